@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// "440 - 480MHz": the band of a code no model offers.
+constexpr size_t kFallbackBandEntry = 10;
+
+}  // namespace
+
 TMacType::TMacType(const String& code, const String& name, Integer channelCount)
     : Code(code), Name(name), ChannelCount(channelCount) {}
 
@@ -64,7 +71,7 @@ Byte TFrqList::CodeOf(const String& text) const {
 String TFrqList::TextOf(Byte code) const {
     for (const Entry& entry : entries_)
         if (entry.code == code) return entry.text;
-    return entries_.size() > 10 ? entries_[10].text : String();
+    return entries_.size() > kFallbackBandEntry ? entries_[kFallbackBandEntry].text : String();
 }
 
 void LoadBandTable() {
@@ -109,7 +116,7 @@ void SetModelByBand(TMacType*, Byte code, bool takeBand) {
     TMacType* model = ModelTable->FindByBand(text);
     if (!model) {
         // The band no model lists: fall back as for a code not in the table.
-        text = BandTable->TextOf(0);
+        text = BandTable->Text(static_cast<int>(kFallbackBandEntry));
         model = ModelTable->FindByBand(text);
     }
     AppState->Model = model;
