@@ -6,23 +6,9 @@
 #include <cstring>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/os_error.h"
 
 namespace {
-
-// The system's text for a Win32 error code, without the trailing line break.
-String SystemErrorText(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    String result = length != 0 ? String(text, length) : L"System error " + std::to_wstring(code);
-    if (text != nullptr) LocalFree(text);
-    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' || result.back() == L' ' ||
-                               result.back() == L'.')) {
-        result.pop_back();
-    }
-    return result + L".";
-}
 
 DWORD ShareMode(Word mode, bool readOnly) {
     switch (mode & 0x00F0) {
