@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "framework/rtl/float_format.h"
+#include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 
 #include <algorithm>
@@ -54,10 +55,9 @@ TMacType* TMacList::FindByBand(const String& band) const {
     return nullptr;
 }
 
-std::vector<String> TMacList::Names() const {
-    std::vector<String> names;
-    for (const auto& model : models_) names.push_back(model->Name);
-    return names;
+void TMacList::FillNames(TStrings* list) const {
+    list->Clear();
+    for (const auto& model : models_) list->Add(model->Name);
 }
 
 void TFrqList::Add(const String& text, Byte code) { entries_.push_back({text, code}); }

@@ -5,6 +5,8 @@
 #include "framework/rtl/system.h"
 
 #include <memory>
+
+class TStrings;
 #include <vector>
 
 class TMacType {
@@ -33,7 +35,8 @@ public:
     TMacType* FindByName(const String& name) const;
     TMacType* FindByCode(const String& code) const;
     TMacType* FindByBand(const String& band) const;
-    std::vector<String> Names() const;
+    // Clears the list and appends every model's name in order.
+    void FillNames(TStrings* list) const;
 
 private:
     std::vector<std::unique_ptr<TMacType>> models_;

@@ -1,5 +1,7 @@
 #include "tests/app/app_fixture.h"
 
+#include "framework/rtl/string_lists.h"
+
 namespace {
 
 class ModelTablesTest : public AppFixture {};
@@ -22,7 +24,10 @@ TEST_F(ModelTablesTest, TablesHoldTheFixedContents) {
     EXPECT_EQ(ModelTable->FindByBand(L"150 - 174MHz"), ModelTable->Item(1));
     EXPECT_EQ(ModelTable->FindByBand(L" 27 -  72MHz"), nullptr);
     EXPECT_EQ(ModelTable->FindByName(L"QV-420(VHF)"), ModelTable->Item(1));
-    EXPECT_EQ(ModelTable->Names(), (std::vector<String>{L"QV-420(UHF)", L"QV-420(VHF)"}));
+    TStringList names;
+    names.Add(L"old");
+    ModelTable->FillNames(&names);
+    EXPECT_EQ(names.Text(), L"QV-420(UHF)\r\nQV-420(VHF)\r\n");
     EXPECT_EQ(ModelTable->Item(0)->Bands.size(), 9u);
     EXPECT_EQ(ModelTable->Item(1)->Bands.size(), 4u);
 
