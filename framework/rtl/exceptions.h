@@ -32,6 +32,7 @@ QV_DECLARE_EXCEPTION(EFilerError, EStreamError);
 QV_DECLARE_EXCEPTION(EReadError, EFilerError);       // malformed stream or form file
 QV_DECLARE_EXCEPTION(EWriteError, EFilerError);
 QV_DECLARE_EXCEPTION(EResNotFound, Exception);
+QV_DECLARE_EXCEPTION(EIniFileException, Exception);  // an INI file that cannot be written
 // Text file I/O; carries the I/O result (a Win32 error code or a text-file code).
 class EInOutError : public Exception {
 public:
