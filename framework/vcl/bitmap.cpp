@@ -59,6 +59,8 @@ private:
 
 }  // namespace
 
+QV_DEFINE_CLASS(TBitmap) {}
+
 Integer BytesPerScanLine(Integer width, Integer bitsPerPixel) {
     return ((width * bitsPerPixel + 31) / 32) * 4;
 }

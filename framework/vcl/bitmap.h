@@ -2,7 +2,7 @@
 // format, with a canvas to draw on it and BMP files as its stream form.
 #pragma once
 
-#include <windows.h>
+#include "framework/vcl/win32.h"
 
 #include <memory>
 #include <vector>
@@ -10,8 +10,8 @@
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/graphic.h"
 
-enum TPixelFormat { pfDevice, pf1bit, pf24bit, pf32bit };
-enum TTransparentMode { tmAuto, tmFixed };
+QV_ENUM(TPixelFormat, pfDevice, pf1bit, pf24bit, pf32bit)
+QV_ENUM(TTransparentMode, tmAuto, tmFixed)
 
 class TBitmap;
 
@@ -33,6 +33,7 @@ private:
 };
 
 class TBitmap : public TGraphic {
+    QV_CLASS(TBitmap, TGraphic)
 public:
     TBitmap();
     ~TBitmap() override;

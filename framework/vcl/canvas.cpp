@@ -8,6 +8,8 @@
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/graphic.h"
 
+QV_DEFINE_CLASS(TCanvas) {}
+
 // Selects the tools an operation needs. On a context of the canvas's own they
 // stay selected; on a foreign one everything changed is put back on leaving,
 // also when the operation throws.

@@ -5,7 +5,7 @@
 // context of its own the canvas keeps its tools selected between operations.
 #pragma once
 
-#include <windows.h>
+#include "framework/vcl/win32.h"
 
 #include <span>
 
@@ -34,15 +34,14 @@ constexpr TCopyMode cmSrcPaint = SRCPAINT;
 constexpr TCopyMode cmWhiteness = WHITENESS;
 
 // Options of TextRect's formatted form.
-enum TTextFormats {
-    tfBottom, tfCalcRect, tfCenter, tfEditControl, tfEndEllipsis, tfPathEllipsis,
-    tfExpandTabs, tfExternalLeading, tfLeft, tfModifyString, tfNoClip, tfNoPrefix, tfRight,
-    tfRtlReading, tfSingleLine, tfTop, tfVerticalCenter, tfWordBreak, tfHidePrefix,
-    tfNoFullWidthCharBreak, tfPrefixOnly, tfTabStop, tfWordEllipsis
-};
-using TTextFormat = TSet<TTextFormats>;
+QV_ENUM(TTextFormats, tfBottom, tfCalcRect, tfCenter, tfEditControl, tfEndEllipsis, tfPathEllipsis,
+        tfExpandTabs, tfExternalLeading, tfLeft, tfModifyString, tfNoClip, tfNoPrefix, tfRight,
+        tfRtlReading, tfSingleLine, tfTop, tfVerticalCenter, tfWordBreak, tfHidePrefix,
+        tfNoFullWidthCharBreak, tfPrefixOnly, tfTabStop, tfWordEllipsis)
+QV_SET(TTextFormat, TTextFormats)
 
 class TCanvas : public TPersistent {
+    QV_CLASS(TCanvas, TPersistent)
 public:
     TCanvas();
     TCanvas(const TCanvas&) = delete;

@@ -1,6 +1,6 @@
 #include "framework/vcl/colors.h"
 
-#include <windows.h>
+#include "framework/vcl/win32.h"
 
 #include <cwchar>
 #include <cwctype>
@@ -75,6 +75,17 @@ bool ParseColorNumber(const String& text, TColor& color) {
 Cardinal ColorToRGB(TColor color) {
     if (color < 0) return GetSysColor(color & 0xFF);
     return static_cast<Cardinal>(color);
+}
+
+const TTypeInfo* TypeInfoTColor() {
+    static const TTypeInfo* const type = [] {
+        const TTypeInfo* t = DefineIntegerType(L"TColor");
+        RegisterIntegerConsts(
+            t, [](const String& ident, Integer& value) { return IdentToColor(ident, value); },
+            [](Integer value, String& ident) { return ColorToIdent(value, ident); });
+        return t;
+    }();
+    return type;
 }
 
 const TColorIdent* ColorIdents(size_t& count) {

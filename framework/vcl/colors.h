@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/rtl/system.h"
+#include "framework/rtl/type_info.h"
 
 using TColor = Integer;
 
@@ -86,3 +87,6 @@ struct TColorIdent {
     const wchar_t* name;
 };
 const TColorIdent* ColorIdents(size_t& count);
+
+// Type of published colour properties; form files name colours by their names.
+const TTypeInfo* TypeInfoTColor();

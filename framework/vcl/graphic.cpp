@@ -1,5 +1,7 @@
 #include "framework/vcl/graphic.h"
 
+QV_DEFINE_CLASS(TGraphic) {}
+
 void TGraphic::SetTransparent(bool value) {
     if (value == transparent_) return;
     transparent_ = value;

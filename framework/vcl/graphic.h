@@ -4,11 +4,13 @@
 
 #include "framework/rtl/streams.h"
 #include "framework/vcl/geometry.h"
-#include "framework/vcl/object_model_stub.h"
+#include "framework/rtl/events.h"
+#include "framework/rtl/persistent.h"
 
 class TCanvas;
 
 class TGraphic : public TPersistent {
+    QV_CLASS(TGraphic, TPersistent)
 public:
     TGraphic() = default;
     TGraphic(const TGraphic&) = delete;

@@ -23,6 +23,30 @@ const String& DefaultFontName() {
     return name;
 }
 
+QV_DEFINE_CLASS(TGraphicsObject) {}
+
+QV_DEFINE_CLASS(TFont) {
+    c.Property(L"Charset", &TFont::Charset, &TFont::SetCharset).Default(TFontCharset(DEFAULT_CHARSET));
+    c.Property(L"Color", &TFont::Color, &TFont::SetColor).Type(TypeInfoTColor()).NoDefault();
+    c.Property(L"Height", &TFont::Height, &TFont::SetHeight);
+    c.Property(L"Name", &TFont::Name, &TFont::SetName);
+    c.Property(L"Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
+    c.Property(L"Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    c.Property(L"Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles{});
+}
+
+QV_DEFINE_CLASS(TPen) {
+    c.Property(L"Color", &TPen::Color, &TPen::SetColor).Type(TypeInfoTColor()).Default(clBlack);
+    c.Property(L"Mode", &TPen::Mode, &TPen::SetMode).Default(pmCopy);
+    c.Property(L"Style", &TPen::Style, &TPen::SetStyle).Default(psSolid);
+    c.Property(L"Width", &TPen::Width, &TPen::SetWidth).Default(1);
+}
+
+QV_DEFINE_CLASS(TBrush) {
+    c.Property(L"Color", &TBrush::Color, &TBrush::SetColor).Type(TypeInfoTColor()).Default(clWhite);
+    c.Property(L"Style", &TBrush::Style, &TBrush::SetStyle).Default(bsSolid);
+}
+
 // ---------------------------------------------------------------- TGraphicsObject
 
 TGraphicsObject::~TGraphicsObject() { FreeHandles(); }

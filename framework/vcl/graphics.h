@@ -2,29 +2,28 @@
 // object on first use of Handle and makes a new one after a change.
 #pragma once
 
-#include <windows.h>
+#include "framework/vcl/win32.h"
 
 #include "framework/vcl/colors.h"
-#include "framework/vcl/object_model_stub.h"
+#include "framework/rtl/events.h"
+#include "framework/rtl/persistent.h"
 
 class TBitmap;
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-using TFontStyles = TSet<TFontStyle>;
-enum TFontPitch { fpDefault, fpVariable, fpFixed };
+QV_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
+QV_SET(TFontStyles, TFontStyle)
+QV_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
 using TFontCharset = Byte;
 
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-enum TPenMode {
-    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-    pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
-};
-enum TBrushStyle {
-    bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
-};
+QV_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame)
+QV_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+        pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor)
+QV_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
+        bsDiagCross)
 
 // Base of the drawing tools: owns the GDI object and announces changes.
 class TGraphicsObject : public TPersistent {
+    QV_CLASS(TGraphicsObject, TPersistent)
 public:
     TGraphicsObject() = default;
     TGraphicsObject(const TGraphicsObject&) = delete;
@@ -50,6 +49,7 @@ private:
 };
 
 class TFont : public TGraphicsObject {
+    QV_CLASS(TFont, TGraphicsObject)
 public:
     TFont();
 
@@ -90,6 +90,7 @@ private:
 };
 
 class TPen : public TGraphicsObject {
+    QV_CLASS(TPen, TGraphicsObject)
 public:
     TPen() = default;
 
@@ -116,6 +117,7 @@ private:
 };
 
 class TBrush : public TGraphicsObject {
+    QV_CLASS(TBrush, TGraphicsObject)
 public:
     TBrush() = default;
 

@@ -78,6 +78,8 @@ std::vector<Byte> IconFile(HICON icon) {
 
 }  // namespace
 
+QV_DEFINE_CLASS(TIcon) {}
+
 TIcon::TIcon() { transparent_ = true; }
 
 TIcon::~TIcon() { Clear(); }

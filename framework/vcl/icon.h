@@ -1,13 +1,14 @@
 // An icon: drawn with its mask, kept in ICO files.
 #pragma once
 
-#include <windows.h>
+#include "framework/vcl/win32.h"
 
 #include <vector>
 
 #include "framework/vcl/graphic.h"
 
 class TIcon : public TGraphic {
+    QV_CLASS(TIcon, TGraphic)
 public:
     TIcon();
     ~TIcon() override;

@@ -125,6 +125,8 @@ bool RunEncoder(TBitmap& source, Integer quality, bool grayscale, std::vector<By
 
 }  // namespace
 
+QV_DEFINE_CLASS(TJPEGImage) {}
+
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;
 

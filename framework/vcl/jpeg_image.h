@@ -9,6 +9,7 @@
 #include "framework/vcl/graphic.h"
 
 class TJPEGImage : public TGraphic {
+    QV_CLASS(TJPEGImage, TGraphic)
 public:
     TJPEGImage();
     ~TJPEGImage() override;

@@ -47,6 +47,9 @@ Integer HundredthsMm(Integer pixels, int axis) {
 
 }  // namespace
 
+QV_DEFINE_CLASS(TMetafile) {}
+QV_DEFINE_CLASS(TMetafileCanvas) {}
+
 TMetafile::~TMetafile() { Clear(); }
 
 void TMetafile::Clear() {

@@ -2,12 +2,13 @@
 // placeable Windows metafiles; TMetafileCanvas records into one.
 #pragma once
 
-#include <windows.h>
+#include "framework/vcl/win32.h"
 
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/graphic.h"
 
 class TMetafile : public TGraphic {
+    QV_CLASS(TMetafile, TGraphic)
 public:
     TMetafile() = default;
     ~TMetafile() override;
@@ -58,6 +59,7 @@ private:
 // A canvas that records into a metafile; the recording goes to the metafile
 // when the canvas is freed.
 class TMetafileCanvas : public TCanvas {
+    QV_CLASS(TMetafileCanvas, TCanvas)
 public:
     // referenceDevice: the context whose resolution the recording uses (nullptr: the screen).
     TMetafileCanvas(TMetafile* metafile, HDC referenceDevice);
