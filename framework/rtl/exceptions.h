@@ -53,3 +53,5 @@ QV_DECLARE_EXCEPTION(EInvalidOp, EMathError);
 QV_DECLARE_EXCEPTION(EThread, Exception);
 QV_DECLARE_EXCEPTION(EPrinter, Exception);
 QV_DECLARE_EXCEPTION(EOutOfMemory, Exception);
+QV_DECLARE_EXCEPTION(EInvalidGraphic, Exception);           // image data that cannot be read
+QV_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);  // an operation the graphic cannot do

@@ -1,0 +1,432 @@
+#include "framework/vcl/bitmap.h"
+
+#include <cstring>
+
+#include "framework/rtl/exceptions.h"
+
+namespace {
+
+int BitsPerPixel(TPixelFormat format) {
+    switch (format) {
+        case pf1bit: return 1;
+        case pf24bit: return 24;
+        default: return 32;
+    }
+}
+
+// Header and colour table of a device-independent bitmap.
+struct DibInfo {
+    BITMAPINFOHEADER header{};
+    RGBQUAD colors[256]{};
+    BITMAPINFO* Info() { return reinterpret_cast<BITMAPINFO*>(this); }
+};
+
+DibInfo MakeInfo(int bitsPerPixel, Integer width, Integer height) {
+    DibInfo info;
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = static_cast<WORD>(bitsPerPixel);
+    info.header.biCompression = BI_RGB;
+    if (bitsPerPixel == 1) {
+        info.header.biClrUsed = 2;
+        info.colors[1] = RGBQUAD{255, 255, 255, 0};
+    }
+    return info;
+}
+
+// A memory context holding one bitmap for the length of a copy.
+class MemoryContext {
+public:
+    explicit MemoryContext(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)) {
+        old_ = SelectObject(dc_, bitmap);
+    }
+    ~MemoryContext() {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+    }
+    MemoryContext(const MemoryContext&) = delete;
+    MemoryContext& operator=(const MemoryContext&) = delete;
+    operator HDC() const { return dc_; }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+[[noreturn]] void InvalidBitmap() { throw EInvalidGraphic(L"Bitmap image is not valid"); }
+
+}  // namespace
+
+QV_DEFINE_CLASS(TBitmap) {}
+
+Integer BytesPerScanLine(Integer width, Integer bitsPerPixel) {
+    return ((width * bitsPerPixel + 31) / 32) * 4;
+}
+
+// ---------------------------------------------------------------- TBitmapCanvas
+
+TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
+
+void TBitmapCanvas::CreateHandle() {
+    HBITMAP bitmap = bitmap_->Handle();
+    memoryDC_ = CreateCompatibleDC(nullptr);
+    if (!memoryDC_) throw EOutOfResources(L"Out of system resources");
+    if (bitmap) oldBitmap_ = SelectObject(memoryDC_, bitmap);
+    AttachOwnHandle(memoryDC_);
+}
+
+void TBitmapCanvas::FreeContext() {
+    if (!memoryDC_) return;
+    DetachHandle();
+    if (oldBitmap_) SelectObject(memoryDC_, oldBitmap_);
+    DeleteDC(memoryDC_);
+    memoryDC_ = nullptr;
+    oldBitmap_ = nullptr;
+}
+
+// ---------------------------------------------------------------- TBitmap
+
+TBitmap::TBitmap() = default;
+
+TBitmap::~TBitmap() {
+    canvas_.reset();
+    FreeImage();
+}
+
+void TBitmap::FreeImage() {
+    if (canvas_) canvas_->FreeContext();
+    if (handle_) DeleteObject(handle_);
+    handle_ = nullptr;
+    bits_ = nullptr;
+    dormant_.clear();
+}
+
+HBITMAP TBitmap::NewBitmap(TPixelFormat format, Integer width, Integer height, void** bits) {
+    *bits = nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
+    HBITMAP bitmap;
+    if (format == pfDevice) {
+        HDC screen = GetDC(nullptr);
+        bitmap = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(nullptr, screen);
+    } else {
+        DibInfo info = MakeInfo(BitsPerPixel(format), width, -height);  // top row first
+        bitmap = CreateDIBSection(nullptr, info.Info(), DIB_RGB_COLORS, bits, nullptr, 0);
+    }
+    if (!bitmap) throw EOutOfResources(L"Out of system resources");
+    return bitmap;
+}
+
+void TBitmap::Rebuild(TPixelFormat format, Integer width, Integer height) {
+    if (!dormant_.empty()) Restore();
+    if (width < 0 || height < 0) throw EInvalidGraphicOperation(L"Invalid image size");
+    void* bits;
+    HBITMAP bitmap = NewBitmap(format, width, height, &bits);
+    if (canvas_) canvas_->FreeContext();
+    if (bitmap) {
+        MemoryContext to(bitmap);
+        PatBlt(to, 0, 0, width, height, WHITENESS);
+        if (handle_) {
+            MemoryContext from(handle_);
+            SetBkColor(from, RGB(255, 255, 255));  // white stays white in one bit
+            SetTextColor(to, RGB(0, 0, 0));
+            SetBkColor(to, RGB(255, 255, 255));
+            BitBlt(to, 0, 0, std::min(width, width_), std::min(height, height_), from, 0, 0, SRCCOPY);
+        }
+    }
+    if (handle_) DeleteObject(handle_);
+    handle_ = bitmap;
+    bits_ = bits;
+    width_ = bitmap ? width : 0;
+    height_ = bitmap ? height : 0;
+    pixelFormat_ = format;
+}
+
+void TBitmap::Adopt(HBITMAP bitmap) {
+    FreeImage();
+    width_ = height_ = 0;
+    if (!bitmap) return;
+    DIBSECTION section{};
+    int size = GetObjectW(bitmap, sizeof(section), &section);
+    if (size == 0) throw EInvalidGraphic(L"Invalid bitmap handle");
+    handle_ = bitmap;
+    width_ = section.dsBm.bmWidth;
+    height_ = std::abs(section.dsBm.bmHeight);
+    bool isDib = size == sizeof(DIBSECTION);
+    int depth = section.dsBm.bmBitsPixel;
+    if (!isDib) {
+        pixelFormat_ = pfDevice;
+        if (depth == 1) Rebuild(pf1bit, width_, height_);
+        return;
+    }
+    pixelFormat_ = depth == 1 ? pf1bit : depth == 24 ? pf24bit : pf32bit;
+    bits_ = section.dsBm.bmBits;
+    // Rows bottom first, or a format without its own pixel format: copy into ours.
+    if (section.dsBmih.biHeight > 0 || (depth != 1 && depth != 24 && depth != 32))
+        Rebuild(depth == 1 ? pf1bit : depth == 32 ? pf32bit : pf24bit, width_, height_);
+}
+
+void TBitmap::SetSize(Integer width, Integer height) {
+    if (width == width_ && height == height_) return;
+    Rebuild(pixelFormat_, width, height);
+    Changed(this);
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat format) {
+    if (format == pixelFormat_) return;
+    Rebuild(format, width_, height_);
+    Changed(this);
+}
+
+void TBitmap::SetMonochrome(bool value) {
+    if (value == Monochrome()) return;
+    SetPixelFormat(value ? pf1bit : pfDevice);
+}
+
+TColor TBitmap::TransparentColor() {
+    if (transparentMode_ == tmFixed && transparentColor_ != clDefault) return transparentColor_;
+    if (Empty()) return clDefault;
+    return Canvas()->Pixels(0, height_ - 1);
+}
+
+void TBitmap::SetTransparentColor(TColor color) {
+    transparentColor_ = color;
+    transparentMode_ = color == clDefault ? tmAuto : tmFixed;
+    Changed(this);
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode mode) {
+    if (mode == transparentMode_) return;
+    if (mode == tmAuto) transparentColor_ = clDefault;
+    else transparentColor_ = TransparentColor();
+    transparentMode_ = mode;
+    Changed(this);
+}
+
+void* TBitmap::ScanLine(Integer y) {
+    if (!dormant_.empty()) Restore();
+    if (y < 0 || y >= height_) throw ERangeError(L"Scan line index out of range");
+    if (pixelFormat_ == pfDevice) Rebuild(pf32bit, width_, height_);
+    GdiFlush();  // drawing still queued must land before the caller reads
+    return static_cast<Byte*>(bits_) + static_cast<size_t>(y) * BytesPerScanLine(width_, BitsPerPixel(pixelFormat_));
+}
+
+TCanvas* TBitmap::Canvas() {
+    if (!canvas_) {
+        canvas_ = std::make_unique<TBitmapCanvas>(this);
+        canvas_->OnChange = TNotifyEvent(this, &TBitmap::Changed);
+    }
+    return canvas_.get();
+}
+
+HBITMAP TBitmap::Handle() {
+    if (!handle_ && !dormant_.empty()) Restore();
+    return handle_;
+}
+
+void TBitmap::SetHandle(HBITMAP bitmap) {
+    if (bitmap == handle_) return;
+    Adopt(bitmap);
+    Changed(this);
+}
+
+HBITMAP TBitmap::ReleaseHandle() {
+    HBITMAP bitmap = Handle();
+    if (canvas_) canvas_->FreeContext();
+    handle_ = nullptr;
+    bits_ = nullptr;
+    width_ = height_ = 0;
+    return bitmap;
+}
+
+void TBitmap::Dormant() {
+    if (!handle_) return;
+    TMemoryStream stream;
+    SaveToStream(&stream);
+    const Byte* data = static_cast<const Byte*>(stream.Memory());
+    std::vector<Byte> image(data, data + stream.Size());
+    TPixelFormat format = pixelFormat_;
+    FreeImage();
+    dormant_ = std::move(image);
+    pixelFormat_ = format;
+}
+
+void TBitmap::Restore() {
+    std::vector<Byte> image = std::move(dormant_);
+    dormant_.clear();
+    TPixelFormat format = pixelFormat_;
+    TMemoryStream stream;
+    stream.WriteBuffer(image.data(), static_cast<Integer>(image.size()));
+    stream.SetPosition(0);
+    LoadFromStream(&stream);
+    if (format != pixelFormat_) Rebuild(format, width_, height_);
+}
+
+void TBitmap::LoadFromResourceName(HINSTANCE instance, const String& name) {
+    auto bitmap = static_cast<HBITMAP>(LoadImageW(instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap) throw EResNotFound(L"Resource " + name + L" not found");
+    SetHandle(bitmap);
+}
+
+void TBitmap::LoadFromResourceID(HINSTANCE instance, Integer id) {
+    auto bitmap = static_cast<HBITMAP>(
+        LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap) throw EResNotFound(L"Resource " + std::to_wstring(id) + L" not found");
+    SetHandle(bitmap);
+}
+
+void TBitmap::LoadFromStream(TStream* stream) {
+    const Int64 start = stream->Position();
+    const Int64 available = stream->Size() - start;
+    BITMAPFILEHEADER file{};
+    if (available < static_cast<Int64>(sizeof(file) + sizeof(BITMAPINFOHEADER))) InvalidBitmap();
+    stream->ReadBuffer(&file, sizeof(file));
+    if (file.bfType != 0x4D42) InvalidBitmap();
+    DWORD headerSize = 0;
+    stream->ReadBuffer(&headerSize, sizeof(headerSize));
+    if (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > 1024) InvalidBitmap();
+    DibInfo info;
+    info.header.biSize = headerSize;
+    stream->ReadBuffer(reinterpret_cast<Byte*>(&info.header) + 4, sizeof(BITMAPINFOHEADER) - 4);
+    stream->Seek(headerSize - sizeof(BITMAPINFOHEADER), soCurrent);
+    BITMAPINFOHEADER& h = info.header;
+    const Integer width = h.biWidth, height = std::abs(h.biHeight);
+    const int depth = h.biBitCount;
+    if (width <= 0 || height <= 0 || Int64(width) * height > (1 << 28) || h.biPlanes != 1) InvalidBitmap();
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) InvalidBitmap();
+    bool rle = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
+    if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS && !rle) InvalidBitmap();
+    if (rle && h.biHeight < 0) InvalidBitmap();
+    // The colour table (or the bit-field masks) follows the header.
+    DWORD colors = depth <= 8 ? (h.biClrUsed ? h.biClrUsed : 1u << depth) : 0;
+    if (colors > 256) InvalidBitmap();
+    if (h.biCompression == BI_BITFIELDS && headerSize == sizeof(BITMAPINFOHEADER)) colors = 3;
+    if (colors) stream->ReadBuffer(info.colors, static_cast<Integer>(colors * sizeof(RGBQUAD)));
+    // The masks of a larger header are already part of it; GDI reads only this much.
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    if (h.biCompression == BI_BITFIELDS && headerSize > sizeof(BITMAPINFOHEADER)) {
+        stream->Seek(start + sizeof(file) + 40, soBeginning);
+        stream->ReadBuffer(info.colors, 3 * sizeof(DWORD));
+    }
+    Int64 bitsSize = rle ? h.biSizeImage : Int64(BytesPerScanLine(width, depth)) * height;
+    if (file.bfOffBits < sizeof(file) + sizeof(BITMAPINFOHEADER) || bitsSize <= 0 ||
+        file.bfOffBits + bitsSize > available)
+        InvalidBitmap();
+    std::vector<Byte> pixels(static_cast<size_t>(bitsSize));
+    stream->Seek(start + file.bfOffBits, soBeginning);
+    stream->ReadBuffer(pixels.data(), static_cast<Integer>(bitsSize));
+
+    TPixelFormat format = depth == 1 ? pf1bit : depth == 32 ? pf32bit : pf24bit;
+    void* bits;
+    HBITMAP bitmap = NewBitmap(format, width, height, &bits);
+    HDC screen = GetDC(nullptr);
+    int lines = SetDIBits(screen, bitmap, 0, height, pixels.data(), info.Info(), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (lines == 0) {
+        DeleteObject(bitmap);
+        InvalidBitmap();
+    }
+    FreeImage();
+    handle_ = bitmap;
+    bits_ = bits;
+    width_ = width;
+    height_ = height;
+    pixelFormat_ = format;
+    Changed(this);
+}
+
+void TBitmap::SaveToStream(TStream* stream) {
+    if (!dormant_.empty()) {
+        stream->WriteBuffer(dormant_.data(), static_cast<Integer>(dormant_.size()));
+        return;
+    }
+    if (Empty()) return;
+    const int depth = pixelFormat_ == pf1bit ? 1 : pixelFormat_ == pf32bit ? 32 : 24;
+    DibInfo info = MakeInfo(depth, width_, height_);  // rows bottom first, as files keep them
+    const Integer rowBytes = BytesPerScanLine(width_, depth);
+    std::vector<Byte> pixels(static_cast<size_t>(rowBytes) * height_);
+    if (canvas_) canvas_->FreeContext();  // GetDIBits wants the bitmap unselected
+    HDC screen = GetDC(nullptr);
+    int lines = GetDIBits(screen, handle_, 0, height_, pixels.data(), info.Info(), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (lines == 0) throw EInvalidGraphicOperation(L"Cannot read the bitmap's pixels");
+    const DWORD colors = depth == 1 ? 2 : 0;
+    info.header.biClrUsed = colors;
+    info.header.biSizeImage = static_cast<DWORD>(pixels.size());
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD);
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    stream->WriteBuffer(&file, sizeof(file));
+    stream->WriteBuffer(&info.header, sizeof(BITMAPINFOHEADER));
+    if (colors) stream->WriteBuffer(info.colors, colors * sizeof(RGBQUAD));
+    stream->WriteBuffer(pixels.data(), static_cast<Integer>(pixels.size()));
+}
+
+void TBitmap::Assign(TPersistent* source) {
+    if (source == this) return;
+    if (!source) {
+        FreeImage();
+        width_ = height_ = 0;
+        Changed(this);
+        return;
+    }
+    if (auto* bitmap = dynamic_cast<TBitmap*>(source)) {
+        FreeImage();
+        width_ = height_ = 0;
+        void* bits;
+        HBITMAP copy = NewBitmap(bitmap->pixelFormat_, bitmap->Width(), bitmap->Height(), &bits);
+        if (copy) {
+            MemoryContext to(copy);
+            BitBlt(to, 0, 0, bitmap->width_, bitmap->height_, bitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
+        }
+        handle_ = copy;
+        bits_ = bits;
+        width_ = copy ? bitmap->width_ : 0;
+        height_ = copy ? bitmap->height_ : 0;
+        pixelFormat_ = bitmap->pixelFormat_;
+        transparentColor_ = bitmap->transparentColor_;
+        transparentMode_ = bitmap->transparentMode_;
+        transparent_ = bitmap->transparent_;
+        Changed(this);
+        return;
+    }
+    if (auto* graphic = dynamic_cast<TGraphic*>(source)) {
+        // Any other picture is drawn onto a white bitmap of its size.
+        Integer width = graphic->Width(), height = graphic->Height();
+        FreeImage();
+        width_ = height_ = 0;
+        Rebuild(pixelFormat_ == pf1bit ? pfDevice : pixelFormat_, width, height);
+        if (!Empty()) Canvas()->Draw(0, 0, graphic);
+        Changed(this);
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+void TBitmap::Draw(TCanvas* canvas, const TRect& rect) {
+    if (Empty()) return;
+    HDC dest = canvas->Handle();
+    HDC source = Canvas()->Handle();
+    if (Transparent()) {
+        TransparentBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, width_,
+                       height_, ColorToRGB(TransparentColor()));
+        return;
+    }
+    // One-bit pixels take the destination's text (0) and background (1) colours.
+    COLORREF oldText = 0, oldBack = 0;
+    if (pixelFormat_ == pf1bit) {
+        oldText = SetTextColor(dest, RGB(0, 0, 0));
+        oldBack = SetBkColor(dest, RGB(255, 255, 255));
+    }
+    StretchBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, width_, height_,
+               canvas->CopyMode());
+    if (pixelFormat_ == pf1bit) {
+        SetTextColor(dest, oldText);
+        SetBkColor(dest, oldBack);
+    }
+}
+
+void TBitmap::Changed(TObject* sender) { TGraphic::Changed(sender); }

@@ -1,0 +1,204 @@
+#include "framework/vcl/icon.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/rtl/exceptions.h"
+#include "framework/vcl/canvas.h"
+
+namespace {
+
+#pragma pack(push, 2)
+struct IconDir {
+    WORD reserved;
+    WORD type;  // 1: icon
+    WORD count;
+};
+struct IconDirEntry {
+    BYTE width, height, colors, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    DWORD offset;
+};
+#pragma pack(pop)
+
+[[noreturn]] void InvalidIcon() { throw EInvalidGraphic(L"Icon image is not valid"); }
+
+// An ICO file of one 32-bit image made from an icon's colour and mask bitmaps.
+std::vector<Byte> IconFile(HICON icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) throw EInvalidGraphicOperation(L"Invalid icon handle");
+    BITMAP mask{};
+    GetObjectW(info.hbmMask, sizeof(mask), &mask);
+    const int width = mask.bmWidth;
+    const int height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    std::vector<Byte> color(static_cast<size_t>(width) * height * 4);
+    const int maskStride = ((width + 31) / 32) * 4;
+    std::vector<Byte> andMask(static_cast<size_t>(maskStride) * height);
+    HDC screen = GetDC(nullptr);
+    BITMAPINFOHEADER query = header;
+    if (info.hbmColor) GetDIBits(screen, info.hbmColor, 0, height, color.data(),
+                                 reinterpret_cast<BITMAPINFO*>(&query), DIB_RGB_COLORS);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[2];
+    } monochrome{};
+    monochrome.header = header;
+    monochrome.header.biBitCount = 1;
+    monochrome.header.biHeight = info.hbmColor ? height : height * 2;
+    std::vector<Byte> maskBits(static_cast<size_t>(maskStride) * monochrome.header.biHeight);
+    GetDIBits(screen, info.hbmMask, 0, monochrome.header.biHeight, maskBits.data(),
+              reinterpret_cast<BITMAPINFO*>(&monochrome), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    // A two-part mask (monochrome icon) keeps its AND half at the bottom rows.
+    std::memcpy(andMask.data(), maskBits.data() + (info.hbmColor ? 0 : andMask.size()), andMask.size());
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+
+    header.biHeight = height * 2;  // colour and mask, as icon resources keep them
+    const DWORD bytes = static_cast<DWORD>(sizeof(header) + color.size() + andMask.size());
+    std::vector<Byte> file(sizeof(IconDir) + sizeof(IconDirEntry) + bytes);
+    IconDir dir{0, 1, 1};
+    IconDirEntry entry{static_cast<BYTE>(width >= 256 ? 0 : width), static_cast<BYTE>(height >= 256 ? 0 : height),
+                       0, 0, 1, 32, bytes, sizeof(IconDir) + sizeof(IconDirEntry)};
+    Byte* p = file.data();
+    std::memcpy(p, &dir, sizeof(dir));
+    std::memcpy(p += sizeof(dir), &entry, sizeof(entry));
+    std::memcpy(p += sizeof(entry), &header, sizeof(header));
+    std::memcpy(p += sizeof(header), color.data(), color.size());
+    std::memcpy(p + color.size(), andMask.data(), andMask.size());
+    return file;
+}
+
+}  // namespace
+
+QV_DEFINE_CLASS(TIcon) {}
+
+TIcon::TIcon() { transparent_ = true; }
+
+TIcon::~TIcon() { Clear(); }
+
+void TIcon::Clear() {
+    if (handle_) DestroyIcon(handle_);
+    handle_ = nullptr;
+    width_ = height_ = 0;
+    file_.clear();
+}
+
+void TIcon::Adopt(HICON icon, std::vector<Byte> file) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) throw EInvalidGraphic(L"Invalid icon handle");
+    BITMAP mask{};
+    GetObjectW(info.hbmMask, sizeof(mask), &mask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    Clear();
+    handle_ = icon;
+    width_ = mask.bmWidth;
+    height_ = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+    file_ = std::move(file);
+}
+
+void TIcon::SetWidth(Integer width) {
+    if (width != width_) throw EInvalidGraphicOperation(L"Cannot change the size of an icon");
+}
+
+void TIcon::SetHeight(Integer height) {
+    if (height != height_) throw EInvalidGraphicOperation(L"Cannot change the size of an icon");
+}
+
+void TIcon::SetHandle(HICON icon) {
+    if (icon == handle_) return;
+    if (!icon) Clear();
+    else Adopt(icon, {});
+    Changed(this);
+}
+
+HICON TIcon::ReleaseHandle() {
+    HICON icon = handle_;
+    handle_ = nullptr;
+    width_ = height_ = 0;
+    file_.clear();
+    Changed(this);
+    return icon;
+}
+
+void TIcon::LoadFromResourceName(HINSTANCE instance, const String& name) {
+    auto icon = static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    if (!icon) throw EResNotFound(L"Resource " + name + L" not found");
+    Adopt(icon, {});
+    Changed(this);
+}
+
+void TIcon::Assign(TPersistent* source) {
+    if (source == this) return;
+    if (!source) {
+        Clear();
+        Changed(this);
+        return;
+    }
+    if (auto* icon = dynamic_cast<TIcon*>(source)) {
+        Clear();
+        if (icon->handle_) Adopt(CopyIcon(icon->handle_), icon->file_);
+        Changed(this);
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+void TIcon::LoadFromStream(TStream* stream) {
+    const Int64 start = stream->Position();
+    const Int64 available = stream->Size() - start;
+    if (available < static_cast<Int64>(sizeof(IconDir) + sizeof(IconDirEntry))) InvalidIcon();
+    std::vector<Byte> file(static_cast<size_t>(available));
+    stream->ReadBuffer(file.data(), static_cast<Integer>(file.size()));
+    IconDir dir;
+    std::memcpy(&dir, file.data(), sizeof(dir));
+    if (dir.reserved != 0 || dir.type != 1 || dir.count == 0 ||
+        sizeof(IconDir) + dir.count * sizeof(IconDirEntry) > file.size())
+        InvalidIcon();
+    // The image closest to the system icon size, the deepest among equals.
+    const int wanted = GetSystemMetrics(SM_CXICON);
+    const IconDirEntry* best = nullptr;
+    for (int i = 0; i < dir.count; ++i) {
+        auto* entry = reinterpret_cast<const IconDirEntry*>(file.data() + sizeof(IconDir) + i * sizeof(IconDirEntry));
+        if (entry->offset > file.size() || entry->bytes > file.size() - entry->offset || entry->bytes < 40)
+            InvalidIcon();
+        const int size = entry->width ? entry->width : 256;
+        if (!best) { best = entry; continue; }
+        const int bestSize = best->width ? best->width : 256;
+        if (std::abs(size - wanted) < std::abs(bestSize - wanted) ||
+            (size == bestSize && entry->bitCount > best->bitCount))
+            best = entry;
+    }
+    HICON icon = CreateIconFromResourceEx(file.data() + best->offset, best->bytes, TRUE, 0x00030000, 0, 0,
+                                          LR_DEFAULTCOLOR);
+    if (!icon) InvalidIcon();
+    // The file's end is where its last image ends.
+    Int64 end = 0;
+    for (int i = 0; i < dir.count; ++i) {
+        auto* entry = reinterpret_cast<const IconDirEntry*>(file.data() + sizeof(IconDir) + i * sizeof(IconDirEntry));
+        end = std::max<Int64>(end, Int64(entry->offset) + entry->bytes);
+    }
+    file.resize(static_cast<size_t>(end));
+    stream->SetPosition(start + end);
+    Adopt(icon, std::move(file));
+    Changed(this);
+}
+
+void TIcon::SaveToStream(TStream* stream) {
+    if (!handle_) return;
+    if (file_.empty()) file_ = IconFile(handle_);
+    stream->WriteBuffer(file_.data(), static_cast<Integer>(file_.size()));
+}
+
+void TIcon::Draw(TCanvas* canvas, const TRect& rect) {
+    if (!handle_) return;
+    DrawIconEx(canvas->Handle(), rect.Left, rect.Top, handle_, rect.Width(), rect.Height(), 0, nullptr, DI_NORMAL);
+}

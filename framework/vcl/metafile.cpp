@@ -1,0 +1,245 @@
+#include "framework/vcl/metafile.h"
+
+#include <cstring>
+#include <vector>
+
+#include "framework/rtl/exceptions.h"
+
+namespace {
+
+constexpr DWORD kPlaceableKey = 0x9AC6CDD7;
+
+#pragma pack(push, 2)
+struct PlaceableHeader {
+    DWORD key;
+    WORD handle;
+    SHORT left, top, right, bottom;
+    WORD inch;
+    DWORD reserved;
+    WORD checksum;
+};
+#pragma pack(pop)
+static_assert(sizeof(PlaceableHeader) == 22);
+
+WORD Checksum(const PlaceableHeader& header) {
+    const WORD* words = reinterpret_cast<const WORD*>(&header);
+    WORD sum = 0;
+    for (int i = 0; i < 10; ++i) sum ^= words[i];
+    return sum;
+}
+
+[[noreturn]] void InvalidMetafile() { throw EInvalidGraphic(L"Metafile is not valid"); }
+
+// Hundredths of a millimetre <-> screen pixels.
+Integer ScreenPixels(Integer hundredthsMm, int axis) {
+    HDC screen = GetDC(nullptr);
+    int pixels = GetDeviceCaps(screen, axis == 0 ? LOGPIXELSX : LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(hundredthsMm, pixels, 2540);
+}
+
+Integer HundredthsMm(Integer pixels, int axis) {
+    HDC screen = GetDC(nullptr);
+    int ppi = GetDeviceCaps(screen, axis == 0 ? LOGPIXELSX : LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(pixels, 2540, ppi);
+}
+
+}  // namespace
+
+QV_DEFINE_CLASS(TMetafile) {}
+QV_DEFINE_CLASS(TMetafileCanvas) {}
+
+TMetafile::~TMetafile() { Clear(); }
+
+void TMetafile::Clear() {
+    if (handle_) DeleteEnhMetaFile(handle_);
+    handle_ = nullptr;
+    mmWidth_ = mmHeight_ = 0;
+    inch_ = 0;
+}
+
+Integer TMetafile::MMWidth() {
+    if (mmWidth_ || !handle_) return mmWidth_;
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(handle_, sizeof(header), &header);
+    return header.rclFrame.right - header.rclFrame.left;
+}
+
+Integer TMetafile::MMHeight() {
+    if (mmHeight_ || !handle_) return mmHeight_;
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(handle_, sizeof(header), &header);
+    return header.rclFrame.bottom - header.rclFrame.top;
+}
+
+void TMetafile::SetMMWidth(Integer value) {
+    if (value == mmWidth_) return;
+    mmWidth_ = value;
+    Changed(this);
+}
+
+void TMetafile::SetMMHeight(Integer value) {
+    if (value == mmHeight_) return;
+    mmHeight_ = value;
+    Changed(this);
+}
+
+Integer TMetafile::Width() { return ScreenPixels(MMWidth(), 0); }
+Integer TMetafile::Height() { return ScreenPixels(MMHeight(), 1); }
+void TMetafile::SetWidth(Integer width) { SetMMWidth(HundredthsMm(width, 0)); }
+void TMetafile::SetHeight(Integer height) { SetMMHeight(HundredthsMm(height, 1)); }
+
+void TMetafile::SetHandle(HENHMETAFILE metafile) {
+    if (metafile == handle_) return;
+    Clear();
+    handle_ = metafile;
+    Changed(this);
+}
+
+HENHMETAFILE TMetafile::ReleaseHandle() {
+    HENHMETAFILE metafile = handle_;
+    handle_ = nullptr;
+    mmWidth_ = mmHeight_ = 0;
+    Changed(this);
+    return metafile;
+}
+
+void TMetafile::Assign(TPersistent* source) {
+    if (source == this) return;
+    if (!source) {
+        Clear();
+        Changed(this);
+        return;
+    }
+    if (auto* metafile = dynamic_cast<TMetafile*>(source)) {
+        Clear();
+        if (metafile->handle_) handle_ = CopyEnhMetaFileW(metafile->handle_, nullptr);
+        mmWidth_ = metafile->mmWidth_;
+        mmHeight_ = metafile->mmHeight_;
+        inch_ = metafile->inch_;
+        enhanced_ = metafile->enhanced_;
+        Changed(this);
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+void TMetafile::LoadFromStream(TStream* stream) {
+    const Int64 available = stream->Size() - stream->Position();
+    if (available < 22) InvalidMetafile();
+    DWORD first = 0;
+    stream->ReadBuffer(&first, sizeof(first));
+    stream->Seek(-4, soCurrent);
+    if (first == kPlaceableKey) {
+        PlaceableHeader header{};
+        stream->ReadBuffer(&header, sizeof(header));
+        if (header.checksum != Checksum(header) || header.inch == 0) InvalidMetafile();
+        // The Windows metafile header holds the file's size in words at offset 6.
+        std::vector<Byte> data(static_cast<size_t>(available - sizeof(header)));
+        if (data.size() < 18) InvalidMetafile();
+        stream->ReadBuffer(data.data(), static_cast<Integer>(data.size()));
+        DWORD words = 0;
+        std::memcpy(&words, data.data() + 6, sizeof(words));
+        if (words * 2ull > data.size() || words * 2ull < 18) InvalidMetafile();
+        stream->Seek(static_cast<Int64>(words) * 2 - static_cast<Int64>(data.size()), soCurrent);
+        const Integer width = MulDiv(header.right - header.left, 2540, header.inch);
+        const Integer height = MulDiv(header.bottom - header.top, 2540, header.inch);
+        METAFILEPICT picture{MM_ANISOTROPIC, width, height, nullptr};
+        HENHMETAFILE metafile = SetWinMetaFileBits(words * 2, data.data(), nullptr, &picture);
+        if (!metafile) InvalidMetafile();
+        Clear();
+        handle_ = metafile;
+        mmWidth_ = width;
+        mmHeight_ = height;
+        inch_ = header.inch;
+        enhanced_ = false;
+    } else {
+        ENHMETAHEADER header{};
+        if (available < static_cast<Int64>(sizeof(header))) InvalidMetafile();
+        stream->ReadBuffer(&header, sizeof(header));
+        if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE ||
+            header.nBytes < sizeof(header) || header.nBytes > available)
+            InvalidMetafile();
+        std::vector<Byte> data(header.nBytes);
+        std::memcpy(data.data(), &header, sizeof(header));
+        stream->ReadBuffer(data.data() + sizeof(header), static_cast<Integer>(header.nBytes - sizeof(header)));
+        HENHMETAFILE metafile = SetEnhMetaFileBits(header.nBytes, data.data());
+        if (!metafile) InvalidMetafile();
+        Clear();
+        handle_ = metafile;
+        enhanced_ = true;
+    }
+    Changed(this);
+}
+
+void TMetafile::SaveToStream(TStream* stream) {
+    if (!handle_) return;
+    if (enhanced_) {
+        UINT size = GetEnhMetaFileBits(handle_, 0, nullptr);
+        std::vector<Byte> data(size);
+        GetEnhMetaFileBits(handle_, size, data.data());
+        stream->WriteBuffer(data.data(), static_cast<Integer>(size));
+        return;
+    }
+    HDC screen = GetDC(nullptr);
+    UINT size = GetWinMetaFileBits(handle_, 0, nullptr, MM_ANISOTROPIC, screen);
+    std::vector<Byte> data(size);
+    if (size) GetWinMetaFileBits(handle_, size, data.data(), MM_ANISOTROPIC, screen);
+    ReleaseDC(nullptr, screen);
+    if (!size) throw EInvalidGraphicOperation(L"Cannot convert the metafile");
+    PlaceableHeader header{};
+    header.key = kPlaceableKey;
+    header.inch = static_cast<WORD>(inch_ ? inch_ : 1440);
+    header.right = static_cast<SHORT>(MulDiv(MMWidth(), header.inch, 2540));
+    header.bottom = static_cast<SHORT>(MulDiv(MMHeight(), header.inch, 2540));
+    header.checksum = Checksum(header);
+    stream->WriteBuffer(&header, sizeof(header));
+    stream->WriteBuffer(data.data(), static_cast<Integer>(size));
+}
+
+void TMetafile::Draw(TCanvas* canvas, const TRect& rect) {
+    if (!handle_) return;
+    HDC dc = canvas->Handle();
+    // Playing may change the context's state; the context is left as it was found.
+    int saved = SaveDC(dc);
+    PlayEnhMetaFile(dc, handle_, rect.AsRect());
+    RestoreDC(dc, saved);
+}
+
+// ---------------------------------------------------------------- TMetafileCanvas
+
+TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, HDC referenceDevice) : metafile_(metafile) {
+    Start(referenceDevice, String(), String());
+}
+
+TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, HDC referenceDevice, const String& creator,
+                                 const String& description)
+    : metafile_(metafile) {
+    Start(referenceDevice, creator, description);
+}
+
+void TMetafileCanvas::Start(HDC referenceDevice, const String& creator, const String& description) {
+    // The frame is the metafile's size when it has one, else what is drawn.
+    RECT frame{0, 0, metafile_->MMWidth(), metafile_->MMHeight()};
+    const bool sized = !metafile_->Empty() || (frame.right > 0 && frame.bottom > 0);
+    String text;
+    if (!creator.empty() || !description.empty()) {
+        text = creator + L'\0' + description + L'\0' + L'\0';
+    }
+    recordingDC_ = CreateEnhMetaFileW(referenceDevice, nullptr, sized && frame.right > 0 ? &frame : nullptr,
+                                      text.empty() ? nullptr : text.c_str());
+    if (!recordingDC_) throw EOutOfResources(L"Out of system resources");
+    AttachOwnHandle(recordingDC_);
+}
+
+TMetafileCanvas::~TMetafileCanvas() {
+    DetachHandle();
+    HENHMETAFILE recorded = CloseEnhMetaFile(recordingDC_);
+    const Integer width = metafile_->MMWidth(), height = metafile_->MMHeight();
+    metafile_->SetHandle(recorded);
+    if (width > 0 && height > 0) {
+        metafile_->SetMMWidth(width);
+        metafile_->SetMMHeight(height);
+    }
+}

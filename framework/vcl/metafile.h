@@ -1,0 +1,75 @@
+// Recorded drawings: enhanced metafiles, also read from and written as
+// placeable Windows metafiles; TMetafileCanvas records into one.
+#pragma once
+
+#include "framework/vcl/win32.h"
+
+#include "framework/vcl/canvas.h"
+#include "framework/vcl/graphic.h"
+
+class TMetafile : public TGraphic {
+    QV_CLASS(TMetafile, TGraphic)
+public:
+    TMetafile() = default;
+    ~TMetafile() override;
+
+    void Assign(TPersistent* source) override;
+
+    bool Empty() override { return handle_ == nullptr; }
+    // Size in screen pixels; it scales the picture when drawn at its size.
+    Integer Width() override;
+    void SetWidth(Integer width) override;
+    Integer Height() override;
+    void SetHeight(Integer height) override;
+    // Size in hundredths of a millimetre.
+    Integer MMWidth();
+    void SetMMWidth(Integer value);
+    Integer MMHeight();
+    void SetMMHeight(Integer value);
+    // Saved as an enhanced metafile (true) or as a placeable Windows metafile.
+    bool Enhanced() const { return enhanced_; }
+    void SetEnhanced(bool value) { enhanced_ = value; }
+    // Units per inch of a placeable metafile.
+    Integer Inch() const { return inch_; }
+    void SetInch(Integer value) { inch_ = value; }
+
+    HENHMETAFILE Handle() const { return handle_; }
+    // Takes over a metafile; it is freed with this one.
+    void SetHandle(HENHMETAFILE metafile);
+    // Gives the metafile to the caller; this one becomes empty.
+    HENHMETAFILE ReleaseHandle();
+    void Clear();
+
+    using TGraphic::LoadFromFile;
+    using TGraphic::SaveToFile;
+    void LoadFromStream(TStream* stream) override;
+    void SaveToStream(TStream* stream) override;
+
+protected:
+    void Draw(TCanvas* canvas, const TRect& rect) override;
+
+private:
+    HENHMETAFILE handle_ = nullptr;
+    Integer mmWidth_ = 0;   // 0: the size recorded in the metafile
+    Integer mmHeight_ = 0;
+    Integer inch_ = 0;
+    bool enhanced_ = true;
+};
+
+// A canvas that records into a metafile; the recording goes to the metafile
+// when the canvas is freed.
+class TMetafileCanvas : public TCanvas {
+    QV_CLASS(TMetafileCanvas, TCanvas)
+public:
+    // referenceDevice: the context whose resolution the recording uses (nullptr: the screen).
+    TMetafileCanvas(TMetafile* metafile, HDC referenceDevice);
+    TMetafileCanvas(TMetafile* metafile, HDC referenceDevice, const String& creator,
+                    const String& description);
+    ~TMetafileCanvas() override;
+
+private:
+    void Start(HDC referenceDevice, const String& creator, const String& description);
+
+    TMetafile* metafile_;
+    HDC recordingDC_ = nullptr;
+};
