@@ -205,6 +205,8 @@ public:
                               bool HasData) override;
 
     void FlushBuffer();
+    // The stream position of the next byte written (buffered bytes counted).
+    Int64 Position() const { return stream_->Position() + static_cast<Int64>(buffer_.size()); }
 
 private:
     void Write(const void* data, size_t count);

@@ -23,8 +23,8 @@ struct Token {
 
 class TextParser {
 public:
-    TextParser(const String& text, TWriter& writer, std::vector<std::pair<Int64, int>>* lines, TStream* output)
-        : text_(text), writer_(writer), lines_(lines), output_(output) {
+    TextParser(const String& text, TWriter& writer, std::vector<std::pair<Int64, int>>* lines)
+        : text_(text), writer_(writer), lines_(lines) {
         Next();
     }
 
@@ -63,8 +63,7 @@ private:
 
     void Mark() {
         if (!lines_) return;
-        writer_.FlushBuffer();
-        lines_->emplace_back(output_->Position(), tok_.line);
+        lines_->emplace_back(writer_.Position(), tok_.line);
     }
 
     void ParseObject() {
@@ -406,7 +405,6 @@ private:
     const String& text_;
     TWriter& writer_;
     std::vector<std::pair<Int64, int>>* lines_;
-    TStream* output_;
     size_t pos_ = 0;
     int line_ = 1;
     Token tok_;
@@ -606,7 +604,7 @@ private:
 void ObjectTextToBinary(TStream* Input, TStream* Output, std::vector<std::pair<Int64, int>>* lines) {
     const String text = DecodeText(Input);
     TWriter writer(Output);
-    TextParser parser(text, writer, lines, Output);
+    TextParser parser(text, writer, lines);
     parser.ParseRoot();
 }
 
