@@ -2,6 +2,7 @@
 
 #include "framework/rtl/filer.h"
 #include "framework/rtl/properties.h"
+#include "framework/rtl/variant.h"
 
 QV_DEFINE_CLASS(TFiler) {}
 QV_DEFINE_CLASS(TReader) {}
@@ -514,6 +515,31 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
                 SkipValue();
                 Error(L"Invalid property value");
             }
+            break;
+        }
+        case tkVariant: {
+            Variant v;
+            switch (tag) {
+                case vaNull: ReadValue(); v = Null; break;
+                case vaNil: ReadValue(); break;  // Unassigned
+                case vaFalse:
+                case vaTrue: v = ReadBoolean(); break;
+                case vaInt8:
+                case vaInt16:
+                case vaInt32: v = ReadInteger(); break;
+                case vaInt64: v = static_cast<long long>(ReadInt64()); break;
+                case vaExtended: v = static_cast<double>(ReadFloat()); break;
+                case vaSingle: v = ReadSingle(); break;
+                case vaCurrency: v = Currency::FromScaled(ReadCurrency()); break;
+                case vaDate: v = Variant::FromDateTime(ReadDate()); break;
+                case vaString:
+                case vaLString:
+                case vaWString: v = ReadString(); break;
+                default:
+                    SkipValue();
+                    Error(L"Invalid property value for a variant");
+            }
+            Prop->Access->SetVariant(Instance, v);
             break;
         }
         case tkMethod: {

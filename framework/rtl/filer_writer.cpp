@@ -2,6 +2,7 @@
 
 #include "framework/rtl/filer.h"
 #include "framework/rtl/properties.h"
+#include "framework/rtl/variant.h"
 
 QV_DEFINE_CLASS(TWriter) {}
 
@@ -273,6 +274,28 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
                     throw;
                 }
                 propPath_ = saved;
+            }
+            break;
+        }
+        case tkVariant: {
+            const Variant v = Prop->Access->GetVariant(Instance);
+            switch (v.Type()) {
+                case varNull: WritePropName(Prop->Name); WriteIdent(L"Null"); break;
+                case varBoolean: WritePropName(Prop->Name); WriteBoolean(v.AsBoolean()); break;
+                case varShortInt:
+                case varByte:
+                case varSmallint:
+                case varWord:
+                case varInteger:
+                case varLongWord:
+                case varInt64: WritePropName(Prop->Name); WriteInteger(v.AsInt64()); break;
+                case varSingle: WritePropName(Prop->Name); WriteSingle(static_cast<float>(v.AsDouble())); break;
+                case varDouble: WritePropName(Prop->Name); WriteFloat(v.AsDouble()); break;
+                case varCurrency: WritePropName(Prop->Name); WriteCurrency(v.AsCurrency().Scaled()); break;
+                case varDate: WritePropName(Prop->Name); WriteDate(v.AsDateTime()); break;
+                case varString:
+                case varOleStr: WritePropName(Prop->Name); WriteString(v.AsString()); break;
+                default: break;  // empty, arrays, interfaces: not streamed
             }
             break;
         }

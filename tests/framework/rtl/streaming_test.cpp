@@ -366,6 +366,27 @@ TEST(StreamingTest, TextAndStreamFormsConvertBothWays) {
     EXPECT_EQ(FromUtf8(output.DataString()), text);
 }
 
+TEST(StreamingTest, VariantPropertiesKeepTheirType) {
+    const struct {
+        const wchar_t* text;
+        TVarType type;
+        const wchar_t* value;
+    } cases[] = {
+        {L"12", varInteger, L"12"},       {L"'twelve'", varString, L"twelve"},
+        {L"True", varBoolean, L"True"},   {L"Null", varNull, L""},
+        {L"2.5", varDouble, L"2.5"},      {L"1.5c", varCurrency, L"1.5"},
+    };
+    for (const auto& c : cases) {
+        const String text = String(L"object F: TTestForm\r\n  object W: TTestWidget\r\n    Value = ") + c.text +
+                            L"\r\n  end\r\nend\r\n";
+        std::unique_ptr<TComponent> form(ReadComponentText(text, nullptr));
+        auto* w = static_cast<TTestWidget*>(form->FindComponent(L"W"));
+        EXPECT_EQ(w->Value.Type(), c.type) << ToUtf8(c.text);
+        EXPECT_EQ(VarToStr(w->Value), c.value) << ToUtf8(c.text);
+        EXPECT_EQ(WriteComponentText(form.get()), text);
+    }
+}
+
 TEST(StreamingTest, FormResourcesAreReadByClassAncestorsFirst) {
     std::unique_ptr<TTestDerivedResourceForm> form(new TTestDerivedResourceForm(nullptr));
     ASSERT_TRUE(InitInheritedComponent(form.get(), TComponent::StaticClass()));

@@ -99,6 +99,7 @@ QV_DEFINE_CLASS(TTestWidget) {
     c.Property(L"Buddy", &TTestWidget::Buddy, &TTestWidget::SetBuddy);
     c.Property(L"Items", &TTestWidget::Items, &TTestWidget::SetItems);
     c.Property(L"Lines", &TTestWidget::Lines);
+    c.Property(L"Value", &TTestWidget::Value, &TTestWidget::Value);
     c.Property(L"OnClick", &TTestWidget::OnClick, &TTestWidget::OnClick);
     c.Property(L"OnValidate", &TTestWidget::OnValidate, &TTestWidget::OnValidate);
 }

@@ -5,6 +5,7 @@
 #include "framework/rtl/collection.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/events.h"
+#include "framework/rtl/variant.h"
 
 QV_ENUM(TTestKind, tkdFlat, tkdStandard, tkdUltraFlat, tkdOffice)
 QV_ENUM(TTestFontStyle, tfsBold, tfsItalic, tfsUnderline, tfsStrikeOut)
@@ -146,6 +147,7 @@ public:
     TTestItems* Items() { return items_; }
     void SetItems(TTestItems* v) { items_->Assign(v); }
     TTestLines* Lines() { return &lines_; }
+    Variant Value;
     TNotifyEvent OnClick;
     TValidateEvent OnValidate;
 
