@@ -6,6 +6,7 @@
 #include "framework/rtl/form_resources.h"
 #include "framework/rtl/form_text.h"
 #include "framework/rtl/properties.h"
+#include "framework/rtl/string_lists.h"
 #include "tests/framework/rtl/test_classes.h"
 
 class TTestResourceForm : public TTestForm {
@@ -18,6 +19,17 @@ class TTestDerivedResourceForm : public TTestResourceForm {
 public:
     using TTestResourceForm::TTestResourceForm;
 };
+class TTestMemo : public TComponent {
+    QV_CLASS(TTestMemo, TComponent)
+public:
+    explicit TTestMemo(TComponent* AOwner) : TComponent(AOwner) {}
+    TStrings* Lines() { return &lines_; }
+    void SetLines(TStrings* Value) { lines_.Assign(Value); }
+
+private:
+    TStringList lines_;
+};
+QV_DEFINE_CLASS(TTestMemo) { c.Property(L"Lines", &TTestMemo::Lines, &TTestMemo::SetLines); }
 QV_DEFINE_CLASS(TTestResourceForm) {}
 QV_DEFINE_CLASS(TTestDerivedResourceForm) {}
 
@@ -385,6 +397,25 @@ TEST(StreamingTest, VariantPropertiesKeepTheirType) {
         EXPECT_EQ(VarToStr(w->Value), c.value) << ToUtf8(c.text);
         EXPECT_EQ(WriteComponentText(form.get()), text);
     }
+}
+
+TEST(StreamingTest, StringListsStreamTheirLines) {
+    const String text =
+        L"object F: TTestForm\r\n"
+        L"  object M: TTestMemo\r\n"
+        L"    Lines.Strings = (\r\n"
+        L"      'first'\r\n"
+        L"      ''\r\n"
+        L"      '\u4e2d\u6587')\r\n"
+        L"  end\r\n"
+        L"end\r\n";
+    std::unique_ptr<TComponent> form(ReadComponentText(text, nullptr));
+    auto* memo = static_cast<TTestMemo*>(form->FindComponent(L"M"));
+    ASSERT_EQ(memo->Lines()->Count(), 3);
+    EXPECT_EQ(memo->Lines()->Strings(2), L"\u4e2d\u6587");
+    EXPECT_EQ(WriteComponentText(form.get()), text);
+    memo->Lines()->Clear();  // an empty list is not written
+    EXPECT_EQ(WriteComponentText(form.get()), L"object F: TTestForm\r\n  object M: TTestMemo\r\n  end\r\nend\r\n");
 }
 
 TEST(StreamingTest, FormResourcesAreReadByClassAncestorsFirst) {
