@@ -22,7 +22,7 @@
 // may be given (publishing an inherited property). The value type decides the kind:
 // bool and enumerations with names (QV_ENUM) -> enumeration; integers -> integer or
 // int64; wchar_t/char -> character; TSet -> set; floating point -> float; String ->
-// string; pointer to a TObject descendant -> class; TEvent -> method.
+// string; pointer to a TObject descendant -> class; TEvent -> method; Variant -> variant.
 #pragma once
 
 #include <functional>
@@ -31,6 +31,7 @@
 
 #include "framework/rtl/events.h"
 #include "framework/rtl/object.h"
+#include "framework/rtl/variant.h"
 
 namespace rtl_detail {
 
@@ -117,6 +118,14 @@ public:
             TPropAccess::SetObject(o, v);
         }
     }
+    Variant GetVariant(TObject* o) const override {
+        if constexpr (std::is_same_v<V, Variant>) return Read(o);
+        else return TPropAccess::GetVariant(o);
+    }
+    void SetVariant(TObject* o, const Variant& v) const override {
+        if constexpr (std::is_same_v<V, Variant>) Write(o, v);
+        else TPropAccess::SetVariant(o, v);
+    }
     TMethod GetMethod(TObject* o) const override {
         if constexpr (IsEvent<V>::value) return Read(o).Method();
         else return TPropAccess::GetMethod(o);
@@ -202,7 +211,8 @@ public:
     TPropBuilder Property(const wchar_t* name, G getter, S setter = nullptr) {
         using V = std::remove_cvref_t<std::invoke_result_t<G, T*>>;
         static_assert(rtl_detail::IsOrdinal<V> || std::is_floating_point_v<V> || std::is_same_v<V, String> ||
-                          rtl_detail::IsObjectPointer<V> || rtl_detail::IsEvent<V>::value,
+                          rtl_detail::IsObjectPointer<V> || rtl_detail::IsEvent<V>::value ||
+                          std::is_same_v<V, Variant>,
                       "unsupported published property type");
         auto prop = std::make_unique<TPropInfo>();
         prop->Name = name;

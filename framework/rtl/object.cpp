@@ -3,6 +3,7 @@
 #include <map>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/variant.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ QV_BUILTIN_TYPE(float, tkFloat, L"Single")
 QV_BUILTIN_TYPE(double, tkFloat, L"Double")
 QV_BUILTIN_TYPE(long double, tkFloat, L"Extended")
 QV_BUILTIN_TYPE(String, tkString, L"String")
+QV_BUILTIN_TYPE(Variant, tkVariant, L"Variant")
 
 const TTypeInfo* TypeInfoFor(bool*) {
     static const TTypeInfo info = MakeEnumTypeInfo("Boolean", "False, True");
@@ -180,6 +182,8 @@ TObject* TPropAccess::GetObject(TObject*) const { RaiseWrongKind("an object valu
 void TPropAccess::SetObject(TObject*, TObject*) const { RaiseWrongKind("an object value"); }
 TMethod TPropAccess::GetMethod(TObject*) const { RaiseWrongKind("a method value"); }
 void TPropAccess::SetMethod(TObject*, const TMethod&) const { RaiseWrongKind("a method value"); }
+Variant TPropAccess::GetVariant(TObject*) const { RaiseWrongKind("a variant value"); }
+void TPropAccess::SetVariant(TObject*, const Variant&) const { RaiseWrongKind("a variant value"); }
 
 namespace rtl_detail {
 

@@ -35,6 +35,7 @@
 #include "framework/rtl/type_info.h"
 
 class TObject;
+class Variant;
 class TPersistent;
 class TComponent;
 class TCollection;
@@ -71,6 +72,8 @@ public:
     virtual void SetObject(TObject* instance, TObject* value) const;
     virtual TMethod GetMethod(TObject* instance) const;
     virtual void SetMethod(TObject* instance, const TMethod& value) const;
+    virtual Variant GetVariant(TObject* instance) const;
+    virtual void SetVariant(TObject* instance, const Variant& value) const;
 };
 
 // One published property.

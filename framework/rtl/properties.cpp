@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "framework/rtl/variant.h"
+
 namespace {
 
 [[noreturn]] void RaiseUnknown(TObject* instance, const String& name) {
@@ -278,7 +280,105 @@ bool IsDefaultPropValue(TObject* instance, const TPropInfo* prop) {
             return prop->Access->GetObject(instance) == nullptr;
         case tkMethod:
             return !prop->Access->GetMethod(instance).Assigned();
+        case tkVariant:
+            return prop->Access->GetVariant(instance).IsEmpty();
         default:
             return false;
+    }
+}
+
+// --- variant ---------------------------------------------------------------------------
+
+Variant GetVariantProp(TObject* instance, const TPropInfo* prop) { return prop->Access->GetVariant(instance); }
+void SetVariantProp(TObject* instance, const TPropInfo* prop, const Variant& value) {
+    prop->Access->SetVariant(instance, value);
+}
+Variant GetVariantProp(TObject* instance, const String& name) {
+    const TPropInfo* p = Resolve(instance, name);
+    return GetVariantProp(instance, p);
+}
+void SetVariantProp(TObject* instance, const String& name, const Variant& value) {
+    const TPropInfo* p = Resolve(instance, name);
+    SetVariantProp(instance, p, value);
+}
+
+namespace {
+
+bool IsBooleanType(const TTypeInfo* type) { return type->Kind == tkEnumeration && type->TypeName == L"Boolean"; }
+
+bool IsText(const Variant& v) { return (v.Type() & varTypeMask) == varString || (v.Type() & varTypeMask) == varOleStr; }
+
+}  // namespace
+
+Variant GetPropValue(TObject* instance, const String& name) {
+    const TPropInfo* p = Resolve(instance, name);
+    switch (p->Kind()) {
+        case tkInteger:
+            return Variant(static_cast<Integer>(p->Access->GetOrd(instance)));
+        case tkInt64:
+            return Variant(static_cast<long long>(p->Access->GetOrd(instance)));
+        case tkChar:
+        case tkWChar:
+            return Variant(String(1, static_cast<wchar_t>(p->Access->GetOrd(instance))));
+        case tkEnumeration:
+            if (IsBooleanType(p->PropType)) return Variant(p->Access->GetOrd(instance) != 0);
+            return Variant(GetEnumProp(instance, p));
+        case tkSet:
+            return Variant(GetSetProp(instance, p));
+        case tkFloat:
+            return Variant(static_cast<double>(p->Access->GetFloat(instance)));
+        case tkString:
+            return Variant(p->Access->GetStr(instance));
+        case tkVariant:
+            return p->Access->GetVariant(instance);
+        default:
+            throw EPropertyError(L"Property " + p->Name + L" has no variant value");
+    }
+}
+
+void SetPropValue(TObject* instance, const String& name, const Variant& value) {
+    const TPropInfo* p = Resolve(instance, name);
+    switch (p->Kind()) {
+        case tkInteger:
+            p->Access->SetOrd(instance, value.AsInteger());
+            break;
+        case tkInt64:
+            p->Access->SetOrd(instance, value.AsInt64());
+            break;
+        case tkChar:
+        case tkWChar: {
+            const String text = value.AsString();
+            p->Access->SetOrd(instance, text.empty() ? 0 : text[0]);
+            break;
+        }
+        case tkEnumeration:
+            if (IsBooleanType(p->PropType))
+                p->Access->SetOrd(instance, value.AsBoolean() ? 1 : 0);
+            else if (IsText(value) && p->PropType->EnumValue(TrimBlanks(value.AsString())) >= 0)
+                SetEnumProp(instance, p, value.AsString());
+            else {
+                const Integer v = value.AsInteger();
+                if (v < 0 || v >= static_cast<Integer>(p->PropType->EnumNames.size()))
+                    throw EPropertyConvertError(L"Invalid enumeration value for property " + p->Name);
+                p->Access->SetOrd(instance, v);
+            }
+            break;
+        case tkSet:
+            if (IsText(value))
+                SetSetProp(instance, p, value.AsString());
+            else
+                p->Access->SetOrd(instance, value.AsInt64());
+            break;
+        case tkFloat:
+            p->Access->SetFloat(instance, value.AsDouble());
+            break;
+        case tkString:
+            p->Access->SetStr(instance, value.AsString());
+            break;
+        case tkVariant:
+            p->Access->SetVariant(instance, value);
+            break;
+        default:
+            throw EPropertyError(L"Property " + p->Name + L" takes no variant value");
     }
 }

@@ -82,5 +82,16 @@ bool IsStoredProp(TObject* instance, const String& name);
 // writers look into them.
 bool IsDefaultPropValue(TObject* instance, const TPropInfo* prop);
 
-// Variant access (GetPropValue/SetPropValue, GetVariantProp/SetVariantProp) is in
-// variant_properties.h.
+// Variant-kind properties.
+Variant GetVariantProp(TObject* instance, const TPropInfo* prop);
+void SetVariantProp(TObject* instance, const TPropInfo* prop, const Variant& value);
+Variant GetVariantProp(TObject* instance, const String& name);
+void SetVariantProp(TObject* instance, const String& name, const Variant& value);
+
+// Any property through a variant (script hosts, report store): Booleans as
+// Booleans, other enumerations by value name, sets as "a,b", characters as
+// one-character texts. Setting converts back (an enumeration from its name or
+// number, a set from its text or mask). Class and event properties raise
+// EPropertyError.
+Variant GetPropValue(TObject* instance, const String& name);
+void SetPropValue(TObject* instance, const String& name, const Variant& value);

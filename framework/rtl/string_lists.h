@@ -99,6 +99,8 @@ public:
     void EndUpdate();
 
 protected:
+    // Streams the lines as the list property "Strings" (string_lists_streaming.cpp).
+    void DefineProperties(TFiler* Filer) override;
     virtual String Get(Integer index) const = 0;
     virtual Integer GetCount() const = 0;
     virtual TObject* GetObject(Integer index) const;

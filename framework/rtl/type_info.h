@@ -99,6 +99,8 @@ const TTypeInfo* TypeInfoFor(float*);
 const TTypeInfo* TypeInfoFor(double*);
 const TTypeInfo* TypeInfoFor(long double*);
 const TTypeInfo* TypeInfoFor(String*);
+class Variant;
+const TTypeInfo* TypeInfoFor(Variant*);
 
 template <class T>
 const TTypeInfo* TypeInfoOf() {

@@ -15,7 +15,7 @@ TEST(PropertiesTest, ListsInheritedFirstInDeclarationOrder) {
     TTestWidget widget(nullptr);
     EXPECT_EQ(Names(&widget), (std::vector<String>{L"Name", L"Tag", L"Caption", L"Width", L"AutoSize", L"Ratio",
                                                    L"Letter", L"Big", L"Color", L"Style", L"Buddy", L"Items",
-                                                   L"OnClick", L"OnValidate"}));
+                                                   L"Lines", L"Value", L"OnClick", L"OnValidate"}));
     const struct {
         const wchar_t* name;
         TTypeKind kind;
@@ -26,6 +26,7 @@ TEST(PropertiesTest, ListsInheritedFirstInDeclarationOrder) {
         {L"Letter", tkWChar, L"WideChar"},     {L"Big", tkInt64, L"Int64"},
         {L"Color", tkInteger, L"TTestColor"},  {L"Style", tkClass, L"TTestStyle"},
         {L"Buddy", tkClass, L"TTestWidget"},   {L"OnClick", tkMethod, L"TMethod"},
+        {L"Value", tkVariant, L"Variant"},
         {L"Style.Font.Style", tkSet, L"TTestFontStyles"}, {L"Style.LookAndFeel.Kind", tkEnumeration, L"TTestKind"},
     };
     for (const auto& k : kinds) {
@@ -71,6 +72,38 @@ TEST(PropertiesTest, ReadAndWriteByNameAndPath) {
     EXPECT_EQ(widget.Buddy(), &buddy);
     SetObjectProp(&widget, L"Buddy", nullptr);
     EXPECT_EQ(widget.Buddy(), nullptr);
+}
+
+TEST(PropertiesTest, AnyPropertyThroughAVariant) {
+    TTestWidget widget(nullptr);
+    const struct {
+        const wchar_t* path;
+        Variant set;
+        Variant expected;  // read back
+    } cases[] = {
+        {L"Width", Variant(L"42"), Variant(42)},
+        {L"AutoSize", Variant(1), Variant(true)},
+        {L"Letter", Variant(L"Q"), Variant(L"Q")},
+        {L"Ratio", Variant(L"0.25"), Variant(0.25)},
+        {L"Caption", Variant(12), Variant(L"12")},
+        {L"Big", Variant(1LL << 40), Variant(1LL << 40)},
+        {L"Style.LookAndFeel.Kind", Variant(L"tkdFlat"), Variant(L"tkdFlat")},
+        {L"Style.LookAndFeel.Kind", Variant(1), Variant(L"tkdStandard")},
+        {L"Style.Font.Style", Variant(L"[tfsItalic]"), Variant(L"tfsItalic")},
+        {L"Style.Font.Style", Variant(5), Variant(L"tfsBold,tfsUnderline")},
+        {L"Value", Null, Null},
+        {L"Value", Variant(L"text"), Variant(L"text")},
+    };
+    for (const auto& c : cases) {
+        SetPropValue(&widget, c.path, c.set);
+        const Variant got = GetPropValue(&widget, c.path);
+        EXPECT_EQ(got.Type(), c.expected.Type()) << ToUtf8(c.path);
+        EXPECT_EQ(VarToStr(got), VarToStr(c.expected)) << ToUtf8(c.path);
+    }
+    EXPECT_THROW(SetPropValue(&widget, L"Style.LookAndFeel.Kind", Variant(9)), EPropertyConvertError);
+    EXPECT_THROW(GetPropValue(&widget, L"Buddy"), EPropertyError);
+    EXPECT_THROW(SetPropValue(&widget, L"OnClick", Variant(1)), EPropertyError);
+    EXPECT_THROW(SetPropValue(&widget, L"Width", Variant(L"wide")), Exception);
 }
 
 TEST(PropertiesTest, BadAccessRaisesInsteadOfGuessing) {
