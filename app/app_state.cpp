@@ -3,7 +3,7 @@
 #include "app/model_tables.h"
 #include "app/time_stamp.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 TMacList* ModelTable = nullptr;
 TALL* AppState = nullptr;

@@ -9,7 +9,7 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/language.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 TMessageBoxHandler MessageBoxHandler;
 

@@ -1,5 +1,5 @@
 // Program entry: one top-level window titled "QV-420" and the message loop.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 namespace {
 

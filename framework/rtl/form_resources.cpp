@@ -1,6 +1,6 @@
 #include "framework/rtl/form_resources.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include "framework/rtl/form_text.h"
 

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include "framework/rtl/format_settings.h"
 

@@ -1,5 +1,5 @@
 // TIniFile: reading the file, writing it safely, and noticing changes by others.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/exceptions.h"

@@ -7,10 +7,8 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 // The class definitions below name these functions of ours, not the Win32 macros.
-#undef GetObject
-#undef RegisterClass
 
 namespace {
 

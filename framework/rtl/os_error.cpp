@@ -1,6 +1,6 @@
 #include "framework/rtl/os_error.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 String SystemErrorText(Cardinal code) {
     wchar_t* text = nullptr;

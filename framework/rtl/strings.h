@@ -100,7 +100,5 @@ bool DirectoryExists(const String& directory);
 #ifdef DeleteFile
 #undef DeleteFile
 #endif
-bool DeleteFile(const String& fileName);
-// Keeps calls compiling where <windows.h> has renamed DeleteFile to DeleteFileW.
-inline bool DeleteFileW(const String& fileName) { return ::DeleteFile(fileName); }
+bool DeleteFile(const String& fileName);  // framework/rtl/win32.h keeps <windows.h> from renaming it
 bool RenameFile(const String& oldName, const String& newName);

@@ -1,6 +1,6 @@
 #include "framework/rtl/system.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 std::string ToUtf8(const String& text) {
     if (text.empty()) return {};

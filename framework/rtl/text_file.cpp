@@ -1,6 +1,6 @@
 #include "framework/rtl/text_file.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/exceptions.h"

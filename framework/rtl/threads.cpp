@@ -1,6 +1,5 @@
-#include <windows.h>
+#include "framework/rtl/win32.h"
 #include <process.h>
-#undef RegisterClass
 
 #include "framework/rtl/threads.h"
 

@@ -1,7 +1,7 @@
 // Comparison and arithmetic of variants. Numbers, Booleans, dates and amounts
 // are combined by the automation layer (its widening, rounding and range
 // rules); texts, Null and Empty are handled here first.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 #include <oleauto.h>
 
 #include "framework/rtl/variant.h"

@@ -2,7 +2,7 @@
 // format, with a canvas to draw on it and BMP files as its stream form.
 #pragma once
 
-#include "framework/vcl/win32.h"
+#include "framework/rtl/win32.h"
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 // context of its own the canvas keeps its tools selected between operations.
 #pragma once
 
-#include "framework/vcl/win32.h"
+#include "framework/rtl/win32.h"
 
 #include <span>
 

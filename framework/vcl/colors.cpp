@@ -1,6 +1,6 @@
 #include "framework/vcl/colors.h"
 
-#include "framework/vcl/win32.h"
+#include "framework/rtl/win32.h"
 
 #include <cstdint>
 #include <cwchar>

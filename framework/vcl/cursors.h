@@ -2,7 +2,7 @@
 // resources. The table of the application's cursors is the screen's.
 #pragma once
 
-#include "framework/vcl/win32.h"
+#include "framework/rtl/win32.h"
 
 using TCursor = SmallInt;
 

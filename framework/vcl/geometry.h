@@ -2,7 +2,7 @@
 // that they pass to the drawing functions as they are.
 #pragma once
 
-#include "framework/vcl/win32.h"
+#include "framework/rtl/win32.h"
 
 #include "framework/rtl/system.h"
 

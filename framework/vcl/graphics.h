@@ -2,7 +2,7 @@
 // object on first use of Handle and makes a new one after a change.
 #pragma once
 
-#include "framework/vcl/win32.h"
+#include "framework/rtl/win32.h"
 
 #include "framework/vcl/colors.h"
 #include "framework/rtl/events.h"

@@ -1,7 +1,7 @@
 // An icon: drawn with its mask, kept in ICO files.
 #pragma once
 
-#include "framework/vcl/win32.h"
+#include "framework/rtl/win32.h"
 
 #include <vector>
 

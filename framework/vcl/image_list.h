@@ -2,7 +2,7 @@
 // transparent, enabled or greyed; it also drives drag images.
 #pragma once
 
-#include "framework/vcl/win32.h"
+#include "framework/rtl/win32.h"
 
 #include <commctrl.h>
 

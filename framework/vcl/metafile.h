@@ -2,7 +2,7 @@
 // placeable Windows metafiles; TMetafileCanvas records into one.
 #pragma once
 
-#include "framework/vcl/win32.h"
+#include "framework/rtl/win32.h"
 
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/graphic.h"

@@ -1,6 +1,6 @@
 #include "tests/app/app_fixture.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <filesystem>
 #include <fstream>

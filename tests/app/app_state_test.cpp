@@ -2,7 +2,7 @@
 
 #include "app/time_stamp.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 namespace {
 

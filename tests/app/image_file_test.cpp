@@ -3,7 +3,7 @@
 #include "app/channel_codec.h"
 #include "framework/rtl/exceptions.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/string_lists.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 namespace {
 

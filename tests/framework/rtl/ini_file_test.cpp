@@ -6,7 +6,7 @@
 #include "framework/rtl/string_lists.h"
 #include "temp_folder.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 namespace {
 

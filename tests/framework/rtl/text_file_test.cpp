@@ -1,6 +1,6 @@
 #include "framework/rtl/text_file.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
 

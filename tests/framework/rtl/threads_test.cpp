@@ -1,5 +1,4 @@
-#include <windows.h>
-#undef RegisterClass
+#include "framework/rtl/win32.h"
 
 #include "framework/rtl/threads.h"
 
