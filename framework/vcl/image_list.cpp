@@ -44,12 +44,15 @@ void TImageList::Change() {
 }
 
 HIMAGELIST TImageList::Handle() {
-    if (!handle_) {
-        handle_ = ImageList_Create(width_, height_, ILC_COLOR24 | (masked_ ? ILC_MASK : 0), allocBy_, allocBy_);
-        if (!handle_) throw EOutOfResources(L"Failed to create image list");
-        ImageList_SetBkColor(handle_, bkColor_ == clNone ? CLR_NONE : ColorToRGB(bkColor_));
-    }
+    if (!handle_) handle_ = CreateList(width_, height_, masked_);
     return handle_;
+}
+
+HIMAGELIST TImageList::CreateList(Integer width, Integer height, bool masked) const {
+    HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR24 | (masked ? ILC_MASK : 0), allocBy_, allocBy_);
+    if (!list) throw EOutOfResources(L"Failed to create image list");
+    ImageList_SetBkColor(list, bkColor_ == clNone ? CLR_NONE : ColorToRGB(bkColor_));
+    return list;
 }
 
 void TImageList::Recreate() {

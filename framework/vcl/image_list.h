@@ -11,6 +11,7 @@
 
 class TBitmap;
 class TIcon;
+class TStream;
 
 class TImageList : public TComponent {
     QV_CLASS(TImageList, TComponent)
@@ -69,8 +70,14 @@ public:
 
 protected:
     virtual void Change();
+    // Form files keep the images as the binary property "Bitmap" (layout in
+    // image_list_streaming.cpp); an empty list stores nothing.
+    void DefineProperties(TFiler* filer) override;
 
 private:
+    HIMAGELIST CreateList(Integer width, Integer height, bool masked) const;
+    void ReadImages(TStream* stream);
+    void WriteImages(TStream* stream);
     void Recreate();
     void Check(Integer index);
 

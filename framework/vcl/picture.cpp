@@ -4,6 +4,7 @@
 
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/filer.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/icon.h"
@@ -206,4 +207,20 @@ void TPicture::WriteData(TStream* stream) {
     stream->WriteBuffer(&length, 1);
     if (length) stream->WriteBuffer(name.data(), length);
     if (graphic_) graphic_->WriteData(stream);
+}
+
+void TPicture::DefineProperties(TFiler* filer) {
+    TPersistent::DefineProperties(filer);
+    filer->DefineBinaryProperty(
+        L"Data",
+        [this](TStream* stream) {
+            try {
+                ReadData(stream);
+            } catch (const EReadError&) {
+                // The block ended early. Raised as a graphic error, the reader
+                // names the property and the place.
+                throw EInvalidGraphic(L"Picture data is not valid");
+            }
+        },
+        [this](TStream* stream) { WriteData(stream); }, graphic_ && !graphic_->Empty());
 }

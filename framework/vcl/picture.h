@@ -52,6 +52,9 @@ public:
 
 protected:
     virtual void Changed(TObject* sender);
+    // Form files keep the graphic as the binary property "Data" (ReadData's
+    // form); an empty picture stores nothing.
+    void DefineProperties(TFiler* filer) override;
 
 private:
     void ReplaceGraphic(TGraphic* graphic);  // takes ownership
