@@ -175,6 +175,7 @@ void TDataSet::CreateFields() {
 
 void TDataSet::BindFields(bool Binding) {
     Integer slot = 0;
+    slotCount_ = Binding ? fields_->Count() : 0;
     for (TField* f : fields_->list_) {
         if (!Binding) {
             f->slot_ = -1;
@@ -368,7 +369,8 @@ Integer TDataSet::ViewCount() const {
 Integer TDataSet::CurIndex() const { return state_ == dsInsert ? insertPos_ : cur_; }
 
 void TDataSet::FillBuffer(Buffer& Target, const Row* Source) {
-    Target.Values.assign(static_cast<size_t>(fields_->Count()), Null);
+    // Sized at open: a field freed while open leaves its slot unused.
+    Target.Values.assign(static_cast<size_t>(slotCount_), Null);
     Target.Id = Source ? Source->Id : 0;
     if (!Source) return;
     for (TField* f : fields_->list_)

@@ -260,6 +260,7 @@ private:
     mutable std::unordered_map<Int64, Integer> viewIndex_;
     mutable bool viewIndexValid_ = false;
     Int64 nextId_ = 1;
+    Integer slotCount_ = 0;     // values in a record buffer while open
     Integer cur_ = -1;          // index in view_, -1 when empty
     Integer insertPos_ = -1;    // view position of the record being inserted
     Integer savedCur_ = -1;     // the cursor before Insert, for Cancel
