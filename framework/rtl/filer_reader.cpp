@@ -447,7 +447,12 @@ void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadDa
     TMemoryStream stream;
     if (!data.empty()) stream.WriteBuffer(data.data(), static_cast<Integer>(data.size()));
     stream.SetPosition(0);
-    ReadData(&stream);
+    // The data's own stream errors carry no place: give them this property's.
+    try {
+        ReadData(&stream);
+    } catch (const Exception& e) {
+        Error(e.Message());
+    }
 }
 
 void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
