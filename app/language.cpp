@@ -1,0 +1,66 @@
+#include "app/language.h"
+
+#include <windows.h>
+
+TMessageBoxHandler MessageBoxHandler;
+
+TLanguage::TLanguage()
+    : Confirmation(L"提示"),
+      ExitProgram(L"确定要退出系统？"),
+      SaveProgram(L"是否保存数据？"),
+      Channel(L"信道"),
+      Info(L"信息"),
+      OutRange(L"频率超出范围！"),
+      Caution(L"注意"),
+      FChBigT(L"起始频道应小于结束频道！"),
+      Close(L"已关闭"),
+      Open(L"已启动"),
+      ComError(L"检查所有连接及通信端口设置！"),
+      ModError(L"机型错误!"),
+      PwdError(L"密码错误!"),
+      ClearData(L"是否清空数据？"),
+      Modforce(L"是否强制改写？"),
+      All(L"全部"),
+      ErrRange(L"频率出错！"),
+      ModelType(L"机型"),
+      Frequency(L"频率"),
+      ReadOk(L"读取完成！"),
+      WriteOk(L"写入完成！"),
+      LPortError(L"无法打开端口！"),
+      FileError(L"文件格式错误！"),
+      SaveError(L"无法保存文件！") {}
+
+void TLanguage::ForEachText(const std::function<void(const wchar_t*, String&)>& visit) {
+    visit(L"Confirmation", Confirmation);
+    visit(L"ExitProgram", ExitProgram);
+    visit(L"SaveProgram", SaveProgram);
+    visit(L"Channel", Channel);
+    visit(L"Info", Info);
+    visit(L"OutRange", OutRange);
+    visit(L"Caution", Caution);
+    visit(L"FChBigT", FChBigT);
+    visit(L"Close", Close);
+    visit(L"Open", Open);
+    visit(L"ComError", ComError);
+    visit(L"ModError", ModError);
+    visit(L"PwdError", PwdError);
+    visit(L"ClearData", ClearData);
+    visit(L"Modforce", Modforce);
+    visit(L"All", All);
+    visit(L"ErrRange", ErrRange);
+    visit(L"ModelType", ModelType);
+    visit(L"Frequency", Frequency);
+    visit(L"ReadOk", ReadOk);
+    visit(L"WriteOk", WriteOk);
+    visit(L"LPortError", LPortError);
+    visit(L"FileError", FileError);
+    visit(L"SaveError", SaveError);
+}
+
+int ShowMessageText(const String& caption, const String& text, int kind) {
+    if (kind != kInfoBox && kind != kQuestionBox) return kAnswerOk;
+    if (MessageBoxHandler) return MessageBoxHandler(caption, text, kind);
+    const UINT style = kind == kInfoBox ? (MB_ICONINFORMATION | MB_OK) : (MB_ICONQUESTION | MB_YESNO);
+    const int answer = MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), style);
+    return kind == kInfoBox ? kAnswerOk : (answer == IDYES ? kAnswerYes : kAnswerNo);
+}

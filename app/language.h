@@ -1,0 +1,59 @@
+// The message texts of the current language and the one routine that shows
+// the application's message boxes.
+#pragma once
+
+#include "framework/rtl/system.h"
+
+#include <functional>
+
+// Every field's key in a language file's section "Language" is its name; a new
+// object holds the built-in texts.
+class TLanguage {
+public:
+    TLanguage();
+
+    String Confirmation;
+    String ExitProgram;
+    String SaveProgram;
+    String Channel;
+    String Info;
+    String OutRange;
+    String Caution;
+    String FChBigT;
+    String Close;
+    String Open;
+    String ComError;
+    String ModError;
+    String PwdError;
+    String ClearData;
+    String Modforce;
+    String All;
+    String ErrRange;
+    String ModelType;
+    String Frequency;
+    String ReadOk;
+    String WriteOk;
+    String LPortError;
+    // Refusal of a file that is not a radio image, and a failed save.
+    String FileError;
+    String SaveError;
+
+    // Visits each text with its key, in the order above.
+    void ForEachText(const std::function<void(const wchar_t* key, String& text)>& visit);
+};
+
+// Kind of message box: an information box (OK) or a Yes/No question.
+constexpr int kInfoBox = 1;
+constexpr int kQuestionBox = 2;
+// What ShowMessageText answers.
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+// Shows a modal message box: kind 1 answers 1, kind 2 answers 6 (Yes) or 7 (No);
+// any other kind shows nothing and answers 1.
+int ShowMessageText(const String& caption, const String& text, int kind);
+
+// Replaces the message box while set (tests answer boxes without clicking).
+using TMessageBoxHandler = std::function<int(const String& caption, const String& text, int kind)>;
+extern TMessageBoxHandler MessageBoxHandler;

@@ -1,0 +1,74 @@
+#include "app/settings.h"
+
+#include "app/app_state.h"
+#include "app/language.h"
+#include "framework/rtl/ini_files.h"
+#include "framework/rtl/string_lists.h"
+#include "framework/rtl/strings.h"
+
+namespace {
+
+const wchar_t kSection[] = L"SysInfo";
+const wchar_t kLanguageSection[] = L"Language";
+const wchar_t kDefaultLanguages[] = L"Chinese|English";
+const wchar_t kDefaultDisplayNames[] = L"中文|英文";
+
+}  // namespace
+
+std::vector<String> SplitListText(const String& text) {
+    std::vector<String> items;
+    String rest = text;
+    while (!rest.empty()) {
+        const size_t bar = rest.find(L'|');
+        if (bar == String::npos) {
+            items.push_back(rest);
+            break;
+        }
+        items.push_back(rest.substr(0, bar));
+        rest.erase(0, bar + 1);
+    }
+    return items;
+}
+
+String SettingsFileName() { return AppState->AppDir + L"SysInfo.Ini"; }
+
+void LoadSettings() {
+    TIniFile ini(SettingsFileName());
+    AppState->PortName = ini.ReadString(kSection, L"Com", L"Com1");
+    const String defaultLanguage = ini.ReadString(kSection, L"DefaultLanguage", L"0");
+    AppState->HelpBase = ini.ReadString(kSection, L"Help", L"KX");
+    AppState->LanguageIndex = StrToIntDef(defaultLanguage, 0);
+    Integer picId = 0;
+    AppState->PicID = TryStrToInt(ini.ReadString(kSection, L"PicID", L"0"), picId) ? picId + 1 : 1;
+
+    // An index outside the list names no language: the built-in texts apply.
+    const std::vector<String> names = SplitListText(ini.ReadString(kSection, L"Language", kDefaultLanguages));
+    const Integer index = AppState->LanguageIndex;
+    AppState->LanguageName =
+        index >= 0 && index < static_cast<Integer>(names.size()) ? names[static_cast<size_t>(index)] : String();
+}
+
+void SaveSettings() {
+    TIniFile ini(SettingsFileName());
+    ini.WriteString(kSection, L"Com", AppState->PortName);
+    ini.WriteString(kSection, L"DefaultLanguage", IntToStr(AppState->LanguageIndex));
+    ini.WriteString(kSection, L"PicID", IntToStr(AppState->PicID - 1));
+    ini.UpdateFile();
+}
+
+void LoadMessages(const String& languageName) {
+    TIniFile ini(AppState->AppDir + languageName + L".Ini");
+    *Messages = TLanguage();
+    Messages->ForEachText([&ini](const wchar_t* key, String& text) {
+        text = ini.ReadString(kLanguageSection, key, text);
+    });
+}
+
+void LoadLanguageList(TStrings* displayNames, TStrings* names) {
+    TIniFile ini(SettingsFileName());
+    for (const String& name : SplitListText(ini.ReadString(kSection, L"Language", kDefaultLanguages)))
+        names->Add(name);
+    for (const String& name :
+         SplitListText(ini.ReadString(kSection, AppState->LanguageName, kDefaultDisplayNames)))
+        displayNames->Add(name);
+}

@@ -1,0 +1,30 @@
+// The settings file SysInfo.Ini beside the program, section SysInfo, and the
+// message texts of a language file.
+#pragma once
+
+#include "framework/rtl/system.h"
+
+#include <vector>
+
+class TStrings;
+
+// Items of a list value separated by "|": "a||b" gives three items, the second
+// empty; a value ending in "|" gives no empty last item.
+std::vector<String> SplitListText(const String& text);
+
+// The settings file's full name.
+String SettingsFileName();
+
+// Reads the port, language, help base and PicID into the application state.
+void LoadSettings();
+
+// Writes Com, DefaultLanguage and PicID back.
+void SaveSettings();
+
+// Reads the 22 message texts of section Language of <languageName>.Ini into
+// Messages; missing keys keep their built-in texts.
+void LoadMessages(const String& languageName);
+
+// Appends the language names (key Language) to names and their display names
+// (the key named after the current language) to displayNames.
+void LoadLanguageList(TStrings* displayNames, TStrings* names);

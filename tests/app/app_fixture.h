@@ -1,0 +1,59 @@
+// The application objects as the data module sets them up, a recorder of the
+// message boxes shown, and a folder for the test's files.
+#pragma once
+
+#include "app/app_state.h"
+#include "app/image_file.h"
+#include "app/language.h"
+#include "app/model_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct ShownBox {
+    String caption;
+    String text;
+    int kind;
+};
+
+// A folder of its own, removed with its files when the test ends.
+class TestFolder {
+public:
+    TestFolder();
+    ~TestFolder();
+    const String& Path() const { return path_; }  // with the trailing separator
+    String File(const String& name) const { return path_ + name; }
+    void WriteBytes(const String& name, const std::string& bytes) const;
+    std::string ReadBytes(const String& name) const;
+    bool Exists(const String& name) const;
+    std::vector<String> Files() const;
+
+private:
+    String path_;
+};
+
+// Records the main window's refresh calls.
+class RecordingMainWindow : public IMainWindowLink {
+public:
+    void SetFileName(const String& fileName) override { calls.push_back(L"FileName=" + fileName); }
+    void UpdateStatusBar() override { calls.push_back(L"UpdateStatusBar"); }
+    void RefreshChildren(int kind) override { calls.push_back(L"RefreshChildren(" + std::to_wstring(kind) + L")"); }
+    std::vector<String> calls;
+};
+
+class AppFixture : public testing::Test {
+protected:
+    AppFixture();
+    ~AppFixture() override;
+
+    // Start-up state: the first model, its default band and a new image.
+    void StartUp();
+    // Selects the band with that code as the model dialog does.
+    void SelectBand(Byte code);
+
+    std::vector<ShownBox> boxes;
+    int answer = kAnswerOk;  // what every question box answers
+    RecordingMainWindow mainWindow;
+};

@@ -1,0 +1,206 @@
+#include "tests/app/app_fixture.h"
+
+#include "app/channel_codec.h"
+#include "framework/rtl/exceptions.h"
+#include "framework/rtl/format_settings.h"
+
+#include <cmath>
+
+namespace {
+
+class ChannelCodecTest : public AppFixture {
+protected:
+    ChannelCodecTest() { StartUp(); }
+    Byte* Record(int channel) { return &AppState->Image[ChannelOffset(channel)]; }
+};
+
+std::array<Byte, 16> RecordOf(std::initializer_list<Byte> start) {
+    std::array<Byte, 16> record;
+    record.fill(0xFF);
+    std::copy(start.begin(), start.end(), record.begin());
+    return record;
+}
+
+TEST_F(ChannelCodecTest, DecodesStoredRecords) {
+    auto used = RecordOf({0x25, 0x06, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0x23, 0x80, 0x70, 0x06, 0b1011001});
+    TChannelData data = DecodeChannel(used.data());
+    EXPECT_TRUE(data.Valid);
+    EXPECT_DOUBLE_EQ(data.RxFreq, 446.00625);
+    EXPECT_DOUBLE_EQ(data.TxFreq, 446.005);
+    EXPECT_EQ(data.DecodeTone, L"D023N");
+    EXPECT_EQ(data.EncodeTone, L"67.0");
+    const Byte bits[7] = {1, 0, 0, 1, 1, 0, 1};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(data.Bits[i], bits[i]) << i;
+
+    auto empty = RecordOf({});
+    data = DecodeChannel(empty.data());
+    EXPECT_FALSE(data.Valid);
+    EXPECT_EQ(data.RxFreq, -1.0);
+
+    auto zero = RecordOf({0, 0, 0, 0});
+    data = DecodeChannel(zero.data());
+    EXPECT_TRUE(data.Valid);
+    EXPECT_EQ(data.RxFreq, 0.0);
+    EXPECT_EQ(data.TxFreq, -1.0);  // FF FF FF FF: no transmit frequency
+    EXPECT_EQ(data.DecodeTone, L"");
+
+    auto badNibble = RecordOf({0x25, 0x06, 0x6A, 0x44});
+    EXPECT_FALSE(DecodeChannel(badNibble.data()).Valid);
+}
+
+TEST_F(ChannelCodecTest, DecodesToneBytes) {
+    struct Case {
+        Byte b0, b1;
+        const wchar_t* text;
+    } cases[] = {{0x23, 0x80, L"D023N"}, {0x54, 0xC7, L"D754I"}, {0x70, 0x06, L"67.0"},
+                 {0x03, 0x25, L"250.3"}, {0xFF, 0xFF, L""},      {0x23, 0xA0, L""}};
+    for (const Case& c : cases) {
+        auto record = RecordOf({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, c.b0, c.b1});
+        EXPECT_EQ(DecodeChannel(record.data()).DecodeTone, c.text);
+    }
+}
+
+TEST_F(ChannelCodecTest, EncodesFrequencies) {
+    struct Case {
+        const wchar_t* text;
+        std::array<Byte, 4> bytes;
+    } cases[] = {{L"446.00625", {0x25, 0x06, 0x60, 0x44}},
+                 {L"446.00625MHz", {0x25, 0x06, 0x60, 0x44}},
+                 {L"136", {0x00, 0x00, 0x60, 0x13}},
+                 {L"0.00001", {0x01, 0x00, 0x00, 0x00}},
+                 {L"446.000004", {0x00, 0x00, 0x60, 0x44}},  // rounded to 10 Hz
+                 {L"", {0xFF, 0xFF, 0xFF, 0xFF}}};
+    for (const Case& c : cases) EXPECT_EQ(EncodeFrequencyBcd(c.text), c.bytes) << ToUtf8(c.text);
+    // Not a number, or not eight digits: refused rather than stored wrongly.
+    for (const wchar_t* bad : {L"abc", L"-1", L"1000"})
+        EXPECT_THROW(EncodeFrequencyBcd(bad), EConvertError) << ToUtf8(bad);
+}
+
+TEST_F(ChannelCodecTest, EncodesTones) {
+    struct Case {
+        const wchar_t* text;
+        std::array<Byte, 2> bytes;
+    } cases[] = {{L"D023N", {0x23, 0x80}}, {L"D754I", {0x54, 0xC7}}, {L"D023n", {0x23, 0x80}},
+                 {L"D023i", {0x23, 0xC0}}, {L"67.0", {0x70, 0x06}},  {L"250.3", {0x03, 0x25}},
+                 {L"67.0Hz", {0x70, 0x06}}, {L"", {0xFF, 0xFF}},      {L"Hz", {0xFF, 0xFF}}};
+    for (const Case& c : cases) EXPECT_EQ(EncodeToneCode(c.text), c.bytes) << ToUtf8(c.text);
+    for (const wchar_t* bad : {L"D089N", L"D023", L"D023X", L"x"})
+        EXPECT_THROW(EncodeToneCode(bad), EConvertError) << ToUtf8(bad);
+}
+
+TEST_F(ChannelCodecTest, ToneTextsRoundTrip) {
+    for (const String& tone : ToneSelectorList()) {
+        if (tone == L"None") continue;
+        auto bytes = EncodeToneCode(tone);
+        auto record = RecordOf({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, bytes[0], bytes[1]});
+        EXPECT_EQ(DecodeChannel(record.data()).DecodeTone, tone);
+    }
+}
+
+TEST_F(ChannelCodecTest, NormalisesTypedTones) {
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* normal;
+    } cases[] = {{L"", L""},           {L"10", L"30.0"},      {L"300", L"290.0"},   {L"67", L"67.0"},
+                 {L"6x", L"290.0"},    {L"D089N", L"D777N"},  {L"D023", L"D777N"},  {L"d023N", L"D777N"},
+                 {L"D023i", L"D023i"}, {L"D754I", L"D754I"},  {L"None", L"D777N"}, {L"250.34", L"250.3"}};
+    for (const Case& c : cases) EXPECT_EQ(NormaliseToneText(c.typed), c.normal) << ToUtf8(c.typed);
+}
+
+TEST_F(ChannelCodecTest, StoresFieldsIntoTheRecord) {
+    StoreChannelField(3, cfRxFrequency, L"446.00625");
+    StoreChannelField(3, cfTxFrequency, L"446.00625");
+    StoreChannelField(3, cfDecodeTone, L"D023N");
+    StoreChannelField(3, cfEncodeTone, L"67.0");
+    StoreChannelField(3, cfFirstBit + kNarrowBit, L"1");
+    StoreChannelField(3, cfFirstBit + kWhisperBit, L"1");
+    Byte* record = Record(3);
+    EXPECT_EQ(record[0], 0x25);
+    EXPECT_EQ(record[7], 0x44);
+    EXPECT_EQ(record[8], 0x23);
+    EXPECT_EQ(record[11], 0x06);
+    EXPECT_EQ(record[12], 0xFF);  // bits set on a blank byte stay set
+    StoreChannelField(3, cfFirstBit + kNarrowBit, L"0");
+    StoreChannelField(3, cfFirstBit + kBusyLockBit, L"yes");  // anything but "1" clears
+    EXPECT_EQ(record[12], 0xFA);
+
+    // No transmit frequency: no encode tone either; the decode tone stays.
+    StoreChannelField(3, cfTxFrequency, L"");
+    for (int i = 4; i < 8; ++i) EXPECT_EQ(record[i], 0xFF);
+    EXPECT_EQ(record[10], 0xFF);
+    EXPECT_EQ(record[11], 0xFF);
+    EXPECT_EQ(record[8], 0x23);
+
+    // No receive frequency clears the whole channel.
+    StoreChannelField(3, cfTxFrequency, L"446.00625");
+    StoreChannelField(3, cfRxFrequency, L"");
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(record[i], 0xFF) << i;
+    // Neighbouring records are untouched.
+    EXPECT_EQ(Record(2)[15], 0xFF);
+    EXPECT_EQ(AppState->Image[ChannelOffset(4)], 0xFF);
+
+    EXPECT_THROW(StoreChannelField(0, cfRxFrequency, L"446"), ERangeError);
+    EXPECT_THROW(StoreChannelField(17, cfRxFrequency, L"446"), ERangeError);
+}
+
+TEST_F(ChannelCodecTest, SnapsToTheChannelRaster) {
+    struct Case {
+        double typed, snapped;
+    } cases[] = {{446.00625, 446.00625}, {446.005, 446.005},    {446.007, 446.005},
+                 {446.0031, 446.0},      {446.0125, 446.0125},  {446.0075, 446.005},
+                 {446.00875, 446.005},   {446.006251, 446.006251}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(SnapFrequency(c.typed), c.snapped) << c.typed;
+}
+
+TEST_F(ChannelCodecTest, ChecksTypedFrequenciesAgainstModelAndBand) {
+    // UHF model 300 to 650 MHz, band 450 to 470 MHz.
+    struct Case {
+        double typed;
+        const wchar_t* result;
+        const String* message;
+    } cases[] = {
+        {455.0125, L"455.01250", nullptr},
+        {460.007, L"460.00500", nullptr},
+        {400, L"400.00000", &Messages->OutRange},
+        {470.00625, L"470.00625", &Messages->OutRange},
+        {700, L"470.00000", &Messages->ErrRange},
+        {100, L"450.00000", &Messages->ErrRange},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        EXPECT_EQ(CheckTypedFrequency(c.typed), c.result) << c.typed;
+        if (!c.message) {
+            EXPECT_TRUE(boxes.empty()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.typed;
+        EXPECT_EQ(boxes[0].caption, Messages->Caution);
+        EXPECT_EQ(boxes[0].text, *c.message);
+        EXPECT_EQ(boxes[0].kind, kInfoBox);
+    }
+}
+
+TEST_F(ChannelCodecTest, NumbersFollowTheDecimalSeparator) {
+    TFormatSettingsSnapshot restore;
+    DecimalSeparator = L',';
+    EXPECT_EQ(EncodeFrequencyBcd(L"446,00625"), (std::array<Byte, 4>{0x25, 0x06, 0x60, 0x44}));
+    EXPECT_EQ(EncodeToneCode(L"67,0"), (std::array<Byte, 2>{0x70, 0x06}));
+    EXPECT_EQ(NormaliseToneText(L"67"), L"67,0");
+    EXPECT_EQ(CheckTypedFrequency(455.0125), L"455,01250");
+    auto record = RecordOf({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x06});
+    EXPECT_EQ(DecodeChannel(record.data()).DecodeTone, L"67,0");
+}
+
+TEST(ToneSelectorListTest, HoldsNoneCtcssAndBothDcsPolarities) {
+    const auto& list = ToneSelectorList();
+    ASSERT_EQ(list.size(), 206u);
+    EXPECT_EQ(list[0], L"None");
+    EXPECT_EQ(list[1], L"67.0");
+    EXPECT_EQ(list[39], L"250.3");
+    EXPECT_EQ(list[40], L"D023N");
+    EXPECT_EQ(list[122], L"D754N");
+    EXPECT_EQ(list[123], L"D023I");
+    EXPECT_EQ(list[205], L"D754I");
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "tests/app/app_fixture.h"
+
+#include "app/settings.h"
+#include "framework/rtl/codepage.h"
+#include "framework/rtl/string_lists.h"
+
+#include <windows.h>
+
+namespace {
+
+class SettingsTest : public AppFixture {
+protected:
+    SettingsTest() { AppState->AppDir = folder.Path(); }
+
+    void WriteUtf8(const String& name, const String& text) {
+        folder.WriteBytes(name, std::string(Utf8ByteOrderMark) + StringToCodePage(text, CodePageUtf8));
+    }
+    void Write936(const String& name, const String& text) {
+        folder.WriteBytes(name, StringToCodePage(text, CodePageChinese));
+    }
+
+    TestFolder folder;
+};
+
+TEST(SplitListTextTest, SplitsOnBars) {
+    struct Case {
+        const wchar_t* text;
+        std::vector<String> items;
+    } cases[] = {
+        {L"Chinese|English", {L"Chinese", L"English"}},
+        {L"a||b", {L"a", L"", L"b"}},
+        {L"a|b|", {L"a", L"b"}},
+        {L"|a", {L"", L"a"}},
+        {L"", {}},
+        {L"only", {L"only"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitListText(c.text), c.items) << ToUtf8(c.text);
+}
+
+TEST_F(SettingsTest, DefaultsWithoutAFileAndANewFileInCodePage936) {
+    LoadSettings();
+    EXPECT_EQ(AppState->PortName, L"Com1");
+    EXPECT_EQ(AppState->LanguageIndex, 0);
+    EXPECT_EQ(AppState->LanguageName, L"Chinese");
+    EXPECT_EQ(AppState->HelpBase, L"KX");
+    EXPECT_EQ(AppState->PicID, 1);
+
+    AppState->PortName = L"COM3";
+    AppState->LanguageIndex = 1;
+    SaveSettings();
+    const std::string bytes = folder.ReadBytes(L"SysInfo.Ini");
+    EXPECT_FALSE(HasUtf8ByteOrderMark(bytes));
+    TStringList lines;
+    lines.SetText(CodePageToString(bytes, CodePageChinese));
+    EXPECT_EQ(lines.IndexOf(L"[SysInfo]"), 0);
+    EXPECT_EQ(lines.Values(L"Com"), L"COM3");
+    EXPECT_EQ(lines.Values(L"DefaultLanguage"), L"1");
+    EXPECT_EQ(lines.Values(L"PicID"), L"0");
+    EXPECT_EQ(lines.IndexOfName(L"Help"), -1);  // never written
+}
+
+TEST_F(SettingsTest, LanguageIndexAndPicIdFallBack) {
+    struct Case {
+        const wchar_t* defaultLanguage;
+        const wchar_t* picId;
+        Integer index;
+        const wchar_t* language;
+        Integer pic;
+    } cases[] = {
+        {L"1", L"4", 1, L"English", 5},  {L"0", L"x", 0, L"Chinese", 1},
+        {L"x", L"-1", 0, L"Chinese", 0}, {L"5", L"", 5, L"", 1},
+        {L"-1", L"0", -1, L"", 1},
+    };
+    for (const Case& c : cases) {
+        WriteUtf8(L"SysInfo.Ini", String(L"[SysInfo]\r\nDefaultLanguage=") + c.defaultLanguage +
+                                      L"\r\nPicID=" + c.picId + L"\r\n");
+        LoadSettings();
+        EXPECT_EQ(AppState->LanguageIndex, c.index) << ToUtf8(c.defaultLanguage);
+        EXPECT_EQ(AppState->LanguageName, c.language) << ToUtf8(c.defaultLanguage);
+        EXPECT_EQ(AppState->PicID, c.pic) << ToUtf8(c.picId);
+    }
+}
+
+TEST_F(SettingsTest, ListsAndSavesInTheEncodingTheFileHad) {
+    const String text = L"[SysInfo]\r\nCom=COM2\r\nHelp=QV\r\nLanguage=Chinese||English\r\n"
+                        L"English=中文||英文\r\nDefaultLanguage=2\r\nPicID=7\r\n";
+    for (bool utf8 : {true, false}) {
+        if (utf8)
+            WriteUtf8(L"SysInfo.Ini", text);
+        else
+            Write936(L"SysInfo.Ini", text);
+        LoadSettings();
+        EXPECT_EQ(AppState->PortName, L"COM2");
+        EXPECT_EQ(AppState->HelpBase, L"QV");
+        EXPECT_EQ(AppState->LanguageName, L"English");
+        EXPECT_EQ(AppState->PicID, 8);
+
+        TStringList displayNames, names;
+        names.Add(L"kept");
+        LoadLanguageList(&displayNames, &names);
+        EXPECT_EQ(names.Text(), L"kept\r\nChinese\r\n\r\nEnglish\r\n");
+        EXPECT_EQ(displayNames.Text(), L"中文\r\n\r\n英文\r\n");
+
+        AppState->PortName = L"COM4";
+        SaveSettings();
+        const std::string bytes = folder.ReadBytes(L"SysInfo.Ini");
+        EXPECT_EQ(HasUtf8ByteOrderMark(bytes), utf8);
+        const String saved = utf8 ? DecodeTextFileBytes(bytes) : CodePageToString(bytes, CodePageChinese);
+        EXPECT_NE(saved.find(L"English=中文||英文"), String::npos) << utf8;
+        EXPECT_NE(saved.find(L"Com=COM4"), String::npos) << utf8;
+        EXPECT_NE(saved.find(L"PicID=7"), String::npos) << utf8;
+    }
+}
+
+TEST_F(SettingsTest, DisplayNamesDefaultWhenTheLanguageHasNone) {
+    LoadSettings();
+    TStringList displayNames, names;
+    LoadLanguageList(&displayNames, &names);
+    EXPECT_EQ(names.Text(), L"Chinese\r\nEnglish\r\n");
+    EXPECT_EQ(displayNames.Text(), L"中文\r\n英文\r\n");
+}
+
+TEST_F(SettingsTest, MessagesComeFromTheLanguageFileWithBuiltInFallback) {
+    const TLanguage builtIn;
+    LoadMessages(L"English");  // no file
+    EXPECT_EQ(Messages->Confirmation, builtIn.Confirmation);
+
+    WriteUtf8(L"English.Ini", L"[Language]\r\nConfirmation=Information\r\nReadOk=Read complete!\r\n");
+    LoadMessages(L"English");
+    EXPECT_EQ(Messages->Confirmation, L"Information");
+    EXPECT_EQ(Messages->ReadOk, L"Read complete!");
+    EXPECT_EQ(Messages->WriteOk, builtIn.WriteOk);
+
+    // Another language's missing keys take the built-in texts, not the previous language's.
+    Write936(L"Other.Ini", L"[Language]\r\nWriteOk=写完了\r\n");
+    LoadMessages(L"Other");
+    EXPECT_EQ(Messages->Confirmation, builtIn.Confirmation);
+    EXPECT_EQ(Messages->WriteOk, L"写完了");
+
+    LoadMessages(L"");  // the file ".Ini"
+    EXPECT_EQ(Messages->WriteOk, builtIn.WriteOk);
+}
+
+// The language files shipped beside the program name every message key.
+TEST_F(SettingsTest, ShippedLanguageFilesNameEveryMessage) {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    String dir(exe);
+    AppState->AppDir = dir.substr(0, dir.find_last_of(L'\\') + 1);
+    for (const wchar_t* language : {L"English", L"Chinese"}) {
+        LoadMessages(language);
+        TLanguage builtIn;
+        std::vector<String> loaded, defaults;
+        Messages->ForEachText([&](const wchar_t*, String& text) { loaded.push_back(text); });
+        builtIn.ForEachText([&](const wchar_t*, String& text) { defaults.push_back(text); });
+        for (size_t i = 0; i < loaded.size(); ++i) {
+            EXPECT_FALSE(loaded[i].empty()) << ToUtf8(language) << " " << i;
+            if (String(language) == L"Chinese") {
+                EXPECT_EQ(loaded[i], defaults[i]) << i;
+            } else {
+                EXPECT_NE(loaded[i], defaults[i]) << i;
+            }
+        }
+    }
+}
+
+}  // namespace
