@@ -1,12 +1,13 @@
 #include "app/localise_form.h"
 
 #include "app/app_state.h"
-#include "app/string_items.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/rtl/properties.h"
+#include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 TGridCellAccess GridCellAccess;
@@ -43,9 +44,14 @@ public:
         const TPropInfo* indexProp = GetPropInfo(component, L"ItemIndex");
         const Int64 index = indexProp ? GetOrdProp(component, indexProp) : -1;
         const String prefix = component->Name() + L".";
-        RelabelStringItems(items, last, [&](Integer i, const String& current) {
-            return ini_.ReadString(section_, prefix + IntToStr(i), current);
-        });
+        if (auto* lines = dynamic_cast<TStrings*>(items)) {
+            const Integer count = last < 0 ? lines->Count() : std::min(last, lines->Count());
+            for (Integer i = 0; i < count; ++i) {
+                const String current = lines->Strings(i);
+                const String text = ini_.ReadString(section_, prefix + IntToStr(i), current);
+                if (text != current) lines->SetStrings(i, text);
+            }
+        }
         if (indexProp && GetOrdProp(component, indexProp) != index) SetOrdProp(component, indexProp, index);
     }
 

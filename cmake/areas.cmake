@@ -1,3 +1,31 @@
+# Form files (*.form) compiled in as RCDATA resources named by the class on their
+# first `object`/`inherited`/`inline` line. The generated .rc goes to the target's
+# sources with SCOPE (INTERFACE for a library: resources in a static library would
+# be dropped by the linker, so every program using it compiles them in).
+function(qv_form_resources target scope)
+  file(GLOB_RECURSE forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.form)
+  if(NOT forms)
+    return()
+  endif()
+  set(lines "// Generated from the form files of ${target}.\n")
+  foreach(form IN LISTS forms)
+    # Copying makes CMake re-run, and so regenerate this file, when a form changes.
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${form})
+    set(copy ${CMAKE_CURRENT_BINARY_DIR}/forms/${relative})
+    configure_file(${form} ${copy} COPYONLY)
+    file(STRINGS ${form} head REGEX "(object|inherited|inline)[ \t]+[A-Za-z_0-9]+[ \t]*:" LIMIT_COUNT 1)
+    string(REGEX MATCH ":[ \t]*([A-Za-z_][A-Za-z_0-9]*)" matched "${head}")
+    if(NOT CMAKE_MATCH_1)
+      message(FATAL_ERROR "${form}: no `object Name: TClass` line")
+    endif()
+    file(MD5 ${form} digest)
+    string(APPEND lines "${CMAKE_MATCH_1} RCDATA \"${copy}\" // ${digest}\n")
+  endforeach()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_forms.rc)
+  file(CONFIGURE OUTPUT ${rc} CONTENT "${lines}" @ONLY)
+  target_sources(${target} ${scope} ${rc})
+endfunction()
+
 # One static library per area; its sources are the area's .cpp files.
 #   qv_area(<name> DEPENDS <libs...> [SYSTEM_LIBS <win32 libs...>])
 function(qv_area name)
@@ -7,6 +35,7 @@ function(qv_area name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC qv_options ${A_DEPENDS} ${A_SYSTEM_LIBS})
+  qv_form_resources(${name} INTERFACE)
 endfunction()
 
 # One GoogleTest executable per area, registered with CTest.
@@ -17,6 +46,7 @@ function(qv_test name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.rc)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE qv_options qv_testsupport ${A_DEPENDS})
+  qv_form_resources(${name} PRIVATE)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()

@@ -90,6 +90,9 @@ public:
     void Updating();
     void Updated();
 
+    // Reads this component's properties and children (the base: Reader->ReadData(this)).
+    virtual void ReadState(TReader* Reader);
+
 protected:
     void BeforeDestruction() override;
     virtual void Loaded();  // after the whole tree was read: clears csLoading

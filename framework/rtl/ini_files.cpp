@@ -1,16 +1,20 @@
 #include "framework/rtl/ini_files.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 
+#include <windows.h>
+// The class definitions below name these functions of ours, not the Win32 macros.
+#undef GetObject
+#undef RegisterClass
+
 namespace {
 
-bool SameName(const String& a, const String& b) {
+bool SameIniName(const String& a, const String& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
 }
@@ -39,6 +43,9 @@ String EncodeValue(const String& value) {
 
 }  // namespace
 
+QV_DEFINE_CLASS(TCustomIniFile) {}
+QV_DEFINE_CLASS(TIniFile) {}
+
 // ---- TCustomIniFile ----
 
 Integer TCustomIniFile::ReadInteger(const String& section, const String& ident, Integer defaultValue) {
@@ -66,7 +73,7 @@ TIniFile::~TIniFile() = default;
 
 TIniFile::Section* TIniFile::FindSection(const String& name) {
     for (Section& section : sections_) {
-        if (section.hasHeader && SameName(section.name, name)) return &section;
+        if (section.hasHeader && SameIniName(section.name, name)) return &section;
     }
     return nullptr;
 }
@@ -74,7 +81,7 @@ TIniFile::Section* TIniFile::FindSection(const String& name) {
 TIniFile::Line* TIniFile::FindKey(Section* section, const String& ident) {
     if (section == nullptr) return nullptr;
     for (Line& line : section->lines) {
-        if (!line.key.empty() && SameName(line.key, ident)) return &line;
+        if (!line.key.empty() && SameIniName(line.key, ident)) return &line;
     }
     return nullptr;
 }
@@ -176,7 +183,7 @@ void TIniFile::WriteString(const String& section, const String& ident, const Str
 void TIniFile::EraseSection(const String& section) {
     Refresh();
     const auto before = sections_.size();
-    std::erase_if(sections_, [&](const Section& s) { return s.hasHeader && SameName(s.name, section); });
+    std::erase_if(sections_, [&](const Section& s) { return s.hasHeader && SameIniName(s.name, section); });
     if (sections_.size() == before) return;
     dirty_ = true;
     Save();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "framework/rtl/object.h"
 #include "framework/rtl/system.h"
 #include "framework/rtl/text_file_encoding.h"
 
@@ -10,12 +11,10 @@ class TStrings;
 
 // The operations every kind of settings store offers; section and key names
 // are compared without regard to case, and every read has a default.
-class TCustomIniFile {
+class TCustomIniFile : public TObject {
+    QV_CLASS(TCustomIniFile, TObject)
 public:
     explicit TCustomIniFile(const String& fileName) : fileName_(fileName) {}
-    TCustomIniFile(const TCustomIniFile&) = delete;
-    TCustomIniFile& operator=(const TCustomIniFile&) = delete;
-    virtual ~TCustomIniFile() = default;
 
     const String& FileName() const { return fileName_; }
 
@@ -57,6 +56,7 @@ private:
 // Values are trimmed; a value in matching double or single quotes is read without them,
 // and values that need them to survive (outer blanks, outer quotes) are written quoted.
 class TIniFile : public TCustomIniFile {
+    QV_CLASS(TIniFile, TCustomIniFile)
 public:
     explicit TIniFile(const String& fileName);
     ~TIniFile() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 
 namespace {
@@ -11,6 +12,9 @@ namespace {
 }
 
 }  // namespace
+
+QV_DEFINE_CLASS(TList) {}
+QV_DEFINE_CLASS(TObjectList) {}
 
 void TList::CheckIndex(Integer index) const {
     if (index < 0 || index >= Count()) ListError(L"List index out of bounds", index);
@@ -116,3 +120,11 @@ void TList::Sort(const TListSortCompare& compare) {
 }
 
 void TList::Notify(void*, TListNotification) {}
+
+// ---- TObjectList ----
+
+TObjectList::~TObjectList() { Clear(); }
+
+void TObjectList::Notify(void* item, TListNotification action) {
+    if (ownsObjects_ && action == lnDeleted) delete static_cast<TObject*>(item);
+}

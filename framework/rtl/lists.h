@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/rtl/object.h"
 #include "framework/rtl/system.h"
 
 enum TListNotification { lnAdded, lnExtracted, lnDeleted };
@@ -14,11 +15,10 @@ using TListSortCompare = std::function<int(void* item1, void* item2)>;
 // An ordered list of untyped pointers. Index errors raise EListError
 // "List index out of bounds (n)". Descendants that own their items override
 // Notify to free them on lnDeleted.
-class TList {
+class TList : public TObject {
+    QV_CLASS(TList, TObject)
 public:
     TList() = default;
-    TList(const TList&) = delete;
-    TList& operator=(const TList&) = delete;
     // Frees the storage only: descendants that own items clear in their own destructor.
     virtual ~TList() = default;
 
@@ -62,4 +62,34 @@ private:
     void CheckIndex(Integer index) const;
 
     std::vector<void*> items_;
+};
+
+// A list of objects that, while OwnsObjects, frees the objects it deletes
+// (Delete, Remove, Clear, replacing an item, and its own destruction);
+// Extract hands one back without freeing it.
+class TObjectList : public TList {
+    QV_CLASS(TObjectList, TList)
+public:
+    explicit TObjectList(bool ownsObjects = true) : ownsObjects_(ownsObjects) {}
+    ~TObjectList() override;
+
+    Integer Add(TObject* object) { return TList::Add(object); }
+    void Insert(Integer index, TObject* object) { TList::Insert(index, object); }
+    Integer Remove(TObject* object) { return TList::Remove(object); }
+    TObject* Extract(TObject* object) { return static_cast<TObject*>(TList::Extract(object)); }
+    Integer IndexOf(TObject* object) const { return TList::IndexOf(object); }
+    TObject* Items(Integer index) const { return static_cast<TObject*>(TList::Items(index)); }
+    void SetItems(Integer index, TObject* object) { TList::SetItems(index, object); }
+    TObject* operator[](Integer index) const { return Items(index); }
+    TObject* First() const { return Items(0); }
+    TObject* Last() const { return Items(Count() - 1); }
+
+    bool OwnsObjects() const { return ownsObjects_; }
+    void SetOwnsObjects(bool owns) { ownsObjects_ = owns; }
+
+protected:
+    void Notify(void* item, TListNotification action) override;
+
+private:
+    bool ownsObjects_;
 };

@@ -1,12 +1,16 @@
 #include "framework/rtl/streams.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/os_error.h"
+#include "framework/rtl/class_builder.h"
+
+#include <windows.h>
+// The class definitions below name these functions of ours, not the Win32 macros.
+#undef GetObject
+#undef RegisterClass
 
 namespace {
 
@@ -23,6 +27,14 @@ DWORD ShareMode(Word mode, bool readOnly) {
 constexpr Integer kCopyChunk = 64 * 1024;
 
 }  // namespace
+
+QV_DEFINE_CLASS(TStream) {}
+QV_DEFINE_CLASS(THandleStream) {}
+QV_DEFINE_CLASS(TFileStream) {}
+QV_DEFINE_CLASS(TCustomMemoryStream) {}
+QV_DEFINE_CLASS(TMemoryStream) {}
+QV_DEFINE_CLASS(TStringStream) {}
+QV_DEFINE_CLASS(TResourceStream) {}
 
 // ---- TStream ----
 

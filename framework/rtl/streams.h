@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/rtl/object.h"
 #include "framework/rtl/system.h"
 
 // Where a seek offset counts from.
@@ -34,12 +35,10 @@ using THandle = void*;
 // A module handle (HINSTANCE).
 using THInstance = void*;
 
-class TStream {
+class TStream : public TObject {
+    QV_CLASS(TStream, TObject)
 public:
     TStream() = default;
-    TStream(const TStream&) = delete;
-    TStream& operator=(const TStream&) = delete;
-    virtual ~TStream() = default;
 
     // Read and Write move up to `count` bytes and return how many moved;
     // 0 at the end of the stream.
@@ -66,6 +65,7 @@ public:
 
 // A stream over a handle it does not own.
 class THandleStream : public TStream {
+    QV_CLASS(THandleStream, TStream)
 public:
     explicit THandleStream(THandle handle);
 
@@ -84,6 +84,7 @@ protected:
 // A stream over a file it opens and closes. Raises EFCreateError or EFOpenError
 // naming the file and the system's reason when the file cannot be created or opened.
 class TFileStream : public THandleStream {
+    QV_CLASS(TFileStream, THandleStream)
 public:
     TFileStream(const String& fileName, Word mode);
     ~TFileStream() override;
@@ -96,6 +97,7 @@ private:
 
 // A stream over a block of memory; Memory() is valid until the size changes.
 class TCustomMemoryStream : public TStream {
+    QV_CLASS(TCustomMemoryStream, TStream)
 public:
     Integer Read(void* buffer, Integer count) override;
     using TStream::Seek;
@@ -120,6 +122,7 @@ private:
 // A growable memory stream owning its bytes. Writing past the end grows it;
 // seeking past the end and writing leaves zero bytes between.
 class TMemoryStream : public TCustomMemoryStream {
+    QV_CLASS(TMemoryStream, TCustomMemoryStream)
 public:
     Integer Write(const void* buffer, Integer count) override;
     void SetSize(Int64 size) override;
@@ -134,6 +137,7 @@ private:
 
 // A memory stream whose contents are read and set as a byte string.
 class TStringStream : public TMemoryStream {
+    QV_CLASS(TStringStream, TMemoryStream)
 public:
     explicit TStringStream(const std::string& bytes = {});
 
@@ -143,6 +147,7 @@ public:
 // A read-only stream over a resource of a module. Raises EResNotFound
 // "Resource <name> not found" when the module has no such resource.
 class TResourceStream : public TCustomMemoryStream {
+    QV_CLASS(TResourceStream, TCustomMemoryStream)
 public:
     // `resourceType` is a name or an integer type such as RT_RCDATA.
     TResourceStream(THInstance instance, const String& resourceName, const wchar_t* resourceType);

@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <numeric>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
+
+QV_DEFINE_CLASS(TStringList) {}
 
 TStringList::~TStringList() = default;
 
@@ -17,11 +20,11 @@ void TStringList::CheckUnsorted() const {
 }
 
 void TStringList::Changing() {
-    if (UpdateCount() == 0 && OnChanging) OnChanging(reinterpret_cast<TObject*>(this));
+    if (UpdateCount() == 0 && OnChanging) OnChanging(this);
 }
 
 void TStringList::Changed() {
-    if (UpdateCount() == 0 && OnChange) OnChange(reinterpret_cast<TObject*>(this));
+    if (UpdateCount() == 0 && OnChange) OnChange(this);
 }
 
 void TStringList::SetUpdateState(bool updating) {

@@ -1,7 +1,10 @@
 #include "framework/rtl/string_lists.h"
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/strings.h"
+
+QV_DEFINE_CLASS(TStrings) {}
 
 // ---- TStrings: lines and objects ----
 
@@ -85,7 +88,9 @@ void TStrings::AddStrings(const TStrings* strings) {
     EndUpdate();
 }
 
-void TStrings::Assign(const TStrings* source) {
+void TStrings::Assign(TPersistent* Source) {
+    auto* source = dynamic_cast<TStrings*>(Source);
+    if (source == nullptr) return inherited::Assign(Source);
     if (source == this) return;
     BeginUpdate();
     try {

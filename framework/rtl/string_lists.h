@@ -5,24 +5,22 @@
 #include <functional>
 #include <vector>
 
+#include "framework/rtl/events.h"
+#include "framework/rtl/persistent.h"
 #include "framework/rtl/system.h"
 #include "framework/rtl/text_file_encoding.h"
-
-class TObject;  // until the object model lands
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+#include "framework/rtl/type_info.h"
 
 class TStream;
 
 // What Add does on a sorted list with a string already present.
-enum TDuplicates { dupIgnore, dupAccept, dupError };
+QV_ENUM(TDuplicates, dupIgnore, dupAccept, dupError);
 
 // Index errors raise EStringListError "List index out of bounds (n)".
-class TStrings {
+class TStrings : public TPersistent {
+    QV_CLASS(TStrings, TPersistent)
 public:
     TStrings() = default;
-    TStrings(const TStrings&) = delete;
-    TStrings& operator=(const TStrings&) = delete;
-    virtual ~TStrings() = default;
 
     // ---- lines and objects ----
     virtual Integer Add(const String& s);
@@ -35,8 +33,9 @@ public:
     virtual void Move(Integer curIndex, Integer newIndex);
     void Append(const String& s) { Add(s); }
     void AddStrings(const TStrings* strings);
-    // Replaces the lines and objects with those of the source (one change notification).
-    void Assign(const TStrings* source);
+    // From another TStrings: replaces the lines and objects with the source's
+    // (one change notification); other sources as TPersistent says.
+    void Assign(TPersistent* Source) override;
     // Same lines, compared exactly; objects are not compared.
     bool Equals(const TStrings* strings) const;
 
@@ -135,6 +134,7 @@ using TStringListSortCompare = std::function<int(TStringList* list, Integer inde
 // OnChanging and OnChange fire around each change, or once around a
 // BeginUpdate/EndUpdate bracket.
 class TStringList : public TStrings {
+    QV_CLASS(TStringList, TStrings)
 public:
     TStringList() = default;
     ~TStringList() override;

@@ -1,10 +1,10 @@
 #include "tests/app/app_fixture.h"
 
 #include "app/localise_form.h"
-#include "tests/app/test_items.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/component.h"
+#include "framework/rtl/string_lists.h"
 
 #include <map>
 
@@ -148,7 +148,13 @@ T* Make(TComponent* owner, const String& name, const String& caption = String(),
     return component;
 }
 
-String Text(TObject* items) { return TestItemsText(items); }
+String Text(TObject* items) { return dynamic_cast<TStrings*>(items)->Text(); }
+
+TStringList* NewItems(std::initializer_list<const wchar_t*> texts) {
+    auto* items = new TStringList;
+    for (const wchar_t* text : texts) items->Add(text);
+    return items;
+}
 
 class LocaliseFormTest : public AppFixture {
 protected:
@@ -168,15 +174,15 @@ protected:
         edit = Make<TEdit>(form, L"edText", L"text");
         sheet = Make<TqxTabSheet>(form, L"tsMain", L"Main");
         list = Make<TListBox>(form, L"lbList");
-        list->SetItems(NewTestItems({L"One", L"Two"}));
+        list->SetItems(NewItems({L"One", L"Two"}));
         combo = Make<TComboBox>(form, L"cbPower");
-        combo->SetItems(NewTestItems({L"Low", L"High"}));
+        combo->SetItems(NewItems({L"Low", L"High"}));
         combo->SetItemIndex(1);
         tones = Make<TqxComboBox>(form, L"cbTone", String(), kTagFirstItemOnly);
-        tones->Properties()->items_ = NewTestItems({L"None", L"67.0"});
+        tones->Properties()->items_ = NewItems({L"None", L"67.0"});
         tones->SetItemIndex(1);
         fixedList = Make<TComboBox>(form, L"cbFixed", String(), kTagNoRelabel);
-        fixedList->SetItems(NewTestItems({L"A"}));
+        fixedList->SetItems(NewItems({L"A"}));
         grid = Make<TCellGrid>(form, L"sgTable");
         grid->cells[{1, 1}] = L"Rx";
         grid->cells[{2, 1}] = L"Tx";

@@ -1,12 +1,12 @@
 #include "framework/rtl/ini_files.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/string_lists.h"
 #include "temp_folder.h"
+
+#include <windows.h>
 
 namespace {
 

@@ -108,4 +108,41 @@ TEST(ListTest, NotifiesAddDeleteAndExtract) {
                                          {P(4), lnDeleted}}));
 }
 
+// Records its own destruction.
+class Tracked : public TObject {
+public:
+    explicit Tracked(std::vector<int>& freed, int id) : freed_(freed), id_(id) {}
+    ~Tracked() override { freed_.push_back(id_); }
+
+private:
+    std::vector<int>& freed_;
+    int id_;
+};
+
+TEST(ListTest, ObjectListFreesWhatItDeletes) {
+    std::vector<int> freed;
+    {
+        TObjectList list;
+        auto* kept = new Tracked(freed, 2);
+        for (int id = 1; id <= 5; ++id) list.Add(id == 2 ? kept : new Tracked(freed, id));
+        list.Delete(0);
+        list.Remove(list[2]);  // id 4
+        EXPECT_EQ(list.Extract(kept), kept);
+        list.SetItems(0, new Tracked(freed, 6));  // replaces id 3
+        EXPECT_EQ(freed, (std::vector<int>{1, 4, 3}));
+        delete kept;
+        freed.clear();
+    }
+    EXPECT_EQ(freed, (std::vector<int>{5, 6}));  // last first
+
+    freed.clear();
+    Tracked a(freed, 7);
+    {
+        TObjectList borrowed(false);
+        borrowed.Add(&a);
+        borrowed.Clear();
+    }
+    EXPECT_TRUE(freed.empty());
+}
+
 }  // namespace

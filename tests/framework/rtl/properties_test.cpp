@@ -15,7 +15,7 @@ TEST(PropertiesTest, ListsInheritedFirstInDeclarationOrder) {
     TTestWidget widget(nullptr);
     EXPECT_EQ(Names(&widget), (std::vector<String>{L"Name", L"Tag", L"Caption", L"Width", L"AutoSize", L"Ratio",
                                                    L"Letter", L"Big", L"Color", L"Style", L"Buddy", L"Items",
-                                                   L"OnClick", L"OnValidate"}));
+                                                   L"Lines", L"OnClick", L"OnValidate"}));
     const struct {
         const wchar_t* name;
         TTypeKind kind;

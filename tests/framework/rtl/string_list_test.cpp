@@ -249,4 +249,78 @@ TEST(StringListTest, FilesInBothEncodings) {
     EXPECT_EQ(Lines(loaded), (std::vector<String>{L"skip"}));
 }
 
+// Counts the notifications a list sends.
+class ChangeCounter : public TObject {
+public:
+    int changing = 0;
+    int changed = 0;
+    Integer countSeenOnChange = -1;
+    void ListChanging(TObject*) { ++changing; }
+    void ListChanged(TObject* sender) {
+        ++changed;
+        countSeenOnChange = static_cast<TStrings*>(sender)->Count();
+    }
+    void Watch(TStringList& list) {
+        list.OnChanging = TNotifyEvent(this, &ChangeCounter::ListChanging);
+        list.OnChange = TNotifyEvent(this, &ChangeCounter::ListChanged);
+    }
+};
+
+TEST(StringListTest, ChangesAreNotifiedOncePerUpdateBracket) {
+    TStringList list;
+    ChangeCounter counter;
+    counter.Watch(list);
+    list.Add(L"a");
+    EXPECT_EQ(counter.changing, 1);
+    EXPECT_EQ(counter.changed, 1);
+    EXPECT_EQ(counter.countSeenOnChange, 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+    };
+    TStringList source;
+    source.SetText(L"x\ny\nz\n");
+    const Case cases[] = {
+        {"several edits", [&] { list.Add(L"b"); list.Insert(0, L"c"); list.Delete(1); list.Exchange(0, 1); }},
+        {"setting the text", [&] { list.SetText(L"one\ntwo\nthree"); }},
+        {"comma text", [&] { list.SetCommaText(L"p,q"); }},
+        {"assigning", [&] { list.Assign(&source); }},
+        {"adding strings", [&] { list.AddStrings(&source); }},
+        {"values", [&] { list.SetValues(L"k", L"v"); list.SetValues(L"k", L"w"); }},
+    };
+    for (const Case& c : cases) {
+        counter.changing = counter.changed = 0;
+        list.BeginUpdate();
+        list.BeginUpdate();  // nested brackets count
+        c.action();
+        list.EndUpdate();
+        EXPECT_EQ(counter.changed, 0) << c.what;
+        list.EndUpdate();
+        EXPECT_EQ(counter.changing, 1) << c.what;
+        EXPECT_EQ(counter.changed, 1) << c.what;
+        EXPECT_EQ(counter.countSeenOnChange, list.Count()) << c.what;
+    }
+
+    // Without a bracket, whole-list operations still notify once.
+    for (const Case& c : {cases[1], cases[2], cases[3]}) {
+        counter.changing = counter.changed = 0;
+        c.action();
+        EXPECT_EQ(counter.changing, 1) << c.what;
+        EXPECT_EQ(counter.changed, 1) << c.what;
+    }
+    // Sorting is one change.
+    counter.changed = 0;
+    list.SetText(L"b\na\n");
+    counter.changed = 0;
+    list.Sort();
+    EXPECT_EQ(counter.changed, 1);
+
+    // Assigning something that is not a string list is refused.
+    TPersistent other;
+    EXPECT_THROW(list.Assign(&other), EConvertError);
+    EXPECT_EQ(list.ClassName(), L"TStringList");
+    EXPECT_TRUE(list.InheritsFrom(TStrings::StaticClass()));
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include "tests/framework/rtl/test_classes.h"
 
+#include <algorithm>
 #include <map>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/filer.h"
 
 namespace {
 
@@ -96,6 +98,7 @@ QV_DEFINE_CLASS(TTestWidget) {
     c.Property(L"Style", &TTestWidget::Style, &TTestWidget::SetStyle);
     c.Property(L"Buddy", &TTestWidget::Buddy, &TTestWidget::SetBuddy);
     c.Property(L"Items", &TTestWidget::Items, &TTestWidget::SetItems);
+    c.Property(L"Lines", &TTestWidget::Lines);
     c.Property(L"OnClick", &TTestWidget::OnClick, &TTestWidget::OnClick);
     c.Property(L"OnValidate", &TTestWidget::OnValidate, &TTestWidget::OnValidate);
 }
@@ -107,6 +110,50 @@ TTestWidget::TTestWidget(TComponent* AOwner) : TComponent(AOwner), items_(new TT
 TTestWidget::~TTestWidget() {
     ++LifeCount::destroyed;
     delete items_;
+    SetParentComponent(nullptr);
+    for (TTestWidget* child : children) child->parent_ = nullptr;
+}
+
+void TTestWidget::SetParentComponent(TComponent* Value) {
+    if (parent_) {
+        auto& siblings = parent_->children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
+    parent_ = dynamic_cast<TTestWidget*>(Value);
+    if (parent_) parent_->children.push_back(this);
+}
+
+void TTestWidget::GetChildren(const TGetChildProc& Proc, TComponent*) {
+    for (TTestWidget* child : children) Proc(child);
+}
+
+QV_DEFINE_CLASS(TTestLines) {}
+
+void TTestLines::DefineProperties(TFiler* Filer) {
+    Filer->DefineProperty(
+        L"Strings",
+        [this](TReader* reader) {
+            lines.clear();
+            reader->ReadListBegin();
+            while (!reader->EndOfList()) lines.push_back(reader->ReadString());
+            reader->ReadListEnd();
+        },
+        [this](TWriter* writer) {
+            writer->WriteListBegin();
+            for (const String& line : lines) writer->WriteString(line);
+            writer->WriteListEnd();
+        },
+        !lines.empty());
+    Filer->DefineBinaryProperty(
+        L"Data",
+        [this](TStream* stream) {
+            data.resize(static_cast<size_t>(stream->Size()));
+            if (!data.empty()) stream->ReadBuffer(data.data(), static_cast<Integer>(data.size()));
+        },
+        [this](TStream* stream) {
+            if (!data.empty()) stream->WriteBuffer(data.data(), static_cast<Integer>(data.size()));
+        },
+        !data.empty());
 }
 
 void TTestWidget::SetBuddy(TTestWidget* v) {
@@ -118,7 +165,8 @@ void TTestWidget::SetBuddy(TTestWidget* v) {
 
 void TTestWidget::Loaded() {
     TComponent::Loaded();
-    if (log) log->push_back(L"Loaded " + Name());
+    // What a component sees when it is told: its references are already fixed up.
+    if (log) log->push_back(L"Loaded " + Name() + (buddy_ ? L" buddy " + buddy_->Name() : L""));
 }
 
 void TTestWidget::Notification(TComponent* AComponent, TOperation Operation) {
@@ -130,4 +178,9 @@ QV_DEFINE_CLASS(TTestForm) {
     c.Method(L"ButtonClick", &TTestForm::ButtonClick);
     c.Method(L"CheckValue", &TTestForm::CheckValue);
     c.Field(L"Button1", &TTestForm::Button1);
+}
+
+void TTestForm::GetChildren(const TGetChildProc& Proc, TComponent*) {
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (!Components(i)->HasParent()) Proc(Components(i));
 }

@@ -99,6 +99,18 @@ protected:
     }
 };
 
+// Streams its lines and bytes itself (DefineProperties), as string lists do.
+class TTestLines : public TPersistent {
+    QV_CLASS(TTestLines, TPersistent)
+public:
+    TTestLines() = default;
+    std::vector<String> lines;
+    std::vector<Byte> data;
+
+protected:
+    void DefineProperties(TFiler* Filer) override;
+};
+
 using TValidateEvent = TEvent<void(TObject* Sender, Integer& Value)>;
 
 class TTestWidget : public TComponent {
@@ -108,7 +120,12 @@ public:
     ~TTestWidget() override;
 
     const String& Caption() const { return caption_; }
-    void SetCaption(const String& v) { caption_ = v; }
+    void SetCaption(const String& v) {
+        caption_ = v;
+        captionSetWhileReading = ComponentState() * TComponentState{csLoading, csReading} ==
+                                 TComponentState{csLoading, csReading};
+    }
+    bool captionSetWhileReading = false;
     Integer Width() const { return width_; }
     void SetWidth(Integer v) { width_ = v; }
     bool IsWidthStored() const { return !autoSize_; }
@@ -128,10 +145,18 @@ public:
     void SetBuddy(TTestWidget* v);
     TTestItems* Items() { return items_; }
     void SetItems(TTestItems* v) { items_->Assign(v); }
+    TTestLines* Lines() { return &lines_; }
     TNotifyEvent OnClick;
     TValidateEvent OnValidate;
 
-    std::vector<String>* log = nullptr;  // Loaded and Notification calls, when set
+    static inline std::vector<String>* log = nullptr;  // Loaded calls and what they saw, when set
+
+    // Parent relation (not ownership) of widgets, streamed as nesting.
+    TComponent* GetParentComponent() override { return parent_; }
+    bool HasParent() override { return parent_ != nullptr; }
+    void SetParentComponent(TComponent* Value) override;
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    std::vector<TTestWidget*> children;
 
 protected:
     void Loaded() override;
@@ -148,6 +173,8 @@ private:
     TTestStyle style_;
     TTestWidget* buddy_ = nullptr;
     TTestItems* items_;
+    TTestLines lines_;
+    TTestWidget* parent_ = nullptr;
 };
 
 class TTestForm : public TComponent {
@@ -158,4 +185,5 @@ public:
     void CheckValue(TObject*, Integer& Value) { Value *= 2; }
     TTestWidget* Button1 = nullptr;
     std::vector<TObject*> clicks;
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 };
