@@ -84,6 +84,9 @@ public:
 
 protected:
     void Draw(TCanvas* canvas, const TRect& rect) override;
+    // Framed by a 32-bit byte count.
+    void ReadData(TStream* stream) override;
+    void WriteData(TStream* stream) override;
     void Changed(TObject* sender) override;
 
 private:

@@ -2,10 +2,11 @@
 
 #include "framework/vcl/win32.h"
 
+#include <cstdint>
 #include <cwchar>
-#include <cwctype>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/strings.h"
 
 namespace {
 
@@ -36,37 +37,11 @@ const TColorIdent kColorNames[] = {
     {clLtGray, L"clLtGray"}, {clDkGray, L"clDkGray"},
 };
 
+// A number as form files write colours: decimal, or "$" hexadecimal of all 32 bits.
 bool ParseColorNumber(const String& text, TColor& color) {
-    const wchar_t* p = text.c_str();
-    while (std::iswspace(*p)) ++p;
-    bool negative = false;
-    if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
-    int base = 10;
-    if (*p == L'$') {
-        base = 16;
-        ++p;
-    } else if (p[0] == L'0' && (p[1] == L'x' || p[1] == L'X')) {
-        base = 16;
-        p += 2;
-    }
-    if (!*p) return false;
-    unsigned long long value = 0;
-    for (; *p; ++p) {
-        int digit;
-        if (*p >= L'0' && *p <= L'9') digit = *p - L'0';
-        else if (base == 16 && *p >= L'a' && *p <= L'f') digit = *p - L'a' + 10;
-        else if (base == 16 && *p >= L'A' && *p <= L'F') digit = *p - L'A' + 10;
-        else if (std::iswspace(*p)) break;
-        else return false;
-        value = value * base + digit;
-        if (value > 0xFFFFFFFFull) return false;
-    }
-    while (std::iswspace(*p)) ++p;
-    if (*p) return false;
-    if (base == 10 && !negative && value > 0x7FFFFFFFull) return false;
-    if (negative && value > 0x80000000ull) return false;
-    auto bits = static_cast<std::uint32_t>(value);
-    color = static_cast<TColor>(negative ? 0u - bits : bits);
+    Int64 value = 0;
+    if (!TryStrToInt64(text, value) || value < INT32_MIN || value > UINT32_MAX) return false;
+    color = static_cast<TColor>(static_cast<std::uint32_t>(value));
     return true;
 }
 
@@ -116,9 +91,7 @@ bool IdentToColor(const String& ident, TColor& color) {
 String ColorToString(TColor color) {
     String ident;
     if (ColorToIdent(color, ident)) return ident;
-    wchar_t buffer[16];
-    std::swprintf(buffer, std::size(buffer), L"$%.8X", static_cast<unsigned>(color));
-    return buffer;
+    return L"$" + IntToHex(static_cast<std::uint32_t>(color), 8);
 }
 
 TColor StringToColor(const String& text) {

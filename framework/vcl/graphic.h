@@ -37,6 +37,11 @@ public:
 
 protected:
     friend class TCanvas;
+    friend class TPicture;
+    // The form a picture keeps its graphic in (after the class name); the
+    // stream's own format unless a class frames it.
+    virtual void ReadData(TStream* stream) { LoadFromStream(stream); }
+    virtual void WriteData(TStream* stream) { SaveToStream(stream); }
     // Draws the picture scaled into rect.
     virtual void Draw(TCanvas* canvas, const TRect& rect) = 0;
     virtual void Changed(TObject* sender);

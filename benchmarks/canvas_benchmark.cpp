@@ -1,0 +1,118 @@
+// Drawing through TCanvas against the same drawing through GDI directly:
+// 10,000 text runs and 10,000 rectangles into a 32-bit bitmap, best of five
+// runs each. Prints the times and the ratio canvas / GDI.
+#include "framework/vcl/bitmap.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kCount = 10000;
+constexpr int kRuns = 5;
+constexpr int kSize = 600;
+const wchar_t kText[] = L"Channel 16: 462.56250 MHz";
+
+double BestOf(const std::function<void()>& work) {
+    double best = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        GdiFlush();
+        std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        best = std::min(best, elapsed.count());
+    }
+    return best;
+}
+
+int X(int i) { return (i * 37) % (kSize - 200); }
+int Y(int i) { return (i * 53) % (kSize - 20); }
+
+}  // namespace
+
+int main() {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(kSize, kSize);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Font()->SetName(L"Arial");
+    canvas->Font()->SetSize(9);
+    canvas->Font()->SetColor(clBlack);
+    canvas->Pen()->SetColor(clNavy);
+
+    // The same drawing on a memory context of its own, set up once by hand.
+    TBitmap rawTarget;
+    rawTarget.SetPixelFormat(pf32bit);
+    rawTarget.SetSize(kSize, kSize);
+    HBITMAP rawBitmap = rawTarget.ReleaseHandle();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, rawBitmap);
+    LOGFONTW logFont{};
+    logFont.lfHeight = canvas->Font()->Height();
+    logFont.lfWeight = FW_NORMAL;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyW(logFont.lfFaceName, L"Arial");
+    HFONT font = CreateFontIndirectW(&logFont);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0x80));
+    HBRUSH brush = CreateSolidBrush(RGB(0xFF, 0xFF, 0));
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    const UINT length = static_cast<UINT>(wcslen(kText));
+
+    const double rawText = BestOf([&] {
+        for (int i = 0; i < kCount; ++i) ExtTextOutW(dc, X(i), Y(i), 0, nullptr, kText, length, nullptr);
+    });
+    const double rawRects = BestOf([&] {
+        for (int i = 0; i < kCount; ++i) Rectangle(dc, X(i), Y(i), X(i) + 40, Y(i) + 15);
+    });
+
+    canvas->Brush()->SetStyle(bsClear);
+    const String text = kText;
+    const double canvasText = BestOf([&] {
+        for (int i = 0; i < kCount; ++i) canvas->TextOut(X(i), Y(i), text);
+    });
+    canvas->Brush()->SetColor(clYellow);
+    const double canvasRects = BestOf([&] {
+        for (int i = 0; i < kCount; ++i) canvas->Rectangle(X(i), Y(i), X(i) + 40, Y(i) + 15);
+    });
+
+    // A canvas on the hand-made context: it selects and restores for every call.
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    TCanvas foreign;
+    foreign.SetHandle(dc);
+    foreign.SetFont(canvas->Font());
+    foreign.SetPen(canvas->Pen());
+    foreign.Brush()->SetStyle(bsClear);
+    const double foreignText = BestOf([&] {
+        for (int i = 0; i < kCount; ++i) foreign.TextOut(X(i), Y(i), text);
+    });
+    foreign.Brush()->SetColor(clYellow);
+    const double foreignRects = BestOf([&] {
+        for (int i = 0; i < kCount; ++i) foreign.Rectangle(X(i), Y(i), X(i) + 40, Y(i) + 15);
+    });
+    foreign.SetHandle(nullptr);
+
+    std::printf("%d text runs, %d rectangles; best of %d runs, milliseconds\n", kCount, kCount, kRuns);
+    std::printf("%-34s %10s %10s\n", "", "text", "rectangles");
+    std::printf("%-34s %10.1f %10.1f\n", "GDI", rawText, rawRects);
+    std::printf("%-34s %10.1f %10.1f\n", "TCanvas (bitmap canvas)", canvasText, canvasRects);
+    std::printf("%-34s %10.1f %10.1f\n", "TCanvas (foreign context)", foreignText, foreignRects);
+    std::printf("%-34s %10.2f %10.2f\n", "ratio bitmap canvas / GDI", canvasText / rawText, canvasRects / rawRects);
+    std::printf("%-34s %10.2f %10.2f\n", "ratio foreign context / GDI", foreignText / rawText,
+                foreignRects / rawRects);
+
+    SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+    DeleteObject(rawBitmap);
+    DeleteObject(font);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    return 0;
+}

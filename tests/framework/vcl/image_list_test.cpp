@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "framework/rtl/exceptions.h"
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/image_list.h"
+#include "tests/framework/vcl/pixel_helpers.h"
+
+using vcltest::Fill;
+
+namespace {
+
+// Two 8 x 8 images on a fuchsia ground: a black square, a red square.
+void PaintStrip(TBitmap& strip) {
+    Fill(strip, 16, 8, clFuchsia);
+    strip.Canvas()->Brush()->SetColor(clBlack);
+    strip.Canvas()->FillRect(Rect(2, 2, 6, 6));
+    strip.Canvas()->Brush()->SetColor(clRed);
+    strip.Canvas()->FillRect(Rect(10, 2, 14, 6));
+}
+
+}  // namespace
+
+TEST(ImageList, AddsMaskedImagesAndDrawsThemEnabledAndDisabled) {
+    struct Counter : TObject {
+        int changes = 0;
+        void Changed(TObject*) { ++changes; }
+    } counter;
+    TImageList images(nullptr, 8, 8);
+    images.OnChange = TNotifyEvent(&counter, &Counter::Changed);
+    TBitmap strip;
+    PaintStrip(strip);
+    EXPECT_EQ(0, images.AddMasked(&strip, clFuchsia));
+    EXPECT_EQ(2, images.Count());
+    EXPECT_EQ(2, ImageList_GetImageCount(images.Handle()));  // a real image list
+    EXPECT_EQ(1, counter.changes);
+    EXPECT_EQ(clFuchsia, strip.Canvas()->Pixels(0, 0));  // the source is left alone
+
+    TBitmap target;
+    Fill(target, 20, 10, clWhite);
+    images.Draw(target.Canvas(), 0, 0, 1);
+    images.Draw(target.Canvas(), 10, 0, 0, false);
+    EXPECT_EQ(clWhite, target.Canvas()->Pixels(0, 0));  // masked out
+    EXPECT_EQ(clRed, target.Canvas()->Pixels(3, 3));
+    // Disabled: the dark square in the shadow colour, its highlight one pixel off.
+    EXPECT_EQ(static_cast<TColor>(ColorToRGB(clBtnShadow)), target.Canvas()->Pixels(13, 3));
+    EXPECT_EQ(static_cast<TColor>(ColorToRGB(clBtnHighlight)), target.Canvas()->Pixels(16, 6));
+    EXPECT_EQ(clWhite, target.Canvas()->Pixels(10, 0));
+
+    TBitmap single;
+    ASSERT_TRUE(images.GetBitmap(1, &single));
+    EXPECT_EQ(8, single.Width());
+    EXPECT_EQ(clRed, single.Canvas()->Pixels(3, 3));
+    EXPECT_EQ(static_cast<TColor>(ColorToRGB(clBtnFace)), single.Canvas()->Pixels(0, 0));
+    EXPECT_FALSE(images.GetBitmap(5, &single));
+
+    images.Delete(0);
+    EXPECT_EQ(1, images.Count());
+    EXPECT_THROW(images.Delete(3), EInvalidOperation);
+    images.SetWidth(16);  // another size empties the list
+    EXPECT_EQ(0, images.Count());
+}
+
+TEST(ImageList, AddsWithAnExplicitMaskAndAtTheDefaultColour) {
+    TImageList images(nullptr, 8, 8);
+    TBitmap strip;
+    PaintStrip(strip);
+    TBitmap mask;  // white: transparent; black: drawn
+    Fill(mask, 8, 8, clWhite);
+    mask.Canvas()->Brush()->SetColor(clBlack);
+    mask.Canvas()->FillRect(Rect(0, 0, 4, 8));
+    TBitmap first;
+    first.Assign(&strip);
+    first.SetWidth(8);
+    EXPECT_EQ(0, images.Add(&first, &mask));
+    EXPECT_EQ(1, images.AddMasked(&first, clDefault));  // bottom-left pixel: fuchsia
+
+    TBitmap target;
+    Fill(target, 20, 10, clLime);
+    images.Draw(target.Canvas(), 0, 0, 0);
+    images.Draw(target.Canvas(), 10, 0, 1);
+    EXPECT_EQ(clFuchsia, target.Canvas()->Pixels(0, 0));  // inside the mask
+    EXPECT_EQ(clLime, target.Canvas()->Pixels(6, 6));     // outside it
+    EXPECT_EQ(clLime, target.Canvas()->Pixels(10, 0));
+    EXPECT_EQ(clBlack, target.Canvas()->Pixels(13, 3));
+}
+
+TEST(ImageList, DragImageFollowsTheMouse) {
+    TImageList images(nullptr, 8, 8);
+    TBitmap strip;
+    PaintStrip(strip);
+    images.AddMasked(&strip, clFuchsia);
+    EXPECT_FALSE(images.SetDragImage(7, 0, 0));
+    ASSERT_TRUE(images.SetDragImage(1, 2, 2));
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(images.BeginDrag(window, 10, 10));
+    EXPECT_TRUE(images.Dragging());
+    EXPECT_TRUE(images.DragMove(20, 20));
+    images.HideDragImage();
+    images.ShowDragImage();
+    images.EndDrag();
+    EXPECT_FALSE(images.Dragging());
+    EXPECT_FALSE(images.DragMove(5, 5));
+    DestroyWindow(window);
+}
