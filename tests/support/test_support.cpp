@@ -7,7 +7,17 @@
 
 namespace qvtest {
 
+namespace {
+void (*messagePump)() = nullptr;
+}
+
+void SetMessagePump(void (*pump)()) { messagePump = pump; }
+
 void PumpPending() {
+    if (messagePump) {
+        messagePump();
+        return;
+    }
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
@@ -64,6 +74,85 @@ Pixels CaptureClient(HWND window) {
     DeleteDC(memoryDc);
     ReleaseDC(window, windowDc);
     return pixels;
+}
+
+namespace {
+
+void Send(std::vector<INPUT>& inputs) {
+    if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // Input reaches the queue through the window system: let it arrive and be handled.
+    PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, 500);
+    PumpPending();
+}
+
+INPUT KeyInput(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+INPUT MouseInput(DWORD flags, int x = 0, int y = 0) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    input.mi.dx = x;
+    input.mi.dy = y;
+    return input;
+}
+
+POINT ToAbsolute(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+}  // namespace
+
+void MoveMouseTo(HWND window, int x, int y) {
+    const POINT p = ToAbsolute(window, x, y);
+    SetCursorPos(p.x, p.y);
+    std::vector<INPUT> inputs;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (p.x * 65535 + w / 2) / (w - 1),
+                                (p.y * 65535 + h / 2) / (h - 1)));
+    Send(inputs);
+}
+
+void ClickAt(HWND window, int x, int y) {
+    MoveMouseTo(window, x, y);
+    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)};
+    Send(inputs);
+}
+
+void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
+    std::vector<INPUT> inputs;
+    for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));
+    inputs.push_back(KeyInput(key, false));
+    inputs.push_back(KeyInput(key, true));
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) inputs.push_back(KeyInput(*it, true));
+    Send(inputs);
+}
+
+void TypeText(const std::wstring& text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t ch : text) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = ch;
+        input.ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs.push_back(input);
+        input.ki.dwFlags |= KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    Send(inputs);
+}
+
+void SelectMenuItem(HWND window, UINT commandId) {
+    // What choosing the item with the mouse or keyboard sends its window.
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+    PumpPending();
 }
 
 int TestComPort() {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace qvtest {
@@ -20,6 +22,11 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDefaul
 // Dispatches every message already queued for this thread.
 void PumpPending();
 
+// Replaces how waiting messages are handled (PumpPending and PumpUntil): an
+// executable whose windows need a message loop of their own (keyboard
+// pre-processing) installs that loop's "handle what is waiting" step.
+void SetMessagePump(void (*pump)());
+
 // A 32-bit top-down copy of pixels.
 struct Pixels {
     int width = 0;
@@ -31,6 +38,20 @@ struct Pixels {
 
 // What the client area of `window` shows on the display now.
 Pixels CaptureClient(HWND window);
+
+// Real input, as the user gives it: the window must belong to this thread and
+// be on the test display. Each verb pumps until the input has been handled.
+// Moves the mouse to client point (x, y) of `window` and clicks the left button.
+void ClickAt(HWND window, int x, int y);
+// Moves the mouse to client point (x, y) of `window` without clicking.
+void MoveMouseTo(HWND window, int x, int y);
+// Presses and releases the virtual keys in turn, holding the modifiers
+// (VK_SHIFT, VK_CONTROL, VK_MENU) given first.
+void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
+// Types the text into the focused window as characters.
+void TypeText(const std::wstring& text);
+// Chooses the item with the command id from the menu bar of `window`.
+void SelectMenuItem(HWND window, UINT commandId);
 
 // Number n of the COMn port whose other end a serial peer holds; fails the
 // current test when the executable was not started by a serial run.

@@ -1,0 +1,340 @@
+// TApplication: the message loop, the application window, exception reporting.
+#include "framework/vcl/application.h"
+
+#include "framework/rtl/threads.h"
+#include "framework/rtl/units.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/screen.h"
+
+TApplication* Application = nullptr;
+
+bool DragFilterMessage(const MSG& msg);
+
+namespace {
+
+void PostWakeMainThread() {
+    if (Application && Application->Handle()) PostMessageW(Application->Handle(), CM_SYNCHRONIZE, 0, 0);
+}
+
+void ShowThreadException(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (...) {
+        HandleCallbackException();
+    }
+}
+
+Exception ToException(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return Exception(FromUtf8(e.what()));
+    } catch (...) {
+        return Exception(L"Unknown exception");
+    }
+}
+
+}  // namespace
+
+void HandleCallbackException() {
+    if (GetCurrentThreadId() != MainThreadID) return;  // no user interface to report on
+    if (Application) {
+        Application->HandleException(nullptr);
+        return;
+    }
+    const Exception e = ToException(std::current_exception());
+    OutputDebugStringW((e.Message() + L"\n").c_str());
+}
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::make_unique<TIcon>()) {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    String name(path, n);
+    const size_t slash = name.find_last_of(L"\\/");
+    if (slash != String::npos) name.erase(0, slash + 1);
+    const size_t dot = name.rfind(L'.');
+    if (dot != String::npos) name.erase(dot);
+    title_ = name;
+    handle_ = AllocateHWnd(TWndMethod(this, &TApplication::WndProc));
+    SetWindowTextW(handle_, title_.c_str());
+    if (HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON")) icon_->SetHandle(CopyIcon(icon));
+    WakeMainThread = &PostWakeMainThread;
+    ThreadExceptionHook = &ShowThreadException;
+}
+
+TApplication::~TApplication() {
+    if (WakeMainThread == &PostWakeMainThread) WakeMainThread = nullptr;
+    if (ThreadExceptionHook == &ShowThreadException) ThreadExceptionHook = nullptr;
+    DestroyComponents();
+    DeallocateHWnd(handle_);
+    handle_ = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+TComponent* TApplication::CreateForm(TComponentClass InstanceClass) {
+    TComponent* instance = InstanceClass.Create(this);
+    if (!mainForm_) {
+        if (auto* form = dynamic_cast<TCustomForm*>(instance)) {
+            mainForm_ = form;
+            form->FreeNotification(this);
+        }
+    }
+    return instance;
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == mainForm_) mainForm_ = nullptr;
+}
+
+void TApplication::Run() {
+    if (mainForm_ && showMainForm_) mainForm_->Show();
+    do {
+        try {
+            HandleMessage();
+        } catch (...) {
+            HandleException(this);
+        }
+    } while (!terminated_);
+}
+
+bool TApplication::ProcessMessage(MSG& Msg) {
+    if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (Msg.message == WM_QUIT) {
+        terminated_ = true;
+        quitCode_ = Msg.wParam;
+        return true;
+    }
+    bool handled = false;
+    if (OnMessage.Assigned()) OnMessage(Msg, handled);
+    if (!handled) handled = DragFilterMessage(Msg);
+    if (!handled && !IsMDIMsg(Msg) && !IsKeyMsg(Msg)) {
+        TranslateMessage(&Msg);
+        DispatchMessageW(&Msg);
+    }
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (ProcessMessage(msg)) {
+    }
+}
+
+void TApplication::HandleMessage() {
+    MSG msg;
+    if (!ProcessMessage(msg)) Idle(msg);
+}
+
+void TApplication::Idle(const MSG&) {
+    POINT p;
+    if (GetCursorPos(&p)) {
+        TControl* control = FindControlAt(TPoint(p.x, p.y));
+        if (control != mouseControl_) NoteMouseControl(control);
+    }
+    bool done = true;
+    try {
+        if (OnIdle.Assigned()) OnIdle(this, done);
+    } catch (...) {
+        HandleException(this);
+    }
+    if (GetCurrentThreadId() == MainThreadID && CheckSynchronize()) done = false;
+    if (done) WaitMessage();
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+bool TApplication::IsKeyMsg(MSG& Msg) {
+    if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
+    HWND wnd = GetCapture();
+    if (!wnd) wnd = Msg.hwnd;
+    // An MDI frame passes keys on to its active child's focused control.
+    TWinControl* control = TWinControl::FindOwningControl(wnd);
+    if (!control) return false;
+    return control->Perform(Msg.message + CN_BASE, Msg.wParam, Msg.lParam) != 0;
+}
+
+bool TApplication::IsMDIMsg(MSG& Msg) {
+    if (!mainForm_ || mainForm_->FormStyle() != fsMDIForm || !mainForm_->ClientHandle()) return false;
+    if (Msg.message != WM_KEYDOWN && Msg.message != WM_SYSKEYDOWN) return false;
+    if (!mainForm_->ActiveMDIChild()) return false;
+    return TranslateMDISysAccel(mainForm_->ClientHandle(), &Msg) != FALSE;
+}
+
+void TApplication::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case CM_SYNCHRONIZE:
+        CheckSynchronize();
+        return;
+    case WM_ACTIVATEAPP:
+        ActivateApp(Message.WParam != 0);
+        break;
+    case WM_CLOSE:
+        if (mainForm_) mainForm_->Close();
+        return;
+    case WM_SYSCOMMAND:
+        if ((Message.WParam & 0xFFF0) == SC_RESTORE) {
+            Restore();
+            return;
+        }
+        if ((Message.WParam & 0xFFF0) == SC_MINIMIZE) {
+            Minimize();
+            return;
+        }
+        break;
+    default: break;
+    }
+    Message.Result = DefWindowProcW(handle_, Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TApplication::ActivateApp(bool Value) {
+    if (active_ == Value) return;
+    active_ = Value;
+    try {
+        if (Value) {
+            if (OnActivate.Assigned()) OnActivate(this);
+        } else {
+            if (captureControl_) SetCaptureControl(nullptr);
+            if (OnDeactivate.Assigned()) OnDeactivate(this);
+        }
+    } catch (...) {
+        HandleException(this);
+    }
+}
+
+void TApplication::HandleException(TObject* Sender) {
+    const std::exception_ptr error = std::current_exception();
+    if (!error) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
+    const Exception e = ToException(error);
+    if (handlingException_) {
+        OutputDebugStringW((e.Message() + L"\n").c_str());
+        return;
+    }
+    handlingException_ = true;
+    try {
+        if (OnException.Assigned())
+            OnException(Sender, e);
+        else
+            ShowException(e);
+    } catch (...) {
+    }
+    handlingException_ = false;
+}
+
+void TApplication::ShowException(const Exception& E) {
+    String message = E.Message();
+    if (!message.empty() && message.back() > L'.') message += L'.';
+    MessageBox(message, title_, MB_OK | MB_ICONSTOP);
+}
+
+Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags) {
+    HWND owner = nullptr;
+    if (Screen && Screen->ActiveForm() && Screen->ActiveForm()->HandleAllocated())
+        owner = Screen->ActiveForm()->WindowHandle();
+    else if (mainForm_ && mainForm_->HandleAllocated())
+        owner = mainForm_->WindowHandle();
+    return ::MessageBoxW(owner, Text.c_str(), Caption.c_str(), Flags);
+}
+
+String TApplication::ExeName() const {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return String(path, n);
+}
+
+void TApplication::SetTitle(const String& Value) {
+    title_ = Value;
+    if (handle_) SetWindowTextW(handle_, Value.c_str());
+}
+
+void TApplication::Minimize() {
+    if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->WindowHandle(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->WindowHandle(), SW_RESTORE);
+}
+
+// --- Capture and the mouse control -------------------------------------------
+
+TControl* TApplication::CaptureControl() {
+    if (!captureControl_) return nullptr;
+    TControl* c = captureControl_;
+    HWND wnd = nullptr;
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+        wnd = w->WindowHandle();
+    else if (c->Parent())
+        wnd = c->Parent()->WindowHandle();
+    if (!wnd || GetCapture() != wnd) {
+        captureControl_ = nullptr;
+        return nullptr;
+    }
+    return c;
+}
+
+void TApplication::SetCaptureControl(TControl* Control) {
+    captureControl_ = nullptr;
+    if (!Control) {
+        ReleaseCapture();
+        return;
+    }
+    HWND wnd = nullptr;
+    if (auto* w = dynamic_cast<TWinControl*>(Control))
+        wnd = w->Handle();
+    else if (Control->Parent())
+        wnd = Control->Parent()->Handle();
+    if (!wnd) return;
+    SetCapture(wnd);
+    captureControl_ = Control;
+}
+
+void TApplication::NoteMouseControl(TControl* Control) {
+    if (Control == mouseControl_) return;
+    TControl* old = mouseControl_;
+    mouseControl_ = Control;
+    if (old) old->Perform(CM_MOUSELEAVE);
+    if (Control && Control == mouseControl_) Control->Perform(CM_MOUSEENTER);
+}
+
+void TApplication::CheckMouseLeave(TWinControl*) {
+    POINT p;
+    if (!GetCursorPos(&p)) return;
+    NoteMouseControl(FindControlAt(TPoint(p.x, p.y)));
+}
+
+void TApplication::ControlDestroyed(TControl* Control) {
+    if (mouseControl_ == Control) mouseControl_ = nullptr;
+    if (captureControl_ == Control) captureControl_ = nullptr;
+}
+
+// --- Start-up ----------------------------------------------------------------
+
+namespace {
+
+void StartApplication() {
+    Screen = new TScreen(nullptr);
+    Mouse = new TMouse;
+    Application = new TApplication(nullptr);
+}
+
+void StopApplication() {
+    delete Application;
+    Application = nullptr;
+    delete Screen;
+    Screen = nullptr;
+    delete Mouse;
+    Mouse = nullptr;
+}
+
+}  // namespace
+
+QV_UNIT(kUnitVcl + 100, VclApplication, StartApplication, StopApplication);

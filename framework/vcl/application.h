@@ -1,0 +1,117 @@
+// The application object: the message loop, the hidden application window that
+// owns the top-level windows and hears activation changes, exception reporting,
+// and the forms the program creates at start-up.
+#pragma once
+
+#include "framework/rtl/win32.h"
+
+#include <exception>
+#include <memory>
+
+#include "framework/vcl/controls.h"
+#include "framework/vcl/icon.h"
+
+// TApplication::MessageBox is a member; the macro would rename it.
+
+class TCustomForm;
+
+using TExceptionEvent = TEvent<void(TObject* Sender, const Exception& E)>;
+using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
+using TMessageEvent = TEvent<void(MSG& Msg, bool& Handled)>;
+
+class TApplication : public TComponent {
+    QV_CLASS(TApplication, TComponent)
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    void Initialize();
+    // Creates a form or data module of class T owned by the application; the
+    // first form created becomes MainForm.
+    template <class T>
+    void CreateForm(T*& Reference) {
+        Reference = static_cast<T*>(CreateForm(TClassOf<TComponent, TComponent*>::Of<T>()));
+    }
+    TComponent* CreateForm(TComponentClass InstanceClass);
+    // Shows the main form and handles messages until the program is to end.
+    void Run();
+    // Handles every message waiting now.
+    void ProcessMessages();
+    // Handles one message, or waits for one after the idle work.
+    void HandleMessage();
+    // Ends Run (posts the quit message).
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Exceptions caught at the message loop and at callback frames: OnException
+    // when assigned, else ShowException. EAbort is silent.
+    void HandleException(TObject* Sender);
+    void ShowException(const Exception& E);
+    TExceptionEvent OnException;
+    TIdleEvent OnIdle;
+    TMessageEvent OnMessage;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+
+    Integer MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
+
+    HWND Handle() const { return handle_; }
+    bool Active() const { return active_; }
+    String ExeName() const;
+    const String& Title() const { return title_; }
+    void SetTitle(const String& Value);
+    TIcon* Icon() const { return icon_.get(); }
+    TCustomForm* MainForm() const { return mainForm_; }
+    bool ShowMainForm() const { return showMainForm_; }
+    void SetShowMainForm(bool Value) { showMainForm_ = Value; }
+    void Minimize();
+    void Restore();
+
+    // Hints: the look of hint windows and whether controls show them.
+    TColor HintColor() const { return hintColor_; }
+    void SetHintColor(TColor Value) { hintColor_ = Value; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool Value) { showHint_ = Value; }
+
+    // The control that holds the mouse (windowless ones through their parent).
+    TControl* CaptureControl();
+    void SetCaptureControl(TControl* Control);
+    // The control under the mouse; enter and leave messages follow changes.
+    TControl* MouseControl() const { return mouseControl_; }
+    void NoteMouseControl(TControl* Control);
+    void CheckMouseLeave(TWinControl* Control);
+    void ControlDestroyed(TControl* Control);
+
+    // Whether a message was one of ours to pre-process (keys, MDI keys).
+    bool IsKeyMsg(MSG& Msg);
+    // Depth of modal loops running.
+    Integer ModalLevel() const { return modalLevel_; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend class TCustomForm;
+    bool ProcessMessage(MSG& Msg);
+    void Idle(const MSG& Msg);
+    bool IsMDIMsg(MSG& Msg);
+    void WndProc(TMessage& Message);
+    void ActivateApp(bool Value);
+
+    HWND handle_ = nullptr;
+    String title_;
+    std::unique_ptr<TIcon> icon_;
+    TCustomForm* mainForm_ = nullptr;
+    TControl* captureControl_ = nullptr;
+    TControl* mouseControl_ = nullptr;
+    bool terminated_ = false;
+    WPARAM quitCode_ = 0;
+    bool active_ = false;
+    bool showMainForm_ = true;
+    bool showHint_ = true;
+    bool handlingException_ = false;
+    TColor hintColor_ = clInfoBk;
+    Integer modalLevel_ = 0;
+};
+
+extern TApplication* Application;

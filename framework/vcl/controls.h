@@ -1,0 +1,704 @@
+// Controls: TControl (bounds, parent, visibility, font and colour, text, mouse),
+// TWinControl (a window of its own: handle life, the window procedure, children,
+// alignment, focus and keys), TCustomControl and TGraphicControl (controls that
+// paint themselves, with and without a window).
+//
+// Messages reach a control through WindowProc (by default WndProc), which
+// passes them to Dispatch; Dispatch calls the handler of the message number and
+// sends the rest to DefaultHandler (for a windowed control the window class's
+// own procedure). Descendants override any of the three or one handler.
+#pragma once
+
+#include "framework/rtl/alignment.h"
+#include "framework/rtl/win32.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/rtl/component.h"
+#include "framework/vcl/canvas.h"
+#include "framework/vcl/geometry.h"
+#include "framework/vcl/graphics.h"
+#include "framework/vcl/messages.h"
+
+class TWinControl;
+class TCustomForm;
+class TControl;
+
+QV_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
+QV_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
+QV_SET(TAnchors, TAnchorKind)
+QV_ENUM(TControlStyleItem, csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed,
+        csSetCaption, csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
+        csNoStdEvents, csDisplayDragImage, csReflector, csActionClient, csMenuEvents)
+QV_SET(TControlStyle, TControlStyleItem)
+QV_ENUM(TControlStateItem, csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing,
+        csCreating, csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking)
+QV_SET(TControlState, TControlStateItem)
+QV_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
+QV_SET(TShiftState, TShiftStateItem)
+QV_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
+QV_ENUM(TDragMode, dmManual, dmAutomatic)
+QV_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
+QV_ENUM(TDragKind, dkDrag, dkDock)
+QV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+using TBorderStyle = TFormBorderStyle;  // controls take bsNone or bsSingle
+
+using TCaption = String;
+using TModalResult = Integer;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = IDOK;
+constexpr TModalResult mrCancel = IDCANCEL;
+constexpr TModalResult mrAbort = IDABORT;
+constexpr TModalResult mrRetry = IDRETRY;
+constexpr TModalResult mrIgnore = IDIGNORE;
+constexpr TModalResult mrYes = IDYES;
+constexpr TModalResult mrNo = IDNO;
+constexpr TModalResult mrAll = mrNo + 1;
+constexpr TModalResult mrNoToAll = mrAll + 1;
+constexpr TModalResult mrYesToAll = mrNoToAll + 1;
+
+// Cursors: the screen's cursor list (TScreen::Cursors) by number.
+using TCursor = SmallInt;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+constexpr TCursor crSize = -22;
+const TTypeInfo* TypeInfoTCursor();
+
+// Key and shift state helpers.
+TShiftState KeysToShiftState(Word Keys);          // MK_* flags of mouse messages
+TShiftState KeyDataToShiftState(Integer KeyData); // key messages: Alt from the data, the rest from the keyboard
+TShiftState KeyboardStateToShiftState();
+using TShortCut = Word;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+TShortCut ShortCut(Word Key, TShiftState Shift);
+// Whether `key` is the accelerator (the character after '&') of `caption`.
+bool IsAccel(Word key, const String& caption);
+
+// Events.
+using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
+using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
+using TKeyEvent = TEvent<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+using TKeyPressEvent = TEvent<void(TObject* Sender, WideChar& Key)>;
+using TMouseWheelEvent =
+    TEvent<void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled)>;
+using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+using TDragOverEvent =
+    TEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+using TStartDragEvent = TEvent<void(TObject* Sender, TObject*& DragObject)>;
+using TCanResizeEvent = TEvent<void(TObject* Sender, Integer& NewWidth, Integer& NewHeight, bool& Resize)>;
+using TAlignPositionEvent = TEvent<void(TWinControl* Sender, TControl* Control, Integer& NewLeft, Integer& NewTop,
+                                        Integer& NewWidth, Integer& NewHeight, TRect& AlignRect)>;
+
+// What the menus contribute to the key and mouse handling of controls and
+// forms. The menu area fills these in; empty, controls have no menus.
+struct TMenuHooks {
+    // Whether Menu (a main or popup menu) takes the key as one of its shortcuts
+    // (and ran the item).
+    std::function<bool(TComponent* Menu, TWMKey& Message)> IsShortCut;
+    // Shows a popup menu for Control at a screen point; whether it was shown.
+    std::function<bool(TComponent* Menu, TControl* Control, TPoint ScreenPos)> Popup;
+    // The menu bar of a form's main menu (nullptr: none).
+    std::function<HMENU(TComponent* Menu)> MenuHandle;
+    // A WM_COMMAND from a menu item of the form's menus (main or popup);
+    // whether an item took it.
+    std::function<bool(TComponent* Menu, Word Command)> DispatchCommand;
+};
+extern TMenuHooks MenuHooks;
+
+// Limits of a control's size; 0 is no limit.
+class TSizeConstraints : public TPersistent {
+    QV_CLASS(TSizeConstraints, TPersistent)
+public:
+    explicit TSizeConstraints(TControl* Control = nullptr) : control_(Control) {}
+    void Assign(TPersistent* Source) override;
+
+    Integer MinWidth() const { return minWidth_; }
+    void SetMinWidth(Integer Value);
+    Integer MinHeight() const { return minHeight_; }
+    void SetMinHeight(Integer Value);
+    Integer MaxWidth() const { return maxWidth_; }
+    void SetMaxWidth(Integer Value);
+    Integer MaxHeight() const { return maxHeight_; }
+    void SetMaxHeight(Integer Value);
+    void Apply(Integer& Width, Integer& Height) const;
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    TControl* control_;
+    Integer minWidth_ = 0;
+    Integer minHeight_ = 0;
+    Integer maxWidth_ = 0;
+    Integer maxHeight_ = 0;
+};
+
+// A canvas on a control's surface: its window's device context, or for a
+// control without a window its parent's, moved and clipped to the control.
+class TControlCanvas : public TCanvas {
+public:
+    TControlCanvas() = default;
+    ~TControlCanvas() override;
+    TControl* Control() const { return control_; }
+    void SetControl(TControl* Control);
+    // Gives back the device context taken for drawing outside painting.
+    void FreeHandle();
+    // Draws on a context given by the painting code (nullptr detaches).
+    void UsePaintContext(HDC DC);
+
+protected:
+    void CreateHandle() override;
+
+private:
+    TControl* control_ = nullptr;
+    HDC ownDC_ = nullptr;
+    HWND ownWindow_ = nullptr;
+};
+
+// A control: a rectangle on its parent that paints, takes the mouse and has
+// the properties forms read from their form files.
+class TControl : public TComponent {
+    QV_CLASS(TControl, TComponent)
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    // Messages.
+    LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    LRESULT Perform(TMessage& Message);
+    TWndMethod WindowProc;  // initially WndProc; may be replaced and chained
+    virtual void WndProc(TMessage& Message);
+    virtual void Dispatch(TMessage& Message);
+    virtual void DefaultHandler(TMessage& Message);
+
+    // Parent and bounds.
+    TWinControl* Parent() const { return parent_; }
+    virtual void SetParent(TWinControl* AParent);
+    Integer Left() const { return left_; }
+    void SetLeft(Integer Value) { SetBounds(Value, top_, width_, height_); }
+    Integer Top() const { return top_; }
+    void SetTop(Integer Value) { SetBounds(left_, Value, width_, height_); }
+    Integer Width() const { return width_; }
+    void SetWidth(Integer Value) { SetBounds(left_, top_, Value, height_); }
+    Integer Height() const { return height_; }
+    void SetHeight(Integer Value) { SetBounds(left_, top_, width_, Value); }
+    TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+    void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+    virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+    virtual TRect GetClientRect();
+    TRect ClientRect() { return GetClientRect(); }
+    Integer ClientWidth() { return ClientRect().Right; }
+    void SetClientWidth(Integer Value);
+    Integer ClientHeight() { return ClientRect().Bottom; }
+    void SetClientHeight(Integer Value);
+    void SetClientSize(TSize Size);
+    virtual TPoint ClientOrigin();  // screen position of the client area's corner
+    TPoint ClientToScreen(const TPoint& P);
+    TPoint ScreenToClient(const TPoint& P);
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign Value);
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors Value);
+    TSizeConstraints* Constraints() const { return constraints_.get(); }
+    void SetConstraints(TSizeConstraints* Value) { constraints_->Assign(Value); }
+    void BringToFront();
+    void SendToBack();
+
+    // State and look.
+    bool Visible() const { return visible_; }
+    void SetVisible(bool Value);
+    void Show();
+    void Hide();
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool Value);
+    virtual bool Showing() const;  // visible here and on every parent
+    TColor Color() const { return color_; }
+    void SetColor(TColor Value);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool Value);
+    TFont* Font() const { return font_.get(); }
+    void SetFont(TFont* Value) { font_->Assign(Value); }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool Value);
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool Value);
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool Value);
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor Value);
+    const String& Hint() const { return hint_; }
+    void SetHint(const String& Value) { hint_ = Value; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool Value);
+    TComponent* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TComponent* Value);
+    TDragMode DragMode() const { return dragMode_; }
+    void SetDragMode(TDragMode Value) { dragMode_ = Value; }
+    TCursor DragCursor() const { return dragCursor_; }
+    void SetDragCursor(TCursor Value) { dragCursor_ = Value; }
+    TDragKind DragKind() const { return dragKind_; }
+    void SetDragKind(TDragKind Value) { dragKind_ = Value; }
+
+    // Text: Caption and Text are the same text (WM_GETTEXT / WM_SETTEXT).
+    String Text();
+    void SetText(const String& Value);
+    String Caption() { return Text(); }
+    void SetCaption(const String& Value) { SetText(Value); }
+
+    TControlStyle ControlStyle() const { return controlStyle_; }
+    void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
+    TControlState ControlState() const { return controlState_; }
+    void SetControlState(TControlState Value) { controlState_ = Value; }
+
+    // Painting.
+    virtual void Invalidate();
+    virtual void Update();
+    virtual void Repaint();
+    void Refresh() { Repaint(); }
+
+    // Mouse.
+    bool MouseCapture();
+    void SetMouseCapture(bool Value);
+    bool MouseInClient();  // whether the mouse is over the control now
+
+    // Dragging: starts at once or after the mouse moved Threshold pixels (-1:
+    // the mouse's drag threshold).
+    void BeginDrag(bool Immediate, Integer Threshold = -1);
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+
+    // Scales position, size and font by M/D (forms read at another pixel density).
+    virtual void ChangeScale(Integer M, Integer D);
+
+    void SetName(const String& NewName) override;
+
+    // Streaming.
+    TComponent* GetParentComponent() override;
+    bool HasParent() override;
+    void SetParentComponent(TComponent* Value) override;
+
+    // Events.
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnResize;
+    TCanResizeEvent OnCanResize;
+    TContextPopupEvent OnContextPopup;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+
+    virtual void Click();
+    virtual void DblClick();
+
+protected:
+    friend class TWinControl;
+    friend class TApplication;
+    friend class TControlCanvas;
+    friend class TDragController;
+
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+    virtual void Resize();
+    virtual bool CanResize(Integer& NewWidth, Integer& NewHeight);
+    virtual bool DoCanAutoSize(Integer&, Integer&) { return true; }
+    virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+    virtual void DoStartDrag(TObject*& DragObject);
+    virtual bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State);
+    virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
+    virtual void ConstrainedResize(Integer& NewWidth, Integer& NewHeight);
+    virtual bool GetEnabled() const { return enabled_; }
+    // Called when the control's text changed (CM_TEXTCHANGED follows).
+    virtual void TextChanged() {}
+    virtual void VisibleChanging() {}
+    void InvalidateControl(bool IsVisible, bool IsOpaque);
+    void SendCancelMode(TControl* Sender);
+    // Whether a colour / font change of the parent reaches this control.
+    void ParentColorChanged(TColor ParentValue);
+    void ParentFontChanged(TFont* ParentValue);
+    // Position for anchoring: remembers the distances to the parent's edges.
+    void UpdateAnchorRules();
+    void UpdateBoundsRect(const TRect& R);
+    void DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift);
+    void DoMouseUp(TWMMouse& Message, TMouseButton Button);
+
+    // Message handlers.
+    virtual void WMLButtonDown(TWMMouse& Message);
+    virtual void WMLButtonDblClk(TWMMouse& Message);
+    virtual void WMLButtonUp(TWMMouse& Message);
+    virtual void WMRButtonDown(TWMMouse& Message);
+    virtual void WMRButtonDblClk(TWMMouse& Message);
+    virtual void WMRButtonUp(TWMMouse& Message);
+    virtual void WMMButtonDown(TWMMouse& Message);
+    virtual void WMMButtonDblClk(TWMMouse& Message);
+    virtual void WMMButtonUp(TWMMouse& Message);
+    virtual void WMMouseMove(TWMMouse& Message);
+    virtual void WMContextMenu(TWMContextMenu& Message);
+    virtual void WMCancelMode(TMessage& Message);
+    virtual void WMWindowPosChanged(TWMWindowPos& Message);
+    virtual void WMGetText(TMessage& Message);
+    virtual void WMGetTextLength(TMessage& Message);
+    virtual void WMSetText(TMessage& Message);
+    virtual void CMMouseEnter(TCMMouseEnterLeave& Message);
+    virtual void CMMouseLeave(TCMMouseEnterLeave& Message);
+    virtual void CMVisibleChanged(TMessage& Message);
+    virtual void CMEnabledChanged(TMessage& Message);
+    virtual void CMFontChanged(TMessage& Message);
+    virtual void CMColorChanged(TMessage& Message);
+    virtual void CMParentFontChanged(TMessage& Message);
+    virtual void CMParentColorChanged(TMessage& Message);
+    virtual void CMParentShowHintChanged(TMessage& Message);
+    virtual void CMParentCtl3DChanged(TMessage& Message);
+    virtual void CMTextChanged(TMessage& Message);
+    virtual void CMCursorChanged(TMessage& Message);
+    virtual void CMHitTest(TCMHitTest& Message);
+    virtual void CMDesignHitTest(TCMDesignHitTest& Message);
+    virtual void CMMouseWheel(TCMMouseWheel& Message);
+    virtual void CMSysColorChange(TMessage& Message);
+    virtual void CMCancelModeMsg(TCMCancelMode& Message);
+    virtual void CMDrag(TMessage& Message);
+
+    TWinControl* parent_ = nullptr;
+    Integer left_ = 0;
+    Integer top_ = 0;
+    Integer width_ = 0;
+    Integer height_ = 0;
+    TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    TControlState controlState_;
+    String text_;
+
+private:
+    void FontChanged(TObject* Sender);
+    void ConstraintsChanged(TObject* Sender);
+
+    bool visible_ = true;
+    bool enabled_ = true;
+    TColor color_ = clWindow;
+    bool parentColor_ = true;
+    std::unique_ptr<TFont> font_;
+    bool parentFont_ = true;
+    bool ctl3D_ = true;
+    bool parentCtl3D_ = true;
+    TCursor cursor_ = crDefault;
+    String hint_;
+    bool showHint_ = false;
+    bool parentShowHint_ = true;
+    TComponent* popupMenu_ = nullptr;
+    TAlign align_ = alNone;
+    TAnchors anchors_{akLeft, akTop};
+    std::unique_ptr<TSizeConstraints> constraints_;
+    TDragMode dragMode_ = dmManual;
+    TCursor dragCursor_ = crDrag;
+    TDragKind dragKind_ = dkDrag;
+    // Anchoring: the control's bounds and the parent's client size they belong to.
+    TRect anchorBounds_;
+    TSize anchorParentSize_;
+    bool anchorsValid_ = false;
+    bool updatingFromParent_ = false;
+    bool inFontChange_ = false;
+};
+
+using TControlClass = TClassOf<TControl, TComponent*>;
+
+// Window creation parameters.
+struct TCreateParams {
+    const wchar_t* Caption = L"";
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    Integer X = 0;
+    Integer Y = 0;
+    Integer Width = 0;
+    Integer Height = 0;
+    HWND WndParent = nullptr;
+    void* Param = nullptr;
+    WNDCLASSEXW WindowClass{};
+    wchar_t WinClassName[64] = {};
+};
+
+// Hooks a control with a window can leave to the keyboard code.
+enum TSelectDirection { sdForward, sdBackward };
+
+class TWinControl : public TControl {
+    QV_CLASS(TWinControl, TControl)
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    // Window handle.
+    HWND Handle();  // created on demand (with its parents)
+    HWND WindowHandle() const { return handle_; }
+    bool HandleAllocated() const { return handle_ != nullptr; }
+    void HandleNeeded();
+    // A window that is not a control of ours and parents this control.
+    HWND ParentWindow() const { return parentWindow_; }
+    void SetParentWindow(HWND Value);
+    void RecreateWnd();
+    // The control whose window this is (nullptr for windows that are not ours).
+    static TWinControl* FindControl(HWND Wnd);
+    // The control of this window or of its nearest ancestor that is ours.
+    static TWinControl* FindOwningControl(HWND Wnd);
+
+    // Children.
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int Index) const { return controls_.at(Index); }
+    void InsertControl(TControl* AControl);
+    void RemoveControl(TControl* AControl);
+    bool ContainsControl(TControl* Control) const;
+    // The child at a client point: enabled ones only unless AllowDisabled;
+    // windowed children too when AllowWinControls.
+    TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = false);
+    void Broadcast(TMessage& Message);  // to every child until one answers nonzero
+    void NotifyControls(UINT Msg);
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    void SetChildOrder(TComponent* Child, int Order) override;
+
+    // Alignment.
+    void Realign();
+    void DisableAlign();
+    void EnableAlign();
+    bool AlignDisabled() const { return alignLevel_ > 0; }
+    TAlignPositionEvent OnAlignPosition;
+
+    // Focus and tab order.
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool Value);
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+    void GetTabOrderList(std::vector<TWinControl*>& List);
+    TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
+    void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+    virtual bool CanFocus();
+    virtual bool Focused();
+    virtual void SetFocus();
+
+    // Painting.
+    void Invalidate() override;
+    void Update() override;
+    void Repaint() override;
+    void PaintTo(HDC DC, Integer X, Integer Y);
+    bool DoubleBuffered() const { return doubleBuffered_; }
+    void SetDoubleBuffered(bool Value) { doubleBuffered_ = Value; }
+    TBrush* Brush() const { return brush_.get(); }
+
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    TRect GetClientRect() override;
+    TPoint ClientOrigin() override;
+    bool Showing() const override { return showing_; }
+    void SetParent(TWinControl* AParent) override;
+    void ChangeScale(Integer M, Integer D) override;
+
+    void WndProc(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TMouseWheelEvent OnMouseWheel;
+
+protected:
+    friend class TControl;
+    friend class TCustomForm;
+    friend class TApplication;
+
+    // Window life.
+    virtual void CreateParams(TCreateParams& Params);
+    // A native window class as the base of this control's window class: its
+    // procedure becomes DefaultHandler's.
+    void CreateSubClass(TCreateParams& Params, const wchar_t* ControlClassName);
+    virtual void CreateWindowHandle(const TCreateParams& Params);
+    virtual void CreateWnd();
+    virtual void CreateHandle();
+    virtual void DestroyWindowHandle();
+    virtual void DestroyWnd();
+    virtual void DestroyHandle();
+    void UpdateBounds();  // bounds from the window
+    virtual void UpdateShowing();
+    void UpdateControlState();
+    void ShowControl(TControl* AControl);
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Layout.
+    virtual void AlignControls(TControl* AControl, TRect& Rect);
+    virtual void AdjustClientRect(TRect&) {}
+    virtual bool CustomAlignInsertBefore(TControl* C1, TControl* C2);
+    virtual void CustomAlignPosition(TControl* Control, Integer& NewLeft, Integer& NewTop, Integer& NewWidth,
+                                     Integer& NewHeight, TRect& AlignRect);
+    void AlignControl(TControl* AControl);
+    void AnchorControls();
+
+    // Painting.
+    virtual void PaintWindow(HDC DC);
+    void PaintHandler(TWMPaint& Message);
+    void PaintControls(HDC DC, TControl* First);
+
+    // Focus and keys.
+    virtual void DoEnter();
+    virtual void DoExit();
+    virtual void KeyDown(Word& Key, TShiftState Shift);
+    virtual void KeyUp(Word& Key, TShiftState Shift);
+    virtual void KeyPress(WideChar& Key);
+    bool DoKeyDown(TWMKey& Message);
+    bool DoKeyUp(TWMKey& Message);
+    bool DoKeyPress(TWMKey& Message);
+    virtual bool IsMenuKey(TWMKey& Message);
+    virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos);
+    virtual bool DoMouseWheelDown(TShiftState, TPoint) { return false; }
+    virtual bool DoMouseWheelUp(TShiftState, TPoint) { return false; }
+    void SelectFirst();
+
+    // Message handlers.
+    virtual void WMPaint(TWMPaint& Message);
+    virtual void WMEraseBkgnd(TWMEraseBkgnd& Message);
+    virtual void WMCommand(TWMCommand& Message);
+    virtual void WMNotify(TWMNotify& Message);
+    virtual void WMDrawItem(TWMDrawItem& Message);
+    virtual void WMMeasureItem(TWMMeasureItem& Message);
+    virtual void WMCtlColor(TMessage& Message);
+    virtual void WMScroll(TMessage& Message);
+    virtual void WMSize(TWMSize& Message);
+    virtual void WMMove(TWMMove& Message);
+    virtual void WMWindowPosChanged(TWMWindowPos& Message) override;
+    virtual void WMWindowPosChanging(TWMWindowPos& Message);
+    virtual void WMSetCursor(TWMSetCursor& Message);
+    virtual void WMSetFocus(TWMSetFocus& Message);
+    virtual void WMKillFocus(TWMKillFocus& Message);
+    virtual void WMKeyDown(TWMKey& Message);
+    virtual void WMSysKeyDown(TWMKey& Message);
+    virtual void WMKeyUp(TWMKey& Message);
+    virtual void WMSysKeyUp(TWMKey& Message);
+    virtual void WMChar(TWMKey& Message);
+    virtual void WMMouseWheel(TWMMouseWheel& Message);
+    virtual void WMMouseLeave(TMessage& Message);
+    virtual void WMNCDestroy(TMessage& Message);
+    virtual void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message);
+    virtual void CNKeyDown(TWMKey& Message);
+    virtual void CNKeyUp(TWMKey& Message);
+    virtual void CNChar(TWMKey& Message);
+    virtual void CNSysKeyDown(TWMKey& Message);
+    virtual void CNSysChar(TWMKey& Message);
+    virtual void CMDialogKey(TWMKey& Message);
+    virtual void CMDialogChar(TWMKey& Message);
+    virtual void CMEnter(TMessage& Message);
+    virtual void CMExit(TMessage& Message);
+    virtual void CMShowingChanged(TMessage& Message);
+    virtual void CMVisibleChanged(TMessage& Message) override;
+    virtual void CMEnabledChanged(TMessage& Message) override;
+    virtual void CMColorChanged(TMessage& Message) override;
+    virtual void CMFontChanged(TMessage& Message) override;
+    virtual void CMTextChanged(TMessage& Message) override;
+    virtual void CMCtl3DChanged(TMessage& Message);
+    virtual void CMSysColorChange(TMessage& Message) override;
+    virtual void CMWinIniChange(TMessage& Message);
+    virtual void CMCursorChanged(TMessage& Message) override;
+    virtual void CMChildKey(TCMChildKey& Message);
+    virtual void CMFocusChanged(TCMFocusChanged& Message);
+    virtual void CMRecreateWnd(TMessage& Message);
+    virtual void CMInvalidate(TMessage& Message);
+    virtual void CMControlListChange(TCMControlListChange& Message);
+
+    WNDPROC DefWndProc() const { return defWndProc_; }
+    void SetDefWndProc(WNDPROC Proc) { defWndProc_ = Proc; }
+
+private:
+    friend class TControlCanvas;
+    void MainWndProc(TMessage& Message);
+    void RouteMouseToControl(TMessage& Message, bool& Handled);
+    bool ReflectNotification(TMessage& Message, HWND Child);
+    void ChildrenInZOrder(std::vector<TWinControl*>& List);
+    void InsertTabList(TWinControl* Control);
+    static LRESULT CALLBACK InitWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+    HWND handle_ = nullptr;
+    HWND parentWindow_ = nullptr;
+    WNDPROC defWndProc_ = DefWindowProcW;
+    WNDPROC objectInstance_ = nullptr;
+    std::vector<TControl*> controls_;    // in z-order, bottom first
+    std::vector<TWinControl*> tabList_;  // in tab order
+    bool tabStop_ = false;
+    bool showing_ = false;
+    bool doubleBuffered_ = false;
+    bool trackingMouse_ = false;
+    int alignLevel_ = 0;
+    std::unique_ptr<TBrush> brush_;
+};
+
+// A windowed control that paints itself on its Canvas in Paint.
+class TCustomControl : public TWinControl {
+    QV_CLASS(TCustomControl, TWinControl)
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+    TCanvas* Canvas() { return canvas_.get(); }
+
+protected:
+    virtual void Paint() {}
+    void PaintWindow(HDC DC) override;
+
+private:
+    std::unique_ptr<TControlCanvas> canvas_;
+};
+
+// A control without a window that its parent paints: Paint on its Canvas.
+class TGraphicControl : public TControl {
+    QV_CLASS(TGraphicControl, TControl)
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
+    TCanvas* Canvas() { return canvas_.get(); }
+
+protected:
+    virtual void Paint() {}
+    void Dispatch(TMessage& Message) override;
+    virtual void WMPaint(TWMPaint& Message);
+
+private:
+    std::unique_ptr<TControlCanvas> canvas_;
+};
+
+// The form a control sits on (nullptr when none).
+TCustomForm* GetParentForm(TControl* Control);
+// As GetParentForm; raises EInvalidOperation "Control '%s' has no parent window".
+TCustomForm* ValidParentForm(TControl* Control);
+// The control under a screen point (windowed or not); nullptr when none of ours.
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
+TControl* FindControlAt(const TPoint& ScreenPos);

@@ -1,0 +1,104 @@
+// Controls that paint themselves: TCustomControl (own window), TGraphicControl
+// (painted by its parent), and the canvas over a control's surface.
+#include "framework/vcl/controls.h"
+
+TControlCanvas::~TControlCanvas() { FreeHandle(); }
+
+void TControlCanvas::SetControl(TControl* Control) {
+    if (control_ == Control) return;
+    FreeHandle();
+    control_ = Control;
+}
+
+void TControlCanvas::FreeHandle() {
+    if (!ownDC_) return;
+    SetHandle(nullptr);
+    ReleaseDC(ownWindow_, ownDC_);
+    ownDC_ = nullptr;
+    ownWindow_ = nullptr;
+}
+
+void TControlCanvas::UsePaintContext(HDC DC) {
+    FreeHandle();
+    SetHandle(DC);
+}
+
+void TControlCanvas::CreateHandle() {
+    if (!control_) return;
+    HWND wnd = nullptr;
+    TPoint offset;
+    if (auto* w = dynamic_cast<TWinControl*>(control_)) {
+        wnd = w->Handle();
+    } else if (control_->Parent()) {
+        wnd = control_->Parent()->Handle();
+        offset = TPoint(control_->Left(), control_->Top());
+    }
+    if (!wnd) return;
+    HDC dc = GetDCEx(wnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    if (!dc) return;
+    if (offset.X || offset.Y) {
+        SetViewportOrgEx(dc, offset.X, offset.Y, nullptr);
+        IntersectClipRect(dc, 0, 0, control_->Width(), control_->Height());
+    }
+    ownDC_ = dc;
+    ownWindow_ = wnd;
+    SetHandle(dc);
+}
+
+// --- TCustomControl ----------------------------------------------------------
+
+TCustomControl::TCustomControl(TComponent* AOwner)
+    : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
+    canvas_->SetControl(this);
+}
+
+TCustomControl::~TCustomControl() { canvas_->FreeHandle(); }
+
+void TCustomControl::PaintWindow(HDC DC) {
+    canvas_->Lock();
+    canvas_->UsePaintContext(DC);
+    controlState_ += csCustomPaint;
+    try {
+        Paint();
+    } catch (...) {
+        controlState_ -= csCustomPaint;
+        canvas_->UsePaintContext(nullptr);
+        canvas_->Unlock();
+        throw;
+    }
+    controlState_ -= csCustomPaint;
+    canvas_->UsePaintContext(nullptr);
+    canvas_->Unlock();
+}
+
+// --- TGraphicControl ---------------------------------------------------------
+
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
+    canvas_->SetControl(this);
+}
+
+TGraphicControl::~TGraphicControl() { canvas_->FreeHandle(); }
+
+void TGraphicControl::Dispatch(TMessage& Message) {
+    if (Message.Msg == WM_PAINT) {
+        WMPaint(Crack<TWMPaint>(Message));
+        return;
+    }
+    TControl::Dispatch(Message);
+}
+
+void TGraphicControl::WMPaint(TWMPaint& Message) {
+    if (!Message.DC) return;
+    canvas_->Lock();
+    canvas_->UsePaintContext(Message.DC);
+    try {
+        Paint();
+    } catch (...) {
+        canvas_->UsePaintContext(nullptr);
+        canvas_->Unlock();
+        throw;
+    }
+    canvas_->UsePaintContext(nullptr);
+    canvas_->Unlock();
+}

@@ -1,0 +1,40 @@
+// TDataModule.
+#include "framework/vcl/forms.h"
+
+#include "framework/rtl/form_resources.h"
+#include "framework/vcl/application.h"
+#include "framework/vcl/screen.h"
+
+TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner) {
+    if (Screen) Screen->AddDataModule(this);
+}
+
+TDataModule::~TDataModule() {
+    if (Screen) Screen->RemoveDataModule(this);
+}
+
+void TDataModule::AfterConstruction() {
+    if (ClassType() != TDataModule::StaticClass()) InitInheritedComponent(this, TDataModule::StaticClass());
+    DoCreate();
+}
+
+void TDataModule::BeforeDestruction() {
+    DoDestroy();
+    TComponent::BeforeDestruction();
+}
+
+void TDataModule::DoCreate() {
+    try {
+        if (OnCreate.Assigned()) OnCreate(this);
+    } catch (...) {
+        if (Application) Application->HandleException(this);
+    }
+}
+
+void TDataModule::DoDestroy() {
+    try {
+        if (OnDestroy.Assigned()) OnDestroy(this);
+    } catch (...) {
+        if (Application) Application->HandleException(this);
+    }
+}

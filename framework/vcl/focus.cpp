@@ -1,0 +1,112 @@
+// TWinControl: focus, tab stops and tab order.
+#include "framework/vcl/controls.h"
+
+#include <algorithm>
+
+#include "framework/vcl/forms.h"
+
+bool TWinControl::CanFocus() {
+    TCustomForm* form = GetParentForm(this);
+    if (!form) return false;
+    for (TControl* c = this; c && c != form; c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return form->Visible() && form->Enabled();
+}
+
+bool TWinControl::Focused() { return handle_ && GetFocus() == handle_; }
+
+void TWinControl::SetFocus() {
+    if (TCustomForm* form = GetParentForm(this)) {
+        form->FocusControl(this);
+    } else if (parentWindow_) {
+        ::SetFocus(Handle());
+    } else {
+        ValidParentForm(this);
+    }
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    if (tabStop_ == Value) return;
+    tabStop_ = Value;
+    if (handle_) {
+        LONG style = GetWindowLongW(handle_, GWL_STYLE);
+        SetWindowLongW(handle_, GWL_STYLE, Value ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+    }
+    Perform(CM_TABSTOPCHANGED);
+}
+
+int TWinControl::TabOrder() const {
+    if (!parent_) return -1;
+    const auto& list = parent_->tabList_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    if (!parent_) return;
+    auto& list = parent_->tabList_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    const int count = static_cast<int>(list.size());
+    if (Value < 0 || Value > count) Value = count;
+    list.insert(list.begin() + Value, this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
+    for (TWinControl* c : tabList_) {
+        List.push_back(c);
+        c->GetTabOrderList(List);
+    }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
+                                          bool CheckParent) {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    const int count = static_cast<int>(list.size());
+    if (count == 0) return nullptr;
+    int start = static_cast<int>(std::find(list.begin(), list.end(), CurControl) - list.begin());
+    if (start == count) start = GoForward ? count - 1 : 0;
+    int i = start;
+    for (int n = 0; n < count; ++n) {
+        i = GoForward ? (i + 1) % count : (i + count - 1) % count;
+        TWinControl* c = list[i];
+        if (c == CurControl) break;
+        if (c->CanFocus() && (!CheckTabStop || c->TabStop()) && (!CheckParent || c->Parent() == this)) return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop) {
+    if (TWinControl* c = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop)) c->SetFocus();
+}
+
+void TWinControl::SelectFirst() {
+    TCustomForm* form = GetParentForm(this);
+    if (!form) return;
+    TWinControl* c = form->FindNextControl(nullptr, true, true, false);
+    if (!c) c = form->FindNextControl(nullptr, true, false, false);
+    if (c) c->SetFocus();
+}
+
+void TWinControl::DoEnter() {
+    if (OnEnter.Assigned()) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+    if (OnExit.Assigned()) OnExit(this);
+}
+
+void TWinControl::CMEnter(TMessage&) { DoEnter(); }
+
+void TWinControl::CMExit(TMessage&) { DoExit(); }
+
+void TWinControl::CMFocusChanged(TCMFocusChanged& Message) {
+    TMessage copy = reinterpret_cast<TMessage&>(Message);
+    Broadcast(copy);
+}
+
+void TWinControl::WMSetFocus(TWMSetFocus& Message) { DefaultHandler(reinterpret_cast<TMessage&>(Message)); }
+
+void TWinControl::WMKillFocus(TWMKillFocus& Message) { DefaultHandler(reinterpret_cast<TMessage&>(Message)); }

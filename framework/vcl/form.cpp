@@ -1,0 +1,595 @@
+// TCustomForm: creation from the form resource, window parameters, showing,
+// activation, focus and closing.
+#include "framework/vcl/forms.h"
+
+#include <algorithm>
+
+#include "framework/rtl/form_resources.h"
+#include "framework/vcl/application.h"
+#include "framework/vcl/screen.h"
+
+TCustomForm* GetParentForm(TControl* Control) {
+    while (Control && Control->Parent()) Control = Control->Parent();
+    return dynamic_cast<TCustomForm*>(Control);
+}
+
+TCustomForm* ValidParentForm(TControl* Control) {
+    TCustomForm* form = GetParentForm(Control);
+    if (!form) throw EInvalidOperation(L"Control '" + (Control ? Control->Name() : String()) + L"' has no parent window");
+    return form;
+}
+
+TControl* FindControlAt(const TPoint& ScreenPos) {
+    HWND wnd = WindowFromPoint(POINT{ScreenPos.X, ScreenPos.Y});
+    TWinControl* control = TWinControl::FindOwningControl(wnd);
+    if (!control) return nullptr;
+    if (!control->Enabled() && control->Parent()) return nullptr;
+    const TPoint local = control->ScreenToClient(ScreenPos);
+    if (TControl* child = control->ControlAtPos(local, false)) return child;
+    return control;
+}
+
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
+    HWND wnd = WindowFromPoint(POINT{Pos.X, Pos.Y});
+    TWinControl* control = TWinControl::FindOwningControl(wnd);
+    if (!control) return nullptr;
+    if (TControl* child = control->ControlAtPos(control->ScreenToClient(Pos), AllowDisabled)) return child;
+    return control;
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TScrollingWinControl(AOwner), icon_(std::make_unique<TIcon>()), canvas_(std::make_unique<TControlCanvas>()) {
+    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    canvas_->SetControl(this);
+    SetVisible(false);
+    SetParentColor(false);
+    SetParentFont(false);
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 320, 240);
+    if (Screen) {
+        pixelsPerInch_ = Screen->PixelsPerInch();
+        Screen->AddForm(this);
+    }
+}
+
+TCustomForm::~TCustomForm() {
+    if (Screen) Screen->RemoveForm(this);
+    canvas_->FreeHandle();
+}
+
+void TCustomForm::AfterConstruction() {
+    formState_ += fsCreating;
+    try {
+        if (ClassType() != TForm::StaticClass() && ClassType() != TCustomForm::StaticClass())
+            InitInheritedComponent(this, TForm::StaticClass());
+    } catch (...) {
+        formState_ -= fsCreating;
+        throw;
+    }
+    formState_ -= fsCreating;
+    DoCreate();
+    if (Visible()) UpdateControlState();
+}
+
+void TCustomForm::BeforeDestruction() {
+    if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
+    DoDestroy();
+    if (HandleAllocated()) DestroyHandle();
+    TScrollingWinControl::BeforeDestruction();
+}
+
+void TCustomForm::DoCreate() {
+    try {
+        if (OnCreate.Assigned()) OnCreate(this);
+    } catch (...) {
+        if (Application) Application->HandleException(this);
+    }
+}
+
+void TCustomForm::DoDestroy() {
+    try {
+        if (OnDestroy.Assigned()) OnDestroy(this);
+    } catch (...) {
+        if (Application) Application->HandleException(this);
+    }
+}
+
+void TCustomForm::Loaded() {
+    TScrollingWinControl::Loaded();
+    if (activeControl_) {
+        TWinControl* control = activeControl_;
+        activeControl_ = nullptr;
+        if (control->CanFocus() || !Visible()) activeControl_ = control;
+    }
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+    TScrollingWinControl::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    if (AComponent == menu_) menu_ = nullptr;
+    if (AComponent == activeControl_) activeControl_ = nullptr;
+    if (AComponent == focusedControl_) focusedControl_ = nullptr;
+}
+
+// --- Window parameters -------------------------------------------------------
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+    TScrollingWinControl::CreateParams(Params);
+    Params.Style &= ~(WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP);
+    Params.Style |= WS_CLIPCHILDREN;
+    Params.ExStyle &= ~WS_EX_CONTROLPARENT;
+    Params.WndParent = Application ? Application->Handle() : nullptr;
+    if (formStyle_ == fsMDIChild) {
+        TCustomForm* frame = Application ? Application->MainForm() : nullptr;
+        if (!frame || frame->FormStyle() != fsMDIForm || !frame->ClientHandle())
+            throw EInvalidOperation(L"Cannot create form. No MDI forms are currently active");
+        Params.WndParent = frame->ClientHandle();
+        Params.ExStyle |= WS_EX_MDICHILD;
+        Params.Style |= WS_CHILD | WS_CLIPSIBLINGS;
+    } else {
+        Params.Style |= WS_POPUP;
+    }
+    switch (borderStyle_) {
+    case bsNone: break;
+    case bsSingle:
+    case bsToolWindow: Params.Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+        Params.Style |= WS_CAPTION | WS_POPUP | WS_BORDER;
+        Params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+        break;
+    }
+    if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
+    if (borderStyle_ != bsNone) {
+        if (borderIcons_.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
+        if (borderStyle_ != bsDialog && borderStyle_ != bsToolWindow && borderStyle_ != bsSizeToolWin) {
+            if (borderIcons_.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+            if (borderIcons_.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
+        }
+    }
+    if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+    Params.WindowClass.style = CS_DBLCLKS;
+    if (formStyle_ == fsMDIForm || formStyle_ == fsMDIChild) Params.WindowClass.style |= CS_HREDRAW | CS_VREDRAW;
+    Params.WindowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+}
+
+TRect TCustomForm::GetClientRect() {
+    if (HandleAllocated()) return TScrollingWinControl::GetClientRect();
+    // Without a window: the bounds less the frame the window will have.
+    TCreateParams params;
+    DWORD style = WS_POPUP, exStyle = 0;
+    switch (borderStyle_) {
+    case bsNone: break;
+    case bsSingle:
+    case bsToolWindow: style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+        style |= WS_CAPTION | WS_BORDER;
+        exStyle |= WS_EX_DLGMODALFRAME;
+        break;
+    }
+    if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) exStyle |= WS_EX_TOOLWINDOW;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, menu_ != nullptr, exStyle);
+    return Rect(0, 0, std::max<Integer>(0, Width() - (frame.right - frame.left)), std::max<Integer>(0, Height() - (frame.bottom - frame.top)));
+}
+
+TPoint TCustomForm::ClientOrigin() {
+    POINT p{0, 0};
+    ::ClientToScreen(Handle(), &p);
+    return TPoint(p.x, p.y);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (borderStyle_ == Value) return;
+    borderStyle_ = Value;
+    if (!ComponentState().Contains(csLoading)) RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+    if (borderIcons_ == Value) return;
+    borderIcons_ = Value;
+    if (!ComponentState().Contains(csLoading)) RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+    if (formStyle_ == Value) return;
+    if (Value == fsMDIChild && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDesigning)) {
+        TCustomForm* frame = Application ? Application->MainForm() : nullptr;
+        if (!frame || frame == this || frame->FormStyle() != fsMDIForm)
+            throw EInvalidOperation(L"Cannot create form. No MDI forms are currently active");
+    }
+    formStyle_ = Value;
+    // An MDI child is visible from its creation.
+    if (Value == fsMDIChild) SetVisible(true);
+    if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomForm::SetMenu(TComponent* Value) {
+    if (menu_ == Value) return;
+    if (menu_) menu_->RemoveFreeNotification(this);
+    menu_ = Value;
+    if (Value) Value->FreeNotification(this);
+    if (HandleAllocated() && formStyle_ != fsMDIChild)
+        ::SetMenu(WindowHandle(), (menu_ && MenuHooks.MenuHandle) ? MenuHooks.MenuHandle(menu_) : nullptr);
+}
+
+TWindowState TCustomForm::WindowState() {
+    if (HandleAllocated() && Showing()) {
+        if (IsIconic(WindowHandle())) return wsMinimized;
+        if (IsZoomed(WindowHandle())) return wsMaximized;
+        return wsNormal;
+    }
+    return windowState_;
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+    windowState_ = Value;
+    if (!HandleAllocated() || !Showing()) return;
+    static constexpr int show[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
+    ShowWindow(WindowHandle(), show[Value]);
+}
+
+// --- Showing -----------------------------------------------------------------
+
+void TCustomForm::Show() {
+    SetVisible(true);
+    BringToFront();
+    if (HandleAllocated()) {
+        if (formStyle_ == fsMDIChild && Application && Application->MainForm())
+            SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(WindowHandle()), 0);
+        else
+            SetForegroundWindow(WindowHandle());
+    }
+}
+
+void TCustomForm::Hide() { SetVisible(false); }
+
+void TCustomForm::UpdateShowing() {
+    if (formStyle_ == fsMDIChild && !Visible() && !ComponentState().Contains(csDestroying) &&
+        !formState_.Contains(fsCreating) && HandleAllocated())
+        throw EInvalidOperation(L"Cannot hide an MDI Child Form");
+    TScrollingWinControl::UpdateShowing();
+}
+
+void TCustomForm::PlaceOnFirstShow() {
+    if (placed_) return;
+    placed_ = true;
+    TRect area;
+    switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter: area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, 800, 600); break;
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+        TCustomForm* other = position_ == poOwnerFormCenter ? dynamic_cast<TCustomForm*>(Owner()) : nullptr;
+        if (!other && Application) other = Application->MainForm();
+        if (other && other != this && other->HandleAllocated())
+            area = other->BoundsRect();
+        else
+            area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, 800, 600);
+        break;
+    }
+    default: return;
+    }
+    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
+}
+
+void TCustomForm::CMShowingChanged(TMessage&) {
+    if (!HandleAllocated()) return;
+    if (Showing()) {
+        DoShow();
+        PlaceOnFirstShow();
+        int show = SW_SHOWNORMAL;
+        if (windowState_ == wsMinimized) show = SW_SHOWMINIMIZED;
+        if (windowState_ == wsMaximized) show = SW_SHOWMAXIMIZED;
+        if (formStyle_ == fsMDIChild && windowState_ == wsNormal) {
+            ShowWindow(WindowHandle(), SW_SHOW);
+            if (Application && Application->MainForm())
+                SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE,
+                             reinterpret_cast<WPARAM>(WindowHandle()), 0);
+        } else {
+            ShowWindow(WindowHandle(), show);
+        }
+        if (formStyle_ != fsMDIChild) SetForegroundWindow(WindowHandle());
+        formState_ += fsVisible;
+    } else {
+        formState_ -= fsVisible;
+        DoHide();
+        if (Screen && Screen->ActiveForm() == this) Screen->SetActiveForm(nullptr);
+        ShowWindow(WindowHandle(), SW_HIDE);
+        // The owner or the main form takes over the activation.
+        if (active_ && Application && Application->MainForm() && Application->MainForm() != this &&
+            Application->MainForm()->Showing())
+            SetActiveWindow(Application->MainForm()->WindowHandle());
+    }
+}
+
+void TCustomForm::DoShow() {
+    if (OnShow.Assigned()) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+    if (OnHide.Assigned()) OnHide(this);
+}
+
+// --- Painting ----------------------------------------------------------------
+
+void TCustomForm::PaintWindow(HDC DC) {
+    canvas_->Lock();
+    canvas_->UsePaintContext(DC);
+    try {
+        Paint();
+    } catch (...) {
+        canvas_->UsePaintContext(nullptr);
+        canvas_->Unlock();
+        throw;
+    }
+    canvas_->UsePaintContext(nullptr);
+    canvas_->Unlock();
+}
+
+void TCustomForm::Paint() {
+    if (OnPaint.Assigned()) OnPaint(this);
+}
+
+// --- Closing -----------------------------------------------------------------
+
+bool TCustomForm::CloseQuery() {
+    if (formStyle_ == fsMDIForm) {
+        for (int i = 0; i < MDIChildCount(); ++i)
+            if (!MDIChildren(i)->CloseQuery()) return false;
+    }
+    bool canClose = true;
+    if (OnCloseQuery.Assigned()) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+    if (OnClose.Assigned()) OnClose(this, Action);
+}
+
+void TCustomForm::Close() {
+    if (formState_.Contains(fsModal)) {
+        modalResult_ = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    if (formStyle_ == fsMDIChild) action = borderIcons_.Contains(biMinimize) ? caMinimize : caNone;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+    }
+}
+
+void TCustomForm::Release() {
+    // The window outlives the messages queued for it now.
+    PostMessageW(Handle(), CM_RELEASE, 0, 0);
+}
+
+void TCustomForm::CMRelease(TMessage&) { delete this; }
+
+void TCustomForm::WMClose(TMessage&) { Close(); }
+
+// --- Activation and focus ----------------------------------------------------
+
+void TCustomForm::WMActivate(TWMActivate& Message) {
+    if (formStyle_ != fsMDIForm) SetActive(Message.Active != WA_INACTIVE);
+    else if (Message.Active != WA_INACTIVE) {
+        if (TCustomForm* child = ActiveMDIChild()) child->SetActive(true);
+        else SetActive(true);
+    } else {
+        SetActive(false);
+    }
+}
+
+void TCustomForm::WMMDIActivate(TMessage& Message) {
+    DefaultHandler(Message);
+    const HWND activated = reinterpret_cast<HWND>(Message.LParam);
+    if (formStyle_ == fsMDIChild) SetActive(activated == WindowHandle());
+}
+
+void TCustomForm::WMActivateApp(TMessage& Message) {
+    if (Application) Application->ActivateApp(Message.WParam != 0);
+    DefaultHandler(Message);
+}
+
+void TCustomForm::SetActive(bool Value) {
+    if (Value) {
+        active_ = true;
+        if (Screen) Screen->SetActiveForm(this);
+        if (!activeControl_ && !ComponentState().Contains(csDesigning))
+            activeControl_ = FindNextControl(nullptr, true, true, false);
+        SetWindowFocus();
+        Perform(CM_ACTIVATE);
+    } else {
+        if (!active_) return;
+        active_ = false;
+        Perform(CM_DEACTIVATE);
+    }
+}
+
+void TCustomForm::CMActivate(TMessage&) { Activate(); }
+void TCustomForm::CMDeactivate(TMessage&) { Deactivate(); }
+
+void TCustomForm::Activate() {
+    if (OnActivate.Assigned()) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+    if (OnDeactivate.Assigned()) OnDeactivate(this);
+}
+
+void TCustomForm::SetWindowFocus() {
+    HWND focus = (activeControl_ && activeControl_->CanFocus()) ? activeControl_->Handle() : nullptr;
+    if (!focus && HandleAllocated()) focus = WindowHandle();
+    if (focus && GetFocus() != focus) ::SetFocus(focus);
+}
+
+void TCustomForm::SetFocus() {
+    if (!active_) {
+        if (!Visible() || !Enabled()) throw EInvalidOperation(L"Cannot focus a disabled or invisible window");
+        if (HandleAllocated() && formStyle_ != fsMDIChild) SetForegroundWindow(WindowHandle());
+        SetWindowFocus();
+    }
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+    if (activeControl_ == Control) return;
+    const bool loading = ComponentState().Contains(csLoading);
+    if (Control && (Control == this || GetParentForm(Control) != this || (!loading && !Control->CanFocus())))
+        throw EInvalidOperation(L"Cannot focus a disabled or invisible window");
+    activeControl_ = Control;
+    if (!loading && active_) SetWindowFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control) {
+    const bool wasActive = active_;
+    SetActiveControl(Control);
+    if (!wasActive) SetFocus();
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control) {
+    if (focusedControl_ == Control || ComponentState().Contains(csDestroying)) {
+        if (Control != this) activeControl_ = Control;
+        if (Screen) Screen->SetActiveControl(Control);
+        return true;
+    }
+    TWinControl* old = focusedControl_;
+    // Leaving: the old control and its parents up to the one that also holds the new one.
+    if (old) {
+        try {
+            for (TWinControl* c = old; c && c != this && !c->ContainsControl(Control); c = c->Parent())
+                c->Perform(CM_EXIT);
+        } catch (...) {
+            // The control refuses to let the focus go: it keeps it.
+            activeControl_ = old;
+            if (old->HandleAllocated()) {
+                old->controlState_ += csFocusing;
+                ::SetFocus(old->WindowHandle());
+                old->controlState_ -= csFocusing;
+            }
+            if (Application) Application->HandleException(old);
+            return false;
+        }
+    }
+    focusedControl_ = Control;
+    if (Control != this) activeControl_ = Control;
+    if (Screen) Screen->SetActiveControl(Control);
+    try {
+        std::vector<TWinControl*> chain;
+        for (TWinControl* c = Control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())
+            chain.push_back(c);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Perform(CM_ENTER);
+        Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
+    } catch (...) {
+        if (Application) Application->HandleException(Control);
+    }
+    return true;
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+    if (Removing && ContainsControl(Control)) {
+        TWinControl* parent = Control->Parent();
+        if (activeControl_ && Control->ContainsControl(activeControl_)) activeControl_ = nullptr;
+        if (focusedControl_ && Control->ContainsControl(focusedControl_)) focusedControl_ = parent;
+        (void)parent;
+        return;
+    }
+    if (activeControl_ && Control->ContainsControl(activeControl_)) {
+        TWinControl* next = FindNextControl(activeControl_, true, true, false);
+        if (next && Control->ContainsControl(next)) next = nullptr;
+        activeControl_ = nullptr;
+        if (active_ && HandleAllocated()) {
+            if (next) next->SetFocus();
+            else ::SetFocus(WindowHandle());
+        }
+    }
+}
+
+bool TCustomForm::IsShortCut(TWMKey& Message) {
+    bool handled = false;
+    if (OnShortCut.Assigned()) OnShortCut(Message, handled);
+    if (!handled && menu_ && MenuHooks.IsShortCut) handled = MenuHooks.IsShortCut(menu_, Message);
+    if (!handled && formStyle_ == fsMDIForm) {
+        if (TCustomForm* child = ActiveMDIChild()) handled = child->IsShortCut(Message);
+    }
+    return handled;
+}
+
+void TCustomForm::SendCancelMode(TControl* Sender) {
+    if (activeControl_) activeControl_->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
+    if (Application) {
+        TControl* capture = Application->CaptureControl();
+        if (capture && capture != Sender && capture != activeControl_)
+            capture->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
+    }
+}
+
+void TCustomForm::CMDialogKey(TWMKey& Message) {
+    if (GetKeyState(VK_MENU) >= 0) {
+        switch (Message.CharCode) {
+        case VK_TAB:
+            if (GetKeyState(VK_CONTROL) >= 0) {
+                SelectNext(activeControl_, GetKeyState(VK_SHIFT) >= 0, true);
+                Message.Result = 1;
+                return;
+            }
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            if (activeControl_ && activeControl_->Parent()) {
+                activeControl_->Parent()->SelectNext(activeControl_,
+                                                     Message.CharCode == VK_RIGHT || Message.CharCode == VK_DOWN, false);
+                Message.Result = 1;
+                return;
+            }
+            break;
+        default: break;
+        }
+    }
+    TScrollingWinControl::CMDialogKey(Message);
+}
+
+void TCustomForm::CMDialogChar(TWMKey& Message) { TScrollingWinControl::CMDialogChar(Message); }
+
+void TCustomForm::WMCommand(TWMCommand& Message) {
+    // Commands of menu items (no control window).
+    if (!Message.Ctl && menu_ && MenuHooks.DispatchCommand && MenuHooks.DispatchCommand(menu_, Message.ItemID)) return;
+    TScrollingWinControl::WMCommand(Message);
+}
+
+void TCustomForm::WMSysCommand(TWMSysCommand& Message) {
+    DefaultHandler(reinterpret_cast<TMessage&>(Message));
+    const WPARAM command = Message.CmdType & 0xFFF0;
+    if (command == SC_MINIMIZE) windowState_ = wsMinimized;
+    else if (command == SC_MAXIMIZE) windowState_ = wsMaximized;
+    else if (command == SC_RESTORE) windowState_ = wsNormal;
+}
+
+void TCustomForm::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_ACTIVATE: WMActivate(Crack<TWMActivate>(Message)); return;
+    case WM_MDIACTIVATE: WMMDIActivate(Message); return;
+    case WM_ACTIVATEAPP: WMActivateApp(Message); return;
+    case WM_CLOSE: WMClose(Message); return;
+    case WM_SYSCOMMAND: WMSysCommand(Crack<TWMSysCommand>(Message)); return;
+    case CM_ACTIVATE: CMActivate(Message); return;
+    case CM_DEACTIVATE: CMDeactivate(Message); return;
+    case CM_RELEASE: CMRelease(Message); return;
+    default: break;
+    }
+    TScrollingWinControl::Dispatch(Message);
+}

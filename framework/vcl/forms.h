@@ -1,0 +1,211 @@
+// Forms: top-level windows (plain, MDI frame, MDI child, stay-on-top), shown
+// modeless or modal, with their form resources read after construction; data
+// modules, the non-visual counterpart.
+//
+// A form class's form resource (its form file, named by the class) is read when
+// the form is made through its class reference (CreateForm, TApplication::
+// CreateForm or TClassOf::Create), which runs AfterConstruction after the
+// constructor: the reader then sets the published fields of the finished object.
+#pragma once
+
+#include "framework/vcl/controls.h"
+#include "framework/vcl/icon.h"
+
+QV_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
+QV_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+        poMainFormCenter, poOwnerFormCenter)
+QV_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
+QV_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize)
+QV_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
+QV_SET(TBorderIcons, TBorderIcon)
+QV_ENUM(TFormStateItem, fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated)
+QV_SET(TFormState, TFormStateItem)
+
+using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
+using TShortCutEvent = TEvent<void(TWMKey& Msg, bool& Handled)>;
+
+// The base of windows that scroll their contents; forms descend from it.
+class TScrollingWinControl : public TWinControl {
+    QV_CLASS(TScrollingWinControl, TWinControl)
+public:
+    explicit TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {}
+};
+
+class TCustomForm : public TScrollingWinControl {
+    QV_CLASS(TCustomForm, TScrollingWinControl)
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    void AfterConstruction() override;
+    void BeforeDestruction() override;
+
+    // Showing and closing.
+    void Show();
+    void Hide();
+    void Close();
+    virtual bool CloseQuery();
+    // Frees the form once the messages waiting now are handled.
+    void Release();
+    virtual Integer ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult Value) { modalResult_ = Value; }
+    TFormState FormState() const { return formState_; }
+    bool Active() const { return active_; }
+
+    // Look.
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons Value);
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle Value);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition Value) { position_ = Value; }
+    TWindowState WindowState();
+    void SetWindowState(TWindowState Value);
+    TIcon* Icon() const { return icon_.get(); }
+    void SetIcon(TIcon* Value) { icon_->Assign(Value); }
+    TCanvas* Canvas() { return canvas_.get(); }
+    // The main menu (a component of the menu area).
+    TComponent* Menu() const { return menu_; }
+    void SetMenu(TComponent* Value);
+    Integer PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(Integer Value) { pixelsPerInch_ = Value; }
+
+    // Focus and keys.
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool Value) { keyPreview_ = Value; }
+    TWinControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* Control);
+    void FocusControl(TWinControl* Control);
+    // Moves the focus to Control when the window focus reached it; false when
+    // the control that had it refused to give it up (an exception in its exit).
+    bool SetFocusedControl(TWinControl* Control);
+    // Takes the focus away from Control (being hidden, disabled or removed).
+    void DefocusControl(TWinControl* Control, bool Removing);
+    void SetFocus() override;
+    bool CanFocus() override { return Visible() && Enabled(); }
+    virtual bool IsShortCut(TWMKey& Message);
+    void SendCancelMode(TControl* Sender);
+
+    // MDI.
+    HWND ClientHandle() const { return clientHandle_; }
+    TCustomForm* ActiveMDIChild();
+    int MDIChildCount();
+    TCustomForm* MDIChildren(int Index);
+    void Cascade();
+    void Tile();
+    void ArrangeIcons();
+    void Next();
+    void Previous();
+
+    TRect GetClientRect() override;
+    TPoint ClientOrigin() override;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnPaint;
+    TCloseQueryEvent OnCloseQuery;
+    TCloseEvent OnClose;
+    TShortCutEvent OnShortCut;
+
+    bool DoKeyDown(TWMKey& Message) { return TWinControl::DoKeyDown(Message); }
+    bool DoKeyUp(TWMKey& Message) { return TWinControl::DoKeyUp(Message); }
+    bool DoKeyPress(TWMKey& Message) { return TWinControl::DoKeyPress(Message); }
+
+protected:
+    friend class TApplication;
+
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void DestroyWindowHandle() override;
+    void DefaultHandler(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void UpdateShowing() override;
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+    void PaintWindow(HDC DC) override;
+    virtual void Paint();
+    virtual void DoCreate();
+    virtual void DoDestroy();
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void DoClose(TCloseAction& Action);
+    virtual void Activate();
+    virtual void Deactivate();
+    void CloseModal();
+    void SetWindowFocus();
+
+    virtual void WMActivate(TWMActivate& Message);
+    virtual void WMClose(TMessage& Message);
+    virtual void WMMDIActivate(TMessage& Message);
+    virtual void WMSysCommand(TWMSysCommand& Message);
+    virtual void WMActivateApp(TMessage& Message);
+    virtual void CMActivate(TMessage& Message);
+    virtual void CMDeactivate(TMessage& Message);
+    virtual void CMRelease(TMessage& Message);
+    void CMShowingChanged(TMessage& Message) override;
+    void CMDialogKey(TWMKey& Message) override;
+    void CMDialogChar(TWMKey& Message) override;
+    void WMCommand(TWMCommand& Message) override;
+
+private:
+    void SetActive(bool Value);
+    void PlaceOnFirstShow();
+
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
+    TFormStyle formStyle_ = fsNormal;
+    TPosition position_ = poDesigned;
+    TWindowState windowState_ = wsNormal;
+    TFormState formState_;
+    TModalResult modalResult_ = mrNone;
+    bool keyPreview_ = false;
+    bool active_ = false;
+    bool placed_ = false;
+    Integer pixelsPerInch_ = 96;
+    TWinControl* activeControl_ = nullptr;
+    TWinControl* focusedControl_ = nullptr;
+    TComponent* menu_ = nullptr;
+    std::unique_ptr<TIcon> icon_;
+    std::unique_ptr<TControlCanvas> canvas_;
+    HWND clientHandle_ = nullptr;
+};
+
+class TForm : public TCustomForm {
+    QV_CLASS(TForm, TCustomForm)
+public:
+    explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+};
+
+using TFormClass = TClassOf<TCustomForm, TComponent*>;
+
+// A form of class T owned by AOwner, its form resource read and OnCreate run.
+template <class T>
+T* CreateForm(TComponent* AOwner) {
+    return static_cast<T*>(TClassOf<TCustomForm, TComponent*>::Of<T>().Create(AOwner));
+}
+
+// A container of non-visual components read from its own form resource.
+class TDataModule : public TComponent {
+    QV_CLASS(TDataModule, TComponent)
+public:
+    explicit TDataModule(TComponent* AOwner);
+    ~TDataModule() override;
+    void AfterConstruction() override;
+    void BeforeDestruction() override;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+
+protected:
+    virtual void DoCreate();
+    virtual void DoDestroy();
+};

@@ -1,0 +1,139 @@
+// TWinControl: the keyboard. A key first reaches the focused control as a
+// reflected CN_ message from the message loop (menu shortcuts, dialog keys and
+// accelerators are taken there); what is left arrives as the window message,
+// where the form's key preview and then the control's own handlers see it.
+#include "framework/vcl/controls.h"
+
+#include "framework/vcl/forms.h"
+
+bool TWinControl::IsMenuKey(TWMKey& Message) {
+    if (ComponentState().Contains(csDesigning)) return false;
+    if (MenuHooks.IsShortCut) {
+        for (TControl* c = this; c; c = c->Parent())
+            if (c->PopupMenu() && MenuHooks.IsShortCut(c->PopupMenu(), Message)) return true;
+    }
+    TCustomForm* form = GetParentForm(this);
+    return form && form->IsShortCut(Message);
+}
+
+void TWinControl::CNKeyDown(TWMKey& Message) {
+    Message.Result = 1;
+    if (IsMenuKey(Message)) return;
+    if (!ComponentState().Contains(csDesigning)) {
+        if (Perform(CM_CHILDKEY, Message.CharCode, reinterpret_cast<LPARAM>(this)) != 0) return;
+        LRESULT mask = 0;
+        switch (Message.CharCode) {
+        case VK_TAB: mask = DLGC_WANTTAB; break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN: mask = DLGC_WANTARROWS; break;
+        case VK_RETURN:
+        case VK_EXECUTE:
+        case VK_ESCAPE:
+        case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
+        default: break;
+        }
+        if (mask != 0 && Perform(CM_WANTSPECIALKEY, Message.CharCode, Message.KeyData) == 0 &&
+            (Perform(WM_GETDLGCODE) & mask) == 0) {
+            TCustomForm* form = GetParentForm(this);
+            if (form && form->Perform(CM_DIALOGKEY, Message.CharCode, Message.KeyData) != 0) return;
+        }
+    }
+    Message.Result = 0;
+}
+
+void TWinControl::CNSysKeyDown(TWMKey& Message) {
+    Message.Result = 1;
+    if (IsMenuKey(Message)) return;
+    Message.Result = 0;
+}
+
+void TWinControl::CNKeyUp(TWMKey& Message) { Message.Result = 0; }
+
+void TWinControl::CNChar(TWMKey& Message) {
+    Message.Result = 1;
+    if (!ComponentState().Contains(csDesigning) && (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0) {
+        TCustomForm* form = GetParentForm(this);
+        if (form && form->Perform(CM_DIALOGCHAR, Message.CharCode, Message.KeyData) != 0) return;
+    }
+    Message.Result = 0;
+}
+
+void TWinControl::CNSysChar(TWMKey& Message) {
+    Message.Result = 0;
+    if (Message.CharCode == VK_SPACE) return;
+    if (TCustomForm* form = GetParentForm(this))
+        Message.Result = form->Perform(CM_DIALOGCHAR, Message.CharCode, Message.KeyData);
+}
+
+void TWinControl::CMChildKey(TCMChildKey& Message) {
+    if (parent_) Message.Result = parent_->Perform(CM_CHILDKEY, Message.CharCode, reinterpret_cast<LPARAM>(Message.Sender));
+}
+
+void TWinControl::CMDialogKey(TWMKey& Message) { Broadcast(reinterpret_cast<TMessage&>(Message)); }
+
+void TWinControl::CMDialogChar(TWMKey& Message) { Broadcast(reinterpret_cast<TMessage&>(Message)); }
+
+bool TWinControl::DoKeyDown(TWMKey& Message) {
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != this && form->KeyPreview() && form->DoKeyDown(Message)) return true;
+    if (ControlStyle().Contains(csNoStdEvents)) return false;
+    Word key = Message.CharCode;
+    KeyDown(key, KeyDataToShiftState(Message.KeyData));
+    Message.CharCode = key;
+    return key == 0;
+}
+
+bool TWinControl::DoKeyUp(TWMKey& Message) {
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != this && form->KeyPreview() && form->DoKeyUp(Message)) return true;
+    if (ControlStyle().Contains(csNoStdEvents)) return false;
+    Word key = Message.CharCode;
+    KeyUp(key, KeyDataToShiftState(Message.KeyData));
+    Message.CharCode = key;
+    return key == 0;
+}
+
+bool TWinControl::DoKeyPress(TWMKey& Message) {
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != this && form->KeyPreview() && form->DoKeyPress(Message)) return true;
+    if (ControlStyle().Contains(csNoStdEvents)) return false;
+    WideChar ch = static_cast<WideChar>(Message.CharCode);
+    KeyPress(ch);
+    Message.CharCode = static_cast<Word>(ch);
+    return ch == 0;
+}
+
+void TWinControl::KeyDown(Word& Key, TShiftState Shift) {
+    if (OnKeyDown.Assigned()) OnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
+    if (OnKeyUp.Assigned()) OnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::KeyPress(WideChar& Key) {
+    if (OnKeyPress.Assigned()) OnKeyPress(this, Key);
+}
+
+void TWinControl::WMKeyDown(TWMKey& Message) {
+    if (!DoKeyDown(Message)) DefaultHandler(reinterpret_cast<TMessage&>(Message));
+}
+
+void TWinControl::WMSysKeyDown(TWMKey& Message) {
+    if (!DoKeyDown(Message)) DefaultHandler(reinterpret_cast<TMessage&>(Message));
+}
+
+void TWinControl::WMKeyUp(TWMKey& Message) {
+    if (!DoKeyUp(Message)) DefaultHandler(reinterpret_cast<TMessage&>(Message));
+}
+
+void TWinControl::WMSysKeyUp(TWMKey& Message) {
+    if (!DoKeyUp(Message)) DefaultHandler(reinterpret_cast<TMessage&>(Message));
+}
+
+void TWinControl::WMChar(TWMKey& Message) {
+    // A character the handlers replaced by 0 is dropped.
+    if (!DoKeyPress(Message)) DefaultHandler(reinterpret_cast<TMessage&>(Message));
+}

@@ -1,0 +1,179 @@
+// Focus moves by Tab and Shift+Tab, a control that refuses to give up the focus,
+// and the order in which the key handlers see a key.
+#include "tests/framework/vcl/window_fixture.h"
+
+using qvtest::PressKey;
+using qvtest::PumpUntil;
+using qvtest::TypeText;
+
+namespace {
+
+class TFocusForm : public TObject {
+public:
+    std::vector<std::wstring> log;
+    bool refuse = false;
+    void Enter(TObject* Sender) { log.push_back(static_cast<TComponent*>(Sender)->Name() + L".Enter"); }
+    void Exit(TObject* Sender) {
+        log.push_back(static_cast<TComponent*>(Sender)->Name() + L".Exit");
+        if (refuse) throw Exception(L"Value required");
+    }
+    void FormKeyDown(TObject*, Word& Key, TShiftState) {
+        log.push_back(L"Form.KeyDown");
+        if (Key == 'Q') Key = 0;
+    }
+    void FormKeyPress(TObject*, WideChar&) { log.push_back(L"Form.KeyPress"); }
+    void BoxKeyDown(TObject*, Word& Key, TShiftState) {
+        if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU) log.push_back(L"Box.OnKeyDown");
+    }
+    void BoxKeyPress(TObject*, WideChar& Key) {
+        log.push_back(std::wstring(L"Box.OnKeyPress ") + Key);
+        typed += Key;
+        if (Key == L'x') Key = 0;
+    }
+    void ShortCut(TWMKey& Msg, bool& Handled) {
+        log.push_back(L"ShortCut");
+        Handled = Msg.CharCode == VK_F5;
+    }
+    std::wstring typed;
+};
+
+// A box that keeps the characters that reach its window procedure.
+class TCharBox : public TTestBox {
+public:
+    using TTestBox::TTestBox;
+    std::wstring received;
+
+protected:
+    void DefaultHandler(TMessage& Message) override {
+        if (Message.Msg == WM_CHAR) received += static_cast<wchar_t>(Message.WParam);
+        TTestBox::DefaultHandler(Message);
+    }
+};
+
+}  // namespace
+
+class FocusTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form = NewForm(300, 200);
+        for (int i = 0; i < 3; ++i) {
+            auto* box = new TCharBox(form);
+            box->SetName(L"Box" + std::to_wstring(i + 1));
+            box->SetBounds(10 + 50 * i, 10, 40, 30);
+            box->SetParent(form);
+            box->OnEnter = TNotifyEvent(&handler, &TFocusForm::Enter);
+            box->OnExit = TNotifyEvent(&handler, &TFocusForm::Exit);
+            boxes.push_back(box);
+        }
+        form->Show();
+        ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+        boxes[0]->SetFocus();
+        ASSERT_TRUE(boxes[0]->Focused());
+        handler.log.clear();
+    }
+
+    TForm* form = nullptr;
+    std::vector<TCharBox*> boxes;
+    TFocusForm handler;
+};
+
+TEST_F(FocusTest, TabAndShiftTabFollowTabOrderAndSkipWhatCannotTakeFocus) {
+    boxes[2]->SetTabOrder(1);  // order: Box1, Box3, Box2
+    PressKey(VK_TAB);
+    EXPECT_TRUE(boxes[2]->Focused());
+    EXPECT_EQ(boxes[2], form->ActiveControl());
+    PressKey(VK_TAB);
+    EXPECT_TRUE(boxes[1]->Focused());
+    PressKey(VK_TAB);  // wraps round
+    EXPECT_TRUE(boxes[0]->Focused());
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_TRUE(boxes[1]->Focused());
+    EXPECT_EQ((std::vector<std::wstring>{L"Box1.Exit", L"Box3.Enter", L"Box3.Exit", L"Box2.Enter", L"Box2.Exit",
+                                         L"Box1.Enter", L"Box1.Exit", L"Box2.Enter"}),
+              handler.log);
+
+    // Disabled, hidden and non-tab-stop controls are passed over.
+    boxes[0]->SetEnabled(false);
+    boxes[2]->SetTabStop(false);
+    PressKey(VK_TAB);
+    EXPECT_TRUE(boxes[1]->Focused());
+    EXPECT_FALSE(boxes[0]->CanFocus());
+    EXPECT_THROW(form->SetActiveControl(boxes[0]), EInvalidOperation);
+}
+
+TEST_F(FocusTest, AnExceptionInOnExitKeepsTheFocus) {
+    handler.refuse = true;
+    PressKey(VK_TAB);
+    EXPECT_TRUE(boxes[0]->Focused());
+    EXPECT_EQ(boxes[0], form->ActiveControl());
+    EXPECT_EQ(std::vector<std::wstring>{L"Box1.Exit"}, handler.log);
+    EXPECT_EQ(std::vector<std::wstring>{L"Value required"}, reported);
+
+    // Once the control lets go, the move happens.
+    handler.refuse = false;
+    handler.log.clear();
+    boxes[1]->SetFocus();
+    EXPECT_TRUE(boxes[1]->Focused());
+    EXPECT_EQ((std::vector<std::wstring>{L"Box1.Exit", L"Box2.Enter"}), handler.log);
+}
+
+TEST_F(FocusTest, KeysPassShortcutsThenPreviewThenTheControl) {
+    TCharBox* box = boxes[0];
+    box->Log = &handler.log;
+    box->OnKeyDown = TKeyEvent(&handler, &TFocusForm::BoxKeyDown);
+    box->OnKeyPress = TKeyPressEvent(&handler, &TFocusForm::BoxKeyPress);
+    form->OnShortCut = TShortCutEvent(&handler, &TFocusForm::ShortCut);
+    form->SetKeyPreview(true);
+    form->OnKeyDown = TKeyEvent(&handler, &TFocusForm::FormKeyDown);
+    form->OnKeyPress = TKeyPressEvent(&handler, &TFocusForm::FormKeyPress);
+
+    PressKey('A');
+    EXPECT_EQ((std::vector<std::wstring>{L"Box1.CN_KEYDOWN", L"ShortCut", L"Form.KeyDown", L"Box1.KeyDown",
+                                         L"Box.OnKeyDown", L"Form.KeyPress", L"Box1.KeyPress", L"Box.OnKeyPress a"}),
+              handler.log);
+    EXPECT_EQ(L"a", box->received);
+
+    // A shortcut that is taken ends the key there: no key-down, no character.
+    handler.log.clear();
+    PressKey(VK_F5);
+    EXPECT_EQ((std::vector<std::wstring>{L"Box1.CN_KEYDOWN", L"ShortCut"}), handler.log);
+
+    // The preview clearing the key stops the key-down before the control (the
+    // character still follows); a character set to 0 by OnKeyPress never
+    // reaches the window.
+    handler.log.clear();
+    PressKey('Q');
+    EXPECT_EQ((std::vector<std::wstring>{L"Box1.CN_KEYDOWN", L"ShortCut", L"Form.KeyDown", L"Form.KeyPress",
+                                         L"Box1.KeyPress", L"Box.OnKeyPress q"}),
+              handler.log);
+    handler.typed.clear();
+    box->received.clear();
+    TypeText(L"axb");
+    EXPECT_EQ(L"axb", handler.typed);
+    EXPECT_EQ(L"ab", box->received);
+
+    // Tab is a dialog key: the form moves the focus and no key-down follows.
+    handler.log.clear();
+    PressKey(VK_TAB);
+    EXPECT_TRUE(boxes[1]->Focused());
+    EXPECT_EQ(handler.log.end(), std::find(handler.log.begin(), handler.log.end(), L"Form.KeyDown"));
+}
+
+TEST_F(FocusTest, MenuShortcutHookTakesKeysOfTheFormsMenu) {
+    // The menu area answers for a form's main menu through the hook.
+    TComponent* menu = new TComponent(form);
+    std::vector<TShortCut> asked;
+    MenuHooks.IsShortCut = [&](TComponent* m, TWMKey& Message) {
+        if (m != menu) return false;
+        asked.push_back(ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData)));
+        return Message.CharCode == 'O' && GetKeyState(VK_CONTROL) < 0;
+    };
+    form->SetMenu(menu);
+    boxes[0]->OnKeyDown = TKeyEvent(&handler, &TFocusForm::BoxKeyDown);
+    PressKey('O', {VK_CONTROL});
+    MenuHooks.IsShortCut = nullptr;
+    form->SetMenu(nullptr);
+    EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(), static_cast<TShortCut>(scCtrl | 'O')));
+    EXPECT_EQ(handler.log.end(), std::find(handler.log.begin(), handler.log.end(), L"Box.OnKeyDown"));
+}

@@ -1,0 +1,127 @@
+// Mouse: enter and leave over windowed and windowless controls, capture while
+// a button is held, clicks, and an exception thrown by a click handler.
+#include "tests/framework/vcl/window_fixture.h"
+
+using qvtest::ClickAt;
+using qvtest::MoveMouseTo;
+using qvtest::PumpUntil;
+
+namespace {
+
+class TClicks : public TObject {
+public:
+    int clicks = 0;
+    bool throwing = false;
+    void Click(TObject*) {
+        ++clicks;
+        if (throwing) throw EConvertError(L"'x' is not a valid integer value");
+    }
+};
+
+}  // namespace
+
+class MouseTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form = NewForm(300, 200);
+        box = new TTestBox(form);
+        box->SetBounds(10, 10, 60, 40);
+        box->SetParent(form);
+        pad = new TTestPad(form);
+        pad->SetBounds(150, 10, 40, 40);
+        pad->SetParent(form);
+        form->Show();
+        ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+        MoveMouseTo(form->Handle(), 250, 150);
+        PumpUntil([&] { return Application->MouseControl() == form; }, 1000);
+    }
+    TForm* form = nullptr;
+    TTestBox* box = nullptr;
+    TTestPad* pad = nullptr;
+};
+
+TEST_F(MouseTest, EnterAndLeaveFollowTheMouse) {
+    // Each enter is matched by one leave; the control under the mouse has one more.
+    auto inside = [](auto* c) { return c->EnterCount >= 1 && c->EnterCount == c->LeaveCount + 1; };
+    auto outside = [](auto* c) { return c->EnterCount == c->LeaveCount; };
+    MoveMouseTo(form->Handle(), 30, 30);
+    ASSERT_TRUE(PumpUntil([&] { return inside(box) && Application->MouseControl() == box; }));
+    MoveMouseTo(form->Handle(), 160, 20);  // onto the windowless pad
+    ASSERT_TRUE(PumpUntil([&] { return inside(pad) && outside(box); }));
+    EXPECT_EQ(pad, Application->MouseControl());
+    MoveMouseTo(form->Handle(), 250, 150);
+    ASSERT_TRUE(PumpUntil([&] { return outside(pad) && outside(box); }));
+    EXPECT_EQ(form, Application->MouseControl());
+}
+
+TEST_F(MouseTest, PressCapturesAndReleaseOutsideIsNoClick) {
+    TClicks clicks;
+    box->OnClick = TNotifyEvent(&clicks, &TClicks::Click);
+    ClickAt(form->Handle(), 30, 30);
+    EXPECT_EQ(1, clicks.clicks);
+
+    // Pressed on the control, released elsewhere: the control kept the mouse
+    // and sees the release, but that is no click.
+    MoveMouseTo(form->Handle(), 30, 30);
+    INPUT down{};
+    down.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &down, sizeof(down));
+    ASSERT_TRUE(PumpUntil([&] { return box->MouseCapture(); }));
+    EXPECT_EQ(box->Handle(), GetCapture());
+    MoveMouseTo(form->Handle(), 250, 150);
+    INPUT up = down;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &up, sizeof(up));
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() == nullptr; }));
+    EXPECT_EQ(1, clicks.clicks);
+    EXPECT_FALSE(box->ControlState().Contains(csClicked));
+
+    // A windowless control clicks through its parent.
+    pad->OnClick = TNotifyEvent(&clicks, &TClicks::Click);
+    ClickAt(form->Handle(), 160, 20);
+    EXPECT_EQ(2, clicks.clicks);
+}
+
+TEST_F(MouseTest, AnExceptionInAHandlerIsReportedAndTheProgramGoesOn) {
+    TClicks clicks;
+    clicks.throwing = true;
+    box->OnClick = TNotifyEvent(&clicks, &TClicks::Click);
+    ClickAt(form->Handle(), 30, 30);
+    ASSERT_EQ(1, clicks.clicks);
+    EXPECT_EQ(std::vector<std::wstring>{L"'x' is not a valid integer value"}, reported);
+    // The window still works.
+    clicks.throwing = false;
+    ClickAt(form->Handle(), 50, 40);  // far enough away not to be a double click
+    EXPECT_EQ(2, clicks.clicks);
+    EXPECT_EQ(1u, reported.size());
+}
+
+TEST_F(WindowTest, ExceptionsOfTimersAndMessageWindowsGoToTheHandler) {
+    struct TThrower : TObject {
+        HWND wnd = nullptr;
+        void WndProc(TMessage& Message) {
+            if (Message.Msg == WM_USER) throw Exception(L"from a message window");
+            Message.Result = DefWindowProcW(wnd, Message.Msg, Message.WParam, Message.LParam);
+        }
+    } thrower;
+    thrower.wnd = AllocateHWnd(TWndMethod(&thrower, &TThrower::WndProc));
+    EXPECT_EQ(0, SendMessageW(thrower.wnd, WM_USER, 0, 0));
+    DeallocateHWnd(thrower.wnd);
+    EXPECT_EQ(std::vector<std::wstring>{L"from a message window"}, reported);
+
+    // A silent abort reports nothing.
+    thrower.wnd = AllocateHWnd(TWndMethod(&thrower, &TThrower::WndProc));
+    struct TAborter : TObject {
+        void Click(TObject*) { throw EAbort(L""); }
+    } aborter;
+    TForm* form = NewForm();
+    auto* box = new TTestBox(form);
+    box->SetParent(form);
+    box->OnClick = TNotifyEvent(&aborter, &TAborter::Click);
+    box->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
+    SendMessageW(box->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    DeallocateHWnd(thrower.wnd);
+    EXPECT_EQ(1u, reported.size());
+}

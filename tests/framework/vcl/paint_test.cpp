@@ -1,0 +1,72 @@
+// Painting: own-drawn controls, windowless children, double buffering, PaintTo.
+#include "tests/framework/vcl/window_fixture.h"
+
+#include "framework/vcl/bitmap.h"
+
+using qvtest::CaptureClient;
+using qvtest::PumpUntil;
+
+TEST_F(WindowTest, ControlsPaintTheirPartsOfTheForm) {
+    TForm* form = NewForm(200, 150);
+    form->SetColor(clWhite);
+    auto* box = new TTestBox(form);
+    box->SetBounds(10, 10, 60, 40);
+    box->SetColor(clRed);
+    box->SetParent(form);
+    auto* pad = new TTestPad(form);
+    pad->SetBounds(100, 10, 30, 30);
+    pad->SetColor(clBlue);
+    pad->SetParent(form);
+    auto* buffered = new TTestBox(form);
+    buffered->SetBounds(10, 70, 40, 40);
+    buffered->SetColor(clLime);
+    buffered->SetDoubleBuffered(true);
+    buffered->SetParent(form);
+    form->Show();
+    form->Update();
+
+    qvtest::Pixels pixels;
+    ASSERT_TRUE(PumpUntil([&] {
+        form->Repaint();
+        pixels = CaptureClient(form->Handle());
+        return pixels.At(30, 30) == RGB(255, 0, 0) && pixels.At(115, 25) == RGB(0, 0, 255) &&
+               pixels.At(30, 90) == RGB(0, 255, 0);
+    }));
+    EXPECT_EQ(RGB(255, 255, 255), pixels.At(5, 5));
+    EXPECT_EQ(RGB(255, 255, 255), pixels.At(135, 25));  // just beside the pad
+
+    // Moving the windowless child repaints both places.
+    pad->SetLeft(140);
+    ASSERT_TRUE(PumpUntil([&] {
+        pixels = CaptureClient(form->Handle());
+        return pixels.At(115, 25) == RGB(255, 255, 255) && pixels.At(155, 25) == RGB(0, 0, 255);
+    }));
+
+    // PaintTo draws the form with its children into a bitmap.
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(200, 150);
+    form->PaintTo(bitmap.Canvas()->Handle(), 0, 0);
+    EXPECT_EQ(clRed, bitmap.Canvas()->Pixels(30, 30));
+    EXPECT_EQ(clBlue, bitmap.Canvas()->Pixels(155, 25));
+    EXPECT_EQ(clLime, bitmap.Canvas()->Pixels(30, 90));
+    EXPECT_EQ(clWhite, bitmap.Canvas()->Pixels(5, 5));
+}
+
+TEST_F(WindowTest, ParentColourAndFontReachChildren) {
+    TForm* form = NewForm();
+    auto* box = new TTestBox(form);
+    box->SetParent(form);
+    form->SetColor(clYellow);
+    EXPECT_EQ(clYellow, box->Color());
+    box->SetColor(clRed);
+    form->SetColor(clAqua);
+    EXPECT_EQ(clRed, box->Color());
+    EXPECT_FALSE(box->ParentColor());
+
+    form->Font()->SetSize(14);
+    EXPECT_EQ(14, box->Font()->Size());
+    box->Font()->SetSize(9);
+    form->Font()->SetSize(20);
+    EXPECT_EQ(9, box->Font()->Size());
+}
