@@ -74,7 +74,7 @@ function(qv_serial_test test)
     set(modem_lines)
   endif()
   add_test(NAME ${test}.${A_NAME}
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-run --prefix ${QV_WINEPREFIX}
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-run --prefix ${QV_WINEPREFIX} --no-window-manager
                    --peer "${PROJECT_SOURCE_DIR}/${A_PEER}" ${modem_lines}
                    $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
   set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
