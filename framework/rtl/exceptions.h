@@ -32,7 +32,13 @@ QV_DECLARE_EXCEPTION(EFilerError, EStreamError);
 QV_DECLARE_EXCEPTION(EReadError, EFilerError);       // malformed stream or form file
 QV_DECLARE_EXCEPTION(EWriteError, EFilerError);
 QV_DECLARE_EXCEPTION(EResNotFound, Exception);
-QV_DECLARE_EXCEPTION(EInOutError, Exception);        // text file I/O; carries the I/O result
+// Text file and device I/O; carries the I/O result (a platform error number).
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+    EInOutError(String message, int errorCode) : Exception(std::move(message)), ErrorCode(errorCode) {}
+    int ErrorCode = 0;
+};
 QV_DECLARE_EXCEPTION(EIntError, Exception);
 QV_DECLARE_EXCEPTION(EDivByZero, EIntError);
 QV_DECLARE_EXCEPTION(ERangeError, EIntError);
