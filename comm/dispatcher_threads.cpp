@@ -170,7 +170,7 @@ void TSerBaseDispatcher::RunEventThread() {
             // The driver cannot wait for events on this device (or the device is
             // gone): the dispatch thread's poll carries on alone, rather than this
             // thread spinning on a wait that fails at once.
-            NoteDeviceFailure(GetLastError());
+            eventWaitFailure_ = GetLastError();
             eventMask_ = 0;
             break;
         }
@@ -321,4 +321,9 @@ void TSerBaseDispatcher::WriteRing(OVERLAPPED& overlapped) {
         }
         if (killThreads_) return;
     }
+}
+
+void TSerBaseDispatcher::RunEventHandler(const TSerEventHandler& handler, UINT message, int triggerHandle,
+                                         LPARAM lParam) {
+    handler.Method.Method(handler.Method.Object, message, triggerHandle, lParam);
 }

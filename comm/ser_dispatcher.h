@@ -128,6 +128,9 @@ public:
     // The last driver failure seen by a worker (a Win32 error number), 0 when none;
     // set when the device stops answering, e.g. the far end of the line went away.
     DWORD DeviceFailure() const { return deviceFailure_; }
+    // Why the driver could not wait for communications events (0 while it can);
+    // received bytes are then picked up by the dispatch thread's poll.
+    DWORD EventWaitFailure() const { return eventWaitFailure_; }
 
     // Flow control.
     int SetHardwareFlow(int full, int resume, Cardinal options);
@@ -241,6 +244,7 @@ protected:
     Cardinal optionFlags_ = 0;
     int priorityBoost_ = 0;
     volatile DWORD deviceFailure_ = 0;
+    volatile DWORD eventWaitFailure_ = 0;
 
     // Threads (see dispatcher_threads.cpp).
     HANDLE comEvent_ = nullptr;             // event thread -> dispatch thread

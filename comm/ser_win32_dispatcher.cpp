@@ -93,6 +93,7 @@ bool TSerWin32Dispatcher::SetupQueues(int inSize, int outSize) {
 }
 
 bool TSerWin32Dispatcher::CreateDeviceEvents() {
+    CloseDeviceEvents();
     readOverlapped_ = OVERLAPPED{};
     readOverlapped_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     secondEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -119,8 +120,9 @@ int TSerWin32Dispatcher::OpenDevice(const String& name, int, int) {
     return 0;
 }
 
+// The read events stay until the dispatcher goes: the dispatch thread may still
+// be inside a read while the device closes.
 int TSerWin32Dispatcher::CloseDevice() {
-    CloseDeviceEvents();
     if (!IsOpen()) return 0;
     if (threadCount_ > 0) {
         killThreads_ = true;
@@ -131,6 +133,7 @@ int TSerWin32Dispatcher::CloseDevice() {
         if (generalEvent_ != nullptr) ResetEvent(generalEvent_);
         if (flushEvent_ != nullptr) SetEvent(flushEvent_);
     }
+    TSerLock input(inputLock_);
     const BOOL closed = CloseHandle(comHandle_);
     comHandle_ = INVALID_HANDLE_VALUE;
     return closed ? 0 : -1;
