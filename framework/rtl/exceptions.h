@@ -32,12 +32,14 @@ QV_DECLARE_EXCEPTION(EFilerError, EStreamError);
 QV_DECLARE_EXCEPTION(EReadError, EFilerError);       // malformed stream or form file
 QV_DECLARE_EXCEPTION(EWriteError, EFilerError);
 QV_DECLARE_EXCEPTION(EResNotFound, Exception);
-// Text file and device I/O; carries the I/O result (a platform error number).
+QV_DECLARE_EXCEPTION(EIniFileException, Exception);  // an INI file that cannot be written
+// Text file I/O; carries the I/O result (a Win32 error code or a text-file code).
 class EInOutError : public Exception {
 public:
     using Exception::Exception;
-    EInOutError(String message, int errorCode) : Exception(std::move(message)), ErrorCode(errorCode) {}
-    int ErrorCode = 0;
+    EInOutError(String message, Integer errorCode) : Exception(std::move(message)), ErrorCode(errorCode) {}
+
+    Integer ErrorCode = 0;
 };
 QV_DECLARE_EXCEPTION(EIntError, Exception);
 QV_DECLARE_EXCEPTION(EDivByZero, EIntError);

@@ -1,0 +1,190 @@
+#include "framework/rtl/component.h"
+
+#include <algorithm>
+
+QV_DEFINE_CLASS(TComponent) {
+    c.Property(L"Name", &TComponent::Name, &TComponent::SetName).Stored(false);
+    c.Property(L"Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
+}
+
+bool IsValidIdent(const String& name) {
+    if (name.empty()) return false;
+    auto alpha = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; };
+    if (!alpha(name[0])) return false;
+    for (wchar_t c : name)
+        if (!alpha(c) && !(c >= L'0' && c <= L'9')) return false;
+    return true;
+}
+
+TComponent::TComponent(TComponent* AOwner) {
+    if (AOwner) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    Destroying();
+    // Those that asked to be told hear it first, then the owned components go,
+    // then the owner's tree hears of the removal.
+    while (!freeNotifies_.empty()) {
+        TComponent* other = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        auto& back = other->freeNotifies_;
+        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+        other->Notification(this, opRemove);
+    }
+    DestroyComponents();
+    if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::BeforeDestruction() {
+    TPersistent::BeforeDestruction();
+    Destroying();
+}
+
+void TComponent::Destroying() {
+    if (state_.Contains(csDestroying)) return;
+    state_.Include(csDestroying);
+    for (TComponent* c : components_) c->Destroying();
+}
+
+TComponent* TComponent::Components(int Index) const {
+    if (Index < 0 || Index >= ComponentCount())
+        throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    return components_[static_cast<size_t>(Index)];
+}
+
+int TComponent::ComponentIndex() const {
+    if (!owner_) return -1;
+    auto& list = owner_->components_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+TComponent* TComponent::FindComponent(const String& AName) const {
+    if (AName.empty()) return nullptr;
+    for (TComponent* c : components_)
+        if (SameName(c->name_, AName)) return c;
+    return nullptr;
+}
+
+void TComponent::SetName(const String& NewName) {
+    if (name_ == NewName) return;
+    if (!NewName.empty() && !IsValidIdent(NewName))
+        throw EComponentError(L"'" + NewName + L"' is not a valid component name");
+    if (owner_)
+        owner_->ValidateRename(this, name_, NewName);
+    else
+        ValidateRename(nullptr, name_, NewName);
+    SetReference(false);
+    ChangeName(NewName);
+    SetReference(true);
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const String&, const String& NewName) {
+    if (NewName.empty()) return;
+    TComponent* existing = FindComponent(NewName);
+    if (existing && existing != AComponent)
+        throw EComponentError(L"A component named " + NewName + L" already exists");
+}
+
+void TComponent::SetReference(bool Enable) {
+    if (!owner_ || name_.empty() || owner_->state_.Contains(csDestroying)) return;
+    const TFieldEntry* field = owner_->ClassType()->FindField(name_);
+    if (!field) return;
+    if (Enable) {
+        if (InheritsFrom(field->FieldClass)) field->Set(owner_, this);
+    } else if (field->Get(owner_) == this) {
+        field->Set(owner_, nullptr);
+    }
+}
+
+void TComponent::Insert(TComponent* AComponent) {
+    components_.push_back(AComponent);
+    AComponent->owner_ = this;
+}
+
+void TComponent::Remove(TComponent* AComponent) {
+    auto it = std::find(components_.begin(), components_.end(), AComponent);
+    if (it != components_.end()) components_.erase(it);
+    AComponent->owner_ = nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+    if (!AComponent) return;
+    if (AComponent->owner_) AComponent->owner_->RemoveComponent(AComponent);
+    ValidateRename(AComponent, String(), AComponent->name_);
+    Insert(AComponent);
+    AComponent->SetReference(true);
+    if (state_.Contains(csDesigning)) AComponent->SetDesigning(true);
+    Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+    if (!AComponent || AComponent->owner_ != this) return;
+    Notification(AComponent, opRemove);
+    AComponent->SetReference(false);
+    Remove(AComponent);
+}
+
+void TComponent::DestroyComponents() {
+    while (!components_.empty()) {
+        TComponent* last = components_.back();
+        Remove(last);
+        delete last;
+    }
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+    for (size_t i = components_.size(); i-- > 0;) {
+        if (i >= components_.size()) continue;  // a handler freed some
+        components_[i]->Notification(AComponent, Operation);
+    }
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this) return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) == freeNotifies_.end())
+        freeNotifies_.push_back(AComponent);
+    auto& back = AComponent->freeNotifies_;
+    if (std::find(back.begin(), back.end(), this) == back.end()) back.push_back(this);
+    state_.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (!AComponent) return;
+    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), AComponent), freeNotifies_.end());
+    auto& back = AComponent->freeNotifies_;
+    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    if (freeNotifies_.empty()) state_.Exclude(csFreeNotification);
+}
+
+void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
+TComponent* TComponent::GetParentComponent() { return nullptr; }
+bool TComponent::HasParent() { return false; }
+void TComponent::SetParentComponent(TComponent*) {}
+void TComponent::SetChildOrder(TComponent*, int) {}
+TComponent* TComponent::GetChildOwner() { return nullptr; }
+TComponent* TComponent::GetChildParent() { return this; }
+
+String TComponent::GetNamePath() { return name_; }
+
+void TComponent::Loaded() { state_.Exclude(csLoading); }
+
+void TComponent::SetDesigning(bool Value, bool SetChildren) {
+    if (Value)
+        state_.Include(csDesigning);
+    else
+        state_.Exclude(csDesigning);
+    if (SetChildren)
+        for (TComponent* c : components_) c->SetDesigning(Value);
+}
+
+void TComponent::SetInline(bool Value) {
+    if (Value)
+        state_.Include(csInline);
+    else
+        state_.Exclude(csInline);
+}
+
+void TComponent::Updating() { state_.Include(csUpdating); }
+void TComponent::Updated() { state_.Exclude(csUpdating); }

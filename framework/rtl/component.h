@@ -1,0 +1,119 @@
+// TComponent: named objects in an ownership tree.
+//
+// - An owner frees the components it owns, last created first; `delete` of a
+//   component removes it from its owner.
+// - Notification(AComponent, Operation) tells a component that AComponent joined
+//   (opInsert) or leaves (opRemove) its owner's tree or a component it asked
+//   FreeNotification of is being freed. The base passes it on to every owned
+//   component. During opInsert the new component's own constructor is still
+//   running: only its identity may be used.
+// - Names are identifiers, unique among the components of one owner (case ignored).
+//   When the owner's class publishes a field of that name (class_builder.h Field),
+//   the field follows the component: set on naming, cleared on removal.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "framework/rtl/persistent.h"
+#include "framework/rtl/sets.h"
+
+class TReader;
+class TWriter;
+
+enum TOperation { opInsert, opRemove };
+
+enum TComponentStateItem {
+    csLoading,           // being read; Loaded ends it
+    csReading,           // its properties are being read
+    csWriting,           // being written
+    csDestroying,        // being freed
+    csDesigning,         // in a form designer
+    csAncestor,          // read as part of an inherited form
+    csUpdating,          // between Updating and Updated
+    csFixups,            // has references to resolve
+    csFreeNotification,  // someone asked to be told when it is freed
+    csInline,            // a frame inside a form
+    csDesignInstance,    // the root of a design
+};
+QV_ENUM_INFO(TComponentStateItem, csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor,
+             csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance)
+QV_SET(TComponentState, TComponentStateItem)
+
+// Called for each child a component streams (GetChildren).
+using TGetChildProc = std::function<void(TComponent* Child)>;
+
+class TComponent : public TPersistent {
+    QV_CLASS(TComponent, TPersistent)
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+
+    TComponent* Owner() const { return owner_; }
+    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    TComponent* Components(int Index) const;  // raises EListError out of range
+    int ComponentIndex() const;                  // index in the owner's list, -1 without owner
+    TComponent* FindComponent(const String& AName) const;  // owned component by name, case ignored
+
+    const String& Name() const { return name_; }
+    virtual void SetName(const String& NewName);
+    Integer Tag() const { return tag_; }
+    void SetTag(Integer Value) { tag_ = Value; }
+    TComponentState ComponentState() const { return state_; }
+
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    void DestroyComponents();
+    // Marks this component and its owned components as being freed.
+    void Destroying();
+
+    // Asks to be told (Notification opRemove) when AComponent is freed; it works
+    // both ways.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
+    // Streaming tree: the children written with this component, and the parent
+    // relation of components that are written under another one.
+    virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);
+    virtual TComponent* GetParentComponent();
+    virtual bool HasParent();
+    virtual void SetParentComponent(TComponent* Value);
+    virtual void SetChildOrder(TComponent* Child, int Order);
+    // The owner and parent a reader gives to components read under this one.
+    virtual TComponent* GetChildOwner();
+    virtual TComponent* GetChildParent();
+
+    String GetNamePath() override;
+
+    void SetDesigning(bool Value, bool SetChildren = true);
+    void SetInline(bool Value);
+    void Updating();
+    void Updated();
+
+protected:
+    void BeforeDestruction() override;
+    virtual void Loaded();  // after the whole tree was read: clears csLoading
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+    virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
+
+    friend class TReader;
+    friend class TWriter;
+
+private:
+    void Insert(TComponent* AComponent);
+    void Remove(TComponent* AComponent);
+    void SetReference(bool Enable);
+    void ChangeName(const String& NewName) { name_ = NewName; }
+
+    TComponent* owner_ = nullptr;
+    std::vector<TComponent*> components_;
+    std::vector<TComponent*> freeNotifies_;
+    String name_;
+    Integer tag_ = 0;
+    TComponentState state_;
+};
+
+using TComponentClass = TClassOf<TComponent, TComponent*>;
+
+// Whether `name` is an identifier: a letter or '_', then letters, digits or '_'.
+bool IsValidIdent(const String& name);

@@ -1,0 +1,154 @@
+// TIniFile: reading the file, writing it safely, and noticing changes by others.
+#include <windows.h>
+
+#include "framework/rtl/codepage.h"
+#include "framework/rtl/exceptions.h"
+#include "framework/rtl/ini_files.h"
+#include "framework/rtl/os_error.h"
+#include "framework/rtl/strings.h"
+
+namespace {
+
+String Unquote(const String& value) {
+    if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The whole file, or false when it exists but cannot be read.
+bool ReadWholeFile(const String& path, std::string& bytes, bool& exists) {
+    bytes.clear();
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        return !exists;
+    }
+    exists = true;
+    bool ok = true;
+    char chunk[16384];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file, chunk, sizeof chunk, &read, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (read == 0) break;
+        bytes.append(chunk, read);
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+// Writes the bytes to a new file beside `path` and puts it in the place of `path`.
+// Returns 0, or the Win32 error that stopped it; `path` is then untouched.
+DWORD ReplaceWholeFile(const String& path, const std::string& bytes) {
+    const String folder = ExcludeTrailingPathDelimiter(ExtractFilePath(path));
+    wchar_t temporary[MAX_PATH + 1];
+    if (GetTempFileNameW(folder.c_str(), L"ini", 0, temporary) == 0) return GetLastError();
+    DWORD error = 0;
+    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+    } else {
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+            error = GetLastError();
+        } else if (written != bytes.size()) {
+            error = ERROR_DISK_FULL;
+        } else if (!FlushFileBuffers(file)) {
+            error = GetLastError();
+        }
+        CloseHandle(file);
+    }
+    if (error == 0 && !MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+    }
+    if (error != 0) DeleteFileW(temporary);
+    return error;
+}
+
+UInt64 Join(DWORD high, DWORD low) { return (static_cast<UInt64>(high) << 32) | low; }
+
+}  // namespace
+
+TIniFile::FileStamp TIniFile::CurrentStamp() const {
+    FileStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW(path_.c_str(), GetFileExInfoStandard, &data)) {
+        stamp.exists = true;
+        stamp.size = Join(data.nFileSizeHigh, data.nFileSizeLow);
+        stamp.writeTime = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    }
+    return stamp;
+}
+
+void TIniFile::Refresh() {
+    if (unreadable_ || CurrentStamp() != stamp_) Load();
+}
+
+void TIniFile::Load() {
+    stamp_ = CurrentStamp();
+    std::string bytes;
+    bool exists = false;
+    unreadable_ = !ReadWholeFile(path_, bytes, exists);
+    encoding_ = exists ? DetectTextFileEncoding(bytes) : teCodePage936;
+    Parse(DecodeTextFileBytes(bytes));
+    dirty_ = false;
+}
+
+void TIniFile::Parse(const String& text) {
+    sections_.clear();
+    sections_.push_back(Section{String(), false, {}});
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
+        const String raw = text.substr(start, end - start);
+        if (end < text.size() && text[end] == L'\r') ++end;
+        if (end < text.size() && text[end] == L'\n') ++end;
+        start = end;
+
+        const String trimmed = Trim(raw);
+        if (!trimmed.empty() && trimmed[0] == L'[') {
+            const size_t close = trimmed.find(L']');
+            sections_.push_back(Section{Trim(trimmed.substr(1, close == String::npos ? String::npos : close - 1)),
+                                        true, {}});
+            continue;
+        }
+        Line line{raw, String(), String()};
+        const size_t equals = trimmed.find(L'=');
+        if (sections_.back().hasHeader && !trimmed.empty() && trimmed[0] != L';' && equals != String::npos && equals > 0) {
+            line.key = TrimRight(trimmed.substr(0, equals));
+            line.value = Unquote(TrimLeft(trimmed.substr(equals + 1)));
+        }
+        sections_.back().lines.push_back(std::move(line));
+    }
+}
+
+String TIniFile::Serialise() const {
+    String text;
+    for (const Section& section : sections_) {
+        if (section.hasHeader) text += L"[" + section.name + L"]\r\n";
+        for (const Line& line : section.lines) text += line.text + L"\r\n";
+    }
+    return text;
+}
+
+void TIniFile::Save() {
+    const auto fail = [&](const String& reason) {
+        // Back to what the file holds, so that the failed change is not written later.
+        Load();
+        throw EIniFileException(L"Unable to write to " + FileName() + L". " + reason);
+    };
+    if (unreadable_) fail(L"The file exists but could not be read.");
+    const String text = Serialise();
+    const TTextFileEncoding encoding =
+        encoding_ == teUtf8WithBom || !FitsCodePage936(text) ? teUtf8WithBom : teCodePage936;
+    if (const DWORD error = ReplaceWholeFile(path_, EncodeTextFile(text, encoding))) fail(SystemErrorText(error));
+    encoding_ = encoding;
+    stamp_ = CurrentStamp();
+    dirty_ = false;
+}

@@ -1,0 +1,250 @@
+#include "framework/rtl/streams.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/rtl/exceptions.h"
+#include "framework/rtl/os_error.h"
+
+namespace {
+
+DWORD ShareMode(Word mode, bool readOnly) {
+    switch (mode & 0x00F0) {
+        case fmShareExclusive: return 0;
+        case fmShareDenyWrite: return FILE_SHARE_READ;
+        case fmShareDenyRead: return FILE_SHARE_WRITE;
+        case fmShareDenyNone: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+        default: return readOnly ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    }
+}
+
+constexpr Integer kCopyChunk = 64 * 1024;
+
+}  // namespace
+
+// ---- TStream ----
+
+Int64 TStream::Seek(Int64 offset, Word origin) {
+    switch (origin) {
+        case soFromCurrent: return Seek(offset, soCurrent);
+        case soFromEnd: return Seek(offset, soEnd);
+        default: return Seek(offset, soBeginning);
+    }
+}
+
+Int64 TStream::Position() { return Seek(0, soCurrent); }
+
+void TStream::SetPosition(Int64 position) { Seek(position, soBeginning); }
+
+Int64 TStream::Size() {
+    const Int64 position = Seek(0, soCurrent);
+    const Int64 size = Seek(0, soEnd);
+    Seek(position, soBeginning);
+    return size;
+}
+
+void TStream::SetSize(Int64) { throw EStreamError(L"Stream size cannot be changed"); }
+
+void TStream::ReadBuffer(void* buffer, Integer count) {
+    if (count > 0 && Read(buffer, count) != count) throw EReadError(L"Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buffer, Integer count) {
+    if (count > 0 && Write(buffer, count) != count) throw EWriteError(L"Stream write error");
+}
+
+Int64 TStream::CopyFrom(TStream* source, Int64 count) {
+    if (count == 0) {
+        source->SetPosition(0);
+        count = source->Size();
+    }
+    std::vector<Byte> buffer(static_cast<size_t>(std::min<Int64>(count, kCopyChunk)));
+    Int64 copied = 0;
+    while (copied < count) {
+        const Integer chunk = static_cast<Integer>(std::min<Int64>(count - copied, kCopyChunk));
+        source->ReadBuffer(buffer.data(), chunk);
+        WriteBuffer(buffer.data(), chunk);
+        copied += chunk;
+    }
+    return copied;
+}
+
+// ---- THandleStream ----
+
+THandleStream::THandleStream(THandle handle) : handle_(handle) {}
+
+Integer THandleStream::Read(void* buffer, Integer count) {
+    DWORD done = 0;
+    if (count <= 0 || !ReadFile(handle_, buffer, static_cast<DWORD>(count), &done, nullptr)) return 0;
+    return static_cast<Integer>(done);
+}
+
+Integer THandleStream::Write(const void* buffer, Integer count) {
+    DWORD done = 0;
+    if (count <= 0 || !WriteFile(handle_, buffer, static_cast<DWORD>(count), &done, nullptr)) return 0;
+    return static_cast<Integer>(done);
+}
+
+Int64 THandleStream::Seek(Int64 offset, TSeekOrigin origin) {
+    static constexpr DWORD methods[] = {FILE_BEGIN, FILE_CURRENT, FILE_END};
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    LARGE_INTEGER result;
+    if (!SetFilePointerEx(handle_, distance, &result, methods[static_cast<int>(origin)])) return -1;
+    return result.QuadPart;
+}
+
+void THandleStream::SetSize(Int64 size) {
+    const Int64 position = Position();
+    Seek(size, soBeginning);
+    if (!SetEndOfFile(handle_)) {
+        const DWORD error = GetLastError();
+        Seek(position, soBeginning);
+        throw EStreamError(L"Stream size cannot be changed. " + SystemErrorText(error));
+    }
+    Seek(std::min(position, size), soBeginning);
+}
+
+// ---- TFileStream ----
+
+TFileStream::TFileStream(const String& fileName, Word mode)
+    : THandleStream(INVALID_HANDLE_VALUE), fileName_(fileName) {
+    if ((mode & fmCreate) == fmCreate) {
+        handle_ = CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, ShareMode(mode, false), nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE) {
+            throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SystemErrorText(GetLastError()));
+        }
+        return;
+    }
+    DWORD access = GENERIC_READ;
+    switch (mode & 0x000F) {
+        case fmOpenWrite: access = GENERIC_WRITE; break;
+        case fmOpenReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
+        default: break;
+    }
+    handle_ = CreateFileW(fileName.c_str(), access, ShareMode(mode, access == GENERIC_READ), nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) {
+        throw EFOpenError(L"Cannot open file \"" + fileName + L"\". " + SystemErrorText(GetLastError()));
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+}
+
+// ---- TCustomMemoryStream ----
+
+void TCustomMemoryStream::SetPointer(void* memory, Int64 size) {
+    memory_ = memory;
+    size_ = size;
+}
+
+Integer TCustomMemoryStream::Read(void* buffer, Integer count) {
+    if (count <= 0 || position_ >= size_) return 0;
+    const Integer moved = static_cast<Integer>(std::min<Int64>(count, size_ - position_));
+    std::memcpy(buffer, static_cast<const Byte*>(memory_) + position_, static_cast<size_t>(moved));
+    position_ += moved;
+    return moved;
+}
+
+Int64 TCustomMemoryStream::Seek(Int64 offset, TSeekOrigin origin) {
+    switch (origin) {
+        case soBeginning: position_ = offset; break;
+        case soCurrent: position_ += offset; break;
+        case soEnd: position_ = size_ + offset; break;
+    }
+    if (position_ < 0) position_ = 0;
+    return position_;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream* stream) {
+    if (size_ > 0) stream->WriteBuffer(memory_, static_cast<Integer>(size_));
+}
+
+void TCustomMemoryStream::SaveToFile(const String& fileName) {
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(&file);
+}
+
+// ---- TMemoryStream ----
+
+Integer TMemoryStream::Write(const void* buffer, Integer count) {
+    if (count <= 0) return 0;
+    const Int64 end = position_ + count;
+    if (end > Size()) {
+        if (end > static_cast<Int64>(bytes_.size())) {
+            bytes_.reserve(std::max<size_t>(static_cast<size_t>(end), bytes_.size() + bytes_.size() / 2));
+        }
+        SetSize(end);
+    }
+    std::memcpy(bytes_.data() + position_, buffer, static_cast<size_t>(count));
+    position_ = end;
+    return count;
+}
+
+void TMemoryStream::SetSize(Int64 size) {
+    if (size < 0) size = 0;
+    bytes_.resize(static_cast<size_t>(size));
+    SetPointer(bytes_.empty() ? nullptr : bytes_.data(), size);
+    if (position_ > size) position_ = size;
+}
+
+void TMemoryStream::Clear() {
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    SetPointer(nullptr, 0);
+    position_ = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* stream) {
+    stream->SetPosition(0);
+    const Int64 size = stream->Size();
+    SetSize(size);
+    if (size > 0) stream->ReadBuffer(bytes_.data(), static_cast<Integer>(size));
+    position_ = 0;
+}
+
+void TMemoryStream::LoadFromFile(const String& fileName) {
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&file);
+}
+
+// ---- TStringStream ----
+
+TStringStream::TStringStream(const std::string& bytes) {
+    WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    SetPosition(0);
+}
+
+std::string TStringStream::DataString() const {
+    const auto* first = static_cast<const char*>(Memory());
+    return first == nullptr ? std::string() : std::string(first, first + MemorySize());
+}
+
+// ---- TResourceStream ----
+
+TResourceStream::TResourceStream(THInstance instance, const String& resourceName, const wchar_t* resourceType) {
+    Initialise(instance, resourceName.c_str(), resourceType, resourceName);
+}
+
+TResourceStream::TResourceStream(THInstance instance, Integer resourceId, const wchar_t* resourceType) {
+    Initialise(instance, MAKEINTRESOURCEW(resourceId), resourceType, std::to_wstring(resourceId));
+}
+
+void TResourceStream::Initialise(THInstance instance, const wchar_t* name, const wchar_t* type,
+                                 const String& shownName) {
+    auto module = static_cast<HMODULE>(instance);
+    HRSRC info = FindResourceW(module, name, type);
+    HGLOBAL data = info != nullptr ? LoadResource(module, info) : nullptr;
+    void* memory = data != nullptr ? LockResource(data) : nullptr;
+    if (memory == nullptr) throw EResNotFound(L"Resource " + shownName + L" not found");
+    SetPointer(memory, SizeofResource(module, info));
+}
+
+Integer TResourceStream::Write(const void*, Integer) {
+    throw EStreamError(L"Cannot write to a read-only resource stream");
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "framework/rtl/properties.h"
+#include "tests/framework/rtl/test_classes.h"
+
+namespace {
+
+// Records what it is told and whether its owner was already marked as being freed.
+class TTestWatcher : public TComponent {
+    QV_CLASS(TTestWatcher, TComponent)
+public:
+    explicit TTestWatcher(TComponent* AOwner) : TComponent(AOwner) { ++LifeCount::created; }
+    ~TTestWatcher() override {
+        ++LifeCount::destroyed;
+        if (destroyedOrder) destroyedOrder->push_back(Name());
+        for (int i = 0; i < ComponentCount(); ++i)
+            if (childrenMarked && !Components(i)->ComponentState().Contains(csDestroying)) *childrenMarked = false;
+    }
+    std::vector<std::pair<TComponent*, TOperation>> told;
+    std::vector<String>* destroyedOrder = nullptr;
+    bool* childrenMarked = nullptr;  // cleared when a child is not yet marked in our destructor
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        told.emplace_back(AComponent, Operation);
+    }
+};
+
+}  // namespace
+
+QV_DEFINE_CLASS(TTestWatcher) {}
+
+namespace {
+
+TEST(ComponentTest, OwnerFreesOwnedComponentsLastFirstExactlyOnce) {
+    LifeCount::Reset();
+    std::vector<String> order;
+    bool childrenMarked = true;
+    {
+        auto* owner = new TTestWatcher(nullptr);
+        owner->childrenMarked = &childrenMarked;
+        for (const wchar_t* name : {L"A", L"B", L"C"}) {
+            auto* c = new TTestWatcher(owner);
+            c->SetName(name);
+            c->destroyedOrder = &order;
+        }
+        auto* grandChild = new TTestWatcher(owner->FindComponent(L"b"));
+        grandChild->SetName(L"B1");
+        grandChild->destroyedOrder = &order;
+        ASSERT_EQ(owner->ComponentCount(), 3);
+        EXPECT_EQ(owner->Components(0)->Name(), L"A");
+        EXPECT_EQ(owner->Components(2)->ComponentIndex(), 2);
+        EXPECT_THROW(owner->Components(3), EListError);
+
+        // One freed alone leaves its owner's list.
+        delete owner->FindComponent(L"A");
+        EXPECT_EQ(owner->ComponentCount(), 2);
+        EXPECT_EQ(owner->FindComponent(L"A"), nullptr);
+        delete owner;
+    }
+    EXPECT_EQ(order, (std::vector<String>{L"A", L"C", L"B", L"B1"}));  // a destructor body runs before the owned go
+    EXPECT_TRUE(childrenMarked);  // `delete` marks the tree csDestroying before any destructor runs
+    EXPECT_EQ(LifeCount::created, 5);
+    EXPECT_EQ(LifeCount::destroyed, 5);
+}
+
+TEST(ComponentTest, OwnerTreeHearsOfInsertAndRemove) {
+    TTestWatcher owner(nullptr);
+    auto* first = new TTestWatcher(&owner);
+    auto* second = new TTestWatcher(&owner);
+    EXPECT_EQ(owner.told.size(), 2u);
+    ASSERT_EQ(first->told.size(), 1u);  // the sibling created after it
+    EXPECT_EQ(first->told[0], std::make_pair(static_cast<TComponent*>(second), opInsert));
+    owner.told.clear();
+    first->told.clear();
+    delete second;
+    ASSERT_EQ(owner.told.size(), 1u);
+    EXPECT_EQ(owner.told[0].second, opRemove);
+    ASSERT_EQ(first->told.size(), 1u);
+    EXPECT_EQ(first->told[0].second, opRemove);
+
+    // Moving to another owner.
+    TTestWatcher other(nullptr);
+    other.InsertComponent(first);
+    EXPECT_EQ(first->Owner(), &other);
+    EXPECT_EQ(owner.ComponentCount(), 0);
+    EXPECT_EQ(other.ComponentCount(), 1);
+}
+
+TEST(ComponentTest, FreeNotificationClearsReferencesBothWays) {
+    LifeCount::Reset();
+    TComponent form(nullptr);
+    auto* a = new TTestWidget(&form);
+    auto* b = new TTestWidget(nullptr);  // in no tree: only free notification tells a
+    a->SetBuddy(b);
+    b->SetBuddy(a);
+    EXPECT_TRUE(b->ComponentState().Contains(csFreeNotification));
+    delete b;
+    EXPECT_EQ(a->Buddy(), nullptr);
+    auto* c = new TTestWidget(nullptr);
+    c->SetBuddy(a);
+    delete a;  // c must not keep a dangling reference
+    EXPECT_EQ(c->Buddy(), nullptr);
+    // Dropping the reference ends the notification: nothing touches c later.
+    auto* d = new TTestWidget(nullptr);
+    c->SetBuddy(d);
+    c->SetBuddy(nullptr);
+    delete d;
+    delete c;
+    EXPECT_EQ(LifeCount::created, LifeCount::destroyed);
+}
+
+TEST(ComponentTest, NamesAreIdentifiersUniqueAmongSiblings) {
+    TTestForm form(nullptr);
+    auto* a = new TTestWidget(&form);
+    auto* b = new TTestWidget(&form);
+    a->SetName(L"Edit1");
+    const struct {
+        const wchar_t* name;
+        const wchar_t* message;
+    } bad[] = {
+        {L"1Edit", L"'1Edit' is not a valid component name"},
+        {L"Edit 2", L"'Edit 2' is not a valid component name"},
+        {L"edit1", L"A component named edit1 already exists"},
+    };
+    for (const auto& c : bad) {
+        try {
+            b->SetName(c.name);
+            ADD_FAILURE() << ToUtf8(c.name);
+        } catch (const EComponentError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+    EXPECT_EQ(b->Name(), L"");
+    b->SetName(L"_Edit2");
+    a->SetName(L"EDIT1");  // renaming itself is no clash
+    EXPECT_EQ(form.FindComponent(L"edit1"), a);
+    TTestWidget loose(nullptr);
+    loose.SetName(L"EDIT1");  // no owner, no clash
+
+    // A published field of the owner follows the component of its name.
+    b->SetName(L"Button1");
+    EXPECT_EQ(form.Button1, b);
+    b->SetName(L"Button2");
+    EXPECT_EQ(form.Button1, nullptr);
+    b->SetName(L"Button1");
+    delete b;
+    EXPECT_EQ(form.Button1, nullptr);
+    EXPECT_EQ(a->GetNamePath(), L"EDIT1");
+}
+
+}  // namespace

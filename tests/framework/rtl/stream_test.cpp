@@ -1,0 +1,167 @@
+#include "framework/rtl/streams.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "framework/rtl/exceptions.h"
+#include "temp_folder.h"
+
+namespace {
+
+std::string ReadAll(TStream& stream) {
+    std::string bytes(static_cast<size_t>(stream.Size() - stream.Position()), '\0');
+    stream.ReadBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    return bytes;
+}
+
+// Both kinds of stream must seek, read short at the end and fail whole-buffer reads alike.
+void CheckSeekAndRead(TStream& stream) {
+    stream.WriteBuffer("0123456789", 10);
+    EXPECT_EQ(stream.Size(), 10);
+    EXPECT_EQ(stream.Position(), 10);
+    EXPECT_EQ(stream.Seek(-4, soEnd), 6);
+    EXPECT_EQ(stream.Seek(1, soCurrent), 7);
+    EXPECT_EQ(stream.Seek(2, soFromBeginning), 2);
+    EXPECT_EQ(stream.Seek(3, soFromCurrent), 5);
+    EXPECT_EQ(stream.Seek(-1, soFromEnd), 9);
+
+    stream.SetPosition(6);
+    char buffer[10] = {};
+    EXPECT_EQ(stream.Read(buffer, 10), 4);  // only what is left
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(stream.Read(buffer, 10), 0);
+
+    stream.SetPosition(8);
+    try {
+        stream.ReadBuffer(buffer, 3);
+        ADD_FAILURE() << "read past the end was not reported";
+    } catch (const EReadError& error) {
+        EXPECT_EQ(error.Message(), L"Stream read error");
+    }
+}
+
+TEST(StreamTest, MemoryStreamSeeksReadsAndGrows) {
+    TMemoryStream stream;
+    CheckSeekAndRead(stream);
+
+    // Writing beyond the end fills the gap with zeros.
+    stream.Seek(2, soEnd);
+    stream.WriteBuffer("X", 1);
+    ASSERT_EQ(stream.Size(), 13);
+    EXPECT_EQ(std::string(static_cast<const char*>(stream.Memory()), 13), std::string("0123456789\0\0X", 13));
+
+    stream.SetSize(4);
+    EXPECT_EQ(stream.Position(), 4);
+    stream.SetPosition(0);
+    EXPECT_EQ(ReadAll(stream), "0123");
+
+    stream.Clear();
+    EXPECT_EQ(stream.Size(), 0);
+    EXPECT_EQ(stream.Position(), 0);
+    EXPECT_EQ(stream.Memory(), nullptr);
+}
+
+TEST(StreamTest, FileStreamSeeksReadsAndTruncates) {
+    TempFolder folder;
+    {
+        TFileStream stream(folder.File(L"data.bin"), fmCreate);
+        CheckSeekAndRead(stream);
+        stream.SetSize(5);
+        EXPECT_EQ(stream.Size(), 5);
+    }
+    EXPECT_EQ(folder.ReadBytes(L"data.bin"), "01234");
+
+    {
+        TFileStream stream(folder.File(L"data.bin"), fmOpenReadWrite);
+        stream.Seek(0, soEnd);
+        stream.WriteBuffer("ab", 2);
+    }
+    TFileStream stream(folder.File(L"data.bin"), fmOpenRead | fmShareDenyWrite);
+    EXPECT_EQ(ReadAll(stream), "01234ab");
+    // A read-only file stream cannot be written.
+    try {
+        stream.WriteBuffer("z", 1);
+        ADD_FAILURE() << "write to a read-only stream was not reported";
+    } catch (const EWriteError& error) {
+        EXPECT_EQ(error.Message(), L"Stream write error");
+    }
+}
+
+TEST(StreamTest, FileErrorsNameTheFile) {
+    TempFolder folder;
+    const String missing = folder.File(L"\u9891\u7387.dat");
+    try {
+        TFileStream stream(missing, fmOpenRead);
+        ADD_FAILURE() << "a missing file was opened";
+    } catch (const EFOpenError& error) {
+        EXPECT_NE(error.Message().find(L"Cannot open file \"" + missing + L"\""), String::npos) << error.what();
+    }
+    const String inMissingFolder = folder.File(L"no such folder\\new.dat");
+    try {
+        TFileStream stream(inMissingFolder, fmCreate);
+        ADD_FAILURE() << "a file was created in a missing folder";
+    } catch (const EFCreateError& error) {
+        EXPECT_NE(error.Message().find(L"Cannot create file \"" + inMissingFolder + L"\""), String::npos);
+    }
+    EXPECT_THROW(TMemoryStream().LoadFromFile(missing), EFOpenError);
+}
+
+TEST(StreamTest, ShareModesAreEnforced) {
+    TempFolder folder;
+    const String name = folder.File(L"shared.bin");
+    TFileStream writer(name, fmCreate | fmShareExclusive);
+    EXPECT_THROW(TFileStream(name, fmOpenRead | fmShareDenyNone), EFOpenError);
+
+    TempFolder other;
+    const String readable = other.File(L"readable.bin");
+    { TFileStream create(readable, fmCreate); }
+    TFileStream reader(readable, fmOpenRead | fmShareDenyWrite);
+    TFileStream secondReader(readable, fmOpenRead | fmShareDenyWrite);
+    EXPECT_THROW(TFileStream(readable, fmOpenWrite | fmShareDenyNone), EFOpenError);
+}
+
+TEST(StreamTest, MemoryStreamFilesAndCopies) {
+    TempFolder folder;
+    TMemoryStream source;
+    source.WriteBuffer("abcdef", 6);
+    source.SaveToFile(folder.File(L"copy.bin"));
+    EXPECT_EQ(folder.ReadBytes(L"copy.bin"), "abcdef");
+
+    TMemoryStream loaded;
+    loaded.WriteBuffer("old contents", 12);
+    loaded.LoadFromFile(folder.File(L"copy.bin"));
+    EXPECT_EQ(loaded.Size(), 6);
+    EXPECT_EQ(loaded.Position(), 0);
+    EXPECT_EQ(ReadAll(loaded), "abcdef");
+
+    // CopyFrom with a count copies from the source's position; with 0, all of it.
+    TStringStream target;
+    source.SetPosition(2);
+    EXPECT_EQ(target.CopyFrom(&source, 3), 3);
+    EXPECT_EQ(source.Position(), 5);
+    EXPECT_EQ(target.CopyFrom(&source, 0), 6);
+    EXPECT_EQ(target.DataString(), "cdeabcdef");
+    source.SetPosition(4);
+    EXPECT_THROW(target.CopyFrom(&source, 5), EReadError);
+
+    TStringStream text("bytes");
+    EXPECT_EQ(text.Position(), 0);
+    EXPECT_EQ(ReadAll(text), "bytes");
+}
+
+TEST(StreamTest, ResourceStreamReadsAModuleResource) {
+    TResourceStream stream(GetModuleHandleW(nullptr), L"GREETING", RT_RCDATA);
+    EXPECT_EQ(ReadAll(stream).substr(0, 15), "hello, resource");
+    EXPECT_THROW(stream.WriteBuffer("x", 1), EStreamError);
+
+    try {
+        TResourceStream missing(GetModuleHandleW(nullptr), L"NOSUCH", RT_RCDATA);
+        ADD_FAILURE() << "a missing resource was found";
+    } catch (const EResNotFound& error) {
+        EXPECT_EQ(error.Message(), L"Resource NOSUCH not found");
+    }
+    EXPECT_THROW(TResourceStream(GetModuleHandleW(nullptr), 4711, RT_RCDATA), EResNotFound);
+}
+
+}  // namespace
