@@ -62,17 +62,20 @@ TSerBaseDispatcher::TSerBaseDispatcher(TSerCustomComPort* owner) : owner_(owner)
 TSerBaseDispatcher::~TSerBaseDispatcher() {
     // Derived classes close their device first; what is left here is the
     // common part: threads, buffers, the list slot and the locks.
+    Detach();
     StopThreads();
     CloseEvents();
-    {
-        DispatcherList& list = List();
-        TSerLock lock(list.lock);
-        if (handle_ >= 0 && handle_ < static_cast<int>(list.entries.size())) list.entries[handle_] = nullptr;
-        while (!list.entries.empty() && list.entries.back() == nullptr) list.entries.pop_back();
-    }
     DeleteCriticalSection(&inputLock_);
     DeleteCriticalSection(&outputLock_);
     DeleteCriticalSection(&generalLock_);
+}
+
+void TSerBaseDispatcher::Detach() {
+    DispatcherList& list = List();
+    TSerLock lock(list.lock);
+    if (handle_ >= 0 && handle_ < static_cast<int>(list.entries.size()) && list.entries[handle_] == this)
+        list.entries[handle_] = nullptr;
+    while (!list.entries.empty() && list.entries.back() == nullptr) list.entries.pop_back();
 }
 
 int TSerBaseDispatcher::OpenLine(const String& name, int baud, Cardinal flags, int outSize, int inSize,
@@ -153,14 +156,14 @@ int TSerBaseDispatcher::OpenLine(const String& name, int baud, Cardinal flags, i
     return 0;
 }
 
-int TSerBaseDispatcher::CloseLine() {
+int TSerBaseDispatcher::CloseLine(bool insideNotification) {
     if (IsOpen()) {
         DiscardOutputQueue();
         DiscardInputQueue();
     }
     // Inside a notification the threads cannot be waited for here: the dispatch
     // thread releases them when the notification has returned.
-    const bool deferred = Notifying();
+    const bool deferred = insideNotification && Notifying();
     if (deferred) {
         closeRequested_ = true;
         releaseAtEnd_ = true;

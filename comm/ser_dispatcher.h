@@ -87,6 +87,10 @@ public:
     virtual void ApplyPriorityBoost(int boost);
     virtual void RefreshServiceFlags(int mode);
 
+    // Leaves the dispatcher list: notifications still on their way find no
+    // dispatcher and are dropped. The destructor does it first.
+    void Detach();
+
     // Identity.
     TSerCustomComPort* Owner() const { return owner_; }
     int Handle() const { return handle_; }
@@ -98,7 +102,10 @@ public:
     // Line.
     int OpenLine(const String& name, int baud, Cardinal flags, int outSize, int inSize, int stopBits,
                  int dataBits, int parity);
-    int CloseLine();
+    // Closes the device. Called from a handler inside a notification
+    // (`insideNotification`), the threads and buffers are released when the
+    // notification has returned, not here.
+    int CloseLine(bool insideNotification = false);
     int ApplyLineSettings(int baud, int parity, int stopBits, int dataBits);
     void ReadLineSettings(int& baud, int& parity, int& stopBits, int& dataBits);
     int SetDTRLine(bool on);

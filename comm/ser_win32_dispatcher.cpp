@@ -5,6 +5,7 @@ String ComDeviceName(int number) { return L"\\\\.\\COM" + std::to_wstring(number
 TSerWin32Dispatcher::TSerWin32Dispatcher(TSerCustomComPort* owner) : TSerBaseDispatcher(owner) {}
 
 TSerWin32Dispatcher::~TSerWin32Dispatcher() {
+    Detach();
     if (IsOpen()) CloseLine();
     StopThreads();
     CloseDeviceEvents();
