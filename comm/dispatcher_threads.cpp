@@ -1,0 +1,329 @@
+// TSerBaseDispatcher: the three worker threads of an open port and their events.
+//   event thread     waits for the driver's communications events
+//   dispatch thread  moves received bytes into the input ring, runs the triggers
+//   output thread    writes the output ring to the device
+#include "framework/rtl/win32.h"
+
+#include <algorithm>
+
+#include "comm/ser_dispatcher.h"
+#include "comm/ser_threads.h"
+
+namespace {
+
+constexpr DWORD kStartWaitMs = 3000;
+constexpr DWORD kDispatchPollMs = 50;
+constexpr DWORD kStopWaitMs = 36 * kTickMs;
+constexpr DWORD kEventMaskNT = EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD | EV_BREAK | EV_ERR | EV_RING;  // 0x1F9
+constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING | 0x2000;                     // 0x2138
+constexpr DWORD kLineEvents = EV_BREAK | EV_ERR;                                                  // 0xC0
+
+// Waits for `handle` while handling this thread's messages, so that
+// notifications already sent to the port window can still be answered.
+bool WaitPumping(HANDLE handle, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        while (PumpOneMessage()) {
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, static_cast<DWORD>(deadline - now),
+                                                       QS_ALLINPUT | QS_SENDMESSAGE);
+        if (result == WAIT_OBJECT_0) return true;
+        if (result == WAIT_FAILED) return false;
+    }
+}
+
+}  // namespace
+
+bool TSerBaseDispatcher::CreateEvents() {
+    CloseEvents();
+    comEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    readyEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    generalEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    outputEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    overlappedWriteEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    flushEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return comEvent_ && readyEvent_ && generalEvent_ && outputEvent_ && overlappedWriteEvent_ && flushEvent_;
+}
+
+void TSerBaseDispatcher::CloseEvents() {
+    for (HANDLE* event : {&comEvent_, &readyEvent_, &generalEvent_, &outputEvent_, &overlappedWriteEvent_, &flushEvent_}) {
+        if (*event != nullptr) CloseHandle(*event);
+        *event = nullptr;
+    }
+}
+
+void TSerBaseDispatcher::NoteDeviceFailure(DWORD error) {
+    if (error != ERROR_OPERATION_ABORTED && !killThreads_) deviceFailure_ = error;
+}
+
+void TSerBaseDispatcher::StartThreads() {
+    {
+        TSerLock lock(generalLock_);
+        if (threadsStarted_) throw Exception(L"Dispatcher already started");
+        threadsStarted_ = true;
+        killThreads_ = false;
+        releaseAtEnd_ = false;
+    }
+    comThread_ = new TComThread(this);
+    WaitForSingleObject(generalEvent_, kStartWaitMs);
+    dispThread_ = new TDispThread(this);
+    WaitForSingleObject(generalEvent_, kStartWaitMs);
+    outThread_ = new TOutThread(this);
+    WaitForSingleObject(generalEvent_, kStartWaitMs);
+    ApplyThreadPriorities();
+}
+
+// The general lock is not held while waiting: a worker that is about to take
+// it (to notify, or to read the modem status) must be able to finish.
+void TSerBaseDispatcher::StopThreads() {
+    if (comThread_ == nullptr && dispThread_ == nullptr && outThread_ == nullptr) {
+        threadsStarted_ = false;
+        return;
+    }
+    killThreads_ = true;
+    if (outThread_ != nullptr) {
+        if (flushEvent_) SetEvent(flushEvent_);
+        if (outputEvent_) SetEvent(outputEvent_);
+        WaitPumping(outThread_->ThreadHandle(), INFINITE);
+        delete outThread_;
+        outThread_ = nullptr;
+    }
+    if (comThread_ != nullptr) {
+        if (IsOpen()) {
+            SetCommMask(comHandle_, 0);
+            CancelIoEx(comHandle_, nullptr);
+        }
+        if (readyEvent_) SetEvent(readyEvent_);
+        if (generalEvent_) ResetEvent(generalEvent_);
+        WaitPumping(comThread_->ThreadHandle(), INFINITE);
+        delete comThread_;
+        comThread_ = nullptr;
+    }
+    if (dispThread_ != nullptr) {
+        killThreads_ = true;
+        if (!WaitPumping(dispThread_->ThreadHandle(), kStopWaitMs)) {
+            if (comEvent_) SetEvent(comEvent_);
+            WaitPumping(dispThread_->ThreadHandle(), kStopWaitMs);
+        }
+        // A thread that did not end is abandoned; its object goes with it.
+        delete dispThread_;
+        dispThread_ = nullptr;
+    }
+    threadsStarted_ = false;
+    CloseEvents();
+}
+
+void TSerBaseDispatcher::ApplyPriorityBoost(int boost) {
+    if (boost == priorityBoost_) return;
+    priorityBoost_ = boost;
+    ApplyThreadPriorities();
+}
+
+void TSerBaseDispatcher::ApplyThreadPriorities() {
+    const int normal = THREAD_PRIORITY_NORMAL + priorityBoost_;
+    if (comThread_) SetThreadPriority(comThread_->ThreadHandle(), normal);
+    if (dispThread_) SetThreadPriority(dispThread_->ThreadHandle(), normal);
+    if (outThread_) SetThreadPriority(outThread_->ThreadHandle(), normal + (rs485Mode_ ? 1 : 0));
+}
+
+void TSerBaseDispatcher::ThreadEnded(TSerDispatcherThread* thread) {
+    if (thread == dispThread_ && releaseAtEnd_) {
+        // A close requested inside a notification: the rings go now, the
+        // thread objects with the dispatcher.
+        TSerLock input(inputLock_);
+        TSerLock output(outputLock_);
+        inBuffer_.clear();
+        outBuffer_.clear();
+        inHead_ = inTail_ = outHead_ = outTail_ = 0;
+        inFull_ = outFull_ = false;
+    }
+    if (InterlockedDecrement(&threadCount_) == 0) threadsStarted_ = false;
+}
+
+// Event thread.
+void TSerBaseDispatcher::RunEventThread() {
+    InterlockedIncrement(&threadCount_);
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetCommMask(comHandle_, kEventMaskNT);
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;  // a read returns at once with what is there
+    SetCommTimeouts(comHandle_, &timeouts);
+    SetEvent(generalEvent_);
+
+    while (!killThreads_) {
+        DWORD mask = 0;
+        ResetEvent(overlapped.hEvent);
+        bool waited = WaitDeviceEvent(mask, &overlapped);
+        if (!waited && GetLastError() == ERROR_IO_PENDING) {
+            DWORD unused = 0;
+            waited = GetOverlappedResult(comHandle_, &overlapped, &unused, TRUE) != FALSE;
+            if (waited && (mask & EV_RING)) {
+                TSerLock lock(generalLock_);
+                ringSeen_ = true;
+            }
+        }
+        if (killThreads_) break;
+        if (!waited) {
+            // The driver cannot wait for events on this device (or the device is
+            // gone): the dispatch thread's poll carries on alone, rather than this
+            // thread spinning on a wait that fails at once.
+            eventWaitFailure_ = GetLastError();
+            eventMask_ = 0;
+            break;
+        }
+        eventMask_ = mask;
+        SetEvent(comEvent_);
+        WaitForSingleObject(readyEvent_, INFINITE);
+    }
+    SetEvent(generalEvent_);
+    CloseHandle(overlapped.hEvent);
+}
+
+// Dispatch thread.
+void TSerBaseDispatcher::RunDispatchThread() {
+    InterlockedIncrement(&threadCount_);
+    SetEvent(generalEvent_);
+    while (!killThreads_ && !closeRequested_) {
+        WaitForSingleObject(comEvent_, kDispatchPollMs);
+        if (killThreads_) break;
+        EventPass();
+        TimerPass();
+    }
+    if (closeRequested_ || killThreads_) releaseAtEnd_ = releaseAtEnd_ || closeRequested_;
+    SetEvent(generalEvent_);
+}
+
+bool TSerBaseDispatcher::RunStatusTriggers() {
+    bool any = false;
+    while (!closeRequested_ && CheckStatusTriggers()) any = true;
+    return any;
+}
+
+void TSerBaseDispatcher::EventPass() {
+    const DWORD mask = eventMask_;
+    eventMask_ = 0;
+    if (mask & kModemEvents) {
+        {
+            TSerLock lock(generalLock_);
+            const Byte previous = modemStatus_;
+            DWORD lines = 0;
+            if (GetCommModemStatus(comHandle_, &lines)) {
+                const Byte now = static_cast<Byte>(lines & 0xF0);
+                const Byte changed = static_cast<Byte>(((previous ^ now) & 0xF0) >> 4);
+                modemStatus_ = static_cast<Byte>(now | (previous & 0x0F) | changed);
+            }
+            if (ringSeen_) {
+                modemStatus_ |= kTrailingRI;
+                ringSeen_ = false;
+            }
+        }
+        if (!Notifying()) RunStatusTriggers();
+        if (closeRequested_) return;
+        ClearStatusHits();
+    }
+    if (mask & kLineEvents) {
+        RefreshLineStatus();
+        if (!Notifying()) RunStatusTriggers();
+        if (closeRequested_) return;
+        ClearStatusHits();
+    }
+    FillInputRing();
+    if (!Notifying()) {
+        RunStatusTriggers();
+        if (closeRequested_) return;
+        while (!closeRequested_ && CheckDataTriggers()) {
+        }
+        if (closeRequested_) return;
+    }
+    ClearStatusHits();
+    SetEvent(readyEvent_);
+}
+
+void TSerBaseDispatcher::TimerPass() {
+    if (closeRequested_ || Notifying()) return;
+    ClearStatusHits();
+    for (;;) {
+        if (closeRequested_) break;
+        const bool status = CheckStatusTriggers();
+        if (closeRequested_) break;
+        const bool timer = CheckTimerTriggers();
+        if (!status && !timer) break;
+    }
+    ClearStatusHits();
+}
+
+// Output thread.
+void TSerBaseDispatcher::RunOutputThread() {
+    InterlockedIncrement(&threadCount_);
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = overlappedWriteEvent_;
+    SetEvent(generalEvent_);
+    const HANDLE waits[2] = {outputEvent_, flushEvent_};
+    while (!killThreads_ && !closeRequested_) {
+        const DWORD which = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        if (which == WAIT_OBJECT_0 + 1) {
+            SetEvent(generalEvent_);  // acknowledges a flush
+            continue;
+        }
+        if (which != WAIT_OBJECT_0 || killThreads_) break;
+        WriteRing(overlapped);
+    }
+}
+
+void TSerBaseDispatcher::WriteRing(OVERLAPPED& overlapped) {
+    for (;;) {
+        int chunk = 0;
+        const Byte* start = nullptr;
+        {
+            TSerLock lock(outputLock_);
+            if (outBuffer_.empty() || (!outFull_ && outHead_ == outTail_)) return;
+            if (outTail_ < outHead_) {
+                chunk = outHead_ - outTail_;
+            } else if (outHead_ != 0) {
+                // The data wraps: rotate it to start at index 0 so one write sends it.
+                std::rotate(outBuffer_.begin(), outBuffer_.begin() + outTail_, outBuffer_.end());
+                outHead_ = outHead_ + outSize_ - outTail_;
+                outTail_ = 0;
+                chunk = outHead_;
+                if (outHead_ == outSize_) outHead_ = 0;
+            } else {
+                chunk = outSize_ - outTail_;
+            }
+            start = outBuffer_.data() + outTail_;
+        }
+        DWORD written = 0;
+        ResetEvent(overlapped.hEvent);
+        if (WriteFile(comHandle_, start, static_cast<DWORD>(chunk), &written, &overlapped)) {
+            TSerLock lock(outputLock_);
+            AdvanceOutputTail(static_cast<int>(written));
+        } else if (GetLastError() == ERROR_IO_PENDING) {
+            const HANDLE waits[2] = {overlapped.hEvent, flushEvent_};
+            const DWORD which = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+            if (which == WAIT_OBJECT_0) {
+                const BOOL done = GetOverlappedResult(comHandle_, &overlapped, &written, FALSE);
+                if (!done) NoteDeviceFailure(GetLastError());
+                TSerLock lock(outputLock_);
+                AdvanceOutputTail(done ? static_cast<int>(written) : chunk);
+            } else {
+                CancelIoEx(comHandle_, &overlapped);
+                GetOverlappedResult(comHandle_, &overlapped, &written, TRUE);
+                SetEvent(generalEvent_);
+                return;
+            }
+        } else {
+            // A failed write drops the chunk; the failure is kept for the caller.
+            NoteDeviceFailure(GetLastError());
+            TSerLock lock(outputLock_);
+            AdvanceOutputTail(chunk);
+        }
+        if (killThreads_) return;
+    }
+}
+
+void TSerBaseDispatcher::RunEventHandler(const TSerEventHandler& handler, UINT message, int triggerHandle,
+                                         LPARAM lParam) {
+    handler.Method.Method(handler.Method.Object, message, triggerHandle, lParam);
+}

@@ -1,0 +1,301 @@
+// TSerBaseDispatcher: the per-port engine behind the port component. It owns the
+// open device, the input ring the worker threads fill, the output ring a worker
+// thread drains, the cached line settings, modem and line status, the triggers
+// with their handler lists, and the trace and dispatch log. Every operation
+// returns 0 or a count for success and a negative result code for failure; none
+// raises. The device is reached only through the first sixteen virtual
+// operations (the device layer).
+#pragma once
+
+#include "framework/rtl/win32.h"
+// The header defines Yield() as a macro; the dispatcher has an operation of that name.
+#undef Yield
+
+#include <memory>
+#include <vector>
+
+#include "comm/ser_errors.h"
+#include "comm/ser_log.h"
+#include "comm/ser_timing.h"
+#include "comm/ser_triggers.h"
+
+class TSerCustomComPort;
+class TSerDispatcherThread;
+
+constexpr int kInputRingSize = 8192;
+
+// Line-error bits of the driver, accumulated until taken.
+constexpr Cardinal kLineOverflow = 0x01, kLineOverrun = 0x02, kLineParity = 0x04,
+                   kLineFraming = 0x08, kLineBreak = 0x10;
+
+// Modem-status byte: current lines in bits 4 to 7, changes in bits 0 to 3.
+constexpr Byte kDeltaCTS = 0x01, kDeltaDSR = 0x02, kTrailingRI = 0x04, kDeltaDCD = 0x08,
+               kLineCTS = 0x10, kLineDSR = 0x20, kLineRI = 0x40, kLineDCD = 0x80;
+
+// OpenLine flags.
+constexpr Cardinal kOpenDTR = 0x01, kOpenRTS = 0x02, kOpenAutoDTR = 0x10, kOpenAutoRTS = 0x20;
+
+// Flow-control option bits of SetHardwareFlow and SetSoftwareFlow.
+constexpr Cardinal kHwUseDTR = 1, kHwUseRTS = 2, kHwRequireDSR = 4, kHwRequireCTS = 8;
+constexpr Cardinal kSwTransmit = 1, kSwReceive = 2;
+
+// Parity codes as the driver takes them; 5 keeps the current parity.
+constexpr int kKeepParity = 5;
+constexpr int kKeepDataBits = 9;
+
+// A critical section held for one scope.
+class TSerLock {
+public:
+    explicit TSerLock(CRITICAL_SECTION& section) : section_(section) { EnterCriticalSection(&section_); }
+    ~TSerLock() { LeaveCriticalSection(&section_); }
+    TSerLock(const TSerLock&) = delete;
+    TSerLock& operator=(const TSerLock&) = delete;
+
+private:
+    CRITICAL_SECTION& section_;
+};
+
+struct TSerComStatus {
+    Cardinal InQueue = 0;   // bytes waiting in the driver's input queue
+    Cardinal OutQueue = 0;  // bytes in the output ring
+};
+
+class TSerBaseDispatcher {
+public:
+    explicit TSerBaseDispatcher(TSerCustomComPort* owner);
+    virtual ~TSerBaseDispatcher();
+    TSerBaseDispatcher(const TSerBaseDispatcher&) = delete;
+    TSerBaseDispatcher& operator=(const TSerBaseDispatcher&) = delete;
+
+    // Device layer.
+    virtual int EscapeFunction(int code) = 0;
+    virtual int PurgeQueue(bool input) = 0;
+    virtual int ReadComStatus(TSerComStatus& status) = 0;  // the error bits
+    virtual int ReportDeviceError(int code) = 0;
+    virtual int ReadDeviceState(DCB& state) = 0;
+    virtual int ReadDevice(Byte* buffer, int count) = 0;
+    virtual int WriteDeviceState(DCB& state) = 0;
+    virtual int QueueOutput(const Byte* data, int count) = 0;
+    virtual bool WaitDeviceEvent(DWORD& mask, OVERLAPPED* overlapped) = 0;
+    virtual bool SetupQueues(int inSize, int outSize) = 0;
+    virtual void ReleaseBuffers();
+    virtual void StartThreads();
+    virtual void StopThreads();
+    virtual int OpenDevice(const String& name, int inSize, int outSize) = 0;
+    virtual int CloseDevice() = 0;
+    virtual int Yield() = 0;
+    virtual void ApplyPriorityBoost(int boost);
+    virtual void RefreshServiceFlags(int mode);
+
+    // Leaves the dispatcher list: notifications still on their way find no
+    // dispatcher and are dropped. The destructor does it first.
+    void Detach();
+
+    // Identity.
+    TSerCustomComPort* Owner() const { return owner_; }
+    int Handle() const { return handle_; }
+    const String& DeviceName() const { return deviceName_; }
+    void SetDeviceName(const String& name) { deviceName_ = name; }
+    HANDLE ComHandle() const { return comHandle_; }
+    bool IsOpen() const { return comHandle_ != INVALID_HANDLE_VALUE; }
+
+    // Line.
+    int OpenLine(const String& name, int baud, Cardinal flags, int outSize, int inSize, int stopBits,
+                 int dataBits, int parity);
+    // Closes the device. Called from a handler inside a notification
+    // (`insideNotification`), the threads and buffers are released when the
+    // notification has returned, not here.
+    int CloseLine(bool insideNotification = false);
+    int ApplyLineSettings(int baud, int parity, int stopBits, int dataBits);
+    void ReadLineSettings(int& baud, int& parity, int& stopBits, int& dataBits);
+    int SetDTRLine(bool on);
+    int SetRTSLine(bool on);
+    int ResizeQueues(int inSize, int outSize);
+
+    // Input.
+    bool InputReady();
+    int TakeInput(Byte& value);
+    int PeekInput(Byte& value, int n);
+    int InputCount();
+    int DiscardInputQueue();
+    bool FillInputRing();
+
+    // Output.
+    int WriteOutput(const Byte* data, int length);
+    int OutputCount();
+    int OutputFree();
+    int DiscardOutputQueue();
+
+    // Line and modem status.
+    void RefreshLineStatus();
+    int RefreshModemStatus(Byte mask);
+    int TakeLineError();
+    bool TakeLineBreak();
+    Byte ModemStatus();
+    // The last driver failure seen by a worker (a Win32 error number), 0 when none;
+    // set when the device stops answering, e.g. the far end of the line went away.
+    DWORD DeviceFailure() const { return deviceFailure_; }
+    // Why the driver could not wait for communications events (0 while it can);
+    // received bytes are then picked up by the dispatch thread's poll.
+    DWORD EventWaitFailure() const { return eventWaitFailure_; }
+
+    // Flow control.
+    int SetHardwareFlow(int full, int resume, Cardinal options);
+    int SetSoftwareFlow(int full, int resume, Cardinal options);
+    int ClearSoftwareFlow();
+    int SetFlowChars(char xOn, char xOff);
+    void ReadFlowSettings(Cardinal& hardware, Cardinal& software, char& xOn, char& xOff);
+    void SetRS485Mode(bool on);
+    void SetOptionFlag(Cardinal flag, bool on);
+
+    // Triggers and handlers.
+    void AddWindowHandler(HWND window);
+    void RemoveWindowHandler(HWND window);
+    void AddProcedureHandler(TSerTriggerProc procedure);
+    void RemoveProcedureHandler(TSerTriggerProc procedure);
+    void AddEventHandler(const TSerTriggerMethod& method, bool synchronised);
+    void RemoveEventHandler(const TSerTriggerMethod& method);
+    void SetLengthTrigger(int length);
+    int LengthTrigger();
+    int AddTimerTrigger();
+    int AddDataTrigger(const std::string& data, bool ignoreCase);
+    int AddStatusTrigger(int kind);
+    int SetTimerTrigger(int handle, Cardinal ticks, bool activate);
+    int SetStatusTrigger(int handle, Word value, bool activate);
+    int RemoveTrigger(int handle);
+    void SaveTriggers(TSerTriggerCopy& copy);
+    void RestoreTriggers(const TSerTriggerCopy& copy);
+    static void FreeTriggerCopy(TSerTriggerCopy& copy);
+    bool NotifyHandlers(UINT message, int triggerHandle, int data);
+    bool CheckDataTriggers();
+    bool CheckStatusTriggers();
+    bool CheckTimerTriggers();
+    bool Notifying();
+    bool CloseRequested() const { return closeRequested_; }
+    bool ThreadsRunning() const { return threadCount_ > 0; }
+
+    // Trace and dispatch log.
+    int BeginTrace(Cardinal size);
+    void AddTraceEntry(char kind, Byte value);
+    void ClearTrace();
+    void EndTrace();
+    void ResumeTrace();
+    void PauseTrace();
+    bool TraceActive();
+    int WriteTraceFile(const String& name, bool append, bool hex, bool allHex);
+    int BeginLog(Cardinal size);
+    void AddLogEntry(int kind, int subKind, Cardinal length, const Byte* payload, Cardinal data);
+    void ClearLog();
+    void EndLog();
+    void ResumeLog();
+    void PauseLog();
+    bool LogActive();
+    int WriteLogFile(const String& name, bool append, bool hex, bool allHex);
+
+protected:
+    friend class TSerDispatcherThread;
+    friend class TComThread;
+    friend class TDispThread;
+    friend class TOutThread;
+
+    int WriteCheckedState(DCB& state);
+    void WaitLineIdle();
+    void ResetTriggers();
+    bool RunStatusTriggers();
+    void ClearStatusHits();
+    int RawInputCount() const;
+    int OutputRingCount() const;
+    void AdvanceOutputTail(int count);
+    void EventPass();
+    void TimerPass();
+    void RunEventThread();
+    void RunDispatchThread();
+    void RunOutputThread();
+    void WriteRing(OVERLAPPED& overlapped);
+    void ThreadEnded(TSerDispatcherThread* thread);
+    void RunEventHandler(const TSerEventHandler& handler, UINT message, int triggerHandle, LPARAM lParam);
+    void ApplyThreadPriorities();
+    void PutLogBytes(const Byte* data, Cardinal length);
+    void GetLogBytes(Byte* data, Cardinal length);
+    bool CreateEvents();
+    void CloseEvents();
+    void NoteDeviceFailure(DWORD error);
+
+    TSerCustomComPort* owner_;
+    int handle_ = -1;
+    String deviceName_;
+    HANDLE comHandle_ = INVALID_HANDLE_VALUE;
+    DCB deviceState_{};
+
+    // Rings.
+    std::vector<Byte> inBuffer_;
+    int inHead_ = 0;
+    int inTail_ = 0;
+    bool inFull_ = false;
+    std::vector<Byte> outBuffer_;
+    int outHead_ = 0;
+    int outTail_ = 0;
+    bool outFull_ = false;
+    int inSize_ = 4096;
+    int outSize_ = 4096;
+
+    // Status.
+    Cardinal lineErrors_ = 0;
+    TSerComStatus status_;
+    Byte modemStatus_ = 0;
+    bool ringSeen_ = false;
+    bool dtrOn_ = true, dtrAuto_ = false, rtsOn_ = true, rtsAuto_ = false;
+    Cardinal lastBaud_ = 115200;
+    bool rs485Mode_ = false;
+    Cardinal uartBase_ = 0;
+    Cardinal optionFlags_ = 0;
+    int priorityBoost_ = 0;
+    volatile DWORD deviceFailure_ = 0;
+    volatile DWORD eventWaitFailure_ = 0;
+
+    // Threads (see dispatcher_threads.cpp).
+    HANDLE comEvent_ = nullptr;             // event thread -> dispatch thread
+    HANDLE readyEvent_ = nullptr;           // dispatch thread -> event thread
+    HANDLE generalEvent_ = nullptr;         // thread started, ended, flush acknowledged
+    HANDLE outputEvent_ = nullptr;          // bytes were queued
+    HANDLE overlappedWriteEvent_ = nullptr; // output thread's write completion
+    HANDLE flushEvent_ = nullptr;           // stop the current write
+    CRITICAL_SECTION generalLock_;
+    CRITICAL_SECTION outputLock_;
+    CRITICAL_SECTION inputLock_;
+    volatile LONG threadCount_ = 0;
+    bool threadsStarted_ = false;
+    volatile bool killThreads_ = false;
+    volatile bool releaseAtEnd_ = false;
+    volatile bool closeRequested_ = false;
+    volatile DWORD eventMask_ = 0;
+    TSerDispatcherThread* comThread_ = nullptr;
+    TSerDispatcherThread* dispThread_ = nullptr;
+    TSerDispatcherThread* outThread_ = nullptr;
+
+    // Triggers and notification (see dispatcher_triggers.cpp).
+    TSerTriggers triggers_;
+    std::vector<TSerWindowHandler> windowHandlers_;
+    std::vector<TSerProcedureHandler> procedureHandlers_;
+    std::vector<TSerEventHandler> eventHandlers_;
+    bool portHandlerInstalled_ = false;
+    bool serviceNeeded_ = false;
+    volatile bool notifying_ = false;
+    bool purgePending_ = false;
+    bool readInNotification_ = false;
+    int notifyReadCount_ = 0;
+    int largestReadCount_ = 0;
+    int lastCheckedPos_ = 0;      // next ring position the data triggers look at
+    int lastNotifiedHead_ = -1;   // head at the last 0x7E01
+    bool outputQueued_ = false;   // for the output-sent status trigger
+
+    // Trace and log (see dispatcher_trace.cpp).
+    TSerTrace trace_;
+    TSerLog log_;
+    Cardinal startTime_ = 0;
+};
+
+// Process-wide list of dispatchers, indexed by handle; its lock is held by the
+// port window while the component's events run.
+CRITICAL_SECTION& DispatcherListLock();
+TSerBaseDispatcher* DispatcherAt(int handle);

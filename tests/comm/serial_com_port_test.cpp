@@ -1,0 +1,361 @@
+// The port component over a real serial line, with tools/peers/comm-test on the
+// other end: it answers each byte with the byte plus one, and takes commands.
+#include "framework/rtl/win32.h"
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comm/ser_com_port.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr Byte kStartStream = 0xF0, kStopStream = 0xF1, kSend64 = 0xF2, kGoDeaf = 0xF3, kHangUp = 0xFE;
+
+// Collects what a port's events deliver.
+class Listener : public TObject {
+public:
+    std::string received;
+    std::vector<Word> messages;
+    std::vector<Word> triggerHandles;
+    std::vector<Word> dataValues;
+    std::vector<Word> dataTriggers, timerTriggers, statusTriggers;
+    int outSent = 0, outFree = 0, outUsed = 0, modem = 0, opened = 0, closed = 0;
+    DWORD thread = 0;
+    bool closeInside = false;
+    bool readNothing = false;
+
+    void Trigger(TObject*, Word Msg, Word TriggerHandle, Word Data) {
+        messages.push_back(Msg);
+        triggerHandles.push_back(TriggerHandle);
+        dataValues.push_back(Data);
+        thread = GetCurrentThreadId();
+    }
+    void Avail(TObject* CP, Word Count) {
+        auto* port = static_cast<TSerCustomComPort*>(CP);
+        if (closeInside) {
+            port->SetOpen(false);
+            return;
+        }
+        if (readNothing) return;
+        for (Word i = 0; i < Count; ++i) received += static_cast<char>(port->ReadByte());
+    }
+    void Data(TObject*, Word TriggerHandle) { dataTriggers.push_back(TriggerHandle); }
+    void Timer(TObject*, Word TriggerHandle) { timerTriggers.push_back(TriggerHandle); }
+    void Status(TObject*, Word TriggerHandle) { statusTriggers.push_back(TriggerHandle); }
+    void OutSent(TObject*) { ++outSent; }
+    void OutFree(TObject*) { ++outFree; }
+    void OutUsed(TObject*) { ++outUsed; }
+    void Modem(TObject*) { ++modem; }
+    void Opened(TObject*) { ++opened; }
+    void Closed(TObject*) { ++closed; }
+
+    void Attach(TSerCustomComPort& port) {
+        port.SetOnTrigger(TTriggerEvent(this, &Listener::Trigger));
+        port.SetOnTriggerAvail(TTriggerAvailEvent(this, &Listener::Avail));
+        port.SetOnPortOpen(TNotifyEvent(this, &Listener::Opened));
+        port.SetOnPortClose(TNotifyEvent(this, &Listener::Closed));
+    }
+};
+
+// A port set up as the radio link uses it: 2400 baud, 8 data bits, no parity, 2 stop bits.
+struct RadioPort {
+    Listener listener;  // outlives the port
+    TSerComPort port{nullptr};
+
+    RadioPort() {
+        port.SetComNumber(static_cast<Word>(qvtest::TestComPort()));
+        port.SetBaud(2400);
+        port.SetDataBits(8);
+        port.SetParity(pNone);
+        port.SetStopBits(2);
+        listener.Attach(port);
+    }
+    void Send(const std::string& bytes) { port.WriteBlock(bytes.data(), static_cast<Word>(bytes.size())); }
+    void Send(Byte command) { port.WriteBlock(&command, 1); }
+};
+
+int ProcessThreadCount() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+DWORD ProcessHandleCount() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return count;
+}
+
+// Waits until the peer has answered everything sent so far: it answers in
+// order, so the answer to a marker comes last.
+void Settle(RadioPort& radio) {
+    radio.listener.readNothing = false;
+    radio.listener.received.clear();
+    radio.Send("M");
+    EXPECT_TRUE(qvtest::PumpUntil(
+        [&] { return !radio.listener.received.empty() && radio.listener.received.back() == 'N'; }, 15000));
+    radio.listener.received.clear();
+}
+
+std::string ReadFileText(const String& name) {
+    std::ifstream file(name.c_str(), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(SerialComPortTest, ExchangesBytesAt2400Baud8N2AndRaisesEventsOnTheUserInterfaceThread) {
+    RadioPort radio;
+    radio.port.SetOpen(true);
+    ASSERT_TRUE(radio.port.Open());
+    EXPECT_EQ(radio.listener.opened, 1);
+    DCB state{};
+    state.DCBlength = sizeof(state);
+    ASSERT_TRUE(GetCommState(radio.port.CurrentDispatcher()->ComHandle(), &state));
+    EXPECT_EQ(state.BaudRate, 2400u);
+    EXPECT_EQ(state.ByteSize, 8);
+    EXPECT_EQ(state.Parity, NOPARITY);
+    EXPECT_EQ(state.StopBits, TWOSTOPBITS);
+
+    // The handshake goes out one byte at a time, as the radio dialogs send it.
+    for (char c : std::string("PROGRAM")) radio.Send(std::string(1, c));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 7; }));
+    EXPECT_EQ(radio.listener.received, "QSPHSBN");
+    ASSERT_FALSE(radio.listener.messages.empty());
+    for (size_t i = 0; i < radio.listener.messages.size(); ++i) {
+        EXPECT_EQ(radio.listener.messages[i], SER_TRIGGERAVAIL);
+        EXPECT_EQ(radio.listener.triggerHandles[i], radio.listener.dataValues[i]);  // the byte count, twice
+        EXPECT_GE(radio.listener.dataValues[i], 1);
+    }
+    EXPECT_EQ(radio.listener.thread, GetCurrentThreadId());
+    EXPECT_FALSE(radio.port.ByteAvailable());
+
+    // A block of 64 bytes arrives whole, whatever batches it comes in.
+    radio.listener.received.clear();
+    radio.Send(kSend64);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 64; }));
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(static_cast<Byte>(radio.listener.received[i]), i);
+
+    radio.port.SetOpen(false);
+    EXPECT_FALSE(radio.port.Open());
+    EXPECT_EQ(radio.listener.closed, 1);
+    EXPECT_EQ(radio.port.PendingOutputCount(), 0);
+}
+
+TEST(SerialComPortTest, ReopensManyTimesWithoutLeakingThreadsHandlesOrEvents) {
+    RadioPort radio;
+    const auto cycle = [&](int round) {
+        radio.port.SetOpen(true);
+        radio.listener.received.clear();
+        const std::string probe(1, static_cast<char>('A' + round % 26));
+        radio.Send(probe);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 1; })) << round;
+        EXPECT_EQ(radio.listener.received, std::string(1, static_cast<char>(probe[0] + 1)));
+        radio.port.SetOpen(false);
+    };
+    cycle(0);
+    cycle(1);  // the first rounds settle what the process keeps once
+    const int threads = ProcessThreadCount();
+    const DWORD handles = ProcessHandleCount();
+    for (int round = 2; round < 42; ++round) cycle(round);
+    EXPECT_EQ(ProcessThreadCount(), threads);
+    EXPECT_LE(ProcessHandleCount(), handles + 2);  // no growth with the 40 rounds
+    EXPECT_EQ(radio.listener.opened, 42);
+    EXPECT_EQ(radio.listener.closed, 42);
+}
+
+TEST(SerialComPortTest, DiscardsInputAndOutputAndCountsPendingOutput) {
+    RadioPort radio;
+    radio.listener.readNothing = true;  // received bytes stay in the input ring
+    radio.port.SetOpen(true);
+    radio.Send("abc");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.port.CurrentDispatcher()->InputCount() == 3; }));
+    EXPECT_TRUE(radio.port.ByteAvailable());
+    radio.port.DiscardInput();
+    EXPECT_FALSE(radio.port.ByteAvailable());
+    EXPECT_THROW(radio.port.ReadByte(), EBufferIsEmpty);
+
+    // The peer stops reading: the line backs up and output stays pending.
+    radio.Send(kGoDeaf);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.port.PendingOutputCount() == 0; }));
+    const std::vector<char> block(4000, 'x');
+    bool pending = false;
+    for (int i = 0; i < 40 && !pending; ++i) {
+        if (radio.port.CurrentDispatcher()->OutputFree() >= 4000) radio.port.WriteBlock(block.data(), 4000);
+        pending = qvtest::PumpUntil([&] { return radio.port.PendingOutputCount() > 0; }, 50);
+    }
+    ASSERT_TRUE(pending) << "the line never backed up";
+    // Exactly the free room fits; one byte more is refused whole.
+    const int free = radio.port.CurrentDispatcher()->OutputFree();
+    if (free > 0) {
+        const std::vector<char> more(static_cast<size_t>(free) + 1, 'y');
+        EXPECT_THROW(radio.port.WriteBlock(more.data(), static_cast<Word>(more.size())), EOutputBufferTooSmall);
+    }
+    const ULONGLONG start = GetTickCount64();
+    radio.port.DiscardOutput();
+    EXPECT_LT(GetTickCount64() - start, 5500u);
+    EXPECT_EQ(radio.port.PendingOutputCount(), 0);
+    Settle(radio);  // the peer answers its backlog once it listens again
+    radio.port.SetOpen(false);
+}
+
+TEST(SerialComPortTest, FiresDataTimerAndStatusTriggers) {
+    RadioPort radio;
+    Listener& l = radio.listener;
+    radio.port.SetOnTriggerData(TTriggerDataEvent(&l, &Listener::Data));
+    radio.port.SetOnTriggerTimer(TTriggerTimerEvent(&l, &Listener::Timer));
+    radio.port.SetOnTriggerStatus(TTriggerStatusEvent(&l, &Listener::Status));
+    radio.port.SetOnTriggerOutSent(TNotifyEvent(&l, &Listener::OutSent));
+    radio.port.SetOnTriggerOutbuffFree(TNotifyEvent(&l, &Listener::OutFree));
+    radio.port.SetOnTriggerOutbuffUsed(TNotifyEvent(&l, &Listener::OutUsed));
+    radio.port.SetOnTriggerModemStatus(TNotifyEvent(&l, &Listener::Modem));
+    radio.port.SetOpen(true);
+
+    // Data trigger: "sb" matches the peer's answer to "ra", ignoring case.
+    const int data = radio.port.AddDataTrigger("sb", true);
+    radio.Send("xRA");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !l.dataTriggers.empty() && l.received.size() >= 3; }));
+    EXPECT_EQ(l.dataTriggers, std::vector<Word>{static_cast<Word>(data)});
+    EXPECT_EQ(l.received, "ySB");
+
+    // Timer trigger: two ticks of 55 ms.
+    const int timer = radio.port.AddTimerTrigger();
+    const ULONGLONG armed = GetTickCount64();
+    radio.port.SetTimerTrigger(timer, 2, true);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !l.timerTriggers.empty(); }));
+    EXPECT_EQ(l.timerTriggers[0], timer);
+    EXPECT_GE(GetTickCount64() - armed, 55u);
+
+    // Output sent fires once the queued bytes have been written out.
+    const int sent = radio.port.AddStatusTrigger(stOutSent);
+    radio.port.SetStatusTrigger(sent, 0, true);
+    radio.Send("z");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return l.outSent == 1; }));
+    EXPECT_EQ(radio.port.PendingOutputCount(), 0);
+    const int free = radio.port.AddStatusTrigger(stOutBuffFree);
+    radio.port.SetStatusTrigger(free, 100, true);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return l.outFree == 1; }));
+    const int used = radio.port.AddStatusTrigger(stOutBuffUsed);
+    radio.port.SetStatusTrigger(used, 0, true);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return l.outUsed == 1; }));
+    EXPECT_EQ(l.statusTriggers.size(), 3u);
+    for (Word handle : l.statusTriggers) EXPECT_TRUE(handle == sent || handle == free || handle == used);
+
+    // Modem status: a cable reports CTS up; fires when it differs from "down".
+    if (radio.port.ModemStatus() & kLineCTS) {
+        const int modem = radio.port.AddStatusTrigger(stModem);
+        radio.port.SetStatusTrigger(modem, (kLineCTS << 8) | 0, true);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return l.modem == 1; }));
+    }
+    EXPECT_THROW(radio.port.SetTimerTrigger(9999, 1, true), EBadTriggerHandle);
+    radio.port.RemoveTrigger(timer);
+    EXPECT_THROW(radio.port.RemoveTrigger(timer), EBadTriggerHandle);
+    radio.port.SetOpen(false);
+}
+
+TEST(SerialComPortTest, ClosingWhileBytesArriveAndFromInsideAHandlerIsSafe) {
+    RadioPort radio;
+    for (int round = 0; round < 5; ++round) {
+        radio.port.SetOpen(true);
+        radio.Send(kStartStream);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() > 100; }));
+        radio.port.SetOpen(false);
+        EXPECT_FALSE(radio.port.Open());
+        radio.listener.received.clear();
+    }
+    // Closed from its own data-available handler: finishes once the handler returned.
+    radio.port.SetOpen(true);
+    radio.listener.closeInside = true;
+    radio.Send(kStartStream);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !radio.port.Open() && radio.port.PortWindow() == nullptr; }));
+    radio.listener.closeInside = false;
+    // And it opens again: the stream is still running.
+    radio.port.SetOpen(true);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() > 10; }));
+    radio.Send(kStopStream);
+    radio.port.SetOpen(false);
+}
+
+TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const String trace = String(folder) + L"comm_test.trc";
+    const String log = String(folder) + L"comm_test.log";
+    DeleteFileW(trace.c_str());
+    DeleteFileW(log.c_str());
+    RadioPort radio;
+    radio.port.SetTraceName(trace);
+    radio.port.SetLogName(log);
+    radio.port.SetTracing(tlOn);
+    radio.port.SetLogging(tlOn);
+    radio.port.SetOpen(true);
+    EXPECT_EQ(radio.port.Tracing(), tlOn);
+    radio.Send("PROGRAM");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 7; }));
+    radio.port.SetOpen(false);
+    EXPECT_EQ(radio.port.Tracing(), tlOff);
+    EXPECT_EQ(radio.port.Logging(), tlOff);
+
+    EXPECT_EQ(ReadFileText(trace), "Transmit: PROGRAM\r\n\r\nReceive: QSPHSBN\r\n");
+    const std::string text = ReadFileText(log);
+    EXPECT_EQ(text.rfind("SERIAL v4.05\r\nCompiler : Unknown\r\nOperating System : ", 0), 0u);
+    EXPECT_NE(text.find("\r\nDevice: COM" + std::to_string(qvtest::TestComPort()) + "\r\nDate/time: "), std::string::npos);
+    EXPECT_NE(text.find("Time      Type      SubType       Data      OtherData\r\n"
+                        "--------  --------  ------------  --------  ---------\r\n"),
+              std::string::npos);
+    // The write of the block, with its bytes after the fixed columns.
+    EXPECT_NE(text.find("Dispatch  WriteCom      00000007  PROGRAM\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dispatch  ReadCom       0000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("Trigger   Avail         0000000"), std::string::npos) << text;
+    DeleteFileW(trace.c_str());
+    DeleteFileW(log.c_str());
+}
+
+double ProcessCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& t) {
+        return static_cast<double>(static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// Last: the peer is gone afterwards.
+TEST(SerialComPortTest, ZPeerThatHangsUpGivesACleanErrorWithoutSpinning) {
+    RadioPort radio;
+    radio.port.SetOpen(true);
+    radio.Send(kHangUp);
+    // Writing on goes wrong visibly: the failed write is reported on the next one.
+    bool refused = false;
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    while (!refused && GetTickCount64() < deadline) {
+        try {
+            radio.Send("x");
+        } catch (const EPutBlockFail& error) {
+            refused = true;
+            EXPECT_EQ(error.ErrorCode(), -3004);
+        }
+        qvtest::PumpUntil([] { return false; }, 20);
+    }
+    EXPECT_TRUE(refused);
+    const double before = ProcessCpuSeconds();
+    const ULONGLONG start = GetTickCount64();
+    qvtest::PumpUntil([] { return false; }, 1000);
+    const double load = (ProcessCpuSeconds() - before) / ((GetTickCount64() - start) / 1000.0);
+    EXPECT_LT(load, 0.5) << "a worker spins on the dead line";
+    radio.port.SetOpen(false);
+    EXPECT_FALSE(radio.port.Open());
+}
+
+}  // namespace
