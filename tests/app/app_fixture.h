@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 #include <string>
 #include <vector>
 
@@ -16,22 +18,6 @@ struct ShownBox {
     String caption;
     String text;
     int kind;
-};
-
-// A folder of its own, removed with its files when the test ends.
-class TestFolder {
-public:
-    TestFolder();
-    ~TestFolder();
-    const String& Path() const { return path_; }  // with the trailing separator
-    String File(const String& name) const { return path_ + name; }
-    void WriteBytes(const String& name, const std::string& bytes) const;
-    std::string ReadBytes(const String& name) const;
-    bool Exists(const String& name) const;
-    std::vector<String> Files() const;
-
-private:
-    String path_;
 };
 
 // Records the main window's refresh calls.

@@ -35,7 +35,7 @@ protected:
         EXPECT_EQ(AppState->Modified, before.modified) << what;
     }
 
-    TestFolder folder;
+    qvtest::TempFolder folder;
 };
 
 TEST_F(ImageFileTest, SavesHeaderAndImageRows) {

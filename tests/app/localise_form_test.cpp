@@ -159,7 +159,7 @@ TStringList* NewItems(std::initializer_list<const wchar_t*> texts) {
 class LocaliseFormTest : public AppFixture {
 protected:
     LocaliseFormTest() {
-        AppState->AppDir = folder.Path();
+        AppState->AppDir = folder.Path() + L"\\";
         GridCellAccess.Get = [](TComponent* grid, Integer col, Integer row) {
             return static_cast<TCellGrid*>(grid)->cells[{col, row}];
         };
@@ -196,7 +196,7 @@ protected:
         folder.WriteBytes(L"Test.Ini", std::string(Utf8ByteOrderMark) + StringToCodePage(text, CodePageUtf8));
     }
 
-    TestFolder folder;
+    qvtest::TempFolder folder;
     TForm* form;
     TLabel* label;
     TqxButton* button;

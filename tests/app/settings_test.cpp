@@ -10,7 +10,7 @@ namespace {
 
 class SettingsTest : public AppFixture {
 protected:
-    SettingsTest() { AppState->AppDir = folder.Path(); }
+    SettingsTest() { AppState->AppDir = folder.Path() + L"\\"; }
 
     void WriteUtf8(const String& name, const String& text) {
         folder.WriteBytes(name, std::string(Utf8ByteOrderMark) + StringToCodePage(text, CodePageUtf8));
@@ -19,7 +19,7 @@ protected:
         folder.WriteBytes(name, StringToCodePage(text, CodePageChinese));
     }
 
-    TestFolder folder;
+    qvtest::TempFolder folder;
 };
 
 TEST(SplitListTextTest, SplitsOnBars) {

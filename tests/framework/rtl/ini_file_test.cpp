@@ -4,7 +4,7 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/string_lists.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include "framework/rtl/win32.h"
 
@@ -30,7 +30,7 @@ const char kSettings[] =
     "Hex=0x1F\r\n";
 
 TEST(IniFileTest, ReadsWithDefaultsIgnoringCase) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     folder.WriteBytes(L"SysInfo.Ini", kSettings);
     TIniFile ini(folder.File(L"SysInfo.Ini"));
     EXPECT_EQ(ini.ReadString(L"sysinfo", L"COM", L"Com1"), L"COM3");
@@ -64,7 +64,7 @@ TEST(IniFileTest, ReadsWithDefaultsIgnoringCase) {
 }
 
 TEST(IniFileTest, WritesKeepTheRestOfTheFile) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     folder.WriteBytes(L"SysInfo.Ini", kSettings);
     TIniFile ini(folder.File(L"SysInfo.Ini"));
     ini.WriteString(L"SYSINFO", L"com", L"COM4");  // the key keeps its spelling
@@ -102,7 +102,7 @@ TEST(IniFileTest, WritesKeepTheRestOfTheFile) {
 }
 
 TEST(IniFileTest, ChineseTextRoundTripsInEitherEncoding) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     const String message = L"\u786e\u5b9a\u8981\u9000\u51fa\u7cfb\u7edf\uff1f";  // fits code page 936
     struct Case {
         const wchar_t* name;
@@ -145,7 +145,7 @@ TEST(IniFileTest, ChineseTextRoundTripsInEitherEncoding) {
 }
 
 TEST(IniFileTest, SeesChangesMadeThroughAnotherObject) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     TIniFile first(folder.File(L"shared.Ini"));
     TIniFile second(folder.File(L"shared.Ini"));
     first.WriteString(L"A", L"one", L"1");
@@ -156,7 +156,7 @@ TEST(IniFileTest, SeesChangesMadeThroughAnotherObject) {
 }
 
 TEST(IniFileTest, FailedWriteLeavesTheOldFile) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     const std::string original = "[SysInfo]\r\nCom=COM3\r\n";
     folder.WriteBytes(L"SysInfo.Ini", original);
     const String path = folder.File(L"SysInfo.Ini");

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/rtl/exceptions.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(StreamTest, MemoryStreamSeeksReadsAndGrows) {
 }
 
 TEST(StreamTest, FileStreamSeeksReadsAndTruncates) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     {
         TFileStream stream(folder.File(L"data.bin"), fmCreate);
         CheckSeekAndRead(stream);
@@ -89,7 +89,7 @@ TEST(StreamTest, FileStreamSeeksReadsAndTruncates) {
 }
 
 TEST(StreamTest, FileErrorsNameTheFile) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     const String missing = folder.File(L"\u9891\u7387.dat");
     try {
         TFileStream stream(missing, fmOpenRead);
@@ -108,12 +108,12 @@ TEST(StreamTest, FileErrorsNameTheFile) {
 }
 
 TEST(StreamTest, ShareModesAreEnforced) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     const String name = folder.File(L"shared.bin");
     TFileStream writer(name, fmCreate | fmShareExclusive);
     EXPECT_THROW(TFileStream(name, fmOpenRead | fmShareDenyNone), EFOpenError);
 
-    TempFolder other;
+    qvtest::TempFolder other;
     const String readable = other.File(L"readable.bin");
     { TFileStream create(readable, fmCreate); }
     TFileStream reader(readable, fmOpenRead | fmShareDenyWrite);
@@ -122,7 +122,7 @@ TEST(StreamTest, ShareModesAreEnforced) {
 }
 
 TEST(StreamTest, MemoryStreamFilesAndCopies) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     TMemoryStream source;
     source.WriteBuffer("abcdef", 6);
     source.SaveToFile(folder.File(L"copy.bin"));

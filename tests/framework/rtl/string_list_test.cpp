@@ -4,7 +4,7 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/streams.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ TEST(StringListTest, TextSplitsAtEveryLineBreak) {
 }
 
 TEST(StringListTest, FilesInBothEncodings) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     const String chinese = L"\u4fe1\u9053";  // fits code page 936
     folder.WriteBytes(L"utf8.txt", "\xEF\xBB\xBF\xE4\xBF\xA1\xE9\x81\x93\r\nx\r\n");
     folder.WriteBytes(L"gbk.txt", "\xD0\xC5\xB5\xC0\r\nx\r\n");

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "framework/rtl/exceptions.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 TEST(TextFileTest, RewriteAppendAndReadBack) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     TextFile file(8);  // a small buffer, so that lines cross it
     AssignFile(file, folder.File(L"SERIAL.TRC"));
     Rewrite(file);
@@ -47,7 +47,7 @@ TEST(TextFileTest, RewriteAppendAndReadBack) {
 }
 
 TEST(TextFileTest, DestructorWritesWhatIsBuffered) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     {
         TextFile file;
         AssignFile(file, folder.File(L"SERIAL.LOG"));
@@ -58,7 +58,7 @@ TEST(TextFileTest, DestructorWritesWhatIsBuffered) {
 }
 
 TEST(TextFileTest, FailuresRaiseWithTheirCodeWhileChecking) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     struct Case {
         const char* what;
         std::function<void(TextFile&)> action;
@@ -93,7 +93,7 @@ TEST(TextFileTest, FailuresRaiseWithTheirCodeWhileChecking) {
 }
 
 TEST(TextFileTest, WithoutCheckingTheResultIsKeptUntilRead) {
-    TempFolder folder;
+    qvtest::TempFolder folder;
     TextFile file;
     file.SetIOChecking(false);
     AssignFile(file, folder.File(L"none\\SERIAL.TRC"));

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/rtl/system.h"
+
+namespace qvtest {
 
 class TempFolder {
 public:
@@ -21,7 +24,11 @@ public:
     void WriteBytes(const String& name, const std::string& bytes) const;
     std::string ReadBytes(const String& name) const;
     bool Exists(const String& name) const;
+    // Names of the files directly in the folder.
+    std::vector<String> Files() const;
 
 private:
     String path_;
 };
+
+}  // namespace qvtest
