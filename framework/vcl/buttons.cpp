@@ -505,6 +505,7 @@ void TSpeedButton::Paint() {
     if (!caption.empty()) {
         canvas->Brush()->SetStyle(bsClear);
         HDC dc = canvas->Handle();
+        SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, ColorToRGB(state_ == bsDisabled ? clGrayText : Font()->Color()));
         TRect tr = Bounds(textPos.X, textPos.Y, textSize.Width(), textSize.Height());
         DrawTextW(dc, caption.c_str(), -1, tr.AsRect(), DT_SINGLELINE);

@@ -613,6 +613,12 @@ void TCustomComboBox::SetSelLength(Integer Value) {
 
 void TCustomComboBox::SelectAll() { SendMessageW(Handle(), CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); }
 
+bool TCustomComboBox::Focused() {
+    if (!HandleAllocated()) return false;
+    HWND focus = GetFocus();
+    return focus == WindowHandle() || IsChild(WindowHandle(), focus);
+}
+
 void TCustomComboBox::Clear() {
     items_->Clear();
     SetText(String());

@@ -178,6 +178,8 @@ public:
     void SelectAll();
     void Clear();
     TCanvas* Canvas() { return canvas_.get(); }
+    // The focus may be in the edit part, a window of the combo box's own.
+    bool Focused() override;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;

@@ -152,8 +152,8 @@ String TEditMaskInfo::EditTextOf(const String& Value) const {
     for (Integer i = 0; i < Length(); ++i) {
         const TPosition& p = At(i);
         if (p.Literal) {
-            // A value with its literals carries one here; it is the mask's own.
-            if (saveLiterals_ && j < value.size()) ++j;
+            // A value with its literals carries this one here.
+            if (j < value.size() && value[j] == p.Char) ++j;
             result += p.Char;
             continue;
         }
@@ -223,10 +223,10 @@ void TCustomMaskEdit::CreateWnd() {
 
 String TCustomMaskEdit::RawText() {
     if (!HandleAllocated()) return IsMasked() ? mask_.EditTextOf(text_) : text_;
-    const int length = GetWindowTextLengthW(WindowHandle());
+    // The window procedure is called directly: the text messages through the
+    // control give Text, not the edit text.
+    const auto length = CallWindowProcW(DefWndProc(), WindowHandle(), WM_GETTEXTLENGTH, 0, 0);
     String text(static_cast<size_t>(length) + 1, L'\0');
-    // The window procedure is called directly: WM_GETTEXT through the control
-    // gives Text, not the edit text.
     const auto got = CallWindowProcW(DefWndProc(), WindowHandle(), WM_GETTEXT, text.size(),
                                      reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(std::max<LRESULT>(0, std::min<LRESULT>(got, length))));
@@ -275,18 +275,20 @@ bool TCustomMaskEdit::InputChar(WideChar Key) {
     Integer start, end;
     GetSel(start, end);
     if (start != end) BlankRange(start, end);
-    Integer i = start;
-    // A typed literal steps over the same literal in the mask.
-    for (Integer k = i; k < mask_.Length() && mask_.At(k).Literal; ++k) {
-        if (mask_.At(k).Char == Key) {
-            const Integer next = mask_.NextInput(k + 1);
-            SetSel(next, next);
-            return true;
-        }
-    }
-    i = mask_.NextInput(i);
+    const Integer i = mask_.NextInput(start);
     WideChar ch = Key;
-    if (i >= mask_.Length() || !mask_.Accepts(i, ch)) return false;
+    if (i >= mask_.Length() || !mask_.Accepts(i, ch)) {
+        // A typed literal steps to the same literal ahead, leaving the
+        // positions before it blank.
+        for (Integer k = start; k < mask_.Length(); ++k) {
+            if (mask_.At(k).Literal && mask_.At(k).Char == Key) {
+                const Integer next = mask_.NextInput(k + 1);
+                SetSel(next, next);
+                return true;
+            }
+        }
+        return false;
+    }
     String text = RawText();
     if (static_cast<Integer>(text.size()) < mask_.Length()) text = mask_.EditTextOf(mask_.TextOf(text));
     text[static_cast<size_t>(i)] = ch;

@@ -116,6 +116,7 @@ void TCustomLabel::Paint() {
     // An empty line still takes a line's height.
     if (text.empty() || (showAccelChar_ && text.size() == 1 && text[0] == L'&')) text += L' ';
     HDC dc = canvas->Handle();
+    SetBkMode(dc, TRANSPARENT);
     UINT flags = DrawFlags();
     if (layout_ != tlTop) {
         TRect calc = r;
@@ -415,6 +416,7 @@ void TCustomPanel::Paint() {
     canvas->SetFont(Font());
     canvas->Brush()->SetStyle(bsClear);
     HDC dc = canvas->Handle();
+    SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font()->Color()));
     DrawTextW(dc, caption.c_str(), -1, r.AsRect(),
               DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER | AlignmentFlag(alignment_));
@@ -429,9 +431,23 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
     SetBounds(0, 0, 185, 105);
 }
 
+namespace {
+
+// The height of a line of the font, measured without a window of the control's own.
+Integer FontLineHeight(TFont* font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font->Handle());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight;
+}
+
+}  // namespace
+
 void TCustomGroupBox::AdjustClientRect(TRect& Rect) {
-    Canvas()->SetFont(Font());
-    const Integer h = Canvas()->TextHeight(L"0");
+    const Integer h = FontLineHeight(Font());
     Rect.Left += 2;
     Rect.Top += h + 2;
     Rect.Right -= 2;
