@@ -1,6 +1,9 @@
 // TApplication: the message loop, the application window, exception reporting.
 #include "framework/vcl/application.h"
 
+#include <vector>
+
+#include "framework/rtl/format_settings.h"
 #include "framework/rtl/threads.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
@@ -175,6 +178,12 @@ void TApplication::WndProc(TMessage& Message) {
     case WM_CLOSE:
         if (mainForm_) mainForm_->Close();
         return;
+    case WM_SETTINGCHANGE:
+        SettingChange(Message);
+        break;
+    case WM_SYSCOLORCHANGE:
+        NotifyForms(CM_SYSCOLORCHANGE, Message.WParam, Message.LParam);
+        break;
     case WM_SYSCOMMAND:
         if ((Message.WParam & 0xFFF0) == SC_RESTORE) {
             Restore();
@@ -188,6 +197,30 @@ void TApplication::WndProc(TMessage& Message) {
     default: break;
     }
     Message.Result = DefWindowProcW(handle_, Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TApplication::SettingChange(TMessage& Message) {
+    // Locale changes name the "intl" section; a change without a section may be any.
+    const auto* section = reinterpret_cast<const wchar_t*>(Message.LParam);
+    const bool locale = Message.WParam == 0 && (!section || lstrcmpiW(section, L"intl") == 0);
+    try {
+        if (locale && updateFormatSettings_) GetFormatSettings();
+        NotifyForms(CM_WININICHANGE, Message.WParam, Message.LParam);
+    } catch (...) {
+        HandleException(this);
+    }
+}
+
+void TApplication::NotifyForms(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (!Screen) return;
+    std::vector<TCustomForm*> forms;
+    for (int i = 0; i < Screen->FormCount(); ++i) forms.push_back(Screen->Forms(i));
+    for (TCustomForm* form : forms) {
+        // A form freed by an earlier one's handler is skipped.
+        bool present = false;
+        for (int i = 0; i < Screen->FormCount() && !present; ++i) present = Screen->Forms(i) == form;
+        if (present) form->Perform(Msg, WParam, LParam);
+    }
 }
 
 void TApplication::ActivateApp(bool Value) {

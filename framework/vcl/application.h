@@ -82,6 +82,11 @@ public:
     void CheckMouseLeave(TWinControl* Control);
     void ControlDestroyed(TControl* Control);
 
+    // Whether a locale change in the system settings reads the format settings
+    // (GetFormatSettings) again.
+    bool UpdateFormatSettings() const { return updateFormatSettings_; }
+    void SetUpdateFormatSettings(bool Value) { updateFormatSettings_ = Value; }
+
     // Whether a message was one of ours to pre-process (keys, MDI keys).
     bool IsKeyMsg(MSG& Msg);
     // Depth of modal loops running.
@@ -97,6 +102,9 @@ private:
     bool IsMDIMsg(MSG& Msg);
     void WndProc(TMessage& Message);
     void ActivateApp(bool Value);
+    void SettingChange(TMessage& Message);
+    // Sends a component message to every form, which passes it to its controls.
+    void NotifyForms(UINT Msg, WPARAM WParam, LPARAM LParam);
 
     HWND handle_ = nullptr;
     String title_;
@@ -110,6 +118,7 @@ private:
     bool showMainForm_ = true;
     bool showHint_ = true;
     bool handlingException_ = false;
+    bool updateFormatSettings_ = true;
     TColor hintColor_ = clInfoBk;
     Integer modalLevel_ = 0;
 };

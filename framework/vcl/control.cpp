@@ -48,6 +48,17 @@ void TSizeConstraints::SetMaxHeight(Integer Value) {
     Changed();
 }
 
+void TSizeConstraints::Scale(Integer M, Integer D) {
+    const Integer minWidth = MulDiv(minWidth_, M, D), minHeight = MulDiv(minHeight_, M, D);
+    const Integer maxWidth = MulDiv(maxWidth_, M, D), maxHeight = MulDiv(maxHeight_, M, D);
+    if (minWidth == minWidth_ && minHeight == minHeight_ && maxWidth == maxWidth_ && maxHeight == maxHeight_) return;
+    minWidth_ = minWidth;
+    minHeight_ = minHeight;
+    maxWidth_ = maxWidth;
+    maxHeight_ = maxHeight;
+    Changed();
+}
+
 void TSizeConstraints::Apply(Integer& Width, Integer& Height) const {
     if (maxWidth_ > 0 && Width > maxWidth_) Width = maxWidth_;
     if (minWidth_ > 0 && Width < minWidth_) Width = minWidth_;
@@ -575,8 +586,10 @@ void TControl::ChangeScale(Integer M, Integer D) {
     const Integer t = MulDiv(top_, M, D);
     const Integer w = MulDiv(left_ + width_, M, D) - l;
     const Integer h = MulDiv(top_ + height_, M, D) - t;
+    constraints_->Scale(M, D);
     SetBounds(l, t, w, h);
-    if (!parentFont_) font_->SetSize(MulDiv(font_->Size(), M, D));
+    // The pixel height scales exactly; a size in points would round twice.
+    if (!parentFont_) font_->SetHeight(MulDiv(font_->Height(), M, D));
 }
 
 // --- Keyboard state helpers --------------------------------------------------

@@ -147,6 +147,7 @@ public:
     Integer MaxHeight() const { return maxHeight_; }
     void SetMaxHeight(Integer Value);
     void Apply(Integer& Width, Integer& Height) const;
+    void Scale(Integer M, Integer D);  // every limit by M/D
 
     TNotifyEvent OnChange;
 
