@@ -7,6 +7,7 @@
 #include "framework/rtl/threads.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/hint_window.h"
 #include "framework/vcl/screen.h"
 
 TApplication* Application = nullptr;
@@ -114,6 +115,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     bool handled = false;
     if (OnMessage.Assigned()) OnMessage(Msg, handled);
     if (!handled) handled = DragFilterMessage(Msg);
+    if (!handled) IsHintMsg(Msg);
     if (!handled && !IsMDIMsg(Msg) && !IsKeyMsg(Msg)) {
         TranslateMessage(&Msg);
         DispatchMessageW(&Msg);
@@ -178,6 +180,16 @@ void TApplication::WndProc(TMessage& Message) {
     case WM_CLOSE:
         if (mainForm_) mainForm_->Close();
         return;
+    case WM_TIMER:
+        if (Message.WParam == kHintShowTimer) {
+            ShowHintNow();
+            return;
+        }
+        if (Message.WParam == kHintHideTimer) {
+            HideHintWindow();
+            return;
+        }
+        break;
     case WM_SETTINGCHANGE:
         SettingChange(Message);
         break;
@@ -230,6 +242,7 @@ void TApplication::ActivateApp(bool Value) {
         if (Value) {
             if (OnActivate.Assigned()) OnActivate(this);
         } else {
+            CancelHint();
             if (captureControl_) SetCaptureControl(nullptr);
             if (OnDeactivate.Assigned()) OnDeactivate(this);
         }
@@ -336,6 +349,9 @@ void TApplication::NoteMouseControl(TControl* Control) {
     mouseControl_ = Control;
     if (old) old->Perform(CM_MOUSELEAVE);
     if (Control && Control == mouseControl_) Control->Perform(CM_MOUSEENTER);
+    if (Control != mouseControl_) return;  // an enter or leave handler moved on
+    SetHint(GetLongHint(ControlHint(Control)));
+    UpdateHintControl(Control);
 }
 
 void TApplication::CheckMouseLeave(TWinControl*) {
@@ -345,6 +361,8 @@ void TApplication::CheckMouseLeave(TWinControl*) {
 }
 
 void TApplication::ControlDestroyed(TControl* Control) {
+    if (Control == hintWindow_) hintWindow_ = nullptr;
+    if (hintControl_ == Control) CancelHint();
     if (mouseControl_ == Control) mouseControl_ = nullptr;
     if (captureControl_ == Control) captureControl_ = nullptr;
 }
