@@ -115,7 +115,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     bool handled = false;
     if (OnMessage.Assigned()) OnMessage(Msg, handled);
     if (!handled) handled = DragFilterMessage(Msg);
-    if (!handled) IsHintMsg(Msg);
+    if (!handled) CheckHintInput(Msg);
     if (!handled && !IsMDIMsg(Msg) && !IsKeyMsg(Msg)) {
         TranslateMessage(&Msg);
         DispatchMessageW(&Msg);

@@ -127,7 +127,8 @@ private:
     static constexpr UINT_PTR kHintHideTimer = 2;
     // The hint of the control or, when it has none, of its nearest parent with one.
     static String ControlHint(TControl* Control);
-    bool IsHintMsg(const MSG& Msg);
+    // Input that hides the hint (keys, presses, the wheel).
+    void CheckHintInput(const MSG& Msg);
     void UpdateHintControl(TControl* Control);
     void ShowHintNow();
     void HideHintWindow();

@@ -105,8 +105,8 @@ void TApplication::HideHintWindow() {
     if (hintWindow_) hintWindow_->ReleaseHandle();
 }
 
-bool TApplication::IsHintMsg(const MSG& Msg) {
-    if (!hintControl_) return false;
+void TApplication::CheckHintInput(const MSG& Msg) {
+    if (!hintControl_) return;
     switch (Msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -119,11 +119,8 @@ bool TApplication::IsHintMsg(const MSG& Msg) {
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
     case WM_NCMBUTTONDOWN:
-    case WM_MOUSEWHEEL:
-        CancelHint();
-        return true;
-    default:
-        return false;
+    case WM_MOUSEWHEEL: CancelHint(); break;
+    default: break;
     }
 }
 

@@ -74,6 +74,7 @@ protected:
     }
     void TearDown() override {
         Application->CancelHint();
+        Application->SetShowHint(true);
         Application->OnHint = nullptr;
         Application->SetHintPause(500);
         Application->SetHintShortPause(50);
