@@ -1,9 +1,13 @@
 // TApplication: the message loop, the application window, exception reporting.
 #include "framework/vcl/application.h"
 
+#include <vector>
+
+#include "framework/rtl/format_settings.h"
 #include "framework/rtl/threads.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/hint_window.h"
 #include "framework/vcl/screen.h"
 
 TApplication* Application = nullptr;
@@ -111,6 +115,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     bool handled = false;
     if (OnMessage.Assigned()) OnMessage(Msg, handled);
     if (!handled) handled = DragFilterMessage(Msg);
+    if (!handled) CheckHintInput(Msg);
     if (!handled && !IsMDIMsg(Msg) && !IsKeyMsg(Msg)) {
         TranslateMessage(&Msg);
         DispatchMessageW(&Msg);
@@ -175,6 +180,22 @@ void TApplication::WndProc(TMessage& Message) {
     case WM_CLOSE:
         if (mainForm_) mainForm_->Close();
         return;
+    case WM_TIMER:
+        if (Message.WParam == kHintShowTimer) {
+            ShowHintNow();
+            return;
+        }
+        if (Message.WParam == kHintHideTimer) {
+            HideHintWindow();
+            return;
+        }
+        break;
+    case WM_SETTINGCHANGE:
+        SettingChange(Message);
+        break;
+    case WM_SYSCOLORCHANGE:
+        NotifyForms(CM_SYSCOLORCHANGE, Message.WParam, Message.LParam);
+        break;
     case WM_SYSCOMMAND:
         if ((Message.WParam & 0xFFF0) == SC_RESTORE) {
             Restore();
@@ -190,6 +211,30 @@ void TApplication::WndProc(TMessage& Message) {
     Message.Result = DefWindowProcW(handle_, Message.Msg, Message.WParam, Message.LParam);
 }
 
+void TApplication::SettingChange(TMessage& Message) {
+    // Locale changes name the "intl" section; a change without a section may be any.
+    const auto* section = reinterpret_cast<const wchar_t*>(Message.LParam);
+    const bool locale = Message.WParam == 0 && (!section || lstrcmpiW(section, L"intl") == 0);
+    try {
+        if (locale && updateFormatSettings_) GetFormatSettings();
+        NotifyForms(CM_WININICHANGE, Message.WParam, Message.LParam);
+    } catch (...) {
+        HandleException(this);
+    }
+}
+
+void TApplication::NotifyForms(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (!Screen) return;
+    std::vector<TCustomForm*> forms;
+    for (int i = 0; i < Screen->FormCount(); ++i) forms.push_back(Screen->Forms(i));
+    for (TCustomForm* form : forms) {
+        // A form freed by an earlier one's handler is skipped.
+        bool present = false;
+        for (int i = 0; i < Screen->FormCount() && !present; ++i) present = Screen->Forms(i) == form;
+        if (present) form->Perform(Msg, WParam, LParam);
+    }
+}
+
 void TApplication::ActivateApp(bool Value) {
     if (active_ == Value) return;
     active_ = Value;
@@ -197,6 +242,7 @@ void TApplication::ActivateApp(bool Value) {
         if (Value) {
             if (OnActivate.Assigned()) OnActivate(this);
         } else {
+            CancelHint();
             if (captureControl_) SetCaptureControl(nullptr);
             if (OnDeactivate.Assigned()) OnDeactivate(this);
         }
@@ -303,6 +349,9 @@ void TApplication::NoteMouseControl(TControl* Control) {
     mouseControl_ = Control;
     if (old) old->Perform(CM_MOUSELEAVE);
     if (Control && Control == mouseControl_) Control->Perform(CM_MOUSEENTER);
+    if (Control != mouseControl_) return;  // an enter or leave handler moved on
+    SetHint(GetLongHint(ControlHint(Control)));
+    UpdateHintControl(Control);
 }
 
 void TApplication::CheckMouseLeave(TWinControl*) {
@@ -312,6 +361,8 @@ void TApplication::CheckMouseLeave(TWinControl*) {
 }
 
 void TApplication::ControlDestroyed(TControl* Control) {
+    if (Control == hintWindow_) hintWindow_ = nullptr;
+    if (hintControl_ == Control) CancelHint();
     if (mouseControl_ == Control) mouseControl_ = nullptr;
     if (captureControl_ == Control) captureControl_ = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/icon.h"
 
+class THintWindow;
 // TApplication::MessageBox is a member; the macro would rename it.
 
 class TCustomForm;
@@ -67,11 +68,29 @@ public:
     void Minimize();
     void Restore();
 
-    // Hints: the look of hint windows and whether controls show them.
+    // Hints. When the mouse rests HintPause milliseconds on a control whose
+    // ShowHint is on, the short part of its Hint (or its parents') shows in a
+    // hint window for HintHidePause; moving on to another control while one
+    // shows, the next shows after HintShortPause. Leaving the control, a click
+    // or a key hides it. Hint holds the long part for the control under the
+    // mouse (whatever ShowHint says); OnHint tells of each change.
     TColor HintColor() const { return hintColor_; }
     void SetHintColor(TColor Value) { hintColor_ = Value; }
     bool ShowHint() const { return showHint_; }
-    void SetShowHint(bool Value) { showHint_ = Value; }
+    void SetShowHint(bool Value);
+    Integer HintPause() const { return hintPause_; }
+    void SetHintPause(Integer Value) { hintPause_ = Value; }
+    Integer HintShortPause() const { return hintShortPause_; }
+    void SetHintShortPause(Integer Value) { hintShortPause_ = Value; }
+    Integer HintHidePause() const { return hintHidePause_; }
+    void SetHintHidePause(Integer Value) { hintHidePause_ = Value; }
+    const String& Hint() const { return hint_; }
+    void SetHint(const String& Value);
+    TNotifyEvent OnHint;
+    // Hides the hint; the next one waits until the mouse moves.
+    void CancelHint();
+    // Mouse messages of controls: moves arm the hint of the control, presses cancel it.
+    void HintMouseMessage(TControl* Control, TMessage& Message);
 
     // The control that holds the mouse (windowless ones through their parent).
     TControl* CaptureControl();
@@ -81,6 +100,11 @@ public:
     void NoteMouseControl(TControl* Control);
     void CheckMouseLeave(TWinControl* Control);
     void ControlDestroyed(TControl* Control);
+
+    // Whether a locale change in the system settings reads the format settings
+    // (GetFormatSettings) again.
+    bool UpdateFormatSettings() const { return updateFormatSettings_; }
+    void SetUpdateFormatSettings(bool Value) { updateFormatSettings_ = Value; }
 
     // Whether a message was one of ours to pre-process (keys, MDI keys).
     bool IsKeyMsg(MSG& Msg);
@@ -97,6 +121,19 @@ private:
     bool IsMDIMsg(MSG& Msg);
     void WndProc(TMessage& Message);
     void ActivateApp(bool Value);
+    void SettingChange(TMessage& Message);
+    // Hints (application_hints.cpp).
+    static constexpr UINT_PTR kHintShowTimer = 1;
+    static constexpr UINT_PTR kHintHideTimer = 2;
+    // The hint of the control or, when it has none, of its nearest parent with one.
+    static String ControlHint(TControl* Control);
+    // Input that hides the hint (keys, presses, the wheel).
+    void CheckHintInput(const MSG& Msg);
+    void UpdateHintControl(TControl* Control);
+    void ShowHintNow();
+    void HideHintWindow();
+    // Sends a component message to every form, which passes it to its controls.
+    void NotifyForms(UINT Msg, WPARAM WParam, LPARAM LParam);
 
     HWND handle_ = nullptr;
     String title_;
@@ -110,7 +147,16 @@ private:
     bool showMainForm_ = true;
     bool showHint_ = true;
     bool handlingException_ = false;
+    bool updateFormatSettings_ = true;
     TColor hintColor_ = clInfoBk;
+    Integer hintPause_ = 500;
+    Integer hintShortPause_ = 50;
+    Integer hintHidePause_ = 2500;
+    String hint_;
+    THintWindow* hintWindow_ = nullptr;
+    TControl* hintControl_ = nullptr;  // the control the hint is armed or shown for
+    TRect hintCursorRect_;             // screen area the shown hint belongs to
+    bool hintActive_ = false;          // a hint showed and the mouse stayed on hint controls
     Integer modalLevel_ = 0;
 };
 

@@ -48,6 +48,17 @@ void TSizeConstraints::SetMaxHeight(Integer Value) {
     Changed();
 }
 
+void TSizeConstraints::Scale(Integer M, Integer D) {
+    const Integer minWidth = MulDiv(minWidth_, M, D), minHeight = MulDiv(minHeight_, M, D);
+    const Integer maxWidth = MulDiv(maxWidth_, M, D), maxHeight = MulDiv(maxHeight_, M, D);
+    if (minWidth == minWidth_ && minHeight == minHeight_ && maxWidth == maxWidth_ && maxHeight == maxHeight_) return;
+    minWidth_ = minWidth;
+    minHeight_ = minHeight;
+    maxWidth_ = maxWidth;
+    maxHeight_ = maxHeight;
+    Changed();
+}
+
 void TSizeConstraints::Apply(Integer& Width, Integer& Height) const {
     if (maxWidth_ > 0 && Width > maxWidth_) Width = maxWidth_;
     if (minWidth_ > 0 && Width < minWidth_) Width = minWidth_;
@@ -90,7 +101,11 @@ LRESULT TControl::Perform(TMessage& Message) {
 }
 
 void TControl::WndProc(TMessage& Message) {
-    // Mouse input that starts a drag, and the mouse position for enter/leave.
+    // Mouse input that starts a drag, and the mouse position for enter/leave and hints.
+    if (Application && Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
+        if (Message.Msg == WM_MOUSEMOVE) Application->NoteMouseControl(this);
+        Application->HintMouseMessage(this, Message);
+    }
     switch (Message.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -98,9 +113,6 @@ void TControl::WndProc(TMessage& Message) {
             BeginDrag(false);
             return;
         }
-        break;
-    case WM_MOUSEMOVE:
-        if (Application) Application->NoteMouseControl(this);
         break;
     default:
         break;
@@ -135,6 +147,8 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_PARENTFONTCHANGED: CMParentFontChanged(Message); break;
     case CM_PARENTCOLORCHANGED: CMParentColorChanged(Message); break;
     case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(Message); break;
+    case CM_SHOWHINTCHANGED: CMShowHintChanged(Message); break;
+    case CM_HINTSHOW: CMHintShow(Crack<TCMHintShow>(Message)); break;
     case CM_PARENTCTL3DCHANGED: CMParentCtl3DChanged(Message); break;
     case CM_TEXTCHANGED: CMTextChanged(Message); break;
     case CM_CURSORCHANGED: CMCursorChanged(Message); break;
@@ -399,12 +413,14 @@ void TControl::SetCursor(TCursor Value) {
 
 void TControl::SetShowHint(bool Value) {
     parentShowHint_ = false;
+    if (showHint_ == Value) return;
     showHint_ = Value;
+    Perform(CM_SHOWHINTCHANGED);
 }
 
 void TControl::SetParentShowHint(bool Value) {
     parentShowHint_ = Value;
-    if (Value && parent_) showHint_ = parent_->ShowHint();
+    if (Value) Perform(CM_PARENTSHOWHINTCHANGED);
 }
 
 void TControl::SetPopupMenu(TComponent* Value) {
@@ -511,7 +527,26 @@ void TControl::CMParentColorChanged(TMessage& Message) {
 }
 
 void TControl::CMParentShowHintChanged(TMessage&) {
-    if (parentShowHint_ && parent_) showHint_ = parent_->ShowHint();
+    if (!parentShowHint_ || !parent_ || showHint_ == parent_->ShowHint()) return;
+    showHint_ = parent_->ShowHint();
+    Perform(CM_SHOWHINTCHANGED);
+}
+
+// Children that follow this control's ShowHint learn of the change.
+void TControl::CMShowHintChanged(TMessage&) {
+    if (auto* w = dynamic_cast<TWinControl*>(this)) w->NotifyControls(CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::CMHintShow(TCMHintShow& Message) { Message.Result = 0; }
+
+String GetShortHint(const String& Hint) {
+    const size_t bar = Hint.find(L'|');
+    return bar == String::npos ? Hint : Hint.substr(0, bar);
+}
+
+String GetLongHint(const String& Hint) {
+    const size_t bar = Hint.find(L'|');
+    return bar == String::npos ? Hint : Hint.substr(bar + 1);
 }
 
 void TControl::CMParentCtl3DChanged(TMessage&) {
@@ -564,7 +599,10 @@ void TControl::Loaded() {
     if (parent_) {
         if (parentColor_) ParentColorChanged(parent_->Color());
         if (parentFont_) ParentFontChanged(parent_->Font());
-        if (parentShowHint_) showHint_ = parent_->ShowHint();
+        if (parentShowHint_ && showHint_ != parent_->ShowHint()) {
+            showHint_ = parent_->ShowHint();
+            Perform(CM_SHOWHINTCHANGED);
+        }
         UpdateAnchorRules();
     }
 }
@@ -575,8 +613,10 @@ void TControl::ChangeScale(Integer M, Integer D) {
     const Integer t = MulDiv(top_, M, D);
     const Integer w = MulDiv(left_ + width_, M, D) - l;
     const Integer h = MulDiv(top_ + height_, M, D) - t;
+    constraints_->Scale(M, D);
     SetBounds(l, t, w, h);
-    if (!parentFont_) font_->SetSize(MulDiv(font_->Size(), M, D));
+    // The pixel height scales exactly; a size in points would round twice.
+    if (!parentFont_) font_->SetHeight(MulDiv(font_->Height(), M, D));
 }
 
 // --- Keyboard state helpers --------------------------------------------------

@@ -147,6 +147,7 @@ public:
     Integer MaxHeight() const { return maxHeight_; }
     void SetMaxHeight(Integer Value);
     void Apply(Integer& Width, Integer& Height) const;
+    void Scale(Integer M, Integer D);  // every limit by M/D
 
     TNotifyEvent OnChange;
 
@@ -158,6 +159,34 @@ private:
     Integer maxWidth_ = 0;
     Integer maxHeight_ = 0;
 };
+
+// What a hint will show: a control answering CM_HINTSHOW may change any of it,
+// or answer nonzero to show none.
+struct THintInfo {
+    TControl* HintControl = nullptr;
+    TPoint HintPos;            // screen point of the hint window's top-left corner
+    Integer HintMaxWidth = 0;  // the text wraps at this width
+    TColor HintColor = clInfoBk;
+    TRect CursorRect;          // client rectangle of HintControl the hint belongs to
+    TPoint CursorPos;          // the mouse in HintControl's client coordinates
+    Integer HideTimeout = 0;   // milliseconds the hint stays; 0 until the mouse leaves
+    String HintStr;            // the short hint
+    void* HintData = nullptr;  // passed on to the hint window's CalcHintRect
+};
+
+// CM_HINTSHOW: the hint about to show for the control.
+struct TCMHintShow {
+    UINT Msg;
+    UINT MsgFiller;
+    WPARAM Reserved;
+    THintInfo* HintInfo;
+    LRESULT Result;
+};
+
+// The parts of a hint "short|long": the short one shows in the hint window, the
+// long one in Application->Hint (a status bar). Without "|" both are the whole.
+String GetShortHint(const String& Hint);
+String GetLongHint(const String& Hint);
 
 // A canvas on a control's surface: its window's device context, or for a
 // control without a window its parent's, moved and clipped to the control.
@@ -384,6 +413,8 @@ protected:
     virtual void CMParentFontChanged(TMessage& Message);
     virtual void CMParentColorChanged(TMessage& Message);
     virtual void CMParentShowHintChanged(TMessage& Message);
+    virtual void CMShowHintChanged(TMessage& Message);
+    virtual void CMHintShow(TCMHintShow& Message);
     virtual void CMParentCtl3DChanged(TMessage& Message);
     virtual void CMTextChanged(TMessage& Message);
     virtual void CMCursorChanged(TMessage& Message);

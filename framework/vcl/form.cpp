@@ -46,6 +46,7 @@ TCustomForm::TCustomForm(TComponent* AOwner)
     SetParentFont(false);
     SetColor(clBtnFace);
     SetBounds(0, 0, 320, 240);
+    positionSet_ = false;
     if (Screen) {
         pixelsPerInch_ = Screen->PixelsPerInch();
         Screen->AddForm(this);
@@ -103,6 +104,33 @@ void TCustomForm::Loaded() {
     }
 }
 
+void TCustomForm::ReadState(TReader* Reader) {
+    // The density counts only when the file stores one.
+    const Integer screen = Screen ? Screen->PixelsPerInch() : ScreenPixelsPerInch();
+    pixelsPerInch_ = 0;
+    try {
+        TScrollingWinControl::ReadState(Reader);
+    } catch (...) {
+        pixelsPerInch_ = screen;
+        throw;
+    }
+    const Integer stored = pixelsPerInch_;
+    if (stored <= 0 || scaled_) pixelsPerInch_ = screen;  // unscaled, the form stays at its density
+    if (stored > 0 && scaled_ && stored != screen) ChangeScale(screen, stored);
+}
+
+void TCustomForm::ChangeScale(Integer M, Integer D) {
+    if (M == D || D == 0) return;
+    // A form keeps its place on the screen; its client area, font and children scale.
+    const Integer clientWidth = ClientWidth(), clientHeight = ClientHeight();
+    DisableAlign();
+    for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D);
+    Constraints()->Scale(M, D);
+    if (!ParentFont()) Font()->SetHeight(MulDiv(Font()->Height(), M, D));
+    SetClientSize(TSize(MulDiv(clientWidth, M, D), MulDiv(clientHeight, M, D)));
+    EnableAlign();
+}
+
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
     TScrollingWinControl::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
@@ -126,6 +154,15 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
         Params.WndParent = frame->ClientHandle();
         Params.ExStyle |= WS_EX_MDICHILD;
         Params.Style |= WS_CHILD | WS_CLIPSIBLINGS;
+        // The client window staggers children that come without a place.
+        if (position_ == poDefault || position_ == poDefaultPosOnly || !positionSet_) {
+            Params.X = CW_USEDEFAULT;
+            Params.Y = CW_USEDEFAULT;
+        }
+        if (position_ == poDefault || position_ == poDefaultSizeOnly) {
+            Params.Width = CW_USEDEFAULT;
+            Params.Height = CW_USEDEFAULT;
+        }
     } else {
         Params.Style |= WS_POPUP;
     }
@@ -174,6 +211,11 @@ TRect TCustomForm::GetClientRect() {
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, menu_ != nullptr, exStyle);
     return Rect(0, 0, std::max<Integer>(0, Width() - (frame.right - frame.left)), std::max<Integer>(0, Height() - (frame.bottom - frame.top)));
+}
+
+void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+    if (ALeft != Left() || ATop != Top()) positionSet_ = true;
+    TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 TPoint TCustomForm::ClientOrigin() {

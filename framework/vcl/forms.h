@@ -20,6 +20,8 @@ QV_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
 QV_SET(TBorderIcons, TBorderIcon)
 QV_ENUM(TFormStateItem, fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated)
 QV_SET(TFormState, TFormStateItem)
+// How Tile arranges MDI children: one above the other, or side by side.
+QV_ENUM(TTileMode, tbHorizontal, tbVertical)
 
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
@@ -40,6 +42,7 @@ public:
 
     void AfterConstruction() override;
     void BeforeDestruction() override;
+    void ReadState(TReader* Reader) override;
 
     // Showing and closing.
     void Show();
@@ -71,8 +74,12 @@ public:
     // The main menu (a component of the menu area).
     TComponent* Menu() const { return menu_; }
     void SetMenu(TComponent* Value);
+    // The pixel density the form file was laid out at; a form read at another
+    // density is scaled to the screen's when Scaled is on.
     Integer PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(Integer Value) { pixelsPerInch_ = Value; }
+    bool Scaled() const { return scaled_; }
+    void SetScaled(bool Value) { scaled_ = Value; }
 
     // Focus and keys.
     bool KeyPreview() const { return keyPreview_; }
@@ -96,13 +103,17 @@ public:
     int MDIChildCount();
     TCustomForm* MDIChildren(int Index);
     void Cascade();
-    void Tile();
+    TTileMode TileMode() const { return tileMode_; }
+    void SetTileMode(TTileMode Value) { tileMode_ = Value; }
+    void Tile();  // as TileMode says
     void ArrangeIcons();
     void Next();
     void Previous();
 
     TRect GetClientRect() override;
     TPoint ClientOrigin() override;
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    void ChangeScale(Integer M, Integer D) override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -171,6 +182,11 @@ private:
     bool active_ = false;
     bool placed_ = false;
     Integer pixelsPerInch_ = 96;
+    bool scaled_ = true;
+    TTileMode tileMode_ = tbHorizontal;
+    // Whether Left or Top was given: an MDI child without them takes the
+    // client window's staggered default place.
+    bool positionSet_ = false;
     TWinControl* activeControl_ = nullptr;
     TWinControl* focusedControl_ = nullptr;
     TComponent* menu_ = nullptr;

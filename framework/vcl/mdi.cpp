@@ -21,6 +21,11 @@ void TCustomForm::CreateWnd() {
                                         GetModuleHandleW(nullptr), &ccs);
         Realign();
     }
+    if (formStyle_ == fsMDIChild) {
+        // Take the place the client window chose; a new window keeps it.
+        UpdateBounds();
+        positionSet_ = true;
+    }
     if (menu_ && MenuHooks.MenuHandle && formStyle_ != fsMDIChild)
         ::SetMenu(WindowHandle(), MenuHooks.MenuHandle(menu_));
     if (!icon_->Empty()) SendMessageW(WindowHandle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_->Handle()));
@@ -99,7 +104,8 @@ void TCustomForm::Cascade() {
 }
 
 void TCustomForm::Tile() {
-    if (clientHandle_) SendMessageW(clientHandle_, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+    if (clientHandle_)
+        SendMessageW(clientHandle_, WM_MDITILE, tileMode_ == tbVertical ? MDITILE_VERTICAL : MDITILE_HORIZONTAL, 0);
 }
 
 void TCustomForm::ArrangeIcons() {

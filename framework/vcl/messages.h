@@ -384,6 +384,7 @@ constexpr UINT CM_CONTROLLISTCHANGE = CM_BASE + 44;
 constexpr UINT CM_GETDATALINK = CM_BASE + 45;
 constexpr UINT CM_CHILDKEY = CM_BASE + 46;
 constexpr UINT CM_DRAG = CM_BASE + 47;
+// LParam: the THintInfo* about to show (controls.h); a nonzero result shows none.
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
 constexpr UINT CM_DIALOGHANDLE = CM_BASE + 49;
 constexpr UINT CM_ISTOOLCONTROL = CM_BASE + 50;
@@ -396,6 +397,8 @@ constexpr UINT CM_BORDERCHANGED = CM_BASE + 59;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr UINT CM_ACTIONUPDATE = CM_BASE + 63;
 constexpr UINT CM_ACTIONEXECUTE = CM_BASE + 64;
+// WParam: whether a hint showed just before; LParam: the Integer* pause in
+// milliseconds before the control's hint shows, which the control may change.
 constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
 // Private to the application object: runs the synchronised calls of worker threads.
 constexpr UINT CM_SYNCHRONIZE = CM_BASE + 80;

@@ -129,6 +129,8 @@ QV_DEFINE_CLASS(TCustomForm) {
     c.Property(L"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
     c.Property(L"PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
     c.Property(L"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+    c.Property(L"Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
+    c.Property(L"TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
     c.Property(L"WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
     c.Property(L"Visible", &TCustomForm::Visible, &TCustomForm::SetVisible).Default(false);
     c.Property(L"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);

@@ -1,6 +1,9 @@
 // MDI frames and children: opening, tiling, closing with deferred free.
 #include "tests/framework/vcl/window_fixture.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "framework/vcl/screen.h"
 
 using qvtest::PumpUntil;
@@ -21,9 +24,19 @@ public:
     bool* freed = nullptr;
 };
 
+class TPlacedChild : public TForm {
+    QV_CLASS(TPlacedChild, TForm)
+public:
+    explicit TPlacedChild(TComponent* AOwner) : TForm(AOwner) {
+        SetBounds(7, 9, 200, 150);
+        SetFormStyle(fsMDIChild);
+    }
+};
+
 }  // namespace
 
 QV_DEFINE_CLASS(TChildForm) {}
+QV_DEFINE_CLASS(TPlacedChild) {}
 
 TEST_F(WindowTest, MDIChildrenOpenTileAndFreeThemselvesOnClose) {
     // The application's main form is the frame the children live in.
@@ -77,4 +90,66 @@ TEST_F(WindowTest, MDIChildrenOpenTileAndFreeThemselvesOnClose) {
     delete frame;
     EXPECT_EQ(nullptr, Application->MainForm());
     EXPECT_THROW(CreateForm<TChildForm>(nullptr), EInvalidOperation);
+}
+
+TEST_F(WindowTest, MDIChildrenWithoutAPlaceAreStaggeredAndTileVertically) {
+    auto* frame = static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>()));
+    std::unique_ptr<TForm> ownedFrame(frame);
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(20, 20, 600, 450);
+    frame->Show();
+    ASSERT_NE(nullptr, frame->ClientHandle());
+
+    // Children given no place step down and right from one another, keeping their size.
+    std::vector<TChildForm*> children;
+    for (int i = 0; i < 3; ++i) {
+        auto* child = CreateForm<TChildForm>(Application);
+        child->SetCaption(L"Child " + std::to_wstring(i));
+        children.push_back(child);
+    }
+    for (TChildForm* child : children) {
+        RECT r;
+        GetWindowRect(child->Handle(), &r);
+        MapWindowPoints(HWND_DESKTOP, frame->ClientHandle(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, child->Left());
+        EXPECT_EQ(r.top, child->Top());
+        EXPECT_EQ(320, child->Width());
+        EXPECT_EQ(240, child->Height());
+    }
+    const int stepX = children[1]->Left() - children[0]->Left();
+    const int stepY = children[1]->Top() - children[0]->Top();
+    EXPECT_GT(stepX, 0);
+    EXPECT_EQ(stepX, stepY);
+    EXPECT_EQ(children[1]->Left() + stepX, children[2]->Left());
+    EXPECT_EQ(children[1]->Top() + stepY, children[2]->Top());
+
+    // A child placed by the program stays where it was put; one with a default
+    // position and size takes both from the client window.
+    auto* placed = CreateForm<TPlacedChild>(Application);
+    EXPECT_EQ(TRect(7, 9, 207, 159), placed->BoundsRect());
+    RECT r;
+    GetWindowRect(placed->Handle(), &r);
+    MapWindowPoints(HWND_DESKTOP, frame->ClientHandle(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(7, r.left);
+    EXPECT_EQ(9, r.top);
+    delete placed;
+
+    // Tiled vertically, the children stand side by side and together fill the client.
+    EXPECT_EQ(tbHorizontal, frame->TileMode());
+    frame->SetTileMode(tbVertical);
+    frame->Tile();
+    RECT client;
+    GetClientRect(frame->ClientHandle(), &client);
+    std::vector<TChildForm*> byLeft = children;
+    std::sort(byLeft.begin(), byLeft.end(), [](TChildForm* a, TChildForm* b) { return a->Left() < b->Left(); });
+    int right = 0;
+    for (TChildForm* child : byLeft) {
+        EXPECT_EQ(0, child->Top());
+        EXPECT_EQ(client.bottom, child->Height());
+        EXPECT_EQ(right, child->Left());
+        right = child->Left() + child->Width();
+    }
+    EXPECT_EQ(client.right, right);
+
+    for (TChildForm* child : children) delete child;
 }
