@@ -26,6 +26,23 @@ function(qv_form_resources target scope)
   target_sources(${target} ${scope} ${rc})
 endfunction()
 
+# Our area libraries are linked whole: classes, form resources and start-up steps
+# are found by name at run time, so an object file that no code names must not be
+# dropped by the linker. Sets OUT to LIBS with every area library marked so.
+function(qv_link_whole out)
+  set(result)
+  foreach(lib IN LISTS ARGN)
+    if(TARGET ${lib})
+      get_target_property(is_area ${lib} QV_AREA)
+      if(is_area)
+        set(lib "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+      endif()
+    endif()
+    list(APPEND result "${lib}")
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
 # One static library per area; its sources are the area's .cpp files.
 #   qv_area(<name> DEPENDS <libs...> [SYSTEM_LIBS <win32 libs...>])
 function(qv_area name)
@@ -33,8 +50,10 @@ function(qv_area name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.rc)
   add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES QV_AREA TRUE)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC qv_options ${A_DEPENDS} ${A_SYSTEM_LIBS})
+  qv_link_whole(depends ${A_DEPENDS})
+  target_link_libraries(${name} PUBLIC qv_options ${depends} ${A_SYSTEM_LIBS})
   qv_form_resources(${name} INTERFACE)
 endfunction()
 
@@ -45,7 +64,8 @@ function(qv_test name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.rc)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE qv_options qv_testsupport ${A_DEPENDS})
+  qv_link_whole(depends ${A_DEPENDS})
+  target_link_libraries(${name} PRIVATE qv_options qv_testsupport ${depends})
   qv_form_resources(${name} PRIVATE)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
