@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/rtl/alignment.h"
+#include "framework/vcl/cursors.h"
 #include "framework/rtl/win32.h"
 
 #include <functional>
@@ -59,31 +60,7 @@ constexpr TModalResult mrAll = mrNo + 1;
 constexpr TModalResult mrNoToAll = mrAll + 1;
 constexpr TModalResult mrYesToAll = mrNoToAll + 1;
 
-// Cursors: the screen's cursor list (TScreen::Cursors) by number.
-using TCursor = SmallInt;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crNone = -1;
-constexpr TCursor crArrow = -2;
-constexpr TCursor crCross = -3;
-constexpr TCursor crIBeam = -4;
-constexpr TCursor crSizeNESW = -6;
-constexpr TCursor crSizeNS = -7;
-constexpr TCursor crSizeNWSE = -8;
-constexpr TCursor crSizeWE = -9;
-constexpr TCursor crUpArrow = -10;
-constexpr TCursor crHourGlass = -11;
-constexpr TCursor crDrag = -12;
-constexpr TCursor crNoDrop = -13;
-constexpr TCursor crHSplit = -14;
-constexpr TCursor crVSplit = -15;
-constexpr TCursor crMultiDrag = -16;
-constexpr TCursor crSQLWait = -17;
-constexpr TCursor crNo = -18;
-constexpr TCursor crAppStart = -19;
-constexpr TCursor crHelp = -20;
-constexpr TCursor crHandPoint = -21;
-constexpr TCursor crSizeAll = -22;
-constexpr TCursor crSize = -22;
+// Cursors (framework/vcl/cursors.h) by number in the screen's cursor list.
 const TTypeInfo* TypeInfoTCursor();
 
 // Key and shift state helpers.

@@ -2,6 +2,7 @@
 #include "framework/vcl/list_controls.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/vcl/native_control.h"
 
@@ -142,6 +143,40 @@ void TListControlItems::SetUpdateState(bool updating) {
 }
 
 // --- TCustomListBox ----------------------------------------------------------
+
+namespace {
+
+// Paints one item of an owner-drawn list window on the control's canvas: the
+// selection colours, the item through `draw` (an empty area has no item) and the
+// focus frame.
+void PaintOwnerDrawItem(TControlCanvas& canvas, TWinControl& control, TWMDrawItem& Message,
+                        const std::function<void(Integer, const TRect&, TOwnerDrawState)>& draw) {
+    DRAWITEMSTRUCT* item = Message.DrawItemStruct;
+    const TOwnerDrawState state = OwnerDrawStateOf(item->itemState);
+    canvas.UsePaintContext(item->hDC);
+    canvas.SetFont(control.Font());
+    canvas.SetBrush(control.Brush());
+    const auto index = static_cast<Integer>(item->itemID);
+    const TRect rect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom);
+    try {
+        if (index >= 0 && state.Contains(odSelected)) {
+            canvas.Brush()->SetColor(clHighlight);
+            canvas.Font()->SetColor(clHighlightText);
+        }
+        if (index >= 0)
+            draw(index, rect, state);
+        else
+            canvas.FillRect(rect);
+        if (state.Contains(odFocused)) DrawFocusRect(item->hDC, &item->rcItem);
+    } catch (...) {
+        canvas.UsePaintContext(nullptr);
+        throw;
+    }
+    canvas.UsePaintContext(nullptr);
+    Message.Result = TRUE;
+}
+
+}  // namespace
 
 TCustomListBox::TCustomListBox(TComponent* AOwner)
     : TWinControl(AOwner),
@@ -414,29 +449,8 @@ void TCustomListBox::MeasureItem(Integer Index, Integer& Height) {
 }
 
 void TCustomListBox::CNDrawItem(TWMDrawItem& Message) {
-    DRAWITEMSTRUCT* item = Message.DrawItemStruct;
-    const TOwnerDrawState state = OwnerDrawStateOf(item->itemState);
-    canvas_->UsePaintContext(item->hDC);
-    canvas_->SetFont(Font());
-    canvas_->SetBrush(Brush());
-    const auto index = static_cast<Integer>(item->itemID);
-    const TRect rect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom);
-    try {
-        if (index >= 0 && state.Contains(odSelected)) {
-            canvas_->Brush()->SetColor(clHighlight);
-            canvas_->Font()->SetColor(clHighlightText);
-        }
-        if (index >= 0)
-            DrawItem(index, rect, state);
-        else
-            canvas_->FillRect(rect);
-        if (state.Contains(odFocused)) DrawFocusRect(item->hDC, &item->rcItem);
-    } catch (...) {
-        canvas_->UsePaintContext(nullptr);
-        throw;
-    }
-    canvas_->UsePaintContext(nullptr);
-    Message.Result = TRUE;
+    PaintOwnerDrawItem(*canvas_, *this, Message,
+                       [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
 }
 
 void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message) {
@@ -657,29 +671,8 @@ void TCustomComboBox::MeasureItem(Integer Index, Integer& Height) {
 }
 
 void TCustomComboBox::CNDrawItem(TWMDrawItem& Message) {
-    DRAWITEMSTRUCT* item = Message.DrawItemStruct;
-    TOwnerDrawState state = OwnerDrawStateOf(item->itemState);
-    canvas_->UsePaintContext(item->hDC);
-    canvas_->SetFont(Font());
-    canvas_->SetBrush(Brush());
-    const auto index = static_cast<Integer>(item->itemID);
-    const TRect rect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom);
-    try {
-        if (index >= 0 && state.Contains(odSelected)) {
-            canvas_->Brush()->SetColor(clHighlight);
-            canvas_->Font()->SetColor(clHighlightText);
-        }
-        if (index >= 0)
-            DrawItem(index, rect, state);
-        else
-            canvas_->FillRect(rect);
-        if (state.Contains(odFocused)) DrawFocusRect(item->hDC, &item->rcItem);
-    } catch (...) {
-        canvas_->UsePaintContext(nullptr);
-        throw;
-    }
-    canvas_->UsePaintContext(nullptr);
-    Message.Result = TRUE;
+    PaintOwnerDrawItem(*canvas_, *this, Message,
+                       [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
 }
 
 void TCustomComboBox::CNMeasureItem(TWMMeasureItem& Message) {
