@@ -318,6 +318,28 @@ TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
     EXPECT_NE(text.find("Dispatch  WriteCom      00000007  PROGRAM\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Dispatch  ReadCom       0000000"), std::string::npos) << text;
     EXPECT_NE(text.find("Trigger   Avail         0000000"), std::string::npos) << text;
+
+    // Appending adds to what the file holds; a file that cannot be made is an error.
+    radio.port.SetTracing(tlOn);
+    radio.port.SetOpen(true);
+    radio.Send("A");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 8; }));
+    radio.port.SetTracing(tlAppend);
+    EXPECT_EQ(radio.port.Tracing(), tlOff);
+    EXPECT_EQ(ReadFileText(trace), "Transmit: PROGRAM\r\n\r\nReceive: QSPHSBN\r\nTransmit: A\r\n\r\nReceive: B\r\n");
+    radio.port.SetTraceName(String(folder) + L"no such folder\\comm_test.trc");
+    radio.port.SetTracing(tlOn);
+    radio.Send("A");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 9; }));
+    try {
+        radio.port.SetTracing(tlDump);
+        ADD_FAILURE() << "no error for a trace file in a missing folder";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode, 3);
+        EXPECT_EQ(error.Message(), L"Path not found");
+    }
+    EXPECT_EQ(radio.port.Tracing(), tlOff);
+    radio.port.SetOpen(false);
     DeleteFileW(trace.c_str());
     DeleteFileW(log.c_str());
 }
