@@ -15,6 +15,7 @@ QV_DECLARE_EXCEPTION(EAbort, Exception);             // silent: the message loop
 QV_DECLARE_EXCEPTION(EConvertError, Exception);      // text that is not a number, date, ...
 QV_DECLARE_EXCEPTION(EVariantError, Exception);      // incompatible variant types or operations
 QV_DECLARE_EXCEPTION(EInvalidCast, Exception);
+QV_DECLARE_EXCEPTION(EDBEditError, Exception);      // text that does not fill an edit mask
 QV_DECLARE_EXCEPTION(EInvalidOperation, Exception);  // an operation the object's state forbids
 QV_DECLARE_EXCEPTION(EInvalidPointer, Exception);
 QV_DECLARE_EXCEPTION(EOutOfResources, Exception);

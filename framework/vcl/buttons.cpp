@@ -1,0 +1,514 @@
+// Push buttons, check boxes, radio buttons and speed buttons.
+#include "framework/vcl/buttons.h"
+
+#include <algorithm>
+
+#include "framework/vcl/forms.h"
+#include "framework/vcl/native_control.h"
+
+// --- TButtonControl ----------------------------------------------------------
+
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
+    // The native button raises the clicks (BN_CLICKED), not the mouse layer.
+    controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks};
+    SetTabStop(true);
+}
+
+void TButtonControl::SetWordWrap(bool Value) {
+    if (wordWrap_ == Value) return;
+    wordWrap_ = Value;
+    RecreateWnd();
+}
+
+void TButtonControl::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    CreateSubClass(Params, L"BUTTON");
+    if (wordWrap_) Params.Style |= BS_MULTILINE;
+}
+
+void TButtonControl::CNCtlColor(TMessage& Message) {
+    auto dc = reinterpret_cast<HDC>(Message.WParam);
+    SetTextColor(dc, ColorToRGB(Font()->Color()));
+    SetBkColor(dc, ColorToRGB(Brush()->Color()));
+    Message.Result = reinterpret_cast<LRESULT>(Brush()->Handle());
+}
+
+void TButtonControl::Dispatch(TMessage& Message) {
+    QV_DISPATCH_NATIVE_MOUSE(Message)
+    if (Message.Msg == CN_CTLCOLORBTN || Message.Msg == CN_CTLCOLORSTATIC) {
+        CNCtlColor(Message);
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+// --- TButton -----------------------------------------------------------------
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    SetBounds(0, 0, 75, 25);
+}
+
+void TButton::CreateParams(TCreateParams& Params) {
+    TButtonControl::CreateParams(Params);
+    Params.Style |= active_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+}
+
+void TButton::CreateWnd() {
+    TButtonControl::CreateWnd();
+    active_ = default_;
+    SetButtonStyle(active_);
+}
+
+void TButton::SetButtonStyle(bool ADefault) {
+    if (!HandleAllocated()) return;
+    const LONG style = GetWindowLongW(WindowHandle(), GWL_STYLE) & 0x0F;
+    const LONG wanted = ADefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (style != wanted) SendMessageW(WindowHandle(), BM_SETSTYLE, wanted, TRUE);
+}
+
+void TButton::SetDefault(bool Value) {
+    if (default_ == Value) return;
+    default_ = Value;
+    if (!HandleAllocated()) return;
+    // The default follows unless another button has the focus.
+    TCustomForm* form = GetParentForm(this);
+    TWinControl* active = form ? form->ActiveControl() : nullptr;
+    if (!dynamic_cast<TButton*>(active)) {
+        active_ = Value;
+        SetButtonStyle(Value);
+    }
+}
+
+void TButton::Click() {
+    if (modalResult_ != mrNone) {
+        if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(modalResult_);
+    }
+    TButtonControl::Click();
+}
+
+void TButton::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CN_COMMAND:
+        if (Crack<TWMCommand>(Message).NotifyCode == BN_CLICKED) Click();
+        return;
+    case CM_FOCUSCHANGED: {
+        // The focused button takes Enter; with none focused the default does.
+        auto* focused = dynamic_cast<TButton*>(Crack<TCMFocusChanged>(Message).Sender);
+        active_ = focused ? focused == this : default_;
+        SetButtonStyle(active_);
+        TButtonControl::Dispatch(Message);
+        return;
+    }
+    case WM_GETDLGCODE:
+        // The dialog keys come through CM_DIALOGKEY, not as the button's own keys.
+        Message.Result = active_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON;
+        return;
+    default: TButtonControl::Dispatch(Message);
+    }
+}
+
+void TButton::CMDialogKey(TWMKey& Message) {
+    if (((Message.CharCode == VK_RETURN && active_) || (Message.CharCode == VK_ESCAPE && cancel_)) &&
+        KeyDataToShiftState(Message.KeyData).Empty() && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::CMDialogKey(Message);
+}
+
+void TButton::CMDialogChar(TWMKey& Message) {
+    if (IsAccel(Message.CharCode, Caption()) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::CMDialogChar(Message);
+}
+
+// --- TCustomCheckBox ---------------------------------------------------------
+
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
+    SetBounds(0, 0, 97, 17);
+}
+
+void TCustomCheckBox::CreateParams(TCreateParams& Params) {
+    TButtonControl::CreateParams(Params);
+    // The control keeps the state itself: the window only shows it.
+    Params.Style |= BS_3STATE;
+    if (alignment_ == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+}
+
+void TCustomCheckBox::CreateWnd() {
+    TButtonControl::CreateWnd();
+    SendMessageW(WindowHandle(), BM_SETCHECK, static_cast<WPARAM>(state_), 0);
+}
+
+void TCustomCheckBox::SetAlignment(TAlignment Value) {
+    if (alignment_ == Value) return;
+    alignment_ = Value;
+    RecreateWnd();
+}
+
+void TCustomCheckBox::SetState(TCheckBoxState Value) {
+    if (state_ == Value) return;
+    state_ = Value;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), BM_SETCHECK, static_cast<WPARAM>(state_), 0);
+    if (!ClicksDisabled() && !ComponentState().Contains(csLoading)) Click();
+}
+
+void TCustomCheckBox::Toggle() {
+    switch (state_) {
+    case cbUnchecked: SetState(cbChecked); break;
+    case cbChecked: SetState(allowGrayed_ ? cbGrayed : cbUnchecked); break;
+    case cbGrayed: SetState(cbUnchecked); break;
+    }
+}
+
+void TCustomCheckBox::Dispatch(TMessage& Message) {
+    if (Message.Msg == CN_COMMAND) {
+        const Word code = Crack<TWMCommand>(Message).NotifyCode;
+        if (code == BN_CLICKED || code == BN_DOUBLECLICKED) Toggle();
+        return;
+    }
+    TButtonControl::Dispatch(Message);
+}
+
+void TCustomCheckBox::CMDialogChar(TWMKey& Message) {
+    if (IsAccel(Message.CharCode, Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) Toggle();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::CMDialogChar(Message);
+}
+
+// --- TRadioButton ------------------------------------------------------------
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    SetBounds(0, 0, 113, 17);
+    SetTabStop(false);
+}
+
+void TRadioButton::CreateParams(TCreateParams& Params) {
+    TButtonControl::CreateParams(Params);
+    Params.Style |= BS_RADIOBUTTON;
+    if (alignment_ == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+}
+
+void TRadioButton::CreateWnd() {
+    TButtonControl::CreateWnd();
+    SendMessageW(WindowHandle(), BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TRadioButton::SetAlignment(TAlignment Value) {
+    if (alignment_ == Value) return;
+    alignment_ = Value;
+    RecreateWnd();
+}
+
+void TRadioButton::SetChecked(bool Value) {
+    if (checked_ == Value) return;
+    checked_ = Value;
+    // In a group only the checked button is a tab stop.
+    SetTabStop(Value);
+    if (HandleAllocated()) SendMessageW(WindowHandle(), BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (!Value) return;
+    if (TWinControl* parent = Parent()) {
+        for (int i = 0; i < parent->ControlCount(); ++i)
+            if (auto* sibling = dynamic_cast<TRadioButton*>(parent->Controls(i)); sibling && sibling != this)
+                sibling->SetChecked(false);
+    }
+    if (!ClicksDisabled() && !ComponentState().Contains(csLoading)) Click();
+}
+
+void TRadioButton::Dispatch(TMessage& Message) {
+    if (Message.Msg == CN_COMMAND) {
+        const Word code = Crack<TWMCommand>(Message).NotifyCode;
+        if (code == BN_CLICKED) SetChecked(true);
+        if (code == BN_DOUBLECLICKED) DblClick();
+        return;
+    }
+    if (Message.Msg == WM_SETFOCUS) {
+        // Moving into a group with the arrow keys checks the button reached.
+        TButtonControl::Dispatch(Message);
+        if (!checked_ && GetKeyState(VK_LBUTTON) >= 0 && Focused()) SetChecked(true);
+        return;
+    }
+    TButtonControl::Dispatch(Message);
+}
+
+void TRadioButton::CMDialogChar(TWMKey& Message) {
+    if (IsAccel(Message.CharCode, Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) SetChecked(true);
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::CMDialogChar(Message);
+}
+
+// --- TSpeedButton ------------------------------------------------------------
+
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>()) {
+    glyph_->OnChange = TNotifyEvent(this, &TSpeedButton::GlyphChanged);
+    controlStyle_ = TControlStyle{csCaptureMouse, csDoubleClicks};
+    SetBounds(0, 0, 23, 22);
+}
+
+TSpeedButton::~TSpeedButton() { glyph_->OnChange = nullptr; }
+
+void TSpeedButton::GlyphChanged(TObject*) {
+    // A strip of square images tells its count.
+    const Integer w = glyph_->Width(), h = glyph_->Height();
+    if (h > 0 && w % h == 0 && w / h >= 1 && w / h <= 4) numGlyphs_ = w / h;
+    Invalidate();
+}
+
+void TSpeedButton::SetGlyph(TBitmap* Value) { glyph_->Assign(Value); }
+
+void TSpeedButton::SetNumGlyphs(Integer Value) {
+    Value = std::clamp<Integer>(Value, 1, 4);
+    if (numGlyphs_ == Value) return;
+    numGlyphs_ = Value;
+    Invalidate();
+}
+
+void TSpeedButton::SetAllowAllUp(bool Value) {
+    if (allowAllUp_ == Value) return;
+    allowAllUp_ = Value;
+    UpdateExclusive();
+}
+
+void TSpeedButton::SetGroupIndex(Integer Value) {
+    if (groupIndex_ == Value) return;
+    groupIndex_ = Value;
+    UpdateExclusive();
+}
+
+void TSpeedButton::SetDown(bool Value) {
+    if (groupIndex_ == 0) Value = false;
+    if (down_ == Value) return;
+    // The last down button of a group stays down unless AllowAllUp.
+    if (down_ && !allowAllUp_) return;
+    down_ = Value;
+    state_ = Value ? bsExclusive : bsUp;
+    Invalidate();
+    if (Value) UpdateExclusive();
+}
+
+void TSpeedButton::SetFlat(bool Value) {
+    if (flat_ == Value) return;
+    flat_ = Value;
+    Invalidate();
+}
+
+void TSpeedButton::SetLayout(TButtonLayout Value) {
+    if (layout_ == Value) return;
+    layout_ = Value;
+    Invalidate();
+}
+
+void TSpeedButton::SetMargin(Integer Value) {
+    if (margin_ == Value || Value < -1) return;
+    margin_ = Value;
+    Invalidate();
+}
+
+void TSpeedButton::SetSpacing(Integer Value) {
+    if (spacing_ == Value) return;
+    spacing_ = Value;
+    Invalidate();
+}
+
+void TSpeedButton::SetTransparent(bool Value) {
+    if (transparent_ == Value) return;
+    transparent_ = Value;
+    if (Value)
+        controlStyle_ -= csOpaque;
+    else
+        controlStyle_ += csOpaque;
+    Invalidate();
+}
+
+void TSpeedButton::Loaded() {
+    TGraphicControl::Loaded();
+    if (down_) UpdateExclusive();
+}
+
+// Tells the other buttons of the group on the same parent about this one.
+void TSpeedButton::UpdateExclusive() {
+    if (groupIndex_ == 0 || !Parent() || ComponentState().Contains(csLoading)) return;
+    for (int i = 0; i < Parent()->ControlCount(); ++i) {
+        auto* other = dynamic_cast<TSpeedButton*>(Parent()->Controls(i));
+        if (!other || other == this || other->groupIndex_ != groupIndex_) continue;
+        if (down_ && other->down_) {
+            other->down_ = false;
+            other->state_ = bsUp;
+            other->Invalidate();
+        }
+        other->allowAllUp_ = allowAllUp_;
+    }
+}
+
+void TSpeedButton::Click() { TGraphicControl::Click(); }
+
+void TSpeedButton::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CM_MOUSEENTER:
+        if (Message.LParam == 0 && Enabled()) {
+            mouseInControl_ = true;
+            if (flat_) Invalidate();
+        }
+        break;
+    case CM_MOUSELEAVE:
+        if (Message.LParam == 0) {
+            mouseInControl_ = false;
+            if (flat_) Invalidate();
+        }
+        break;
+    case CM_ENABLEDCHANGED:
+        if (!Enabled()) mouseInControl_ = false;
+        break;
+    case CM_DIALOGCHAR: {
+        auto& key = Crack<TWMKey>(Message);
+        if (IsAccel(key.CharCode, text_) && Enabled() && Visible() && Parent() && Parent()->Showing()) {
+            Click();
+            Message.Result = 1;
+        }
+        return;
+    }
+    default: break;
+    }
+    TGraphicControl::Dispatch(Message);
+}
+
+void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    if (Button != mbLeft || !Enabled()) return;
+    if (!down_) {
+        state_ = bsDown;
+        Invalidate();
+    }
+    dragging_ = true;
+}
+
+void TSpeedButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+    TGraphicControl::MouseMove(Shift, X, Y);
+    if (!dragging_) return;
+    const bool inside = X >= 0 && X < Width() && Y >= 0 && Y < Height();
+    TButtonState wanted = inside ? bsDown : (down_ ? bsExclusive : bsUp);
+    if (!inside && !down_) wanted = bsUp;
+    if (wanted != state_) {
+        state_ = wanted;
+        Invalidate();
+    }
+}
+
+void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+    if (!dragging_ || Button != mbLeft) return;
+    dragging_ = false;
+    const bool inside = X >= 0 && X < Width() && Y >= 0 && Y < Height();
+    if (groupIndex_ == 0) {
+        state_ = bsUp;
+        Invalidate();
+        if (inside) Click();
+        return;
+    }
+    if (inside) {
+        SetDown(!down_);
+        state_ = down_ ? bsExclusive : bsUp;
+        Invalidate();
+        Click();
+    } else {
+        state_ = down_ ? bsExclusive : bsUp;
+        Invalidate();
+    }
+}
+
+void TSpeedButton::Paint() {
+    TCanvas* canvas = Canvas();
+    TRect r = ClientRect();
+    if (!Enabled()) state_ = bsDisabled;
+    else if (state_ == bsDisabled) state_ = down_ ? bsExclusive : bsUp;
+    const bool pressed = state_ == bsDown || state_ == bsExclusive;
+    if (!transparent_ || !flat_) {
+        canvas->Brush()->SetColor(state_ == bsExclusive ? clBtnHighlight : Color());
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->FillRect(r);
+    }
+    if (flat_) {
+        if (pressed || (mouseInControl_ && state_ != bsDisabled))
+            DrawEdge(canvas->Handle(), r.AsRect(), pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    } else {
+        DrawEdge(canvas->Handle(), r.AsRect(), pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    }
+    TRect inner = Rect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+    if (pressed) {
+        inner.Left += 1;
+        inner.Top += 1;
+        inner.Right += 1;
+        inner.Bottom += 1;
+    }
+    // Glyph and caption laid out as Layout, Margin and Spacing say.
+    Integer gw = 0, gh = 0;
+    if (!glyph_->Empty()) {
+        gw = glyph_->Width() / numGlyphs_;
+        gh = glyph_->Height();
+    }
+    canvas->SetFont(Font());
+    const String caption = text_;
+    TRect textSize = Rect(0, 0, inner.Width(), 0);
+    if (!caption.empty())
+        DrawTextW(canvas->Handle(), caption.c_str(), -1, textSize.AsRect(), DT_CALCRECT | DT_SINGLELINE);
+    const bool horizontal = layout_ == blGlyphLeft || layout_ == blGlyphRight;
+    const Integer space = (gw > 0 && !caption.empty()) ? spacing_ : 0;
+    const Integer total = horizontal ? gw + space + textSize.Width() : gh + space + textSize.Height();
+    const Integer extent = horizontal ? inner.Width() : inner.Height();
+    const Integer start = margin_ >= 0 ? margin_ : (extent - total) / 2;
+    TPoint glyphPos, textPos;
+    switch (layout_) {
+    case blGlyphLeft:
+        glyphPos = Point(inner.Left + start, inner.Top + (inner.Height() - gh) / 2);
+        textPos = Point(glyphPos.X + gw + space, inner.Top + (inner.Height() - textSize.Height()) / 2);
+        break;
+    case blGlyphRight:
+        textPos = Point(inner.Right - start - gw - space - textSize.Width(),
+                        inner.Top + (inner.Height() - textSize.Height()) / 2);
+        glyphPos = Point(textPos.X + textSize.Width() + space, inner.Top + (inner.Height() - gh) / 2);
+        break;
+    case blGlyphTop:
+        glyphPos = Point(inner.Left + (inner.Width() - gw) / 2, inner.Top + start);
+        textPos = Point(inner.Left + (inner.Width() - textSize.Width()) / 2, glyphPos.Y + gh + space);
+        break;
+    case blGlyphBottom:
+        textPos = Point(inner.Left + (inner.Width() - textSize.Width()) / 2,
+                        inner.Bottom - start - gh - space - textSize.Height());
+        glyphPos = Point(inner.Left + (inner.Width() - gw) / 2, textPos.Y + textSize.Height() + space);
+        break;
+    }
+    if (gw > 0) {
+        // Image n of the strip for the state, the first when the strip lacks it.
+        Integer index = 0;
+        if (state_ == bsDisabled && numGlyphs_ > 1) index = 1;
+        if (state_ == bsDown && numGlyphs_ > 2) index = 2;
+        if (state_ == bsExclusive && numGlyphs_ > 3) index = 3;
+        TBitmap part;
+        part.SetSize(gw, gh);
+        part.Canvas()->CopyRect(Rect(0, 0, gw, gh), glyph_->Canvas(), Bounds(index * gw, 0, gw, gh));
+        part.SetTransparent(true);
+        part.SetTransparentColor(glyph_->TransparentColor());
+        canvas->Draw(glyphPos.X, glyphPos.Y, &part);
+    }
+    if (!caption.empty()) {
+        canvas->Brush()->SetStyle(bsClear);
+        HDC dc = canvas->Handle();
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, ColorToRGB(state_ == bsDisabled ? clGrayText : Font()->Color()));
+        TRect tr = Bounds(textPos.X, textPos.Y, textSize.Width(), textSize.Height());
+        DrawTextW(dc, caption.c_str(), -1, tr.AsRect(), DT_SINGLELINE);
+        canvas->Brush()->SetStyle(bsSolid);
+    }
+}

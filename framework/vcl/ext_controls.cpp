@@ -1,0 +1,247 @@
+// Up-down buttons and progress bars.
+#include "framework/vcl/ext_controls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "framework/vcl/native_control.h"
+
+void EnsureCommonControlClasses(DWORD Classes) {
+    static DWORD done = 0;
+    if ((done & Classes) == Classes) return;
+    INITCOMMONCONTROLSEX init{sizeof(init), Classes};
+    if (InitCommonControlsEx(&init)) done |= Classes;
+}
+
+// --- TCustomUpDown -----------------------------------------------------------
+
+TCustomUpDown::TCustomUpDown(TComponent* AOwner) : TWinControl(AOwner) {
+    controlStyle_ = TControlStyle{csFixedWidth, csDoubleClicks};
+    SetBounds(0, 0, 17, 25);
+    EnsureCommonControlClasses(ICC_UPDOWN_CLASS);
+}
+
+void TCustomUpDown::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    CreateSubClass(Params, UPDOWN_CLASSW);
+    if (associate_) Params.Style |= UDS_SETBUDDYINT | (alignButton_ == udRight ? UDS_ALIGNRIGHT : UDS_ALIGNLEFT);
+    if (arrowKeys_) Params.Style |= UDS_ARROWKEYS;
+    if (orientation_ == udHorizontal) Params.Style |= UDS_HORZ;
+    if (!thousands_) Params.Style |= UDS_NOTHOUSANDS;
+    if (wrap_) Params.Style |= UDS_WRAP;
+}
+
+void TCustomUpDown::CreateWnd() {
+    TWinControl::CreateWnd();
+    HWND wnd = WindowHandle();
+    SendMessageW(wnd, UDM_SETRANGE32, min_, max_);
+    UDACCEL accel{0, static_cast<UINT>(increment_)};
+    SendMessageW(wnd, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
+    if (associate_) SendMessageW(wnd, UDM_SETBUDDY, reinterpret_cast<WPARAM>(associate_->Handle()), 0);
+    SendMessageW(wnd, UDM_SETPOS32, 0, position_);
+}
+
+void TCustomUpDown::SetAssociate(TWinControl* Value) {
+    if (associate_ == Value) return;
+    if (associate_) associate_->RemoveFreeNotification(this);
+    associate_ = Value;
+    if (Value) {
+        Value->FreeNotification(this);
+        if (!Parent() && Value->Parent()) SetParent(Value->Parent());
+    }
+    RecreateWnd();
+}
+
+void TCustomUpDown::Notification(TComponent* AComponent, TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == associate_) {
+        associate_ = nullptr;
+        if (HandleAllocated() && !ComponentState().Contains(csDestroying))
+            SendMessageW(WindowHandle(), UDM_SETBUDDY, 0, 0);
+    }
+}
+
+void TCustomUpDown::SetMin(Integer Value) {
+    if (min_ == Value) return;
+    min_ = Value;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), UDM_SETRANGE32, min_, max_);
+}
+
+void TCustomUpDown::SetMax(Integer Value) {
+    if (max_ == Value) return;
+    max_ = Value;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), UDM_SETRANGE32, min_, max_);
+}
+
+Integer TCustomUpDown::Position() {
+    if (HandleAllocated()) {
+        BOOL failed = FALSE;
+        const auto value = static_cast<Integer>(SendMessageW(WindowHandle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+        if (!failed) position_ = value;
+    }
+    return position_;
+}
+
+void TCustomUpDown::SetPosition(Integer Value) {
+    position_ = std::clamp(Value, std::min(min_, max_), std::max(min_, max_));
+    if (HandleAllocated()) SendMessageW(WindowHandle(), UDM_SETPOS32, 0, position_);
+}
+
+void TCustomUpDown::SetIncrement(Integer Value) {
+    if (increment_ == Value) return;
+    increment_ = Value;
+    if (HandleAllocated()) {
+        UDACCEL accel{0, static_cast<UINT>(increment_)};
+        SendMessageW(WindowHandle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
+    }
+}
+
+void TCustomUpDown::SetOrientation(TUDOrientation Value) {
+    if (orientation_ == Value) return;
+    orientation_ = Value;
+    SetBounds(Left(), Top(), Height(), Width());
+    RecreateWnd();
+}
+
+void TCustomUpDown::SetAlignButton(TUDAlignButton Value) {
+    if (alignButton_ == Value) return;
+    alignButton_ = Value;
+    RecreateWnd();
+}
+
+void TCustomUpDown::SetArrowKeys(bool Value) {
+    if (arrowKeys_ == Value) return;
+    arrowKeys_ = Value;
+    RecreateWnd();
+}
+
+void TCustomUpDown::SetThousands(bool Value) {
+    if (thousands_ == Value) return;
+    thousands_ = Value;
+    RecreateWnd();
+}
+
+void TCustomUpDown::SetWrap(bool Value) {
+    if (wrap_ == Value) return;
+    wrap_ = Value;
+    RecreateWnd();
+}
+
+bool TCustomUpDown::CanChange() {
+    bool allow = true;
+    if (OnChanging.Assigned()) OnChanging(this, allow);
+    return allow;
+}
+
+void TCustomUpDown::DoClick(TUDBtnType Button) {
+    if (OnClick.Assigned()) OnClick(this, Button);
+}
+
+void TCustomUpDown::Dispatch(TMessage& Message) {
+    QV_DISPATCH_NATIVE_MOUSE(Message)
+    switch (Message.Msg) {
+    case CN_NOTIFY: {
+        auto* header = Crack<TWMNotify>(Message).NMHdr;
+        if (header->code == UDN_DELTAPOS) {
+            const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
+            lastButton_ = change->iDelta > 0 ? btNext : btPrev;
+            // Nonzero refuses the change.
+            Message.Result = CanChange() ? 0 : 1;
+        }
+        return;
+    }
+    case CN_HSCROLL:
+    case CN_VSCROLL:
+        if (LOWORD(Message.WParam) == SB_THUMBPOSITION) {
+            position_ = static_cast<SmallInt>(HIWORD(Message.WParam));
+            Position();
+            DoClick(lastButton_);
+        }
+        return;
+    default: TWinControl::Dispatch(Message);
+    }
+}
+
+// --- TProgressBar ------------------------------------------------------------
+
+TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) {
+    controlStyle_ = TControlStyle{csDoubleClicks};
+    SetBounds(0, 0, 150, 16);
+    EnsureCommonControlClasses(ICC_PROGRESS_CLASS);
+}
+
+void TProgressBar::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    CreateSubClass(Params, PROGRESS_CLASSW);
+    if (smooth_) Params.Style |= PBS_SMOOTH;
+    if (orientation_ == pbVertical) Params.Style |= PBS_VERTICAL;
+}
+
+void TProgressBar::CreateWnd() {
+    TWinControl::CreateWnd();
+    HWND wnd = WindowHandle();
+    SendMessageW(wnd, PBM_SETRANGE32, min_, max_);
+    SendMessageW(wnd, PBM_SETSTEP, step_, 0);
+    SendMessageW(wnd, PBM_SETPOS, position_, 0);
+}
+
+void TProgressBar::SetMin(Integer Value) {
+    if (min_ == Value) return;
+    min_ = Value;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), PBM_SETRANGE32, min_, max_);
+}
+
+void TProgressBar::SetMax(Integer Value) {
+    if (max_ == Value) return;
+    max_ = Value;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), PBM_SETRANGE32, min_, max_);
+}
+
+Integer TProgressBar::Position() {
+    if (HandleAllocated()) position_ = static_cast<Integer>(SendMessageW(WindowHandle(), PBM_GETPOS, 0, 0));
+    return position_;
+}
+
+void TProgressBar::SetPosition(Integer Value) {
+    position_ = std::clamp(Value, std::min(min_, max_), std::max(min_, max_));
+    if (HandleAllocated()) SendMessageW(WindowHandle(), PBM_SETPOS, position_, 0);
+}
+
+void TProgressBar::SetStep(Integer Value) {
+    step_ = Value;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), PBM_SETSTEP, step_, 0);
+}
+
+void TProgressBar::StepIt() {
+    Integer next = Position() + step_;
+    if (next > max_) next = min_ + (next - max_);
+    if (next < min_) next = max_ - (min_ - next);
+    position_ = next;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), PBM_SETPOS, position_, 0);
+}
+
+void TProgressBar::StepBy(Integer Delta) {
+    Integer next = Position() + Delta;
+    if (next > max_) next = min_ + (next - max_);
+    if (next < min_) next = max_ - (min_ - next);
+    position_ = next;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), PBM_SETPOS, position_, 0);
+}
+
+void TProgressBar::SetSmooth(bool Value) {
+    if (smooth_ == Value) return;
+    smooth_ = Value;
+    RecreateWnd();
+}
+
+void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
+    if (orientation_ == Value) return;
+    orientation_ = Value;
+    RecreateWnd();
+}
+
+void TProgressBar::Dispatch(TMessage& Message) {
+    QV_DISPATCH_NATIVE_MOUSE(Message)
+    TWinControl::Dispatch(Message);
+}

@@ -1,0 +1,742 @@
+// Tree nodes, their list and the tree view.
+#include "framework/vcl/tree_view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "framework/rtl/filer.h"
+#include "framework/vcl/ext_controls.h"
+#include "framework/vcl/native_control.h"
+
+// --- TTreeNode ---------------------------------------------------------------
+
+TTreeNode::TTreeNode(TTreeNodes* AOwner) : owner_(AOwner) {}
+
+TTreeNode::~TTreeNode() {
+    for (TTreeNode* child : children_) delete child;
+}
+
+TCustomTreeView* TTreeNode::TreeView() const { return owner_->Owner(); }
+
+void TTreeNode::Assign(TPersistent* Source) {
+    if (auto* node = dynamic_cast<TTreeNode*>(Source)) {
+        SetText(node->text_);
+        SetImageIndex(node->imageIndex_);
+        SetSelectedIndex(node->selectedIndex_);
+        SetStateIndex(node->stateIndex_);
+        SetOverlayIndex(node->overlayIndex_);
+        data_ = node->data_;
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+// Sends this node's fields named by Mask to its window item.
+void TTreeNode::UpdateItem(UINT Mask) {
+    TCustomTreeView* view = TreeView();
+    if (!handle_ || !view || !view->HandleAllocated()) return;
+    TVITEMW item{};
+    item.mask = Mask | TVIF_HANDLE;
+    item.hItem = handle_;
+    item.pszText = const_cast<wchar_t*>(text_.c_str());
+    item.iImage = imageIndex_;
+    item.iSelectedImage = selectedIndex_;
+    item.stateMask = TVIS_STATEIMAGEMASK | TVIS_OVERLAYMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(stateIndex_ >= 0 ? stateIndex_ : 0) |
+                 INDEXTOOVERLAYMASK(overlayIndex_ >= 0 ? overlayIndex_ + 1 : 0);
+    SendMessageW(view->WindowHandle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void TTreeNode::SetText(const String& Value) {
+    if (text_ == Value) return;
+    text_ = Value;
+    UpdateItem(TVIF_TEXT);
+}
+
+void TTreeNode::SetImageIndex(Integer Value) {
+    if (imageIndex_ == Value) return;
+    imageIndex_ = Value;
+    UpdateItem(TVIF_IMAGE);
+}
+
+void TTreeNode::SetSelectedIndex(Integer Value) {
+    if (selectedIndex_ == Value) return;
+    selectedIndex_ = Value;
+    UpdateItem(TVIF_SELECTEDIMAGE);
+}
+
+void TTreeNode::SetStateIndex(Integer Value) {
+    if (stateIndex_ == Value) return;
+    stateIndex_ = Value;
+    UpdateItem(TVIF_STATE);
+}
+
+void TTreeNode::SetOverlayIndex(Integer Value) {
+    if (overlayIndex_ == Value) return;
+    overlayIndex_ = Value;
+    UpdateItem(TVIF_STATE);
+}
+
+TTreeNode* TTreeNode::Item(Integer Index) const {
+    if (Index < 0 || Index >= Count()) throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    return children_[static_cast<size_t>(Index)];
+}
+
+Integer TTreeNode::Level() const {
+    Integer level = 0;
+    for (TTreeNode* p = parent_; p; p = p->parent_) ++level;
+    return level;
+}
+
+Integer TTreeNode::Index() const {
+    const auto& siblings = parent_ ? parent_->children_ : owner_->roots_;
+    return static_cast<Integer>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+Integer TTreeNode::AbsoluteIndex() const {
+    Integer index = 0;
+    for (const TTreeNode* n = GetPrev(); n; n = n->GetPrev()) ++index;
+    return index;
+}
+
+TTreeNode* TTreeNode::getNextSibling() const {
+    const auto& siblings = parent_ ? parent_->children_ : owner_->roots_;
+    const Integer i = Index();
+    return i + 1 < static_cast<Integer>(siblings.size()) ? siblings[static_cast<size_t>(i) + 1] : nullptr;
+}
+
+TTreeNode* TTreeNode::getPrevSibling() const {
+    const auto& siblings = parent_ ? parent_->children_ : owner_->roots_;
+    const Integer i = Index();
+    return i > 0 ? siblings[static_cast<size_t>(i) - 1] : nullptr;
+}
+
+TTreeNode* TTreeNode::GetNext() const {
+    if (!children_.empty()) return children_.front();
+    for (const TTreeNode* n = this; n; n = n->parent_)
+        if (TTreeNode* next = n->getNextSibling()) return next;
+    return nullptr;
+}
+
+TTreeNode* TTreeNode::GetPrev() const {
+    TTreeNode* prev = getPrevSibling();
+    if (!prev) return parent_;
+    while (!prev->children_.empty()) prev = prev->children_.back();
+    return prev;
+}
+
+bool TTreeNode::HasAsParent(TTreeNode* Value) const {
+    for (TTreeNode* p = parent_; p; p = p->parent_)
+        if (p == Value) return true;
+    return false;
+}
+
+bool TTreeNode::Expanded() const {
+    TCustomTreeView* view = TreeView();
+    if (handle_ && view && view->HandleAllocated())
+        return (SendMessageW(view->WindowHandle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(handle_),
+                             TVIS_EXPANDED) &
+                TVIS_EXPANDED) != 0;
+    return expanded_;
+}
+
+void TTreeNode::SetExpanded(bool Value) {
+    if (Value)
+        Expand(false);
+    else
+        Collapse(false);
+}
+
+void TTreeNode::Expand(bool Recurse) {
+    TCustomTreeView* view = TreeView();
+    if (handle_ && view && view->HandleAllocated()) {
+        if (!children_.empty()) SendMessageW(view->WindowHandle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(handle_));
+    } else if (!children_.empty()) {
+        expanded_ = true;
+    }
+    if (Recurse)
+        for (TTreeNode* child : children_) child->Expand(true);
+}
+
+void TTreeNode::Collapse(bool Recurse) {
+    TCustomTreeView* view = TreeView();
+    if (handle_ && view && view->HandleAllocated())
+        SendMessageW(view->WindowHandle(), TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(handle_));
+    else
+        expanded_ = false;
+    if (Recurse)
+        for (TTreeNode* child : children_) child->Collapse(true);
+}
+
+bool TTreeNode::Selected() const {
+    TCustomTreeView* view = TreeView();
+    return view && view->Selected() == this;
+}
+
+void TTreeNode::SetSelected(bool Value) {
+    TCustomTreeView* view = TreeView();
+    if (!view) return;
+    if (Value)
+        view->SetSelected(const_cast<TTreeNode*>(this));
+    else if (Selected())
+        view->SetSelected(nullptr);
+}
+
+bool TTreeNode::Focused() const { return Selected() && TreeView()->Focused(); }
+
+bool TTreeNode::IsVisible() const {
+    for (TTreeNode* p = parent_; p; p = p->parent_)
+        if (!p->Expanded()) return false;
+    return true;
+}
+
+void TTreeNode::MakeVisible() {
+    TCustomTreeView* view = TreeView();
+    if (handle_ && view && view->HandleAllocated())
+        SendMessageW(view->WindowHandle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(handle_));
+}
+
+TRect TTreeNode::DisplayRect(bool TextOnly) const {
+    RECT r{};
+    TCustomTreeView* view = TreeView();
+    if (handle_ && view && view->HandleAllocated()) {
+        // The item goes in where the rectangle comes back.
+        static_assert(sizeof(RECT) >= sizeof(HTREEITEM));
+        std::memcpy(&r, &handle_, sizeof(handle_));
+        if (!SendMessageW(view->WindowHandle(), TVM_GETITEMRECT, TextOnly, reinterpret_cast<LPARAM>(&r))) r = RECT{};
+    }
+    return TRect(r.left, r.top, r.right, r.bottom);
+}
+
+void TTreeNode::Delete() { owner_->Delete(this); }
+
+void TTreeNode::DeleteChildren() {
+    while (!children_.empty()) owner_->Delete(children_.back());
+}
+
+// --- TTreeNodes --------------------------------------------------------------
+
+TTreeNodes::TTreeNodes(TCustomTreeView* AOwner) : owner_(AOwner) {}
+
+TTreeNodes::~TTreeNodes() {
+    for (TTreeNode* node : roots_) delete node;
+}
+
+TTreeNode* TTreeNodes::GetNode(HTREEITEM ItemId) const {
+    if (!ItemId || !owner_ || !owner_->HandleAllocated()) return nullptr;
+    TVITEMW item{};
+    item.mask = TVIF_PARAM | TVIF_HANDLE;
+    item.hItem = ItemId;
+    if (!SendMessageW(owner_->WindowHandle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
+    return reinterpret_cast<TTreeNode*>(item.lParam);
+}
+
+void TTreeNodes::InsertIntoWindow(TTreeNode* Node, HTREEITEM InsertAfter) {
+    if (!owner_ || !owner_->HandleAllocated()) return;
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = Node->parent_ ? Node->parent_->handle_ : TVI_ROOT;
+    insert.hInsertAfter = InsertAfter;
+    TVITEMW& item = insert.item;
+    item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+    item.pszText = const_cast<wchar_t*>(Node->text_.c_str());
+    item.iImage = Node->imageIndex_;
+    item.iSelectedImage = Node->selectedIndex_;
+    item.lParam = reinterpret_cast<LPARAM>(Node);
+    item.stateMask = TVIS_STATEIMAGEMASK | TVIS_OVERLAYMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(Node->stateIndex_ >= 0 ? Node->stateIndex_ : 0) |
+                 INDEXTOOVERLAYMASK(Node->overlayIndex_ >= 0 ? Node->overlayIndex_ + 1 : 0);
+    Node->handle_ = reinterpret_cast<HTREEITEM>(
+        SendMessageW(owner_->WindowHandle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    if (!Node->handle_) throw EOutOfResources(L"Failed to create a tree node");
+    for (TTreeNode* child : Node->children_) InsertIntoWindow(child, TVI_LAST);
+    if (Node->expanded_ && !Node->children_.empty())
+        SendMessageW(owner_->WindowHandle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(Node->handle_));
+}
+
+void TTreeNodes::FillWindow() {
+    for (TTreeNode* node : roots_) InsertIntoWindow(node, TVI_LAST);
+}
+
+void TTreeNodes::ForgetHandles() {
+    for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext()) {
+        n->expanded_ = n->Expanded();
+        n->handle_ = nullptr;
+    }
+}
+
+TTreeNode* TTreeNodes::InternalAdd(TTreeNode* Parent, Integer Position, const String& S, void* Ptr) {
+    auto& siblings = SiblingsOf(Parent);
+    auto* node = new TTreeNode(this);
+    node->parent_ = Parent;
+    node->text_ = S;
+    node->data_ = Ptr;
+    if (Position < 0 || Position > static_cast<Integer>(siblings.size())) Position = static_cast<Integer>(siblings.size());
+    siblings.insert(siblings.begin() + Position, node);
+    if (owner_ && owner_->HandleAllocated() && (!Parent || Parent->handle_)) {
+        HTREEITEM after = Position == 0 ? TVI_FIRST : siblings[static_cast<size_t>(Position) - 1]->handle_;
+        try {
+            InsertIntoWindow(node, after);
+        } catch (...) {
+            siblings.erase(siblings.begin() + Position);
+            delete node;
+            throw;
+        }
+        if (owner_->sortType_ == stText || owner_->sortType_ == stBoth)
+            SendMessageW(owner_->WindowHandle(), TVM_SORTCHILDREN, 0,
+                         reinterpret_cast<LPARAM>(Parent ? Parent->handle_ : TVI_ROOT));
+    }
+    return node;
+}
+
+TTreeNode* TTreeNodes::AddObject(TTreeNode* Sibling, const String& S, void* Ptr) {
+    return InternalAdd(Sibling ? Sibling->parent_ : nullptr, -1, S, Ptr);
+}
+
+TTreeNode* TTreeNodes::AddObjectFirst(TTreeNode* Sibling, const String& S, void* Ptr) {
+    return InternalAdd(Sibling ? Sibling->parent_ : nullptr, 0, S, Ptr);
+}
+
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* Parent, const String& S, void* Ptr) {
+    return InternalAdd(Parent, -1, S, Ptr);
+}
+
+TTreeNode* TTreeNodes::AddChildObjectFirst(TTreeNode* Parent, const String& S, void* Ptr) {
+    return InternalAdd(Parent, 0, S, Ptr);
+}
+
+TTreeNode* TTreeNodes::InsertObject(TTreeNode* Sibling, const String& S, void* Ptr) {
+    if (!Sibling) return InternalAdd(nullptr, -1, S, Ptr);
+    return InternalAdd(Sibling->parent_, Sibling->Index(), S, Ptr);
+}
+
+void TTreeNodes::Delete(TTreeNode* Node) {
+    if (!Node || Node->owner_ != this) return;
+    // Children go first, each told of its deletion.
+    while (!Node->children_.empty()) Delete(Node->children_.back());
+    if (owner_) owner_->Delete(Node);
+    if (owner_ && owner_->savedSelection_ == Node) owner_->savedSelection_ = nullptr;
+    auto& siblings = SiblingsOf(Node->parent_);
+    siblings.erase(std::find(siblings.begin(), siblings.end(), Node));
+    if (Node->handle_ && owner_ && owner_->HandleAllocated())
+        SendMessageW(owner_->WindowHandle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(Node->handle_));
+    delete Node;
+}
+
+void TTreeNodes::Clear() {
+    BeginUpdate();
+    try {
+        while (!roots_.empty()) Delete(roots_.back());
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TTreeNodes::BeginUpdate() {
+    if (updateCount_++ == 0 && owner_ && owner_->HandleAllocated())
+        SendMessageW(owner_->WindowHandle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void TTreeNodes::EndUpdate() {
+    if (updateCount_ == 0) return;
+    if (--updateCount_ == 0 && owner_ && owner_->HandleAllocated()) {
+        SendMessageW(owner_->WindowHandle(), WM_SETREDRAW, TRUE, 0);
+        owner_->Invalidate();
+    }
+}
+
+Integer TTreeNodes::Count() const {
+    Integer count = 0;
+    for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext()) ++count;
+    return count;
+}
+
+TTreeNode* TTreeNodes::Item(Integer Index) const {
+    Integer i = 0;
+    for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext(), ++i)
+        if (i == Index) return n;
+    throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+}
+
+void TTreeNodes::Assign(TPersistent* Source) {
+    auto* source = dynamic_cast<TTreeNodes*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (source == this) return;
+    BeginUpdate();
+    try {
+        Clear();
+        std::function<void(TTreeNode*, TTreeNode*)> copy = [&](TTreeNode* from, TTreeNode* parent) {
+            TTreeNode* node = AddChildObject(parent, from->text_, from->data_);
+            node->Assign(from);
+            for (TTreeNode* child : from->children_) copy(child, node);
+        };
+        for (TTreeNode* root : source->roots_) copy(root, nullptr);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+namespace {
+
+void WriteInt(TStream* stream, Integer value) { stream->WriteBuffer(&value, sizeof(value)); }
+
+Integer ReadInt(TStream* stream) {
+    Integer value = 0;
+    stream->ReadBuffer(&value, sizeof(value));
+    return value;
+}
+
+}  // namespace
+
+void TTreeNodes::WriteData(TStream* Stream) const {
+    WriteInt(Stream, Count());
+    for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext()) {
+        WriteInt(Stream, n->Level());
+        WriteInt(Stream, n->imageIndex_);
+        WriteInt(Stream, n->selectedIndex_);
+        WriteInt(Stream, n->stateIndex_);
+        WriteInt(Stream, static_cast<Integer>(n->text_.size()));
+        if (!n->text_.empty()) Stream->WriteBuffer(n->text_.data(), static_cast<Integer>(n->text_.size() * sizeof(wchar_t)));
+    }
+}
+
+void TTreeNodes::ReadData(TStream* Stream) {
+    const Integer count = ReadInt(Stream);
+    if (count < 0) throw EReadError(L"Tree node data is not valid");
+    BeginUpdate();
+    try {
+        Clear();
+        std::vector<TTreeNode*> path;  // the last node read at each level
+        for (Integer i = 0; i < count; ++i) {
+            const Integer level = ReadInt(Stream);
+            const Integer image = ReadInt(Stream);
+            const Integer selected = ReadInt(Stream);
+            const Integer state = ReadInt(Stream);
+            const Integer length = ReadInt(Stream);
+            if (level < 0 || level > static_cast<Integer>(path.size()) || length < 0 || length > 0xFFFFF)
+                throw EReadError(L"Tree node data is not valid");
+            String text(static_cast<size_t>(length), L'\0');
+            if (length) Stream->ReadBuffer(text.data(), length * static_cast<Integer>(sizeof(wchar_t)));
+            TTreeNode* parent = level == 0 ? nullptr : path[static_cast<size_t>(level) - 1];
+            TTreeNode* node = AddChild(parent, text);
+            node->SetImageIndex(image);
+            node->SetSelectedIndex(selected);
+            node->SetStateIndex(state);
+            path.resize(static_cast<size_t>(level));
+            path.push_back(node);
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TTreeNodes::DefineProperties(TFiler* Filer) {
+    TPersistent::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        L"Data", [this](TStream* stream) { ReadData(stream); }, [this](TStream* stream) { WriteData(stream); },
+        !roots_.empty());
+}
+
+// --- TCustomTreeView ---------------------------------------------------------
+
+TCustomTreeView::TCustomTreeView(TComponent* AOwner)
+    : TWinControl(AOwner), items_(std::make_unique<TTreeNodes>(this)) {
+    controlStyle_ = TControlStyle{csDoubleClicks, csCaptureMouse};
+    SetBounds(0, 0, 121, 97);
+    SetTabStop(true);
+    SetParentColor(false);
+    SetColor(clWindow);
+    EnsureCommonControlClasses(ICC_TREEVIEW_CLASSES);
+}
+
+TCustomTreeView::~TCustomTreeView() {
+    SetImages(nullptr);
+    SetStateImages(nullptr);
+    // The nodes go before the window so that no notification meets a freed node.
+    destroyingWindow_ = true;
+    if (HandleAllocated()) DestroyWindowHandle();
+    items_.reset();
+}
+
+void TCustomTreeView::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    CreateSubClass(Params, WC_TREEVIEWW);
+    if (showButtons_) Params.Style |= TVS_HASBUTTONS;
+    if (showLines_) Params.Style |= TVS_HASLINES;
+    if (showRoot_) Params.Style |= TVS_LINESATROOT;
+    if (!readOnly_) Params.Style |= TVS_EDITLABELS;
+    if (!hideSelection_) Params.Style |= TVS_SHOWSELALWAYS;
+    if (hotTrack_) Params.Style |= TVS_TRACKSELECT;
+    if (rowSelect_) Params.Style |= TVS_FULLROWSELECT;
+    if (!toolTips_) Params.Style |= TVS_NOTOOLTIPS;
+    if (autoExpand_) Params.Style |= TVS_SINGLEEXPAND;
+    if (borderStyle_ == bsSingle) {
+        if (Ctl3D())
+            Params.ExStyle |= WS_EX_CLIENTEDGE;
+        else
+            Params.Style |= WS_BORDER;
+    }
+    Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
+}
+
+void TCustomTreeView::CreateWnd() {
+    TWinControl::CreateWnd();
+    HWND wnd = WindowHandle();
+    SendMessageW(wnd, TVM_SETINDENT, indent_, 0);
+    UpdateImageList(images_, TVSIL_NORMAL);
+    UpdateImageList(stateImages_, TVSIL_STATE);
+    items_->FillWindow();
+    if (savedSelection_) {
+        SendMessageW(wnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(savedSelection_->handle_));
+        savedSelection_ = nullptr;
+    }
+}
+
+void TCustomTreeView::DestroyWnd() {
+    savedSelection_ = Selected();
+    items_->ForgetHandles();
+    destroyingWindow_ = true;
+    try {
+        TWinControl::DestroyWnd();
+    } catch (...) {
+        destroyingWindow_ = false;
+        throw;
+    }
+    destroyingWindow_ = false;
+}
+
+TTreeNode* TCustomTreeView::Selected() {
+    if (!HandleAllocated()) return savedSelection_;
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(WindowHandle(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    return items_->GetNode(item);
+}
+
+void TCustomTreeView::SetSelected(TTreeNode* Value) {
+    if (!HandleAllocated()) {
+        savedSelection_ = Value;
+        return;
+    }
+    SendMessageW(WindowHandle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Value ? Value->handle_ : nullptr));
+}
+
+TTreeNode* TCustomTreeView::TopItem() {
+    if (!HandleAllocated()) return items_->GetFirstNode();
+    return items_->GetNode(reinterpret_cast<HTREEITEM>(SendMessageW(WindowHandle(), TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)));
+}
+
+TTreeNode* TCustomTreeView::GetNodeAt(Integer X, Integer Y) {
+    TVHITTESTINFO info{};
+    info.pt = POINT{X, Y};
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+    if (!item || !(info.flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON))) return nullptr;
+    return items_->GetNode(item);
+}
+
+THitTests TCustomTreeView::GetHitTestInfoAt(Integer X, Integer Y) {
+    TVHITTESTINFO info{};
+    info.pt = POINT{X, Y};
+    SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+    THitTests result;
+    if (info.flags & TVHT_ABOVE) result += htAbove;
+    if (info.flags & TVHT_BELOW) result += htBelow;
+    if (info.flags & TVHT_NOWHERE) result += htNowhere;
+    if ((info.flags & TVHT_ONITEM) == TVHT_ONITEM) result += htOnItem;
+    if (info.flags & TVHT_ONITEMBUTTON) result += htOnButton;
+    if (info.flags & TVHT_ONITEMICON) result += htOnIcon;
+    if (info.flags & TVHT_ONITEMINDENT) result += htOnIndent;
+    if (info.flags & TVHT_ONITEMLABEL) result += htOnLabel;
+    if (info.flags & TVHT_ONITEMRIGHT) result += htOnRight;
+    if (info.flags & TVHT_ONITEMSTATEICON) result += htOnStateIcon;
+    if (info.flags & TVHT_TOLEFT) result += htToLeft;
+    if (info.flags & TVHT_TORIGHT) result += htToRight;
+    return result;
+}
+
+void TCustomTreeView::FullExpand() {
+    for (TTreeNode* node : items_->roots_) node->Expand(true);
+}
+
+void TCustomTreeView::FullCollapse() {
+    for (TTreeNode* node : items_->roots_) node->Collapse(true);
+}
+
+bool TCustomTreeView::IsEditing() {
+    return HandleAllocated() && SendMessageW(WindowHandle(), TVM_GETEDITCONTROL, 0, 0) != 0;
+}
+
+void TCustomTreeView::UpdateImageList(TImageList* List, WPARAM Kind) {
+    if (!HandleAllocated()) return;
+    SendMessageW(WindowHandle(), TVM_SETIMAGELIST, Kind, reinterpret_cast<LPARAM>(List ? List->Handle() : nullptr));
+}
+
+void TCustomTreeView::SetImages(TImageList* Value) {
+    if (images_ == Value) return;
+    if (images_) images_->RemoveFreeNotification(this);
+    images_ = Value;
+    if (Value) Value->FreeNotification(this);
+    UpdateImageList(Value, TVSIL_NORMAL);
+}
+
+void TCustomTreeView::SetStateImages(TImageList* Value) {
+    if (stateImages_ == Value) return;
+    if (stateImages_) stateImages_->RemoveFreeNotification(this);
+    stateImages_ = Value;
+    if (Value) Value->FreeNotification(this);
+    UpdateImageList(Value, TVSIL_STATE);
+}
+
+void TCustomTreeView::Notification(TComponent* AComponent, TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    if (AComponent == images_) {
+        images_ = nullptr;
+        UpdateImageList(nullptr, TVSIL_NORMAL);
+    }
+    if (AComponent == stateImages_) {
+        stateImages_ = nullptr;
+        UpdateImageList(nullptr, TVSIL_STATE);
+    }
+}
+
+#define QV_TREE_STYLE_SETTER(Setter, field)  \
+    void TCustomTreeView::Setter(bool Value) { \
+        if (field == Value) return;            \
+        field = Value;                         \
+        RecreateWnd();                         \
+    }
+QV_TREE_STYLE_SETTER(SetShowButtons, showButtons_)
+QV_TREE_STYLE_SETTER(SetShowLines, showLines_)
+QV_TREE_STYLE_SETTER(SetShowRoot, showRoot_)
+QV_TREE_STYLE_SETTER(SetReadOnly, readOnly_)
+QV_TREE_STYLE_SETTER(SetHideSelection, hideSelection_)
+QV_TREE_STYLE_SETTER(SetHotTrack, hotTrack_)
+QV_TREE_STYLE_SETTER(SetRowSelect, rowSelect_)
+QV_TREE_STYLE_SETTER(SetToolTips, toolTips_)
+QV_TREE_STYLE_SETTER(SetAutoExpand, autoExpand_)
+#undef QV_TREE_STYLE_SETTER
+
+Integer TCustomTreeView::Indent() {
+    if (HandleAllocated()) indent_ = static_cast<Integer>(SendMessageW(WindowHandle(), TVM_GETINDENT, 0, 0));
+    return indent_;
+}
+
+void TCustomTreeView::SetIndent(Integer Value) {
+    indent_ = Value;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), TVM_SETINDENT, Value, 0);
+}
+
+void TCustomTreeView::SetBorderStyle(TBorderStyle Value) {
+    if (borderStyle_ == Value) return;
+    borderStyle_ = Value;
+    RecreateWnd();
+}
+
+bool TCustomTreeView::CanChange(TTreeNode* Node) {
+    bool allow = true;
+    if (OnChanging.Assigned()) OnChanging(this, Node, allow);
+    return allow;
+}
+
+void TCustomTreeView::Change(TTreeNode* Node) {
+    if (OnChange.Assigned()) OnChange(this, Node);
+}
+
+bool TCustomTreeView::CanExpand(TTreeNode* Node) {
+    bool allow = true;
+    if (OnExpanding.Assigned()) OnExpanding(this, Node, allow);
+    return allow;
+}
+
+void TCustomTreeView::Expand(TTreeNode* Node) {
+    if (OnExpanded.Assigned()) OnExpanded(this, Node);
+}
+
+bool TCustomTreeView::CanCollapse(TTreeNode* Node) {
+    bool allow = true;
+    if (OnCollapsing.Assigned()) OnCollapsing(this, Node, allow);
+    return allow;
+}
+
+void TCustomTreeView::Collapse(TTreeNode* Node) {
+    if (OnCollapsed.Assigned()) OnCollapsed(this, Node);
+}
+
+void TCustomTreeView::Delete(TTreeNode* Node) {
+    if (OnDeletion.Assigned()) OnDeletion(this, Node);
+}
+
+void TCustomTreeView::CNNotify(TWMNotify& Message) {
+    NMHDR* header = Message.NMHdr;
+    // While the window goes, its notifications speak of nodes that are kept.
+    if (destroyingWindow_ || !items_) return;
+    switch (header->code) {
+    case TVN_SELCHANGINGW: {
+        auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
+        TTreeNode* node = reinterpret_cast<TTreeNode*>(info->itemNew.lParam);
+        Message.Result = CanChange(node) ? FALSE : TRUE;
+        break;
+    }
+    case TVN_SELCHANGEDW: {
+        auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
+        Change(reinterpret_cast<TTreeNode*>(info->itemNew.lParam));
+        break;
+    }
+    case TVN_ITEMEXPANDINGW: {
+        auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
+        TTreeNode* node = reinterpret_cast<TTreeNode*>(info->itemNew.lParam);
+        bool allow = true;
+        if (info->action & TVE_EXPAND) allow = CanExpand(node);
+        else if (info->action & TVE_COLLAPSE) allow = CanCollapse(node);
+        Message.Result = allow ? FALSE : TRUE;
+        break;
+    }
+    case TVN_ITEMEXPANDEDW: {
+        auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
+        TTreeNode* node = reinterpret_cast<TTreeNode*>(info->itemNew.lParam);
+        if (info->action & TVE_EXPAND) Expand(node);
+        else if (info->action & TVE_COLLAPSE) Collapse(node);
+        break;
+    }
+    case TVN_BEGINLABELEDITW: {
+        auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
+        bool allow = !readOnly_;
+        if (allow && OnEditing.Assigned()) OnEditing(this, reinterpret_cast<TTreeNode*>(info->item.lParam), allow);
+        Message.Result = allow ? FALSE : TRUE;
+        break;
+    }
+    case TVN_ENDLABELEDITW: {
+        auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
+        if (!info->item.pszText) break;
+        TTreeNode* node = reinterpret_cast<TTreeNode*>(info->item.lParam);
+        String text = info->item.pszText;
+        if (OnEdited.Assigned()) OnEdited(this, node, text);
+        if (node) {
+            node->text_ = text;
+            node->UpdateItem(TVIF_TEXT);
+        }
+        Message.Result = FALSE;
+        break;
+    }
+    case NM_CLICK: Click(); break;
+    case NM_DBLCLK: DblClick(); break;
+    default: break;
+    }
+}
+
+void TCustomTreeView::Dispatch(TMessage& Message) {
+    QV_DISPATCH_NATIVE_MOUSE(Message)
+    if (Message.Msg == CN_NOTIFY) {
+        CNNotify(Crack<TWMNotify>(Message));
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}

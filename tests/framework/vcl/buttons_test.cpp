@@ -1,0 +1,194 @@
+// Buttons, check boxes, radio groups, accelerators and modal results.
+#include "tests/framework/vcl/window_fixture.h"
+
+#include "framework/vcl/buttons.h"
+#include "framework/vcl/edit_controls.h"
+#include "framework/vcl/std_controls.h"
+#include "framework/vcl/timer.h"
+
+using qvtest::ClickAt;
+using qvtest::PressKey;
+using qvtest::PumpUntil;
+
+namespace {
+
+struct TClickLog : TObject {
+    std::vector<std::wstring> clicks;
+    void Clicked(TObject* Sender) { clicks.push_back(static_cast<TComponent*>(Sender)->Name()); }
+};
+
+template <class T>
+T* Make(TWinControl* parent, const wchar_t* name, Integer left, Integer top) {
+    auto* c = new T(parent->Owner() ? parent->Owner() : parent);
+    c->SetName(name);
+    c->SetParent(parent);
+    c->SetBounds(left, top, 120, 24);
+    return c;
+}
+
+void ClickCentre(TWinControl* control) { ClickAt(control->Handle(), 8, control->Height() / 2); }
+
+}  // namespace
+
+TEST_F(WindowTest, CheckBoxesCycleTheirStates) {
+    TForm* form = NewForm(300, 200);
+    auto* box = Make<TCheckBox>(form, L"Box", 8, 8);
+    TClickLog log;
+    box->OnClick = TNotifyEvent(&log, &TClickLog::Clicked);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    ClickCentre(box);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(BST_CHECKED, SendMessageW(box->Handle(), BM_GETCHECK, 0, 0));
+    ClickCentre(box);
+    EXPECT_EQ(cbUnchecked, box->State());
+    box->SetAllowGrayed(true);
+    box->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return box->Focused(); }));
+    PressKey(VK_SPACE);
+    PressKey(VK_SPACE);
+    EXPECT_EQ(cbGrayed, box->State());
+    EXPECT_EQ(BST_INDETERMINATE, SendMessageW(box->Handle(), BM_GETCHECK, 0, 0));
+    PressKey(VK_SPACE);
+    EXPECT_EQ(cbUnchecked, box->State());
+    EXPECT_EQ(5u, log.clicks.size());
+    // Set in code: the click is told too, and the state outlives a new window.
+    box->SetChecked(true);
+    EXPECT_EQ(6u, log.clicks.size());
+    box->SetAlignment(taLeftJustify);
+    EXPECT_EQ(BST_CHECKED, SendMessageW(box->Handle(), BM_GETCHECK, 0, 0));
+}
+
+TEST_F(WindowTest, RadioButtonsAreExclusiveAmongSiblingsOnly) {
+    TForm* form = NewForm(400, 200);
+    auto* groupA = Make<TGroupBox>(form, L"GroupA", 8, 8);
+    groupA->SetBounds(8, 8, 180, 120);
+    auto* groupB = Make<TGroupBox>(form, L"GroupB", 200, 8);
+    groupB->SetBounds(200, 8, 180, 120);
+    auto* a1 = Make<TRadioButton>(groupA, L"A1", 8, 20);
+    auto* a2 = Make<TRadioButton>(groupA, L"A2", 8, 50);
+    auto* a3 = Make<TRadioButton>(groupA, L"A3", 8, 80);
+    auto* b1 = Make<TRadioButton>(groupB, L"B1", 8, 20);
+    TClickLog log;
+    for (TRadioButton* r : {a1, a2, a3, b1}) r->OnClick = TNotifyEvent(&log, &TClickLog::Clicked);
+    a1->SetChecked(true);
+    b1->SetChecked(true);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    ClickCentre(a2);
+    EXPECT_TRUE(a2->Checked());
+    EXPECT_FALSE(a1->Checked());
+    EXPECT_TRUE(b1->Checked());
+    EXPECT_EQ(BST_UNCHECKED, SendMessageW(a1->Handle(), BM_GETCHECK, 0, 0));
+    // The arrow keys move through the group and check what they reach.
+    ASSERT_TRUE(PumpUntil([&] { return a2->Focused(); }));
+    PressKey(VK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return a3->Checked(); }));
+    EXPECT_FALSE(a2->Checked());
+    EXPECT_TRUE(b1->Checked());
+    EXPECT_EQ((std::vector<std::wstring>{L"A1", L"B1", L"A2", L"A3"}), log.clicks);
+}
+
+TEST_F(WindowTest, ButtonsCloseAModalFormWithTheirModalResult) {
+    TForm* form = NewForm(300, 120);
+    auto* edit = Make<TEdit>(form, L"Edit", 8, 8);
+    auto* ok = Make<TButton>(form, L"Ok", 8, 40);
+    ok->SetModalResult(mrOk);
+    ok->SetDefault(true);
+    auto* cancel = Make<TButton>(form, L"Cancel", 140, 40);
+    cancel->SetModalResult(mrCancel);
+    cancel->SetCancel(true);
+    TClickLog log;
+    ok->OnClick = TNotifyEvent(&log, &TClickLog::Clicked);
+
+    struct TStep : TObject {
+        std::function<void()> action;
+        bool done = false;
+        void Tick(TObject* Sender) {
+            if (done) return;
+            done = true;
+            static_cast<TTimer*>(Sender)->SetEnabled(false);
+            action();
+        }
+    } step;
+    TTimer timer(nullptr);
+    timer.SetInterval(10);
+    timer.SetOnTimer(TNotifyEvent(&step, &TStep::Tick));
+
+    // Enter in the edit: the default button.
+    step.action = [&] {
+        PumpUntil([&] { return edit->Focused(); });
+        PressKey(VK_RETURN);
+    };
+    EXPECT_EQ(mrOk, form->ShowModal());
+    EXPECT_EQ(std::vector<std::wstring>{L"Ok"}, log.clicks);
+
+    // Escape: the cancel button.
+    step.done = false;
+    timer.SetEnabled(true);
+    step.action = [&] {
+        PumpUntil([&] { return form->Active(); });
+        PressKey(VK_ESCAPE);
+    };
+    EXPECT_EQ(mrCancel, form->ShowModal());
+
+    // A click on the other button.
+    step.done = false;
+    timer.SetEnabled(true);
+    step.action = [&] {
+        PumpUntil([&] { return form->Active(); });
+        ClickAt(cancel->Handle(), 10, 10);
+    };
+    EXPECT_EQ(mrCancel, form->ShowModal());
+    EXPECT_EQ(1u, log.clicks.size());
+}
+
+TEST_F(WindowTest, LabelAcceleratorsFocusTheirControl) {
+    TForm* form = NewForm(300, 120);
+    auto* first = Make<TEdit>(form, L"First", 100, 8);
+    auto* second = Make<TEdit>(form, L"Second", 100, 40);
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetBounds(8, 40, 80, 20);
+    label->SetCaption(L"&Name");
+    label->SetFocusControl(second);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    first->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return first->Focused(); }));
+    PressKey('N', {VK_MENU});
+    EXPECT_TRUE(PumpUntil([&] { return second->Focused(); }));
+    // Auto size fits the text, without the ampersand.
+    EXPECT_LT(label->Width(), 80);
+    EXPECT_GT(label->Width(), 10);
+    delete second;
+    EXPECT_EQ(nullptr, label->FocusControl());
+}
+
+TEST_F(WindowTest, SpeedButtonsOfAGroupStayDownOneAtATime) {
+    TForm* form = NewForm(300, 120);
+    auto* b1 = new TSpeedButton(form);
+    b1->SetParent(form);
+    b1->SetBounds(8, 8, 30, 30);
+    auto* b2 = new TSpeedButton(form);
+    b2->SetParent(form);
+    b2->SetBounds(48, 8, 30, 30);
+    b1->SetGroupIndex(1);
+    b2->SetGroupIndex(1);
+    TClickLog log;
+    b1->SetName(L"B1");
+    b2->SetName(L"B2");
+    b1->OnClick = TNotifyEvent(&log, &TClickLog::Clicked);
+    b2->OnClick = TNotifyEvent(&log, &TClickLog::Clicked);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    ClickAt(form->Handle(), 20, 20);
+    EXPECT_TRUE(b1->Down());
+    ClickAt(form->Handle(), 60, 20);
+    EXPECT_TRUE(b2->Down());
+    EXPECT_FALSE(b1->Down());
+    // Without AllowAllUp the last down button stays down.
+    ClickAt(form->Handle(), 60, 20);
+    EXPECT_TRUE(b2->Down());
+    EXPECT_EQ((std::vector<std::wstring>{L"B1", L"B2", L"B2"}), log.clicks);
+}
