@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "comm/ser_com_port.h"
+#include "tests/comm/modal_form_driver.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -342,6 +343,35 @@ TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
     radio.port.SetOpen(false);
     DeleteFileW(trace.c_str());
     DeleteFileW(log.c_str());
+}
+
+// The port selection form with the serial pair: COMn exists, the peer on its other end.
+TEST(SerialComPortTest, PortSelectionFormListsAPortInUseAndOpensThePortChosenWithOk) {
+    const int number = qvtest::TestComPort();
+    const String name = L"COM" + std::to_wstring(number);
+    {
+        // Held open by another handle, the port is still listed.
+        HANDLE held = CreateFileW((L"\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::unique_ptr<TComSelectForm> form(CreateForm<TComSelectForm>(nullptr));
+        CloseHandle(held);
+        EXPECT_GE(ItemOf(*form, name), 0);
+        EXPECT_EQ(ItemOf(*form, L"COM199"), -1);
+    }
+
+    TSerComPort port(nullptr);
+    ModalFormDriver driver([&](TComSelectForm& form) {
+        const int item = ItemOf(form, name);
+        ASSERT_GE(item, 0);
+        SendMessageW(form.PortsComboBox->Handle(), CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        Click(form.OkBtn);
+    });
+    port.SetOpen(true);
+    EXPECT_TRUE(driver.Ran());
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(port.ComNumber(), number);
+    port.SetOpen(false);
 }
 
 double ProcessCpuSeconds() {
