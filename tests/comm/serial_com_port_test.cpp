@@ -298,9 +298,10 @@ TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
     RadioPort radio;
     radio.port.SetTraceName(trace);
     radio.port.SetLogName(log);
+    radio.port.SetOpen(true);
+    Settle(radio);  // what an earlier test left on the line stays out of the trace
     radio.port.SetTracing(tlOn);
     radio.port.SetLogging(tlOn);
-    radio.port.SetOpen(true);
     EXPECT_EQ(radio.port.Tracing(), tlOn);
     radio.Send("PROGRAM");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 7; }));
