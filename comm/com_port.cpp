@@ -1,6 +1,7 @@
 // TSerCustomComPort: settings, opening and closing.
 #include "comm/ser_com_port.h"
 
+#include "comm/com_select_form.h"
 #include "comm/ser_win32_dispatcher.h"
 
 QV_DEFINE_CLASS(TSerBaseComponent) {
@@ -43,7 +44,7 @@ QV_DEFINE_CLASS(TSerComPort) {
     c.Property(L"UseMSRShadow", &T::UseMSRShadow, &T::SetUseMSRShadow).Default(true);
     c.Property(L"UseEventWord", &T::UseEventWord, &T::SetUseEventWord).Default(true);
     c.Property(L"CommNotificationLevel", &T::CommNotificationLevel, &T::SetCommNotificationLevel).Default(Word(10));
-    c.Property(L"TapiMode", &T::TapiMode, &T::SetTapiMode).Default(tmAuto);
+    c.Property(L"TapiMode", &T::TapiMode, &T::SetTapiMode).Default(TTapiMode::tmAuto);
     c.Property(L"RS485Mode", &T::RS485Mode, &T::SetRS485Mode).Default(false);
     c.Property(L"OnPortOpen", &T::OnPortOpen, &T::SetOnPortOpen);
     c.Property(L"OnPortClose", &T::OnPortClose, &T::SetOnPortClose);
@@ -64,6 +65,12 @@ namespace {
 TSerPortPrompt& PortPrompt() {
     static TSerPortPrompt prompt;
     return prompt;
+}
+
+// Shows the port selection form; the chosen number, or 0 when cancelled.
+int AskForPort() {
+    std::unique_ptr<TComSelectForm> form(CreateForm<TComSelectForm>(nullptr));
+    return form->ShowModal() == mrOk ? form->SelectedPortNumber() : 0;
 }
 
 int Percent(int value, int percent) { return (value * percent + 50) / 100; }
@@ -363,14 +370,14 @@ void TSerCustomComPort::SetOpen(bool Value) {
 void TSerCustomComPort::EnsurePortNumber() {
     if (comNumber_ != 0) return;
     if (!promptForPort_) Check(ecNoPortSelected);
-    const int chosen = PortPrompt() ? PortPrompt()() : 0;
+    const int chosen = PortPrompt() ? PortPrompt()() : AskForPort();
     if (chosen <= 0) Check(ecNoPortSelected);
     comNumber_ = static_cast<Word>(chosen);
 }
 
 TSerBaseDispatcher* TSerCustomComPort::MakeDispatcher() {
     if (deviceLayer_ != dlWin32) Check(ecNullApi);
-    TSerBaseDispatcher* dispatcher = tapiMode_ == tmOn ? new TSerTAPI32Dispatcher(this, tapiHandle_)
+    TSerBaseDispatcher* dispatcher = tapiMode_ == TTapiMode::tmOn ? new TSerTAPI32Dispatcher(this, tapiHandle_)
                                                        : static_cast<TSerBaseDispatcher*>(new TSerWin32Dispatcher(this));
     dispatcher->SetDeviceName(L"COM" + std::to_wstring(comNumber_));
     return dispatcher;
@@ -382,22 +389,22 @@ int TSerCustomComPort::OpenThroughDispatcher() {
     if (rts_) flags |= kOpenRTS;
     if (hwFlowOptions_.Contains(hwfUseDTR)) flags |= kOpenAutoDTR;
     if (hwFlowOptions_.Contains(hwfUseRTS)) flags |= kOpenAutoRTS;
-    const String name = tapiMode_ == tmOn ? String() : ComDeviceName(comNumber_);
+    const String name = tapiMode_ == TTapiMode::tmOn ? String() : ComDeviceName(comNumber_);
     return dispatcher_->OpenLine(name, baud_, flags, outSize_, inSize_, stopBits_, dataBits_, parity_);
 }
 
 void TSerCustomComPort::OpenPort() {
-    if (tapiMode_ != tmOn) EnsurePortNumber();
+    if (tapiMode_ != TTapiMode::tmOn) EnsurePortNumber();
     dispatcher_ = MakeDispatcher();
     try {
-        if (tapiMode_ == tmOn) {
+        if (tapiMode_ == TTapiMode::tmOn) {
             if (tapiHandle_ == nullptr) Check(ecNotOpenedByTapi);
         }
         int result = OpenThroughDispatcher();
         if (result == -5) result = ecAlreadyOpen;
         if (result == -2 || result == -3) result = ecBadId;
         if (result != 0) Check(result);
-        if (tapiMode_ == tmOn) {
+        if (tapiMode_ == TTapiMode::tmOn) {
             int baud = 0, parity = 0, stop = 0, data = 0;
             dispatcher_->ReadLineSettings(baud, parity, stop, data);
             baud_ = baud;

@@ -47,6 +47,7 @@ TSerBaseDispatcher::TSerBaseDispatcher(TSerCustomComPort* owner) : owner_(owner)
     InitializeCriticalSection(&generalLock_);
     InitializeCriticalSection(&outputLock_);
     InitializeCriticalSection(&inputLock_);
+    InitializeCriticalSection(&threadLock_);
     DispatcherList& list = List();
     TSerLock lock(list.lock);
     const auto empty = std::find(list.entries.begin(), list.entries.end(), nullptr);
@@ -65,6 +66,7 @@ TSerBaseDispatcher::~TSerBaseDispatcher() {
     Detach();
     StopThreads();
     CloseEvents();
+    DeleteCriticalSection(&threadLock_);
     DeleteCriticalSection(&inputLock_);
     DeleteCriticalSection(&outputLock_);
     DeleteCriticalSection(&generalLock_);

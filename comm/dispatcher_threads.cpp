@@ -58,6 +58,20 @@ void TSerBaseDispatcher::NoteDeviceFailure(DWORD error) {
     if (error != ERROR_OPERATION_ABORTED && !killThreads_) deviceFailure_ = error;
 }
 
+// Records a new worker (counted in before it runs, so that the count covers
+// every thread whose end is still to come) and starts it.
+void TSerBaseDispatcher::LaunchThread(TSerDispatcherThread* thread, TSerDispatcherThread*& slot, HANDLE& handle) {
+    // Our own handle outlives the thread object, which frees itself at its end.
+    DuplicateHandle(GetCurrentProcess(), thread->Handle(), GetCurrentProcess(), &handle, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    {
+        TSerLock lock(threadLock_);
+        slot = thread;
+    }
+    threadCount_.Increment();
+    thread->Start();
+}
+
 void TSerBaseDispatcher::StartThreads() {
     {
         TSerLock lock(generalLock_);
@@ -66,50 +80,61 @@ void TSerBaseDispatcher::StartThreads() {
         killThreads_ = false;
         releaseAtEnd_ = false;
     }
-    comThread_ = new TComThread(this);
+    LaunchThread(new TComThread(this), comThread_, comThreadHandle_);
     WaitForSingleObject(generalEvent_, kStartWaitMs);
-    dispThread_ = new TDispThread(this);
+    LaunchThread(new TDispThread(this), dispThread_, dispThreadHandle_);
     WaitForSingleObject(generalEvent_, kStartWaitMs);
-    outThread_ = new TOutThread(this);
+    LaunchThread(new TOutThread(this), outThread_, outThreadHandle_);
     WaitForSingleObject(generalEvent_, kStartWaitMs);
     ApplyThreadPriorities();
 }
 
+namespace {
+
+void CloseThreadHandle(HANDLE& handle) {
+    CloseHandle(handle);
+    handle = nullptr;
+}
+
+}  // namespace
+
 // The general lock is not held while waiting: a worker that is about to take
-// it (to notify, or to read the modem status) must be able to finish.
+// it (to notify, or to read the modem status) must be able to finish. The
+// waits are on our own thread handles, valid after the objects freed themselves.
 void TSerBaseDispatcher::StopThreads() {
-    if (comThread_ == nullptr && dispThread_ == nullptr && outThread_ == nullptr) {
+    if (comThreadHandle_ == nullptr && dispThreadHandle_ == nullptr && outThreadHandle_ == nullptr) {
         threadsStarted_ = false;
         return;
     }
     killThreads_ = true;
-    if (outThread_ != nullptr) {
+    if (outThreadHandle_ != nullptr) {
         if (flushEvent_) SetEvent(flushEvent_);
         if (outputEvent_) SetEvent(outputEvent_);
-        WaitPumping(outThread_->ThreadHandle(), INFINITE);
-        delete outThread_;
-        outThread_ = nullptr;
+        WaitPumping(outThreadHandle_, INFINITE);
+        CloseThreadHandle(outThreadHandle_);
     }
-    if (comThread_ != nullptr) {
+    if (comThreadHandle_ != nullptr) {
         if (IsOpen()) {
             SetCommMask(comHandle_, 0);
             CancelIoEx(comHandle_, nullptr);
         }
         if (readyEvent_) SetEvent(readyEvent_);
         if (generalEvent_) ResetEvent(generalEvent_);
-        WaitPumping(comThread_->ThreadHandle(), INFINITE);
-        delete comThread_;
-        comThread_ = nullptr;
+        WaitPumping(comThreadHandle_, INFINITE);
+        CloseThreadHandle(comThreadHandle_);
     }
-    if (dispThread_ != nullptr) {
+    if (dispThreadHandle_ != nullptr) {
         killThreads_ = true;
-        if (!WaitPumping(dispThread_->ThreadHandle(), kStopWaitMs)) {
+        if (!WaitPumping(dispThreadHandle_, kStopWaitMs)) {
             if (comEvent_) SetEvent(comEvent_);
-            WaitPumping(dispThread_->ThreadHandle(), kStopWaitMs);
+            WaitPumping(dispThreadHandle_, kStopWaitMs);
         }
-        // A thread that did not end is abandoned; its object goes with it.
-        delete dispThread_;
-        dispThread_ = nullptr;
+        // A thread that did not end is abandoned: it frees itself if it ever ends.
+        {
+            TSerLock lock(threadLock_);
+            dispThread_ = nullptr;
+        }
+        CloseThreadHandle(dispThreadHandle_);
     }
     threadsStarted_ = false;
     CloseEvents();
@@ -121,17 +146,40 @@ void TSerBaseDispatcher::ApplyPriorityBoost(int boost) {
     ApplyThreadPriorities();
 }
 
-void TSerBaseDispatcher::ApplyThreadPriorities() {
-    const int normal = THREAD_PRIORITY_NORMAL + priorityBoost_;
-    if (comThread_) SetThreadPriority(comThread_->ThreadHandle(), normal);
-    if (dispThread_) SetThreadPriority(dispThread_->ThreadHandle(), normal);
-    if (outThread_) SetThreadPriority(outThread_->ThreadHandle(), normal + (rs485Mode_ ? 1 : 0));
+namespace {
+
+TThreadPriority Raised(int steps) {
+    return static_cast<TThreadPriority>(std::clamp(static_cast<int>(tpNormal) + steps, static_cast<int>(tpIdle),
+                                                   static_cast<int>(tpTimeCritical)));
 }
 
+}  // namespace
+
+void TSerBaseDispatcher::ApplyThreadPriorities() {
+    TSerLock lock(threadLock_);
+    if (comThread_) comThread_->SetPriority(Raised(priorityBoost_));
+    if (dispThread_) dispThread_->SetPriority(Raised(priorityBoost_));
+    if (outThread_) outThread_->SetPriority(Raised(priorityBoost_ + (rs485Mode_ ? 1 : 0)));
+}
+
+bool TSerBaseDispatcher::OutputThreadRunning() {
+    TSerLock lock(threadLock_);
+    return outThread_ != nullptr;
+}
+
+// Thread end, on the ending thread. Nothing of the dispatcher is touched after
+// the count drops: a deferred close may free the dispatcher at once.
 void TSerBaseDispatcher::ThreadEnded(TSerDispatcherThread* thread) {
-    if (thread == dispThread_ && releaseAtEnd_) {
-        // A close requested inside a notification: the rings go now, the
-        // thread objects with the dispatcher.
+    bool wasDispatchThread = false;
+    {
+        TSerLock lock(threadLock_);
+        wasDispatchThread = thread == dispThread_;
+        if (thread == comThread_) comThread_ = nullptr;
+        if (thread == dispThread_) dispThread_ = nullptr;
+        if (thread == outThread_) outThread_ = nullptr;
+    }
+    if (wasDispatchThread && releaseAtEnd_) {
+        // A close requested inside a notification: the rings go now.
         TSerLock input(inputLock_);
         TSerLock output(outputLock_);
         inBuffer_.clear();
@@ -139,12 +187,11 @@ void TSerBaseDispatcher::ThreadEnded(TSerDispatcherThread* thread) {
         inHead_ = inTail_ = outHead_ = outTail_ = 0;
         inFull_ = outFull_ = false;
     }
-    if (InterlockedDecrement(&threadCount_) == 0) threadsStarted_ = false;
+    threadCount_.Decrement();
 }
 
 // Event thread.
 void TSerBaseDispatcher::RunEventThread() {
-    InterlockedIncrement(&threadCount_);
     OVERLAPPED overlapped{};
     overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetCommMask(comHandle_, kEventMaskNT);
@@ -184,7 +231,6 @@ void TSerBaseDispatcher::RunEventThread() {
 
 // Dispatch thread.
 void TSerBaseDispatcher::RunDispatchThread() {
-    InterlockedIncrement(&threadCount_);
     SetEvent(generalEvent_);
     while (!killThreads_ && !closeRequested_) {
         WaitForSingleObject(comEvent_, kDispatchPollMs);
@@ -257,7 +303,6 @@ void TSerBaseDispatcher::TimerPass() {
 
 // Output thread.
 void TSerBaseDispatcher::RunOutputThread() {
-    InterlockedIncrement(&threadCount_);
     OVERLAPPED overlapped{};
     overlapped.hEvent = overlappedWriteEvent_;
     SetEvent(generalEvent_);

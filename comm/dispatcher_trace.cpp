@@ -7,33 +7,36 @@
 #include <string>
 
 #include "comm/ser_dispatcher.h"
+#include "framework/rtl/text_file.h"
 
 namespace {
 
-// Writes `text` to the file `name`, appending when asked and the file exists;
-// returns 0 or the platform's error number.
-int WriteTextFile(const String& name, bool append, const std::string& text) {
-    const bool appending = append && FileExistsZ(name.c_str());
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              appending ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
-    int result = 0;
-    if (appending && SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR)
-        result = static_cast<int>(GetLastError());
-    DWORD written = 0;
-    if (result == 0 && !text.empty() &&
-        (!WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-         written != text.size()))
-        result = static_cast<int>(GetLastError());
-    if (!CloseHandle(file) && result == 0) result = static_cast<int>(GetLastError());
-    return result;
+constexpr size_t kTextBufferSize = 512;
+
+// Opens `file` for writing `name` with I/O checking off: appended to when asked
+// and the file exists, else created anew. Gives the I/O result (0 when open).
+Integer OpenTextFile(TextFile& file, const String& name, bool append) {
+    file.SetIOChecking(false);
+    AssignFile(file, name);
+    if (append && FileExistsZ(name.c_str()))
+        Append(file);
+    else
+        Rewrite(file);
+    return IOResult(file);
 }
 
-// Lays out bytes as the trace shows them, breaking lines past column 78.
+// Closes `file` and gives the I/O result of everything written since it opened.
+Integer CloseTextFile(TextFile& file) {
+    CloseFile(file);
+    return IOResult(file);
+}
+
+String Widen(const std::string& text) { return String(text.begin(), text.end()); }
+
+// Lays out bytes as the trace shows them, breaking lines past the column limit.
 class ByteWriter {
 public:
-    ByteWriter(std::string& out, bool hex, bool allHex, size_t indent, size_t limit)
+    ByteWriter(TextFile& out, bool hex, bool allHex, size_t indent, size_t limit)
         : out_(out), hex_(hex), allHex_(allHex), indent_(indent), limit_(limit) {}
 
     void SetColumn(size_t column) { column_ = column; }
@@ -51,16 +54,16 @@ public:
             std::snprintf(piece, sizeof piece, "[%u]", value);
         const size_t width = std::char_traits<char>::length(piece);
         if (column_ + width > limit_) {
-            out_ += "\r\n";
-            out_.append(indent_, ' ');
+            Writeln(out_);
+            Write(out_, String(indent_, L' '));
             column_ = indent_;
         }
-        out_ += piece;
+        Write(out_, Widen(piece));
         column_ += width;
     }
 
 private:
-    std::string& out_;
+    TextFile& out_;
     bool hex_;
     bool allHex_;
     size_t indent_;
@@ -184,8 +187,9 @@ int TSerBaseDispatcher::WriteTraceFile(const String& name, bool append, bool hex
         trace_ = TSerTrace();
     }
     if (!trace.Wrapped && trace.Position == 0) return 0;
-    std::string text;
-    ByteWriter bytes(text, hex, allHex, 0, 78);
+    TextFile file(kTextBufferSize);
+    if (const Integer error = OpenTextFile(file, name, append)) return -error;
+    ByteWriter bytes(file, hex, allHex, 0, 78);
     const Cardinal count = trace.Wrapped ? trace.Size() : trace.Position;
     const Cardinal first = trace.Wrapped ? trace.Position : 0;
     int previous = -1;
@@ -193,18 +197,21 @@ int TSerBaseDispatcher::WriteTraceFile(const String& name, bool append, bool hex
         const Cardinal at = (first + i) % trace.Size();
         const Byte kind = trace.Entries[at * 2];
         if (kind != previous) {
-            if (previous >= 0) text += "\r\n\r\n";
-            std::string head = kind == kTraceReceive    ? "Receive: "
-                               : kind == kTraceTransmit ? "Transmit: "
-                                                        : std::string("Special-") + static_cast<char>(kind) + ": ";
-            text += head;
+            if (previous >= 0) {
+                Writeln(file);
+                Writeln(file);
+            }
+            const std::string head = kind == kTraceReceive    ? "Receive: "
+                                     : kind == kTraceTransmit ? "Transmit: "
+                                                              : std::string("Special-") + static_cast<char>(kind) + ": ";
+            Write(file, Widen(head));
             bytes.SetColumn(head.size());
             previous = kind;
         }
         bytes.Put(trace.Entries[at * 2 + 1]);
     }
-    text += "\r\n";
-    return -WriteTextFile(name, append, text);
+    Writeln(file);
+    return -CloseTextFile(file);
 }
 
 // Dispatch log.
@@ -297,16 +304,21 @@ int TSerBaseDispatcher::WriteLogFile(const String& name, bool append, bool hex, 
         log_ = TSerLog();
     }
     if (!log.Allocated() || log.Free == log.Ring.size()) return 0;
+    TextFile file(kTextBufferSize);
+    if (const Integer error = OpenTextFile(file, name, append)) return -error;
 
-    std::string text = "SERIAL v4.05\r\nCompiler : Unknown\r\nOperating System : " + PlatformDescription() +
-                       "\r\nDevice: " + Narrow(deviceName_) + "\r\n";
+    Writeln(file, L"SERIAL v4.05");
+    Writeln(file, L"Compiler : Unknown");
+    Writeln(file, L"Operating System : " + Widen(PlatformDescription()));
+    Writeln(file, L"Device: " + Widen(Narrow(deviceName_)));
     SYSTEMTIME now{};
     GetLocalTime(&now);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "Date/time: %02u/%02u/%02u, %02u:%02u:%02u\r\n", now.wDay, now.wMonth,
+    std::snprintf(stamp, sizeof stamp, "Date/time: %02u/%02u/%02u, %02u:%02u:%02u", now.wDay, now.wMonth,
                   now.wYear % 100, now.wHour, now.wMinute, now.wSecond);
-    text += stamp;
-    text += Narrow(ErrorText(15501)) + "\r\n" + Narrow(ErrorText(15502)) + "\r\n";
+    Writeln(file, Widen(stamp));
+    Writeln(file, Widen(Narrow(ErrorText(15501))));
+    Writeln(file, Widen(Narrow(ErrorText(15502))));
 
     const Cardinal size = static_cast<Cardinal>(log.Ring.size());
     Cardinal position = log.ReadPos;
@@ -337,18 +349,18 @@ int TSerBaseDispatcher::WriteLogFile(const String& name, bool append, bool hex, 
         char line[128];
         std::snprintf(line, sizeof line, "%8s  %-8s  %-12s  %.8x  ", time.c_str(), kindText.c_str(),
                       subText.c_str(), data);
-        text += line;
+        Write(file, Widen(line));
         const bool statusEntry =
             (header[0] == lkTrigger && header[1] == lsStatus) ||
             ((header[0] == lkHandlerAlloc || header[0] == lkHandlerDispose) && header[1] == lsStatus);
         if (statusEntry && length > 0) {
-            text += StatusKindWords(payload[0]);
+            Write(file, Widen(StatusKindWords(payload[0])));
         } else if (length > 0) {
-            ByteWriter bytes(text, hex, allHex, 44, 79);
+            ByteWriter bytes(file, hex, allHex, 44, 79);
             bytes.SetColumn(44);
             for (Byte value : payload) bytes.Put(value);
         }
-        text += "\r\n";
+        Writeln(file);
     }
-    return -WriteTextFile(name, append, text);
+    return -CloseTextFile(file);
 }

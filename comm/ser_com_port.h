@@ -19,7 +19,9 @@ QV_ENUM(THWFlowOptions, hwfUseDTR, hwfUseRTS, hwfRequireDSR, hwfRequireCTS)
 QV_SET(THWFlowOptionSet, THWFlowOptions)
 QV_ENUM(TSWFlowOptions, swfNone, swfReceive, swfTransmit, swfBoth)
 QV_ENUM(TTraceLogState, tlOff, tlOn, tlDump, tlAppend, tlClear, tlPause)
-QV_ENUM(TTapiMode, tmNone, tmAuto, tmOn, tmOff)
+// Scoped: the window layer's transparent-mode values share the name tmAuto.
+enum class TTapiMode { tmNone, tmAuto, tmOn, tmOff };
+QV_ENUM_INFO(TTapiMode, tmNone, tmAuto, tmOn, tmOff)
 
 class TSerCustomComPort;
 
@@ -46,7 +48,7 @@ void SetSerExceptionHandler(TSerExceptionHandler handler);
 
 // Asks the user for a port when a component without a port number opens with
 // PromptForPort on: returns the chosen number, or 0 when cancelled. Unset, the
-// open fails as cancelled.
+// port selection form (TComSelectForm) is shown modally.
 using TSerPortPrompt = std::function<int()>;
 void SetSerPortPrompt(TSerPortPrompt prompt);
 
@@ -251,7 +253,7 @@ protected:
     bool logAllHex_ = false;
     bool useEventWord_ = true;
     Word commNotificationLevel_ = 10;
-    TTapiMode tapiMode_ = tmAuto;
+    TTapiMode tapiMode_ = TTapiMode::tmAuto;
     bool rs485Mode_ = false;
     Integer priorityBoost_ = 0;
     HANDLE tapiHandle_ = nullptr;

@@ -18,6 +18,7 @@
 #include "comm/ser_log.h"
 #include "comm/ser_timing.h"
 #include "comm/ser_triggers.h"
+#include "framework/rtl/threads.h"
 
 class TSerCustomComPort;
 class TSerDispatcherThread;
@@ -172,7 +173,7 @@ public:
     bool CheckTimerTriggers();
     bool Notifying();
     bool CloseRequested() const { return closeRequested_; }
-    bool ThreadsRunning() const { return threadCount_ > 0; }
+    bool ThreadsRunning() const { return threadCount_.Value() > 0; }
 
     // Trace and dispatch log.
     int BeginTrace(Cardinal size);
@@ -197,6 +198,9 @@ protected:
     friend class TComThread;
     friend class TDispThread;
     friend class TOutThread;
+
+    void LaunchThread(TSerDispatcherThread* thread, TSerDispatcherThread*& slot, HANDLE& handle);
+    bool OutputThreadRunning();
 
     int WriteCheckedState(DCB& state);
     void WaitLineIdle();
@@ -263,7 +267,8 @@ protected:
     CRITICAL_SECTION generalLock_;
     CRITICAL_SECTION outputLock_;
     CRITICAL_SECTION inputLock_;
-    volatile LONG threadCount_ = 0;
+    CRITICAL_SECTION threadLock_;         // the thread references below; never held while waiting
+    TInterlockedCounter threadCount_;
     bool threadsStarted_ = false;
     volatile bool killThreads_ = false;
     volatile bool releaseAtEnd_ = false;
@@ -272,6 +277,9 @@ protected:
     TSerDispatcherThread* comThread_ = nullptr;
     TSerDispatcherThread* dispThread_ = nullptr;
     TSerDispatcherThread* outThread_ = nullptr;
+    HANDLE comThreadHandle_ = nullptr;      // our own handles of the threads, for waiting on their ends
+    HANDLE dispThreadHandle_ = nullptr;
+    HANDLE outThreadHandle_ = nullptr;
 
     // Triggers and notification (see dispatcher_triggers.cpp).
     TSerTriggers triggers_;

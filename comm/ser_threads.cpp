@@ -1,41 +1,23 @@
 #include "comm/ser_threads.h"
 
 #include "comm/ser_dispatcher.h"
+#include "framework/rtl/class_builder.h"
 
-// The thread itself: started by the concrete class once it is complete.
-struct TSerDispatcherThread::Impl {
-    HANDLE handle = nullptr;
-};
+QV_DEFINE_CLASS(TSerDispatcherThread) {}
+QV_DEFINE_CLASS(TComThread) {}
+QV_DEFINE_CLASS(TDispThread) {}
+QV_DEFINE_CLASS(TOutThread) {}
 
 TSerDispatcherThread::TSerDispatcherThread(TSerBaseDispatcher* dispatcher)
-    : dispatcher_(dispatcher), impl_(new Impl) {}
-
-TSerDispatcherThread::~TSerDispatcherThread() {
-    if (impl_->handle != nullptr) CloseHandle(impl_->handle);
-    delete impl_;
+    : TThread(true), dispatcher_(dispatcher) {
+    SetFreeOnTerminate(true);
 }
 
-HANDLE TSerDispatcherThread::ThreadHandle() const { return impl_->handle; }
-
-void TSerDispatcherThread::Start() {
-    impl_->handle = CreateThread(
-        nullptr, 0,
-        [](void* self) -> DWORD {
-            static_cast<TSerDispatcherThread*>(self)->Execute();
-            return 0;
-        },
-        this, 0, nullptr);
+void TSerDispatcherThread::DoTerminate() {
+    inherited::DoTerminate();
+    dispatcher_->ThreadEnded(this);  // last: the dispatcher may be gone right after
 }
 
-void TSerDispatcherThread::Execute() {
-    try {
-        Body();
-    } catch (const std::exception& error) {
-        OutputDebugStringA(error.what());
-    }
-    dispatcher_->ThreadEnded(this);
-}
-
-void TComThread::Body() { Dispatcher()->RunEventThread(); }
-void TDispThread::Body() { Dispatcher()->RunDispatchThread(); }
-void TOutThread::Body() { Dispatcher()->RunOutputThread(); }
+void TComThread::Execute() { Dispatcher()->RunEventThread(); }
+void TDispThread::Execute() { Dispatcher()->RunDispatchThread(); }
+void TOutThread::Execute() { Dispatcher()->RunOutputThread(); }

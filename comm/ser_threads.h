@@ -1,52 +1,51 @@
 // The worker threads of an open port. Each runs one body of its dispatcher and
-// tells the dispatcher when it ends; the dispatcher owns and frees them.
+// frees itself when it ends; its end clears the dispatcher's reference to it.
 #pragma once
 
-#include "framework/rtl/win32.h"
+#include <atomic>
+
+#include "framework/rtl/threads.h"
 
 class TSerBaseDispatcher;
 
-class TSerDispatcherThread {
+class TSerDispatcherThread : public TThread {
+    QV_CLASS(TSerDispatcherThread, TThread)
 public:
+    // Created suspended; the dispatcher records the thread and then starts it.
     explicit TSerDispatcherThread(TSerBaseDispatcher* dispatcher);
-    virtual ~TSerDispatcherThread();
-    TSerDispatcherThread(const TSerDispatcherThread&) = delete;
-    TSerDispatcherThread& operator=(const TSerDispatcherThread&) = delete;
-
-    HANDLE ThreadHandle() const;
     TSerBaseDispatcher* Dispatcher() const { return dispatcher_; }
 
 protected:
-    virtual void Body() = 0;
-    void Start();
+    // Runs on the thread after the body, also when the body raised.
+    void DoTerminate() override;
 
 private:
-    void Execute();
     TSerBaseDispatcher* dispatcher_;
-    struct Impl;
-    Impl* impl_;
 };
 
 class TComThread : public TSerDispatcherThread {
+    QV_CLASS(TComThread, TSerDispatcherThread)
 public:
-    explicit TComThread(TSerBaseDispatcher* dispatcher) : TSerDispatcherThread(dispatcher) { Start(); }
+    using TSerDispatcherThread::TSerDispatcherThread;
 
 protected:
-    void Body() override;
+    void Execute() override;
 };
 
 class TDispThread : public TSerDispatcherThread {
+    QV_CLASS(TDispThread, TSerDispatcherThread)
 public:
-    explicit TDispThread(TSerBaseDispatcher* dispatcher) : TSerDispatcherThread(dispatcher) { Start(); }
+    using TSerDispatcherThread::TSerDispatcherThread;
 
 protected:
-    void Body() override;
+    void Execute() override;
 };
 
 class TOutThread : public TSerDispatcherThread {
+    QV_CLASS(TOutThread, TSerDispatcherThread)
 public:
-    explicit TOutThread(TSerBaseDispatcher* dispatcher) : TSerDispatcherThread(dispatcher) { Start(); }
+    using TSerDispatcherThread::TSerDispatcherThread;
 
 protected:
-    void Body() override;
+    void Execute() override;
 };

@@ -19,7 +19,7 @@ int TSerWin32Dispatcher::EscapeFunction(int code) {
 int TSerWin32Dispatcher::PurgeQueue(bool input) {
     if (!IsOpen()) return 0;
     if (input) return PurgeComm(comHandle_, PURGE_RXABORT | PURGE_RXCLEAR) ? 0 : -static_cast<int>(GetLastError());
-    if (outThread_ != nullptr && flushEvent_ != nullptr) {
+    if (OutputThreadRunning() && flushEvent_ != nullptr) {
         ResetEvent(generalEvent_);
         SetEvent(flushEvent_);
         WaitForSingleObject(generalEvent_, 5000);
@@ -125,7 +125,7 @@ int TSerWin32Dispatcher::OpenDevice(const String& name, int, int) {
 // be inside a read while the device closes.
 int TSerWin32Dispatcher::CloseDevice() {
     if (!IsOpen()) return 0;
-    if (threadCount_ > 0) {
+    if (ThreadsRunning()) {
         killThreads_ = true;
         SetCommMask(comHandle_, 0);
         // Ends a wait the mask change leaves pending.

@@ -6,6 +6,7 @@
 #include "comm/ser_com_port.h"
 #include "comm/ser_port_probe.h"
 #include "comm/ser_timing.h"
+#include "framework/rtl/properties.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -48,8 +49,9 @@ TEST(ComPortTest, NoPortNumberFailsUnlessThePromptChoosesOne) {
     port.SetPromptForPort(false);
     EXPECT_THROW(port.SetOpen(true), ENoPortSelected);
     port.SetPromptForPort(true);
+    SetSerPortPrompt([] { return 0; });  // cancelled
     try {
-        port.SetOpen(true);  // no prompt installed: as if cancelled
+        port.SetOpen(true);
         FAIL();
     } catch (const ENoPortSelected& error) {
         EXPECT_EQ(error.Message(), L"The ComNumber property of the TSerComPort has not been set");
@@ -81,6 +83,10 @@ TEST(ComPortTest, DefaultsAndFlowThresholds) {
     port.SetTraceSize(5000000);
     EXPECT_EQ(port.TraceSize(), kMaxTraceSize);
     EXPECT_EQ(FindClass(L"TSerComPort"), TSerComPort::StaticClass());
+    // A scoped enumeration, published by its value names all the same.
+    EXPECT_EQ(GetEnumProp(&port, L"TapiMode"), L"tmAuto");
+    SetEnumProp(&port, L"TapiMode", L"tmOff");
+    EXPECT_EQ(port.TapiMode(), TTapiMode::tmOff);
 }
 
 TEST(SerTimingTest, TickTimerExpiresOnTheFirstLaterTick) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "comm/ser_com_port.h"
+#include "tests/comm/modal_form_driver.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -297,9 +298,10 @@ TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
     RadioPort radio;
     radio.port.SetTraceName(trace);
     radio.port.SetLogName(log);
+    radio.port.SetOpen(true);
+    Settle(radio);  // what an earlier test left on the line stays out of the trace
     radio.port.SetTracing(tlOn);
     radio.port.SetLogging(tlOn);
-    radio.port.SetOpen(true);
     EXPECT_EQ(radio.port.Tracing(), tlOn);
     radio.Send("PROGRAM");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 7; }));
@@ -318,8 +320,59 @@ TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
     EXPECT_NE(text.find("Dispatch  WriteCom      00000007  PROGRAM\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Dispatch  ReadCom       0000000"), std::string::npos) << text;
     EXPECT_NE(text.find("Trigger   Avail         0000000"), std::string::npos) << text;
+
+    // Appending adds to what the file holds; a file that cannot be made is an error.
+    radio.port.SetTracing(tlOn);
+    radio.port.SetOpen(true);
+    radio.Send("A");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 8; }));
+    radio.port.SetTracing(tlAppend);
+    EXPECT_EQ(radio.port.Tracing(), tlOff);
+    EXPECT_EQ(ReadFileText(trace), "Transmit: PROGRAM\r\n\r\nReceive: QSPHSBN\r\nTransmit: A\r\n\r\nReceive: B\r\n");
+    radio.port.SetTraceName(String(folder) + L"no such folder\\comm_test.trc");
+    radio.port.SetTracing(tlOn);
+    radio.Send("A");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 9; }));
+    try {
+        radio.port.SetTracing(tlDump);
+        ADD_FAILURE() << "no error for a trace file in a missing folder";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode, 3);
+        EXPECT_EQ(error.Message(), L"Path not found");
+    }
+    EXPECT_EQ(radio.port.Tracing(), tlOff);
+    radio.port.SetOpen(false);
     DeleteFileW(trace.c_str());
     DeleteFileW(log.c_str());
+}
+
+// The port selection form with the serial pair: COMn exists, the peer on its other end.
+TEST(SerialComPortTest, PortSelectionFormListsAPortInUseAndOpensThePortChosenWithOk) {
+    const int number = qvtest::TestComPort();
+    const String name = L"COM" + std::to_wstring(number);
+    {
+        // Held open by another handle, the port is still listed.
+        HANDLE held = CreateFileW((L"\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::unique_ptr<TComSelectForm> form(CreateForm<TComSelectForm>(nullptr));
+        CloseHandle(held);
+        EXPECT_GE(ItemOf(*form, name), 0);
+        EXPECT_EQ(ItemOf(*form, L"COM199"), -1);
+    }
+
+    TSerComPort port(nullptr);
+    ModalFormDriver driver([&](TComSelectForm& form) {
+        const int item = ItemOf(form, name);
+        ASSERT_GE(item, 0);
+        SendMessageW(form.PortsComboBox->Handle(), CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        Click(form.OkBtn);
+    });
+    port.SetOpen(true);
+    EXPECT_TRUE(driver.Ran());
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(port.ComNumber(), number);
+    port.SetOpen(false);
 }
 
 double ProcessCpuSeconds() {
