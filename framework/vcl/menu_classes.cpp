@@ -1,8 +1,11 @@
-// Published parts of the menu classes: what form files set by name.
+// Published parts of the menu classes: what form files set by name; the menu,
+// tool bar and status bar classes entered for form files.
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/menus.h"
+#include "framework/vcl/status_bar.h"
+#include "framework/vcl/tool_bar.h"
 
 QV_DEFINE_CLASS(TMenuItem) {
     c.Property(L"Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap).Stored(&TMenuItem::HasBitmap);
@@ -38,7 +41,8 @@ QV_DEFINE_CLASS(TPopupMenu) {
 
 // Form files name these classes without code naming them.
 static void StartMenuClasses() {
-    RegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(), TPopupMenu::StaticClass()});
+    RegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(), TPopupMenu::StaticClass(),
+                     TToolBar::StaticClass(), TToolButton::StaticClass(), TStatusBar::StaticClass()});
 }
 
 QV_UNIT(kUnitVcl + 210, VclMenuClasses, StartMenuClasses, nullptr);
