@@ -26,7 +26,9 @@ ModalDriver::~ModalDriver() {
 
 void CALLBACK ModalDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
     ModalDriver* self = current;
-    if (!self || self->done_ || self->running_) return;
+    if (!self || self->running_) return;
+    // Past the wait, whatever is still open (a step that never matched, or a
+    // window its answer brought up) is closed, each tick, until the loops end.
     if (GetTickCount() - self->start_ > qvtest::kDefaultWaitMs) {
         self->timedOut_ = true;
         self->done_ = true;
@@ -34,6 +36,7 @@ void CALLBACK ModalDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
         EnumThreadWindows(GetCurrentThreadId(), &CancelDialog, 0);
         return;
     }
+    if (self->done_) return;
     self->running_ = true;
     self->done_ = self->step_();
     self->running_ = false;

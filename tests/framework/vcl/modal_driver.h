@@ -8,8 +8,9 @@
 #include <string>
 
 // While it lives, `step` runs on every tick of a thread timer until it returns
-// true. When the default wait passes first it gives up so that no loop hangs:
-// open menus are ended and dialogs of this thread cancelled (TimedOut).
+// true. Once the default wait has passed it closes whatever is still open so
+// that no loop hangs: menus are ended and dialogs of this thread cancelled,
+// each tick (TimedOut).
 class ModalDriver {
 public:
     explicit ModalDriver(std::function<bool()> step);
