@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
 
@@ -293,3 +294,11 @@ QV_DEFINE_CLASS(TPrintDialog) {
 }
 
 QV_DEFINE_CLASS(TPrinterSetupDialog) {}
+
+// Form files name these classes without code naming them.
+static void StartDialogClasses() {
+    RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TColorDialog::StaticClass(),
+                     TFontDialog::StaticClass(), TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass()});
+}
+
+QV_UNIT(kUnitVcl + 230, VclDialogClasses, StartDialogClasses, nullptr);
