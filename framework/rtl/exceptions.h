@@ -23,6 +23,7 @@ QV_DECLARE_EXCEPTION(EOSError, Exception);           // a failed Win32 call
 QV_DECLARE_EXCEPTION(EListError, Exception);         // list index out of bounds, duplicates
 QV_DECLARE_EXCEPTION(EStringListError, EListError);
 QV_DECLARE_EXCEPTION(EComponentError, Exception);    // duplicate or invalid component names
+QV_DECLARE_EXCEPTION(EMenuError, Exception);         // menu item index out of bounds, item in two menus
 QV_DECLARE_EXCEPTION(EClassNotFound, Exception);
 QV_DECLARE_EXCEPTION(EPropertyError, Exception);     // unknown property, wrong kind
 QV_DECLARE_EXCEPTION(EPropertyConvertError, Exception);

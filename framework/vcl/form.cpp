@@ -631,6 +631,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case CM_ACTIVATE: CMActivate(Message); return;
     case CM_DEACTIVATE: CMDeactivate(Message); return;
     case CM_RELEASE: CMRelease(Message); return;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        if (MenuHooks.MenuMessage && MenuHooks.MenuMessage(menu_, Message)) return;
+        break;
     default: break;
     }
     TScrollingWinControl::Dispatch(Message);

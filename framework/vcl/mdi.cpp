@@ -32,6 +32,8 @@ void TCustomForm::CreateWnd() {
 }
 
 void TCustomForm::DestroyWindowHandle() {
+    // The window would destroy the menu bar it shows; the menu keeps it.
+    if (HandleAllocated() && formStyle_ != fsMDIChild) ::SetMenu(WindowHandle(), nullptr);
     if (formStyle_ == fsMDIChild && HandleAllocated()) {
         HWND client = GetParent(WindowHandle());
         if (client) {

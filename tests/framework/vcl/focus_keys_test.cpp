@@ -164,6 +164,7 @@ TEST_F(FocusTest, MenuShortcutHookTakesKeysOfTheFormsMenu) {
     // The menu area answers for a form's main menu through the hook.
     TComponent* menu = new TComponent(form);
     std::vector<TShortCut> asked;
+    const auto menusHook = MenuHooks.IsShortCut;
     MenuHooks.IsShortCut = [&](TComponent* m, TWMKey& Message) {
         if (m != menu) return false;
         asked.push_back(ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData)));
@@ -172,7 +173,7 @@ TEST_F(FocusTest, MenuShortcutHookTakesKeysOfTheFormsMenu) {
     form->SetMenu(menu);
     boxes[0]->OnKeyDown = TKeyEvent(&handler, &TFocusForm::BoxKeyDown);
     PressKey('O', {VK_CONTROL});
-    MenuHooks.IsShortCut = nullptr;
+    MenuHooks.IsShortCut = menusHook;
     form->SetMenu(nullptr);
     EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(), static_cast<TShortCut>(scCtrl | 'O')));
     EXPECT_EQ(handler.log.end(), std::find(handler.log.begin(), handler.log.end(), L"Box.OnKeyDown"));

@@ -1,0 +1,220 @@
+// TMenu, TMainMenu and TPopupMenu; the hidden window that owns popup menus
+// while they are tracked; the hooks through which forms and controls reach
+// their menus.
+#include "framework/vcl/menus.h"
+
+#include "framework/rtl/strings.h"
+#include "framework/rtl/units.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/image_list.h"
+#include "framework/vcl/screen.h"
+
+TMenuItem* MenuItemFromCommand(Word Command);
+
+// --- TMenu -------------------------------------------------------------------
+
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(this)) { items_->menu_ = this; }
+
+TMenu::~TMenu() {
+    // The root item goes while this menu can still answer for it; its
+    // sub-items (owned by the form) go with it.
+    delete items_;
+}
+
+void TMenu::SetImages(TImageList* Value) {
+    if (images_ == Value) return;
+    if (images_) images_->RemoveFreeNotification(this);
+    images_ = Value;
+    if (Value) Value->FreeNotification(this);
+    items_->RebuildHandle();
+    MenuChanged(nullptr);
+}
+
+void TMenu::SetOwnerDraw(bool Value) {
+    if (ownerDraw_ == Value) return;
+    ownerDraw_ = Value;
+    // Every native menu carries the owner-draw flag on its entries.
+    std::function<void(TMenuItem*)> rebuild = [&](TMenuItem* item) {
+        item->RebuildHandle();
+        for (TMenuItem* sub : item->items_) rebuild(sub);
+    };
+    rebuild(items_);
+    MenuChanged(nullptr);
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == images_) {
+        images_ = nullptr;
+        items_->RebuildHandle();
+    }
+}
+
+void TMenu::MenuChanged(TMenuItem*) {}
+
+bool TMenu::IsShortCut(TWMKey& Message) {
+    const TShortCut shortCut = ::ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData));
+    return items_->RunShortCut(shortCut);
+}
+
+bool TMenu::DispatchCommand(Word ACommand) {
+    TMenuItem* item = items_->FindItemByCommand(ACommand);
+    if (!item || item == items_) return false;
+    item->Click();
+    return true;
+}
+
+TMenuItem* TMenu::FindItem(HMENU Handle, Word ACommand) {
+    if (Handle) {
+        std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* item) -> TMenuItem* {
+            if (item->handle_ == Handle) return item;
+            for (TMenuItem* sub : item->items_)
+                if (TMenuItem* found = find(sub)) return found;
+            return nullptr;
+        };
+        return find(items_);
+    }
+    return items_->FindItemByCommand(ACommand);
+}
+
+void TMenu::GetChildren(const TGetChildProc& Proc, TComponent* Root) { items_->GetChildren(Proc, Root); }
+
+// --- TMainMenu ---------------------------------------------------------------
+
+TMainMenu::~TMainMenu() {
+    // A window must not keep showing a menu bar that is about to go.
+    TCustomForm* form = Form();
+    if (form && form->HandleAllocated() && Items()->HandleAllocated() &&
+        GetMenu(form->WindowHandle()) == Items()->Handle())
+        ::SetMenu(form->WindowHandle(), nullptr);
+}
+
+TCustomForm* TMainMenu::Form() const {
+    if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && form->Menu() == this) return form;
+    if (Screen)
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i)->Menu() == this) return Screen->Forms(i);
+    return nullptr;
+}
+
+void TMainMenu::MenuChanged(TMenuItem*) {
+    if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+    TCustomForm* form = Form();
+    if (form && form->HandleAllocated()) DrawMenuBar(form->WindowHandle());
+}
+
+// --- Popup menus -------------------------------------------------------------
+
+namespace {
+
+// Hears the commands and drawing requests of tracked popup menus.
+class TPopupList : public TObject {
+public:
+    TPopupList() { window_ = AllocateHWnd(TWndMethod(this, &TPopupList::WndProc)); }
+    ~TPopupList() override { DeallocateHWnd(window_); }
+    HWND Window() const { return window_; }
+
+private:
+    void WndProc(TMessage& Message) {
+        try {
+            switch (Message.Msg) {
+            case WM_COMMAND:
+                if (HIWORD(Message.WParam) == 0 && Message.LParam == 0) {
+                    if (TMenuItem* item = MenuItemFromCommand(LOWORD(Message.WParam))) item->Click();
+                    return;
+                }
+                break;
+            case WM_MEASUREITEM:
+            case WM_DRAWITEM:
+                if (TMenu::DispatchOwnerDraw(Message)) return;
+                break;
+            default: break;
+            }
+        } catch (...) {
+            HandleCallbackException();
+            return;
+        }
+        Message.Result = DefWindowProcW(window_, Message.Msg, Message.WParam, Message.LParam);
+    }
+
+    HWND window_ = nullptr;
+};
+
+TPopupList* popupList = nullptr;
+
+}  // namespace
+
+HWND PopupListWindow() {
+    if (!popupList) popupList = new TPopupList;
+    return popupList->Window();
+}
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::SetPopupComponent(TComponent* Value) {
+    if (popupComponent_ == Value) return;
+    if (popupComponent_) popupComponent_->RemoveFreeNotification(this);
+    popupComponent_ = Value;
+    if (Value) Value->FreeNotification(this);
+}
+
+void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
+    TMenu::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == popupComponent_) popupComponent_ = nullptr;
+}
+
+void TPopupMenu::DoPopup(TObject* Sender) {
+    if (OnPopup.Assigned()) OnPopup(Sender);
+}
+
+void TPopupMenu::Popup(Integer X, Integer Y) {
+    popupPoint_ = TPoint(X, Y);
+    DoPopup(this);
+    UINT flags = TPM_RIGHTBUTTON;
+    switch (alignment_) {
+    case paLeft: flags |= TPM_LEFTALIGN; break;
+    case paRight: flags |= TPM_RIGHTALIGN; break;
+    case paCenter: flags |= TPM_CENTERALIGN; break;
+    }
+    // The chosen item's command is posted to the popup list window.
+    TrackPopupMenu(Handle(), flags, X, Y, 0, PopupListWindow(), nullptr);
+}
+
+// --- Hooks -------------------------------------------------------------------
+
+namespace {
+
+void StartMenus() {
+    MenuHooks.IsShortCut = [](TComponent* menu, TWMKey& message) {
+        auto* m = dynamic_cast<TMenu*>(menu);
+        return m && m->IsShortCut(message);
+    };
+    MenuHooks.Popup = [](TComponent* menu, TControl* control, TPoint pos) {
+        auto* popup = dynamic_cast<TPopupMenu*>(menu);
+        if (!popup || !popup->AutoPopup()) return false;
+        popup->SetPopupComponent(control);
+        popup->Popup(pos.X, pos.Y);
+        return true;
+    };
+    MenuHooks.MenuHandle = [](TComponent* menu) -> HMENU {
+        auto* m = dynamic_cast<TMainMenu*>(menu);
+        return m ? m->Handle() : nullptr;
+    };
+    MenuHooks.DispatchCommand = [](TComponent* menu, Word command) {
+        auto* m = dynamic_cast<TMenu*>(menu);
+        return m && m->DispatchCommand(command);
+    };
+    MenuHooks.MenuMessage = [](TComponent*, TMessage& message) { return TMenu::DispatchOwnerDraw(message); };
+}
+
+void StopMenus() {
+    MenuHooks = TMenuHooks{};
+    delete popupList;
+    popupList = nullptr;
+}
+
+}  // namespace
+
+QV_UNIT(kUnitVcl + 200, VclMenus, StartMenus, StopMenus);

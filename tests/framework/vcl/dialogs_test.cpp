@@ -1,0 +1,157 @@
+// Dialogs answered by messages to their windows: message boxes, the input
+// box, the open and save dialogs with a file name typed in.
+#include "framework/vcl/dialogs.h"
+
+#include <dlgs.h>
+
+#include <filesystem>
+
+#include "tests/framework/vcl/modal_driver.h"
+#include "tests/framework/vcl/window_fixture.h"
+
+namespace {
+
+// Presses a dialog button by the command its click sends.
+void Press(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::filesystem::path NewFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const auto folder = std::filesystem::path(temp) / (L"qv-dialogs-" + std::to_wstring(GetTickCount()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, MessageDlgReturnsThePressedButtonsResult) {
+    struct Case {
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        const wchar_t* caption;
+        int press;
+        std::vector<int> shown;
+        int result;
+    };
+    const Case cases[] = {
+        {mtConfirmation, {mbYes, mbNo}, L"Confirmation", IDNO, {IDYES, IDNO}, mrNo},
+        {mtConfirmation, {mbYes, mbNo}, L"Confirmation", IDYES, {IDYES, IDNO}, mrYes},
+        {mtWarning, {mbYes, mbNo, mbCancel}, L"Warning", IDCANCEL, {IDYES, IDNO, IDCANCEL}, mrCancel},
+        {mtError, {mbAbort, mbIgnore}, L"Error", IDIGNORE, {IDABORT, IDRETRY, IDIGNORE}, mrIgnore},
+        {mtInformation, {}, L"Information", IDOK, {IDOK}, mrOk},
+    };
+    for (const Case& c : cases) {
+        std::wstring caption;
+        bool buttonsShown = false;
+        ModalDriver driver([&] {
+            HWND box = FindThreadWindow(L"#32770");
+            if (!box) return false;
+            caption = WindowText(box);
+            buttonsShown = true;
+            for (int id : c.shown) buttonsShown = buttonsShown && GetDlgItem(box, id) != nullptr;
+            Press(box, c.press);
+            return true;
+        });
+        EXPECT_EQ(c.result, MessageDlg(L"Save the changes?", c.type, c.buttons, 0)) << c.caption;
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(c.caption, caption);
+        EXPECT_TRUE(buttonsShown) << c.caption;
+    }
+    // Buttons the box cannot show are refused before anything is shown.
+    EXPECT_THROW(MessageDlg(L"Replace?", mtConfirmation, TMsgDlgButtons{mbYes, mbYesToAll}, 0), EInvalidOperation);
+}
+
+TEST_F(WindowTest, ShowMessageIsCaptionedWithTheTitle) {
+    const String savedTitle = Application->Title();
+    Application->SetTitle(L"QV-420");
+    std::wstring caption;
+    ModalDriver driver([&] {
+        HWND box = FindThreadWindow(L"#32770");
+        if (!box) return false;
+        caption = WindowText(box);
+        Press(box, IDOK);
+        return true;
+    });
+    ShowMessage(L"Done");
+    Application->SetTitle(savedTitle);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(L"QV-420", caption);
+}
+
+TEST_F(WindowTest, InputQueryTakesTheTypedTextOnlyWhenAccepted) {
+    for (int press : {IDOK, IDCANCEL}) {
+        std::wstring shownFirst;
+        ModalDriver driver([&] {
+            HWND box = FindThreadWindow(L"#32770");
+            if (!box || WindowText(box) != L"Channel") return false;
+            HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+            if (!edit) return false;
+            shownFirst = WindowText(edit);
+            SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"433.05000"));
+            Press(box, press);
+            return true;
+        });
+        String value = L"430.00000";
+        const bool accepted = InputQuery(L"Channel", L"Frequency:", value);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(L"430.00000", shownFirst);
+        EXPECT_EQ(press == IDOK, accepted);
+        EXPECT_EQ(press == IDOK ? L"433.05000" : L"430.00000", value);
+    }
+    ModalDriver cancel([] {
+        HWND box = FindThreadWindow(L"#32770");
+        if (box) Press(box, IDCANCEL);
+        return box != nullptr;
+    });
+    EXPECT_EQ(L"12", InputBox(L"Channel", L"Number:", L"12"));
+}
+
+TEST_F(WindowTest, FileDialogsTakeATypedNameWithTheDefaultExtension) {
+    const auto folder = NewFolder();
+    { HANDLE f = CreateFileW((folder / L"radio.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+      CloseHandle(f); }
+    struct Case {
+        bool save;
+        const wchar_t* typed;
+        int press;
+        const wchar_t* expected;  // nullptr: cancelled
+    };
+    const Case cases[] = {
+        {false, L"radio.dat", IDOK, L"radio.dat"},
+        {true, L"backup", IDOK, L"backup.dat"},  // the default extension added
+        {false, L"radio.dat", IDCANCEL, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TOpenDialog> dialog(c.save ? new TSaveDialog(nullptr) : new TOpenDialog(nullptr));
+        dialog->SetFilter(L"Data File(*.dat)|*.dat");
+        dialog->SetDefaultExt(L"*.dat");
+        dialog->SetInitialDir(folder.wstring());
+        dialog->SetFileName(L"before");
+        dialog->SetOptions(dialog->Options() + ofNoChangeDir);
+        if (!c.save) dialog->SetOptions(dialog->Options() + ofFileMustExist);
+        ModalDriver driver([&] {
+            HWND box = FindThreadWindow(L"#32770");
+            if (!box) return false;
+            HWND name = GetDlgItem(box, cmb13);
+            if (!name) name = GetDlgItem(box, edt1);
+            if (!name) return false;
+            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
+            Press(box, c.press);
+            return true;
+        });
+        const bool accepted = dialog->Execute();
+        EXPECT_FALSE(driver.TimedOut()) << c.typed;
+        EXPECT_EQ(c.expected != nullptr, accepted) << c.typed;
+        if (c.expected) {
+            EXPECT_TRUE(std::filesystem::equivalent(folder, std::filesystem::path(dialog->FileName()).parent_path()));
+            EXPECT_EQ(c.expected, std::filesystem::path(dialog->FileName()).filename().wstring());
+            EXPECT_EQ(1, dialog->Files()->Count());
+            EXPECT_EQ(1, dialog->FilterIndex());
+        } else {
+            EXPECT_EQ(L"before", dialog->FileName());
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
