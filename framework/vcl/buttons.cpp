@@ -34,7 +34,6 @@ void TButtonControl::CNCtlColor(TMessage& Message) {
 }
 
 void TButtonControl::Dispatch(TMessage& Message) {
-    QV_DISPATCH_NATIVE_MOUSE(Message)
     if (Message.Msg == CN_CTLCOLORBTN || Message.Msg == CN_CTLCOLORSTATIC) {
         CNCtlColor(Message);
         return;

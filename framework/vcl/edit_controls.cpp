@@ -205,7 +205,6 @@ void TCustomEdit::CMEnter(TMessage& Message) {
 }
 
 void TCustomEdit::Dispatch(TMessage& Message) {
-    QV_DISPATCH_NATIVE_MOUSE(Message)
     switch (Message.Msg) {
     case CN_COMMAND:
         if (Crack<TWMCommand>(Message).NotifyCode == EN_CHANGE && !creating_) Change();

@@ -139,7 +139,6 @@ void TCustomUpDown::DoClick(TUDBtnType Button) {
 }
 
 void TCustomUpDown::Dispatch(TMessage& Message) {
-    QV_DISPATCH_NATIVE_MOUSE(Message)
     switch (Message.Msg) {
     case CN_NOTIFY: {
         auto* header = Crack<TWMNotify>(Message).NMHdr;
@@ -242,6 +241,5 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
 }
 
 void TProgressBar::Dispatch(TMessage& Message) {
-    QV_DISPATCH_NATIVE_MOUSE(Message)
     TWinControl::Dispatch(Message);
 }

@@ -462,7 +462,6 @@ void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message) {
 }
 
 void TCustomListBox::Dispatch(TMessage& Message) {
-    QV_DISPATCH_NATIVE_MOUSE(Message)
     switch (Message.Msg) {
     case CN_COMMAND:
         switch (Crack<TWMCommand>(Message).NotifyCode) {
@@ -684,7 +683,6 @@ void TCustomComboBox::CNMeasureItem(TWMMeasureItem& Message) {
 }
 
 void TCustomComboBox::Dispatch(TMessage& Message) {
-    QV_DISPATCH_NATIVE_MOUSE(Message)
     switch (Message.Msg) {
     case CN_COMMAND:
         switch (Crack<TWMCommand>(Message).NotifyCode) {

@@ -363,7 +363,6 @@ void TPageControl::CMDialogKey(TWMKey& Message) {
 }
 
 void TPageControl::Dispatch(TMessage& Message) {
-    QV_DISPATCH_NATIVE_MOUSE(Message)
     switch (Message.Msg) {
     case CN_NOTIFY: {
         NMHDR* header = Crack<TWMNotify>(Message).NMHdr;

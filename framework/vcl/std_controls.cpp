@@ -236,7 +236,6 @@ void TCustomStaticText::Notification(TComponent* AComponent, TOperation Operatio
 }
 
 void TCustomStaticText::Dispatch(TMessage& Message) {
-    QV_DISPATCH_NATIVE_MOUSE(Message)
     if (Message.Msg == CN_COMMAND) {
         const Word code = Crack<TWMCommand>(Message).NotifyCode;
         if (code == STN_CLICKED) Click();

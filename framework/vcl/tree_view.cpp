@@ -733,7 +733,6 @@ void TCustomTreeView::CNNotify(TWMNotify& Message) {
 }
 
 void TCustomTreeView::Dispatch(TMessage& Message) {
-    QV_DISPATCH_NATIVE_MOUSE(Message)
     if (Message.Msg == CN_NOTIFY) {
         CNNotify(Crack<TWMNotify>(Message));
         return;

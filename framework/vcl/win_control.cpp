@@ -134,6 +134,16 @@ void TWinControl::RouteMouseToControl(TMessage& Message, bool& Handled) {
 
 void TWinControl::Dispatch(TMessage& Message) {
     const UINT msg = Message.Msg;
+    if (handle_ && defWndProc_ != DefWindowProcW && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST &&
+        msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL) {
+        // A native window class presses, selects and tracks with the mouse itself:
+        // it sees the message first, then the control layer raises its events.
+        DefaultHandler(Message);
+        const LRESULT nativeResult = Message.Result;
+        TControl::Dispatch(Message);
+        Message.Result = nativeResult;
+        return;
+    }
     switch (msg) {
     case WM_PAINT: WMPaint(Crack<TWMPaint>(Message)); return;
     case WM_ERASEBKGND: WMEraseBkgnd(Crack<TWMEraseBkgnd>(Message)); return;
