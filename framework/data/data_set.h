@@ -188,6 +188,8 @@ protected:
     void CheckActive() const;
 
 private:
+    // A new record before the current one, or after the last one when AtEnd.
+    void BeginInsert(bool AtEnd);
     friend class TField;
     friend class TDataSource;
     friend class TDataLink;

@@ -27,34 +27,18 @@ void TDataSet::Edit() {
     AfterEdit_(this);
 }
 
-void TDataSet::Insert() {
-    CheckActive();
-    CheckBrowseMode();
-    CheckCanModify();
-    BeforeInsert_(this);
-    BeforeScroll_(this);
-    savedCur_ = cur_;
-    insertPos_ = cur_ < 0 ? 0 : cur_;
-    FillBuffer(*current_, nullptr);
-    active_ = current_.get();
-    readIndex_ = -1;
-    SetState(dsInsert);
-    CalculateFields(*current_);
-    OnNewRecord_(this);
-    modified_ = false;
-    DataEvent(deDataSetChange, 0);
-    AfterInsert_(this);
-    AfterScroll_(this);
-}
+void TDataSet::Insert() { BeginInsert(false); }
 
-void TDataSet::Append() {
+void TDataSet::Append() { BeginInsert(true); }
+
+void TDataSet::BeginInsert(bool AtEnd) {
     CheckActive();
     CheckBrowseMode();
     CheckCanModify();
     BeforeInsert_(this);
     BeforeScroll_(this);
     savedCur_ = cur_;
-    insertPos_ = static_cast<Integer>(view_.size());
+    insertPos_ = AtEnd ? static_cast<Integer>(view_.size()) : (cur_ < 0 ? 0 : cur_);
     FillBuffer(*current_, nullptr);
     active_ = current_.get();
     readIndex_ = -1;

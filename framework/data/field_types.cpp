@@ -62,22 +62,36 @@ bool TNumericField::IsValidChar(WideChar Ch) const {
 
 TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftInteger); }
 
-bool TIntegerField::IsValidChar(WideChar Ch) const { return IsDigitChar(Ch) || Ch == L'+' || Ch == L'-'; }
-
-Variant TIntegerField::ConvertValue(const Variant& Value) const {
-    if (Value.IsNull() || Value.IsEmpty()) return Null;
-    Int64 n = 0;
+bool TNumericField::ReadInteger(const Variant& Value, const wchar_t* TypeName, Int64& Result) const {
+    if (Value.IsNull() || Value.IsEmpty()) return false;
     if (VarIsStr(Value)) {
         const String text = Trim(Value.AsString());
-        if (text.empty()) return Null;
-        if (!TryStrToInt64(text, n)) DatabaseError(L"'" + text + L"' is not a valid integer value for field '" + DisplayName() + L"'");
-    } else {
-        try {
-            n = Value.AsInt64();
-        } catch (const EVariantError&) {
-            ConversionError(L"Integer");
-        }
+        if (text.empty()) return false;
+        if (!TryStrToInt64(text, Result))
+            DatabaseError(L"'" + text + L"' is not a valid integer value for field '" + DisplayName() + L"'");
+        return true;
     }
+    try {
+        Result = Value.AsInt64();
+    } catch (const EVariantError&) {
+        ConversionError(TypeName);
+    }
+    return true;
+}
+
+String TNumericField::IntegerText(const Variant& Value, bool DisplayText) const {
+    const String pattern = PatternFor(DisplayText);
+    if (!pattern.empty()) return FormatFloat(pattern, static_cast<Extended>(Value.AsInt64()));
+    return IntToStr(Value.AsInt64());
+}
+
+bool TNumericField::IsIntegerChar(WideChar Ch) { return IsDigitChar(Ch) || Ch == L'+' || Ch == L'-'; }
+
+bool TIntegerField::IsValidChar(WideChar Ch) const { return IsIntegerChar(Ch); }
+
+Variant TIntegerField::ConvertValue(const Variant& Value) const {
+    Int64 n = 0;
+    if (!ReadInteger(Value, L"Integer", n)) return Null;
     Int64 low = TypeMin(), high = TypeMax();
     if (minValue_ != 0 || maxValue_ != 0) {
         low = std::max<Int64>(low, minValue_);
@@ -88,9 +102,7 @@ Variant TIntegerField::ConvertValue(const Variant& Value) const {
 }
 
 String TIntegerField::FormatText(const Variant& Value, bool DisplayText) const {
-    const String pattern = PatternFor(DisplayText);
-    if (!pattern.empty()) return FormatFloat(pattern, static_cast<Extended>(Value.AsInt64()));
-    return IntToStr(Value.AsInt64());
+    return IntegerText(Value, DisplayText);
 }
 
 TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) { SetDataType(ftSmallint); }
@@ -99,31 +111,18 @@ TAutoIncField::TAutoIncField(TComponent* AOwner) : TIntegerField(AOwner) { SetDa
 
 TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftLargeint); }
 
-bool TLargeintField::IsValidChar(WideChar Ch) const { return IsDigitChar(Ch) || Ch == L'+' || Ch == L'-'; }
+bool TLargeintField::IsValidChar(WideChar Ch) const { return IsIntegerChar(Ch); }
 
 Variant TLargeintField::ConvertValue(const Variant& Value) const {
-    if (Value.IsNull() || Value.IsEmpty()) return Null;
     Int64 n = 0;
-    if (VarIsStr(Value)) {
-        const String text = Trim(Value.AsString());
-        if (text.empty()) return Null;
-        if (!TryStrToInt64(text, n)) DatabaseError(L"'" + text + L"' is not a valid integer value for field '" + DisplayName() + L"'");
-    } else {
-        try {
-            n = Value.AsInt64();
-        } catch (const EVariantError&) {
-            ConversionError(L"Largeint");
-        }
-    }
+    if (!ReadInteger(Value, L"Largeint", n)) return Null;
     if ((minValue_ != 0 || maxValue_ != 0) && (n < minValue_ || n > maxValue_))
         DatabaseError(RangeText(IntToStr(n), IntToStr(minValue_), IntToStr(maxValue_), DisplayName()));
     return Variant(static_cast<long long>(n));
 }
 
 String TLargeintField::FormatText(const Variant& Value, bool DisplayText) const {
-    const String pattern = PatternFor(DisplayText);
-    if (!pattern.empty()) return FormatFloat(pattern, static_cast<Extended>(Value.AsInt64()));
-    return IntToStr(Value.AsInt64());
+    return IntegerText(Value, DisplayText);
 }
 
 namespace {

@@ -40,6 +40,13 @@ public:
 protected:
     // The pattern for the text: DisplayFormat for display; EditFormat for editing.
     String PatternFor(bool DisplayText) const { return DisplayText ? displayFormat_ : editFormat_; }
+    // Shared by the integer fields. The integer a value holds; false for no value
+    // (null, empty or blank text). Text that is no integer and values that cannot
+    // be one raise, naming the field and TypeName.
+    bool ReadInteger(const Variant& Value, const wchar_t* TypeName, Int64& Result) const;
+    // An integer's text by the display or edit pattern, else plain.
+    String IntegerText(const Variant& Value, bool DisplayText) const;
+    static bool IsIntegerChar(WideChar Ch);
 
 private:
     String displayFormat_;
