@@ -190,6 +190,25 @@ private:
     HWND ownWindow_ = nullptr;
 };
 
+// Locks a control canvas and draws it on a painting context for the scope's
+// life; detaches and unlocks also when the painting throws.
+class TPaintContextScope {
+public:
+    TPaintContextScope(TControlCanvas& Canvas, HDC DC) : canvas_(Canvas) {
+        canvas_.Lock();
+        canvas_.UsePaintContext(DC);
+    }
+    ~TPaintContextScope() {
+        canvas_.UsePaintContext(nullptr);
+        canvas_.Unlock();
+    }
+    TPaintContextScope(const TPaintContextScope&) = delete;
+    TPaintContextScope& operator=(const TPaintContextScope&) = delete;
+
+private:
+    TControlCanvas& canvas_;
+};
+
 // A control: a rectangle on its parent that paints, takes the mouse and has
 // the properties forms read from their form files.
 class TControl : public TComponent {

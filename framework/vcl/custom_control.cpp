@@ -55,20 +55,15 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 TCustomControl::~TCustomControl() { canvas_->FreeHandle(); }
 
 void TCustomControl::PaintWindow(HDC DC) {
-    canvas_->Lock();
-    canvas_->UsePaintContext(DC);
+    TPaintContextScope scope(*canvas_, DC);
     controlState_ += csCustomPaint;
     try {
         Paint();
     } catch (...) {
         controlState_ -= csCustomPaint;
-        canvas_->UsePaintContext(nullptr);
-        canvas_->Unlock();
         throw;
     }
     controlState_ -= csCustomPaint;
-    canvas_->UsePaintContext(nullptr);
-    canvas_->Unlock();
 }
 
 // --- TGraphicControl ---------------------------------------------------------
@@ -90,15 +85,6 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 
 void TGraphicControl::WMPaint(TWMPaint& Message) {
     if (!Message.DC) return;
-    canvas_->Lock();
-    canvas_->UsePaintContext(Message.DC);
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->UsePaintContext(nullptr);
-        canvas_->Unlock();
-        throw;
-    }
-    canvas_->UsePaintContext(nullptr);
-    canvas_->Unlock();
+    TPaintContextScope scope(*canvas_, Message.DC);
+    Paint();
 }

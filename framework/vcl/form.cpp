@@ -359,17 +359,8 @@ void TCustomForm::DoHide() {
 // --- Painting ----------------------------------------------------------------
 
 void TCustomForm::PaintWindow(HDC DC) {
-    canvas_->Lock();
-    canvas_->UsePaintContext(DC);
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->UsePaintContext(nullptr);
-        canvas_->Unlock();
-        throw;
-    }
-    canvas_->UsePaintContext(nullptr);
-    canvas_->Unlock();
+    TPaintContextScope scope(*canvas_, DC);
+    Paint();
 }
 
 void TCustomForm::Paint() {

@@ -153,26 +153,20 @@ void PaintOwnerDrawItem(TControlCanvas& canvas, TWinControl& control, TWMDrawIte
                         const std::function<void(Integer, const TRect&, TOwnerDrawState)>& draw) {
     DRAWITEMSTRUCT* item = Message.DrawItemStruct;
     const TOwnerDrawState state = OwnerDrawStateOf(item->itemState);
-    canvas.UsePaintContext(item->hDC);
+    TPaintContextScope scope(canvas, item->hDC);
     canvas.SetFont(control.Font());
     canvas.SetBrush(control.Brush());
     const auto index = static_cast<Integer>(item->itemID);
     const TRect rect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom);
-    try {
-        if (index >= 0 && state.Contains(odSelected)) {
-            canvas.Brush()->SetColor(clHighlight);
-            canvas.Font()->SetColor(clHighlightText);
-        }
-        if (index >= 0)
-            draw(index, rect, state);
-        else
-            canvas.FillRect(rect);
-        if (state.Contains(odFocused)) DrawFocusRect(item->hDC, &item->rcItem);
-    } catch (...) {
-        canvas.UsePaintContext(nullptr);
-        throw;
+    if (index >= 0 && state.Contains(odSelected)) {
+        canvas.Brush()->SetColor(clHighlight);
+        canvas.Font()->SetColor(clHighlightText);
     }
-    canvas.UsePaintContext(nullptr);
+    if (index >= 0)
+        draw(index, rect, state);
+    else
+        canvas.FillRect(rect);
+    if (state.Contains(odFocused)) DrawFocusRect(item->hDC, &item->rcItem);
     Message.Result = TRUE;
 }
 

@@ -195,16 +195,10 @@ void TStatusBar::CNDrawItem(TWMDrawItem& Message) {
     const int index = static_cast<int>(item->itemID);
     if (index < 0 || index >= panels_->Count()) return;
     TStatusPanel* panel = panels_->Items(index);
-    canvas_->UsePaintContext(item->hDC);
-    try {
-        canvas_->SetFont(Font());
-        canvas_->Brush()->SetColor(clBtnFace);
-        DrawPanel(panel, TRect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom));
-    } catch (...) {
-        canvas_->UsePaintContext(nullptr);
-        throw;
-    }
-    canvas_->UsePaintContext(nullptr);
+    TPaintContextScope scope(*canvas_, item->hDC);
+    canvas_->SetFont(Font());
+    canvas_->Brush()->SetColor(clBtnFace);
+    DrawPanel(panel, TRect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom));
 }
 
 void TStatusBar::DrawPanel(TStatusPanel* Panel, const TRect& Rect) {

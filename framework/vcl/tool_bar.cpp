@@ -529,17 +529,12 @@ LRESULT TToolBar::DoCustomDraw(NMTBCUSTOMDRAW& Draw) {
     const bool buttonEvents = OnCustomDrawButton.Assigned() || OnAdvancedCustomDrawButton.Assigned();
     if (!barEvents && !buttonEvents) return CDRF_DODEFAULT;
     const TRect rect(cd.rc.left, cd.rc.top, cd.rc.right, cd.rc.bottom);
-    struct CanvasGuard {
-        TControlCanvas* canvas;
-        explicit CanvasGuard(TControlCanvas* c, HDC dc) : canvas(c) { canvas->UsePaintContext(dc); }
-        ~CanvasGuard() { canvas->UsePaintContext(nullptr); }
-    };
     switch (cd.dwDrawStage) {
     case CDDS_PREPAINT: {
         LRESULT result = buttonEvents ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
         if (OnAdvancedCustomDraw.Assigned()) result |= CDRF_NOTIFYPOSTPAINT;
         if (barEvents) {
-            CanvasGuard guard(canvas_.get(), cd.hdc);
+            TPaintContextScope scope(*canvas_, cd.hdc);
             canvas_->SetFont(Font());
             if (!CustomDraw(rect, cdPrePaint)) return CDRF_SKIPDEFAULT;
         }
@@ -547,7 +542,7 @@ LRESULT TToolBar::DoCustomDraw(NMTBCUSTOMDRAW& Draw) {
     }
     case CDDS_POSTPAINT: {
         if (OnAdvancedCustomDraw.Assigned()) {
-            CanvasGuard guard(canvas_.get(), cd.hdc);
+            TPaintContextScope scope(*canvas_, cd.hdc);
             CustomDraw(rect, cdPostPaint);
         }
         return CDRF_DODEFAULT;
@@ -560,7 +555,7 @@ LRESULT TToolBar::DoCustomDraw(NMTBCUSTOMDRAW& Draw) {
         TTBCustomDrawFlags flags;
         bool defaultDraw;
         {
-            CanvasGuard guard(canvas_.get(), cd.hdc);
+            TPaintContextScope scope(*canvas_, cd.hdc);
             canvas_->SetFont(Font());
             defaultDraw = CustomDrawButton(button, TCustomDrawState::FromBits(cd.uItemState & 0x1FFF), stage, flags);
         }
