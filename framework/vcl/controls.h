@@ -186,8 +186,10 @@ protected:
 
 private:
     TControl* control_ = nullptr;
-    HDC ownDC_ = nullptr;
+    HDC ownDC_ = nullptr;  // taken for drawing outside painting
     HWND ownWindow_ = nullptr;
+    HDC paintDC_ = nullptr;  // given by the painting code
+    int savedState_ = 0;
 };
 
 // Locks a control canvas and draws it on a painting context for the scope's

@@ -11,16 +11,27 @@ void TControlCanvas::SetControl(TControl* Control) {
 }
 
 void TControlCanvas::FreeHandle() {
+    if (paintDC_) {
+        // Tools first, then whatever else the painting changed.
+        AttachOwnHandle(nullptr);
+        RestoreDC(paintDC_, savedState_);
+        paintDC_ = nullptr;
+    }
     if (!ownDC_) return;
-    SetHandle(nullptr);
+    AttachOwnHandle(nullptr);
     ReleaseDC(ownWindow_, ownDC_);
     ownDC_ = nullptr;
     ownWindow_ = nullptr;
 }
 
+// The painting context is the canvas's own until it is detached, so tools stay
+// selected between operations; the context's state is saved and put back whole.
 void TControlCanvas::UsePaintContext(HDC DC) {
     FreeHandle();
-    SetHandle(DC);
+    if (!DC) return;
+    savedState_ = SaveDC(DC);
+    paintDC_ = DC;
+    AttachOwnHandle(DC);
 }
 
 void TControlCanvas::CreateHandle() {
@@ -42,7 +53,7 @@ void TControlCanvas::CreateHandle() {
     }
     ownDC_ = dc;
     ownWindow_ = wnd;
-    SetHandle(dc);
+    AttachOwnHandle(dc);
 }
 
 // --- TCustomControl ----------------------------------------------------------
