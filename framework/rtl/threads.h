@@ -41,7 +41,10 @@ constexpr Cardinal InfiniteWait = 0xFFFFFFFF;
 class TThread : public TObject {
     QV_CLASS(TThread, TObject)
 public:
-    // Created suspended, the thread runs after Start (or Resume).
+    // Created suspended, the thread runs after Start (or Resume). A descendant
+    // passes true and calls Start at the end of its own constructor when it is to
+    // run at once: started from here, Execute could run before the descendant's
+    // members exist.
     explicit TThread(bool createSuspended);
     // Terminates the thread and waits for it when it still runs.
     ~TThread() override;
