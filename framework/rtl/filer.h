@@ -138,6 +138,13 @@ public:
     [[noreturn]] void Error(const String& Message);
 
 private:
+    // A value stored as its bytes, little-endian as the machine holds it.
+    template <class T>
+    T ReadRaw() {
+        T value{};
+        Read(&value, sizeof value);
+        return value;
+    }
     struct Fixup {
         TPersistent* instance;
         const TPropInfo* prop;

@@ -102,26 +102,10 @@ Integer TReader::ReadInteger() {
 
 Int64 TReader::ReadInt64() {
     switch (ReadValue()) {
-        case vaInt8: {
-            std::int8_t v;
-            Read(&v, 1);
-            return v;
-        }
-        case vaInt16: {
-            std::int16_t v;
-            Read(&v, 2);
-            return v;
-        }
-        case vaInt32: {
-            std::int32_t v;
-            Read(&v, 4);
-            return v;
-        }
-        case vaInt64: {
-            std::int64_t v;
-            Read(&v, 8);
-            return v;
-        }
+        case vaInt8: return ReadRaw<std::int8_t>();
+        case vaInt16: return ReadRaw<std::int16_t>();
+        case vaInt32: return ReadRaw<std::int32_t>();
+        case vaInt64: return ReadRaw<std::int64_t>();
         default:
             Error(L"Invalid property value: integer expected");
     }
@@ -136,21 +120,9 @@ Extended TReader::ReadFloat() {
             Read(&v, 10);
             return v;
         }
-        case vaSingle: {
-            float v;
-            Read(&v, 4);
-            return v;
-        }
-        case vaCurrency: {
-            Int64 v;
-            Read(&v, 8);
-            return static_cast<Extended>(v) / 10000;
-        }
-        case vaDate: {
-            double v;
-            Read(&v, 8);
-            return v;
-        }
+        case vaSingle: return ReadRaw<float>();
+        case vaCurrency: return static_cast<Extended>(ReadRaw<Int64>()) / 10000;
+        case vaDate: return ReadRaw<double>();
         default:
             Error(L"Invalid property value: number expected");
     }
@@ -159,25 +131,19 @@ Extended TReader::ReadFloat() {
 float TReader::ReadSingle() {
     if (NextValue() != vaSingle) return static_cast<float>(ReadFloat());
     ReadValue();
-    float v;
-    Read(&v, 4);
-    return v;
+    return ReadRaw<float>();
 }
 
 Int64 TReader::ReadCurrency() {
     if (NextValue() != vaCurrency) return static_cast<Int64>(ReadFloat() * 10000);
     ReadValue();
-    Int64 v;
-    Read(&v, 8);
-    return v;
+    return ReadRaw<Int64>();
 }
 
 double TReader::ReadDate() {
     if (NextValue() != vaDate) return static_cast<double>(ReadFloat());
     ReadValue();
-    double v;
-    Read(&v, 8);
-    return v;
+    return ReadRaw<double>();
 }
 
 String TReader::ReadString() {
