@@ -197,8 +197,16 @@ TEST(SerialComPortTest, DiscardsInputAndOutputAndCountsPendingOutput) {
         pending = qvtest::PumpUntil([&] { return radio.port.PendingOutputCount() > 0; }, 50);
     }
     ASSERT_TRUE(pending) << "the line never backed up";
+    // The output thread may still be handing bytes to the line: wait until the
+    // free room stops changing, or a block sized from it could fit after all.
+    int free = radio.port.CurrentDispatcher()->OutputFree();
+    for (int still = 0, round = 0; still < 4 && round < 100; ++round) {
+        qvtest::PumpUntil([] { return false; }, 100);
+        const int now = radio.port.CurrentDispatcher()->OutputFree();
+        still = now == free ? still + 1 : 0;
+        free = now;
+    }
     // Exactly the free room fits; one byte more is refused whole.
-    const int free = radio.port.CurrentDispatcher()->OutputFree();
     if (free > 0) {
         const std::vector<char> more(static_cast<size_t>(free) + 1, 'y');
         EXPECT_THROW(radio.port.WriteBlock(more.data(), static_cast<Word>(more.size())), EOutputBufferTooSmall);
