@@ -293,6 +293,7 @@ TEST(SerialComPortTest, ClosingWhileBytesArriveAndFromInsideAHandlerIsSafe) {
     radio.port.SetOpen(true);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() > 10; }));
     radio.Send(kStopStream);
+    Settle(radio);  // the stream has stopped before the next test uses the line
     radio.port.SetOpen(false);
 }
 
