@@ -12,6 +12,7 @@
 
 #include "comm/ser_com_port.h"
 #include "tests/comm/modal_form_driver.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -298,12 +299,9 @@ TEST(SerialComPortTest, ClosingWhileBytesArriveAndFromInsideAHandlerIsSafe) {
 }
 
 TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    const String trace = String(folder) + L"comm_test.trc";
-    const String log = String(folder) + L"comm_test.log";
-    DeleteFileW(trace.c_str());
-    DeleteFileW(log.c_str());
+    const qvtest::TempFolder folder;  // runs of this suite may overlap
+    const String trace = folder.File(L"comm_test.trc");
+    const String log = folder.File(L"comm_test.log");
     RadioPort radio;
     radio.port.SetTraceName(trace);
     radio.port.SetLogName(log);
@@ -338,7 +336,7 @@ TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
     radio.port.SetTracing(tlAppend);
     EXPECT_EQ(radio.port.Tracing(), tlOff);
     EXPECT_EQ(ReadFileText(trace), "Transmit: PROGRAM\r\n\r\nReceive: QSPHSBN\r\nTransmit: A\r\n\r\nReceive: B\r\n");
-    radio.port.SetTraceName(String(folder) + L"no such folder\\comm_test.trc");
+    radio.port.SetTraceName(folder.File(L"no such folder\\comm_test.trc"));
     radio.port.SetTracing(tlOn);
     radio.Send("A");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 9; }));

@@ -6,6 +6,7 @@
 
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/exceptions.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -155,9 +156,8 @@ TEST(StringsTest, FileNames) {
 }
 
 TEST(StringsTest, FilesOnDisk) {
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    const String directory = IncludeTrailingPathDelimiter(folder) + L"rtl_strings_\u4fe1";
+    const qvtest::TempFolder folder;
+    const String directory = folder.File(L"rtl_strings_\u4fe1");
     CreateDirectoryW(directory.c_str(), nullptr);
     ASSERT_TRUE(DirectoryExists(directory));
     EXPECT_FALSE(FileExists(directory));

@@ -8,20 +8,13 @@
 
 #include "tests/framework/vcl/modal_driver.h"
 #include "tests/framework/vcl/window_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 // Presses a dialog button by the command its click sends.
 void Press(HWND dialog, int id) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-std::filesystem::path NewFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const auto folder = std::filesystem::path(temp) / (L"qv-dialogs-" + std::to_wstring(GetTickCount()));
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 }  // namespace
@@ -109,7 +102,8 @@ TEST_F(WindowTest, InputQueryTakesTheTypedTextOnlyWhenAccepted) {
 }
 
 TEST_F(WindowTest, FileDialogsTakeATypedNameWithTheDefaultExtension) {
-    const auto folder = NewFolder();
+    const qvtest::TempFolder temp;
+    const std::filesystem::path folder(temp.Path().c_str());
     { HANDLE f = CreateFileW((folder / L"radio.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
       CloseHandle(f); }
     struct Case {
@@ -153,5 +147,4 @@ TEST_F(WindowTest, FileDialogsTakeATypedNameWithTheDefaultExtension) {
             EXPECT_EQ(L"before", dialog->FileName());
         }
     }
-    std::filesystem::remove_all(folder);
 }

@@ -8,6 +8,7 @@
 #include "framework/vcl/metafile.h"
 #include "framework/vcl/picture.h"
 #include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/temp_folder.h"
 
 using vcltest::Fill;
 using vcltest::Near;
@@ -272,7 +273,7 @@ TEST(Icon, SavesLoadsAndDrawsWithItsMask) {
 }
 
 TEST(Picture, ChoosesTheGraphicByExtension) {
-    vcltest::TempDir folder;
+    qvtest::TempFolder folder;
     TBitmap bitmap;
     PaintQuadrants(bitmap);
     bitmap.SaveToFile(folder.File(L"q.bmp"));

@@ -33,32 +33,4 @@ inline bool Near(TColor a, TColor b, int tolerance) {
     return true;
 }
 
-// A folder of the test's own under the temporary folder, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        path_ = String(base) + L"qv-vcl-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(counter_++);
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~TempDir() {
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((path_ + L"\\*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileW((path_ + L"\\" + data.cFileName).c_str());
-            } while (FindNextFileW(find, &data));
-            FindClose(find);
-        }
-        RemoveDirectoryW(path_.c_str());
-    }
-    String File(const String& name) const { return path_ + L"\\" + name; }
-
-private:
-    String path_;
-    static inline int counter_ = 0;
-};
-
 }  // namespace vcltest
