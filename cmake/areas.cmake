@@ -57,6 +57,19 @@ function(qv_area name)
   qv_form_resources(${name} INTERFACE)
 endfunction()
 
+# What a test's command starts with: on Linux, Wine in a prefix of the test's own
+# (no Wine server, so no cursor, focus or foreground window, is shared with a test
+# running beside it), copied from one template prefix initialised once.
+function(qv_test_runner out name)
+  set(runner)
+  if(CMAKE_HOST_UNIX)
+    set(prefixes ${CMAKE_BINARY_DIR}/test-wineprefix)
+    set(runner ${PROJECT_SOURCE_DIR}/tools/wine-run --no-window-manager
+        --copy-of ${prefixes}/template --prefix ${prefixes}/${name})
+  endif()
+  set(${out} ${runner} PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest executable per area, registered with CTest.
 #   qv_test(<name> DEPENDS <libs...>)
 function(qv_test name)
@@ -71,7 +84,8 @@ function(qv_test name)
     set(A_TIMEOUT 300)
   endif()
   # Suites named Serial* need a peer on a serial line and run in qv_serial_test runs.
-  add_test(NAME ${name} COMMAND ${name} --gtest_filter=-Serial*)
+  qv_test_runner(runner ${name})
+  add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=-Serial*)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
                        ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT}")
 endfunction()
@@ -93,9 +107,9 @@ function(qv_serial_test test)
   if(A_NO_MODEM_LINES)
     set(modem_lines)
   endif()
+  qv_test_runner(runner ${test}.${A_NAME})
   add_test(NAME ${test}.${A_NAME}
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-run --prefix ${QV_WINEPREFIX} --no-window-manager
-                   --peer "${PROJECT_SOURCE_DIR}/${A_PEER}" ${modem_lines}
+           COMMAND ${runner} --peer "${PROJECT_SOURCE_DIR}/${A_PEER}" ${modem_lines}
                    $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
   set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
                        ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT};QV_SERIAL_RUN=1")
