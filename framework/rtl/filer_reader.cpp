@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 
 #include "framework/rtl/filer.h"
@@ -244,34 +245,14 @@ void TReader::SkipValue() {
             while (!EndOfList()) SkipValue();
             ReadListEnd();
             break;
-        case vaInt8: {
-            Byte b[1];
-            Read(b, 1);
-            break;
-        }
-        case vaInt16: {
-            Byte b[2];
-            Read(b, 2);
-            break;
-        }
+        case vaInt8: ReadRaw<std::array<Byte, 1>>(); break;
+        case vaInt16: ReadRaw<std::array<Byte, 2>>(); break;
         case vaInt32:
-        case vaSingle: {
-            Byte b[4];
-            Read(b, 4);
-            break;
-        }
+        case vaSingle: ReadRaw<std::array<Byte, 4>>(); break;
         case vaInt64:
         case vaCurrency:
-        case vaDate: {
-            Byte b[8];
-            Read(b, 8);
-            break;
-        }
-        case vaExtended: {
-            Byte b[10];
-            Read(b, 10);
-            break;
-        }
+        case vaDate: ReadRaw<std::array<Byte, 8>>(); break;
+        case vaExtended: ReadRaw<std::array<Byte, 10>>(); break;
         case vaString:
         case vaIdent:
             ReadStr();
