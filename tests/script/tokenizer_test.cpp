@@ -74,7 +74,7 @@ TEST(ScriptTokenizer, PascalScriptFragments) {
         {L"'ab'#13#10'c'", L"str:'ab\r\nc'"},
         {L"'a' 'b'", L"str:'a' str:'b'"},  // parts join only when adjacent
         {L"'never closed", L"ch:' id:never id:closed"},
-        {L"'line\r\nbreak'", L"ch:' id:line id:break ch:'"},
+        {L"'line\r\nbreak'", L"ch:' id:line kw:break ch:'"},
         {L"'tab\tinside'", L"str:'tab\tinside'"},
         {L"# x", L"ch:# id:x"},
         {L"1.5e10 2E-3 6.02e+23 $FF $ff", L"num:1.5e10 num:2E-3 num:6.02e+23 num:$FF num:$ff"},
@@ -95,7 +95,7 @@ TEST(ScriptTokenizer, CppScriptFragments) {
         {L"\"it's\"", L"str:'it's'"},
         {L"\"ab\"\"cd\"", L"str:'abcd'"},  // a doubled quote is two adjacent strings here
         {L"\"never closed", L"ch:\" id:never id:closed"},
-        {L"\"ends in a backslash\\", L"ch:\" id:ends id:in id:a id:backslash ch:\\"},
+        {L"\"ends in a backslash\\", L"ch:\" id:ends kw:in id:a id:backslash ch:\\"},
         {L"0x1F 0XAB 017 1.25e-2", L"num:$1F num:0 id:XAB num:017 num:1.25e-2"},
         {L"#0x41#66", L"str:'AB'"},
         {L"{ x; }", L"ch:{ id:x ch:; ch:}"},  // braces are no comment in this language

@@ -204,9 +204,9 @@ TEST(ScriptXMLTree, ItemsMoveBetweenParentsAndNeverFormACycle) {
     EXPECT_EQ(a->Count(), 0);
     EXPECT_EQ(c->Parent(), b);
     root.InsertItem(0, c);
-    EXPECT_EQ(Shape(&root), L"c[] a[] Beta[] new[]");
+    EXPECT_EQ(Shape(&root), L"[](c[] a[] Beta[] new[])");
     EXPECT_THROW(root.InsertItem(4, a), EListError);
-    EXPECT_EQ(Shape(&root), L"c[] a[] Beta[] new[]");  // refused before moving
+    EXPECT_EQ(Shape(&root), L"[](c[] a[] Beta[] new[])");  // refused before moving
     EXPECT_THROW(root.Items(4), EListError);
 
     // An element cannot go below itself or its descendants.
@@ -216,7 +216,7 @@ TEST(ScriptXMLTree, ItemsMoveBetweenParentsAndNeverFormACycle) {
     EXPECT_EQ(grandchild->Root(), &root);
 
     delete a;  // leaves its parent
-    EXPECT_EQ(Shape(&root), L"c[] Beta[] new[]");
+    EXPECT_EQ(Shape(&root), L"[](c[] Beta[] new[])");
 }
 
 TEST(ScriptXMLTree, AssignCopiesDeeplyEvenFromOwnDescendant) {
