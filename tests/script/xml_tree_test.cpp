@@ -1,0 +1,269 @@
+#include "script/compiler/xml_tree.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/rtl/streams.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// The tree as one text: name[text](children...), for comparing trees.
+String Shape(const TscXMLItem* item) {
+    String result = item->Name() + L"[" + item->Text() + L"]";
+    if (item->Count() > 0) {
+        result += L"(";
+        for (Integer i = 0; i < item->Count(); ++i) result += (i ? L" " : L"") + Shape(item->Items(i));
+        result += L")";
+    }
+    return result;
+}
+
+String Attr(const String& name, const String& value) { return name + L"=\"" + EscapeText(value) + L"\""; }
+
+TEST(ScriptXMLTree, RoundTripKeepsEveryEscapedCharacterAndAttribute) {
+    // Every character the escaping touches, texts that look escaped, and
+    // characters beyond the ASCII range, two of them outside the 16-bit plane.
+    const std::vector<String> values = {
+        L"line\nfeed",       L"carriage\rreturn", L"say \"hi\"",  L"a < b > c",     L"Tom & Jerry",
+        L"&#65;",            L"&quot;",           L"&#38;&amp;",  L"&#",            L"tab\there 'single'",
+        L"\u4fe1\u9053 \u9891\u7387", L"\U0001F600 \U00010348", L"", L" leading and trailing ",
+    };
+    for (const bool indented : {false, true}) {
+        TscXMLDocument document;
+        document.SetIndented(indented);
+        TscXMLItem* root = document.Root();
+        root->SetName(L"program");
+        for (size_t i = 0; i < values.size(); ++i) {
+            TscXMLItem* item = root->Add();
+            item->SetName(L"string");
+            item->SetText(Attr(L"text", values[i]) + L" " + Attr(L"pos", L"1:" + std::to_wstring(i)));
+            item->Add()->SetName(L"empty");
+        }
+        // A long attribute whose surrogate pairs straddle the writer's 4096-character flushes.
+        String big;
+        for (int i = 0; i < 3000; ++i) big += L"x\U0001F600";
+        root->Add()->SetText(Attr(L"big", big));
+        root->Items(root->Count() - 1)->SetName(L"big");
+
+        const String text = SaveXMLText(document);
+        TscXMLDocument loaded;
+        LoadXMLText(loaded, text);
+        EXPECT_EQ(Shape(loaded.Root()), Shape(document.Root())) << indented;
+        ASSERT_EQ(loaded.Root()->Count(), static_cast<Integer>(values.size()) + 1);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const TscXMLItem* item = loaded.Root()->Items(static_cast<Integer>(i));
+            EXPECT_EQ(item->Prop(L"text"), values[i]) << i;
+            EXPECT_EQ(item->Prop(L"POS"), L"1:" + std::to_wstring(i));
+        }
+        EXPECT_EQ(loaded.Root()->Items(static_cast<Integer>(values.size()))->Prop(L"big"), big);
+    }
+}
+
+TEST(ScriptXMLTree, WritesTheDeclarationAndIndentsTwoBlanksPerLevel) {
+    TscXMLDocument document;
+    document.Root()->SetName(L"a");
+    TscXMLItem* b = document.Root()->Add();
+    b->SetName(L"b");
+    b->SetText(L"x=\"1\"");
+    b->Add()->SetName(L"c");
+    TscXMLItem* d = document.Root()->Add();
+    d->SetName(L"d");
+    d->SetText(L" y=\"2\"");  // already begins with a blank: none is added
+    EXPECT_EQ(SaveXMLText(document), L"<?xml version=\"1.0\"?><a><b x=\"1\"><c/></b><d y=\"2\"/></a>");
+    document.SetIndented(true);
+    EXPECT_EQ(SaveXMLText(document),
+              L"<?xml version=\"1.0\"?>\r\n<a>\r\n  <b x=\"1\">\r\n    <c/>\r\n  </b>\r\n  <d y=\"2\"/>\r\n</a>\r\n");
+}
+
+TEST(ScriptXMLTree, ReadsWhatOthersMayWrite) {
+    TscXMLDocument document;
+    LoadXMLText(document,
+                L"\xFEFF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                L"<!-- a comment with > and <tags> inside -->\n"
+                L"<Root kind=\"r\">text between tags is ignored"
+                L"  <empty/><short a=\"1\"/><spaced a=\"2\" /><!----><Child\tb=\"3\"></CHILD >"
+                L"  <raw t=\"&#65;&quot;&#66\" u=\"&#0;&#1114112;&#x41;\"/>"
+                L"</root>");
+    const TscXMLItem* root = document.Root();
+    EXPECT_EQ(Shape(root), L"Root[kind=\"r\"](empty[] short[a=\"1\"] spaced[a=\"2\"] Child[b=\"3\"] "
+                           L"raw[t=\"&#65;&quot;&#66\" u=\"&#0;&#1114112;&#x41;\"])");
+    EXPECT_EQ(root->Items(3)->Prop(L"b"), L"3");  // a tab separates the attribute too
+    // Plain "&#65;" decodes; an unfinished or impossible code stays as written.
+    EXPECT_EQ(root->Items(4)->Prop(L"t"), L"A\"&#66");
+    EXPECT_EQ(root->Items(4)->Prop(L"u"), L"&#0;&#1114112;&#x41;");
+    EXPECT_EQ(root->Items(4)->Prop(L"missing"), L"");
+}
+
+TEST(ScriptXMLTree, PropMatchesWholeNamesOnly) {
+    TscXMLItem item;
+    item.SetText(L"xtext=\"no\" text = \"no\" Text=\"yes\" other=\"a text=\"");
+    EXPECT_EQ(item.Prop(L"text"), L"yes");
+    EXPECT_EQ(item.Prop(L"ext"), L"");
+}
+
+TEST(ScriptXMLTree, DataEndingInsideAnElementKeepsWhatWasRead) {
+    TscXMLDocument document;
+    LoadXMLText(document, L"<?xml version=\"1.0\"?><a><b><c x=\"1\"/>");
+    EXPECT_EQ(Shape(document.Root()), L"a[](b[](c[x=\"1\"]))");
+    // So does a comment left open.
+    LoadXMLText(document, L"<?xml version=\"1.0\"?><a><b/><!-- <c/>");
+    EXPECT_EQ(Shape(document.Root()), L"a[](b[])");
+}
+
+TEST(ScriptXMLTree, DamagedXMLIsRefusedWithItsPositionAndChangesNothing) {
+    String deep = L"<?xml?>";
+    for (Integer i = 0; i <= kMaxXMLDepth; ++i) deep += L"<a>";
+    const struct {
+        String text;
+        Integer line, column;
+        const wchar_t* reason;
+    } cases[] = {
+        {L"", 1, 1, L"declaration"},
+        {L"  \n <a/>", 2, 2, L"declaration"},
+        {L"<!-- only a comment -->", 1, 24, L"declaration"},
+        {L"<?xml?>\n<a>\n  <b x=\"1\"\n", 3, 3, L"ends inside a tag"},
+        {L"<?xml", 1, 1, L"ends inside a tag"},
+        {L"<?xml?><a><b <c/></a>", 1, 14, L"'<' inside a tag"},
+        {L"<?xml?>\n<a>\n <b></a>", 3, 5, L"</a> does not close <b>"},
+        {L"<?xml?><a></b>", 1, 11, L"does not close"},
+        {L"<?xml?><a><b/></ a>", 1, 15, L"does not close"},
+        {L"<?xml?><a><></a>", 1, 11, L"does not close"},
+        {L"<?xml?></a>", 1, 8, L"closing tag"},
+        {deep, 1, 8 + 3 * kMaxXMLDepth, L"deeper than 1000"},
+    };
+    for (const auto& c : cases) {
+        TscXMLDocument document;
+        LoadXMLText(document, L"<?xml?><kept a=\"1\"><child/></kept>");
+        try {
+            LoadXMLText(document, c.text);
+            ADD_FAILURE() << "accepted: " << ToUtf8(c.text);
+        } catch (const EscXMLError& e) {
+            EXPECT_EQ(e.Line, c.line) << ToUtf8(c.text);
+            EXPECT_EQ(e.Column, c.column) << ToUtf8(c.text);
+            const String message = e.Message();
+            EXPECT_EQ(message.rfind(L"Invalid file format at line " + std::to_wstring(c.line) + L", column " +
+                                        std::to_wstring(c.column), 0),
+                      0u)
+                << e.what();
+            EXPECT_NE(message.find(c.reason), String::npos) << e.what();
+        }
+        EXPECT_EQ(Shape(document.Root()), L"kept[a=\"1\"](child[])") << ToUtf8(c.text);
+    }
+}
+
+TEST(ScriptXMLTree, NestingUpToTheBoundLoads) {
+    String text = L"<?xml?>";
+    for (Integer i = 0; i < kMaxXMLDepth; ++i) text += L"<a>";
+    TscXMLDocument document;
+    LoadXMLText(document, text);
+    Integer depth = 1;
+    for (const TscXMLItem* item = document.Root(); item->Count() > 0; item = item->Items(0)) ++depth;
+    EXPECT_EQ(depth, kMaxXMLDepth);
+}
+
+TEST(ScriptXMLTree, BytesThatAreNotUTF8ReadAsReplacementCharacters) {
+    // A stray continuation byte, a truncated sequence, an over-long form and a
+    // lead byte at the very end.
+    TStringStream stream(std::string("<?xml?><a t=\"\x80z\xE4\xBD\" u=\"\xC0\xAF\"/>\xF0"));
+    TscXMLDocument document;
+    document.LoadFromStream(&stream);
+    EXPECT_EQ(document.Root()->Prop(L"t"), L"\uFFFDz\uFFFD");
+    EXPECT_EQ(document.Root()->Prop(L"u"), L"\uFFFD");
+}
+
+TEST(ScriptXMLTree, LoadingLeavesTheStreamAfterTheLastCharacterItRead) {
+    // Long enough that the reader fills its buffer more than once.
+    const std::string head = "junk<?xml?><a x=\"" + std::string(6000, 'y') + "\"></a>";
+    TStringStream stream(head + "<after/>");
+    stream.SetPosition(4);
+    TscXMLDocument document;
+    document.LoadFromStream(&stream);
+    EXPECT_EQ(stream.Position(), static_cast<Int64>(head.size()));
+    // What follows starts no declaration.
+    EXPECT_THROW(document.LoadFromStream(&stream), EscXMLError);
+}
+
+TEST(ScriptXMLTree, ItemsMoveBetweenParentsAndNeverFormACycle) {
+    TscXMLItem root;
+    TscXMLItem* a = root.Add();
+    a->SetName(L"a");
+    TscXMLItem* b = root.Add();
+    b->SetName(L"Beta");
+    TscXMLItem* c = a->Add();
+    c->SetName(L"c");
+
+    EXPECT_EQ(root.Find(L"BETA"), 1);
+    EXPECT_EQ(root.Find(L"c"), -1);
+    EXPECT_EQ(root.FindItem(L"beta"), b);
+    TscXMLItem* added = root.FindItem(L"new");
+    EXPECT_EQ(root.Count(), 3);
+    EXPECT_EQ(added->Parent(), &root);
+    EXPECT_EQ(c->Root(), &root);
+
+    b->AddItem(c);  // moves: a loses it
+    EXPECT_EQ(a->Count(), 0);
+    EXPECT_EQ(c->Parent(), b);
+    root.InsertItem(0, c);
+    EXPECT_EQ(Shape(&root), L"[](c[] a[] Beta[] new[])");
+    EXPECT_THROW(root.InsertItem(4, a), EListError);
+    EXPECT_EQ(Shape(&root), L"[](c[] a[] Beta[] new[])");  // refused before moving
+    EXPECT_THROW(root.Items(4), EListError);
+
+    // An element cannot go below itself or its descendants.
+    TscXMLItem* grandchild = a->Add()->Add();
+    EXPECT_THROW(a->AddItem(a), EInvalidOperation);
+    EXPECT_THROW(grandchild->AddItem(a), EInvalidOperation);
+    EXPECT_EQ(grandchild->Root(), &root);
+
+    delete a;  // leaves its parent
+    EXPECT_EQ(Shape(&root), L"[](c[] Beta[] new[])");
+}
+
+TEST(ScriptXMLTree, AssignCopiesDeeplyEvenFromOwnDescendant) {
+    TscXMLItem source;
+    source.SetName(L"s");
+    source.SetText(L"a=\"1\"");
+    int marker = 0;
+    source.SetData(&marker);
+    TscXMLItem* child = source.Add();
+    child->SetName(L"k");
+    child->Add()->SetName(L"g");
+
+    TscXMLItem copy;
+    copy.Add()->SetName(L"old");
+    copy.Assign(&source);
+    EXPECT_EQ(Shape(&copy), Shape(&source));
+    EXPECT_EQ(copy.Data(), &marker);
+    EXPECT_NE(copy.Items(0), child);
+    EXPECT_EQ(copy.Items(0)->Parent(), &copy);
+
+    source.Assign(child);  // the source is one of the children Assign clears
+    EXPECT_EQ(Shape(&source), L"k[](g[])");
+    source.Assign(nullptr);
+    EXPECT_EQ(source.Count(), 0);
+}
+
+TEST(ScriptXMLTree, FilesRoundTripAndOnlyRegularFilesAreRead) {
+    qvtest::TempFolder folder;
+    TscXMLDocument document;
+    document.Root()->SetName(L"grammar");
+    document.Root()->SetText(Attr(L"text", L"\u8bed\u8a00 & <more>"));
+    document.SaveToFile(folder.File(L"g.xml"));
+    TscXMLDocument loaded;
+    loaded.LoadFromFile(folder.File(L"g.xml"));
+    EXPECT_EQ(loaded.Root()->Prop(L"text"), L"\u8bed\u8a00 & <more>");
+
+    EXPECT_THROW(loaded.LoadFromFile(folder.File(L"missing.xml")), EFOpenError);
+    EXPECT_THROW(loaded.LoadFromFile(folder.Path()), EStreamError);
+
+    folder.WriteBytes(L"bad.xml", "<?xml?>\r\n<a>\r\n</b>");
+    try {
+        loaded.LoadFromFile(folder.File(L"bad.xml"));
+        ADD_FAILURE() << "accepted a damaged file";
+    } catch (const EscXMLError& e) {
+        EXPECT_NE(e.Message().find(L"bad.xml\" at line 3, column 1"), String::npos) << e.what();
+    }
+    EXPECT_EQ(loaded.Root()->Prop(L"text"), L"\u8bed\u8a00 & <more>");
+}
+
+}  // namespace
