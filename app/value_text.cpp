@@ -22,9 +22,7 @@ String BytesToText(const Byte* bytes, int count) {
     return text;
 }
 
-bool IsHexDigit(WideChar c) {
-    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
-}
+bool IsHexDigit(WideChar c) { return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f'); }
 
 Integer HexTextToInt(const String& text) {
     // Only hexadecimal digits: no blanks or signs slip through.
