@@ -11,7 +11,7 @@ namespace {
 
 bool HasHexLetter(const String& text) {
     for (WideChar c : text)
-        if ((c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f')) return true;
+        if (IsHexDigit(c) && !(c >= L'0' && c <= L'9')) return true;
     return false;
 }
 
@@ -115,7 +115,9 @@ std::array<Byte, 2> EncodeToneCode(const String& text) {
     const String tone = CutAt(text, L"Hz");
     if (tone.empty()) return {0xFF, 0xFF};
     if (tone[0] == L'D') {
-        // D, three octal digits a b c, polarity N or I.
+        // D, three digits a b c, polarity N or I. The digits are stored as
+        // hexadecimal nibbles: radios hold codes with digits beyond 7 ("DA23N"
+        // from 23 8A), and such a code must store back to the bytes it came from.
         WideChar polarity = tone.size() == 5 ? tone[4] : L'?';
         if (polarity == L'N' || polarity == L'n')
             polarity = L'8';
@@ -123,7 +125,7 @@ std::array<Byte, 2> EncodeToneCode(const String& text) {
             polarity = L'C';
         else
             polarity = L'?';
-        if (polarity == L'?' || !IsOctalDigit(tone[1]) || !IsOctalDigit(tone[2]) || !IsOctalDigit(tone[3]))
+        if (polarity == L'?' || !IsHexDigit(tone[1]) || !IsHexDigit(tone[2]) || !IsHexDigit(tone[3]))
             throw EConvertError(L"'" + text + L"' is not a valid DCS code");
         return {HexTextToByte(tone.substr(2, 2)), HexTextToByte(String{polarity, tone[1]})};
     }

@@ -50,6 +50,9 @@ void StoreChannelField(int channel, int kind, const String& text);
 std::array<Byte, 4> EncodeFrequencyBcd(const String& text);
 
 // "D023N", "67.0" (optionally followed by "Hz") as 2 bytes; FF FF for "".
+// DCS digits are stored as hexadecimal nibbles, so every tone text that
+// DecodeChannel gives ("DA23N" from 23 8A) stores back to the bytes it came
+// from; EConvertError for text no decode gives (wrong length or letters).
 std::array<Byte, 2> EncodeToneCode(const String& text);
 
 // The canonical tone for typed text: CTCSS clamped to 30.0 to 290.0, a valid

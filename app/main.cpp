@@ -1,38 +1,30 @@
-// Program entry: one top-level window titled "QV-420" and the message loop.
+// Program entry: starts the areas, creates the main form through the application
+// object and runs the message loop until the main form closes.
 #include "framework/rtl/win32.h"
 
-namespace {
+#include "framework/rtl/exceptions.h"
+#include "framework/rtl/units.h"
+#include "framework/vcl/application.h"
+#include "framework/vcl/forms.h"
 
-LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    int status = 0;
+    try {
+        InitializeUnits();
+        Application->Initialize();
+        Application->SetTitle(L"QV-420");
+        // A plain form stands in for the main window until it has a form of its own.
+        TForm* mainForm = nullptr;
+        Application->CreateForm(mainForm);
+        mainForm->SetCaption(L"QV-420");
+        mainForm->SetPosition(poDefaultPosOnly);
+        mainForm->SetBounds(0, 0, 800, 600);
+        Application->Run();
+    } catch (const Exception& e) {
+        // Start-up failed before the message loop could report it.
+        MessageBoxW(nullptr, e.Message().c_str(), L"QV-420", MB_OK | MB_ICONSTOP);
+        status = 1;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    windowClass.lpszClassName = L"TfMainFrm";
-    if (!RegisterClassW(&windowClass)) return 1;
-
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"QV-420", WS_OVERLAPPEDWINDOW,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr, instance,
-                                  nullptr);
-    if (!window) return 1;
-    ShowWindow(window, showCommand);
-    UpdateWindow(window);
-
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return static_cast<int>(message.wParam);
+    FinalizeUnits();
+    return status;
 }

@@ -3,14 +3,6 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/strings.h"
 
-namespace {
-
-bool IsHexDigit(WideChar c) {
-    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
-}
-
-}  // namespace
-
 std::array<Byte, 8> ScramblePassword(const Byte* password) {
     std::array<Byte, 8> result{};
     result[0] = static_cast<Byte>(password[0] ^ 0x5E);
@@ -29,6 +21,8 @@ String BytesToText(const Byte* bytes, int count) {
     for (int i = 0; i < count; ++i) text += static_cast<WideChar>(bytes[i]);
     return text;
 }
+
+bool IsHexDigit(WideChar c) { return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f'); }
 
 Integer HexTextToInt(const String& text) {
     // Only hexadecimal digits: no blanks or signs slip through.

@@ -15,6 +15,9 @@ String PrintableCharText(Byte value);
 // n bytes as an n-character text.
 String BytesToText(const Byte* bytes, int count);
 
+// '0'-'9', 'A'-'F' or 'a'-'f'.
+bool IsHexDigit(WideChar c);
+
 // The text read as a hexadecimal number; EConvertError when it is not one.
 Integer HexTextToInt(const String& text);
 

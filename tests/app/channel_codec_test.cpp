@@ -84,8 +84,63 @@ TEST_F(ChannelCodecTest, EncodesTones) {
                  {L"D023i", {0x23, 0xC0}}, {L"67.0", {0x70, 0x06}},  {L"250.3", {0x03, 0x25}},
                  {L"67.0Hz", {0x70, 0x06}}, {L"", {0xFF, 0xFF}},      {L"Hz", {0xFF, 0xFF}}};
     for (const Case& c : cases) EXPECT_EQ(EncodeToneCode(c.text), c.bytes) << ToUtf8(c.text);
-    for (const wchar_t* bad : {L"D089N", L"D023", L"D023X", L"x"})
+    // Text no decode gives: wrong length, a digit that is no hexadecimal digit,
+    // a wrong polarity letter, letters in a CTCSS value, a value beyond four digits.
+    for (const wchar_t* bad : {L"D023", L"D0233N", L"DG23N", L"D02 N", L"D023X", L"x", L"6A.0", L"1000.0", L"-6.0"})
         EXPECT_THROW(EncodeToneCode(bad), EConvertError) << ToUtf8(bad);
+}
+
+// Whatever tone the bytes decode to stores back to exactly those bytes, DCS codes
+// with digits beyond 7 included, as decode and as encode tone alike.
+TEST_F(ChannelCodecTest, DecodedTonesStoreBackUnchanged) {
+    struct Case {
+        Byte b0, b1;
+        const wchar_t* text;
+    } cases[] = {{0x23, 0x80, L"D023N"}, {0x54, 0xC7, L"D754I"}, {0x23, 0x8A, L"DA23N"}, {0xC7, 0x86, L"D6C7N"},
+                 {0x96, 0xC7, L"D796I"}, {0x89, 0xC0, L"D089I"}, {0xFF, 0x8F, L"DFFFN"}, {0xAB, 0xCF, L"DFABI"},
+                 {0x00, 0x80, L"D000N"}, {0x70, 0x06, L"67.0"},  {0x03, 0x25, L"250.3"}, {0x00, 0x00, L"0.0"},
+                 {0x99, 0x79, L"799.9"}, {0x00, 0x90, L"900.0"}, {0xFF, 0xFF, L""}};
+    for (const Case& c : cases) {
+        for (int kind : {cfDecodeTone, cfEncodeTone}) {
+            const int at = kind == cfDecodeTone ? 8 : 10;
+            Byte* record = Record(5);
+            std::fill(record, record + 16, Byte{0x00});
+            record[at] = c.b0;
+            record[at + 1] = c.b1;
+            const TChannelData data = DecodeChannel(record);
+            const String& text = kind == cfDecodeTone ? data.DecodeTone : data.EncodeTone;
+            EXPECT_EQ(text, c.text);
+            record[at] = record[at + 1] = 0x5A;
+            StoreChannelField(5, kind, text);
+            EXPECT_EQ(record[at], c.b0) << ToUtf8(text);
+            EXPECT_EQ(record[at + 1], c.b1) << ToUtf8(text);
+        }
+    }
+}
+
+// Storing every field as the channel windows show it, in the order the channel
+// editor stores them, gives back the record it was decoded from.
+TEST_F(ChannelCodecTest, DecodedRecordsStoreBackUnchanged) {
+    const std::array<Byte, 16> records[] = {
+        // Non-octal DCS codes, switch bits 1 and 7 and bytes 13-15 set.
+        {0x25, 0x06, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0x23, 0x8A, 0x96, 0xC7, 0b10101010, 1, 2, 3},
+        // Highest and lowest frequencies, CTCSS values beyond the selector list.
+        {0x99, 0x99, 0x99, 0x99, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x99, 0x99, 0b01010101, 0xFF, 0, 0x7F},
+        // No transmit frequency, yet an encode tone; no decode tone.
+        {0x00, 0x50, 0x12, 0x15, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x54, 0xCF, 0x00, 0xAA, 0xBB, 0xCC},
+    };
+    for (const auto& original : records) {
+        Byte* record = Record(7);
+        std::copy(original.begin(), original.end(), record);
+        const TChannelData data = DecodeChannel(record);
+        ASSERT_TRUE(data.Valid);
+        StoreChannelField(7, cfRxFrequency, FormatFrequency(data.RxFreq));
+        StoreChannelField(7, cfTxFrequency, data.TxFreq < 0 ? String() : FormatFrequency(data.TxFreq));
+        StoreChannelField(7, cfDecodeTone, data.DecodeTone);
+        StoreChannelField(7, cfEncodeTone, data.EncodeTone);
+        for (int bit = 0; bit < 7; ++bit) StoreChannelField(7, cfFirstBit + bit, data.Bits[bit] ? L"1" : L"0");
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(record[i], original[i]) << "byte " << i;
+    }
 }
 
 TEST_F(ChannelCodecTest, ToneTextsRoundTrip) {

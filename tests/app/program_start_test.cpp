@@ -1,0 +1,102 @@
+// The real program, started as a user starts it: its main window appears and it
+// ends when that window is closed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+// Bound on the program's start (a first Wine process in a fresh prefix is slow)
+// and on its exit after its main window is closed.
+constexpr DWORD kProgramStartMs = 30000;
+constexpr DWORD kProgramExitMs = 10000;
+
+// The started program; ends it should the test stop before it exits by itself.
+class TStartedProgram {
+public:
+    explicit TStartedProgram(const std::wstring& path) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = L"\"" + path + L"\"";
+        started_ = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &info_) != FALSE;
+    }
+    ~TStartedProgram() {
+        if (!started_) return;
+        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 1);
+        CloseHandle(info_.hThread);
+        CloseHandle(info_.hProcess);
+    }
+    TStartedProgram(const TStartedProgram&) = delete;
+    TStartedProgram& operator=(const TStartedProgram&) = delete;
+
+    bool Started() const { return started_; }
+    HANDLE Process() const { return info_.hProcess; }
+    DWORD Id() const { return info_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION info_{};
+    bool started_ = false;
+};
+
+// QV420.exe, found from this executable's folder as the build lays them out.
+std::wstring ProgramPath() {
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self, length);
+    path.erase(path.find_last_of(L"\\/") + 1);
+    return path + QV_PROGRAM_FROM_TESTS;
+}
+
+// The visible top-level window of process `id` titled `title`, or nullptr.
+HWND FindProgramWindow(DWORD id, const wchar_t* title) {
+    struct Search {
+        DWORD id;
+        const wchar_t* title;
+        HWND found;
+    } search{id, title, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t text[64] = {};
+            GetWindowTextW(window, text, 64);
+            if (owner == s.id && IsWindowVisible(window) && std::wstring(text) == s.title) {
+                s.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST(ProgramStartTest, ShowsItsMainWindowAndEndsWhenItCloses) {
+    const std::wstring path = ProgramPath();
+    ASSERT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "no program at the expected place";
+    TStartedProgram program(path);
+    ASSERT_TRUE(program.Started()) << "CreateProcess failed: " << GetLastError();
+
+    HWND window = nullptr;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return (window = FindProgramWindow(program.Id(), L"QV-420")) != nullptr; },
+                                  kProgramStartMs))
+        << "no visible window titled QV-420 within " << kProgramStartMs << " ms";
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    EXPECT_GT(bounds.right - bounds.left, 0);
+    EXPECT_GT(bounds.bottom - bounds.top, 0);
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(program.Process(), kProgramExitMs), WAIT_OBJECT_0)
+        << "the program did not end after its main window closed";
+    DWORD exitCode = 1;
+    GetExitCodeProcess(program.Process(), &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+}
+
+}  // namespace
