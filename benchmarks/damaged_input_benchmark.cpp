@@ -1,8 +1,11 @@
-// What the readers of outside data do with the largest damaged input of each kind:
-// the time to refuse it and the memory it took. Each case runs in a process of its
-// own, so that its peak is its own:
+// What the readers of outside data do with the largest damaged input of each kind,
+// and the time to refuse it. Each case runs in a process of its own, so that its
+// peak memory can be measured from outside (the process counters Wine reports do
+// not follow the heap):
 //   damaged_input_benchmark.exe            runs every case
 //   damaged_input_benchmark.exe <case>     runs one
+//   damaged_input_benchmark.exe <case> prepare   only builds its input (the baseline
+//                                          for a process-wide peak measured outside)
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +14,6 @@
 #include <vector>
 
 #include "framework/rtl/win32.h"
-
-#include <psapi.h>
 
 #include "app/settings.h"
 #include "framework/rtl/exceptions.h"
@@ -138,7 +139,11 @@ std::vector<Case> Cases() {
          [] { TextToBinary(g_bytes); }},
         {"language-device", "language file named COM1 (COM1.Ini beside the program)",
          [] { g_path = TempFile(L"COM1.Ini"); },
-         [] { TIniFile ini(g_path); ini.ReadString(L"Language", L"Confirmation", L""); }},
+         [] {
+             TIniFile ini(g_path);
+             if (ini.ReadString(L"Language", L"Confirmation", L"built-in") != L"built-in") std::puts("read a device");
+             ini.WriteString(L"Language", L"Confirmation", L"x");
+         }},
         {"list-split", "1 MiB list value of 524288 items", [] { g_bytes.assign(1024 * 1024, '|'); },
          [] {
              const String text(g_bytes.begin(), g_bytes.end());
@@ -155,15 +160,9 @@ std::vector<Case> Cases() {
     };
 }
 
-SIZE_T PrivateBytes(bool peak) {
-    PROCESS_MEMORY_COUNTERS counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return peak ? counters.PeakPagefileUsage : counters.PagefileUsage;
-}
-
-int RunOne(const Case& c) {
+int RunOne(const Case& c, bool prepareOnly) {
     c.prepare();
-    const SIZE_T before = PrivateBytes(false);
+    if (prepareOnly) return 0;
     const auto start = std::chrono::steady_clock::now();
     std::string outcome = "accepted";
     try {
@@ -172,16 +171,14 @@ int RunOne(const Case& c) {
         const char* kind = dynamic_cast<const EReadError*>(&e)        ? "EReadError"
                            : dynamic_cast<const EInvalidGraphic*>(&e) ? "EInvalidGraphic"
                            : dynamic_cast<const EFOpenError*>(&e)     ? "EFOpenError"
+                           : dynamic_cast<const EIniFileException*>(&e) ? "EIniFileException"
                                                                       : "Exception";
         outcome = std::string(kind) + ": " + ToUtf8(e.Message());
     } catch (const std::exception& e) {
         outcome = std::string("std::exception: ") + e.what();
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const SIZE_T peak = PrivateBytes(true);
-    const double extra = peak > before ? static_cast<double>(peak - before) / (1024 * 1024) : 0;
-    std::printf("%-18s %s\n    -> %s\n    %.1f ms, peak %.1f MiB above the input\n", c.name, c.input,
-                outcome.substr(0, 200).c_str(), ms, extra);
+    std::printf("%-18s %s\n    -> %s\n    %.1f ms\n", c.name, c.input, outcome.substr(0, 200).c_str(), ms);
     if (!g_path.empty() && g_path.find(L"qv_bench") != String::npos) DeleteFileW(g_path.c_str());
     return 0;
 }
@@ -192,7 +189,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::vector<Case> cases = Cases();
     if (argc > 1) {
         for (const Case& c : cases)
-            if (String(argv[1]) == String(c.name, c.name + std::strlen(c.name))) return RunOne(c);
+            if (String(argv[1]) == String(c.name, c.name + std::strlen(c.name))) return RunOne(c, argc > 2);
         return 2;
     }
     wchar_t self[MAX_PATH];
