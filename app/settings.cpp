@@ -16,16 +16,15 @@ const wchar_t kDefaultDisplayNames[] = L"中文|英文";
 }  // namespace
 
 std::vector<String> SplitListText(const String& text) {
+    // One pass: each item is copied once, whatever the length of the text.
     std::vector<String> items;
-    String rest = text;
-    while (!rest.empty()) {
-        const size_t bar = rest.find(L'|');
-        if (bar == String::npos) {
-            items.push_back(rest);
-            break;
-        }
-        items.push_back(rest.substr(0, bar));
-        rest.erase(0, bar + 1);
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t bar = text.find(L'|', start);
+        const size_t end = bar == String::npos ? text.size() : bar;
+        items.push_back(text.substr(start, end - start));
+        if (bar == String::npos) break;
+        start = bar + 1;
     }
     return items;
 }

@@ -137,6 +137,25 @@ public:
     // Raises EReadError with the message, the property being read and the place.
     [[noreturn]] void Error(const String& Message);
 
+    // The stream position of the next byte read.
+    Int64 Position() const { return bufStart_ + static_cast<Int64>(bufPos_); }
+    // Errors raised from here on name the current position.
+    void MarkPosition() { propPosition_ = Position(); }
+
+    // Objects, lists and collections nest at most this deep; deeper data is refused.
+    static constexpr int MaxNesting = 256;
+    // Counts one level of nesting for as long as it lives; raises EReadError past MaxNesting.
+    class Nesting {
+    public:
+        explicit Nesting(TReader& reader);
+        ~Nesting() { --reader_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        TReader& reader_;
+    };
+
 private:
     // A value stored as its bytes, little-endian as the machine holds it.
     template <class T>
@@ -153,6 +172,11 @@ private:
         String propPath;
     };
     void Read(void* buffer, Integer count);
+    // The bytes left to read: buffered ones and those still in the stream.
+    Int64 Remaining();
+    // A declared length (of `unit`-byte elements) read at `at`: refused unless the data holds it.
+    void CheckLength(Int64 length, Int64 unit, Int64 at);
+    [[noreturn]] void ErrorAt(const String& Message, Int64 Position);
     void ReadPropValue(TPersistent* Instance, const TPropInfo* Prop);
     void FixupReferences();
     TComponent* FindReference(const String& Name);
@@ -166,6 +190,7 @@ private:
     String componentPath_;     // the component being read
     Int64 propPosition_ = 0;   // where it starts
     bool propHandled_ = false;
+    int depth_ = 0;            // nesting levels open
     // Read buffer over the stream.
     std::vector<Byte> buffer_;
     size_t bufPos_ = 0;

@@ -1,5 +1,7 @@
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "framework/rtl/filer.h"
 #include "framework/rtl/properties.h"
@@ -15,6 +17,12 @@ namespace {
 constexpr size_t kReadChunk = 4096;
 
 bool IsIntegerTag(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
+
+// Infinities and NaNs are no values a property can hold.
+template <class T>
+bool Finite(T v) {
+    return std::isfinite(v);
+}
 
 }  // namespace
 
@@ -38,6 +46,33 @@ void TReader::Error(const String& Message) {
     throw EReadError(text);
 }
 
+void TReader::ErrorAt(const String& Message, Int64 Position) {
+    propPosition_ = Position;
+    Error(Message);
+}
+
+TReader::Nesting::Nesting(TReader& reader) : reader_(reader) {
+    if (reader_.depth_ >= MaxNesting) {
+        reader_.ErrorAt(L"Invalid stream format: nested more than " + std::to_wstring(MaxNesting) + L" levels deep",
+                        reader_.Position());
+    }
+    ++reader_.depth_;
+}
+
+Int64 TReader::Remaining() {
+    const Int64 streamed = stream_->Size() - stream_->Position();
+    return static_cast<Int64>(bufEnd_ - bufPos_) + std::max<Int64>(streamed, 0);
+}
+
+void TReader::CheckLength(Int64 length, Int64 unit, Int64 at) {
+    if (length < 0) ErrorAt(L"Invalid stream format: negative length", at);
+    if (length > Remaining() / unit) {
+        ErrorAt(L"Invalid stream format: length " + std::to_wstring(length) + L" exceeds the data left (" +
+                    std::to_wstring(Remaining()) + L" bytes)",
+                at);
+    }
+}
+
 void TReader::Read(void* buffer, Integer count) {
     auto* out = static_cast<Byte*>(buffer);
     while (count > 0) {
@@ -46,7 +81,7 @@ void TReader::Read(void* buffer, Integer count) {
             buffer_.resize(kReadChunk);
             bufEnd_ = static_cast<size_t>(stream_->Read(buffer_.data(), static_cast<Integer>(kReadChunk)));
             bufPos_ = 0;
-            if (bufEnd_ == 0) Error(L"Unexpected end of stream");
+            if (bufEnd_ == 0) ErrorAt(L"Unexpected end of stream", Position());
         }
         const size_t n = std::min(static_cast<size_t>(count), bufEnd_ - bufPos_);
         std::memcpy(out, buffer_.data() + bufPos_, n);
@@ -66,9 +101,10 @@ TValueType TReader::NextValue() {
 }
 
 TValueType TReader::ReadValue() {
+    const Int64 at = Position();
     Byte b;
     Read(&b, 1);
-    if (b > vaInt64) Error(L"Invalid value tag " + std::to_wstring(b));
+    if (b > vaInt64) ErrorAt(L"Invalid value tag " + std::to_wstring(b), at);
     return static_cast<TValueType>(b);
 }
 
@@ -113,38 +149,46 @@ Int64 TReader::ReadInt64() {
 }
 
 Extended TReader::ReadFloat() {
+    const Int64 at = Position();
     const TValueType t = NextValue();
     if (IsIntegerTag(t)) return static_cast<Extended>(ReadInt64());
+    Extended v = 0;
     switch (ReadValue()) {
-        case vaExtended: {
-            Extended v = 0;
-            Read(&v, 10);
-            return v;
-        }
-        case vaSingle: return ReadRaw<float>();
+        case vaExtended: Read(&v, 10); break;
+        case vaSingle: v = ReadRaw<float>(); break;
         case vaCurrency: return static_cast<Extended>(ReadRaw<Int64>()) / 10000;
-        case vaDate: return ReadRaw<double>();
+        case vaDate: v = ReadRaw<double>(); break;
         default:
-            Error(L"Invalid property value: number expected");
+            ErrorAt(L"Invalid property value: number expected", at);
     }
+    if (!Finite(v)) ErrorAt(L"Invalid floating-point value", at);
+    return v;
 }
 
 float TReader::ReadSingle() {
-    if (NextValue() != vaSingle) return static_cast<float>(ReadFloat());
-    ReadValue();
-    return ReadRaw<float>();
+    const Int64 at = Position();
+    const Extended v = ReadFloat();
+    if (std::fabs(v) > std::numeric_limits<float>::max()) ErrorAt(L"Floating-point value out of range", at);
+    return static_cast<float>(v);
 }
 
 Int64 TReader::ReadCurrency() {
-    if (NextValue() != vaCurrency) return static_cast<Int64>(ReadFloat() * 10000);
-    ReadValue();
-    return ReadRaw<Int64>();
+    if (NextValue() == vaCurrency) {
+        ReadValue();
+        return ReadRaw<Int64>();
+    }
+    const Int64 at = Position();
+    const Extended v = std::round(ReadFloat() * 10000);
+    // 2^63 is the first value an Int64 cannot hold.
+    if (!(std::fabs(v) < 9223372036854775808.0L)) ErrorAt(L"Floating-point value out of range", at);
+    return static_cast<Int64>(v);
 }
 
 double TReader::ReadDate() {
-    if (NextValue() != vaDate) return static_cast<double>(ReadFloat());
-    ReadValue();
-    return ReadRaw<double>();
+    const Int64 at = Position();
+    const Extended v = ReadFloat();
+    if (std::fabs(v) > std::numeric_limits<double>::max()) ErrorAt(L"Floating-point value out of range", at);
+    return static_cast<double>(v);
 }
 
 String TReader::ReadString() {
@@ -157,17 +201,19 @@ String TReader::ReadString() {
             return FromUtf8(bytes);
         }
         case vaLString: {
+            const Int64 at = Position();
             std::int32_t n;
             Read(&n, 4);
-            if (n < 0) Error(L"Invalid stream format: negative length");
+            CheckLength(n, 1, at);
             std::string bytes(static_cast<size_t>(n), '\0');
             Read(bytes.data(), n);
             return FromUtf8(bytes);
         }
         case vaWString: {
+            const Int64 at = Position();
             std::int32_t n;
             Read(&n, 4);
-            if (n < 0 || n > INT32_MAX / 2) Error(L"Invalid stream format: negative length");
+            CheckLength(n, 2, at);
             String s(static_cast<size_t>(n), L'\0');
             Read(s.data(), n * 2);
             return s;
@@ -201,9 +247,10 @@ String TReader::ReadIdent() {
 
 std::vector<Byte> TReader::ReadBinary() {
     if (ReadValue() != vaBinary) Error(L"Invalid property value: binary data expected");
+    const Int64 at = Position();
     std::int32_t n;
     Read(&n, 4);
-    if (n < 0) Error(L"Invalid stream format: negative length");
+    CheckLength(n, 1, at);
     std::vector<Byte> data(static_cast<size_t>(n));
     if (n) Read(data.data(), n);
     return data;
@@ -241,10 +288,12 @@ void TReader::SkipValue() {
         case vaTrue:
         case vaNil:
             break;
-        case vaList:
+        case vaList: {
+            Nesting level(*this);
             while (!EndOfList()) SkipValue();
             ReadListEnd();
             break;
+        }
         case vaInt8: ReadRaw<std::array<Byte, 1>>(); break;
         case vaInt16: ReadRaw<std::array<Byte, 2>>(); break;
         case vaInt32:
@@ -270,7 +319,8 @@ void TReader::SkipValue() {
             while (!ReadStr().empty()) {
             }
             break;
-        case vaCollection:
+        case vaCollection: {
+            Nesting level(*this);
             while (!EndOfList()) {
                 if (IsIntegerTag(NextValue())) ReadInt64();
                 ReadListBegin();
@@ -282,6 +332,7 @@ void TReader::SkipValue() {
             }
             ReadListEnd();
             break;
+        }
     }
 }
 
@@ -313,6 +364,7 @@ void TReader::ReadPrefix(Byte& Flags, int& ChildPos) {
 }
 
 void TReader::ReadCollection(TCollection* Collection) {
+    Nesting level(*this);
     const String saved = propName_;
     Collection->BeginUpdate();
     try {
@@ -585,6 +637,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
     const String savedProp = propName_;
     propName_.clear();
     propPosition_ = bufStart_ + static_cast<Int64>(bufPos_);
+    Nesting level(*this);
     Byte flags;
     int childPos;
     ReadPrefix(flags, childPos);

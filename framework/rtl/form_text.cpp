@@ -5,8 +5,42 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 
 namespace {
+
+// Names are short strings in the stream: at most 255 bytes.
+constexpr size_t kMaxNameLength = 255;
+
+bool IdentStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
+bool IdentChar(wchar_t c) { return IdentStart(c) || (c >= L'0' && c <= L'9'); }
+
+// An identifier, or dotted identifiers when `dotted` ("Font.Name"), that the text reader reads back.
+bool IsName(const String& s, bool dotted) {
+    if (s.empty() || s.size() > kMaxNameLength) return false;
+    bool start = true;
+    for (wchar_t c : s) {
+        if (start) {
+            if (!IdentStart(c)) return false;
+            start = false;
+        } else if (c == L'.' && dotted) {
+            start = true;
+        } else if (!IdentChar(c)) {
+            return false;
+        }
+    }
+    return !start;
+}
+
+// Literal values past what their stream form holds are refused, not made infinite.
+bool FitsFloat(Extended v, wchar_t suffix) {
+    switch (suffix) {
+        case L's': return std::fabs(v) <= std::numeric_limits<float>::max();
+        case L'd': return std::fabs(v) <= std::numeric_limits<double>::max();
+        case L'c': return std::fabs(v * 10000) < 9223372036854775808.0L;  // 2^63
+        default: return std::isfinite(v);
+    }
+}
 
 // --- text -> stream ------------------------------------------------------------------------
 
@@ -66,7 +100,21 @@ private:
         lines_->emplace_back(writer_.Position(), tok_.line);
     }
 
+    // One level of objects, lists or collections; the reader's limit applies to the text too.
+    struct Level {
+        explicit Level(TextParser& parser) : parser_(parser) {
+            if (parser_.depth_ >= TReader::MaxNesting)
+                parser_.Error(L"Nested more than " + std::to_wstring(TReader::MaxNesting) + L" levels deep");
+            ++parser_.depth_;
+        }
+        ~Level() { --parser_.depth_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+        TextParser& parser_;
+    };
+
     void ParseObject() {
+        Level level(*this);
         Mark();
         Byte flags = 0;
         if (IsKeyword(L"inherited"))
@@ -166,14 +214,17 @@ private:
                 Next();
                 return;
             }
-            case L'(':
+            case L'(': {
+                Level level(*this);
                 Next();
                 writer_.WriteListBegin();
                 while (!IsSymbol(L')')) ParseValue();
                 writer_.WriteListEnd();
                 Next();
                 return;
-            case L'<':
+            }
+            case L'<': {
+                Level level(*this);
                 Next();
                 writer_.WriteValue(vaCollection);
                 while (!IsSymbol(L'>')) {
@@ -197,6 +248,7 @@ private:
                 writer_.WriteListEnd();
                 Next();
                 return;
+            }
             case L'{':
                 ParseBinary();
                 return;
@@ -253,9 +305,6 @@ private:
         }
     }
 
-    static bool IdentStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
-    static bool IdentChar(wchar_t c) { return IdentStart(c) || (c >= L'0' && c <= L'9'); }
-
     void Next() {
         SkipBlanks();
         tok_ = Token();
@@ -269,6 +318,8 @@ private:
                 ++pos_;
             tok_.kind = Tok::Ident;
             tok_.text = text_.substr(start, pos_ - start);
+            if (tok_.text.size() > kMaxNameLength)
+                Error(L"Name longer than " + std::to_wstring(kMaxNameLength) + L" characters");
             return;
         }
         if (c == L'\'' || c == L'#') {
@@ -393,6 +444,7 @@ private:
         if (isFloat) {
             tok_.kind = Tok::Float;
             tok_.number = std::wcstold(number.c_str(), nullptr);
+            if (!FitsFloat(tok_.number, tok_.suffix)) Error(L"Number out of range: " + number);
         } else {
             errno = 0;
             const long long v = std::wcstoll(number.c_str(), nullptr, 10);
@@ -407,6 +459,7 @@ private:
     std::vector<std::pair<Int64, int>>* lines_;
     size_t pos_ = 0;
     int line_ = 1;
+    int depth_ = 0;
     Token tok_;
 };
 
@@ -420,8 +473,8 @@ String DecodeText(TStream* input) {
 
 // --- stream -> text -----------------------------------------------------------------------------
 
+// The reader refuses infinities and NaNs, so `v` is finite.
 String FloatText(Extended v) {
-    if (std::isnan(v) || std::isinf(v)) return L"0";
     wchar_t buffer[64];
     for (int precision = 1; precision <= 21; ++precision) {
         std::swprintf(buffer, 64, L"%.*Lg", precision, v);
@@ -470,12 +523,23 @@ private:
         out_ += L"\r\n";
     }
 
+    // Names become text the form reader reads back, or the stream is refused here.
+    String ReadName(const wchar_t* what, bool dotted, bool mayBeEmpty) {
+        r_.MarkPosition();
+        String name = r_.ReadStr();
+        if (!(mayBeEmpty && name.empty()) && !IsName(name, dotted))
+            r_.Error(L"Invalid " + String(what) + L" '" + name + L"'");
+        return name;
+    }
+
     void WriteObject(int indent) {
+        TReader::Nesting level(r_);
+        r_.MarkPosition();
         Byte flags;
         int childPos;
         r_.ReadPrefix(flags, childPos);
-        const String className = r_.ReadStr();
-        const String name = r_.ReadStr();
+        const String className = ReadName(L"class name", false, false);
+        const String name = ReadName(L"component name", false, true);
         String head = (flags & ffInherited) ? L"inherited " : (flags & ffInline) ? L"inline " : L"object ";
         head += name.empty() ? className : name + L": " + className;
         if (flags & ffChildPos) head += L" [" + std::to_wstring(childPos) + L"]";
@@ -488,7 +552,7 @@ private:
     }
 
     void WriteProperty(int indent) {
-        const String name = r_.ReadStr();
+        const String name = ReadName(L"property name", true, false);
         out_.append(static_cast<size_t>(indent) * 2, L' ');
         out_ += name + L" = ";
         WriteValue(indent);
@@ -496,8 +560,10 @@ private:
     }
 
     void WriteValue(int indent) {
+        r_.MarkPosition();
         switch (r_.NextValue()) {
             case vaList: {
+                TReader::Nesting level(r_);
                 r_.ReadValue();
                 out_ += L"(";
                 bool first = true;
@@ -537,7 +603,12 @@ private:
             case vaWString:
                 out_ += QuotedText(r_.ReadString());
                 break;
-            case vaIdent:
+            case vaIdent: {
+                const String ident = r_.ReadIdent();
+                if (!IsName(ident, true)) r_.Error(L"Invalid identifier '" + ident + L"'");
+                out_ += ident;
+                break;
+            }
             case vaFalse:
             case vaTrue:
             case vaNil:
@@ -564,6 +635,7 @@ private:
                 out_ += L"[";
                 bool first = true;
                 for (String e = r_.ReadStr(); !e.empty(); e = r_.ReadStr()) {
+                    if (!IsName(e, false) && !IsSetNumber(e)) r_.Error(L"Invalid set element '" + e + L"'");
                     if (!first) out_ += L", ";
                     out_ += e;
                     first = false;
@@ -572,6 +644,7 @@ private:
                 break;
             }
             case vaCollection: {
+                TReader::Nesting level(r_);
                 r_.ReadValue();
                 out_ += L"<";
                 while (!r_.EndOfList()) {
@@ -592,7 +665,17 @@ private:
                 out_ += L">";
                 break;
             }
+            default:
+                r_.ReadValue();  // refuses the unknown tag, naming its position
+                r_.Error(L"Invalid value tag");
         }
+    }
+
+    static bool IsSetNumber(const String& e) {
+        const size_t start = !e.empty() && e[0] == L'-' ? 1 : 0;
+        return e.size() > start && e.size() <= 20 &&
+               std::all_of(e.begin() + static_cast<std::ptrdiff_t>(start), e.end(),
+                           [](wchar_t c) { return c >= L'0' && c <= L'9'; });
     }
 
     TReader& r_;

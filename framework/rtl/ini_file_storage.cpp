@@ -5,6 +5,7 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/rtl/os_error.h"
+#include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 
 namespace {
@@ -16,22 +17,36 @@ String Unquote(const String& value) {
     return value;
 }
 
-// The whole file, or false when it exists but cannot be read.
-bool ReadWholeFile(const String& path, std::string& bytes, bool& exists) {
+// The whole file, or false when it exists but cannot be read (`reason` says why).
+bool ReadWholeFile(const String& path, std::string& bytes, bool& exists, String& reason) {
     bytes.clear();
+    exists = false;
+    // A device or a folder is never opened: reading from one could block.
+    reason = IrregularFileReason(path);
+    if (!reason.empty()) {
+        exists = true;
+        return false;
+    }
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        if (exists) reason = SystemErrorText(error);
         return !exists;
     }
     exists = true;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        reason = NotRegularFileText;
+        return false;
+    }
     bool ok = true;
     char chunk[16384];
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(file, chunk, sizeof chunk, &read, nullptr)) {
+            reason = SystemErrorText(GetLastError());
             ok = false;
             break;
         }
@@ -93,32 +108,38 @@ void TIniFile::Load() {
     stamp_ = CurrentStamp();
     std::string bytes;
     bool exists = false;
-    unreadable_ = !ReadWholeFile(path_, bytes, exists);
+    unreadable_ = !ReadWholeFile(path_, bytes, exists, unreadableReason_);
+    if (unreadable_) bytes.clear();
     encoding_ = exists ? DetectTextFileEncoding(bytes) : teCodePage936;
-    Parse(DecodeTextFileBytes(bytes));
+    Parse(bytes);
     dirty_ = false;
 }
 
-void TIniFile::Parse(const String& text) {
+void TIniFile::Parse(const std::string& bytes) {
     sections_.clear();
-    sections_.push_back(Section{String(), false, {}});
-    size_t start = 0;
-    while (start < text.size()) {
+    sections_.push_back(Section{String(), false, {}, {}});
+    const bool utf8 = encoding_ == teUtf8WithBom;
+    // CR and LF are never part of a double-byte character in either encoding, so the
+    // bytes split into lines before they are decoded.
+    size_t start = utf8 && HasUtf8ByteOrderMark(bytes) ? 3 : 0;
+    while (start < bytes.size()) {
         size_t end = start;
-        while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
-        const String raw = text.substr(start, end - start);
-        if (end < text.size() && text[end] == L'\r') ++end;
-        if (end < text.size() && text[end] == L'\n') ++end;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        Line line;
+        line.raw = bytes.substr(start, end - start);
+        const size_t eolStart = end;
+        if (end < bytes.size() && bytes[end] == '\r') ++end;
+        if (end < bytes.size() && bytes[end] == '\n') ++end;
+        line.eol = bytes.substr(eolStart, end - eolStart);
         start = end;
 
-        const String trimmed = Trim(raw);
+        const String trimmed = Trim(CodePageToString(line.raw, utf8 ? CodePageUtf8 : CodePageChinese));
         if (!trimmed.empty() && trimmed[0] == L'[') {
             const size_t close = trimmed.find(L']');
             sections_.push_back(Section{Trim(trimmed.substr(1, close == String::npos ? String::npos : close - 1)),
-                                        true, {}});
+                                        true, std::move(line), {}});
             continue;
         }
-        Line line{raw, String(), String()};
         const size_t equals = trimmed.find(L'=');
         if (sections_.back().hasHeader && !trimmed.empty() && trimmed[0] != L';' && equals != String::npos && equals > 0) {
             line.key = TrimRight(trimmed.substr(0, equals));
@@ -128,13 +149,34 @@ void TIniFile::Parse(const String& text) {
     }
 }
 
-String TIniFile::Serialise() const {
-    String text;
-    for (const Section& section : sections_) {
-        if (section.hasHeader) text += L"[" + section.name + L"]\r\n";
-        for (const Line& line : section.lines) text += line.text + L"\r\n";
+std::string TIniFile::EncodeLine(const String& text) {
+    if (encoding_ == teCodePage936 && !FitsCodePage936(text)) {
+        // Every line moves to UTF-8; its text stays what it was.
+        const auto recode = [](Line& line) {
+            line.raw = StringToCodePage(CodePageToString(line.raw, CodePageChinese), CodePageUtf8);
+        };
+        for (Section& section : sections_) {
+            recode(section.header);
+            for (Line& line : section.lines) recode(line);
+        }
+        encoding_ = teUtf8WithBom;
     }
-    return text;
+    return StringToCodePage(text, encoding_ == teUtf8WithBom ? CodePageUtf8 : CodePageChinese);
+}
+
+std::string TIniFile::Serialise() const {
+    std::vector<const Line*> lines;
+    for (const Section& section : sections_) {
+        if (section.hasHeader) lines.push_back(&section.header);
+        for (const Line& line : section.lines) lines.push_back(&line);
+    }
+    std::string bytes = encoding_ == teUtf8WithBom ? std::string(Utf8ByteOrderMark) : std::string();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bytes += lines[i]->raw;
+        // A last line without an end gets one when a line now follows it.
+        bytes += lines[i]->eol.empty() && i + 1 < lines.size() ? std::string("\r\n") : lines[i]->eol;
+    }
+    return bytes;
 }
 
 void TIniFile::Save() {
@@ -143,12 +185,8 @@ void TIniFile::Save() {
         Load();
         throw EIniFileException(L"Unable to write to " + FileName() + L". " + reason);
     };
-    if (unreadable_) fail(L"The file exists but could not be read.");
-    const String text = Serialise();
-    const TTextFileEncoding encoding =
-        encoding_ == teUtf8WithBom || !FitsCodePage936(text) ? teUtf8WithBom : teCodePage936;
-    if (const DWORD error = ReplaceWholeFile(path_, EncodeTextFile(text, encoding))) fail(SystemErrorText(error));
-    encoding_ = encoding;
+    if (unreadable_) fail(L"The file exists but could not be read. " + unreadableReason_);
+    if (const DWORD error = ReplaceWholeFile(path_, Serialise())) fail(SystemErrorText(error));
     stamp_ = CurrentStamp();
     dirty_ = false;
 }

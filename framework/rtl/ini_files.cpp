@@ -158,12 +158,13 @@ void TIniFile::WriteString(const String& section, const String& ident, const Str
     Refresh();
     Section* found = FindSection(section);
     if (found == nullptr) {
-        sections_.push_back(Section{section, true, {}});
+        Line header{EncodeLine(L"[" + section + L"]"), "\r\n", String(), String()};
+        sections_.push_back(Section{section, true, std::move(header), {}});
         found = &sections_.back();
     }
     if (Line* line = FindKey(found, key)) {
         if (line->value == value) return;
-        line->text = line->key + L"=" + EncodeValue(value);
+        line->raw = EncodeLine(line->key + L"=" + EncodeValue(value));
         line->value = value;
     } else {
         // After the section's last key, so that blank lines and comments before
@@ -172,7 +173,7 @@ void TIniFile::WriteString(const String& section, const String& ident, const Str
         for (auto it = found->lines.begin(); it != found->lines.end(); ++it) {
             if (!it->key.empty()) at = it + 1;
         }
-        found->lines.insert(at, Line{text, key, value});
+        found->lines.insert(at, Line{EncodeLine(text), "\r\n", key, value});
     }
     dirty_ = true;
     Save();

@@ -52,7 +52,10 @@ private:
 // it raises EIniFileException "Unable to write to <file>. <reason>".
 // A missing file reads as empty; a file that exists but cannot be read also reads
 // as empty, and then refuses to be overwritten. Changes made to the file by
-// others are picked up before each operation. Comments and blank lines are kept.
+// others are picked up before each operation. A change rewrites only the lines of
+// the keys it changes (or adds); every other line, header and line end keeps its
+// bytes, whatever they are. Only regular disk files are read: a device name (NUL,
+// COM1, \\.\...) or a folder reads as empty and refuses to be written.
 // Values are trimmed; a value in matching double or single quotes is read without them,
 // and values that need them to survive (outer blanks, outer quotes) are written quoted.
 class TIniFile : public TCustomIniFile {
@@ -77,13 +80,15 @@ public:
 
 private:
     struct Line {
-        String text;   // as written to the file
-        String key;    // empty for blank lines, comments and other text
-        String value;  // unquoted
+        std::string raw;  // the line's bytes, as in the file
+        std::string eol;  // the bytes that end it (none on a last line without one)
+        String key;       // empty for blank lines, comments and other text
+        String value;     // unquoted
     };
     struct Section {
         String name;
         bool hasHeader = true;  // false for the lines before the first section
+        Line header;            // the header line as in the file
         std::vector<Line> lines;
     };
     struct FileStamp {
@@ -95,8 +100,11 @@ private:
 
     void Refresh();
     void Load();
-    void Parse(const String& text);
-    String Serialise() const;
+    void Parse(const std::string& bytes);
+    std::string Serialise() const;
+    // The bytes of a new or changed line in the file's encoding; a file in code page
+    // 936 becomes UTF-8 with a byte-order mark when the text does not fit it.
+    std::string EncodeLine(const String& text);
     void Save();
     FileStamp CurrentStamp() const;
     Section* FindSection(const String& name);
@@ -107,5 +115,6 @@ private:
     TTextFileEncoding encoding_ = teCodePage936;
     FileStamp stamp_;
     bool unreadable_ = false;  // the file exists but could not be read
+    String unreadableReason_;
     bool dirty_ = false;       // changed since it was last written
 };

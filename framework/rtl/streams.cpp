@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
+#include <iterator>
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/os_error.h"
@@ -117,16 +119,63 @@ void THandleStream::SetSize(Int64 size) {
     Seek(std::min(position, size), soBeginning);
 }
 
+// ---- regular files ----
+
+const wchar_t NotRegularFileText[] = L"It is not a regular disk file.";
+
+String IrregularFileReason(const String& path) {
+    const auto starts = [&](const wchar_t* prefix) { return path.rfind(prefix, 0) == 0; };
+    // The device namespace; \\?\ names a disk file only with a drive or UNC path after it.
+    if (starts(L"\\\\.\\") || starts(L"\\\\?\\")) {
+        const String rest = path.substr(4);
+        const bool drive = rest.size() >= 3 && rest[1] == L':' && (rest[2] == L'\\' || rest[2] == L'/');
+        const bool unc = rest.size() >= 4 && _wcsnicmp(rest.c_str(), L"UNC\\", 4) == 0;
+        if (!starts(L"\\\\?\\") || !(drive || unc)) return NotRegularFileText;
+    }
+    // A reserved device name is a device in every folder and with every extension.
+    const size_t slash = path.find_last_of(L"\\/:");
+    String name = path.substr(slash == String::npos ? 0 : slash + 1);
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ') name.pop_back();
+    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+    static const wchar_t* const devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"};
+    bool device = std::any_of(std::begin(devices), std::end(devices), [&](const wchar_t* d) { return name == d; });
+    if (name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT")) && name[3] >= L'0' &&
+        name[3] <= L'9')
+        device = true;
+    if (device) return NotRegularFileText;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return NotRegularFileText;
+    return String();
+}
+
 // ---- TFileStream ----
 
 TFileStream::TFileStream(const String& fileName, Word mode)
     : THandleStream(INVALID_HANDLE_VALUE), fileName_(fileName) {
-    if ((mode & fmCreate) == fmCreate) {
+    const bool create = (mode & fmCreate) == fmCreate;
+    const auto refuse = [&](const String& reason) {
+        const String what = create ? L"Cannot create file \"" : L"Cannot open file \"";
+        if (create) throw EFCreateError(what + fileName + L"\". " + reason);
+        throw EFOpenError(what + fileName + L"\". " + reason);
+    };
+    if (const String reason = IrregularFileReason(fileName); !reason.empty()) refuse(reason);
+    // What the name did not show, the handle does (a pipe, a console).
+    const auto checkHandle = [&] {
+        if (GetFileType(handle_) == FILE_TYPE_DISK) return;
+        CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+        refuse(NotRegularFileText);
+    };
+    if (create) {
         handle_ = CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, ShareMode(mode, false), nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
             throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SystemErrorText(GetLastError()));
         }
+        checkHandle();
         return;
     }
     DWORD access = GENERIC_READ;
@@ -140,6 +189,7 @@ TFileStream::TFileStream(const String& fileName, Word mode)
     if (handle_ == INVALID_HANDLE_VALUE) {
         throw EFOpenError(L"Cannot open file \"" + fileName + L"\". " + SystemErrorText(GetLastError()));
     }
+    checkHandle();
 }
 
 TFileStream::~TFileStream() {

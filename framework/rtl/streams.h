@@ -81,8 +81,17 @@ protected:
     THandle handle_;
 };
 
+// Why `path` is no regular disk file to open: a device name (CON, PRN, AUX, NUL,
+// COM1..9, LPT1..9, with any extension, in any folder), the device namespace
+// (\\.\...), a folder, or anything whose handle is not a disk file's.
+// Empty for a regular file and for a missing one.
+String IrregularFileReason(const String& path);
+// The reason for a handle that is not a disk file's.
+extern const wchar_t NotRegularFileText[];
+
 // A stream over a file it opens and closes. Raises EFCreateError or EFOpenError
-// naming the file and the system's reason when the file cannot be created or opened.
+// naming the file and the system's reason when the file cannot be created or opened;
+// only regular disk files are opened (see IrregularFileReason), never devices.
 class TFileStream : public THandleStream {
     QV_CLASS(TFileStream, THandleStream)
 public:

@@ -5,6 +5,7 @@
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/os_error.h"
+#include "framework/rtl/streams.h"
 
 namespace {
 
@@ -53,10 +54,17 @@ void TextFile::Open(Mode mode, unsigned long disposition) {
     if (!Begin()) return;
     if (IsOpen()) Close();
     if (fileName_.empty()) return Fail(ioNotAssigned);
+    // Only regular disk files: reading a device could block.
+    if (!IrregularFileReason(fileName_).empty()) return Fail(static_cast<Integer>(ERROR_INVALID_NAME));
     const DWORD access = mode == Mode::Input ? GENERIC_READ : GENERIC_WRITE;
     const DWORD share = mode == Mode::Input ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
     handle_ = CreateFileW(fileName_.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) return Fail(static_cast<Integer>(GetLastError()));
+    if (GetFileType(handle_) != FILE_TYPE_DISK) {
+        CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+        return Fail(static_cast<Integer>(ERROR_INVALID_NAME));
+    }
     mode_ = mode;
     buffer_.clear();
     readPosition_ = 0;

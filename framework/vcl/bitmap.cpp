@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/vcl/dib_file.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ private:
 QV_DEFINE_CLASS(TBitmap) {}
 
 Integer BytesPerScanLine(Integer width, Integer bitsPerPixel) {
-    return ((width * bitsPerPixel + 31) / 32) * 4;
+    return static_cast<Integer>((Int64{width} * bitsPerPixel + 31) / 32 * 4);
 }
 
 // ---------------------------------------------------------------- TBitmapCanvas
@@ -278,51 +279,16 @@ void TBitmap::LoadFromResourceID(HINSTANCE instance, Integer id) {
 }
 
 void TBitmap::LoadFromStream(TStream* stream) {
-    const Int64 start = stream->Position();
-    const Int64 available = stream->Size() - start;
-    BITMAPFILEHEADER file{};
-    if (available < static_cast<Int64>(sizeof(file) + sizeof(BITMAPINFOHEADER))) InvalidBitmap();
-    stream->ReadBuffer(&file, sizeof(file));
-    if (file.bfType != 0x4D42) InvalidBitmap();
-    DWORD headerSize = 0;
-    stream->ReadBuffer(&headerSize, sizeof(headerSize));
-    if (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > 1024) InvalidBitmap();
-    DibInfo info;
-    info.header.biSize = headerSize;
-    stream->ReadBuffer(reinterpret_cast<Byte*>(&info.header) + 4, sizeof(BITMAPINFOHEADER) - 4);
-    stream->Seek(headerSize - sizeof(BITMAPINFOHEADER), soCurrent);
-    BITMAPINFOHEADER& h = info.header;
-    const Integer width = h.biWidth, height = std::abs(h.biHeight);
-    const int depth = h.biBitCount;
-    if (width <= 0 || height <= 0 || Int64(width) * height > (1 << 28) || h.biPlanes != 1) InvalidBitmap();
-    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) InvalidBitmap();
-    bool rle = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
-    if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS && !rle) InvalidBitmap();
-    if (rle && h.biHeight < 0) InvalidBitmap();
-    // The colour table (or the bit-field masks) follows the header.
-    DWORD colors = depth <= 8 ? (h.biClrUsed ? h.biClrUsed : 1u << depth) : 0;
-    if (colors > 256) InvalidBitmap();
-    if (h.biCompression == BI_BITFIELDS && headerSize == sizeof(BITMAPINFOHEADER)) colors = 3;
-    if (colors) stream->ReadBuffer(info.colors, static_cast<Integer>(colors * sizeof(RGBQUAD)));
-    // The masks of a larger header are already part of it; GDI reads only this much.
-    h.biSize = sizeof(BITMAPINFOHEADER);
-    if (h.biCompression == BI_BITFIELDS && headerSize > sizeof(BITMAPINFOHEADER)) {
-        stream->Seek(start + sizeof(file) + 40, soBeginning);
-        stream->ReadBuffer(info.colors, 3 * sizeof(DWORD));
-    }
-    Int64 bitsSize = rle ? h.biSizeImage : Int64(BytesPerScanLine(width, depth)) * height;
-    if (file.bfOffBits < sizeof(file) + sizeof(BITMAPINFOHEADER) || bitsSize <= 0 ||
-        file.bfOffBits + bitsSize > available)
-        InvalidBitmap();
-    std::vector<Byte> pixels(static_cast<size_t>(bitsSize));
-    stream->Seek(start + file.bfOffBits, soBeginning);
-    stream->ReadBuffer(pixels.data(), static_cast<Integer>(bitsSize));
+    TDibFile dib;
+    ReadDibFile(stream, dib);
+    const Integer width = dib.width, height = dib.height;
+    const int depth = dib.depth;
 
     TPixelFormat format = depth == 1 ? pf1bit : depth == 32 ? pf32bit : pf24bit;
     void* bits;
     HBITMAP bitmap = NewBitmap(format, width, height, &bits);
     HDC screen = GetDC(nullptr);
-    int lines = SetDIBits(screen, bitmap, 0, height, pixels.data(), info.Info(), DIB_RGB_COLORS);
+    int lines = SetDIBits(screen, bitmap, 0, height, dib.pixels.data(), dib.Info(), DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     if (lines == 0) {
         DeleteObject(bitmap);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/vcl/metafile_records.h"
 
 namespace {
 
@@ -136,13 +137,17 @@ void TMetafile::LoadFromStream(TStream* stream) {
         stream->ReadBuffer(&header, sizeof(header));
         if (header.checksum != Checksum(header) || header.inch == 0) InvalidMetafile();
         // The Windows metafile header holds the file's size in words at offset 6.
-        std::vector<Byte> data(static_cast<size_t>(available - sizeof(header)));
-        if (data.size() < 18) InvalidMetafile();
-        stream->ReadBuffer(data.data(), static_cast<Integer>(data.size()));
+        Byte head[18];
+        if (available - static_cast<Int64>(sizeof(header)) < static_cast<Int64>(sizeof(head))) InvalidMetafile();
+        stream->ReadBuffer(head, sizeof(head));
         DWORD words = 0;
-        std::memcpy(&words, data.data() + 6, sizeof(words));
-        if (words * 2ull > data.size() || words * 2ull < 18) InvalidMetafile();
-        stream->Seek(static_cast<Int64>(words) * 2 - static_cast<Int64>(data.size()), soCurrent);
+        std::memcpy(&words, head + 6, sizeof(words));
+        if (words * 2ull > static_cast<UInt64>(available) - sizeof(header) || words * 2ull < sizeof(head))
+            InvalidMetafile();
+        std::vector<Byte> data(static_cast<size_t>(words) * 2);
+        std::memcpy(data.data(), head, sizeof(head));
+        stream->ReadBuffer(data.data() + sizeof(head), static_cast<Integer>(data.size() - sizeof(head)));
+        CheckWindowsMetafile(data.data(), data.size());
         const Integer width = MulDiv(header.right - header.left, 2540, header.inch);
         const Integer height = MulDiv(header.bottom - header.top, 2540, header.inch);
         METAFILEPICT picture{MM_ANISOTROPIC, width, height, nullptr};
@@ -164,6 +169,7 @@ void TMetafile::LoadFromStream(TStream* stream) {
         std::vector<Byte> data(header.nBytes);
         std::memcpy(data.data(), &header, sizeof(header));
         stream->ReadBuffer(data.data() + sizeof(header), static_cast<Integer>(header.nBytes - sizeof(header)));
+        CheckEnhancedMetafile(data.data(), data.size());
         HENHMETAFILE metafile = SetEnhMetaFileBits(header.nBytes, data.data());
         if (!metafile) InvalidMetafile();
         Clear();

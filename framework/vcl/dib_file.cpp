@@ -1,0 +1,86 @@
+#include "framework/vcl/dib_file.h"
+
+#include <cstddef>
+
+#include "framework/rtl/exceptions.h"
+
+namespace {
+
+[[noreturn]] void InvalidBitmap() { throw EInvalidGraphic(L"Bitmap image is not valid"); }
+
+// The largest picture a file may declare: 2^28 pixels (1 GiB at 32 bits).
+constexpr Int64 kMaxPixels = Int64{1} << 28;
+// Each two bytes of run-length data draw at most 255 pixels; a picture larger than
+// its runs can draw is refused rather than allocated.
+constexpr Int64 kMaxPixelsPerRunByte = 128;
+
+}  // namespace
+
+Int64 DibRowBytes(Int64 width, int bitsPerPixel) {
+    if (width < 0 || bitsPerPixel <= 0 || bitsPerPixel > 32) return -1;
+    const Int64 bytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return bytes > INT32_MAX ? -1 : bytes;
+}
+
+void ReadDibFile(TStream* stream, TDibFile& dib) {
+    static_assert(offsetof(TDibFile, colors) == sizeof(BITMAPINFOHEADER));
+    const Int64 start = stream->Position();
+    const Int64 available = stream->Size() - start;
+    BITMAPFILEHEADER file{};
+    if (available < static_cast<Int64>(sizeof(file) + sizeof(BITMAPINFOHEADER))) InvalidBitmap();
+    stream->ReadBuffer(&file, sizeof(file));
+    if (file.bfType != 0x4D42) InvalidBitmap();
+    DWORD headerSize = 0;
+    stream->ReadBuffer(&headerSize, sizeof(headerSize));
+    if (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > 1024 ||
+        static_cast<Int64>(sizeof(file) + headerSize) > available)
+        InvalidBitmap();
+    BITMAPINFOHEADER& h = dib.header;
+    h.biSize = headerSize;
+    stream->ReadBuffer(reinterpret_cast<Byte*>(&h) + 4, sizeof(BITMAPINFOHEADER) - 4);
+    stream->Seek(headerSize - sizeof(BITMAPINFOHEADER), soCurrent);
+
+    // Sizes first, in 64 bits, before any of them is trusted.
+    if (h.biHeight == INT32_MIN) InvalidBitmap();
+    const Int64 width = h.biWidth, height = h.biHeight < 0 ? -Int64{h.biHeight} : Int64{h.biHeight};
+    const int depth = h.biBitCount;
+    if (width <= 0 || height <= 0 || width * height > kMaxPixels || h.biPlanes != 1) InvalidBitmap();
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) InvalidBitmap();
+    const bool rle = (h.biCompression == BI_RLE8 && depth == 8) || (h.biCompression == BI_RLE4 && depth == 4);
+    if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS && !rle) InvalidBitmap();
+    if (h.biCompression == BI_BITFIELDS && depth != 16 && depth != 32) InvalidBitmap();
+    if (rle && h.biHeight < 0) InvalidBitmap();
+
+    // The colour table (or the bit-field masks) follows the header.
+    Int64 colors = depth <= 8 ? (h.biClrUsed ? Int64{h.biClrUsed} : Int64{1} << depth) : 0;
+    if (colors > 256) InvalidBitmap();
+    if (h.biCompression == BI_BITFIELDS && headerSize == sizeof(BITMAPINFOHEADER)) colors = 3;
+    if (static_cast<Int64>(sizeof(file) + headerSize) + colors * 4 > available) InvalidBitmap();
+    if (colors) stream->ReadBuffer(dib.colors, static_cast<Integer>(colors * sizeof(RGBQUAD)));
+    // The masks of a larger header are already part of it; GDI reads only this much.
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    if (h.biCompression == BI_BITFIELDS && headerSize > sizeof(BITMAPINFOHEADER)) {
+        stream->Seek(start + sizeof(file) + 40, soBeginning);
+        stream->ReadBuffer(dib.colors, 3 * sizeof(DWORD));
+    }
+
+    // The pixel data must be there, whole, before it is read.
+    const Int64 offset = file.bfOffBits;
+    if (offset < static_cast<Int64>(sizeof(file) + sizeof(BITMAPINFOHEADER)) || offset > available) InvalidBitmap();
+    const Int64 present = available - offset;
+    Int64 bitsSize;
+    if (rle) {
+        bitsSize = h.biSizeImage;
+        if (bitsSize <= 0 || bitsSize > present || width * height > bitsSize * kMaxPixelsPerRunByte) InvalidBitmap();
+    } else {
+        const Int64 rowBytes = DibRowBytes(width, depth);
+        if (rowBytes <= 0 || rowBytes > present / height) InvalidBitmap();
+        bitsSize = rowBytes * height;
+    }
+    dib.pixels.resize(static_cast<size_t>(bitsSize));
+    stream->Seek(start + offset, soBeginning);
+    stream->ReadBuffer(dib.pixels.data(), static_cast<Integer>(bitsSize));
+    dib.width = static_cast<Integer>(width);
+    dib.height = static_cast<Integer>(height);
+    dib.depth = depth;
+}

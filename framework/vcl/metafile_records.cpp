@@ -1,0 +1,211 @@
+#include "framework/vcl/metafile_records.h"
+
+#include "framework/rtl/win32.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "framework/rtl/exceptions.h"
+
+namespace {
+
+[[noreturn]] void InvalidMetafile() { throw EInvalidGraphic(L"Metafile is not valid"); }
+
+// A little-endian field of a record; the caller has checked it lies inside.
+template <class T>
+T Field(const Byte* record, size_t offset) {
+    T value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
+}
+
+// `count` items of `itemSize` bytes from `offset` on fit in `size` bytes.
+bool Fits(Int64 offset, Int64 count, Int64 itemSize, Int64 size) {
+    return offset >= 0 && count >= 0 && offset <= size && count <= (size - offset) / itemSize;
+}
+
+// --- enhanced metafiles --------------------------------------------------------------------
+
+// Records that carry bitmaps: pairs of (offset, byte count) fields inside the record.
+struct BitmapFields {
+    DWORD type;
+    size_t minSize;
+    std::initializer_list<std::pair<size_t, size_t>> blocks;
+};
+
+#define QV_BLOCK(S, off, cb) std::pair<size_t, size_t>{offsetof(S, off), offsetof(S, cb)}
+const BitmapFields kBitmapRecords[] = {
+    {EMR_BITBLT, sizeof(EMRBITBLT), {QV_BLOCK(EMRBITBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRBITBLT, offBitsSrc, cbBitsSrc)}},
+    {EMR_STRETCHBLT, sizeof(EMRSTRETCHBLT),
+     {QV_BLOCK(EMRSTRETCHBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRSTRETCHBLT, offBitsSrc, cbBitsSrc)}},
+    {EMR_MASKBLT, sizeof(EMRMASKBLT),
+     {QV_BLOCK(EMRMASKBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRMASKBLT, offBitsSrc, cbBitsSrc),
+      QV_BLOCK(EMRMASKBLT, offBmiMask, cbBmiMask), QV_BLOCK(EMRMASKBLT, offBitsMask, cbBitsMask)}},
+    {EMR_PLGBLT, sizeof(EMRPLGBLT),
+     {QV_BLOCK(EMRPLGBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRPLGBLT, offBitsSrc, cbBitsSrc),
+      QV_BLOCK(EMRPLGBLT, offBmiMask, cbBmiMask), QV_BLOCK(EMRPLGBLT, offBitsMask, cbBitsMask)}},
+    {EMR_SETDIBITSTODEVICE, sizeof(EMRSETDIBITSTODEVICE),
+     {QV_BLOCK(EMRSETDIBITSTODEVICE, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRSETDIBITSTODEVICE, offBitsSrc, cbBitsSrc)}},
+    {EMR_STRETCHDIBITS, sizeof(EMRSTRETCHDIBITS),
+     {QV_BLOCK(EMRSTRETCHDIBITS, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRSTRETCHDIBITS, offBitsSrc, cbBitsSrc)}},
+    {EMR_ALPHABLEND, sizeof(EMRALPHABLEND),
+     {QV_BLOCK(EMRALPHABLEND, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRALPHABLEND, offBitsSrc, cbBitsSrc)}},
+    {EMR_TRANSPARENTBLT, sizeof(EMRTRANSPARENTBLT),
+     {QV_BLOCK(EMRTRANSPARENTBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRTRANSPARENTBLT, offBitsSrc, cbBitsSrc)}},
+    {EMR_CREATEMONOBRUSH, sizeof(EMRCREATEMONOBRUSH),
+     {QV_BLOCK(EMRCREATEMONOBRUSH, offBmi, cbBmi), QV_BLOCK(EMRCREATEMONOBRUSH, offBits, cbBits)}},
+    {EMR_CREATEDIBPATTERNBRUSHPT, sizeof(EMRCREATEDIBPATTERNBRUSHPT),
+     {QV_BLOCK(EMRCREATEDIBPATTERNBRUSHPT, offBmi, cbBmi), QV_BLOCK(EMRCREATEDIBPATTERNBRUSHPT, offBits, cbBits)}},
+};
+#undef QV_BLOCK
+
+// The counts and offsets one record declares fit inside it.
+bool EnhancedRecordFits(const Byte* r, DWORD type, Int64 size) {
+    constexpr Int64 kPolyHead = offsetof(EMRPOLYLINE, aptl);  // also EMRPOLYLINE16's apts
+    constexpr Int64 kPolyPolyHead = offsetof(EMRPOLYPOLYLINE, aPolyCounts);
+    switch (type) {
+        case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
+            return size >= kPolyHead && Fits(kPolyHead, Field<DWORD>(r, offsetof(EMRPOLYLINE, cptl)), 8, size);
+        case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
+        case EMR_POLYLINETO16:
+            return size >= kPolyHead && Fits(kPolyHead, Field<DWORD>(r, offsetof(EMRPOLYLINE16, cpts)), 4, size);
+        case EMR_POLYDRAW: case EMR_POLYDRAW16: {
+            if (size < kPolyHead) return false;
+            const Int64 n = Field<DWORD>(r, offsetof(EMRPOLYDRAW, cptl));
+            return Fits(kPolyHead, n, type == EMR_POLYDRAW ? 9 : 5, size);
+        }
+        case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: {
+            if (size < kPolyPolyHead) return false;
+            const Int64 polys = Field<DWORD>(r, offsetof(EMRPOLYPOLYLINE, nPolys));
+            const Int64 points = Field<DWORD>(r, offsetof(EMRPOLYPOLYLINE, cptl));
+            if (!Fits(kPolyPolyHead, polys, 4, size)) return false;
+            const Int64 pointsAt = kPolyPolyHead + polys * 4;
+            const bool wide = type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYGON;
+            if (!Fits(pointsAt, points, wide ? 8 : 4, size)) return false;
+            Int64 total = 0;
+            for (Int64 i = 0; i < polys; ++i) total += Field<DWORD>(r, static_cast<size_t>(kPolyPolyHead + i * 4));
+            return total <= points;
+        }
+        case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: {
+            if (size < static_cast<Int64>(sizeof(EMREXTTEXTOUTW))) return false;
+            const EMRTEXT text = Field<EMRTEXT>(r, offsetof(EMREXTTEXTOUTW, emrtext));
+            const Int64 chars = text.nChars;
+            if (!Fits(text.offString, chars, type == EMR_EXTTEXTOUTW ? 2 : 1, size)) return false;
+            return text.offDx == 0 || Fits(text.offDx, chars, (text.fOptions & ETO_PDY) ? 8 : 4, size);
+        }
+        default:
+            break;
+    }
+    for (const BitmapFields& record : kBitmapRecords) {
+        if (record.type != type) continue;
+        if (size < static_cast<Int64>(record.minSize)) return false;
+        for (const auto& [offsetField, countField] : record.blocks) {
+            const Int64 count = Field<DWORD>(r, countField);
+            if (count && !Fits(Field<DWORD>(r, offsetField), count, 1, size)) return false;
+        }
+    }
+    return true;
+}
+
+// --- Windows metafiles ---------------------------------------------------------------------
+
+constexpr WORD kMetaEof = 0x0000;
+constexpr WORD kMetaPolygon = 0x0324;
+constexpr WORD kMetaPolyline = 0x0325;
+constexpr WORD kMetaPolyPolygon = 0x0538;
+constexpr WORD kMetaTextOut = 0x0521;
+constexpr WORD kMetaExtTextOut = 0x0A32;
+
+// The counts one record declares fit in its `words` 16-bit words (3 of them its header).
+bool WindowsRecordFits(const Byte* r, WORD function, Int64 words) {
+    const Int64 params = words - 3;
+    const auto param = [&](Int64 i) { return Field<WORD>(r, static_cast<size_t>(6 + i * 2)); };
+    switch (function) {
+        case kMetaPolygon:
+        case kMetaPolyline:
+            return params >= 1 && Fits(1, param(0), 2, params);
+        case kMetaPolyPolygon: {
+            if (params < 1 || !Fits(1, param(0), 1, params)) return false;
+            Int64 points = 0;
+            for (Int64 i = 0; i < param(0); ++i) points += param(1 + i);
+            return Fits(1 + param(0), points, 2, params);
+        }
+        case kMetaTextOut:  // count, the string padded to words, y, x
+            return params >= 1 && Fits(1, (param(0) + 1) / 2 + 2, 1, params);
+        case kMetaExtTextOut: {  // y, x, count, options, [rectangle], string, [widths]
+            if (params < 4) return false;
+            const Int64 count = static_cast<SHORT>(param(2));
+            const Int64 at = (param(3) & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 4;
+            return count >= 0 && Fits(at, (count + 1) / 2, 1, params);
+        }
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+void CheckEnhancedMetafile(const Byte* data, size_t size) {
+    constexpr size_t kMinHeader = offsetof(ENHMETAHEADER, cbPixelFormat);  // 88: the oldest header
+    if (size < kMinHeader) InvalidMetafile();
+    ENHMETAHEADER header{};
+    std::memcpy(&header, data, kMinHeader);
+    if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE || header.nBytes != size ||
+        header.nSize < kMinHeader || header.nSize % 4 != 0 || header.nSize > size || header.nHandles == 0)
+        InvalidMetafile();
+    if (header.nDescription && !Fits(header.offDescription, header.nDescription, 2, header.nSize)) InvalidMetafile();
+    if (header.nSize >= offsetof(ENHMETAHEADER, bOpenGL)) {
+        const DWORD cb = Field<DWORD>(data, offsetof(ENHMETAHEADER, cbPixelFormat));
+        const DWORD off = Field<DWORD>(data, offsetof(ENHMETAHEADER, offPixelFormat));
+        if (cb && !Fits(off, cb, 1, header.nSize)) InvalidMetafile();
+    }
+    DWORD records = 0;
+    size_t at = 0;
+    bool ended = false;
+    while (at < size) {
+        if (ended || size - at < sizeof(EMR)) InvalidMetafile();
+        const EMR record = Field<EMR>(data, at);
+        if (record.nSize < sizeof(EMR) || record.nSize % 4 != 0 || record.nSize > size - at) InvalidMetafile();
+        if ((record.iType == EMR_HEADER) != (at == 0)) InvalidMetafile();
+        if (record.iType == EMR_EOF) {
+            if (record.nSize < sizeof(EMREOF)) InvalidMetafile();
+            const EMREOF eof = Field<EMREOF>(data, at);
+            if (eof.nPalEntries && !Fits(eof.offPalEntries, eof.nPalEntries, 4, record.nSize)) InvalidMetafile();
+            ended = true;
+        } else if (!EnhancedRecordFits(data + at, record.iType, record.nSize)) {
+            InvalidMetafile();
+        }
+        ++records;
+        at += record.nSize;
+    }
+    if (!ended || records != header.nRecords) InvalidMetafile();
+}
+
+void CheckWindowsMetafile(const Byte* data, size_t size) {
+    constexpr size_t kHeader = 18;  // METAHEADER, in 9 words
+    if (size < kHeader) InvalidMetafile();
+    const WORD type = Field<WORD>(data, 0), headerWords = Field<WORD>(data, 2), version = Field<WORD>(data, 4);
+    const Int64 words = Field<DWORD>(data, 6);
+    const Int64 maxRecord = Field<DWORD>(data, 12);
+    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300) ||
+        words * 2 != static_cast<Int64>(size))
+        InvalidMetafile();
+    Int64 largest = 0;
+    size_t at = kHeader;
+    bool ended = false;
+    while (at < size) {
+        if (ended || size - at < 6) InvalidMetafile();
+        const Int64 recordWords = Field<DWORD>(data, at);
+        const WORD function = Field<WORD>(data, at + 4);
+        if (recordWords < 3 || recordWords > static_cast<Int64>(size - at) / 2) InvalidMetafile();
+        if (function == kMetaEof) {
+            ended = true;
+        } else if (!WindowsRecordFits(data + at, function, recordWords)) {
+            InvalidMetafile();
+        }
+        largest = std::max(largest, recordWords);
+        at += static_cast<size_t>(recordWords) * 2;
+    }
+    if (!ended || largest > maxRecord) InvalidMetafile();
+}
