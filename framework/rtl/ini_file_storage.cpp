@@ -3,6 +3,7 @@
 
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/handles.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/rtl/os_error.h"
 #include "framework/rtl/strings.h"
@@ -19,9 +20,9 @@ String Unquote(const String& value) {
 // The whole file, or false when it exists but cannot be read.
 bool ReadWholeFile(const String& path, std::string& bytes, bool& exists) {
     bytes.clear();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    TKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         const DWORD error = GetLastError();
         exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
         return !exists;
@@ -38,7 +39,6 @@ bool ReadWholeFile(const String& path, std::string& bytes, bool& exists) {
         if (read == 0) break;
         bytes.append(chunk, read);
     }
-    CloseHandle(file);
     return ok;
 }
 
@@ -49,8 +49,8 @@ DWORD ReplaceWholeFile(const String& path, const std::string& bytes) {
     wchar_t temporary[MAX_PATH + 1];
     if (GetTempFileNameW(folder.c_str(), L"ini", 0, temporary) == 0) return GetLastError();
     DWORD error = 0;
-    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    TKernelHandle file(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         error = GetLastError();
     } else {
         DWORD written = 0;
@@ -61,7 +61,7 @@ DWORD ReplaceWholeFile(const String& path, const std::string& bytes) {
         } else if (!FlushFileBuffers(file)) {
             error = GetLastError();
         }
-        CloseHandle(file);
+        file.Reset();  // closed before it is moved
     }
     if (error == 0 && !MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
