@@ -35,16 +35,3 @@ private:
     bool armed_ = true;
 };
 
-// Sets a variable for the scope's life and puts its old value back on exit.
-template <class T>
-class [[nodiscard]] TValueScope {
-public:
-    TValueScope(T& variable, T value) : variable_(variable), old_(std::exchange(variable, std::move(value))) {}
-    TValueScope(const TValueScope&) = delete;
-    TValueScope& operator=(const TValueScope&) = delete;
-    ~TValueScope() { variable_ = std::move(old_); }
-
-private:
-    T& variable_;
-    T old_;
-};
