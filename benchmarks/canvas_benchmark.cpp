@@ -1,6 +1,8 @@
 // Drawing through TCanvas against the same drawing through GDI directly:
 // 10,000 text runs and 10,000 rectangles into a 32-bit bitmap, best of five
-// runs each. Prints the times and the ratio canvas / GDI.
+// runs each, on the bitmap's own canvas, on a borrowed context and (text) on a
+// context attached through TCanvasContextScope. Prints the times and the
+// ratios canvas / GDI.
 #include "framework/vcl/bitmap.h"
 
 #include <algorithm>
@@ -99,6 +101,16 @@ int main() {
     });
     foreign.SetHandle(nullptr);
 
+    // A painter drawing into the hand-made context through a context scope: the
+    // tools are selected once and the context's state is put back once a run.
+    TCanvas painter;
+    painter.SetFont(canvas->Font());
+    painter.Brush()->SetStyle(bsClear);
+    const double scopedText = BestOf([&] {
+        TCanvasContextScope scope(painter, dc);
+        for (int i = 0; i < kCount; ++i) painter.TextOut(X(i), Y(i), text);
+    });
+
     std::printf("%d text runs, %d rectangles; best of %d runs, milliseconds\n", kCount, kCount, kRuns);
     std::printf("%-34s %10s %10s\n", "", "text", "rectangles");
     std::printf("%-34s %10.1f %10.1f\n", "GDI", rawText, rawRects);
@@ -107,6 +119,8 @@ int main() {
     std::printf("%-34s %10.2f %10.2f\n", "ratio bitmap canvas / GDI", canvasText / rawText, canvasRects / rawRects);
     std::printf("%-34s %10.2f %10.2f\n", "ratio foreign context / GDI", foreignText / rawText,
                 foreignRects / rawRects);
+    std::printf("%-34s %10.1f\n", "TCanvas (context scope)", scopedText);
+    std::printf("%-34s %10.2f\n", "ratio context scope / GDI", scopedText / rawText);
 
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/data/data_set_internal.h"
+#include "framework/rtl/scope_guard.h"
 
 using data_detail::FollowWindow;
 using data_detail::IsEditState;
@@ -151,13 +152,8 @@ bool TDataLink::Edit() {
 
 void TDataLink::UpdateRecord() {
     updating_ = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        updating_ = false;
-        throw;
-    }
-    updating_ = false;
+    TScopeExit restore([&] { updating_ = false; });
+    UpdateData();
 }
 
 Integer TDataLink::UpdateRange() {

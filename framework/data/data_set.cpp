@@ -3,6 +3,7 @@
 #include "framework/data/data_link.h"
 #include "framework/data/data_set_internal.h"
 #include "framework/data/filter_expression.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 
@@ -627,12 +628,7 @@ void TDataSet::GetFieldNames(TStrings* List) const {
     std::vector<String> names;
     GetFieldNames(names);
     List->BeginUpdate();
-    try {
-        List->Clear();
-        for (const String& name : names) List->Add(name);
-    } catch (...) {
-        List->EndUpdate();
-        throw;
-    }
-    List->EndUpdate();
+    TScopeExit endUpdate([&] { List->EndUpdate(); });
+    List->Clear();
+    for (const String& name : names) List->Add(name);
 }

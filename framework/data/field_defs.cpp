@@ -1,6 +1,7 @@
 #include "framework/data/field_defs.h"
 
 #include "framework/data/data_set.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 
 TFieldDef::TFieldDef(TCollection* Collection) : TCollectionItem(Collection) {}
@@ -77,17 +78,12 @@ TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, Integer Size
         DatabaseError(L"Field '" + Name + L"' is of an unknown type", dataSet_);
     BeginUpdate();
     TFieldDef* def = nullptr;
-    try {
-        def = AddFieldDef();
-        def->SetName(Name);
-        def->SetDataType(DataType);
-        if (Size != 0 || DataType != ftBCD) def->SetSize(Size);
-        def->SetRequired(Required);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    def = AddFieldDef();
+    def->SetName(Name);
+    def->SetDataType(DataType);
+    if (Size != 0 || DataType != ftBCD) def->SetSize(Size);
+    def->SetRequired(Required);
     return def;
 }
 

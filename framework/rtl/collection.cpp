@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/rtl/properties.h"
+#include "framework/rtl/scope_guard.h"
 
 QV_DEFINE_CLASS(TCollectionItem) {}
 QV_DEFINE_CLASS(TCollection) {}
@@ -106,14 +107,9 @@ TCollectionItem* TCollection::Add() {
 TCollectionItem* TCollection::Insert(int Index) {
     BeginUpdate();
     TCollectionItem* item;
-    try {
-        item = Add();
-        item->SetIndex(Index);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    item = Add();
+    item->SetIndex(Index);
     return item;
 }
 
@@ -122,13 +118,8 @@ void TCollection::Delete(int Index) { delete Items(Index); }
 void TCollection::Clear() {
     if (items_.empty()) return;
     BeginUpdate();
-    try {
-        while (!items_.empty()) delete items_.back();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    while (!items_.empty()) delete items_.back();
 }
 
 TCollectionItem* TCollection::FindItemID(int ID) const {
@@ -168,14 +159,11 @@ void TCollection::RemoveItem(TCollectionItem* Item, TCollectionNotification Acti
 void TCollection::Assign(TPersistent* Source) {
     if (auto* source = dynamic_cast<TCollection*>(Source)) {
         BeginUpdate();
-        try {
+        {
+            TScopeExit endUpdate([&] { EndUpdate(); });
             Clear();
             for (TCollectionItem* item : source->items_) Add()->Assign(item);
-        } catch (...) {
-            EndUpdate();
-            throw;
         }
-        EndUpdate();
         return;
     }
     TPersistent::Assign(Source);

@@ -3,6 +3,7 @@
 
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/handles.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/rtl/os_error.h"
 #include "framework/rtl/streams.h"
@@ -27,9 +28,9 @@ bool ReadWholeFile(const String& path, std::string& bytes, bool& exists, String&
         exists = true;
         return false;
     }
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    TKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         const DWORD error = GetLastError();
         exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
         if (exists) reason = SystemErrorText(error);
@@ -37,7 +38,6 @@ bool ReadWholeFile(const String& path, std::string& bytes, bool& exists, String&
     }
     exists = true;
     if (GetFileType(file) != FILE_TYPE_DISK) {
-        CloseHandle(file);
         reason = NotRegularFileText;
         return false;
     }
@@ -53,7 +53,6 @@ bool ReadWholeFile(const String& path, std::string& bytes, bool& exists, String&
         if (read == 0) break;
         bytes.append(chunk, read);
     }
-    CloseHandle(file);
     return ok;
 }
 
@@ -64,8 +63,8 @@ DWORD ReplaceWholeFile(const String& path, const std::string& bytes) {
     wchar_t temporary[MAX_PATH + 1];
     if (GetTempFileNameW(folder.c_str(), L"ini", 0, temporary) == 0) return GetLastError();
     DWORD error = 0;
-    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    TKernelHandle file(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         error = GetLastError();
     } else {
         DWORD written = 0;
@@ -76,7 +75,7 @@ DWORD ReplaceWholeFile(const String& path, const std::string& bytes) {
         } else if (!FlushFileBuffers(file)) {
             error = GetLastError();
         }
-        CloseHandle(file);
+        file.Reset();  // closed before it is moved
     }
     if (error == 0 && !MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();

@@ -4,6 +4,7 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 
@@ -93,50 +94,35 @@ String TIniFile::ReadString(const String& section, const String& ident, const St
 void TIniFile::ReadSection(const String& section, TStrings* strings) {
     Refresh();
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        if (const Section* found = FindSection(section)) {
-            for (const Line& line : found->lines) {
-                if (!line.key.empty()) strings->Add(line.key);
-            }
+    TScopeExit endUpdate([&] { strings->EndUpdate(); });
+    strings->Clear();
+    if (const Section* found = FindSection(section)) {
+        for (const Line& line : found->lines) {
+            if (!line.key.empty()) strings->Add(line.key);
         }
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
     }
-    strings->EndUpdate();
 }
 
 void TIniFile::ReadSections(TStrings* strings) {
     Refresh();
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        for (const Section& section : sections_) {
-            if (section.hasHeader) strings->Add(section.name);
-        }
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
+    TScopeExit endUpdate([&] { strings->EndUpdate(); });
+    strings->Clear();
+    for (const Section& section : sections_) {
+        if (section.hasHeader) strings->Add(section.name);
     }
-    strings->EndUpdate();
 }
 
 void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
     Refresh();
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        if (const Section* found = FindSection(section)) {
-            for (const Line& line : found->lines) {
-                if (!line.key.empty()) strings->Add(line.key + L"=" + line.value);
-            }
+    TScopeExit endUpdate([&] { strings->EndUpdate(); });
+    strings->Clear();
+    if (const Section* found = FindSection(section)) {
+        for (const Line& line : found->lines) {
+            if (!line.key.empty()) strings->Add(line.key + L"=" + line.value);
         }
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
     }
-    strings->EndUpdate();
 }
 
 bool TIniFile::SectionExists(const String& section) {

@@ -2,6 +2,7 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 
 QV_DEFINE_CLASS(TStrings) {}
@@ -36,56 +37,36 @@ void TStrings::PutObject(Integer, TObject*) {}
 void TStrings::Put(Integer index, const String& s) {
     TObject* object = GetObject(index);
     BeginUpdate();
-    try {
-        Delete(index);
-        InsertObject(index, s, object);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    Delete(index);
+    InsertObject(index, s, object);
 }
 
 void TStrings::Exchange(Integer index1, Integer index2) {
     BeginUpdate();
-    try {
-        const String text1 = Get(index1);
-        TObject* object1 = GetObject(index1);
-        Put(index1, Get(index2));
-        PutObject(index1, GetObject(index2));
-        Put(index2, text1);
-        PutObject(index2, object1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    const String text1 = Get(index1);
+    TObject* object1 = GetObject(index1);
+    Put(index1, Get(index2));
+    PutObject(index1, GetObject(index2));
+    Put(index2, text1);
+    PutObject(index2, object1);
 }
 
 void TStrings::Move(Integer curIndex, Integer newIndex) {
     if (curIndex == newIndex) return;
     BeginUpdate();
-    try {
-        const String text = Get(curIndex);
-        TObject* object = GetObject(curIndex);
-        Delete(curIndex);
-        InsertObject(newIndex, text, object);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    const String text = Get(curIndex);
+    TObject* object = GetObject(curIndex);
+    Delete(curIndex);
+    InsertObject(newIndex, text, object);
 }
 
 void TStrings::AddStrings(const TStrings* strings) {
     BeginUpdate();
-    try {
-        for (Integer i = 0; i < strings->Count(); ++i) AddObject(strings->Get(i), strings->GetObject(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    for (Integer i = 0; i < strings->Count(); ++i) AddObject(strings->Get(i), strings->GetObject(i));
 }
 
 void TStrings::Assign(TPersistent* Source) {
@@ -93,14 +74,9 @@ void TStrings::Assign(TPersistent* Source) {
     if (source == nullptr) return inherited::Assign(Source);
     if (source == this) return;
     BeginUpdate();
-    try {
-        Clear();
-        AddStrings(source);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    Clear();
+    AddStrings(source);
 }
 
 bool TStrings::Equals(const TStrings* strings) const {

@@ -1,4 +1,5 @@
 #include "framework/rtl/filer.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/string_lists.h"
 
 void TStrings::DefineProperties(TFiler* Filer) {
@@ -7,16 +8,13 @@ void TStrings::DefineProperties(TFiler* Filer) {
         L"Strings",
         [this](TReader* reader) {
             BeginUpdate();
-            try {
+            {
+                TScopeExit endUpdate([&] { EndUpdate(); });
                 Clear();
                 reader->ReadListBegin();
                 while (!reader->EndOfList()) Add(reader->ReadString());
                 reader->ReadListEnd();
-            } catch (...) {
-                EndUpdate();
-                throw;
             }
-            EndUpdate();
         },
         [this](TWriter* writer) {
             writer->WriteListBegin();

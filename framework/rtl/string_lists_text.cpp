@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "framework/rtl/codepage.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/text_file_encoding.h"
@@ -23,22 +24,17 @@ String TStrings::GetTextStr() const {
 
 void TStrings::SetTextStr(const String& text) {
     BeginUpdate();
-    try {
-        Clear();
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = start;
-            while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
-            Add(text.substr(start, end - start));
-            if (end < text.size() && text[end] == L'\r') ++end;
-            if (end < text.size() && text[end] == L'\n') ++end;
-            start = end;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    Clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
+        Add(text.substr(start, end - start));
+        if (end < text.size() && text[end] == L'\r') ++end;
+        if (end < text.size() && text[end] == L'\n') ++end;
+        start = end;
     }
-    EndUpdate();
 }
 
 String TStrings::DelimitedText() const { return JoinDelimited(delimiter_, quoteChar_); }
@@ -77,49 +73,44 @@ String TStrings::JoinDelimited(WideChar delimiter, WideChar quote) const {
 
 void TStrings::SplitDelimited(const String& text, WideChar delimiter, WideChar quote) {
     BeginUpdate();
-    try {
-        Clear();
-        size_t at = 0;
-        const size_t size = text.size();
-        auto skipBlanks = [&] {
-            while (at < size && IsBlank(text[at])) ++at;
-        };
-        skipBlanks();
-        while (at < size) {
-            String item;
-            if (text[at] == quote) {
-                ++at;
-                while (at < size) {
-                    if (text[at] == quote) {
-                        if (at + 1 < size && text[at + 1] == quote) {
-                            item += quote;
-                            at += 2;
-                            continue;
-                        }
-                        ++at;
-                        break;
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    Clear();
+    size_t at = 0;
+    const size_t size = text.size();
+    auto skipBlanks = [&] {
+        while (at < size && IsBlank(text[at])) ++at;
+    };
+    skipBlanks();
+    while (at < size) {
+        String item;
+        if (text[at] == quote) {
+            ++at;
+            while (at < size) {
+                if (text[at] == quote) {
+                    if (at + 1 < size && text[at + 1] == quote) {
+                        item += quote;
+                        at += 2;
+                        continue;
                     }
-                    item += text[at++];
+                    ++at;
+                    break;
                 }
-            } else {
-                const size_t start = at;
-                while (at < size && !IsBlank(text[at]) && text[at] != delimiter) ++at;
-                item = text.substr(start, at - start);
+                item += text[at++];
             }
-            Add(item);
-            skipBlanks();
-            if (at < size && text[at] == delimiter) {
-                ++at;
-                skipBlanks();
-                // A delimiter at the very end ends an empty last item.
-                if (at >= size) Add(String());
-            }
+        } else {
+            const size_t start = at;
+            while (at < size && !IsBlank(text[at]) && text[at] != delimiter) ++at;
+            item = text.substr(start, at - start);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        Add(item);
+        skipBlanks();
+        if (at < size && text[at] == delimiter) {
+            ++at;
+            skipBlanks();
+            // A delimiter at the very end ends an empty last item.
+            if (at >= size) Add(String());
+        }
     }
-    EndUpdate();
 }
 
 void TStrings::LoadFromStream(TStream* stream) {

@@ -9,6 +9,7 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/handles.h"
 
 const Cardinal MainThreadID = GetCurrentThreadId();
 TThreadExceptionHook ThreadExceptionHook = nullptr;
@@ -105,11 +106,11 @@ void TThread::Synchronize(TThread* /*thread*/, const TThreadMethod& method) {
     }
     auto request = std::make_shared<SyncRequest>();
     request->method = method;
-    request->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!request->done) throw EThread(L"Cannot create the synchronisation event");
+    TKernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!done) throw EThread(L"Cannot create the synchronisation event");
+    request->done = done;
     Requests().Push(request);
-    WaitForSingleObject(request->done, INFINITE);
-    CloseHandle(request->done);
+    WaitForSingleObject(done, INFINITE);
     if (request->error) std::rethrow_exception(request->error);
 }
 

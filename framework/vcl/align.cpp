@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
+
 void TWinControl::DisableAlign() { ++alignLevel_; }
 
 void TWinControl::EnableAlign() {
@@ -18,15 +20,12 @@ void TWinControl::AlignControl(TControl* AControl) {
     }
     controlState_ -= csAlignmentNeeded;
     DisableAlign();
-    try {
+    {
+        TScopeExit restore([&] { --alignLevel_; });
         TRect rect = GetClientRect();
         AdjustClientRect(rect);
         AlignControls(AControl, rect);
-    } catch (...) {
-        --alignLevel_;
-        throw;
     }
-    --alignLevel_;
     controlState_ -= csAlignmentNeeded;
 }
 
@@ -62,13 +61,8 @@ void TWinControl::AnchorControls() {
             top += dy / 2;
         }
         c->updatingFromParent_ = true;
-        try {
-            c->SetBounds(left, top, std::max(w, 0), std::max(h, 0));
-        } catch (...) {
-            c->updatingFromParent_ = false;
-            throw;
-        }
-        c->updatingFromParent_ = false;
+        TScopeExit restore([&] { c->updatingFromParent_ = false; });
+        c->SetBounds(left, top, std::max(w, 0), std::max(h, 0));
     }
 }
 
@@ -128,13 +122,10 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
             default: break;
             }
             c->updatingFromParent_ = true;
-            try {
+            {
+                TScopeExit restore([&] { c->updatingFromParent_ = false; });
                 c->SetBounds(left, top, std::max(w, 0), std::max(h, 0));
-            } catch (...) {
-                c->updatingFromParent_ = false;
-                throw;
             }
-            c->updatingFromParent_ = false;
             // What the control took (its constraints may have changed the size).
             switch (align) {
             case alTop: Rect.Top += c->Height(); break;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/hint_window.h"
 #include "framework/vcl/screen.h"
 
@@ -27,14 +28,14 @@ TRect ScreenRectOf(TControl* Control, const TRect& ClientRect) {
 Integer CursorDepthBelowHotSpot() {
     const Integer fallback = GetSystemMetrics(SM_CYCURSOR) * 2 / 3;
     HCURSOR cursor = GetCursor();
-    ICONINFO info{};
-    if (!cursor || !GetIconInfo(cursor, &info)) return fallback;
+    TIconInfo info(cursor);
+    if (!info) return fallback;
     Integer result = fallback;
     BITMAP mask{};
-    if (info.hbmMask && GetObjectW(info.hbmMask, sizeof(mask), &mask)) {
+    if (info->hbmMask && GetObjectW(info->hbmMask, sizeof(mask), &mask)) {
         const int width = mask.bmWidth;
         // A monochrome cursor stacks its AND mask over its XOR mask.
-        const int height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+        const int height = info->hbmColor ? mask.bmHeight : mask.bmHeight / 2;
         BITMAPINFO bmi{};
         bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
         bmi.bmiHeader.biWidth = width;
@@ -43,27 +44,24 @@ Integer CursorDepthBelowHotSpot() {
         bmi.bmiHeader.biBitCount = 32;
         bmi.bmiHeader.biCompression = BI_RGB;
         std::vector<DWORD> bits(static_cast<size_t>(width) * mask.bmHeight);
-        HDC dc = GetDC(nullptr);
-        const bool read = GetDIBits(dc, info.hbmMask, 0, mask.bmHeight, bits.data(), &bmi, DIB_RGB_COLORS) != 0;
-        ReleaseDC(nullptr, dc);
+        const bool read =
+            GetDIBits(TWindowDC(nullptr), info->hbmMask, 0, mask.bmHeight, bits.data(), &bmi, DIB_RGB_COLORS) != 0;
         if (read && width > 0 && height > 0) {
             int bottom = 0;
             for (int y = height - 1; y >= 0 && bottom == 0; --y) {
                 for (int x = 0; x < width; ++x) {
                     const bool opaque = (bits[static_cast<size_t>(y) * width + x] & 0xFFFFFF) == 0;
                     const bool inverted =
-                        !info.hbmColor && (bits[static_cast<size_t>(y + height) * width + x] & 0xFFFFFF) != 0;
+                        !info->hbmColor && (bits[static_cast<size_t>(y + height) * width + x] & 0xFFFFFF) != 0;
                     if (opaque || inverted) {
                         bottom = y + 1;
                         break;
                     }
                 }
             }
-            if (bottom > 0) result = std::max<Integer>(0, bottom - static_cast<Integer>(info.yHotspot));
+            if (bottom > 0) result = std::max<Integer>(0, bottom - static_cast<Integer>(info->yHotspot));
         }
     }
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/dib_file.h"
+#include "framework/vcl/gdi_handles.h"
 
 namespace {
 
@@ -37,25 +38,6 @@ DibInfo MakeInfo(int bitsPerPixel, Integer width, Integer height) {
     return info;
 }
 
-// A memory context holding one bitmap for the length of a copy.
-class MemoryContext {
-public:
-    explicit MemoryContext(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)) {
-        old_ = SelectObject(dc_, bitmap);
-    }
-    ~MemoryContext() {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
-    }
-    MemoryContext(const MemoryContext&) = delete;
-    MemoryContext& operator=(const MemoryContext&) = delete;
-    operator HDC() const { return dc_; }
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
 [[noreturn]] void InvalidBitmap() { throw EInvalidGraphic(L"Bitmap image is not valid"); }
 
 }  // namespace
@@ -72,19 +54,18 @@ TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
 
 void TBitmapCanvas::CreateHandle() {
     HBITMAP bitmap = bitmap_->Handle();
-    memoryDC_ = CreateCompatibleDC(nullptr);
-    if (!memoryDC_) throw EOutOfResources(L"Out of system resources");
-    if (bitmap) oldBitmap_ = SelectObject(memoryDC_, bitmap);
-    AttachOwnHandle(memoryDC_);
+    memory_.emplace(bitmap);
+    if (!*memory_) {
+        memory_.reset();
+        throw EOutOfResources(L"Out of system resources");
+    }
+    AttachOwnHandle(*memory_);
 }
 
 void TBitmapCanvas::FreeContext() {
-    if (!memoryDC_) return;
+    if (!memory_) return;
     DetachHandle();
-    if (oldBitmap_) SelectObject(memoryDC_, oldBitmap_);
-    DeleteDC(memoryDC_);
-    memoryDC_ = nullptr;
-    oldBitmap_ = nullptr;
+    memory_.reset();
 }
 
 // ---------------------------------------------------------------- TBitmap
@@ -98,8 +79,7 @@ TBitmap::~TBitmap() {
 
 void TBitmap::FreeImage() {
     if (canvas_) canvas_->FreeContext();
-    if (handle_) DeleteObject(handle_);
-    handle_ = nullptr;
+    handle_.Reset();
     bits_ = nullptr;
     dormant_.clear();
 }
@@ -109,9 +89,8 @@ HBITMAP TBitmap::NewBitmap(TPixelFormat format, Integer width, Integer height, v
     if (width <= 0 || height <= 0) return nullptr;
     HBITMAP bitmap;
     if (format == pfDevice) {
-        HDC screen = GetDC(nullptr);
+        TWindowDC screen(nullptr);
         bitmap = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(nullptr, screen);
     } else {
         DibInfo info = MakeInfo(BitsPerPixel(format), width, -height);  // top row first
         bitmap = CreateDIBSection(nullptr, info.Info(), DIB_RGB_COLORS, bits, nullptr, 0);
@@ -124,24 +103,23 @@ void TBitmap::Rebuild(TPixelFormat format, Integer width, Integer height) {
     if (!dormant_.empty()) Restore();
     if (width < 0 || height < 0) throw EInvalidGraphicOperation(L"Invalid image size");
     void* bits;
-    HBITMAP bitmap = NewBitmap(format, width, height, &bits);
+    TGdiObject<HBITMAP> bitmap(NewBitmap(format, width, height, &bits));
     if (canvas_) canvas_->FreeContext();
     if (bitmap) {
-        MemoryContext to(bitmap);
+        TMemoryDC to(bitmap);
         PatBlt(to, 0, 0, width, height, WHITENESS);
         if (handle_) {
-            MemoryContext from(handle_);
+            TMemoryDC from(handle_);
             SetBkColor(from, RGB(255, 255, 255));  // white stays white in one bit
             SetTextColor(to, RGB(0, 0, 0));
             SetBkColor(to, RGB(255, 255, 255));
             BitBlt(to, 0, 0, std::min(width, width_), std::min(height, height_), from, 0, 0, SRCCOPY);
         }
     }
-    if (handle_) DeleteObject(handle_);
-    handle_ = bitmap;
-    bits_ = bits;
     width_ = bitmap ? width : 0;
     height_ = bitmap ? height : 0;
+    handle_ = std::move(bitmap);
+    bits_ = bits;
     pixelFormat_ = format;
 }
 
@@ -152,7 +130,7 @@ void TBitmap::Adopt(HBITMAP bitmap) {
     DIBSECTION section{};
     int size = GetObjectW(bitmap, sizeof(section), &section);
     if (size == 0) throw EInvalidGraphic(L"Invalid bitmap handle");
-    handle_ = bitmap;
+    handle_.Reset(bitmap);
     width_ = section.dsBm.bmWidth;
     height_ = std::abs(section.dsBm.bmHeight);
     bool isDib = size == sizeof(DIBSECTION);
@@ -236,7 +214,7 @@ void TBitmap::SetHandle(HBITMAP bitmap) {
 HBITMAP TBitmap::ReleaseHandle() {
     HBITMAP bitmap = Handle();
     if (canvas_) canvas_->FreeContext();
-    handle_ = nullptr;
+    handle_.Release();
     bits_ = nullptr;
     width_ = height_ = 0;
     return bitmap;
@@ -286,16 +264,11 @@ void TBitmap::LoadFromStream(TStream* stream) {
 
     TPixelFormat format = depth == 1 ? pf1bit : depth == 32 ? pf32bit : pf24bit;
     void* bits;
-    HBITMAP bitmap = NewBitmap(format, width, height, &bits);
-    HDC screen = GetDC(nullptr);
-    int lines = SetDIBits(screen, bitmap, 0, height, dib.pixels.data(), dib.Info(), DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (lines == 0) {
-        DeleteObject(bitmap);
+    TGdiObject<HBITMAP> bitmap(NewBitmap(format, width, height, &bits));
+    if (SetDIBits(TWindowDC(nullptr), bitmap, 0, height, dib.pixels.data(), dib.Info(), DIB_RGB_COLORS) == 0)
         InvalidBitmap();
-    }
     FreeImage();
-    handle_ = bitmap;
+    handle_ = std::move(bitmap);
     bits_ = bits;
     width_ = width;
     height_ = height;
@@ -314,10 +287,8 @@ void TBitmap::SaveToStream(TStream* stream) {
     const Integer rowBytes = BytesPerScanLine(width_, depth);
     std::vector<Byte> pixels(static_cast<size_t>(rowBytes) * height_);
     if (canvas_) canvas_->FreeContext();  // GetDIBits wants the bitmap unselected
-    HDC screen = GetDC(nullptr);
-    int lines = GetDIBits(screen, handle_, 0, height_, pixels.data(), info.Info(), DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (lines == 0) throw EInvalidGraphicOperation(L"Cannot read the bitmap's pixels");
+    if (GetDIBits(TWindowDC(nullptr), handle_, 0, height_, pixels.data(), info.Info(), DIB_RGB_COLORS) == 0)
+        throw EInvalidGraphicOperation(L"Cannot read the bitmap's pixels");
     const DWORD colors = depth == 1 ? 2 : 0;
     info.header.biClrUsed = colors;
     info.header.biSizeImage = static_cast<DWORD>(pixels.size());
@@ -343,15 +314,15 @@ void TBitmap::Assign(TPersistent* source) {
         FreeImage();
         width_ = height_ = 0;
         void* bits;
-        HBITMAP copy = NewBitmap(bitmap->pixelFormat_, bitmap->Width(), bitmap->Height(), &bits);
+        TGdiObject<HBITMAP> copy(NewBitmap(bitmap->pixelFormat_, bitmap->Width(), bitmap->Height(), &bits));
         if (copy) {
-            MemoryContext to(copy);
+            TMemoryDC to(copy);
             BitBlt(to, 0, 0, bitmap->width_, bitmap->height_, bitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
         }
-        handle_ = copy;
-        bits_ = bits;
         width_ = copy ? bitmap->width_ : 0;
         height_ = copy ? bitmap->height_ : 0;
+        handle_ = std::move(copy);
+        bits_ = bits;
         pixelFormat_ = bitmap->pixelFormat_;
         transparentColor_ = bitmap->transparentColor_;
         transparentMode_ = bitmap->transparentMode_;
@@ -374,7 +345,7 @@ void TBitmap::Assign(TPersistent* source) {
 
 void TBitmap::Draw(TCanvas* canvas, const TRect& rect) {
     if (Empty()) return;
-    HDC dest = canvas->Handle();
+    HDC dest = canvas->BareHandle();
     HDC source = Canvas()->Handle();
     if (Transparent()) {
         TransparentBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, width_,

@@ -5,9 +5,11 @@
 #include "framework/rtl/win32.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/vcl/canvas.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/graphic.h"
 
 QV_ENUM(TPixelFormat, pfDevice, pf1bit, pf24bit, pf32bit)
@@ -21,15 +23,14 @@ public:
     explicit TBitmapCanvas(TBitmap* bitmap) : bitmap_(bitmap) {}
     ~TBitmapCanvas() override;
     // Gives up the memory context (the bitmap is about to change or go).
-    void FreeContext();
+    void FreeContext() override;
 
 protected:
     void CreateHandle() override;
 
 private:
     TBitmap* bitmap_;
-    HDC memoryDC_ = nullptr;
-    HGDIOBJ oldBitmap_ = nullptr;
+    std::optional<TMemoryDC> memory_;
 };
 
 class TBitmap : public TGraphic {
@@ -68,7 +69,7 @@ public:
     HBITMAP Handle();
     // Takes over a bitmap; it is freed with this one.
     void SetHandle(HBITMAP bitmap);
-    bool HandleAllocated() const { return handle_ != nullptr; }
+    bool HandleAllocated() const { return static_cast<bool>(handle_); }
     // Hands the bitmap to the caller, who frees it; this bitmap becomes empty.
     HBITMAP ReleaseHandle();
     // Frees the device resources, keeping the picture in memory until next used.
@@ -98,7 +99,7 @@ private:
     void FreeImage();
     void Restore();  // from the dormant copy
 
-    HBITMAP handle_ = nullptr;
+    TGdiObject<HBITMAP> handle_;
     void* bits_ = nullptr;  // pixels of a device-independent bitmap, top row first
     Integer width_ = 0;
     Integer height_ = 0;

@@ -51,7 +51,14 @@ protected:
     void Dispatch(TMessage& Message) override;
     void CMDialogKey(TWMKey& Message) override;
     void CMDialogChar(TWMKey& Message) override;
-    void SetButtonStyle(bool ADefault);
+    // Shows whether the button takes Enter now. Every change of that (window
+    // creation, focus changes, Default) comes here; the native button changes
+    // between BS_PUSHBUTTON and BS_DEFPUSHBUTTON. A descendant that draws the
+    // button itself (BS_OWNERDRAW from its CreateParams) overrides this to keep
+    // its style and repaint instead.
+    virtual void SetButtonStyle(bool ADefault);
+    // Takes Enter now: focused, or the default while no button is.
+    bool Active() const { return active_; }
 
 private:
     bool default_ = false;

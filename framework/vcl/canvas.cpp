@@ -6,17 +6,19 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/graphic.h"
 
 QV_DEFINE_CLASS(TCanvas) {}
 
-// Selects the tools an operation needs. On a context of the canvas's own they
-// stay selected; on a foreign one everything changed is put back on leaving,
-// also when the operation throws.
+// Selects the tools an operation needs. On an own or scoped context they stay
+// selected; on a borrowed one everything changed is put back on leaving, also
+// when the operation throws. Handle() selects them to stay on any context.
 class TCanvas::Selection {
 public:
-    Selection(TCanvas& canvas, unsigned needs) : dc(canvas.RequireHandle()), canvas_(canvas) {
-        foreign_ = !canvas.ownHandle_;
+    Selection(TCanvas& canvas, unsigned needs) : Selection(canvas, needs, !canvas.KeepsTools()) {}
+    Selection(TCanvas& canvas, unsigned needs, bool restore) : dc(canvas.RequireHandle()), canvas_(canvas) {
+        foreign_ = restore;
         if (needs & csFontValid) SelectFont();
         if (needs & csPenValid) SelectPen();
         if (needs & csBrushValid) SelectBrush();
@@ -143,24 +145,28 @@ HDC TCanvas::RequireHandle() {
 }
 
 HDC TCanvas::Handle() {
-    RequireHandle();
-    return dc_;
+    HDC dc = RequireHandle();
+    if (kind_ == ContextKind::Borrowed && !borrowedState_) borrowedState_ = SaveDC(dc);
+    Selection selection(*this, csFontValid | csPenValid | csBrushValid, false);
+    return dc;
 }
+
+HDC TCanvas::BareHandle() { return RequireHandle(); }
 
 void TCanvas::SetHandle(HDC dc) {
-    if (dc == dc_ && !ownHandle_) return;
-    DetachHandle();
-    dc_ = dc;
-    ownHandle_ = false;
-    state_ = dc ? unsigned(csHandleValid) : 0u;
+    if (dc == dc_ && kind_ == ContextKind::Borrowed) return;
+    Attach(dc, ContextKind::Borrowed);
 }
 
-void TCanvas::AttachOwnHandle(HDC dc) {
+void TCanvas::AttachOwnHandle(HDC dc) { Attach(dc, ContextKind::Own); }
+
+void TCanvas::Attach(HDC dc, ContextKind kind) {
     DetachHandle();
+    if (!dc) return;
     dc_ = dc;
-    ownHandle_ = dc != nullptr;
-    state_ = dc ? unsigned(csHandleValid) : 0u;
-    if (dc) {
+    kind_ = kind;
+    state_ = csHandleValid;
+    if (KeepsTools()) {
         SetStretchBltMode(dc, COLORONCOLOR);
         MoveToEx(dc, penPos_.X, penPos_.Y, nullptr);
     }
@@ -169,9 +175,32 @@ void TCanvas::AttachOwnHandle(HDC dc) {
 void TCanvas::DetachHandle() {
     if (!dc_) return;
     DeselectAll();
+    if (borrowedState_) RestoreDC(dc_, borrowedState_);
+    borrowedState_ = 0;
     dc_ = nullptr;
-    ownHandle_ = false;
+    kind_ = ContextKind::None;
     state_ = 0;
+}
+
+TCanvasContextScope::TCanvasContextScope(TCanvas& canvas, HDC dc) : canvas_(canvas), dc_(dc) {
+    canvas_.Lock();
+    previousDC_ = canvas_.dc_;
+    previousKind_ = canvas_.kind_;
+    if (previousKind_ == TCanvas::ContextKind::Own) canvas_.FreeContext();
+    else canvas_.DetachHandle();
+    if (!dc_) return;
+    savedState_ = SaveDC(dc_);
+    canvas_.Attach(dc_, TCanvas::ContextKind::Scoped);
+}
+
+TCanvasContextScope::~TCanvasContextScope() {
+    if (dc_) {
+        canvas_.DetachHandle();
+        RestoreDC(dc_, savedState_);
+    }
+    if (previousKind_ == TCanvas::ContextKind::Scoped || previousKind_ == TCanvas::ContextKind::Borrowed)
+        canvas_.Attach(previousDC_, previousKind_);
+    canvas_.Unlock();
 }
 
 void TCanvas::DeselectFont() {
@@ -256,13 +285,13 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
 
 void TCanvas::MoveTo(Integer x, Integer y) {
     penPos_ = TPoint(x, y);
-    if (dc_ && ownHandle_) MoveToEx(dc_, x, y, nullptr);
+    if (dc_ && KeepsTools()) MoveToEx(dc_, x, y, nullptr);
 }
 
 void TCanvas::LineTo(Integer x, Integer y) {
     QV_CANVAS_CHANGE;
     Selection selection(*this, csPenValid);
-    if (ownHandle_) {
+    if (KeepsTools()) {
         ::LineTo(selection.dc, x, y);
     } else {
         POINT old;
@@ -307,7 +336,7 @@ void TCanvas::TextOut(Integer x, Integer y, const String& text) {
     POINT after{x, y};
     GetCurrentPositionEx(dc, &after);
     SetTextAlign(dc, align);
-    if (ownHandle_) MoveToEx(dc, after.x, after.y, nullptr);
+    if (KeepsTools()) MoveToEx(dc, after.x, after.y, nullptr);
     else MoveToEx(dc, old.x, old.y, nullptr);
     penPos_ = TPoint(drawn ? after.x : x, drawn ? after.y : y);
 }
@@ -375,7 +404,7 @@ void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source) {
     QV_CANVAS_CHANGE;
-    HDC from = canvas->Handle();
+    HDC from = canvas->BareHandle();
     Selection selection(*this, csBrushValid);
     StretchBlt(selection.dc, dest.Left, dest.Top, dest.Width(), dest.Height(), from, source.Left,
                source.Top, source.Width(), source.Height(), copyMode_);
@@ -389,9 +418,8 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source,
     HDC dc = selection.dc;
     const int width = source.Width(), height = source.Height();
     // A mask of the pixels of that colour (white), the rest black.
-    HDC maskDC = CreateCompatibleDC(nullptr);
-    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
-    HGDIOBJ oldMask = SelectObject(maskDC, mask);
+    TGdiObject<HBITMAP> mask(CreateBitmap(width, height, 1, 1, nullptr));
+    TMemoryDC maskDC(mask);
     COLORREF sourceBack = SetBkColor(from, ColorToRGB(color));
     BitBlt(maskDC, 0, 0, width, height, from, source.Left, source.Top, SRCCOPY);
     SetBkColor(from, sourceBack);
@@ -404,9 +432,6 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source,
                0x00E20746);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
-    SelectObject(maskDC, oldMask);
-    DeleteObject(mask);
-    DeleteDC(maskDC);
 }
 
 TColor TCanvas::Pixels(Integer x, Integer y) {

@@ -1,8 +1,15 @@
-// A canvas draws with its font, pen and brush on a device context: its own
-// (descendants make one: a bitmap's memory context, a metafile's recording
-// context) or a foreign one given through SetHandle. A foreign context is left
-// as it was found after every operation, also when the operation fails; on a
-// context of its own the canvas keeps its tools selected between operations.
+// A canvas draws with its font, pen and brush on a device context, which is one
+// of three kinds:
+// - its own: descendants make one (a bitmap's memory context, a metafile's
+//   recording context, a window's); the tools stay selected between operations;
+// - attached for a scope (TCanvasContextScope): a foreign context the canvas
+//   treats as its own while the scope lives; its state is saved when the scope
+//   starts and put back once when it ends;
+// - merely borrowed (SetHandle): every operation leaves it as it was found,
+//   also when the operation fails.
+// Handle() gives the context with the canvas's font, pen and brush selected, so
+// raw drawing and measuring calls on it use the canvas's tools; a borrowed
+// context gets its state back when the canvas lets go of it.
 #pragma once
 
 #include "framework/rtl/win32.h"
@@ -103,7 +110,10 @@ public:
     void Refresh();
 
     HDC Handle();
-    // Draws on a foreign device context (nullptr detaches).
+    // The context as it is, no tools selected: for drawing that brings its own
+    // (graphics, image lists), so that a borrowed context is left as found.
+    HDC BareHandle();
+    // Borrows a foreign device context (nullptr detaches).
     void SetHandle(HDC dc);
     bool HandleAllocated() const { return dc_ != nullptr; }
 
@@ -122,6 +132,9 @@ protected:
 
     // Descendants make their device context here (calling AttachOwnHandle).
     virtual void CreateHandle() {}
+    // Gives up the context: descendants free the one they made; a borrowed one
+    // gets its state back.
+    virtual void FreeContext() { DetachHandle(); }
     // Takes a context that the canvas's descendant made; the tools stay selected.
     void AttachOwnHandle(HDC dc);
     // Puts back what the canvas selected, then forgets the context.
@@ -133,19 +146,25 @@ protected:
     virtual void BrushChanged(TObject* sender);
 
 private:
+    enum class ContextKind { None, Own, Scoped, Borrowed };
     class Selection;
     class ChangeScope;
     friend class Selection;
     friend class ChangeScope;
+    friend class TCanvasContextScope;
 
     HDC RequireHandle();
     void DeselectFont();
     void DeselectPen();
     void DeselectBrush();
     void DeselectAll();
+    void Attach(HDC dc, ContextKind kind);
+    // Own and scoped contexts keep the tools selected between operations.
+    bool KeepsTools() const { return kind_ == ContextKind::Own || kind_ == ContextKind::Scoped; }
 
     HDC dc_ = nullptr;
-    bool ownHandle_ = false;  // tools stay selected between operations
+    ContextKind kind_ = ContextKind::None;
+    int borrowedState_ = 0;  // SaveDC of a borrowed context that Handle() changed
     unsigned state_ = 0;
     HGDIOBJ oldFont_ = nullptr;
     HGDIOBJ oldPen_ = nullptr;
@@ -157,4 +176,25 @@ private:
     TCopyMode copyMode_ = cmSrcCopy;
     CRITICAL_SECTION lock_;
     Integer lockCount_ = 0;
+};
+
+// Attaches a foreign device context to a canvas as the canvas's own for the
+// scope's life, for painters that draw many items into one context: the tools
+// stay selected between operations and the context's state is put back once,
+// when the scope ends (also when the painting throws). The canvas is locked
+// meanwhile. A context the canvas had made is freed first; a foreign one it was
+// using comes back when the scope ends.
+class [[nodiscard]] TCanvasContextScope {
+public:
+    TCanvasContextScope(TCanvas& canvas, HDC dc);
+    ~TCanvasContextScope();
+    TCanvasContextScope(const TCanvasContextScope&) = delete;
+    TCanvasContextScope& operator=(const TCanvasContextScope&) = delete;
+
+private:
+    TCanvas& canvas_;
+    HDC dc_;
+    int savedState_ = 0;
+    HDC previousDC_ = nullptr;
+    TCanvas::ContextKind previousKind_ = TCanvas::ContextKind::None;
 };

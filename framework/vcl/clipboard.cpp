@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/messages.h"
 #include "framework/vcl/picture.h"
 
@@ -98,29 +100,20 @@ HANDLE TClipboard::GetAsHandle(UINT Format) {
 
 void TClipboard::SetAsHandle(UINT Format, HANDLE Value) {
     Open();
-    try {
-        Adding();
-        if (!SetClipboardData(Format, Value)) throw Exception(L"Cannot put the data on the clipboard");
-    } catch (...) {
-        Close();
-        throw;
-    }
-    Close();
+    TScopeExit close([&] { Close(); });
+    Adding();
+    if (!SetClipboardData(Format, Value)) throw Exception(L"Cannot put the data on the clipboard");
 }
 
 void TClipboard::SetBuffer(UINT Format, const void* Buffer, size_t Size) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, Size == 0 ? 1 : Size);
+    TOwnedHandle<HGLOBAL, &GlobalFree> memory(GlobalAlloc(GMEM_MOVEABLE, Size == 0 ? 1 : Size));
     if (!memory) throw EOutOfMemory(L"Out of memory");
     if (void* p = GlobalLock(memory)) {
         if (Size) std::memcpy(p, Buffer, Size);
         GlobalUnlock(memory);
     }
-    try {
-        SetAsHandle(Format, memory);
-    } catch (...) {
-        GlobalFree(memory);
-        throw;
-    }
+    SetAsHandle(Format, memory);
+    memory.Release();  // the clipboard owns it now
 }
 
 std::vector<Byte> TClipboard::GetBuffer(UINT Format) {
@@ -161,14 +154,10 @@ void TClipboard::Assign(TPersistent* Source) {
     if (auto* picture = dynamic_cast<TPicture*>(Source)) graphic = picture->Graphic();
     else graphic = dynamic_cast<TGraphic*>(Source);
     if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) {
-        HANDLE copy = CopyImage(bitmap->Handle(), IMAGE_BITMAP, 0, 0, 0);
+        TGdiObject<HANDLE> copy(CopyImage(bitmap->Handle(), IMAGE_BITMAP, 0, 0, 0));
         if (!copy) throw EOutOfResources(L"Cannot copy the bitmap");
-        try {
-            SetAsHandle(CF_BITMAP, copy);
-        } catch (...) {
-            DeleteObject(copy);
-            throw;
-        }
+        SetAsHandle(CF_BITMAP, copy);
+        copy.Release();  // the clipboard owns it now
         return;
     }
     TPersistent::Assign(Source);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
@@ -375,13 +376,8 @@ void TControl::SetParentFont(bool Value) {
 void TControl::ParentFontChanged(TFont* ParentValue) {
     if (!parentFont_) return;
     inFontChange_ = true;
-    try {
-        font_->Assign(ParentValue);
-    } catch (...) {
-        inFontChange_ = false;
-        throw;
-    }
-    inFontChange_ = false;
+    TScopeExit restore([&] { inFontChange_ = false; });
+    font_->Assign(ParentValue);
 }
 
 void TControl::FontChanged(TObject*) {

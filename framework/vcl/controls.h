@@ -19,6 +19,7 @@
 
 #include "framework/rtl/component.h"
 #include "framework/vcl/canvas.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/geometry.h"
 #include "framework/vcl/graphics.h"
 #include "framework/vcl/messages.h"
@@ -177,38 +178,16 @@ public:
     TControl* Control() const { return control_; }
     void SetControl(TControl* Control);
     // Gives back the device context taken for drawing outside painting.
+    // Painting code draws on its context through TCanvasContextScope.
     void FreeHandle();
-    // Draws on a context given by the painting code (nullptr detaches).
-    void UsePaintContext(HDC DC);
 
 protected:
     void CreateHandle() override;
+    void FreeContext() override { FreeHandle(); }
 
 private:
     TControl* control_ = nullptr;
-    HDC ownDC_ = nullptr;  // taken for drawing outside painting
-    HWND ownWindow_ = nullptr;
-    HDC paintDC_ = nullptr;  // given by the painting code
-    int savedState_ = 0;
-};
-
-// Locks a control canvas and draws it on a painting context for the scope's
-// life; detaches and unlocks also when the painting throws.
-class TPaintContextScope {
-public:
-    TPaintContextScope(TControlCanvas& Canvas, HDC DC) : canvas_(Canvas) {
-        canvas_.Lock();
-        canvas_.UsePaintContext(DC);
-    }
-    ~TPaintContextScope() {
-        canvas_.UsePaintContext(nullptr);
-        canvas_.Unlock();
-    }
-    TPaintContextScope(const TPaintContextScope&) = delete;
-    TPaintContextScope& operator=(const TPaintContextScope&) = delete;
-
-private:
-    TControlCanvas& canvas_;
+    TWindowDC ownDC_;  // taken for drawing outside painting
 };
 
 // A control: a rectangle on its parent that paints, takes the mouse and has
@@ -572,6 +551,9 @@ protected:
     friend class TApplication;
 
     // Window life.
+    // The window border of BorderStyle: for bsSingle a sunken client edge, or a
+    // plain line without Ctl3D; nothing for bsNone.
+    void AddBorderStyle(TCreateParams& Params, TBorderStyle Style) const;
     virtual void CreateParams(TCreateParams& Params);
     // A native window class as the base of this control's window class: its
     // procedure becomes DefaultHandler's.

@@ -2,6 +2,9 @@
 // (painted by its parent), and the canvas over a control's surface.
 #include "framework/vcl/controls.h"
 
+#include "framework/rtl/scope_guard.h"
+
+
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
 
 void TControlCanvas::SetControl(TControl* Control) {
@@ -11,27 +14,9 @@ void TControlCanvas::SetControl(TControl* Control) {
 }
 
 void TControlCanvas::FreeHandle() {
-    if (paintDC_) {
-        // Tools first, then whatever else the painting changed.
-        AttachOwnHandle(nullptr);
-        RestoreDC(paintDC_, savedState_);
-        paintDC_ = nullptr;
-    }
     if (!ownDC_) return;
-    AttachOwnHandle(nullptr);
-    ReleaseDC(ownWindow_, ownDC_);
-    ownDC_ = nullptr;
-    ownWindow_ = nullptr;
-}
-
-// The painting context is the canvas's own until it is detached, so tools stay
-// selected between operations; the context's state is saved and put back whole.
-void TControlCanvas::UsePaintContext(HDC DC) {
-    FreeHandle();
-    if (!DC) return;
-    savedState_ = SaveDC(DC);
-    paintDC_ = DC;
-    AttachOwnHandle(DC);
+    DetachHandle();
+    ownDC_.Reset();
 }
 
 void TControlCanvas::CreateHandle() {
@@ -51,8 +36,7 @@ void TControlCanvas::CreateHandle() {
         SetViewportOrgEx(dc, offset.X, offset.Y, nullptr);
         IntersectClipRect(dc, 0, 0, control_->Width(), control_->Height());
     }
-    ownDC_ = dc;
-    ownWindow_ = wnd;
+    ownDC_ = TWindowDC(wnd, dc);
     AttachOwnHandle(dc);
 }
 
@@ -66,15 +50,10 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 TCustomControl::~TCustomControl() { canvas_->FreeHandle(); }
 
 void TCustomControl::PaintWindow(HDC DC) {
-    TPaintContextScope scope(*canvas_, DC);
+    TCanvasContextScope scope(*canvas_, DC);
     controlState_ += csCustomPaint;
-    try {
-        Paint();
-    } catch (...) {
-        controlState_ -= csCustomPaint;
-        throw;
-    }
-    controlState_ -= csCustomPaint;
+    TScopeExit endPaint([this] { controlState_ -= csCustomPaint; });
+    Paint();
 }
 
 // --- TGraphicControl ---------------------------------------------------------
@@ -96,6 +75,6 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 
 void TGraphicControl::WMPaint(TWMPaint& Message) {
     if (!Message.DC) return;
-    TPaintContextScope scope(*canvas_, Message.DC);
+    TCanvasContextScope scope(*canvas_, Message.DC);
     Paint();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "framework/rtl/component.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/vcl/graphics.h"
 
@@ -52,15 +53,8 @@ protected:
     template <class F>
     bool Run(F Dialog) {
         DoShow();
-        bool accepted = false;
-        try {
-            accepted = Dialog();
-        } catch (...) {
-            DoClose();
-            throw;
-        }
-        DoClose();
-        return accepted;
+        TScopeExit close([&] { DoClose(); });
+        return Dialog();
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/native_control.h"
 
 // --- TCustomEdit -------------------------------------------------------------
@@ -27,23 +29,15 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
     if (oemConvert_) Params.Style |= ES_OEMCONVERT;
     if (charCase_ == ecUpperCase) Params.Style |= ES_UPPERCASE;
     if (charCase_ == ecLowerCase) Params.Style |= ES_LOWERCASE;
-    if (borderStyle_ == bsSingle) {
-        if (Ctl3D())
-            Params.ExStyle |= WS_EX_CLIENTEDGE;
-        else
-            Params.Style |= WS_BORDER;
-    }
+    AddBorderStyle(Params, borderStyle_);
 }
 
 void TCustomEdit::CreateWnd() {
     creating_ = true;
-    try {
+    {
+        TScopeExit restore([&] { creating_ = false; });
         TWinControl::CreateWnd();
-    } catch (...) {
-        creating_ = false;
-        throw;
     }
-    creating_ = false;
     HWND wnd = WindowHandle();
     SendMessageW(wnd, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
     if (passwordChar_) SendMessageW(wnd, EM_SETPASSWORDCHAR, passwordChar_, 0);
@@ -58,12 +52,12 @@ void TCustomEdit::DestroyWnd() {
 
 void TCustomEdit::AdjustHeight() {
     if (!autoSize_ || !HandleAllocated() || (GetWindowLongW(WindowHandle(), GWL_STYLE) & ES_MULTILINE)) return;
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    {
+        TWindowDC dc(nullptr);
+        TDCSelection font(dc, Font()->Handle());
+        GetTextMetricsW(dc, &metrics);
+    }
     const Integer extra = borderStyle_ == bsSingle ? (Ctl3D() ? 8 : 6) : 2;
     SetHeight(metrics.tmHeight + extra);
 }

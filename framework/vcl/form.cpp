@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/rtl/form_resources.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/screen.h"
 
@@ -60,14 +61,11 @@ TCustomForm::~TCustomForm() {
 
 void TCustomForm::AfterConstruction() {
     formState_ += fsCreating;
-    try {
+    {
+        TScopeExit restore([&] { formState_ -= fsCreating; });
         if (ClassType() != TForm::StaticClass() && ClassType() != TCustomForm::StaticClass())
             InitInheritedComponent(this, TForm::StaticClass());
-    } catch (...) {
-        formState_ -= fsCreating;
-        throw;
     }
-    formState_ -= fsCreating;
     DoCreate();
     if (Visible()) UpdateControlState();
 }
@@ -359,7 +357,7 @@ void TCustomForm::DoHide() {
 // --- Painting ----------------------------------------------------------------
 
 void TCustomForm::PaintWindow(HDC DC) {
-    TPaintContextScope scope(*canvas_, DC);
+    TCanvasContextScope scope(*canvas_, DC);
     Paint();
 }
 

@@ -2,12 +2,11 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/gdi_handles.h"
 
 Integer ScreenPixelsPerInch() {
     static const Integer value = [] {
-        HDC dc = GetDC(nullptr);
-        Integer ppi = GetDeviceCaps(dc, LOGPIXELSY);
-        ReleaseDC(nullptr, dc);
+        const Integer ppi = GetDeviceCaps(TWindowDC(nullptr), LOGPIXELSY);
         return ppi > 0 ? ppi : 96;
     }();
     return value;

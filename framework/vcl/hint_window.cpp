@@ -2,6 +2,7 @@
 #include "framework/vcl/hint_window.h"
 
 #include "framework/vcl/application.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/screen.h"
 
 namespace {
@@ -44,12 +45,10 @@ void THintWindow::Dispatch(TMessage& Message) {
 }
 
 TRect THintWindow::CalcHintRect(Integer MaxWidth, const String& AHint, void*) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldFont = SelectObject(dc, Font()->Handle());
+    TMemoryDC dc;
+    TDCSelection font(dc, Font()->Handle());
     RECT r{0, 0, MaxWidth, 0};
     DrawTextW(dc, AHint.c_str(), static_cast<int>(AHint.size()), &r, kTextFlags | DT_CALCRECT);
-    SelectObject(dc, oldFont);
-    DeleteDC(dc);
     return Rect(0, 0, r.right + 2 * (kFrame + kTextMarginX), r.bottom + 2 * (kFrame + kTextMarginY));
 }
 

@@ -26,12 +26,12 @@ struct IconDirEntry {
 
 // An ICO file of one 32-bit image made from an icon's colour and mask bitmaps.
 std::vector<Byte> IconFile(HICON icon) {
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) throw EInvalidGraphicOperation(L"Invalid icon handle");
+    TIconInfo info(icon);
+    if (!info) throw EInvalidGraphicOperation(L"Invalid icon handle");
     BITMAP mask{};
-    GetObjectW(info.hbmMask, sizeof(mask), &mask);
+    GetObjectW(info->hbmMask, sizeof(mask), &mask);
     const int width = mask.bmWidth;
-    const int height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+    const int height = info->hbmColor ? mask.bmHeight : mask.bmHeight / 2;
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(header);
     header.biWidth = width;
@@ -41,9 +41,9 @@ std::vector<Byte> IconFile(HICON icon) {
     std::vector<Byte> color(static_cast<size_t>(width) * height * 4);
     const int maskStride = ((width + 31) / 32) * 4;
     std::vector<Byte> andMask(static_cast<size_t>(maskStride) * height);
-    HDC screen = GetDC(nullptr);
+    TWindowDC screen(nullptr);
     BITMAPINFOHEADER query = header;
-    if (info.hbmColor) GetDIBits(screen, info.hbmColor, 0, height, color.data(),
+    if (info->hbmColor) GetDIBits(screen, info->hbmColor, 0, height, color.data(),
                                  reinterpret_cast<BITMAPINFO*>(&query), DIB_RGB_COLORS);
     struct {
         BITMAPINFOHEADER header;
@@ -51,15 +51,12 @@ std::vector<Byte> IconFile(HICON icon) {
     } monochrome{};
     monochrome.header = header;
     monochrome.header.biBitCount = 1;
-    monochrome.header.biHeight = info.hbmColor ? height : height * 2;
+    monochrome.header.biHeight = info->hbmColor ? height : height * 2;
     std::vector<Byte> maskBits(static_cast<size_t>(maskStride) * monochrome.header.biHeight);
-    GetDIBits(screen, info.hbmMask, 0, monochrome.header.biHeight, maskBits.data(),
+    GetDIBits(screen, info->hbmMask, 0, monochrome.header.biHeight, maskBits.data(),
               reinterpret_cast<BITMAPINFO*>(&monochrome), DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
     // A two-part mask (monochrome icon) keeps its AND half at the bottom rows.
-    std::memcpy(andMask.data(), maskBits.data() + (info.hbmColor ? 0 : andMask.size()), andMask.size());
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    std::memcpy(andMask.data(), maskBits.data() + (info->hbmColor ? 0 : andMask.size()), andMask.size());
 
     header.biHeight = height * 2;  // colour and mask, as icon resources keep them
     const DWORD bytes = static_cast<DWORD>(sizeof(header) + color.size() + andMask.size());
@@ -85,23 +82,20 @@ TIcon::TIcon() { transparent_ = true; }
 TIcon::~TIcon() { Clear(); }
 
 void TIcon::Clear() {
-    if (handle_) DestroyIcon(handle_);
-    handle_ = nullptr;
+    handle_.Reset();
     width_ = height_ = 0;
     file_.clear();
 }
 
 void TIcon::Adopt(HICON icon, std::vector<Byte> file) {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) throw EInvalidGraphic(L"Invalid icon handle");
+    TIconInfo info(icon);
+    if (!info) throw EInvalidGraphic(L"Invalid icon handle");
     BITMAP mask{};
-    GetObjectW(info.hbmMask, sizeof(mask), &mask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    GetObjectW(info->hbmMask, sizeof(mask), &mask);
     Clear();
-    handle_ = icon;
+    handle_.Reset(icon);
     width_ = mask.bmWidth;
-    height_ = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+    height_ = info->hbmColor ? mask.bmHeight : mask.bmHeight / 2;
     file_ = std::move(file);
 }
 
@@ -121,8 +115,7 @@ void TIcon::SetHandle(HICON icon) {
 }
 
 HICON TIcon::ReleaseHandle() {
-    HICON icon = handle_;
-    handle_ = nullptr;
+    HICON icon = handle_.Release();
     width_ = height_ = 0;
     file_.clear();
     Changed(this);
@@ -200,5 +193,5 @@ void TIcon::SaveToStream(TStream* stream) {
 
 void TIcon::Draw(TCanvas* canvas, const TRect& rect) {
     if (!handle_) return;
-    DrawIconEx(canvas->Handle(), rect.Left, rect.Top, handle_, rect.Width(), rect.Height(), 0, nullptr, DI_NORMAL);
+    DrawIconEx(canvas->BareHandle(), rect.Left, rect.Top, handle_, rect.Width(), rect.Height(), 0, nullptr, DI_NORMAL);
 }

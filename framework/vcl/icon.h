@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/graphic.h"
 
 class TIcon : public TGraphic {
@@ -15,7 +16,7 @@ public:
 
     void Assign(TPersistent* source) override;
 
-    bool Empty() override { return handle_ == nullptr; }
+    bool Empty() override { return !handle_; }
     Integer Width() override { return width_; }
     Integer Height() override { return height_; }
     // An icon keeps the size it was made with.
@@ -42,7 +43,7 @@ private:
     void Adopt(HICON icon, std::vector<Byte> file);
     void Clear();
 
-    HICON handle_ = nullptr;
+    TIconHandle handle_;
     Integer width_ = 0;
     Integer height_ = 0;
     std::vector<Byte> file_;  // the ICO file it came from, saved as it was

@@ -2,6 +2,7 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/icon.h"
 
 QV_DEFINE_CLASS(TImageList) {
@@ -20,11 +21,20 @@ namespace {
 constexpr DWORD kBrushWhereWhite = 0x00E20746;
 
 // A copy of a bitmap that no device context holds, as the image list functions want.
-HBITMAP LooseCopy(TBitmap* image) {
+TGdiObject<HBITMAP> LooseCopy(TBitmap* image) {
     TBitmap copy;
     copy.Assign(image);
     if (copy.PixelFormat() == pf32bit) copy.SetPixelFormat(pf24bit);  // no alpha channel
-    return copy.ReleaseHandle();
+    return TGdiObject<HBITMAP>(copy.ReleaseHandle());
+}
+
+// A one-bit copy of a mask, or none without one.
+TGdiObject<HBITMAP> MaskCopy(TBitmap* mask) {
+    if (!mask || mask->Empty()) return {};
+    TBitmap monochrome;
+    monochrome.Assign(mask);
+    monochrome.SetMonochrome(true);
+    return TGdiObject<HBITMAP>(monochrome.ReleaseHandle());
 }
 
 }  // namespace
@@ -36,7 +46,6 @@ TImageList::TImageList(TComponent* AOwner, Integer width, Integer height)
 
 TImageList::~TImageList() {
     if (dragging_) EndDrag();
-    if (handle_) ImageList_Destroy(handle_);
 }
 
 void TImageList::Change() {
@@ -48,16 +57,15 @@ HIMAGELIST TImageList::Handle() {
     return handle_;
 }
 
-HIMAGELIST TImageList::CreateList(Integer width, Integer height, bool masked) const {
-    HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR24 | (masked ? ILC_MASK : 0), allocBy_, allocBy_);
+TImageListHandle TImageList::CreateList(Integer width, Integer height, bool masked) const {
+    TImageListHandle list(ImageList_Create(width, height, ILC_COLOR24 | (masked ? ILC_MASK : 0), allocBy_, allocBy_));
     if (!list) throw EOutOfResources(L"Failed to create image list");
     ImageList_SetBkColor(list, bkColor_ == clNone ? CLR_NONE : ColorToRGB(bkColor_));
     return list;
 }
 
 void TImageList::Recreate() {
-    if (handle_) ImageList_Destroy(handle_);
-    handle_ = nullptr;
+    handle_.Reset();
     Change();
 }
 
@@ -93,17 +101,9 @@ void TImageList::Check(Integer index) {
 
 Integer TImageList::Add(TBitmap* image, TBitmap* mask) {
     if (!image || image->Empty()) throw EInvalidOperation(L"Invalid image");
-    HBITMAP colors = LooseCopy(image);
-    HBITMAP bits = nullptr;
-    if (mask && !mask->Empty()) {
-        TBitmap monochrome;
-        monochrome.Assign(mask);
-        monochrome.SetMonochrome(true);
-        bits = monochrome.ReleaseHandle();
-    }
+    TGdiObject<HBITMAP> colors = LooseCopy(image);
+    TGdiObject<HBITMAP> bits = MaskCopy(mask);
     Integer index = ImageList_Add(Handle(), colors, bits);
-    DeleteObject(colors);
-    if (bits) DeleteObject(bits);
     if (index < 0) throw EInvalidOperation(L"Failed to add the image");
     Change();
     return index;
@@ -113,10 +113,9 @@ Integer TImageList::AddMasked(TBitmap* image, TColor maskColor) {
     if (!image || image->Empty()) throw EInvalidOperation(L"Invalid image");
     if (maskColor == clDefault) maskColor = image->Canvas()->Pixels(0, image->Height() - 1);
     // The image list blackens the masked pixels of what it is given: give it a copy.
-    HBITMAP colors = LooseCopy(image);
+    TGdiObject<HBITMAP> colors = LooseCopy(image);
     Integer index = masked_ ? ImageList_AddMasked(Handle(), colors, ColorToRGB(maskColor))
                             : ImageList_Add(Handle(), colors, nullptr);
-    DeleteObject(colors);
     if (index < 0) throw EInvalidOperation(L"Failed to add the image");
     Change();
     return index;
@@ -132,17 +131,9 @@ Integer TImageList::AddIcon(TIcon* icon) {
 
 void TImageList::Replace(Integer index, TBitmap* image, TBitmap* mask) {
     Check(index);
-    HBITMAP colors = LooseCopy(image);
-    HBITMAP bits = nullptr;
-    if (mask && !mask->Empty()) {
-        TBitmap monochrome;
-        monochrome.Assign(mask);
-        monochrome.SetMonochrome(true);
-        bits = monochrome.ReleaseHandle();
-    }
+    TGdiObject<HBITMAP> colors = LooseCopy(image);
+    TGdiObject<HBITMAP> bits = MaskCopy(mask);
     BOOL done = ImageList_Replace(handle_, index, colors, bits);
-    DeleteObject(colors);
-    if (bits) DeleteObject(bits);
     if (!done) throw EInvalidOperation(L"Failed to replace the image");
     Change();
 }
@@ -160,7 +151,7 @@ void TImageList::Clear() {
 
 void TImageList::Draw(TCanvas* canvas, Integer x, Integer y, Integer index, bool enabled) {
     if (!handle_ || index < 0 || index >= Count()) return;
-    HDC dc = canvas->Handle();
+    HDC dc = canvas->BareHandle();
     if (enabled) {
         ImageList_DrawEx(handle_, index, dc, x, y, 0, 0, CLR_DEFAULT, CLR_DEFAULT,
                          masked_ ? ILD_TRANSPARENT : ILD_NORMAL);
@@ -168,29 +159,26 @@ void TImageList::Draw(TCanvas* canvas, Integer x, Integer y, Integer index, bool
     }
     // Greyed: the image's dark pixels as a one-bit shape, drawn in the highlight
     // colour one pixel down and right, then in the shadow colour on top.
-    HDC shapeDC = CreateCompatibleDC(nullptr);
-    HBITMAP shape = CreateBitmap(width_, height_, 1, 1, nullptr);
-    HGDIOBJ oldShape = SelectObject(shapeDC, shape);
+    TGdiObject<HBITMAP> shape(CreateBitmap(width_, height_, 1, 1, nullptr));
+    TMemoryDC shapeDC(shape);
     PatBlt(shapeDC, 0, 0, width_, height_, WHITENESS);
     ::SetBkColor(shapeDC, RGB(255, 255, 255));
     ImageList_DrawEx(handle_, index, shapeDC, 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
     // Dark pixels are 0 in the shape; 0 maps to the text colour, which is made white.
     COLORREF oldText = SetTextColor(dc, RGB(255, 255, 255));
     COLORREF oldBack = ::SetBkColor(dc, RGB(0, 0, 0));
-    HBRUSH highlight = CreateSolidBrush(ColorToRGB(clBtnHighlight));
-    HBRUSH shadow = CreateSolidBrush(ColorToRGB(clBtnShadow));
-    HGDIOBJ oldBrush = SelectObject(dc, highlight);
-    BitBlt(dc, x + 1, y + 1, width_, height_, shapeDC, 0, 0, kBrushWhereWhite);
-    SelectObject(dc, shadow);
-    BitBlt(dc, x, y, width_, height_, shapeDC, 0, 0, kBrushWhereWhite);
-    SelectObject(dc, oldBrush);
-    DeleteObject(highlight);
-    DeleteObject(shadow);
+    TGdiObject<HBRUSH> highlight(CreateSolidBrush(ColorToRGB(clBtnHighlight)));
+    TGdiObject<HBRUSH> shadow(CreateSolidBrush(ColorToRGB(clBtnShadow)));
+    {
+        TDCSelection brush(dc, highlight);
+        BitBlt(dc, x + 1, y + 1, width_, height_, shapeDC, 0, 0, kBrushWhereWhite);
+    }
+    {
+        TDCSelection brush(dc, shadow);
+        BitBlt(dc, x, y, width_, height_, shapeDC, 0, 0, kBrushWhereWhite);
+    }
     SetTextColor(dc, oldText);
     ::SetBkColor(dc, oldBack);
-    SelectObject(shapeDC, oldShape);
-    DeleteObject(shape);
-    DeleteDC(shapeDC);
 }
 
 bool TImageList::GetBitmap(Integer index, TBitmap* image) {
@@ -206,8 +194,7 @@ bool TImageList::GetBitmap(Integer index, TBitmap* image) {
 void TImageList::Assign(TPersistent* source) {
     if (auto* list = dynamic_cast<TImageList*>(source)) {
         if (list == this) return;
-        if (handle_) ImageList_Destroy(handle_);
-        handle_ = list->handle_ ? ImageList_Duplicate(list->handle_) : nullptr;
+        handle_.Reset(list->handle_ ? ImageList_Duplicate(list->handle_) : nullptr);
         width_ = list->width_;
         height_ = list->height_;
         masked_ = list->masked_;

@@ -8,6 +8,7 @@
 
 #include "framework/rtl/component.h"
 #include "framework/vcl/canvas.h"
+#include "framework/vcl/gdi_handles.h"
 
 class TBitmap;
 class TIcon;
@@ -52,7 +53,7 @@ public:
     void SetAllocBy(Integer value) { allocBy_ = value; }
 
     HIMAGELIST Handle();
-    bool HandleAllocated() const { return handle_ != nullptr; }
+    bool HandleAllocated() const { return static_cast<bool>(handle_); }
 
     // Drag images: the image that follows the mouse while dragging.
     bool SetDragImage(Integer index, Integer hotSpotX, Integer hotSpotY);
@@ -75,13 +76,13 @@ protected:
     void DefineProperties(TFiler* filer) override;
 
 private:
-    HIMAGELIST CreateList(Integer width, Integer height, bool masked) const;
+    TImageListHandle CreateList(Integer width, Integer height, bool masked) const;
     void ReadImages(TStream* stream);
     void WriteImages(TStream* stream);
     void Recreate();
     void Check(Integer index);
 
-    HIMAGELIST handle_ = nullptr;
+    TImageListHandle handle_;
     Integer width_ = 16;
     Integer height_ = 16;
     bool masked_ = true;

@@ -18,6 +18,7 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/filer.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/image_list.h"
 
 namespace {
@@ -102,38 +103,29 @@ void TImageList::ReadImages(TStream* stream) {
     std::vector<Byte> data(static_cast<size_t>(rest));
     if (rest) stream->ReadBuffer(data.data(), static_cast<Integer>(rest));
 
-    HIMAGELIST list = CreateList(width, height, masked != 0);
-    try {
-        const size_t rowBytes = static_cast<size_t>(width) * 3;
-        const size_t maskRowBytes = static_cast<size_t>(MaskRowBytes(width));
-        const Byte* colors = data.data();
-        const Byte* masks = colors + static_cast<size_t>(count) * height * rowBytes;
-        for (Integer i = 0; i < count; ++i) {
-            TBitmap image;
-            image.SetPixelFormat(pf24bit);
-            image.SetSize(width, height);
-            for (Integer y = 0; y < height; ++y, colors += rowBytes) std::memcpy(image.ScanLine(y), colors, rowBytes);
-            TBitmap mask;
-            if (masked) {
-                mask.SetPixelFormat(pf1bit);
-                mask.SetSize(width, height);
-                for (Integer y = 0; y < height; ++y, masks += maskRowBytes)
-                    std::memcpy(mask.ScanLine(y), masks, maskRowBytes);
-            }
-            HBITMAP imageBits = image.ReleaseHandle();
-            HBITMAP maskBits = masked ? mask.ReleaseHandle() : nullptr;
-            const Integer index = ImageList_Add(list, imageBits, maskBits);
-            DeleteObject(imageBits);
-            if (maskBits) DeleteObject(maskBits);
-            if (index < 0) throw EOutOfResources(L"Failed to add the image");
+    TImageListHandle list = CreateList(width, height, masked != 0);
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    const size_t maskRowBytes = static_cast<size_t>(MaskRowBytes(width));
+    const Byte* colors = data.data();
+    const Byte* masks = colors + static_cast<size_t>(count) * height * rowBytes;
+    for (Integer i = 0; i < count; ++i) {
+        TBitmap image;
+        image.SetPixelFormat(pf24bit);
+        image.SetSize(width, height);
+        for (Integer y = 0; y < height; ++y, colors += rowBytes) std::memcpy(image.ScanLine(y), colors, rowBytes);
+        TBitmap mask;
+        if (masked) {
+            mask.SetPixelFormat(pf1bit);
+            mask.SetSize(width, height);
+            for (Integer y = 0; y < height; ++y, masks += maskRowBytes)
+                std::memcpy(mask.ScanLine(y), masks, maskRowBytes);
         }
-    } catch (...) {
-        ImageList_Destroy(list);
-        throw;
+        TGdiObject<HBITMAP> imageBits(image.ReleaseHandle());
+        TGdiObject<HBITMAP> maskBits(masked ? mask.ReleaseHandle() : nullptr);
+        if (ImageList_Add(list, imageBits, maskBits) < 0) throw EOutOfResources(L"Failed to add the image");
     }
     if (dragging_) EndDrag();
-    if (handle_) ImageList_Destroy(handle_);
-    handle_ = list;
+    handle_ = std::move(list);
     width_ = width;
     height_ = height;
     masked_ = masked != 0;

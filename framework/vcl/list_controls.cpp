@@ -153,7 +153,7 @@ void PaintOwnerDrawItem(TControlCanvas& canvas, TWinControl& control, TWMDrawIte
                         const std::function<void(Integer, const TRect&, TOwnerDrawState)>& draw) {
     DRAWITEMSTRUCT* item = Message.DrawItemStruct;
     const TOwnerDrawState state = OwnerDrawStateOf(item->itemState);
-    TPaintContextScope scope(canvas, item->hDC);
+    TCanvasContextScope scope(canvas, item->hDC);
     canvas.SetFont(control.Font());
     canvas.SetBrush(control.Brush());
     const auto index = static_cast<Integer>(item->itemID);
@@ -195,12 +195,7 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
     if (columns_ > 0) Params.Style |= LBS_MULTICOLUMN;
     if (style_ == lbOwnerDrawFixed || style_ == lbVirtualOwnerDraw) Params.Style |= LBS_OWNERDRAWFIXED;
     if (style_ == lbOwnerDrawVariable) Params.Style |= LBS_OWNERDRAWVARIABLE;
-    if (borderStyle_ == bsSingle) {
-        if (Ctl3D())
-            Params.ExStyle |= WS_EX_CLIENTEDGE;
-        else
-            Params.Style |= WS_BORDER;
-    }
+    AddBorderStyle(Params, borderStyle_);
     Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
 }
 

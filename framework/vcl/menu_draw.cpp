@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/screen.h"
 
@@ -107,28 +109,25 @@ void TMenuItem::DrawItem(TCanvas* ACanvas, TRect ARect, bool Selected) {
     if (checked_ && !(images && imageIndex_ >= 0) && !HasBitmap()) {
         // The system's mark drawn monochrome into the glyph column.
         const Integer size = std::min<Integer>(glyph.Width(), glyph.Height());
-        HDC dc = ACanvas->Handle();
-        HDC markDC = CreateCompatibleDC(dc);
-        HBITMAP mark = CreateBitmap(size, size, 1, 1, nullptr);
-        HGDIOBJ old = SelectObject(markDC, mark);
+        HDC dc = ACanvas->BareHandle();
+        TGdiObject<HBITMAP> mark(CreateBitmap(size, size, 1, 1, nullptr));
+        TOwnedDC markDC(CreateCompatibleDC(dc));
+        TDCSelection markSelection(markDC, mark);
         RECT markRect = {0, 0, size, size};
         DrawFrameControl(markDC, &markRect, DFC_MENU, radioItem_ ? DFCS_MENUBULLET : DFCS_MENUCHECK);
         const TColor color = !enabled_ ? clGrayText : (highlight ? clHighlightText : clMenuText);
         const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
         const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
-        HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
-        HGDIOBJ oldBrush = SelectObject(dc, brush);
+        TGdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(color)));
         const Integer x = glyph.Left + (glyph.Width() - size) / 2;
         const Integer y = glyph.Top + (glyph.Height() - size) / 2;
-        // Where the mark is black, the brush; elsewhere the background stays.
-        BitBlt(dc, x, y, size, size, markDC, 0, 0, 0x00B8074A);
-        SelectObject(dc, oldBrush);
-        DeleteObject(brush);
+        {
+            // Where the mark is black, the brush; elsewhere the background stays.
+            TDCSelection brushSelection(dc, brush);
+            BitBlt(dc, x, y, size, size, markDC, 0, 0, 0x00B8074A);
+        }
         SetTextColor(dc, oldText);
         SetBkColor(dc, oldBack);
-        SelectObject(markDC, old);
-        DeleteObject(mark);
-        DeleteDC(markDC);
     }
     TRect text(glyph.Right + kTextGap, ARect.Top, ARect.Right - kTextGap, ARect.Bottom);
     DoDrawText(ACanvas, caption_, text, highlight, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
@@ -145,12 +144,12 @@ bool TMenu::DispatchOwnerDraw(TMessage& Message) {
         if (!measure || measure->CtlType != ODT_MENU) return false;
         TMenuItem* item = MenuItemFromData(measure->itemData);
         if (!item) return false;
-        HDC dc = CreateCompatibleDC(nullptr);
+        TOwnedDC dc(CreateCompatibleDC(nullptr));
         TCanvas canvas;
-        canvas.SetHandle(dc);
         Integer width = 0;
         Integer height = 0;
-        try {
+        {
+            TCanvasContextScope scope(canvas, dc);
             UseMenuFont(&canvas);
             if (item->OwnerDrawn()) {
                 item->MeasureItem(&canvas, width, height);
@@ -161,13 +160,7 @@ bool TMenu::DispatchOwnerDraw(TMessage& Message) {
                 width = item->bitmap_->Width();
                 height = item->bitmap_->Height();
             }
-        } catch (...) {
-            canvas.SetHandle(nullptr);
-            DeleteDC(dc);
-            throw;
         }
-        canvas.SetHandle(nullptr);
-        DeleteDC(dc);
         measure->itemWidth = static_cast<UINT>(std::max<Integer>(width, 0));
         measure->itemHeight = static_cast<UINT>(std::max<Integer>(height, 0));
         Message.Result = TRUE;
@@ -179,26 +172,19 @@ bool TMenu::DispatchOwnerDraw(TMessage& Message) {
         TMenuItem* item = MenuItemFromData(draw->itemData);
         if (!item) return false;
         TCanvas canvas;
-        canvas.SetHandle(draw->hDC);
+        TCanvasContextScope scope(canvas, draw->hDC);
         const TRect rect(draw->rcItem.left, draw->rcItem.top, draw->rcItem.right, draw->rcItem.bottom);
-        try {
-            UseMenuFont(&canvas);
-            if (item->OwnerDrawn()) {
-                TMenu* menu = item->GetParentMenu();
-                const bool topLevel = item->parent_ && item->parent_->menu_ && menu && menu->IsMenuBar();
-                item->AdvancedDrawItem(&canvas, rect, TOwnerDrawState::FromBits(draw->itemState & 0x1FFF), topLevel);
-            } else if (TImageList* images = item->GlyphImages(); images && item->imageIndex_ >= 0) {
-                images->Draw(&canvas, rect.Left, rect.Top + (rect.Height() - images->Height()) / 2, item->imageIndex_,
-                             item->enabled_);
-            } else if (item->HasBitmap()) {
-                canvas.Draw(rect.Left, rect.Top + (rect.Height() - item->bitmap_->Height()) / 2,
-                            item->bitmap_.get());
-            }
-        } catch (...) {
-            canvas.SetHandle(nullptr);
-            throw;
+        UseMenuFont(&canvas);
+        if (item->OwnerDrawn()) {
+            TMenu* menu = item->GetParentMenu();
+            const bool topLevel = item->parent_ && item->parent_->menu_ && menu && menu->IsMenuBar();
+            item->AdvancedDrawItem(&canvas, rect, TOwnerDrawState::FromBits(draw->itemState & 0x1FFF), topLevel);
+        } else if (TImageList* images = item->GlyphImages(); images && item->imageIndex_ >= 0) {
+            images->Draw(&canvas, rect.Left, rect.Top + (rect.Height() - images->Height()) / 2, item->imageIndex_,
+                         item->enabled_);
+        } else if (item->HasBitmap()) {
+            canvas.Draw(rect.Left, rect.Top + (rect.Height() - item->bitmap_->Height()) / 2, item->bitmap_.get());
         }
-        canvas.SetHandle(nullptr);
         Message.Result = TRUE;
         return true;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/metafile_records.h"
 
 namespace {
@@ -33,16 +34,12 @@ WORD Checksum(const PlaceableHeader& header) {
 
 // Hundredths of a millimetre <-> screen pixels.
 Integer ScreenPixels(Integer hundredthsMm, int axis) {
-    HDC screen = GetDC(nullptr);
-    int pixels = GetDeviceCaps(screen, axis == 0 ? LOGPIXELSX : LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int pixels = GetDeviceCaps(TWindowDC(nullptr), axis == 0 ? LOGPIXELSX : LOGPIXELSY);
     return MulDiv(hundredthsMm, pixels, 2540);
 }
 
 Integer HundredthsMm(Integer pixels, int axis) {
-    HDC screen = GetDC(nullptr);
-    int ppi = GetDeviceCaps(screen, axis == 0 ? LOGPIXELSX : LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int ppi = GetDeviceCaps(TWindowDC(nullptr), axis == 0 ? LOGPIXELSX : LOGPIXELSY);
     return MulDiv(pixels, 2540, ppi);
 }
 
@@ -188,11 +185,10 @@ void TMetafile::SaveToStream(TStream* stream) {
         stream->WriteBuffer(data.data(), static_cast<Integer>(size));
         return;
     }
-    HDC screen = GetDC(nullptr);
+    TWindowDC screen(nullptr);
     UINT size = GetWinMetaFileBits(handle_, 0, nullptr, MM_ANISOTROPIC, screen);
     std::vector<Byte> data(size);
     if (size) GetWinMetaFileBits(handle_, size, data.data(), MM_ANISOTROPIC, screen);
-    ReleaseDC(nullptr, screen);
     if (!size) throw EInvalidGraphicOperation(L"Cannot convert the metafile");
     PlaceableHeader header{};
     header.key = kPlaceableKey;
@@ -206,7 +202,7 @@ void TMetafile::SaveToStream(TStream* stream) {
 
 void TMetafile::Draw(TCanvas* canvas, const TRect& rect) {
     if (!handle_) return;
-    HDC dc = canvas->Handle();
+    HDC dc = canvas->BareHandle();
     // Playing may change the context's state; the context is left as it was found.
     int saved = SaveDC(dc);
     PlayEnhMetaFile(dc, handle_, rect.AsRect());

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 
 namespace {
@@ -36,7 +37,7 @@ Integer TCustomForm::ShowModal() {
     EnumThreadWindows(GetCurrentThreadId(), &DisableWindow, reinterpret_cast<LPARAM>(&disabled));
     if (Application) ++Application->modalLevel_;
     bool quit = false;
-    auto restore = [&] {
+    TScopeExit restore([&] {
         for (HWND wnd : disabled.windows)
             if (IsWindow(wnd)) EnableWindow(wnd, TRUE);
         if (Application) --Application->modalLevel_;
@@ -47,31 +48,25 @@ Integer TCustomForm::ShowModal() {
             Application->terminated_ = false;
             PostQuitMessage(static_cast<int>(Application->quitCode_));
         }
-    };
+    });
     Integer result;
-    try {
-        Show();
-        modalResult_ = mrNone;
-        do {
-            try {
-                Application->HandleMessage();
-            } catch (...) {
-                Application->HandleException(this);
-            }
-            if (Application->Terminated()) {
-                quit = true;
-                modalResult_ = mrCancel;
-            } else if (modalResult_ != mrNone) {
-                CloseModal();
-            }
-        } while (modalResult_ == mrNone);
-        result = modalResult_;
-        if (Visible()) Hide();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    Show();
+    modalResult_ = mrNone;
+    do {
+        try {
+            Application->HandleMessage();
+        } catch (...) {
+            Application->HandleException(this);
+        }
+        if (Application->Terminated()) {
+            quit = true;
+            modalResult_ = mrCancel;
+        } else if (modalResult_ != mrNone) {
+            CloseModal();
+        }
+    } while (modalResult_ == mrNone);
+    result = modalResult_;
+    if (Visible()) Hide();
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/gdi_handles.h"
 
 TScreen* Screen = nullptr;
 TMouse* Mouse = nullptr;
@@ -40,9 +41,7 @@ bool TMonitor::Primary() const { return (InfoOf(handle_).dwFlags & MONITORINFOF_
 // --- TScreen -----------------------------------------------------------------
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
-    HDC dc = GetDC(nullptr);
-    pixelsPerInch_ = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
+    pixelsPerInch_ = GetDeviceCaps(TWindowDC(nullptr), LOGPIXELSY);
     ResetFonts();
 }
 
@@ -213,11 +212,9 @@ int CALLBACK CollectFontFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, 
 TStrings* TScreen::Fonts() {
     if (!fonts_) {
         fonts_ = std::make_unique<TStringList>();
-        HDC dc = GetDC(nullptr);
         LOGFONTW filter{};
         filter.lfCharSet = DEFAULT_CHARSET;
-        EnumFontFamiliesExW(dc, &filter, &CollectFontFamily, reinterpret_cast<LPARAM>(fonts_.get()), 0);
-        ReleaseDC(nullptr, dc);
+        EnumFontFamiliesExW(TWindowDC(nullptr), &filter, &CollectFontFamily, reinterpret_cast<LPARAM>(fonts_.get()), 0);
         fonts_->Sort();
     }
     return fonts_.get();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
+
 // --- TControlScrollBar -------------------------------------------------------
 
 void TControlScrollBar::Assign(TPersistent* Source) {
@@ -88,12 +90,7 @@ TScrollBox::~TScrollBox() = default;
 
 void TScrollBox::CreateParams(TCreateParams& Params) {
     TScrollingWinControl::CreateParams(Params);
-    if (borderStyle_ == bsSingle) {
-        if (Ctl3D())
-            Params.ExStyle |= WS_EX_CLIENTEDGE;
-        else
-            Params.Style |= WS_BORDER;
-    }
+    AddBorderStyle(Params, borderStyle_);
 }
 
 void TScrollBox::CreateWnd() {
@@ -143,31 +140,26 @@ void TScrollBox::ApplyScrollInfo(TControlScrollBar* Bar) {
 void TScrollBox::UpdateScrollBars() {
     if (updating_ || ComponentState().Contains(csLoading)) return;
     updating_ = true;
-    try {
-        // The contents' extent in unscrolled coordinates.
-        Integer right = 0, bottom = 0;
-        for (int i = 0; i < ControlCount(); ++i) {
-            TControl* c = Controls(i);
-            if (!c->Visible() || c->Align() == alClient) continue;
-            right = std::max(right, c->Left() + c->Width() + horz_->position_);
-            bottom = std::max(bottom, c->Top() + c->Height() + vert_->position_);
-        }
-        if (autoScroll_) {
-            if (horz_->autoRange_) horz_->range_ = right > 0 ? right + horz_->margin_ : 0;
-            if (vert_->autoRange_) vert_->range_ = bottom > 0 ? bottom + vert_->margin_ : 0;
-        }
-        // Showing one bar narrows the client for the other: twice settles it.
-        for (int pass = 0; pass < 2; ++pass) {
-            ApplyScrollInfo(horz_.get());
-            ApplyScrollInfo(vert_.get());
-        }
-        horz_->SetPosition(horz_->position_);
-        vert_->SetPosition(vert_->position_);
-    } catch (...) {
-        updating_ = false;
-        throw;
+    TScopeExit restore([&] { updating_ = false; });
+    // The contents' extent in unscrolled coordinates.
+    Integer right = 0, bottom = 0;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (!c->Visible() || c->Align() == alClient) continue;
+        right = std::max(right, c->Left() + c->Width() + horz_->position_);
+        bottom = std::max(bottom, c->Top() + c->Height() + vert_->position_);
     }
-    updating_ = false;
+    if (autoScroll_) {
+        if (horz_->autoRange_) horz_->range_ = right > 0 ? right + horz_->margin_ : 0;
+        if (vert_->autoRange_) vert_->range_ = bottom > 0 ? bottom + vert_->margin_ : 0;
+    }
+    // Showing one bar narrows the client for the other: twice settles it.
+    for (int pass = 0; pass < 2; ++pass) {
+        ApplyScrollInfo(horz_.get());
+        ApplyScrollInfo(vert_.get());
+    }
+    horz_->SetPosition(horz_->position_);
+    vert_->SetPosition(vert_->position_);
 }
 
 void TScrollBox::ScrollInView(TControl* AControl) {

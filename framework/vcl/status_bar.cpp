@@ -195,7 +195,7 @@ void TStatusBar::CNDrawItem(TWMDrawItem& Message) {
     const int index = static_cast<int>(item->itemID);
     if (index < 0 || index >= panels_->Count()) return;
     TStatusPanel* panel = panels_->Items(index);
-    TPaintContextScope scope(*canvas_, item->hDC);
+    TCanvasContextScope scope(*canvas_, item->hDC);
     canvas_->SetFont(Font());
     canvas_->Brush()->SetColor(clBtnFace);
     DrawPanel(panel, TRect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom));

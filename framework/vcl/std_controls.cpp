@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/native_control.h"
 
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, Integer Width) {
@@ -144,15 +145,15 @@ void TCustomLabel::Paint() {
 
 void TCustomLabel::AdjustBounds() {
     if (!autoSize_ || ComponentState().Contains(csLoading)) return;
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
     String text = text_;
     if (text.empty() || (showAccelChar_ && text.size() == 1 && text[0] == L'&')) text += L' ';
     TRect r = ClientRect();
     if (!wordWrap_) r.Right = r.Left + 0x7FFF;
-    DrawTextW(dc, text.c_str(), -1, r.AsRect(), DrawFlags() | DT_CALCRECT);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    {
+        TWindowDC dc(nullptr);
+        TDCSelection font(dc, Font()->Handle());
+        DrawTextW(dc, text.c_str(), -1, r.AsRect(), DrawFlags() | DT_CALCRECT);
+    }
     Integer x = Left();
     const Integer w = wordWrap_ ? Width() : r.Width();
     if (alignment_ == taRightJustify && !wordWrap_) x = Left() + Width() - w;
@@ -331,12 +332,7 @@ TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void TCustomPanel::CreateParams(TCreateParams& Params) {
     TCustomControl::CreateParams(Params);
-    if (borderStyle_ == bsSingle) {
-        if (Ctl3D())
-            Params.ExStyle |= WS_EX_CLIENTEDGE;
-        else
-            Params.Style |= WS_BORDER;
-    }
+    AddBorderStyle(Params, borderStyle_);
     Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
 }
 
@@ -434,12 +430,10 @@ namespace {
 
 // The height of a line of the font, measured without a window of the control's own.
 Integer FontLineHeight(TFont* font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font->Handle());
+    TWindowDC dc(nullptr);
+    TDCSelection selection(dc, font->Handle());
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return metrics.tmHeight;
 }
 

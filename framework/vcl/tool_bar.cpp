@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/menus.h"
@@ -391,17 +392,12 @@ void TToolBar::UpdateButtonState(TToolButton* Button) {
 void TToolBar::UpdateButtonBounds() {
     if (!HandleAllocated()) return;
     updatingBounds_ = true;
-    try {
-        for (int i = 0; i < ButtonCount(); ++i) {
-            const TRect r = ButtonRect(i);
-            TToolButton* b = buttons_[i];
-            if (r.Width() > 0) b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-        }
-    } catch (...) {
-        updatingBounds_ = false;
-        throw;
+    TScopeExit restore([&] { updatingBounds_ = false; });
+    for (int i = 0; i < ButtonCount(); ++i) {
+        const TRect r = ButtonRect(i);
+        TToolButton* b = buttons_[i];
+        if (r.Width() > 0) b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     }
-    updatingBounds_ = false;
 }
 
 void TToolBar::WMSize(TWMSize& Message) {
@@ -534,7 +530,7 @@ LRESULT TToolBar::DoCustomDraw(NMTBCUSTOMDRAW& Draw) {
         LRESULT result = buttonEvents ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
         if (OnAdvancedCustomDraw.Assigned()) result |= CDRF_NOTIFYPOSTPAINT;
         if (barEvents) {
-            TPaintContextScope scope(*canvas_, cd.hdc);
+            TCanvasContextScope scope(*canvas_, cd.hdc);
             canvas_->SetFont(Font());
             if (!CustomDraw(rect, cdPrePaint)) return CDRF_SKIPDEFAULT;
         }
@@ -542,7 +538,7 @@ LRESULT TToolBar::DoCustomDraw(NMTBCUSTOMDRAW& Draw) {
     }
     case CDDS_POSTPAINT: {
         if (OnAdvancedCustomDraw.Assigned()) {
-            TPaintContextScope scope(*canvas_, cd.hdc);
+            TCanvasContextScope scope(*canvas_, cd.hdc);
             CustomDraw(rect, cdPostPaint);
         }
         return CDRF_DODEFAULT;
@@ -555,7 +551,7 @@ LRESULT TToolBar::DoCustomDraw(NMTBCUSTOMDRAW& Draw) {
         TTBCustomDrawFlags flags;
         bool defaultDraw;
         {
-            TPaintContextScope scope(*canvas_, cd.hdc);
+            TCanvasContextScope scope(*canvas_, cd.hdc);
             canvas_->SetFont(Font());
             defaultDraw = CustomDrawButton(button, TCustomDrawState::FromBits(cd.uItemState & 0x1FFF), stage, flags);
         }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "framework/rtl/filer.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/native_control.h"
 
@@ -325,13 +326,8 @@ void TTreeNodes::Delete(TTreeNode* Node) {
 
 void TTreeNodes::Clear() {
     BeginUpdate();
-    try {
-        while (!roots_.empty()) Delete(roots_.back());
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    while (!roots_.empty()) Delete(roots_.back());
 }
 
 void TTreeNodes::BeginUpdate() {
@@ -368,19 +364,14 @@ void TTreeNodes::Assign(TPersistent* Source) {
     }
     if (source == this) return;
     BeginUpdate();
-    try {
-        Clear();
-        std::function<void(TTreeNode*, TTreeNode*)> copy = [&](TTreeNode* from, TTreeNode* parent) {
-            TTreeNode* node = AddChildObject(parent, from->text_, from->data_);
-            node->Assign(from);
-            for (TTreeNode* child : from->children_) copy(child, node);
-        };
-        for (TTreeNode* root : source->roots_) copy(root, nullptr);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    Clear();
+    std::function<void(TTreeNode*, TTreeNode*)> copy = [&](TTreeNode* from, TTreeNode* parent) {
+        TTreeNode* node = AddChildObject(parent, from->text_, from->data_);
+        node->Assign(from);
+        for (TTreeNode* child : from->children_) copy(child, node);
+    };
+    for (TTreeNode* root : source->roots_) copy(root, nullptr);
 }
 
 namespace {
@@ -411,32 +402,27 @@ void TTreeNodes::ReadData(TStream* Stream) {
     const Integer count = ReadInt(Stream);
     if (count < 0) throw EReadError(L"Tree node data is not valid");
     BeginUpdate();
-    try {
-        Clear();
-        std::vector<TTreeNode*> path;  // the last node read at each level
-        for (Integer i = 0; i < count; ++i) {
-            const Integer level = ReadInt(Stream);
-            const Integer image = ReadInt(Stream);
-            const Integer selected = ReadInt(Stream);
-            const Integer state = ReadInt(Stream);
-            const Integer length = ReadInt(Stream);
-            if (level < 0 || level > static_cast<Integer>(path.size()) || length < 0 || length > 0xFFFFF)
-                throw EReadError(L"Tree node data is not valid");
-            String text(static_cast<size_t>(length), L'\0');
-            if (length) Stream->ReadBuffer(text.data(), length * static_cast<Integer>(sizeof(wchar_t)));
-            TTreeNode* parent = level == 0 ? nullptr : path[static_cast<size_t>(level) - 1];
-            TTreeNode* node = AddChild(parent, text);
-            node->SetImageIndex(image);
-            node->SetSelectedIndex(selected);
-            node->SetStateIndex(state);
-            path.resize(static_cast<size_t>(level));
-            path.push_back(node);
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    Clear();
+    std::vector<TTreeNode*> path;  // the last node read at each level
+    for (Integer i = 0; i < count; ++i) {
+        const Integer level = ReadInt(Stream);
+        const Integer image = ReadInt(Stream);
+        const Integer selected = ReadInt(Stream);
+        const Integer state = ReadInt(Stream);
+        const Integer length = ReadInt(Stream);
+        if (level < 0 || level > static_cast<Integer>(path.size()) || length < 0 || length > 0xFFFFF)
+            throw EReadError(L"Tree node data is not valid");
+        String text(static_cast<size_t>(length), L'\0');
+        if (length) Stream->ReadBuffer(text.data(), length * static_cast<Integer>(sizeof(wchar_t)));
+        TTreeNode* parent = level == 0 ? nullptr : path[static_cast<size_t>(level) - 1];
+        TTreeNode* node = AddChild(parent, text);
+        node->SetImageIndex(image);
+        node->SetSelectedIndex(selected);
+        node->SetStateIndex(state);
+        path.resize(static_cast<size_t>(level));
+        path.push_back(node);
     }
-    EndUpdate();
 }
 
 void TTreeNodes::DefineProperties(TFiler* Filer) {
@@ -479,12 +465,7 @@ void TCustomTreeView::CreateParams(TCreateParams& Params) {
     if (rowSelect_) Params.Style |= TVS_FULLROWSELECT;
     if (!toolTips_) Params.Style |= TVS_NOTOOLTIPS;
     if (autoExpand_) Params.Style |= TVS_SINGLEEXPAND;
-    if (borderStyle_ == bsSingle) {
-        if (Ctl3D())
-            Params.ExStyle |= WS_EX_CLIENTEDGE;
-        else
-            Params.Style |= WS_BORDER;
-    }
+    AddBorderStyle(Params, borderStyle_);
     Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
 }
 
@@ -505,13 +486,8 @@ void TCustomTreeView::DestroyWnd() {
     savedSelection_ = Selected();
     items_->ForgetHandles();
     destroyingWindow_ = true;
-    try {
-        TWinControl::DestroyWnd();
-    } catch (...) {
-        destroyingWindow_ = false;
-        throw;
-    }
-    destroyingWindow_ = false;
+    TScopeExit restore([&] { destroyingWindow_ = false; });
+    TWinControl::DestroyWnd();
 }
 
 TTreeNode* TCustomTreeView::Selected() {

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "framework/rtl/os_error.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/screen.h"
 
 namespace {
@@ -255,6 +257,14 @@ void TWinControl::SetParentWindow(HWND Value) {
     UpdateControlState();
 }
 
+void TWinControl::AddBorderStyle(TCreateParams& Params, TBorderStyle Style) const {
+    if (Style != bsSingle) return;
+    if (Ctl3D())
+        Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+        Params.Style |= WS_BORDER;
+}
+
 void TWinControl::CreateParams(TCreateParams& Params) {
     Params = TCreateParams{};
     Params.Caption = text_.c_str();
@@ -335,13 +345,10 @@ void TWinControl::CreateWnd() {
 void TWinControl::CreateHandle() {
     if (handle_) return;
     controlState_ += csCreating;
-    try {
+    {
+        TScopeExit restore([&] { controlState_ -= csCreating; });
         CreateWnd();
-    } catch (...) {
-        controlState_ -= csCreating;
-        throw;
     }
-    controlState_ -= csCreating;
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
     // Windows of children made before keep their stacking.
     for (TControl* c : controls_)
@@ -817,29 +824,18 @@ void TWinControl::WMPaint(TWMPaint& Message) {
     if (!Message.DC && doubleBuffered_ && handle_) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(handle_, &ps);
+        TScopeExit endPaint([&] { EndPaint(handle_, &ps); });
         RECT client;
         ::GetClientRect(handle_, &client);
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        try {
-            Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
-            TMessage paint;
-            paint.Msg = WM_PAINT;
-            paint.WParam = reinterpret_cast<WPARAM>(memory);
-            Perform(paint);
-            BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-        } catch (...) {
-            SelectObject(memory, old);
-            DeleteObject(bitmap);
-            DeleteDC(memory);
-            EndPaint(handle_, &ps);
-            throw;
-        }
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        EndPaint(handle_, &ps);
+        TGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
+        TOwnedDC memory(CreateCompatibleDC(dc));
+        TDCSelection selection(memory, bitmap);
+        Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.Get()), reinterpret_cast<LPARAM>(memory.Get()));
+        TMessage paint;
+        paint.Msg = WM_PAINT;
+        paint.WParam = reinterpret_cast<WPARAM>(memory.Get());
+        Perform(paint);
+        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
         return;
     }
     const bool paintsItself = dynamic_cast<TCustomControl*>(this) != nullptr;
@@ -856,14 +852,9 @@ void TWinControl::PaintHandler(TWMPaint& Message) {
     PAINTSTRUCT ps{};
     HDC dc = Message.DC;
     if (!dc) dc = BeginPaint(handle_, &ps);
-    struct EndGuard {
-        HWND wnd;
-        PAINTSTRUCT* ps;
-        bool active;
-        ~EndGuard() {
-            if (active) EndPaint(wnd, ps);
-        }
-    } guard{handle_, &ps, Message.DC == nullptr};
+    TScopeExit endPaint([&, wnd = handle_, began = Message.DC == nullptr] {
+        if (began) EndPaint(wnd, &ps);
+    });
     // Opaque windowless children cover their part: the window leaves it out.
     const int saved = SaveDC(dc);
     for (TControl* c : controls_) {

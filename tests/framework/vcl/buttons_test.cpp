@@ -28,7 +28,83 @@ T* Make(TWinControl* parent, const wchar_t* name, Integer left, Integer top) {
 
 void ClickCentre(TWinControl* control) { ClickAt(control->Handle(), 8, control->Height() / 2); }
 
+// A push button that draws itself: yellow, navy while it takes Enter.
+class TOwnerDrawnButton : public TButton {
+public:
+    using TButton::TButton;
+    std::vector<bool> styleChanges;  // what SetButtonStyle was told, in order
+    int paints = 0;
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        TButton::CreateParams(Params);
+        Params.Style = (Params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
+    }
+    void SetButtonStyle(bool ADefault) override {
+        styleChanges.push_back(ADefault);
+        if (HandleAllocated()) Invalidate();
+    }
+    void Dispatch(TMessage& Message) override {
+        if (Message.Msg != CN_DRAWITEM) return TButton::Dispatch(Message);
+        const DRAWITEMSTRUCT* item = Crack<TWMDrawItem>(Message).DrawItemStruct;
+        ++paints;
+        TCanvas canvas;
+        TCanvasContextScope scope(canvas, item->hDC);
+        canvas.Brush()->SetColor(Active() ? clNavy : clYellow);
+        canvas.FillRect(TRect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom));
+        Message.Result = TRUE;
+    }
+};
+
 }  // namespace
+
+// Window creation and focus changes reach the button through SetButtonStyle,
+// so a button that draws itself keeps BS_OWNERDRAW and paints its own way.
+TEST_F(WindowTest, OwnerDrawnButtonKeepsItsStyleAcrossFocusChanges) {
+    TForm* form = NewForm(300, 120);
+    auto* edit = Make<TEdit>(form, L"Edit", 8, 8);
+    auto* button = Make<TOwnerDrawnButton>(form, L"Drawn", 8, 40);
+    button->SetDefault(true);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    auto style = [&] { return GetWindowLongW(button->Handle(), GWL_STYLE) & BS_TYPEMASK; };
+    auto centre = [&] { return qvtest::CaptureClient(button->Handle()).At(button->Width() / 2, button->Height() / 2); };
+    ASSERT_FALSE(button->styleChanges.empty());  // creation went through it
+    EXPECT_EQ(BS_OWNERDRAW, style());
+
+    const struct {
+        TWinControl* focus;
+        bool active;
+        COLORREF colour;
+    } steps[] = {
+        {button, true, RGB(0, 0, 0x80)},
+        {edit, true, RGB(0, 0, 0x80)},  // no button focused: the default takes Enter
+        {button, true, RGB(0, 0, 0x80)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.focus->Name());
+        const size_t changes = button->styleChanges.size();
+        step.focus->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return step.focus->Focused(); }));
+        EXPECT_GT(button->styleChanges.size(), changes);
+        EXPECT_EQ(step.active, button->styleChanges.back());
+        EXPECT_EQ(BS_OWNERDRAW, style());
+        const int paints = button->paints;
+        button->Invalidate();
+        ASSERT_TRUE(PumpUntil([&] { return button->paints > paints; }));
+        EXPECT_EQ(step.colour, centre());
+    }
+    // Another button taking the focus takes Enter from it.
+    auto* other = Make<TButton>(form, L"Other", 140, 40);
+    other->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return other->Focused(); }));
+    EXPECT_FALSE(button->styleChanges.back());
+    EXPECT_EQ(BS_OWNERDRAW, style());
+    const int paints = button->paints;
+    button->Invalidate();
+    ASSERT_TRUE(PumpUntil([&] { return button->paints > paints; }));
+    EXPECT_EQ(RGB(0xFF, 0xFF, 0), centre());
+}
 
 TEST_F(WindowTest, CheckBoxesCycleTheirStates) {
     TForm* form = NewForm(300, 200);

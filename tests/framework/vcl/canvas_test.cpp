@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "framework/rtl/exceptions.h"
@@ -361,4 +362,120 @@ TEST(Canvas, OwnContextPicksUpToolChanges) {
     canvas->MoveTo(0, 9);
     canvas->LineTo(9, 9);
     EXPECT_EQ(clLime, canvas->Pixels(4, 9));
+}
+
+// ---------------------------------------------------------------- the context and its tools
+
+namespace {
+
+// A font that measures unlike the system's.
+void UseLargeFont(TCanvas& canvas) {
+    canvas.Font()->SetName(L"Arial");
+    canvas.Font()->SetSize(26);
+    canvas.Font()->SetStyle(TFontStyles{fsBold});
+    canvas.Pen()->SetColor(clRed);
+    canvas.Brush()->SetColor(clLime);
+}
+
+TSize RawExtent(HDC dc, const String& text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return TSize(size.cx, size.cy);
+}
+
+void ExpectToolsSelected(TCanvas& canvas, HDC dc) {
+    EXPECT_EQ(canvas.Font()->Handle(), GetCurrentObject(dc, OBJ_FONT));
+    EXPECT_EQ(canvas.Pen()->Handle(), GetCurrentObject(dc, OBJ_PEN));
+    EXPECT_EQ(canvas.Brush()->Handle(), GetCurrentObject(dc, OBJ_BRUSH));
+    EXPECT_EQ(ColorToRGB(canvas.Font()->Color()), GetTextColor(dc));
+}
+
+}  // namespace
+
+// Raw GDI calls on the context a canvas hands out see the canvas's tools, on
+// every kind of context, also after a tool changed.
+TEST(Canvas, HandleHasTheToolsSelected) {
+    const String text = L"Channel 16 MHz";
+    TBitmap bitmap;
+    Fill(bitmap, 40, 40, clWhite);
+    ForeignContext borrowed;
+    ForeignContext scoped;
+    TCanvas borrowing;
+    borrowing.SetHandle(borrowed.dc);
+    TCanvas scoping;
+    std::optional<TCanvasContextScope> scope(std::in_place, scoping, scoped.dc);
+
+    const std::pair<const char*, TCanvas*> canvases[] = {
+        {"own", bitmap.Canvas()}, {"borrowed", &borrowing}, {"scoped", &scoping}};
+    for (const auto& [kind, canvas] : canvases) {
+        SCOPED_TRACE(kind);
+        UseLargeFont(*canvas);
+        HDC dc = canvas->Handle();
+        EXPECT_EQ(canvas->TextExtent(text), RawExtent(dc, text));
+        EXPECT_NE(RawExtent(TWindowDC(nullptr), text), RawExtent(dc, text));  // not the system font's
+        ExpectToolsSelected(*canvas, dc);
+        canvas->Font()->SetSize(12);
+        canvas->Pen()->SetColor(clBlue);
+        dc = canvas->Handle();
+        EXPECT_EQ(canvas->TextExtent(text), RawExtent(dc, text));
+        ExpectToolsSelected(*canvas, dc);
+    }
+    // A borrowed context gets its state back when the canvas lets it go, a
+    // scoped one when the scope ends.
+    borrowing.SetHandle(nullptr);
+    borrowed.ExpectUnchanged("borrowed context let go");
+    scope.reset();
+    scoped.ExpectUnchanged("scope ended");
+}
+
+// Inside the scope the tools stay selected between operations and raw calls
+// see them; the context's state comes back once, when the scope ends, also
+// when the painting throws. A context the canvas used before comes back too.
+TEST(Canvas, ContextScopeKeepsToolsAndRestoresOnceAtTheEnd) {
+    ForeignContext outer;
+    ForeignContext inner;
+    TCanvas canvas;
+    UseLargeFont(canvas);
+    canvas.SetHandle(outer.dc);
+    {
+        TCanvasContextScope scope(canvas, inner.dc);
+        EXPECT_EQ(1, canvas.LockCount());
+        canvas.TextOut(1, 1, L"a");
+        canvas.Rectangle(0, 0, 5, 5);
+        ExpectToolsSelected(canvas, inner.dc);  // still there after the operations
+        canvas.MoveTo(7, 8);
+        POINT position{};
+        GetCurrentPositionEx(inner.dc, &position);
+        EXPECT_EQ(7, position.x);
+        EXPECT_EQ(8, position.y);
+    }
+    inner.ExpectUnchanged("after the scope");
+    EXPECT_EQ(0, canvas.LockCount());
+    EXPECT_EQ(outer.dc, canvas.Handle());  // the borrowed context is back
+    canvas.SetHandle(nullptr);
+    outer.ExpectUnchanged("outer");
+
+    FailingGraphic failing;
+    EXPECT_THROW(
+        {
+            TCanvasContextScope scope(canvas, inner.dc);
+            canvas.Draw(0, 0, &failing);
+        },
+        EInvalidGraphicOperation);
+    inner.ExpectUnchanged("after a failing painter");
+    EXPECT_EQ(0, canvas.LockCount());
+
+    // A canvas with a context of its own frees it for the scope and makes it
+    // again afterwards.
+    TBitmap bitmap;
+    Fill(bitmap, 10, 10, clWhite);
+    {
+        TCanvasContextScope scope(*bitmap.Canvas(), inner.dc);
+        bitmap.Canvas()->Brush()->SetColor(clRed);
+        bitmap.Canvas()->FillRect(Rect(0, 0, 10, 10));
+    }
+    EXPECT_EQ(clWhite, bitmap.Canvas()->Pixels(5, 5));
+    EXPECT_EQ(clRed, static_cast<TColor>(GetPixel(inner.dc, 5, 5)));
+    bitmap.Canvas()->FillRect(Rect(0, 0, 10, 10));
+    EXPECT_EQ(clRed, bitmap.Canvas()->Pixels(5, 5));
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/image_list.h"
@@ -103,4 +106,61 @@ TEST(ImageList, DragImageFollowsTheMouse) {
     EXPECT_FALSE(images.Dragging());
     EXPECT_FALSE(images.DragMove(5, 5));
     DestroyWindow(window);
+}
+
+namespace {
+
+// A mask that cannot be copied, as when the system runs out of bitmaps.
+class UncopyableBitmap : public TBitmap {
+public:
+    Integer Width() override { throw EOutOfResources(L"Out of system resources"); }
+};
+
+// Committed private memory of the process: the pixels of bitmaps nobody frees
+// pile up here.
+size_t CommittedPrivateBytes() {
+    size_t total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (const char* at = nullptr; VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
+         at = static_cast<const char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+    }
+    return total;
+}
+
+}  // namespace
+
+// When the mask cannot be copied the colour copy made before it is freed and
+// the list stays as it was.
+TEST(ImageList, AFailingMaskCopyLeavesTheListAndFreesTheImageCopy) {
+    constexpr int kSide = 256;  // 192 KB of pixels a copy
+    constexpr int kAttempts = 60;
+    TImageList images(nullptr, kSide, kSide);
+    TBitmap image;
+    Fill(image, kSide, kSide, clRed);
+    TBitmap good;
+    Fill(good, kSide, kSide, clBlack);
+    images.Add(&image, &good);
+    struct Counter : TObject {
+        int changes = 0;
+        void Changed(TObject*) { ++changes; }
+    } counter;
+    images.OnChange = TNotifyEvent(&counter, &Counter::Changed);
+    UncopyableBitmap mask;
+    mask.SetSize(kSide, kSide);
+
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"Add", [&] { images.Add(&image, &mask); }},
+        {"Replace", [&] { images.Replace(0, &image, &mask); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(call(), EOutOfResources);  // once, so that the heap has settled
+        const size_t before = CommittedPrivateBytes();
+        for (int i = 0; i < kAttempts; ++i) EXPECT_THROW(call(), EOutOfResources);
+        const size_t grown = CommittedPrivateBytes() - std::min(before, CommittedPrivateBytes());
+        EXPECT_LT(grown, size_t{kAttempts} * kSide * kSide * 3 / 4) << grown << " bytes kept";
+        EXPECT_EQ(1, images.Count());
+        EXPECT_EQ(0, counter.changes);
+    }
 }
