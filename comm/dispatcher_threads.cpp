@@ -113,13 +113,16 @@ void TSerBaseDispatcher::StopThreads() {
         CloseThreadHandle(outThreadHandle_);
     }
     if (comThreadHandle_ != nullptr) {
-        if (IsOpen()) {
-            SetCommMask(comHandle_, 0);
-            CancelIoEx(comHandle_, nullptr);
-        }
-        if (readyEvent_) SetEvent(readyEvent_);
         if (generalEvent_) ResetEvent(generalEvent_);
-        WaitPumping(comThreadHandle_, INFINITE);
+        // Ends its wait for a device event, again each tick: a wait it began
+        // just after the cancel, before it saw the kill, would otherwise last.
+        do {
+            if (IsOpen()) {
+                SetCommMask(comHandle_, 0);
+                CancelIoEx(comHandle_, nullptr);
+            }
+            if (readyEvent_) SetEvent(readyEvent_);
+        } while (!WaitPumping(comThreadHandle_, kTickMs));
         CloseThreadHandle(comThreadHandle_);
     }
     if (dispThreadHandle_ != nullptr) {
