@@ -1,6 +1,8 @@
 // Measures an open serial port: the CPU time it takes while idle, and the time
 // from sending a byte to the 0x7E01 notification of the peer's answer.
 //
+//   tools/bench comm_bench
+// or by hand, from any folder:
 //   tools/wine-run --peer tools/peers/comm-test [--modem-lines build/tools/libserial-line.so]
 //                  build/benchmarks/comm_bench.exe
 //

@@ -32,7 +32,7 @@ void Report(const std::exception& error) {
 LRESULT CALLBACK PortWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message < SER_TRIGGERAVAIL || message > SER_TRIGGERSTATUS) && message != SER_CLOSEPENDING)
         return DefWindowProcW(window, message, wParam, lParam);
-    TSerLock listLock(DispatcherListLock());
+    TCriticalSectionLock listLock(DispatcherListLock());
     TSerBaseDispatcher* dispatcher = DispatcherAt(static_cast<int>(HIWORD(lParam)));
     if (dispatcher == nullptr || dispatcher->Owner() == nullptr) return 0;
     TSerCustomComPort* port = dispatcher->Owner();

@@ -11,13 +11,13 @@ int TSerBaseDispatcher::RawInputCount() const {
 }
 
 int TSerBaseDispatcher::InputCount() {
-    TSerLock lock(inputLock_);
+    TCriticalSectionLock lock(inputLock_);
     if (inBuffer_.empty()) return 0;
     return RawInputCount() - (readInNotification_ ? notifyReadCount_ : 0);
 }
 
 bool TSerBaseDispatcher::InputReady() {
-    TSerLock lock(inputLock_);
+    TCriticalSectionLock lock(inputLock_);
     if (inBuffer_.empty()) return false;
     if (readInNotification_)
         return (inTail_ + notifyReadCount_) % kInputRingSize != inHead_ ||
@@ -26,7 +26,7 @@ bool TSerBaseDispatcher::InputReady() {
 }
 
 int TSerBaseDispatcher::PeekInput(Byte& value, int n) {
-    TSerLock lock(inputLock_);
+    TCriticalSectionLock lock(inputLock_);
     if (inBuffer_.empty() || n < 1 || RawInputCount() < n) return ecBufferIsEmpty;
     value = inBuffer_[(inTail_ + n - 1) % kInputRingSize];
     return 0;
@@ -34,7 +34,7 @@ int TSerBaseDispatcher::PeekInput(Byte& value, int n) {
 
 int TSerBaseDispatcher::TakeInput(Byte& value) {
     {
-        TSerLock lock(inputLock_);
+        TCriticalSectionLock lock(inputLock_);
         if (inBuffer_.empty()) return ecBufferIsEmpty;
         if (readInNotification_) {
             ++notifyReadCount_;
@@ -49,13 +49,13 @@ int TSerBaseDispatcher::TakeInput(Byte& value) {
             inFull_ = false;
         }
     }
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (trace_.On) AddTraceEntry(kTraceReceive, value);
     return 0;
 }
 
 int TSerBaseDispatcher::DiscardInputQueue() {
-    TSerLock lock(inputLock_);
+    TCriticalSectionLock lock(inputLock_);
     const int result = PurgeQueue(true);
     if (readInNotification_) {
         notifyReadCount_ = RawInputCount();
@@ -64,14 +64,14 @@ int TSerBaseDispatcher::DiscardInputQueue() {
         notifyReadCount_ = 0;
         inFull_ = false;
     }
-    TSerLock general(generalLock_);
+    TCriticalSectionLock general(generalLock_);
     for (TSerDataTrigger& trigger : triggers_.Data) trigger.Reset();
     lastCheckedPos_ = inHead_;
     return result;
 }
 
 bool TSerBaseDispatcher::FillInputRing() {
-    TSerLock lock(inputLock_);
+    TCriticalSectionLock lock(inputLock_);
     if (inBuffer_.empty()) return false;
     if (inFull_) return true;
     RefreshLineStatus();
@@ -89,7 +89,7 @@ bool TSerBaseDispatcher::FillInputRing() {
         }
         if (got > 0) {
             {
-                TSerLock general(generalLock_);
+                TCriticalSectionLock general(generalLock_);
                 if (log_.On) AddLogEntry(lkDispatch, lsReadCom, static_cast<Cardinal>(got), inBuffer_.data() + inHead_,
                                          static_cast<Cardinal>(got));
             }
@@ -113,7 +113,7 @@ int TSerBaseDispatcher::OutputRingCount() const {
 int TSerBaseDispatcher::WriteOutput(const Byte* data, int length) {
     if (length == 0) return 0;
     {
-        TSerLock lock(outputLock_);
+        TCriticalSectionLock lock(outputLock_);
         if (outBuffer_.empty()) return ecCommNotOpen;
         RefreshLineStatus();
         const int room = outSize_ - OutputRingCount();
@@ -123,7 +123,7 @@ int TSerBaseDispatcher::WriteOutput(const Byte* data, int length) {
         outputQueued_ = true;
     }
     SetEvent(outputEvent_);
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (log_.On) AddLogEntry(lkDispatch, lsWriteCom, static_cast<Cardinal>(length), data, static_cast<Cardinal>(length));
     if (trace_.On)
         for (int i = 0; i < length; ++i) AddTraceEntry(kTraceTransmit, data[i]);
@@ -131,7 +131,7 @@ int TSerBaseDispatcher::WriteOutput(const Byte* data, int length) {
 }
 
 int TSerBaseDispatcher::OutputCount() {
-    TSerLock lock(outputLock_);
+    TCriticalSectionLock lock(outputLock_);
     return OutputRingCount();
 }
 
@@ -150,13 +150,13 @@ void TSerBaseDispatcher::AdvanceOutputTail(int count) {
 void TSerBaseDispatcher::RefreshLineStatus() {
     TSerComStatus status;
     const int errors = ReadComStatus(status);
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     status_ = status;
     lineErrors_ |= static_cast<Cardinal>(errors) & 0x1F;
 }
 
 int TSerBaseDispatcher::TakeLineError() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     int result = 0;
     if (lineErrors_ & kLineOverflow) result = 1;
     else if (lineErrors_ & kLineOverrun) result = 2;
@@ -168,14 +168,14 @@ int TSerBaseDispatcher::TakeLineError() {
 }
 
 bool TSerBaseDispatcher::TakeLineBreak() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     const bool seen = (lineErrors_ & kLineBreak) != 0;
     lineErrors_ &= ~kLineBreak;
     return seen;
 }
 
 int TSerBaseDispatcher::RefreshModemStatus(Byte mask) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     DWORD lines = 0;
     // A device that cannot report its lines keeps the last known state: a failed
     // read is not taken for lines that dropped.
@@ -191,6 +191,6 @@ int TSerBaseDispatcher::RefreshModemStatus(Byte mask) {
 }
 
 Byte TSerBaseDispatcher::ModemStatus() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     return modemStatus_;
 }

@@ -9,10 +9,8 @@
 namespace {
 
 struct DispatcherList {
-    CRITICAL_SECTION lock;
+    TCriticalSection lock;
     std::vector<TSerBaseDispatcher*> entries;
-    DispatcherList() { InitializeCriticalSection(&lock); }
-    ~DispatcherList() { DeleteCriticalSection(&lock); }
 };
 
 DispatcherList& List() {
@@ -34,22 +32,18 @@ bool IsWindowsNT() { return true; }  // every platform we run on is of the NT li
 
 }  // namespace
 
-CRITICAL_SECTION& DispatcherListLock() { return List().lock; }
+TCriticalSection& DispatcherListLock() { return List().lock; }
 
 TSerBaseDispatcher* DispatcherAt(int handle) {
     DispatcherList& list = List();
-    TSerLock lock(list.lock);
+    TCriticalSectionLock lock(list.lock);
     if (handle < 0 || handle >= static_cast<int>(list.entries.size())) return nullptr;
     return list.entries[handle];
 }
 
 TSerBaseDispatcher::TSerBaseDispatcher(TSerCustomComPort* owner) : owner_(owner) {
-    InitializeCriticalSection(&generalLock_);
-    InitializeCriticalSection(&outputLock_);
-    InitializeCriticalSection(&inputLock_);
-    InitializeCriticalSection(&threadLock_);
     DispatcherList& list = List();
-    TSerLock lock(list.lock);
+    TCriticalSectionLock lock(list.lock);
     const auto empty = std::find(list.entries.begin(), list.entries.end(), nullptr);
     if (empty != list.entries.end()) {
         *empty = this;
@@ -62,19 +56,15 @@ TSerBaseDispatcher::TSerBaseDispatcher(TSerCustomComPort* owner) : owner_(owner)
 
 TSerBaseDispatcher::~TSerBaseDispatcher() {
     // Derived classes close their device first; what is left here is the
-    // common part: threads, buffers, the list slot and the locks.
+    // common part: threads, buffers and the list slot.
     Detach();
     StopThreads();
     CloseEvents();
-    DeleteCriticalSection(&threadLock_);
-    DeleteCriticalSection(&inputLock_);
-    DeleteCriticalSection(&outputLock_);
-    DeleteCriticalSection(&generalLock_);
 }
 
 void TSerBaseDispatcher::Detach() {
     DispatcherList& list = List();
-    TSerLock lock(list.lock);
+    TCriticalSectionLock lock(list.lock);
     if (handle_ >= 0 && handle_ < static_cast<int>(list.entries.size()) && list.entries[handle_] == this)
         list.entries[handle_] = nullptr;
     while (!list.entries.empty() && list.entries.back() == nullptr) list.entries.pop_back();
@@ -104,7 +94,7 @@ int TSerBaseDispatcher::OpenLine(const String& name, int baud, Cardinal flags, i
         return result;
     }
     {
-        TSerLock input(inputLock_);
+        TCriticalSectionLock input(inputLock_);
         inBuffer_.assign(kInputRingSize, 0);
         inHead_ = inTail_ = 0;
         inFull_ = false;
@@ -112,7 +102,7 @@ int TSerBaseDispatcher::OpenLine(const String& name, int baud, Cardinal flags, i
         notifyReadCount_ = largestReadCount_ = 0;
     }
     {
-        TSerLock output(outputLock_);
+        TCriticalSectionLock output(outputLock_);
         outBuffer_.assign(static_cast<size_t>(outSize_), 0);
         outHead_ = outTail_ = 0;
         outFull_ = false;
@@ -131,13 +121,13 @@ int TSerBaseDispatcher::OpenLine(const String& name, int baud, Cardinal flags, i
     if (!rtsAuto_) SetRTSLine(FlagIsSet(flags, kOpenRTS));
 
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         ResetTriggers();
         modemStatus_ = 0;
     }
     RefreshModemStatus(0xF0);
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         modemStatus_ &= 0xF0;
     }
     lastBaud_ = 115200;
@@ -149,7 +139,7 @@ int TSerBaseDispatcher::OpenLine(const String& name, int baud, Cardinal flags, i
     }
     RefreshLineStatus();
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         trace_.On = false;
         log_ = TSerLog();
         startTime_ = Milliseconds();
@@ -177,8 +167,8 @@ int TSerBaseDispatcher::CloseLine(bool insideNotification) {
 
 void TSerBaseDispatcher::ReleaseBuffers() {
     StopThreads();
-    TSerLock input(inputLock_);
-    TSerLock output(outputLock_);
+    TCriticalSectionLock input(inputLock_);
+    TCriticalSectionLock output(outputLock_);
     inBuffer_.clear();
     inBuffer_.shrink_to_fit();
     outBuffer_.clear();
@@ -195,7 +185,7 @@ int TSerBaseDispatcher::ResizeQueues(int inSize, int outSize) {
 int TSerBaseDispatcher::ApplyLineSettings(int baud, int parity, int stopBits, int dataBits) {
     DCB wanted{};
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         ReadDeviceState(deviceState_);
         wanted = deviceState_;
         wanted.fBinary = TRUE;
@@ -228,7 +218,7 @@ int TSerBaseDispatcher::ApplyLineSettings(int baud, int parity, int stopBits, in
             return 0;
     }
     WaitLineIdle();
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     ReadDeviceState(deviceState_);
     DCB state = deviceState_;
     state.fBinary = TRUE;
@@ -247,7 +237,7 @@ void TSerBaseDispatcher::WaitLineIdle() {
     for (int i = 0; i < 5000 && OutputCount() > 0; ++i) Sleep(2);
     DCB state{};
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         ReadDeviceState(state);
     }
     const Cardinal baud = std::max<Cardinal>(DecodeBaud(lastBaud_), 1);
@@ -271,7 +261,7 @@ int TSerBaseDispatcher::WriteCheckedState(DCB& state) {
 }
 
 void TSerBaseDispatcher::ReadLineSettings(int& baud, int& parity, int& stopBits, int& dataBits) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     ReadDeviceState(deviceState_);
     baud = static_cast<int>(DecodeBaud(deviceState_.BaudRate));
     parity = deviceState_.Parity;
@@ -280,14 +270,14 @@ void TSerBaseDispatcher::ReadLineSettings(int& baud, int& parity, int& stopBits,
 }
 
 int TSerBaseDispatcher::SetDTRLine(bool on) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (dtrAuto_) return 1;
     dtrOn_ = on;
     return EscapeFunction(on ? SETDTR : CLRDTR) < 0 ? ecBadArgument : 0;
 }
 
 int TSerBaseDispatcher::SetRTSLine(bool on) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (rtsAuto_) return 1;
     rtsOn_ = on;
     return EscapeFunction(on ? SETRTS : CLRRTS) < 0 ? ecBadArgument : 0;
@@ -295,7 +285,7 @@ int TSerBaseDispatcher::SetRTSLine(bool on) {
 
 int TSerBaseDispatcher::SetHardwareFlow(int full, int resume, Cardinal options) {
     if (full < resume || full > inSize_) return ecBadArgument;
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     ReadDeviceState(deviceState_);
     DCB state = deviceState_;
     state.fOutxDsrFlow = FALSE;
@@ -317,7 +307,7 @@ int TSerBaseDispatcher::SetHardwareFlow(int full, int resume, Cardinal options) 
 
 int TSerBaseDispatcher::SetSoftwareFlow(int full, int resume, Cardinal options) {
     if (full < resume || full > inSize_) return ecBadArgument;
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     ReadDeviceState(deviceState_);
     DCB state = deviceState_;
     state.fInX = FlagIsSet(options, kSwReceive);
@@ -332,7 +322,7 @@ int TSerBaseDispatcher::SetSoftwareFlow(int full, int resume, Cardinal options) 
 }
 
 int TSerBaseDispatcher::ClearSoftwareFlow() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     ReadDeviceState(deviceState_);
     DCB state = deviceState_;
     state.fInX = FALSE;
@@ -341,7 +331,7 @@ int TSerBaseDispatcher::ClearSoftwareFlow() {
 }
 
 int TSerBaseDispatcher::SetFlowChars(char xOn, char xOff) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     ReadDeviceState(deviceState_);
     DCB state = deviceState_;
     state.XonChar = xOn;
@@ -350,7 +340,7 @@ int TSerBaseDispatcher::SetFlowChars(char xOn, char xOff) {
 }
 
 void TSerBaseDispatcher::ReadFlowSettings(Cardinal& hardware, Cardinal& software, char& xOn, char& xOff) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     ReadDeviceState(deviceState_);
     hardware = 0;
     if (deviceState_.fDtrControl == DTR_CONTROL_HANDSHAKE) hardware |= kHwUseDTR;
@@ -364,13 +354,13 @@ void TSerBaseDispatcher::ReadFlowSettings(Cardinal& hardware, Cardinal& software
 
 void TSerBaseDispatcher::SetRS485Mode(bool on) {
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         rs485Mode_ = on;
     }
     ApplyPriorityBoost(priorityBoost_);
 }
 
 void TSerBaseDispatcher::SetOptionFlag(Cardinal flag, bool on) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     optionFlags_ = on ? (optionFlags_ | flag) : (optionFlags_ & ~flag);
 }

@@ -13,7 +13,6 @@ namespace {
 
 constexpr DWORD kStartWaitMs = 3000;
 constexpr DWORD kDispatchPollMs = 50;
-constexpr DWORD kStopWaitMs = 36 * kTickMs;
 constexpr DWORD kEventMaskNT = EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD | EV_BREAK | EV_ERR | EV_RING;  // 0x1F9
 constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING | 0x2000;                     // 0x2138
 constexpr DWORD kLineEvents = EV_BREAK | EV_ERR;                                                  // 0xC0
@@ -65,7 +64,7 @@ void TSerBaseDispatcher::LaunchThread(TSerDispatcherThread* thread, TSerDispatch
     DuplicateHandle(GetCurrentProcess(), thread->Handle(), GetCurrentProcess(), &handle, 0, FALSE,
                     DUPLICATE_SAME_ACCESS);
     {
-        TSerLock lock(threadLock_);
+        TCriticalSectionLock lock(threadLock_);
         slot = thread;
     }
     threadCount_.Increment();
@@ -74,7 +73,7 @@ void TSerBaseDispatcher::LaunchThread(TSerDispatcherThread* thread, TSerDispatch
 
 void TSerBaseDispatcher::StartThreads() {
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         if (threadsStarted_) throw Exception(L"Dispatcher already started");
         threadsStarted_ = true;
         killThreads_ = false;
@@ -114,25 +113,26 @@ void TSerBaseDispatcher::StopThreads() {
         CloseThreadHandle(outThreadHandle_);
     }
     if (comThreadHandle_ != nullptr) {
-        if (IsOpen()) {
-            SetCommMask(comHandle_, 0);
-            CancelIoEx(comHandle_, nullptr);
-        }
-        if (readyEvent_) SetEvent(readyEvent_);
         if (generalEvent_) ResetEvent(generalEvent_);
-        WaitPumping(comThreadHandle_, INFINITE);
+        // Ends its wait for a device event, again each tick: a wait it began
+        // just after the cancel, before it saw the kill, would otherwise last.
+        do {
+            if (IsOpen()) {
+                SetCommMask(comHandle_, 0);
+                CancelIoEx(comHandle_, nullptr);
+            }
+            if (readyEvent_) SetEvent(readyEvent_);
+        } while (!WaitPumping(comThreadHandle_, kTickMs));
         CloseThreadHandle(comThreadHandle_);
     }
     if (dispThreadHandle_ != nullptr) {
-        killThreads_ = true;
-        if (!WaitPumping(dispThreadHandle_, kStopWaitMs)) {
+        // Nudged when it does not see the kill within a while (it may be
+        // waiting for the com event), then waited for to its end however long a
+        // handler keeps it: it runs on this dispatcher and on the events closed
+        // below, so it is never left running once the stop returns.
+        if (!WaitPumping(dispThreadHandle_, stopWaitMs_)) {
             if (comEvent_) SetEvent(comEvent_);
-            WaitPumping(dispThreadHandle_, kStopWaitMs);
-        }
-        // A thread that did not end is abandoned: it frees itself if it ever ends.
-        {
-            TSerLock lock(threadLock_);
-            dispThread_ = nullptr;
+            if (!WaitPumping(dispThreadHandle_, stopWaitMs_)) WaitPumping(dispThreadHandle_, INFINITE);
         }
         CloseThreadHandle(dispThreadHandle_);
     }
@@ -156,14 +156,14 @@ TThreadPriority Raised(int steps) {
 }  // namespace
 
 void TSerBaseDispatcher::ApplyThreadPriorities() {
-    TSerLock lock(threadLock_);
+    TCriticalSectionLock lock(threadLock_);
     if (comThread_) comThread_->SetPriority(Raised(priorityBoost_));
     if (dispThread_) dispThread_->SetPriority(Raised(priorityBoost_));
     if (outThread_) outThread_->SetPriority(Raised(priorityBoost_ + (rs485Mode_ ? 1 : 0)));
 }
 
 bool TSerBaseDispatcher::OutputThreadRunning() {
-    TSerLock lock(threadLock_);
+    TCriticalSectionLock lock(threadLock_);
     return outThread_ != nullptr;
 }
 
@@ -172,7 +172,7 @@ bool TSerBaseDispatcher::OutputThreadRunning() {
 void TSerBaseDispatcher::ThreadEnded(TSerDispatcherThread* thread) {
     bool wasDispatchThread = false;
     {
-        TSerLock lock(threadLock_);
+        TCriticalSectionLock lock(threadLock_);
         wasDispatchThread = thread == dispThread_;
         if (thread == comThread_) comThread_ = nullptr;
         if (thread == dispThread_) dispThread_ = nullptr;
@@ -180,8 +180,8 @@ void TSerBaseDispatcher::ThreadEnded(TSerDispatcherThread* thread) {
     }
     if (wasDispatchThread && releaseAtEnd_) {
         // A close requested inside a notification: the rings go now.
-        TSerLock input(inputLock_);
-        TSerLock output(outputLock_);
+        TCriticalSectionLock input(inputLock_);
+        TCriticalSectionLock output(outputLock_);
         inBuffer_.clear();
         outBuffer_.clear();
         inHead_ = inTail_ = outHead_ = outTail_ = 0;
@@ -208,7 +208,7 @@ void TSerBaseDispatcher::RunEventThread() {
             DWORD unused = 0;
             waited = GetOverlappedResult(comHandle_, &overlapped, &unused, TRUE) != FALSE;
             if (waited && (mask & EV_RING)) {
-                TSerLock lock(generalLock_);
+                TCriticalSectionLock lock(generalLock_);
                 ringSeen_ = true;
             }
         }
@@ -238,7 +238,7 @@ void TSerBaseDispatcher::RunDispatchThread() {
         EventPass();
         TimerPass();
     }
-    if (closeRequested_ || killThreads_) releaseAtEnd_ = releaseAtEnd_ || closeRequested_;
+    if (closeRequested_) releaseAtEnd_ = true;
     SetEvent(generalEvent_);
 }
 
@@ -249,11 +249,10 @@ bool TSerBaseDispatcher::RunStatusTriggers() {
 }
 
 void TSerBaseDispatcher::EventPass() {
-    const DWORD mask = eventMask_;
-    eventMask_ = 0;
+    const DWORD mask = eventMask_.exchange(0);
     if (mask & kModemEvents) {
         {
-            TSerLock lock(generalLock_);
+            TCriticalSectionLock lock(generalLock_);
             const Byte previous = modemStatus_;
             DWORD lines = 0;
             if (GetCommModemStatus(comHandle_, &lines)) {
@@ -323,7 +322,7 @@ void TSerBaseDispatcher::WriteRing(OVERLAPPED& overlapped) {
         int chunk = 0;
         const Byte* start = nullptr;
         {
-            TSerLock lock(outputLock_);
+            TCriticalSectionLock lock(outputLock_);
             if (outBuffer_.empty() || (!outFull_ && outHead_ == outTail_)) return;
             if (outTail_ < outHead_) {
                 chunk = outHead_ - outTail_;
@@ -342,7 +341,7 @@ void TSerBaseDispatcher::WriteRing(OVERLAPPED& overlapped) {
         DWORD written = 0;
         ResetEvent(overlapped.hEvent);
         if (WriteFile(comHandle_, start, static_cast<DWORD>(chunk), &written, &overlapped)) {
-            TSerLock lock(outputLock_);
+            TCriticalSectionLock lock(outputLock_);
             AdvanceOutputTail(static_cast<int>(written));
         } else if (GetLastError() == ERROR_IO_PENDING) {
             const HANDLE waits[2] = {overlapped.hEvent, flushEvent_};
@@ -350,7 +349,7 @@ void TSerBaseDispatcher::WriteRing(OVERLAPPED& overlapped) {
             if (which == WAIT_OBJECT_0) {
                 const BOOL done = GetOverlappedResult(comHandle_, &overlapped, &written, FALSE);
                 if (!done) NoteDeviceFailure(GetLastError());
-                TSerLock lock(outputLock_);
+                TCriticalSectionLock lock(outputLock_);
                 AdvanceOutputTail(done ? static_cast<int>(written) : chunk);
             } else {
                 CancelIoEx(comHandle_, &overlapped);
@@ -361,7 +360,7 @@ void TSerBaseDispatcher::WriteRing(OVERLAPPED& overlapped) {
         } else {
             // A failed write drops the chunk; the failure is kept for the caller.
             NoteDeviceFailure(GetLastError());
-            TSerLock lock(outputLock_);
+            TCriticalSectionLock lock(outputLock_);
             AdvanceOutputTail(chunk);
         }
         if (killThreads_) return;

@@ -132,7 +132,7 @@ const char* StatusKindWords(int kind) {
 
 int TSerBaseDispatcher::BeginTrace(Cardinal size) {
     if (size > kMaxTraceSize || size == 0) return ecBadArgument;
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     trace_.Entries.assign(static_cast<size_t>(size) * 2, 0);
     trace_.Position = 0;
     trace_.Wrapped = false;
@@ -141,7 +141,7 @@ int TSerBaseDispatcher::BeginTrace(Cardinal size) {
 }
 
 void TSerBaseDispatcher::AddTraceEntry(char kind, Byte value) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (!trace_.On || !trace_.Allocated()) return;
     trace_.Entries[trace_.Position * 2] = static_cast<Byte>(kind);
     trace_.Entries[trace_.Position * 2 + 1] = value;
@@ -152,35 +152,35 @@ void TSerBaseDispatcher::AddTraceEntry(char kind, Byte value) {
 }
 
 void TSerBaseDispatcher::ClearTrace() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     trace_.Position = 0;
     trace_.Wrapped = false;
 }
 
 void TSerBaseDispatcher::EndTrace() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     trace_ = TSerTrace();
 }
 
 void TSerBaseDispatcher::ResumeTrace() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (trace_.Allocated()) trace_.On = true;
 }
 
 void TSerBaseDispatcher::PauseTrace() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     trace_.On = false;
 }
 
 bool TSerBaseDispatcher::TraceActive() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     return trace_.Allocated();
 }
 
 int TSerBaseDispatcher::WriteTraceFile(const String& name, bool append, bool hex, bool allHex) {
     TSerTrace trace;
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         if (!trace_.Allocated()) return 0;
         trace_.On = false;
         trace = std::move(trace_);
@@ -218,7 +218,7 @@ int TSerBaseDispatcher::WriteTraceFile(const String& name, bool append, bool hex
 
 int TSerBaseDispatcher::BeginLog(Cardinal size) {
     if (size > kMaxLogSize || size == 0) return ecBadArgument;
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     log_.Ring.assign(size, 0);
     log_.ReadPos = log_.WritePos = 0;
     log_.Free = size;
@@ -245,7 +245,7 @@ void TSerBaseDispatcher::GetLogBytes(Byte* data, Cardinal length) {
 }
 
 void TSerBaseDispatcher::AddLogEntry(int kind, int subKind, Cardinal length, const Byte* payload, Cardinal data) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (!log_.On || !log_.Allocated()) return;
     const Cardinal size = static_cast<Cardinal>(log_.Ring.size());
     const Cardinal total = kLogHeaderSize + length;
@@ -270,35 +270,35 @@ void TSerBaseDispatcher::AddLogEntry(int kind, int subKind, Cardinal length, con
 }
 
 void TSerBaseDispatcher::ClearLog() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     log_.ReadPos = log_.WritePos = 0;
     log_.Free = static_cast<Cardinal>(log_.Ring.size());
 }
 
 void TSerBaseDispatcher::EndLog() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     log_ = TSerLog();
 }
 
 void TSerBaseDispatcher::ResumeLog() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (log_.Allocated()) log_.On = true;
 }
 
 void TSerBaseDispatcher::PauseLog() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     log_.On = false;
 }
 
 bool TSerBaseDispatcher::LogActive() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     return log_.Allocated();
 }
 
 int TSerBaseDispatcher::WriteLogFile(const String& name, bool append, bool hex, bool allHex) {
     TSerLog log;
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         log_.On = false;
         log = std::move(log_);
         log_ = TSerLog();

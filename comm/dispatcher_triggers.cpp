@@ -29,7 +29,7 @@ void TSerBaseDispatcher::ResetTriggers() {
 }
 
 void TSerBaseDispatcher::AddWindowHandler(HWND window) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     windowHandlers_.push_back({window, false});
     serviceNeeded_ = true;
     if (log_.On) AddLogEntry(lkHandlerAlloc, lsWindow, 0, nullptr, static_cast<Cardinal>(reinterpret_cast<UINT_PTR>(window)));
@@ -37,7 +37,7 @@ void TSerBaseDispatcher::AddWindowHandler(HWND window) {
 
 void TSerBaseDispatcher::RemoveWindowHandler(HWND window) {
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         const auto found = std::find_if(windowHandlers_.begin(), windowHandlers_.end(), [window](const auto& h) {
             return h.Window == window && !h.Deleted;
         });
@@ -56,14 +56,14 @@ void TSerBaseDispatcher::RemoveWindowHandler(HWND window) {
 }
 
 void TSerBaseDispatcher::AddProcedureHandler(TSerTriggerProc procedure) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     procedureHandlers_.push_back({procedure, false});
     serviceNeeded_ = true;
 }
 
 void TSerBaseDispatcher::RemoveProcedureHandler(TSerTriggerProc procedure) {
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         const auto found = std::find_if(procedureHandlers_.begin(), procedureHandlers_.end(),
                                         [procedure](const auto& h) { return h.Procedure == procedure && !h.Deleted; });
         if (found != procedureHandlers_.end()) {
@@ -79,14 +79,14 @@ void TSerBaseDispatcher::RemoveProcedureHandler(TSerTriggerProc procedure) {
 }
 
 void TSerBaseDispatcher::AddEventHandler(const TSerTriggerMethod& method, bool synchronised) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     eventHandlers_.push_back({method, synchronised, false});
     serviceNeeded_ = true;
 }
 
 void TSerBaseDispatcher::RemoveEventHandler(const TSerTriggerMethod& method) {
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         const auto found = std::find_if(eventHandlers_.begin(), eventHandlers_.end(),
                                         [&method](const auto& h) { return h.Method == method && !h.Deleted; });
         if (found != eventHandlers_.end()) {
@@ -102,7 +102,7 @@ void TSerBaseDispatcher::RemoveEventHandler(const TSerTriggerMethod& method) {
 }
 
 void TSerBaseDispatcher::RefreshServiceFlags(int mode) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     const auto live = [](const auto& list) {
         return static_cast<int>(std::count_if(list.begin(), list.end(), [](const auto& h) { return !h.Deleted; }));
     };
@@ -123,13 +123,13 @@ void TSerBaseDispatcher::RefreshServiceFlags(int mode) {
 }
 
 void TSerBaseDispatcher::SetLengthTrigger(int length) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     triggers_.LengthTrigger = std::max(length, 0);
     if (log_.On) AddLogEntry(lkTriggerDataChange, lsAvailLength, 0, nullptr, static_cast<Cardinal>(length));
 }
 
 int TSerBaseDispatcher::LengthTrigger() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     return triggers_.LengthTrigger;
 }
 
@@ -140,7 +140,7 @@ constexpr int kMaxTriggerHandle = 0x0FFF;  // handles travel in 16-bit words
 }  // namespace
 
 int TSerBaseDispatcher::AddTimerTrigger() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (triggers_.NextHandle > kMaxTriggerHandle) return ecNoMoreTriggers;
     TSerTimerTrigger trigger;
     trigger.Handle = triggers_.NextHandle++ << 3;
@@ -151,7 +151,7 @@ int TSerBaseDispatcher::AddTimerTrigger() {
 int TSerBaseDispatcher::AddDataTrigger(const std::string& data, bool ignoreCase) {
     if (data.empty()) return ecBadArgument;
     if (data.size() > kMaxDataTriggerLength) return ecTriggerTooLong;
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (triggers_.NextHandle > kMaxTriggerHandle) return ecNoMoreTriggers;
     TSerDataTrigger trigger;
     trigger.Handle = triggers_.NextHandle++ << 3;
@@ -164,7 +164,7 @@ int TSerBaseDispatcher::AddDataTrigger(const std::string& data, bool ignoreCase)
 
 int TSerBaseDispatcher::AddStatusTrigger(int kind) {
     if (kind < stModem || kind > stOutSent) return ecBadArgument;
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     if (triggers_.NextHandle > kMaxTriggerHandle) return ecNoMoreTriggers;
     TSerStatusTrigger trigger;
     trigger.Handle = (triggers_.NextHandle++ << 3) | kind;
@@ -174,7 +174,7 @@ int TSerBaseDispatcher::AddStatusTrigger(int kind) {
 }
 
 int TSerBaseDispatcher::SetTimerTrigger(int handle, Cardinal ticks, bool activate) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     for (TSerTimerTrigger& trigger : triggers_.Timers)
         if (trigger.Handle == handle) {
             if (activate) StartTicks(trigger.Timer, ticks);
@@ -185,7 +185,7 @@ int TSerBaseDispatcher::SetTimerTrigger(int handle, Cardinal ticks, bool activat
 }
 
 int TSerBaseDispatcher::SetStatusTrigger(int handle, Word value, bool activate) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     for (TSerStatusTrigger& trigger : triggers_.Status)
         if (trigger.Handle == handle) {
             trigger.Value = value;
@@ -198,7 +198,7 @@ int TSerBaseDispatcher::SetStatusTrigger(int handle, Word value, bool activate) 
 }
 
 int TSerBaseDispatcher::RemoveTrigger(int handle) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     const auto drop = [handle](auto& list) {
         const auto found = std::find_if(list.begin(), list.end(), [handle](const auto& t) { return t.Handle == handle; });
         if (found == list.end()) return false;
@@ -210,14 +210,14 @@ int TSerBaseDispatcher::RemoveTrigger(int handle) {
 }
 
 void TSerBaseDispatcher::SaveTriggers(TSerTriggerCopy& copy) {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     copy.Triggers = triggers_;
     copy.Saved = true;
 }
 
 void TSerBaseDispatcher::RestoreTriggers(const TSerTriggerCopy& copy) {
     if (!copy.Saved) return;
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     triggers_ = copy.Triggers;
     for (TSerDataTrigger& trigger : triggers_.Data) trigger.Reset();
 }
@@ -225,7 +225,7 @@ void TSerBaseDispatcher::RestoreTriggers(const TSerTriggerCopy& copy) {
 void TSerBaseDispatcher::FreeTriggerCopy(TSerTriggerCopy& copy) { copy = TSerTriggerCopy(); }
 
 bool TSerBaseDispatcher::Notifying() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     return notifying_;
 }
 
@@ -234,7 +234,7 @@ bool TSerBaseDispatcher::NotifyHandlers(UINT message, int triggerHandle, int dat
     std::vector<TSerProcedureHandler> procedures;
     std::vector<HWND> windows;
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         if (!serviceNeeded_) return true;
         notifying_ = true;
         const int live = static_cast<int>(
@@ -256,7 +256,7 @@ bool TSerBaseDispatcher::NotifyHandlers(UINT message, int triggerHandle, int dat
     }
     const bool reads = message == SER_TRIGGERAVAIL || message == SER_TRIGGERDATA;
     {
-        TSerLock input(inputLock_);
+        TCriticalSectionLock input(inputLock_);
         largestReadCount_ = 0;
         notifyReadCount_ = 0;
         readInNotification_ = reads;
@@ -264,7 +264,7 @@ bool TSerBaseDispatcher::NotifyHandlers(UINT message, int triggerHandle, int dat
     const LPARAM lParam = static_cast<LPARAM>(handle_) * 65536 + static_cast<Word>(data);
     bool result = true;
     const auto afterHandler = [this, &result]() {
-        TSerLock input(inputLock_);
+        TCriticalSectionLock input(inputLock_);
         if (closeRequested_) {
             result = false;
             return false;
@@ -293,7 +293,7 @@ bool TSerBaseDispatcher::NotifyHandlers(UINT message, int triggerHandle, int dat
         go = afterHandler();
     }
     if (reads) {
-        TSerLock input(inputLock_);
+        TCriticalSectionLock input(inputLock_);
         readInNotification_ = false;
         if (!inBuffer_.empty() && largestReadCount_ > 0) {
             inTail_ = (inTail_ + largestReadCount_) % kInputRingSize;
@@ -302,7 +302,7 @@ bool TSerBaseDispatcher::NotifyHandlers(UINT message, int triggerHandle, int dat
         if (message == SER_TRIGGERAVAIL && largestReadCount_ != data) result = false;
         notifyReadCount_ = largestReadCount_ = 0;
     }
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     notifying_ = false;
     if (purgePending_) {
         purgePending_ = false;
@@ -325,8 +325,8 @@ bool TSerBaseDispatcher::CheckDataTriggers() {
     int before = 0;
     std::vector<std::pair<int, int>> sends;  // trigger handle, length
     {
-        TSerLock input(inputLock_);
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock input(inputLock_);
+        TCriticalSectionLock lock(generalLock_);
         if (inBuffer_.empty()) return false;
         lengthTrigger = triggers_.LengthTrigger;
         int position = lastCheckedPos_;
@@ -371,7 +371,7 @@ bool TSerBaseDispatcher::CheckDataTriggers() {
     if (lengthTrigger <= 0) return false;
     int head = 0;
     {
-        TSerLock input(inputLock_);
+        TCriticalSectionLock input(inputLock_);
         head = inHead_;
     }
     if (head == lastNotifiedHead_) return false;
@@ -388,7 +388,7 @@ bool TSerBaseDispatcher::CheckStatusTriggers() {
     int handle = 0;
     int value = 0;
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         for (TSerStatusTrigger& trigger : triggers_.Status) {
             if (!trigger.Active || trigger.Hit) continue;
             bool fires = false;
@@ -427,14 +427,14 @@ bool TSerBaseDispatcher::CheckStatusTriggers() {
 }
 
 void TSerBaseDispatcher::ClearStatusHits() {
-    TSerLock lock(generalLock_);
+    TCriticalSectionLock lock(generalLock_);
     for (TSerStatusTrigger& trigger : triggers_.Status) trigger.Hit = false;
 }
 
 bool TSerBaseDispatcher::CheckTimerTriggers() {
     int handle = 0;
     {
-        TSerLock lock(generalLock_);
+        TCriticalSectionLock lock(generalLock_);
         for (TSerTimerTrigger& trigger : triggers_.Timers)
             if (trigger.Active && TicksExpired(trigger.Timer)) {
                 trigger.Active = false;

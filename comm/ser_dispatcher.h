@@ -11,6 +11,7 @@
 // The header defines Yield() as a macro; the dispatcher has an operation of that name.
 #undef Yield
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -43,18 +44,6 @@ constexpr Cardinal kSwTransmit = 1, kSwReceive = 2;
 // Parity codes as the driver takes them; 5 keeps the current parity.
 constexpr int kKeepParity = 5;
 constexpr int kKeepDataBits = 9;
-
-// A critical section held for one scope.
-class TSerLock {
-public:
-    explicit TSerLock(CRITICAL_SECTION& section) : section_(section) { EnterCriticalSection(&section_); }
-    ~TSerLock() { LeaveCriticalSection(&section_); }
-    TSerLock(const TSerLock&) = delete;
-    TSerLock& operator=(const TSerLock&) = delete;
-
-private:
-    CRITICAL_SECTION& section_;
-};
 
 struct TSerComStatus {
     Cardinal InQueue = 0;   // bytes waiting in the driver's input queue
@@ -254,8 +243,8 @@ protected:
     Cardinal uartBase_ = 0;
     Cardinal optionFlags_ = 0;
     int priorityBoost_ = 0;
-    volatile DWORD deviceFailure_ = 0;
-    volatile DWORD eventWaitFailure_ = 0;
+    std::atomic<DWORD> deviceFailure_{0};
+    std::atomic<DWORD> eventWaitFailure_{0};
 
     // Threads (see dispatcher_threads.cpp).
     HANDLE comEvent_ = nullptr;             // event thread -> dispatch thread
@@ -264,16 +253,17 @@ protected:
     HANDLE outputEvent_ = nullptr;          // bytes were queued
     HANDLE overlappedWriteEvent_ = nullptr; // output thread's write completion
     HANDLE flushEvent_ = nullptr;           // stop the current write
-    CRITICAL_SECTION generalLock_;
-    CRITICAL_SECTION outputLock_;
-    CRITICAL_SECTION inputLock_;
-    CRITICAL_SECTION threadLock_;         // the thread references below; never held while waiting
+    TCriticalSection generalLock_;
+    TCriticalSection outputLock_;
+    TCriticalSection inputLock_;
+    TCriticalSection threadLock_;         // the thread references below; never held while waiting
     TInterlockedCounter threadCount_;
     bool threadsStarted_ = false;
-    volatile bool killThreads_ = false;
-    volatile bool releaseAtEnd_ = false;
-    volatile bool closeRequested_ = false;
-    volatile DWORD eventMask_ = 0;
+    DWORD stopWaitMs_ = 36 * kTickMs;      // a stop's wait for the dispatch thread before it nudges it
+    std::atomic<bool> killThreads_{false};
+    std::atomic<bool> releaseAtEnd_{false};
+    std::atomic<bool> closeRequested_{false};
+    std::atomic<DWORD> eventMask_{0};        // written by the event thread, taken by the dispatch thread
     TSerDispatcherThread* comThread_ = nullptr;
     TSerDispatcherThread* dispThread_ = nullptr;
     TSerDispatcherThread* outThread_ = nullptr;
@@ -288,7 +278,7 @@ protected:
     std::vector<TSerEventHandler> eventHandlers_;
     bool portHandlerInstalled_ = false;
     bool serviceNeeded_ = false;
-    volatile bool notifying_ = false;
+    std::atomic<bool> notifying_{false};
     bool purgePending_ = false;
     bool readInNotification_ = false;
     int notifyReadCount_ = 0;
@@ -305,5 +295,5 @@ protected:
 
 // Process-wide list of dispatchers, indexed by handle; its lock is held by the
 // port window while the component's events run.
-CRITICAL_SECTION& DispatcherListLock();
+TCriticalSection& DispatcherListLock();
 TSerBaseDispatcher* DispatcherAt(int handle);

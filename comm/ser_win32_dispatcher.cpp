@@ -24,7 +24,7 @@ int TSerWin32Dispatcher::PurgeQueue(bool input) {
         SetEvent(flushEvent_);
         WaitForSingleObject(generalEvent_, 5000);
     }
-    TSerLock lock(outputLock_);
+    TCriticalSectionLock lock(outputLock_);
     outHead_ = outTail_ = 0;
     outFull_ = false;
     return PurgeComm(comHandle_, PURGE_TXABORT | PURGE_TXCLEAR) ? 0 : -static_cast<int>(GetLastError());
@@ -34,7 +34,7 @@ int TSerWin32Dispatcher::ReadComStatus(TSerComStatus& status) {
     DWORD errors = 0;
     COMSTAT comStat{};
     const bool ok = IsOpen() && ClearCommError(comHandle_, &errors, &comStat);
-    TSerLock lock(outputLock_);
+    TCriticalSectionLock lock(outputLock_);
     status.InQueue = ok ? comStat.cbInQue : 0;
     status.OutQueue = static_cast<Cardinal>(OutputRingCount());
     return ok ? static_cast<int>(errors) : 0;
@@ -74,7 +74,7 @@ int TSerWin32Dispatcher::WriteDeviceState(DCB& state) {
 
 int TSerWin32Dispatcher::QueueOutput(const Byte* data, int count) {
     {
-        TSerLock lock(outputLock_);
+        TCriticalSectionLock lock(outputLock_);
         if (outBuffer_.empty()) return 0;
         for (int i = 0; i < count; ++i) {
             outBuffer_[outHead_] = data[i];
@@ -134,7 +134,7 @@ int TSerWin32Dispatcher::CloseDevice() {
         if (generalEvent_ != nullptr) ResetEvent(generalEvent_);
         if (flushEvent_ != nullptr) SetEvent(flushEvent_);
     }
-    TSerLock input(inputLock_);
+    TCriticalSectionLock input(inputLock_);
     const BOOL closed = CloseHandle(comHandle_);
     comHandle_ = INVALID_HANDLE_VALUE;
     return closed ? 0 : -1;

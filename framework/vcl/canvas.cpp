@@ -119,7 +119,6 @@ private:
 #define QV_CANVAS_CHANGE ChangeScope changeScope(*this)
 
 TCanvas::TCanvas() {
-    InitializeCriticalSection(&lock_);
     font_.OnChange = TNotifyEvent(this, &TCanvas::FontChanged);
     pen_.OnChange = TNotifyEvent(this, &TCanvas::PenChanged);
     brush_.OnChange = TNotifyEvent(this, &TCanvas::BrushChanged);
@@ -127,7 +126,6 @@ TCanvas::TCanvas() {
 
 TCanvas::~TCanvas() {
     DetachHandle();
-    DeleteCriticalSection(&lock_);
 }
 
 void TCanvas::Changing() {
@@ -453,17 +451,17 @@ TRect TCanvas::ClipRect() {
 // ---------------------------------------------------------------- locking
 
 void TCanvas::Lock() {
-    EnterCriticalSection(&lock_);
+    lock_.Enter();
     ++lockCount_;
 }
 
 void TCanvas::Unlock() {
     --lockCount_;
-    LeaveCriticalSection(&lock_);
+    lock_.Leave();
 }
 
 bool TCanvas::TryLock() {
-    if (!TryEnterCriticalSection(&lock_)) return false;
+    if (!lock_.TryEnter()) return false;
     ++lockCount_;
     return true;
 }

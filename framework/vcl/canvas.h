@@ -16,6 +16,7 @@
 
 #include <span>
 
+#include "framework/rtl/threads.h"
 #include "framework/vcl/geometry.h"
 #include "framework/vcl/graphics.h"
 
@@ -174,7 +175,7 @@ private:
     TBrush brush_;
     TPoint penPos_;
     TCopyMode copyMode_ = cmSrcCopy;
-    CRITICAL_SECTION lock_;
+    TCriticalSection lock_;
     Integer lockCount_ = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "tests/app/app_fixture.h"
+#include "tests/support/test_support.h"
 
 #include "app/time_stamp.h"
 
@@ -18,7 +19,7 @@ TEST(ClampOrDefaultTest, KeepsValuesInRangeOnly) {
 }
 
 TEST_F(AppStateTest, NewImageIsBlankButForFunctionsIdentAndWriteTime) {
-    StartUp();
+    const SYSTEMTIME today = qvtest::RunOnOneDay([&] { StartUp(); });
     const TImage& image = AppState->Image;
     for (int i = 0; i < 432; ++i) {
         const bool kept = (i >= kFunctionOffset && i < kFunctionOffset + kFunctionCount) ||
@@ -34,11 +35,9 @@ TEST_F(AppStateTest, NewImageIsBlankButForFunctionsIdentAndWriteTime) {
     EXPECT_EQ(AppState->NewPasswordOn, 0);
 
     // The write time is now.
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    EXPECT_EQ(image[kTimeStampOffset] + 256 * image[kTimeStampOffset + 1], now.wYear);
-    EXPECT_EQ(image[kTimeStampOffset + 2], now.wMonth);
-    EXPECT_EQ(image[kTimeStampOffset + 3], now.wDay);
+    EXPECT_EQ(image[kTimeStampOffset] + 256 * image[kTimeStampOffset + 1], today.wYear);
+    EXPECT_EQ(image[kTimeStampOffset + 2], today.wMonth);
+    EXPECT_EQ(image[kTimeStampOffset + 3], today.wDay);
 }
 
 TEST_F(AppStateTest, SecondNewKeepsTheLastRowAndClearsThePasswordFlag) {

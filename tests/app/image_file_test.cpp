@@ -1,4 +1,5 @@
 #include "tests/app/app_fixture.h"
+#include "tests/support/test_support.h"
 
 #include "app/channel_codec.h"
 #include "framework/rtl/exceptions.h"
@@ -41,9 +42,9 @@ protected:
 TEST_F(ImageFileTest, SavesHeaderAndImageRows) {
     StoreChannelField(1, cfRxFrequency, L"455.0125");
     AppState->Modified = 1;
-    SYSTEMTIME before;
-    GetLocalTime(&before);
-    ASSERT_TRUE(SaveImageFile(folder.File(L"new.dat")));
+    bool saved = false;
+    const SYSTEMTIME today = qvtest::RunOnOneDay([&] { saved = SaveImageFile(folder.File(L"new.dat")); });
+    ASSERT_TRUE(saved);
     EXPECT_EQ(AppState->Modified, 0);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(folder.Files(), std::vector<String>{L"new.dat"});  // no temporary file left
@@ -52,9 +53,9 @@ TEST_F(ImageFileTest, SavesHeaderAndImageRows) {
     ASSERT_EQ(bytes.size(), 448u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("PQVMA\x45\x04\x70"));
     const auto at = [&](int i) { return static_cast<Byte>(bytes[static_cast<size_t>(i)]); };
-    EXPECT_EQ(at(8) + 256 * at(9), before.wYear);
-    EXPECT_EQ(at(10), before.wMonth);
-    EXPECT_EQ(at(11), before.wDay);
+    EXPECT_EQ(at(8) + 256 * at(9), today.wYear);
+    EXPECT_EQ(at(10), today.wMonth);
+    EXPECT_EQ(at(11), today.wDay);
     EXPECT_LE(at(12), 23);
     EXPECT_LE(at(13), 59);
     EXPECT_EQ(at(14), 0xFF);

@@ -93,12 +93,13 @@ TEST(SerTimingTest, TickTimerExpiresOnTheFirstLaterTick) {
     TTickTimer timer;
     StartTicks(timer, 0);
     EXPECT_FALSE(TicksExpired(timer) && Milliseconds() / kTickMs == timer.StartTick);
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return TicksExpired(timer); }, 500));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return TicksExpired(timer); }));
     StartTicks(timer, 1000000000);  // capped
     EXPECT_EQ(timer.EndTick - timer.StartTick, kMaxTicks);
     EXPECT_FALSE(TicksExpired(timer));
     const Cardinal first = Milliseconds();
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return Milliseconds() - first >= 20; }, 1000));
+    // The millisecond clock moves on (by more than one coarse tick of the system's).
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return Milliseconds() - first >= 20; }));
 }
 
 }  // namespace

@@ -4,101 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "comm/ser_dispatcher.h"
+#include "tests/comm/fake_dispatcher.h"
 
 namespace {
-
-// A driver whose input queue the test fills; its output is the output ring.
-class TFakeDispatcher : public TSerBaseDispatcher {
-public:
-    TFakeDispatcher() : TSerBaseDispatcher(nullptr) {}
-    ~TFakeDispatcher() override {
-        if (IsOpen()) CloseLine();
-    }
-
-    std::deque<Byte> driverInput;
-    int reads = 0;
-
-    void Arrive(const std::string& bytes) { driverInput.insert(driverInput.end(), bytes.begin(), bytes.end()); }
-    // The output thread's confirmation that `count` bytes went out.
-    void Sent(int count) {
-        TSerLock lock(outputLock_);
-        AdvanceOutputTail(count);
-    }
-    std::string TakeAll() {
-        std::string taken;
-        Byte value = 0;
-        while (TakeInput(value) == 0) taken += static_cast<char>(value);
-        return taken;
-    }
-
-    int EscapeFunction(int) override { return 0; }
-    int PurgeQueue(bool input) override {
-        if (input) {
-            driverInput.clear();
-        } else {
-            TSerLock lock(outputLock_);
-            outHead_ = outTail_ = 0;
-            outFull_ = false;
-        }
-        return 0;
-    }
-    int ReadComStatus(TSerComStatus& status) override {
-        status.InQueue = static_cast<Cardinal>(driverInput.size());
-        TSerLock lock(outputLock_);
-        status.OutQueue = static_cast<Cardinal>(OutputRingCount());
-        return 0;
-    }
-    int ReportDeviceError(int) override { return 0; }
-    int ReadDeviceState(DCB& state) override {
-        state = state_;
-        return 0;
-    }
-    int ReadDevice(Byte* buffer, int count) override {
-        ++reads;
-        int n = 0;
-        for (; n < count && !driverInput.empty(); ++n) {
-            buffer[n] = driverInput.front();
-            driverInput.pop_front();
-        }
-        return n;
-    }
-    int WriteDeviceState(DCB& state) override {
-        state_ = state;
-        return 0;
-    }
-    int QueueOutput(const Byte* data, int count) override {
-        TSerLock lock(outputLock_);
-        for (int i = 0; i < count; ++i) {
-            outBuffer_[outHead_] = data[i];
-            if (++outHead_ == outSize_) outHead_ = 0;
-        }
-        return count;
-    }
-    bool WaitDeviceEvent(DWORD&, OVERLAPPED*) override { return false; }
-    bool SetupQueues(int, int) override { return true; }
-    void StartThreads() override {}
-    void StopThreads() override {}
-    int OpenDevice(const String&, int, int) override {
-        // Any handle that is not a communications device: the few direct
-        // device calls of the dispatcher fail on it harmlessly.
-        comHandle_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        return 0;
-    }
-    int CloseDevice() override {
-        CloseHandle(comHandle_);
-        comHandle_ = INVALID_HANDLE_VALUE;
-        return 0;
-    }
-    int Yield() override { return 0; }
-
-private:
-    DCB state_{};
-};
 
 // What the handlers of a notification see and read.
 struct Notification {
@@ -173,14 +84,14 @@ TEST_F(DispatcherRingsTest, AFullInputRingLeavesTheRestWithTheDriver) {
     ASSERT_TRUE(dispatcher.FillInputRing());
     EXPECT_EQ(dispatcher.InputCount(), kInputRingSize);
     EXPECT_TRUE(dispatcher.InputReady());
-    EXPECT_EQ(dispatcher.driverInput.size(), 2u);
+    EXPECT_EQ(dispatcher.DriverCount(), 2u);
     dispatcher.reads = 0;
     EXPECT_TRUE(dispatcher.FillInputRing());
     EXPECT_EQ(dispatcher.reads, 0);  // full: the driver is not read
     Byte value = 0;
     EXPECT_EQ(dispatcher.TakeInput(value), 0);
     ASSERT_TRUE(dispatcher.FillInputRing());
-    EXPECT_EQ(dispatcher.driverInput.size(), 1u);  // room for exactly one
+    EXPECT_EQ(dispatcher.DriverCount(), 1u);  // room for exactly one
     const std::string rest = dispatcher.TakeAll();
     ASSERT_EQ(rest.size(), static_cast<size_t>(kInputRingSize));
     EXPECT_EQ(rest.back(), 'b');

@@ -19,6 +19,23 @@ namespace {
 
 constexpr Byte kStartStream = 0xF0, kStopStream = 0xF1, kSend64 = 0xF2, kGoDeaf = 0xF3, kHangUp = 0xFE;
 
+// Timing tolerances of the serial runs.
+// Bound on the wait for the peer to have answered everything: it may first sit
+// out a deaf spell (2 s) and then answer a backlog of some kilobytes.
+constexpr DWORD kPeerSettleMs = 15000;
+// How long each attempt to back up the line waits to see output stay pending.
+constexpr DWORD kBackUpPollMs = 50;
+// The free room of a backed-up output ring counts as settled when it has not
+// changed for this long: the output thread hands the line a chunk at a time.
+constexpr DWORD kOutputSteadyMs = 400;
+// A discard of pending output ends within the 5 s the dispatcher gives the
+// output thread to acknowledge it, and a little scheduling slack.
+constexpr ULONGLONG kDiscardBoundMs = 5500;
+// The span over which the CPU load of a port on a dead line is measured, and
+// the load that counts as a worker spinning (half a core).
+constexpr DWORD kLoadSpanMs = 1000;
+constexpr double kSpinningLoad = 0.5;
+
 // Collects what a port's events deliver.
 class Listener : public TObject {
 public:
@@ -99,16 +116,30 @@ DWORD ProcessHandleCount() {
     return count;
 }
 
-// Waits until the peer has answered everything sent so far: it answers in
-// order, so the answer to a marker comes last.
+// Waits until the peer has answered everything sent so far and stopped any
+// stream: it answers in order, so the answer to a marker comes last.
 void Settle(RadioPort& radio) {
     radio.listener.readNothing = false;
     radio.listener.received.clear();
+    radio.Send(kStopStream);
     radio.Send("M");
     EXPECT_TRUE(qvtest::PumpUntil(
-        [&] { return !radio.listener.received.empty() && radio.listener.received.back() == 'N'; }, 15000));
+        [&] { return !radio.listener.received.empty() && radio.listener.received.back() == 'N'; },
+        kPeerSettleMs));
     radio.listener.received.clear();
 }
+
+// Each test starts on a quiet line, whatever ran before it: nothing streaming,
+// nothing left to answer.
+class SerialComPortTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RadioPort radio;
+        radio.port.SetOpen(true);
+        Settle(radio);
+        radio.port.SetOpen(false);
+    }
+};
 
 std::string ReadFileText(const String& name) {
     std::ifstream file(name.c_str(), std::ios::binary);
@@ -117,7 +148,7 @@ std::string ReadFileText(const String& name) {
     return text.str();
 }
 
-TEST(SerialComPortTest, ExchangesBytesAt2400Baud8N2AndRaisesEventsOnTheUserInterfaceThread) {
+TEST_F(SerialComPortTest, ExchangesBytesAt2400Baud8N2AndRaisesEventsOnTheUserInterfaceThread) {
     RadioPort radio;
     radio.port.SetOpen(true);
     ASSERT_TRUE(radio.port.Open());
@@ -155,7 +186,7 @@ TEST(SerialComPortTest, ExchangesBytesAt2400Baud8N2AndRaisesEventsOnTheUserInter
     EXPECT_EQ(radio.port.PendingOutputCount(), 0);
 }
 
-TEST(SerialComPortTest, ReopensManyTimesWithoutLeakingThreadsHandlesOrEvents) {
+TEST_F(SerialComPortTest, ReopensManyTimesWithoutLeakingThreadsHandlesOrEvents) {
     RadioPort radio;
     const auto cycle = [&](int round) {
         radio.port.SetOpen(true);
@@ -177,7 +208,7 @@ TEST(SerialComPortTest, ReopensManyTimesWithoutLeakingThreadsHandlesOrEvents) {
     EXPECT_EQ(radio.listener.closed, 42);
 }
 
-TEST(SerialComPortTest, DiscardsInputAndOutputAndCountsPendingOutput) {
+TEST_F(SerialComPortTest, DiscardsInputAndOutputAndCountsPendingOutput) {
     RadioPort radio;
     radio.listener.readNothing = true;  // received bytes stay in the input ring
     radio.port.SetOpen(true);
@@ -195,32 +226,37 @@ TEST(SerialComPortTest, DiscardsInputAndOutputAndCountsPendingOutput) {
     bool pending = false;
     for (int i = 0; i < 40 && !pending; ++i) {
         if (radio.port.CurrentDispatcher()->OutputFree() >= 4000) radio.port.WriteBlock(block.data(), 4000);
-        pending = qvtest::PumpUntil([&] { return radio.port.PendingOutputCount() > 0; }, 50);
+        pending = qvtest::PumpUntil([&] { return radio.port.PendingOutputCount() > 0; }, kBackUpPollMs);
     }
     ASSERT_TRUE(pending) << "the line never backed up";
     // The output thread may still be handing bytes to the line: wait until the
     // free room stops changing, or a block sized from it could fit after all.
     int free = radio.port.CurrentDispatcher()->OutputFree();
-    for (int still = 0, round = 0; still < 4 && round < 100; ++round) {
-        qvtest::PumpUntil([] { return false; }, 100);
-        const int now = radio.port.CurrentDispatcher()->OutputFree();
-        still = now == free ? still + 1 : 0;
-        free = now;
-    }
-    // Exactly the free room fits; one byte more is refused whole.
-    if (free > 0) {
-        const std::vector<char> more(static_cast<size_t>(free) + 1, 'y');
-        EXPECT_THROW(radio.port.WriteBlock(more.data(), static_cast<Word>(more.size())), EOutputBufferTooSmall);
-    }
+    ULONGLONG steadySince = GetTickCount64();
+    ASSERT_TRUE(qvtest::PumpUntil(
+        [&] {
+            const int now = radio.port.CurrentDispatcher()->OutputFree();
+            if (now != free) {
+                free = now;
+                steadySince = GetTickCount64();
+            }
+            return GetTickCount64() - steadySince >= kOutputSteadyMs;
+        },
+        kPeerSettleMs))
+        << "the output ring kept draining into a deaf line";
+    // One byte more than the free room (none at all when the ring is full) is refused whole.
+    const std::vector<char> more(static_cast<size_t>(free) + 1, 'y');
+    EXPECT_THROW(radio.port.WriteBlock(more.data(), static_cast<Word>(more.size())), EOutputBufferTooSmall);
     const ULONGLONG start = GetTickCount64();
     radio.port.DiscardOutput();
-    EXPECT_LT(GetTickCount64() - start, 5500u);
+    EXPECT_LT(GetTickCount64() - start, kDiscardBoundMs);
     EXPECT_EQ(radio.port.PendingOutputCount(), 0);
     Settle(radio);  // the peer answers its backlog once it listens again
+    EXPECT_TRUE(radio.port.Open());
     radio.port.SetOpen(false);
 }
 
-TEST(SerialComPortTest, FiresDataTimerAndStatusTriggers) {
+TEST_F(SerialComPortTest, FiresDataTimerAndStatusTriggers) {
     RadioPort radio;
     Listener& l = radio.listener;
     radio.port.SetOnTriggerData(TTriggerDataEvent(&l, &Listener::Data));
@@ -245,7 +281,7 @@ TEST(SerialComPortTest, FiresDataTimerAndStatusTriggers) {
     radio.port.SetTimerTrigger(timer, 2, true);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !l.timerTriggers.empty(); }));
     EXPECT_EQ(l.timerTriggers[0], timer);
-    EXPECT_GE(GetTickCount64() - armed, 55u);
+    EXPECT_GE(GetTickCount64() - armed, kTickMs);
 
     // Output sent fires once the queued bytes have been written out.
     const int sent = radio.port.AddStatusTrigger(stOutSent);
@@ -262,19 +298,27 @@ TEST(SerialComPortTest, FiresDataTimerAndStatusTriggers) {
     EXPECT_EQ(l.statusTriggers.size(), 3u);
     for (Word handle : l.statusTriggers) EXPECT_TRUE(handle == sent || handle == free || handle == used);
 
-    // Modem status: a cable reports CTS up; fires when it differs from "down".
-    if (radio.port.ModemStatus() & kLineCTS) {
-        const int modem = radio.port.AddStatusTrigger(stModem);
-        radio.port.SetStatusTrigger(modem, (kLineCTS << 8) | 0, true);
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return l.modem == 1; }));
-    }
     EXPECT_THROW(radio.port.SetTimerTrigger(9999, 1, true), EBadTriggerHandle);
     radio.port.RemoveTrigger(timer);
     EXPECT_THROW(radio.port.RemoveTrigger(timer), EBadTriggerHandle);
     radio.port.SetOpen(false);
 }
 
-TEST(SerialComPortTest, ClosingWhileBytesArriveAndFromInsideAHandlerIsSafe) {
+TEST_F(SerialComPortTest, FiresTheModemStatusTriggerWhenALineDiffersFromTheWantedState) {
+    if (!qvtest::TestLineHasModemLines())
+        GTEST_SKIP() << "this run's line reports no modem lines (a pseudo-terminal without the cable shim)";
+    RadioPort radio;
+    radio.port.SetOnTriggerModemStatus(TNotifyEvent(&radio.listener, &Listener::Modem));
+    radio.port.SetOpen(true);
+    // The cable reports CTS up: a trigger wanting it down fires.
+    ASSERT_TRUE(radio.port.ModemStatus() & kLineCTS);
+    const int modem = radio.port.AddStatusTrigger(stModem);
+    radio.port.SetStatusTrigger(modem, (kLineCTS << 8) | 0, true);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.modem == 1; }));
+    radio.port.SetOpen(false);
+}
+
+TEST_F(SerialComPortTest, ClosingWhileBytesArriveAndFromInsideAHandlerIsSafe) {
     RadioPort radio;
     for (int round = 0; round < 5; ++round) {
         radio.port.SetOpen(true);
@@ -293,12 +337,10 @@ TEST(SerialComPortTest, ClosingWhileBytesArriveAndFromInsideAHandlerIsSafe) {
     // And it opens again: the stream is still running.
     radio.port.SetOpen(true);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() > 10; }));
-    radio.Send(kStopStream);
-    Settle(radio);  // the stream has stopped before the next test uses the line
     radio.port.SetOpen(false);
 }
 
-TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
+TEST_F(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
     const qvtest::TempFolder folder;  // runs of this suite may overlap
     const String trace = folder.File(L"comm_test.trc");
     const String log = folder.File(L"comm_test.log");
@@ -306,7 +348,6 @@ TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
     radio.port.SetTraceName(trace);
     radio.port.SetLogName(log);
     radio.port.SetOpen(true);
-    Settle(radio);  // what an earlier test left on the line stays out of the trace
     radio.port.SetTracing(tlOn);
     radio.port.SetLogging(tlOn);
     EXPECT_EQ(radio.port.Tracing(), tlOn);
@@ -354,7 +395,7 @@ TEST(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
 }
 
 // The port selection form with the serial pair: COMn exists, the peer on its other end.
-TEST(SerialComPortTest, PortSelectionFormListsAPortInUseAndOpensThePortChosenWithOk) {
+TEST_F(SerialComPortTest, PortSelectionFormListsAPortInUseAndOpensThePortChosenWithOk) {
     const int number = qvtest::TestComPort();
     const String name = L"COM" + std::to_wstring(number);
     {
@@ -391,29 +432,29 @@ double ProcessCpuSeconds() {
     return seconds(kernel) + seconds(user);
 }
 
-// Last: the peer is gone afterwards.
-TEST(SerialComPortTest, ZPeerThatHangsUpGivesACleanErrorWithoutSpinning) {
+// The peer is gone afterwards: the suite has a run (and a line) of its own.
+TEST(SerialHangUpTest, PeerThatHangsUpGivesACleanErrorWithoutSpinning) {
     RadioPort radio;
     radio.port.SetOpen(true);
     radio.Send(kHangUp);
     // Writing on goes wrong visibly: the failed write is reported on the next one.
-    bool refused = false;
-    const ULONGLONG deadline = GetTickCount64() + 5000;
-    while (!refused && GetTickCount64() < deadline) {
+    int code = 0;
+    const bool refused = qvtest::PumpUntil([&] {
         try {
             radio.Send("x");
         } catch (const EPutBlockFail& error) {
-            refused = true;
-            EXPECT_EQ(error.ErrorCode(), -3004);
+            code = error.ErrorCode();
+            return true;
         }
-        qvtest::PumpUntil([] { return false; }, 20);
-    }
+        return false;
+    });
     EXPECT_TRUE(refused);
+    EXPECT_EQ(code, -3004);
     const double before = ProcessCpuSeconds();
     const ULONGLONG start = GetTickCount64();
-    qvtest::PumpUntil([] { return false; }, 1000);
+    qvtest::PumpFor(kLoadSpanMs);
     const double load = (ProcessCpuSeconds() - before) / ((GetTickCount64() - start) / 1000.0);
-    EXPECT_LT(load, 0.5) << "a worker spins on the dead line";
+    EXPECT_LT(load, kSpinningLoad) << "a worker spins on the dead line";
     radio.port.SetOpen(false);
     EXPECT_FALSE(radio.port.Open());
 }

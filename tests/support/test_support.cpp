@@ -39,6 +39,24 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
+void PumpFor(DWORD ms) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    PumpUntil([end] { return GetTickCount64() >= end; }, ms);
+}
+
+SYSTEMTIME RunOnOneDay(const std::function<void()>& action) {
+    const auto sameDay = [](const SYSTEMTIME& a, const SYSTEMTIME& b) {
+        return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
+    };
+    SYSTEMTIME before{}, after{};
+    for (;;) {
+        GetLocalTime(&before);
+        action();
+        GetLocalTime(&after);
+        if (sameDay(before, after)) return after;
+    }
+}
+
 COLORREF Pixels::At(int x, int y) const {
     const uint32_t value = data.at(static_cast<size_t>(y) * width + x);
     return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
@@ -162,6 +180,11 @@ int TestComPort() {
         return 0;
     }
     return std::atoi(value);
+}
+
+bool TestLineHasModemLines() {
+    const char* value = std::getenv("QV_TEST_MODEM_LINES");
+    return value != nullptr && std::string(value) == "1";
 }
 
 }  // namespace qvtest

@@ -12,12 +12,27 @@
 
 namespace qvtest {
 
+// Timing tolerances. Tests run beside others on a loaded machine, so bounds are
+// generous; a wait ends as soon as its condition holds, so a generous bound
+// costs nothing when things work. Tolerances of one area live beside its tests,
+// each with a name and the reason for its size.
+
 // Bound on every wait for something the message loop brings about.
 constexpr DWORD kDefaultWaitMs = 5000;
 
 // Dispatches the messages of this thread until `condition` holds or `timeoutMs`
 // passes; returns whether it held. Never sleeps longer than the next message.
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDefaultWaitMs);
+
+// Dispatches the messages of this thread for `ms`. Only for what elapsed time
+// alone defines (the span a measurement covers, a pause a control must see
+// pass); waiting for a state is PumpUntil's.
+void PumpFor(DWORD ms);
+
+// Runs `action` and gives the local date it ran on from start to end: when
+// midnight passed meanwhile, the action runs again (it cannot pass twice), so
+// a test that compares with today's date holds at any time of day.
+SYSTEMTIME RunOnOneDay(const std::function<void()>& action);
 
 // Dispatches every message already queued for this thread.
 void PumpPending();
@@ -56,5 +71,9 @@ void SelectMenuItem(HWND window, UINT commandId);
 // Number n of the COMn port whose other end a serial peer holds; fails the
 // current test when the executable was not started by a serial run.
 int TestComPort();
+
+// Whether the line of this serial run reports modem lines as a cable does
+// (tools/serial-pair --modem-lines); a bare pseudo-terminal has none.
+bool TestLineHasModemLines();
 
 }  // namespace qvtest

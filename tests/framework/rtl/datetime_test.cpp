@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/format_settings.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -92,7 +95,12 @@ TEST_F(DateTimeTest, EncodeAndDecode) {
     EXPECT_EQ(IncMonth(EncodeDate(2024, 1, 31), 1), EncodeDate(2024, 2, 29));
     EXPECT_EQ(IncMonth(EncodeDate(2024, 3, 15), -14), EncodeDate(2023, 1, 15));
     EXPECT_EQ(IncMonth(EncodeDate(2024, 12, 1) + 0.5, 1), EncodeDate(2025, 1, 1) + 0.5);
-    EXPECT_EQ(std::trunc(Now()), Date());
+    TDateTime now = 0, today = 0;
+    qvtest::RunOnOneDay([&] {
+        now = Now();
+        today = Date();
+    });
+    EXPECT_EQ(std::trunc(now), today);
     EXPECT_LT(Time(), 1.0);
 }
 
@@ -165,24 +173,47 @@ TEST_F(DateTimeTest, FormatPatterns) {
 }
 
 TEST_F(DateTimeTest, TextToDateInTheLocalesOrder) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    struct Case { const wchar_t* text; bool valid; Word y, m, d; };
+    // y: the year given; two digits stand for a year near this one, none for this year.
+    struct Case { const wchar_t* text; bool valid; int y; Word m, d; };
+    constexpr int kThisYear = -1;
     const Case monthFirst[] = {
-        {L"3/9/2024", true, 2024, 3, 9},   {L" 03/09/2024 ", true, 2024, 3, 9}, {L"12/31/99", true, 1999, 12, 31},
-        {L"1/2/30", true, 2030, 1, 2},     {L"3/9", true, now.wYear, 3, 9},       {L"13/1/2024", false, 0, 0, 0},
-        {L"2/30/2024", false, 0, 0, 0},    {L"3-9-2024", false, 0, 0, 0},         {L"", false, 0, 0, 0},
+        {L"3/9/2024", true, 2024, 3, 9},   {L" 03/09/2024 ", true, 2024, 3, 9}, {L"12/31/99", true, 99, 12, 31},
+        {L"1/2/30", true, 30, 1, 2},       {L"3/9", true, kThisYear, 3, 9},     {L"13/1/2024", false, 0, 0, 0},
+        {L"2/30/2024", false, 0, 0, 0},    {L"3-9-2024", false, 0, 0, 0},       {L"", false, 0, 0, 0},
         {L"3/9/2024x", false, 0, 0, 0},    {L"3", false, 0, 0, 0},
     };
-    // The century window: 50 years back from this year.
+    // The century window: a two-digit year is the one of the hundred years from
+    // 50 back that ends in those digits.
     TwoDigitYearCenturyWindow = 50;
-    for (const Case& c : monthFirst) {
-        TDateTime date = -1;
-        EXPECT_EQ(TryStrToDate(c.text, date), c.valid) << ToUtf8(c.text);
-        if (c.valid && now.wYear >= 2000 && now.wYear < 2049) {
-            EXPECT_EQ(date, EncodeDate(c.y, c.m, c.d)) << ToUtf8(c.text);
+    std::vector<bool> valid;
+    std::vector<TDateTime> dates;
+    const SYSTEMTIME today = qvtest::RunOnOneDay([&] {
+        valid.clear();
+        dates.clear();
+        for (const Case& c : monthFirst) {
+            TDateTime date = -1;
+            valid.push_back(TryStrToDate(c.text, date));
+            dates.push_back(date);
         }
-        if (!c.valid) {
+    });
+    for (size_t i = 0; i < std::size(monthFirst); ++i) {
+        const Case& c = monthFirst[i];
+        EXPECT_EQ(valid[i], c.valid) << ToUtf8(c.text);
+        if (c.valid) {
+            Word year = 0, month = 0, day = 0;
+            DecodeDate(dates[i], year, month, day);
+            EXPECT_EQ(month, c.m) << ToUtf8(c.text);
+            EXPECT_EQ(day, c.d) << ToUtf8(c.text);
+            if (c.y == kThisYear) {
+                EXPECT_EQ(year, today.wYear) << ToUtf8(c.text);
+            } else if (c.y < 100) {
+                EXPECT_EQ(year % 100, c.y) << ToUtf8(c.text);
+                EXPECT_GE(year, today.wYear - 50) << ToUtf8(c.text);
+                EXPECT_LT(year, today.wYear + 50) << ToUtf8(c.text);
+            } else {
+                EXPECT_EQ(year, c.y) << ToUtf8(c.text);
+            }
+        } else {
             EXPECT_THROW(StrToDate(c.text), EConvertError);
         }
     }

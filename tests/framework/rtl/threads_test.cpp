@@ -11,6 +11,11 @@
 
 namespace {
 
+// How long a test watches for something that must not happen (a suspended
+// thread running, an unset event signalling): long enough for a thread that
+// was free to run to have run.
+constexpr Cardinal kNotHappeningMs = 50;
+
 TInterlockedCounter liveThreads;
 
 // Runs a body given as a function; counts its instances.
@@ -84,12 +89,12 @@ TEST(ThreadsTest, SuspendedUntilStartedAndTerminatedOnRequest) {
         },
         true);
     EXPECT_TRUE(thread->Suspended());
-    EXPECT_EQ(started.WaitFor(50), wrTimeout);
+    EXPECT_EQ(started.WaitFor(kNotHappeningMs), wrTimeout);
     thread->SetPriority(tpHigher);
     EXPECT_EQ(thread->Priority(), tpHigher);
     thread->Start();
     EXPECT_FALSE(thread->Suspended());
-    EXPECT_EQ(started.WaitFor(5000), wrSignaled);
+    EXPECT_EQ(started.WaitFor(qvtest::kDefaultWaitMs), wrSignaled);
     thread->Terminate();
     EXPECT_TRUE(thread->Terminated());
     thread->WaitFor();
@@ -234,7 +239,7 @@ TEST(ThreadsTest, LocksAndEvents) {
     EXPECT_EQ(manual.WaitFor(0), wrSignaled);
     EXPECT_EQ(manual.WaitFor(0), wrSignaled);
     manual.ResetEvent();
-    EXPECT_EQ(manual.WaitFor(10), wrTimeout);
+    EXPECT_EQ(manual.WaitFor(kNotHappeningMs), wrTimeout);
 
     TInterlockedCounter counter(5);
     EXPECT_EQ(counter.Increment(), 6);

@@ -11,6 +11,10 @@ using qvtest::PumpUntil;
 
 namespace {
 
+// How long a test watches for a hint that must not show: ten times the hint
+// pause the fixture sets (20 ms), so a hint that would come has come.
+constexpr DWORD kNoHintSpanMs = 200;
+
 // A control with a hint per half, as a grid has one per cell; a control that
 // refuses its hint.
 class TCellBox : public TTestBox {
@@ -70,7 +74,7 @@ protected:
         form->Show();
         ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
         MoveMouseTo(form->Handle(), 200, 150);
-        PumpUntil([&] { return Application->MouseControl() == form; }, 1000);
+        ASSERT_TRUE(PumpUntil([&] { return Application->MouseControl() == form; }));
     }
     void TearDown() override {
         Application->CancelHint();
@@ -149,13 +153,13 @@ TEST_F(HintTest, AKeyOrTheHidePauseHidesTheHint) {
     MoveMouseTo(form->Handle(), 32, 22);
     ASSERT_TRUE(PumpUntil([] { return HintShows(L"Read"); }));
     ASSERT_TRUE(PumpUntil([] { return ShownHint() == nullptr; }));
-    EXPECT_TRUE(NoHintFor(200));
+    EXPECT_TRUE(NoHintFor(kNoHintSpanMs));
 }
 
 TEST_F(HintTest, OnlyControlsThatShowHintsShowThem) {
     // Off for the control: no hint window, but the status text still follows.
     MoveMouseTo(form->Handle(), 30, 120);
-    EXPECT_TRUE(NoHintFor(200));
+    EXPECT_TRUE(NoHintFor(kNoHintSpanMs));
     EXPECT_EQ(L"Shown in the status bar only", Application->Hint());
 
     // Children follow their parent's ShowHint until they set their own.
@@ -164,7 +168,7 @@ TEST_F(HintTest, OnlyControlsThatShowHintsShowThem) {
     EXPECT_FALSE(pad->ShowHint());
     EXPECT_FALSE(quiet->ShowHint());
     MoveMouseTo(form->Handle(), 30, 20);
-    EXPECT_TRUE(NoHintFor(200));
+    EXPECT_TRUE(NoHintFor(kNoHintSpanMs));
     EXPECT_EQ(L"Reads the memory of the radio", Application->Hint());
     form->SetShowHint(true);
     EXPECT_TRUE(box->ShowHint());
@@ -173,7 +177,7 @@ TEST_F(HintTest, OnlyControlsThatShowHintsShowThem) {
     // Off for the application: none at all.
     Application->SetShowHint(false);
     MoveMouseTo(form->Handle(), 120, 30);
-    EXPECT_TRUE(NoHintFor(200));
+    EXPECT_TRUE(NoHintFor(kNoHintSpanMs));
     Application->SetShowHint(true);
     MoveMouseTo(form->Handle(), 122, 32);
     EXPECT_TRUE(PumpUntil([] { return HintShows(L"Pad"); }));
@@ -193,7 +197,7 @@ TEST_F(HintTest, AControlAdjustsItsHintForThePlaceOfTheMouse) {
     ASSERT_TRUE(PumpUntil([] { return ShownHint() == nullptr; }));
     cells->refuse = true;
     MoveMouseTo(form->Handle(), 160, 20);
-    EXPECT_TRUE(NoHintFor(200));
+    EXPECT_TRUE(NoHintFor(kNoHintSpanMs));
 }
 
 TEST(HintText, ShortAndLongParts) {

@@ -11,6 +11,10 @@ using qvtest::TypeText;
 
 namespace {
 
+// A pause between typed characters longer than the list box's 500 ms
+// type-ahead window, so the next character starts a new search.
+constexpr DWORD kTypeAheadPauseMs = 600;
+
 struct TListLog : TObject {
     std::vector<std::wstring> events;
     std::vector<std::pair<Integer, bool>> drawn;  // index, selected
@@ -71,7 +75,7 @@ TEST_F(ListTest, ListBoxSelectionByMouseKeysAndTyping) {
     TypeText(L"gar");
     EXPECT_EQ(3, list->ItemIndex());
     TypeText(L"d");
-    PumpUntil([] { return false; }, 600);
+    qvtest::PumpFor(kTypeAheadPauseMs);
     TypeText(L"d");
     EXPECT_EQ(4, list->ItemIndex());
 

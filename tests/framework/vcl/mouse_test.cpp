@@ -34,7 +34,7 @@ protected:
         form->Show();
         ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
         MoveMouseTo(form->Handle(), 250, 150);
-        PumpUntil([&] { return Application->MouseControl() == form; }, 1000);
+        ASSERT_TRUE(PumpUntil([&] { return Application->MouseControl() == form; }));
     }
     TForm* form = nullptr;
     TTestBox* box = nullptr;
