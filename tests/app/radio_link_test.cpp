@@ -323,7 +323,9 @@ TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
 
 // A port name whose number is no number (a hand-edited settings file) gives
 // LPortError naming the port; the dialog closes and nothing else happens.
-TEST_F(AppFixture, ARadioDialogRefusesAPortNameWithoutANumber) {
+using RadioPortNameTest = AppFixture;
+
+TEST_F(RadioPortNameTest, ARadioDialogRefusesAPortNameWithoutANumber) {
     MessageBoxHandler = nullptr;
     StartUp();
     for (const wchar_t* name : {L"COMx", L"COM", L"COM1a", L"COM99999999"}) {

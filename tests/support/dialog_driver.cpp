@@ -57,6 +57,7 @@ DialogDriver& DialogDriver::AnswerMessageBox(int id) {
         },
         [this, box, id] {
             answered_.push_back(MessageBoxText(*box));
+            answeredBox_ = *box;
             ClickControl(GetDlgItem(*box, id));
         });
 }
@@ -75,6 +76,10 @@ void DialogDriver::OnTick() {
         return;
     }
     if (checking_ || Done()) return;
+    // A box answered is gone only once the call that showed it has returned:
+    // until then the next step would act inside that call.
+    if (answeredBox_ != nullptr && IsWindow(answeredBox_)) return;
+    answeredBox_ = nullptr;
     checking_ = true;
     const bool ready = steps_[next_].ready();
     checking_ = false;

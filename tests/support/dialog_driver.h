@@ -28,7 +28,8 @@ public:
     // that enters a modal loop of its own lets the next steps act inside it.
     DialogDriver& Then(std::function<bool()> ready, std::function<void()> act);
     // A step that answers the next message box of this thread with a click on
-    // its button `id` (IDOK, IDYES, IDNO), after recording its text.
+    // its button `id` (IDOK, IDYES, IDNO), after recording its text. The next
+    // step waits until the box is destroyed, i.e. the call that showed it returned.
     DialogDriver& AnswerMessageBox(int id);
 
     bool Done() const { return next_ == steps_.size(); }
@@ -50,6 +51,7 @@ private:
     DWORD timeoutMs_;
     ULONGLONG start_;
     UINT_PTR timer_ = 0;
+    HWND answeredBox_ = nullptr;
     DialogDriver* previous_ = nullptr;
     bool timedOut_ = false;
     bool checking_ = false;
