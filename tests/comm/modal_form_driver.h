@@ -1,6 +1,5 @@
-// Drives the port selection form while it is shown modally: a timer firing
-// inside its modal loop finds the form and runs an action that sends messages
-// to its controls.
+// Drives the port selection form while it is shown modally, through the test
+// support's dialog driver (every wait bounded).
 #pragma once
 
 #include "framework/rtl/win32.h"
@@ -11,32 +10,27 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/list_controls.h"
 #include "framework/vcl/screen.h"
-#include "framework/vcl/timer.h"
+#include "tests/support/dialog_driver.h"
 
 // Runs `action` on the port selection form once it is shown modally.
-class ModalFormDriver : public TObject {
+class ModalFormDriver {
 public:
-    explicit ModalFormDriver(std::function<void(TComSelectForm&)> action) : action_(std::move(action)) {
-        timer_.SetInterval(10);
-        timer_.SetOnTimer(TNotifyEvent(this, &ModalFormDriver::Tick));
+    explicit ModalFormDriver(std::function<void(TComSelectForm&)> action) {
+        driver_.Then([this] { return (form_ = ShownForm()) != nullptr; }, [this, action] { action(*form_); });
     }
-    bool Ran() const { return ran_; }
+    bool Ran() const { return driver_.Done(); }
 
 private:
-    void Tick(TObject*) {
+    static TComSelectForm* ShownForm() {
         for (int i = 0; i < Screen->FormCount(); ++i) {
             auto* form = dynamic_cast<TComSelectForm*>(Screen->Forms(i));
-            if (form == nullptr || !form->FormState().Contains(fsModal) || !IsWindowVisible(form->Handle())) continue;
-            timer_.SetEnabled(false);
-            ran_ = true;
-            action_(*form);
-            return;
+            if (form != nullptr && form->FormState().Contains(fsModal) && IsWindowVisible(form->Handle())) return form;
         }
+        return nullptr;
     }
 
-    std::function<void(TComSelectForm&)> action_;
-    TTimer timer_{nullptr};
-    bool ran_ = false;
+    qvtest::DialogDriver driver_;
+    TComSelectForm* form_ = nullptr;
 };
 
 inline void Click(TButton* button) { SendMessageW(button->Handle(), BM_CLICK, 0, 0); }

@@ -4,7 +4,7 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/std_controls.h"
-#include "framework/vcl/timer.h"
+#include "tests/support/dialog_driver.h"
 
 using qvtest::ClickAt;
 using qvtest::PressKey;
@@ -177,45 +177,27 @@ TEST_F(WindowTest, ButtonsCloseAModalFormWithTheirModalResult) {
     TClickLog log;
     ok->OnClick = TNotifyEvent(&log, &TClickLog::Clicked);
 
-    struct TStep : TObject {
-        std::function<void()> action;
-        bool done = false;
-        void Tick(TObject* Sender) {
-            if (done) return;
-            done = true;
-            static_cast<TTimer*>(Sender)->SetEnabled(false);
-            action();
-        }
-    } step;
-    TTimer timer(nullptr);
-    timer.SetInterval(10);
-    timer.SetOnTimer(TNotifyEvent(&step, &TStep::Tick));
-
     // Enter in the edit: the default button.
-    step.action = [&] {
-        PumpUntil([&] { return edit->Focused(); });
-        PressKey(VK_RETURN);
-    };
-    EXPECT_EQ(mrOk, form->ShowModal());
+    {
+        qvtest::DialogDriver driver;
+        driver.Then([&] { return edit->Focused(); }, [] { PressKey(VK_RETURN); });
+        EXPECT_EQ(mrOk, form->ShowModal());
+    }
     EXPECT_EQ(std::vector<std::wstring>{L"Ok"}, log.clicks);
 
     // Escape: the cancel button.
-    step.done = false;
-    timer.SetEnabled(true);
-    step.action = [&] {
-        PumpUntil([&] { return form->Active(); });
-        PressKey(VK_ESCAPE);
-    };
-    EXPECT_EQ(mrCancel, form->ShowModal());
+    {
+        qvtest::DialogDriver driver;
+        driver.Then([&] { return form->Active(); }, [] { PressKey(VK_ESCAPE); });
+        EXPECT_EQ(mrCancel, form->ShowModal());
+    }
 
     // A click on the other button.
-    step.done = false;
-    timer.SetEnabled(true);
-    step.action = [&] {
-        PumpUntil([&] { return form->Active(); });
-        ClickAt(cancel->Handle(), 10, 10);
-    };
-    EXPECT_EQ(mrCancel, form->ShowModal());
+    {
+        qvtest::DialogDriver driver;
+        driver.Then([&] { return form->Active(); }, [&] { ClickAt(cancel->Handle(), 10, 10); });
+        EXPECT_EQ(mrCancel, form->ShowModal());
+    }
     EXPECT_EQ(1u, log.clicks.size());
 }
 

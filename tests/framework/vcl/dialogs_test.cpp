@@ -6,9 +6,13 @@
 
 #include <filesystem>
 
-#include "tests/framework/vcl/modal_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/framework/vcl/window_fixture.h"
 #include "tests/support/temp_folder.h"
+
+using qvtest::DialogDriver;
+using qvtest::FindThreadWindow;
+using qvtest::WindowText;
 
 namespace {
 
@@ -38,7 +42,7 @@ TEST_F(WindowTest, MessageDlgReturnsThePressedButtonsResult) {
     for (const Case& c : cases) {
         std::wstring caption;
         bool buttonsShown = false;
-        ModalDriver driver([&] {
+        DialogDriver driver([&] {
             HWND box = FindThreadWindow(L"#32770");
             if (!box) return false;
             caption = WindowText(box);
@@ -60,7 +64,7 @@ TEST_F(WindowTest, ShowMessageIsCaptionedWithTheTitle) {
     const String savedTitle = Application->Title();
     Application->SetTitle(L"QV-420");
     std::wstring caption;
-    ModalDriver driver([&] {
+    DialogDriver driver([&] {
         HWND box = FindThreadWindow(L"#32770");
         if (!box) return false;
         caption = WindowText(box);
@@ -76,7 +80,7 @@ TEST_F(WindowTest, ShowMessageIsCaptionedWithTheTitle) {
 TEST_F(WindowTest, InputQueryTakesTheTypedTextOnlyWhenAccepted) {
     for (int press : {IDOK, IDCANCEL}) {
         std::wstring shownFirst;
-        ModalDriver driver([&] {
+        DialogDriver driver([&] {
             HWND box = FindThreadWindow(L"#32770");
             if (!box || WindowText(box) != L"Channel") return false;
             HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
@@ -93,7 +97,7 @@ TEST_F(WindowTest, InputQueryTakesTheTypedTextOnlyWhenAccepted) {
         EXPECT_EQ(press == IDOK, accepted);
         EXPECT_EQ(press == IDOK ? L"433.05000" : L"430.00000", value);
     }
-    ModalDriver cancel([] {
+    DialogDriver cancel([] {
         HWND box = FindThreadWindow(L"#32770");
         if (box) Press(box, IDCANCEL);
         return box != nullptr;
@@ -125,7 +129,7 @@ TEST_F(WindowTest, FileDialogsTakeATypedNameWithTheDefaultExtension) {
         dialog->SetFileName(L"before");
         dialog->SetOptions(dialog->Options() + ofNoChangeDir);
         if (!c.save) dialog->SetOptions(dialog->Options() + ofFileMustExist);
-        ModalDriver driver([&] {
+        DialogDriver driver([&] {
             HWND box = FindThreadWindow(L"#32770");
             if (!box) return false;
             HWND name = GetDlgItem(box, cmb13);

@@ -2,9 +2,12 @@
 // commands, owner drawing of the menu bar and of popup menus, popup menus
 // driven by messages, shortcut texts.
 #include "framework/vcl/menus.h"
-#include "tests/framework/vcl/modal_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/framework/vcl/window_fixture.h"
 
+using qvtest::DialogDriver;
+using qvtest::FindThreadWindow;
+using qvtest::WindowText;
 using qvtest::PressKey;
 using qvtest::PumpUntil;
 
@@ -245,7 +248,7 @@ TEST_F(MenuTest, PopupMenuItemIsChosenByMessagesAndClickedAfterTheMenuCloses) {
 
     COLORREF shown = CLR_INVALID;
     int stage = 0;
-    ModalDriver driver([&] {
+    DialogDriver driver([&] {
         HWND menuWindow = FindThreadWindow(L"#32768");
         if (!menuWindow || log.drawn < 2) return false;
         if (stage == 0) {

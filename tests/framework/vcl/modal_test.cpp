@@ -1,21 +1,16 @@
 // Modal forms: their own loop, modal results, nesting, and a quit message.
 #include "tests/framework/vcl/window_fixture.h"
 
-#include "framework/vcl/timer.h"
+#include "tests/support/dialog_driver.h"
 
 using qvtest::PumpUntil;
 
 namespace {
 
-// Acts from inside a modal loop: each tick runs the next step.
-class TScript : public TObject {
-public:
-    std::vector<std::function<void()>> steps;
-    size_t next = 0;
-    void Tick(TObject*) {
-        if (next < steps.size()) steps[next++]();
-    }
-};
+// Acts from inside whichever modal loop is current: each tick runs the next action.
+void RunInTurn(qvtest::DialogDriver& driver, std::vector<std::function<void()>> actions) {
+    for (auto& action : actions) driver.Then([] { return true; }, std::move(action));
+}
 
 }  // namespace
 
@@ -24,12 +19,10 @@ TEST_F(WindowTest, ShowModalReturnsTheModalResultAndNests) {
     TForm* inner = NewForm(150, 100);
     TForm* owner = NewForm(100, 100);
     owner->Show();
-    TScript script;
-    TTimer timer(nullptr);
-    timer.SetInterval(10);
+    qvtest::DialogDriver driver;
     Integer innerResult = -1;
     bool ownerDisabledInside = false;
-    script.steps = {
+    RunInTurn(driver, {
         [&] {
             ownerDisabledInside = !IsWindowEnabled(owner->Handle());
             innerResult = inner->ShowModal();
@@ -39,12 +32,10 @@ TEST_F(WindowTest, ShowModalReturnsTheModalResultAndNests) {
             EXPECT_TRUE(outer->FormState().Contains(fsModal));
             outer->SetModalResult(mrOk);
         },
-    };
-    // The timer's ticks run inside whichever loop is current; the inner modal
-    // loop takes the second tick, the outer one the third.
-    timer.SetOnTimer(TNotifyEvent(&script, &TScript::Tick));
+    });
+    // The inner modal loop takes the second tick, the outer one the third.
     EXPECT_EQ(mrOk, outer->ShowModal());
-    timer.SetEnabled(false);
+    EXPECT_TRUE(driver.Done());
     EXPECT_EQ(mrYes, innerResult);
     EXPECT_TRUE(ownerDisabledInside);
     EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
@@ -60,11 +51,8 @@ TEST_F(WindowTest, CloseQueryCanKeepAModalFormOpen) {
         void Query(TObject*, bool& CanClose) { CanClose = ++asked > 1; }
     } guard;
     form->OnCloseQuery = TCloseQueryEvent(&guard, &TGuard::Query);
-    TScript script;
-    TTimer timer(nullptr);
-    timer.SetInterval(10);
-    script.steps = {[&] { form->Close(); }, [&] { EXPECT_TRUE(form->Visible()); form->Close(); }};
-    timer.SetOnTimer(TNotifyEvent(&script, &TScript::Tick));
+    qvtest::DialogDriver driver;
+    RunInTurn(driver, {[&] { form->Close(); }, [&] { EXPECT_TRUE(form->Visible()); form->Close(); }});
     EXPECT_EQ(mrCancel, form->ShowModal());
     EXPECT_EQ(2, guard.asked);
 }
@@ -72,14 +60,10 @@ TEST_F(WindowTest, CloseQueryCanKeepAModalFormOpen) {
 TEST_F(WindowTest, AQuitInANestedLoopEndsItAndIsPostedAgain) {
     TForm* outer = NewForm();
     TForm* inner = NewForm();
-    TScript script;
-    TTimer timer(nullptr);
-    timer.SetInterval(10);
+    qvtest::DialogDriver driver;
     Integer innerResult = -1;
-    script.steps = {[&] { innerResult = inner->ShowModal(); }, [&] { PostQuitMessage(7); }};
-    timer.SetOnTimer(TNotifyEvent(&script, &TScript::Tick));
+    RunInTurn(driver, {[&] { innerResult = inner->ShowModal(); }, [&] { PostQuitMessage(7); }});
     EXPECT_EQ(mrCancel, outer->ShowModal());
-    timer.SetEnabled(false);
     EXPECT_EQ(mrCancel, innerResult);
     // The quit reaches the loop around the outermost modal one.
     MSG msg;

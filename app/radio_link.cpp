@@ -1,0 +1,195 @@
+#include "app/radio_link.h"
+
+#include "app/app_state.h"
+#include "app/language.h"
+#include "comm/ser_com_port.h"
+#include "comm/ser_triggers.h"
+#include "framework/rtl/class_builder.h"
+#include "framework/rtl/strings.h"
+#include "framework/rtl/win32.h"
+#include "framework/vcl/buttons.h"
+#include "framework/vcl/edit_controls.h"
+#include "framework/vcl/ext_controls.h"
+#include "framework/vcl/timer.h"
+
+#include <exception>
+
+QV_DEFINE_CLASS(TfRadioLink) {
+    using T = TfRadioLink;
+    c.Field(L"pBar", &T::pBar);
+    c.Field(L"btnOk", &T::btnOk);
+    c.Field(L"btnCancel", &T::btnCancel);
+    c.Field(L"mr", &T::mr);
+    c.Field(L"myPort", &T::myPort);
+    c.Field(L"HeadTime", &T::HeadTime);
+    c.Field(L"TryTime", &T::TryTime);
+    c.Field(L"CloseTime", &T::CloseTime);
+    c.Method(L"FormClose", &T::FormClose);
+    c.Method(L"btnCancelClick", &T::btnCancelClick);
+    c.Method(L"HeadTimeTimer", &T::HeadTimeTimer);
+    c.Method(L"TryTimeTimer", &T::TryTimeTimer);
+    c.Method(L"CloseTimeTimer", &T::CloseTimeTimer);
+    c.Method(L"myPortTrigger", &T::myPortTrigger);
+}
+
+namespace {
+
+constexpr Byte kHandshake[] = {'P', 'R', 'O', 'G', 'R', 'A', 'M'};
+constexpr int kHandshakeGapMs = 2;
+constexpr int kIdentifyPauseMs = 5;
+constexpr int kHandshakeErrorPauseMs = 2500;
+constexpr int kIdentAnswerSize = 16;
+
+}  // namespace
+
+void RadioPause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+void TfRadioLink::FormClose(TObject*, TCloseAction&) { myPort->SetOpen(false); }
+
+void TfRadioLink::btnCancelClick(TObject*) { Close(); }
+
+void TfRadioLink::CloseTimeTimer(TObject*) {
+    CloseTime->SetEnabled(false);
+    Close();
+}
+
+void TfRadioLink::HeadTimeTimer(TObject*) {
+    HeadTime->SetEnabled(false);
+    Step = 0;
+    if (ErrorShown) return;
+    RadioPause(kHandshakeErrorPauseMs);
+    ErrorShown = true;
+    ShowMessageText(Messages->Confirmation, Messages->ComError, kInfoBox);
+    CloseTime->SetEnabled(true);
+}
+
+void TfRadioLink::TryTimeTimer(TObject*) {
+    TryTime->SetEnabled(false);
+    FailTransfer();
+}
+
+void TfRadioLink::FailTransfer() {
+    TryTime->SetEnabled(false);
+    Step = 0;
+    if (ErrorShown) return;
+    BeforeTimeOutMessage();
+    ErrorShown = true;
+    ShowMessageText(Messages->Confirmation, Messages->ComError, kInfoBox);
+    CloseTime->SetEnabled(true);
+}
+
+bool TfRadioLink::SetPortNumber() {
+    const String& name = AppState->PortName;
+    const String digits = name.size() > 3 ? name.substr(3) : String();
+    bool valid = !digits.empty() && digits.size() <= 5;
+    for (WideChar ch : digits) valid = valid && ch >= L'0' && ch <= L'9';
+    Integer number = 0;
+    if (!valid || !TryStrToInt(digits, number) || number > 0xFFFF) {
+        ShowPortError();
+        return false;
+    }
+    myPort->SetComNumber(static_cast<Word>(number));
+    return true;
+}
+
+void TfRadioLink::ShowPortError() {
+    if (ErrorShown) return;
+    ErrorShown = true;
+    ShowMessageText(Messages->Confirmation, Messages->LPortError + L"\r\n" + AppState->PortName, kInfoBox);
+}
+
+void TfRadioLink::Send(std::initializer_list<Byte> bytes) { Send(bytes.begin(), static_cast<int>(bytes.size())); }
+
+void TfRadioLink::Send(const Byte* bytes, int count) { myPort->WriteBlock(bytes, static_cast<Word>(count)); }
+
+void TfRadioLink::SendHandshake() {
+    Step = 1;
+    Expected = 1;
+    RecvLen = 0;
+    const int count = static_cast<int>(std::size(kHandshake));
+    for (int i = 0; i < count; ++i) {
+        Send(&kHandshake[i], 1);
+        if (i + 1 < count) RadioPause(kHandshakeGapMs);
+    }
+}
+
+void TfRadioLink::SendAckAndWait() {
+    AwaitAck = true;
+    Expected = 1;
+    RecvLen = 0;
+    Send({kRadioAck});
+    WaitOutputDrained();
+    TryTime->SetEnabled(true);
+}
+
+void TfRadioLink::WaitOutputDrained() {
+    int pauses = 0;
+    while ((myPort->PendingOutputCount() & 0xFFFF) != 0 && pauses <= DrainPauseLimit()) {
+        RadioPause(DrainPauseMs());
+        ++pauses;
+    }
+}
+
+void TfRadioLink::EndTransfer() {
+    Expected = 1;
+    RecvLen = 0;
+    AwaitAck = false;
+    Send({kRadioEnd});
+    WaitOutputDrained();
+    Step = 0;
+    pBar->SetPosition(pBar->Max());
+}
+
+void TfRadioLink::LeaveRadio() {
+    Step = 0;
+    Expected = 1;
+    RecvLen = 0;
+    try {
+        Send({kRadioEnd});
+    } catch (const std::exception&) {
+        // The message that follows says the attempt ended; a dead port adds nothing.
+    }
+}
+
+void TfRadioLink::myPortTrigger(TObject*, Word Msg, Word, Word Data) {
+    if (Msg != SER_TRIGGERAVAIL) return;
+    try {
+        // Only bytes actually read are stored: an announcement larger than
+        // what the port holds must not complete a step with invented bytes.
+        for (int i = 0; i < Data && myPort->ByteAvailable(); ++i) {
+            const Byte value = myPort->ReadByte();
+            if (RecvLen < kRecvSize) RecvBuf[static_cast<size_t>(RecvLen++)] = value;
+        }
+        if (RecvLen >= Expected && RecvLen < kRecvSize) StepLink();
+    } catch (const std::exception&) {
+        // The pending timer reports the stall.
+    }
+}
+
+void TfRadioLink::StepLink() {
+    switch (Step) {
+    case 1:
+        // A stray byte may come before the acknowledgement.
+        if (RecvBuf[0] == kRadioAck || (RecvLen > 1 && RecvBuf[1] == kRadioAck)) {
+            AwaitAck = false;
+            HeadTime->SetEnabled(false);
+            Step = 2;
+            Expected = kIdentAnswerSize;
+            RecvLen = 0;
+            RadioPause(kIdentifyPauseMs);
+            Send({kRadioIdentify});
+            WaitOutputDrained();
+            HeadTime->SetEnabled(true);
+        }
+        break;
+    case 2:
+        HeadTime->SetEnabled(false);
+        CheckIdentification();
+        break;
+    case 3:
+        StepBlock();
+        break;
+    default:
+        break;
+    }
+}

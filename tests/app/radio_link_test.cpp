@@ -1,0 +1,351 @@
+// The read and write dialogs end to end: real clicks on the dialogs, message
+// boxes answered through the dialog driver, a radio peer on the other end of a
+// pseudo-terminal pair (Serial* suites). The peer paces its bytes at 2400 baud.
+#include "app/read_radio.h"
+#include "app/write_radio.h"
+
+#include "app/model_tables.h"
+#include "app/value_text.h"
+#include "comm/ser_com_port.h"
+#include "framework/rtl/datetime.h"
+#include "framework/vcl/buttons.h"
+#include "framework/vcl/ext_controls.h"
+#include "tests/app/app_fixture.h"
+#include "tests/app/radio_peer.h"
+#include "tests/support/dialog_driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using qvtest::ClickControl;
+using qvtest::DialogDriver;
+
+namespace {
+
+// A whole transfer at 2400 baud takes about 5 s; a time-out adds 3 s.
+constexpr DWORD kTransferWaitMs = 4 * qvtest::kDefaultWaitMs;
+constexpr int kRadioBytes = 368;
+constexpr Byte kReadBand = 240;  // "150 - 174MHz", a band of the VHF model
+
+// Radio memory the peer holds for a read: every byte differs from its
+// neighbours, the function settings are in range, and the band code in the
+// memory is that of the VHF model.
+std::array<uint8_t, kRadioBytes> ReadMemory() {
+    std::array<uint8_t, kRadioBytes> memory{};
+    for (int a = 0; a < kRadioBytes; ++a) memory[a] = static_cast<uint8_t>(a * 13 + 5);
+    for (int a = kFunctionOffset - kRadioOffset; a < kFunctionOffset - kRadioOffset + kFunctionCount; ++a)
+        memory[a] = 0;
+    memory[kBandCodeOffset - kRadioOffset] = kReadBand;
+    return memory;
+}
+
+bool Showing(TForm* form) { return IsWindowVisible(form->Handle()) && IsWindowEnabled(form->Handle()); }
+
+class RadioLinkTest : public AppFixture {
+protected:
+    RadioLinkTest() {
+        MessageBoxHandler = nullptr;  // real boxes, answered by the driver
+        StartUp();
+        AppState->PortName = L"COM" + std::to_wstring(qvtest::TestComPort());
+        for (int i = 432; i < kImageSize; ++i) AppState->Image[i] = 0xAB;
+        before = AppState->Image;
+    }
+
+    // Steps that click the dialog's Ok button once the dialog shows.
+    static void ClickOk(DialogDriver& driver, TfRadioLink* dialog) {
+        driver.Then([dialog] { return Showing(dialog) && dialog->btnOk->Enabled(); },
+                    [dialog] { ClickControl(dialog->btnOk->Handle()); });
+    }
+    static void ClickCancel(DialogDriver& driver, TfRadioLink* dialog) {
+        driver.Then([dialog] { return Showing(dialog); }, [dialog] { ClickControl(dialog->btnCancel->Handle()); });
+    }
+
+    TImage before{};
+};
+
+// ---- Reading ----
+
+using SerialRadioReadTest = RadioLinkTest;
+
+TEST_F(SerialRadioReadTest, AWholeReadStoresTheRadioMemoryAndTakesModelAndBandFromIt) {
+    const auto memory = ReadMemory();
+    // The identification answer names a UHF band; the band read from memory counts.
+    RadioPeer::Command("reset band=f4 mem=" + RadioPeer::Hex(memory.data(), memory.size()));
+    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+    DialogDriver driver(kTransferWaitMs);
+    ClickOk(driver, dialog.get());
+    driver.AnswerMessageBox(IDOK);
+    dialog->ShowModal();  // closes by itself after the read
+
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ReadOk});
+    EXPECT_TRUE(dialog->ReadDone);
+    EXPECT_EQ(dialog->RadioCode, L"QVMA");
+    EXPECT_EQ(AppState->Modified, 1);
+    for (int a = 0; a < kRadioBytes; ++a) ASSERT_EQ(AppState->Image[kRadioOffset + a], memory[a]) << "address " << a;
+    for (int i = 384; i < 432; ++i) ASSERT_EQ(AppState->Image[i], 0) << "offset " << i;
+    for (int i = 432; i < kImageSize; ++i) ASSERT_EQ(AppState->Image[i], 0xAB) << "offset " << i;
+    for (int i = 0; i < kRadioOffset; ++i) ASSERT_EQ(AppState->Image[i], before[i]) << "offset " << i;
+    EXPECT_EQ(AppState->ModelName, L"QV-420(VHF)");
+    EXPECT_EQ(AppState->BandText, L"150 - 174MHz");
+    EXPECT_EQ(dialog->pBar->Position(), kProgressMax);
+    const RadioPeerState peer = RadioPeer::Dump();
+    EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
+    EXPECT_EQ(peer.ends, 1);
+}
+
+// Each fault ends the read with one ComError; the dialog closes by itself and
+// the image stays as it was.
+TEST_F(SerialRadioReadTest, AFailingRadioEndsTheReadWithOneMessageAndNoChange) {
+    for (const char* fault : {"silence", "noack", "drop:5", "garble:7", "disconnect:20"}) {
+        SCOPED_TRACE(fault);
+        RadioPeer::Command(std::string("reset fault=") + fault);
+        std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+        DialogDriver driver(kTransferWaitMs);
+        ClickOk(driver, dialog.get());
+        driver.AnswerMessageBox(IDOK);
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ComError});
+        EXPECT_FALSE(dialog->ReadDone);
+        EXPECT_TRUE(AppState->Image == before);
+        EXPECT_EQ(AppState->Modified, 0);
+        // No further box came up after the first.
+        EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
+    }
+}
+
+TEST_F(SerialRadioReadTest, AnUnknownModelEndsTheAttemptOnceAndTheDialogWaits) {
+    // Bytes that follow the identification must not bring the message again.
+    RadioPeer::Command("reset model=ZZZZ fault=trail:3");
+    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+    DialogDriver driver(kTransferWaitMs);
+    ClickOk(driver, dialog.get());
+    driver.AnswerMessageBox(IDOK);
+    bool waiting = false;
+    // The dialog stays open: the user cancels it.
+    driver.Then([&] { return Showing(dialog.get()) && qvtest::FindThreadWindow(L"#32770") == nullptr; },
+                [&] {
+                    waiting = !dialog->btnOk->Enabled();
+                    ClickControl(dialog->btnCancel->Handle());
+                });
+    dialog->ShowModal();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ModError});
+    EXPECT_FALSE(dialog->ReadDone);
+    EXPECT_TRUE(AppState->Image == before);
+    EXPECT_EQ(AppState->Modified, 0);
+    const RadioPeerState peer = RadioPeer::Dump();
+    EXPECT_EQ(peer.ends, 1);
+    EXPECT_EQ(peer.blocks, 0);
+}
+
+// ---- Writing ----
+
+using SerialRadioWriteTest = RadioLinkTest;
+
+// An image whose radio part differs in every byte from the peer's memory.
+void FillImageToWrite() {
+    for (int i = 0; i < kImageSize; ++i) AppState->Image[i] = static_cast<Byte>(i * 31 + 11);
+    const Byte password[8] = {'1', '2', '3', '4', '5', '6', '7', '8'};
+    std::copy_n(password, 8, &AppState->Image[kNewPasswordOffset]);
+}
+
+// The 7 write-time bytes as seconds-comparable text "yyyy-MM-dd HH:mm:ss".
+std::string TimeText(const uint8_t* t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t[0] | t[1] << 8, t[2], t[3], t[4], t[5], t[6]);
+    return text;
+}
+
+std::string NowText() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute, now.wSecond);
+    return text;
+}
+
+TEST_F(SerialRadioWriteTest, AWholeWritePutsTheImageIntoTheRadio) {
+    for (const bool newPassword : {true, false}) {
+        SCOPED_TRACE(newPassword ? "new password" : "no new password");
+        FillImageToWrite();
+        AppState->NewPasswordOn = newPassword ? 1 : 0;
+        const TImage image = AppState->Image;
+        RadioPeer::Command("reset");
+        std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
+        DialogDriver driver(kTransferWaitMs);
+        ClickOk(driver, dialog.get());
+        driver.AnswerMessageBox(IDOK);
+        bool okAgain = false;
+        // The dialog stays open for another write.
+        driver.Then([&] { return Showing(dialog.get()) && qvtest::FindThreadWindow(L"#32770") == nullptr; },
+                    [&] {
+                        okAgain = dialog->btnOk->Enabled();
+                        ClickControl(dialog->btnCancel->Handle());
+                    });
+        const std::string start = NowText();
+        dialog->ShowModal();
+        const std::string end = NowText();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_TRUE(okAgain);
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->WriteOk});
+        EXPECT_EQ(AppState->Modified, 0);
+
+        const RadioPeerState peer = RadioPeer::Dump();
+        EXPECT_EQ(peer.ends, 1);
+        EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
+        // The identification block: 'P', the current model's code, the band code, two zeros.
+        const uint8_t* ident = &peer.memory[kIdentOffset - kRadioOffset];
+        EXPECT_EQ(std::string(ident, ident + 5), "PQVMA");
+        EXPECT_EQ(ident[5], BandTable->CodeOf(AppState->BandText));
+        EXPECT_EQ(ident[6], 0);
+        EXPECT_EQ(ident[7], 0);
+        // The time of this write, in the image and in the radio.
+        const std::string written = TimeText(&peer.memory[kTimeStampOffset - kRadioOffset]);
+        EXPECT_LE(start, written);
+        EXPECT_GE(end, written);
+        EXPECT_TRUE(std::equal(peer.memory.begin() + (kTimeStampOffset - kRadioOffset),
+                               peer.memory.begin() + (kTimeStampOffset - kRadioOffset) + 7,
+                               &AppState->Image[kTimeStampOffset]));
+        // The password block: scrambled from the new password, or the image's bytes.
+        const uint8_t* block = &peer.memory[kRadioPasswordOffset - kRadioOffset];
+        for (int i = 0; i < 8; ++i) {
+            const Byte first = image[kNewPasswordOffset];
+            const Byte scrambled = static_cast<Byte>(i == 0 ? first ^ 0x5E : first ^ image[kNewPasswordOffset + i]);
+            EXPECT_EQ(block[i], newPassword ? scrambled : image[kRadioPasswordOffset + i]) << "byte " << i;
+        }
+        // Everything else is the image, which the write left alone.
+        for (int a = 0; a < kRadioBytes; ++a) {
+            const int offset = kRadioOffset + a;
+            const bool stamped = (offset >= kIdentOffset && offset < kIdentOffset + 8) ||
+                                 (offset >= kTimeStampOffset && offset < kTimeStampOffset + 7);
+            if (stamped || (offset >= kRadioPasswordOffset && offset < kRadioPasswordOffset + 8)) continue;
+            ASSERT_EQ(peer.memory[a], image[offset]) << "address " << a;
+            ASSERT_EQ(AppState->Image[offset], image[offset]) << "offset " << offset;
+        }
+    }
+}
+
+// A radio of an unknown model is written only after Yes; No ends the attempt
+// once and the dialog waits.
+TEST_F(SerialRadioWriteTest, AnUnknownModelAsksWhetherToWriteAnyway) {
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        FillImageToWrite();
+        RadioPeer::Command("reset model=ZZZZ fault=trail:3");
+        std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
+        DialogDriver driver(kTransferWaitMs);
+        ClickOk(driver, dialog.get());
+        driver.AnswerMessageBox(answer);
+        if (answer == IDYES) driver.AnswerMessageBox(IDOK);
+        bool okEnabled = false;
+        driver.Then([&] { return Showing(dialog.get()) && qvtest::FindThreadWindow(L"#32770") == nullptr; },
+                    [&] {
+                        okEnabled = dialog->btnOk->Enabled();
+                        ClickControl(dialog->btnCancel->Handle());
+                    });
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_FALSE(driver.TimedOut());
+        const RadioPeerState peer = RadioPeer::Dump();
+        EXPECT_EQ(peer.ends, 1);
+        if (answer == IDYES) {
+            EXPECT_EQ(driver.Answered(), (std::vector<std::wstring>{Messages->Modforce, Messages->WriteOk}));
+            EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
+            EXPECT_EQ(peer.memory[0], AppState->Image[kRadioOffset]);
+            EXPECT_TRUE(okEnabled);
+        } else {
+            EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->Modforce});
+            EXPECT_EQ(peer.blocks, 0);
+            EXPECT_FALSE(okEnabled);
+        }
+    }
+}
+
+TEST_F(SerialRadioWriteTest, ARadioOfAnotherModelIsRefusedOnce) {
+    ModelTable->Add(new TMacType(L"QVMB", L"Eight channels", 8));
+    FillImageToWrite();
+    RadioPeer::Command("reset model=QVMB fault=trail:3");
+    std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
+    DialogDriver driver(kTransferWaitMs);
+    ClickOk(driver, dialog.get());
+    driver.AnswerMessageBox(IDOK);
+    ClickCancel(driver, dialog.get());
+    dialog->ShowModal();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ModError});
+    const RadioPeerState peer = RadioPeer::Dump();
+    EXPECT_EQ(peer.ends, 1);
+    EXPECT_EQ(peer.blocks, 0);
+}
+
+// Each fault ends the write with one ComError and the dialog closes; only the
+// identification block and the write time (once the model check passed) changed.
+TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
+    for (const char* fault : {"silence", "noack", "drop:3", "disconnect:20"}) {
+        SCOPED_TRACE(fault);
+        FillImageToWrite();
+        const TImage image = AppState->Image;
+        RadioPeer::Command(std::string("reset fault=") + fault);
+        std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
+        DialogDriver driver(kTransferWaitMs);
+        ClickOk(driver, dialog.get());
+        bool okBeforeMessage = false;
+        driver.Then([] { return qvtest::FindThreadWindow(L"#32770") != nullptr; },
+                    [&] { okBeforeMessage = dialog->btnOk->Enabled(); });
+        driver.AnswerMessageBox(IDOK);
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ComError});
+        // A handshake time-out leaves Ok disabled; a block time-out enables it.
+        EXPECT_EQ(okBeforeMessage, std::string(fault) != "silence");
+        EXPECT_EQ(AppState->Modified, 0);
+        for (int i = 0; i < kImageSize; ++i) {
+            if ((i >= kIdentOffset && i < kIdentOffset + 8) || (i >= kTimeStampOffset && i < kTimeStampOffset + 7))
+                continue;
+            ASSERT_EQ(AppState->Image[i], image[i]) << "offset " << i;
+        }
+        EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
+    }
+}
+
+// ---- The port name ----
+
+// A port name whose number is no number (a hand-edited settings file) gives
+// LPortError naming the port; the dialog closes and nothing else happens.
+using RadioPortNameTest = AppFixture;
+
+TEST_F(RadioPortNameTest, ARadioDialogRefusesAPortNameWithoutANumber) {
+    MessageBoxHandler = nullptr;
+    StartUp();
+    for (const wchar_t* name : {L"COMx", L"COM", L"COM1a", L"COM99999999"}) {
+        for (const bool read : {true, false}) {
+            SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)) << (read ? " read" : " write"));
+            AppState->PortName = name;
+            const TImage image = AppState->Image;
+            std::unique_ptr<TfRadioLink> dialog(read ? static_cast<TfRadioLink*>(CreateForm<TfReadRadio>(nullptr))
+                                                     : CreateForm<TfWriteRadio>(nullptr));
+            DialogDriver driver;
+            driver.AnswerMessageBox(IDOK);
+            dialog->ShowModal();  // closes by itself
+            EXPECT_TRUE(driver.Done());
+            EXPECT_FALSE(driver.TimedOut());
+            EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->LPortError + L"\r\n" + name});
+            EXPECT_EQ(dialog->myPort->ComNumber(), 0);
+            EXPECT_FALSE(dialog->myPort->Open());
+            EXPECT_TRUE(AppState->Image == image);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Talks to the radio peer (tools/peers/radio) over the test's COM port between
+// transfers: sets its memory, model, pace and fault, and reads back what a
+// write left in it.
+#pragma once
+
+#include "framework/rtl/win32.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct RadioPeerState {
+    std::array<uint8_t, 368> memory{};
+    int ends = 0;      // end bytes received
+    int sessions = 0;  // handshakes answered
+    int blocks = 0;    // block requests served
+};
+
+class RadioPeer {
+public:
+    // Sends the control words (see the peer's description) and waits for its
+    // answer; fails the current test when none comes.
+    static std::string Command(const std::string& words);
+    static RadioPeerState Dump();
+    static std::string Hex(const uint8_t* bytes, size_t count);
+};

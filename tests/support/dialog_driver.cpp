@@ -1,0 +1,132 @@
+#include "tests/support/dialog_driver.h"
+
+#include <memory>
+
+namespace qvtest {
+
+namespace {
+
+thread_local DialogDriver* current = nullptr;
+constexpr UINT kTickMs = 30;
+constexpr int kMessageBoxTextId = 0xFFFF;  // the static control of a message box
+
+// Past the time-out: ends menus, cancels dialogs (No where a box has no
+// Cancel) and closes the forms that are still enabled, i.e. modal ones.
+BOOL CALLBACK CloseOpenWindow(HWND window, LPARAM) {
+    if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (std::wstring(name) == L"#32770") {
+        const bool yesNo = GetDlgItem(window, IDNO) != nullptr && GetDlgItem(window, IDCANCEL) == nullptr;
+        PostMessageW(window, WM_COMMAND, yesNo ? IDNO : IDCANCEL, 0);
+    } else if (GetWindow(window, GW_OWNER) != nullptr || (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) != 0) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+DialogDriver::DialogDriver(DWORD timeoutMs) : timeoutMs_(timeoutMs), start_(GetTickCount64()) {
+    previous_ = current;
+    current = this;
+    timer_ = SetTimer(nullptr, 0, kTickMs, &DialogDriver::Tick);
+}
+
+DialogDriver::DialogDriver(std::function<bool()> step, DWORD timeoutMs) : DialogDriver(timeoutMs) {
+    // Runs as its own readiness check; its action is empty.
+    Then(std::move(step), [] {});
+}
+
+DialogDriver::~DialogDriver() {
+    KillTimer(nullptr, timer_);
+    if (current == this) current = previous_;
+}
+
+DialogDriver& DialogDriver::Then(std::function<bool()> ready, std::function<void()> act) {
+    steps_.push_back({std::move(ready), std::move(act)});
+    return *this;
+}
+
+DialogDriver& DialogDriver::AnswerMessageBox(int id) {
+    auto box = std::make_shared<HWND>(nullptr);
+    return Then(
+        [box, id] {
+            *box = FindThreadWindow(L"#32770");
+            return *box != nullptr && GetDlgItem(*box, id) != nullptr;
+        },
+        [this, box, id] {
+            answered_.push_back(MessageBoxText(*box));
+            answeredBox_ = *box;
+            ClickControl(GetDlgItem(*box, id));
+        });
+}
+
+void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current) current->OnTick();
+}
+
+void DialogDriver::OnTick() {
+    if (GetTickCount64() - start_ > timeoutMs_) {
+        timedOut_ = timedOut_ || !Done();
+        if (timedOut_) {
+            EndMenu();
+            EnumThreadWindows(GetCurrentThreadId(), &CloseOpenWindow, 0);
+        }
+        return;
+    }
+    if (checking_ || Done()) return;
+    // A box answered is gone only once the call that showed it has returned:
+    // until then the next step would act inside that call.
+    if (answeredBox_ != nullptr && IsWindow(answeredBox_)) return;
+    answeredBox_ = nullptr;
+    checking_ = true;
+    const bool ready = steps_[next_].ready();
+    checking_ = false;
+    if (!ready) return;
+    const size_t taken = next_++;
+    steps_[taken].act();
+}
+
+namespace {
+struct FindData {
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfClass(HWND window, LPARAM data) {
+    auto* find = reinterpret_cast<FindData*>(data);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (IsWindowVisible(window) && std::wstring(name) == find->className) {
+        find->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND FindThreadWindow(const wchar_t* className) {
+    FindData data{className, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &FindWindowOfClass, reinterpret_cast<LPARAM>(&data));
+    return data.found;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::wstring MessageBoxText(HWND box) {
+    HWND text = GetDlgItem(box, kMessageBoxTextId);
+    return text ? WindowText(text) : std::wstring();
+}
+
+void ClickControl(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    ClickAt(control, client.right / 2, client.bottom / 2);
+}
+
+}  // namespace qvtest

@@ -1,0 +1,70 @@
+// Drives what a modal loop shows (a tracked menu, a message box, a modal form)
+// from a thread timer that fires inside that loop, as a user would answer it.
+// Every wait is bounded: past its time-out the driver closes whatever of this
+// thread is still open, so no loop hangs the test.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace qvtest {
+
+class DialogDriver {
+public:
+    explicit DialogDriver(DWORD timeoutMs = kDefaultWaitMs);
+    // One step that runs on every tick until it returns true.
+    explicit DialogDriver(std::function<bool()> step, DWORD timeoutMs = kDefaultWaitMs);
+    ~DialogDriver();
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
+
+    // Steps run in order, each once: on the first tick on which `ready` holds,
+    // `act` runs. A step counts as taken before its action runs, so an action
+    // that enters a modal loop of its own lets the next steps act inside it.
+    DialogDriver& Then(std::function<bool()> ready, std::function<void()> act);
+    // A step that answers the next message box of this thread with a click on
+    // its button `id` (IDOK, IDYES, IDNO), after recording its text. The next
+    // step waits until the box is destroyed, i.e. the call that showed it returned.
+    DialogDriver& AnswerMessageBox(int id);
+
+    bool Done() const { return next_ == steps_.size(); }
+    bool TimedOut() const { return timedOut_; }
+    // Texts of the message boxes answered, in order.
+    const std::vector<std::wstring>& Answered() const { return answered_; }
+
+private:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+    void OnTick();
+
+    std::vector<Step> steps_;
+    std::vector<std::wstring> answered_;
+    size_t next_ = 0;
+    DWORD timeoutMs_;
+    ULONGLONG start_;
+    UINT_PTR timer_ = 0;
+    HWND answeredBox_ = nullptr;
+    DialogDriver* previous_ = nullptr;
+    bool timedOut_ = false;
+    bool checking_ = false;
+};
+
+// A visible top-level window of this thread with that class ("#32768" menus,
+// "#32770" dialogs and message boxes), or nullptr.
+HWND FindThreadWindow(const wchar_t* className);
+// A window's text.
+std::wstring WindowText(HWND window);
+// The text a message box shows.
+std::wstring MessageBoxText(HWND box);
+// A real click in the middle of a control.
+void ClickControl(HWND control);
+
+}  // namespace qvtest
