@@ -477,6 +477,10 @@ TTypeRecord CheckNodeTypes(TscExpressionNode* node, TscScript* script, String& e
     op->OptimizeInt = left.Code == tcInteger && right.Code == tcInteger;
     op->OptimizeBool = left.Code == tcBoolean && right.Code == tcBoolean;
     bool fits = op->OpCode == opIs && left.Code == tcClass && right.Code == tcClass;
+    // An Integer meets a Float in either order; the text operator joins the
+    // text of anything to a text.
+    const bool numbers = left.Code == tcInteger && right.Code == tcFloat;
+    if (!fits && (numbers || dynamic_cast<TStrCatNode*>(op))) fits = OperatorAllowed(left.Code, op->OpCode);
     if (!fits) {
         const TscCustomVariable target(String(), left.Name, left.Code);
         const TscCustomVariable source(String(), right.Name, right.Code);
