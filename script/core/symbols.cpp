@@ -5,10 +5,18 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
+#include "script/core/run_guard.h"
 
 QV_DEFINE_CLASS(TscItemList) {}
 QV_DEFINE_CLASS(TscCustomVariable) {}
 QV_DEFINE_CLASS(TscParamItem) {}
+QV_DEFINE_CLASS(TscVariable) {}
+QV_DEFINE_CLASS(TscTypeVariable) {}
+QV_DEFINE_CLASS(TscStringVariable) {}
+QV_DEFINE_CLASS(TscCustomExpression) {}
+QV_DEFINE_CLASS(TscCustomHelper) {}
+QV_DEFINE_CLASS(TscArrayHelper) {}
+QV_DEFINE_CLASS(TscStringHelper) {}
 
 String TypeText(TscTypeCode code, const String& typeName) {
     switch (code) {
@@ -22,15 +30,6 @@ String TypeText(TscTypeCode code, const String& typeName) {
         case tcEnum: return typeName;
         default: return L"Variant";
     }
-}
-
-Variant ObjectToVariant(const TObject* object) {
-    return static_cast<long long>(reinterpret_cast<std::intptr_t>(object));
-}
-
-TObject* VariantToObject(const Variant& value) {
-    if (value.IsNull() || value.IsEmpty()) return nullptr;
-    return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(value.AsInt64()));
 }
 
 TscItemList::~TscItemList() {
@@ -52,6 +51,20 @@ TObject* TscItemList::Items(Integer index) const {
 }
 
 void TscItemList::Add(TObject* item) { items_.push_back(item); }
+
+void TscItemList::Insert(Integer index, TObject* item) {
+    if (index < 0 || index > Count()) {
+        throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
+    }
+    items_.insert(items_.begin() + index, item);
+}
+
+void TscItemList::Extract() { items_.clear(); }
+
+Integer TscItemList::IndexOf(const TObject* item) const {
+    const auto at = std::find(items_.begin(), items_.end(), item);
+    return at == items_.end() ? -1 : static_cast<Integer>(at - items_.begin());
+}
 
 void TscItemList::Remove(TObject* item) {
     const auto at = std::find(items_.begin(), items_.end(), item);
@@ -80,3 +93,82 @@ Integer TscCustomVariable::RequiredCount() const {
 TscParamItem::TscParamItem(const String& name, bool byRef, bool optional, const String& typeName,
                            TscTypeCode typeCode)
     : TscCustomVariable(name, typeName, typeCode), Optional(optional), ByRef(byRef) {}
+
+void TscStringVariable::SetValue(const Variant& value) {
+    if (!ReadOnly) Value = VarToStr(value);
+}
+
+Variant TscStringVariable::GetValue() { return VarToStr(Value); }
+
+TscArrayHelper::TscArrayHelper(const String& name, const String& typeName, TscTypeCode typeCode, Integer dimensions)
+    : TscCustomHelper(name, typeName, typeCode) {
+    const Integer count = dimensions < 0 ? 3 : dimensions;
+    for (Integer i = 0; i < count; ++i) {
+        Add(new TscParamItem(L"p" + std::to_wstring(i), false, dimensions < 0 && i > 0, L"Integer", tcInteger));
+    }
+}
+
+namespace {
+
+// The indexes the parameters hold, up to the array's dimension count.
+std::vector<Integer> ArrayIndexes(const TscCustomVariable& helper, const Variant& array) {
+    const Integer dimensions = VarArrayDimCount(array);
+    std::vector<Integer> indexes;
+    if (dimensions < 1 || dimensions > 3) return indexes;
+    if (dimensions > helper.Count()) throw EscRuntimeError(L"Index required");
+    for (Integer i = 0; i < dimensions; ++i) indexes.push_back(helper.Params(i)->Value.AsInteger());
+    return indexes;
+}
+
+Variant ElementAt(const Variant& array, const std::vector<Integer>& i) {
+    switch (i.size()) {
+        case 1: return array.GetElement({i[0]});
+        case 2: return array.GetElement({i[0], i[1]});
+        case 3: return array.GetElement({i[0], i[1], i[2]});
+        default: return Null;
+    }
+}
+
+}  // namespace
+
+Variant TscArrayHelper::GetValue() {
+    if (!Previous) return Null;
+    const Variant& array = Previous->Value;
+    return ElementAt(array, ArrayIndexes(*this, array));
+}
+
+void TscArrayHelper::SetValue(const Variant& value) {
+    if (!Previous) return;
+    Variant& array = Previous->Value;
+    const std::vector<Integer> i = ArrayIndexes(*this, array);
+    switch (i.size()) {
+        case 1: array.SetElement({i[0]}, value); break;
+        case 2: array.SetElement({i[0], i[1]}, value); break;
+        case 3: array.SetElement({i[0], i[1], i[2]}, value); break;
+        default: break;
+    }
+}
+
+TscStringHelper::TscStringHelper(const String& name) : TscCustomHelper(name, L"Char", tcChar) {
+    Add(new TscParamItem(L"p0", false, false, L"Integer", tcInteger));
+}
+
+WideChar& ScriptCharAt(String& text, const Variant& index) {
+    const Int64 i = index.AsInt64();
+    if (i < 1 || i > static_cast<Int64>(text.size())) {
+        throw EscRuntimeError(L"String index out of range (" + std::to_wstring(i) + L")");
+    }
+    return text[static_cast<size_t>(i - 1)];
+}
+
+Variant TscStringHelper::GetValue() {
+    String text = VarToStr(PreviousValue);
+    return String(1, ScriptCharAt(text, Params(0)->Value));
+}
+
+void TscStringHelper::SetValue(const Variant& value) {
+    String text = VarToStr(PreviousValue);
+    const String source = VarToStr(value);
+    ScriptCharAt(text, Params(0)->Value) = source.empty() ? WideChar(0) : source[0];
+    if (Previous) Previous->SetValue(text);
+}

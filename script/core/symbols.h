@@ -3,11 +3,13 @@
 // (variables, procedures, host classes and their members) derive from these.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/rtl/object.h"
 #include "framework/rtl/system.h"
 #include "framework/rtl/variant.h"
+#include "script/core/object_handles.h"
 
 // Type codes of script values.
 enum TscTypeCode : Byte {
@@ -28,11 +30,6 @@ enum TscTypeCode : Byte {
 // enumeration, "Variant" for the rest.
 String TypeText(TscTypeCode code, const String& typeName);
 
-// An object reference travels in a script value as a 64-bit integer holding its
-// address (nil as 0): a 32-bit Integer cannot hold the addresses of this program.
-Variant ObjectToVariant(const TObject* object);
-// The object of such a value; nullptr for Null, Empty and 0.
-TObject* VariantToObject(const Variant& value);
 
 // A list that owns its elements: Clear (and the destructor) frees them.
 class TscItemList : public TObject {
@@ -49,6 +46,11 @@ public:
     TObject* Items(Integer index) const;
     // Appends without checks; the list owns the item from now on.
     void Add(TObject* item);
+    // Puts the item at `index` (0 .. Count); the list owns it from now on.
+    void Insert(Integer index, TObject* item);
+    // Takes every item out without freeing them.
+    void Extract();
+    Integer IndexOf(const TObject* item) const;
     // Takes the item out without freeing it.
     void Remove(TObject* item);
 
@@ -78,7 +80,7 @@ public:
     Integer RequiredCount() const;
     String TypeText() const { return ::TypeText(TypeCode, TypeName); }
 
-    Integer OwnerTag = 0;   // stamped by the script that adds the symbol
+    std::intptr_t OwnerTag = 0;  // stamped by the script that adds the symbol
     bool IsMacro = false;   // arguments are passed as their source text
     bool ReadOnly = false;  // SetValue does nothing
     bool ResultUsed = true;
@@ -115,3 +117,72 @@ public:
     // The host class registered under that name, or nullptr.
     virtual TClass FindHostClass(const String& name) const = 0;
 };
+
+class TscScript;
+
+// A variable or constant holding a Variant.
+class TscVariable : public TscCustomVariable {
+    QV_CLASS(TscVariable, TscCustomVariable)
+public:
+    using TscCustomVariable::TscCustomVariable;
+};
+
+// A registered type name; only its type code matters.
+class TscTypeVariable : public TscCustomVariable {
+    QV_CLASS(TscTypeVariable, TscCustomVariable)
+public:
+    using TscCustomVariable::TscCustomVariable;
+};
+
+// A Char or String variable: holds its value as a string.
+class TscStringVariable : public TscVariable {
+    QV_CLASS(TscStringVariable, TscVariable)
+public:
+    using TscVariable::TscVariable;
+    void SetValue(const Variant& value) override;
+    Variant GetValue() override;
+};
+
+// Base of expressions and set constructors.
+class TscCustomExpression : public TscCustomVariable {
+    QV_CLASS(TscCustomExpression, TscCustomVariable)
+public:
+    using TscCustomVariable::TscCustomVariable;
+};
+
+// A member of a host class or a built-in accessor. The designator fills the
+// three fields below before each use.
+class TscCustomHelper : public TscCustomVariable {
+    QV_CLASS(TscCustomHelper, TscCustomVariable)
+public:
+    using TscCustomVariable::TscCustomVariable;
+
+    TscCustomVariable* Previous = nullptr;  // the preceding item of the chain, not owned
+    Variant PreviousValue = Null;           // for members the object's handle
+    TscScript* CallingScript = nullptr;     // the script the designator runs in
+};
+
+// Element access of array variables: one required index per dimension; the
+// dimension count -1 makes one required and two optional indexes (the general
+// helper). Reads and writes the `Value` of Previous.
+class TscArrayHelper : public TscCustomHelper {
+    QV_CLASS(TscArrayHelper, TscCustomHelper)
+public:
+    TscArrayHelper(const String& name, const String& typeName, TscTypeCode typeCode, Integer dimensions);
+    void SetValue(const Variant& value) override;
+    Variant GetValue() override;
+};
+
+// Character access of strings ("__StringHelper"): one required 1-based index.
+// Writing replaces the character and writes the whole string back to Previous.
+// An index outside the string raises EscRuntimeError.
+class TscStringHelper : public TscCustomHelper {
+    QV_CLASS(TscStringHelper, TscCustomHelper)
+public:
+    explicit TscStringHelper(const String& name);
+    void SetValue(const Variant& value) override;
+    Variant GetValue() override;
+};
+
+// The character at the 1-based index of `text`; EscRuntimeError outside it.
+WideChar& ScriptCharAt(String& text, const Variant& index);

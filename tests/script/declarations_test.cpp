@@ -138,7 +138,7 @@ TEST(ScriptArguments, TypedArgumentsBecomeScriptValues) {
         {TscArg(2.5), 2.5, varDouble},
         {TscArg(String(L"text")), L"text", varString},
         {TscArg(L"chars"), L"chars", varString},
-        {TscArg(&host), ObjectToVariant(&host), varInt64},
+        {TscArg(&host), ObjectToVariant(&host), varInteger},
         {TscArg(Variant(L"v")), L"v", varString},
         {TscArg(static_cast<const void*>(&host)), Null, varNull},
         {TscArg(Host::StaticClass()), Null, varNull},
@@ -153,6 +153,7 @@ TEST(ScriptArguments, TypedArgumentsBecomeScriptValues) {
     }
     EXPECT_EQ(VariantToObject(ArgToVariant(TscArg(&host))), &host);
     EXPECT_EQ(VariantToObject(ArgToVariant(TscArg(static_cast<TObject*>(nullptr)))), nullptr);
+    ReleaseObjectHandle(&host);
 }
 
 TEST(ScriptArguments, VariantArraysBecomeFormatArguments) {

@@ -1,0 +1,93 @@
+// Designators (chains of names, members, indexes and calls resolved to
+// symbols) and set constructors.
+#pragma once
+
+#include <memory>
+
+#include "script/compiler/xml_tree.h"
+#include "script/core/symbols.h"
+
+class TscScript;
+class TscExpression;
+
+// One step of a designator: its symbol and its argument expressions (owned).
+class TscDesignatorItem : public TscItemList {
+    QV_CLASS(TscDesignatorItem, TscItemList)
+public:
+    TscDesignatorItem(TscCustomVariable* symbol, const String& sourcePos) : Symbol(symbol), SourcePos(sourcePos) {}
+    TscExpression* Args(Integer index) const;
+
+    TscCustomVariable* Symbol;  // not owned
+    bool IndexTaken = false;
+    String SourcePos;
+};
+
+enum TscDesignatorKind : Integer { dkGeneral = 0, dkVariable = 1, dkStringChar = 2, dkArrayElement = 3 };
+
+// The list holds the steps (owned).
+class TscDesignator : public TscCustomVariable {
+    QV_CLASS(TscDesignator, TscCustomVariable)
+public:
+    explicit TscDesignator(TscScript* script);
+    ~TscDesignator() override;
+
+    TscDesignatorItem* Steps(Integer index) const { return static_cast<TscDesignatorItem*>(Items(index)); }
+    TscDesignatorItem* AddStep(TscCustomVariable* symbol, const String& sourcePos);
+    // Moves the steps and fields of `source` into this designator.
+    void TakeOver(TscDesignator& source);
+
+    Variant GetValue() override;
+    void SetValue(const Variant& value) override;
+
+    TscDesignatorKind Kind = dkGeneral;
+    TscScript* Script;
+    TscCustomVariable* IndexSource = nullptr;  // not owned
+    TscDesignatorItem* Indices = nullptr;      // not owned
+    std::unique_ptr<TscXMLItem> LateSource;    // resolved at the first evaluation
+
+private:
+    Variant Evaluate(const Variant* written);
+    void ResolveLate();
+};
+
+class TscVariableDesignator : public TscDesignator {
+    QV_CLASS(TscVariableDesignator, TscDesignator)
+public:
+    using TscDesignator::TscDesignator;
+    Variant GetValue() override;
+    void SetValue(const Variant& value) override;
+};
+
+class TscStringDesignator : public TscDesignator {
+    QV_CLASS(TscStringDesignator, TscDesignator)
+public:
+    using TscDesignator::TscDesignator;
+    Variant GetValue() override;
+    void SetValue(const Variant& value) override;
+};
+
+class TscArrayDesignator : public TscDesignator {
+    QV_CLASS(TscArrayDesignator, TscDesignator)
+public:
+    using TscDesignator::TscDesignator;
+    Variant GetValue() override;
+    void SetValue(const Variant& value) override;
+
+private:
+    void PassIndexes();
+};
+
+// A set constructor: expressions (owned) in source order, a nil entry between
+// two marking a range (a, nil, b is a..b).
+class TscSetExpression : public TscCustomExpression {
+    QV_CLASS(TscSetExpression, TscCustomExpression)
+public:
+    TscSetExpression() : TscCustomExpression(String(), String(), tcVariant) {}
+    void AddElement(TscExpression* element);
+    void AddRange() { Add(nullptr); }
+    TscExpression* Elements(Integer index) const;
+
+    bool Contains(const Variant& value);
+    // One element per entry: each expression's value, Null for a range mark.
+    Variant GetValue() override;
+};

@@ -1,0 +1,569 @@
+#include "script/core/expressions.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "framework/rtl/class_builder.h"
+#include "framework/rtl/strings.h"
+#include "script/core/designators.h"
+#include "script/core/host_classes.h"
+#include "script/core/run_guard.h"
+#include "script/core/script.h"
+#include "script/core/type_rules.h"
+
+namespace {
+
+// The operator classes, one per operator text.
+#define QV_OPERATOR_NODE(Name)                          \
+    class Name : public TscOperatorNode {               \
+        QV_CLASS(Name, TscOperatorNode)                 \
+    public:                                             \
+        explicit Name(Byte code) : TscOperatorNode(code) {} \
+        Variant GetValue() override;                    \
+    };
+
+}  // namespace
+
+QV_OPERATOR_NODE(TNoneNode)
+QV_OPERATOR_NODE(TGreatNode)
+QV_OPERATOR_NODE(TLessNode)
+QV_OPERATOR_NODE(TLessEqNode)
+QV_OPERATOR_NODE(TGreatEqNode)
+QV_OPERATOR_NODE(TNonEqNode)
+QV_OPERATOR_NODE(TEqNode)
+QV_OPERATOR_NODE(TPlusNode)
+QV_OPERATOR_NODE(TStrCatNode)
+QV_OPERATOR_NODE(TMinusNode)
+QV_OPERATOR_NODE(TOrNode)
+QV_OPERATOR_NODE(TXorNode)
+QV_OPERATOR_NODE(TMulNode)
+QV_OPERATOR_NODE(TDivFloatNode)
+QV_OPERATOR_NODE(TDivIntNode)
+QV_OPERATOR_NODE(TModNode)
+QV_OPERATOR_NODE(TAndNode)
+QV_OPERATOR_NODE(TShlNode)
+QV_OPERATOR_NODE(TShrNode)
+QV_OPERATOR_NODE(TLeftBracketNode)
+QV_OPERATOR_NODE(TRightBracketNode)
+QV_OPERATOR_NODE(TNotNode)
+QV_OPERATOR_NODE(TUnMinusNode)
+QV_OPERATOR_NODE(TInNode)
+QV_OPERATOR_NODE(TIsNode)
+
+QV_DEFINE_CLASS(TscExpressionNode) {}
+QV_DEFINE_CLASS(TscOperandNode) {}
+QV_DEFINE_CLASS(TscDesignatorNode) {}
+QV_DEFINE_CLASS(TscSetNode) {}
+QV_DEFINE_CLASS(TscOperatorNode) {}
+QV_DEFINE_CLASS(TscExpression) {}
+QV_DEFINE_CLASS(TNoneNode) {}
+QV_DEFINE_CLASS(TGreatNode) {}
+QV_DEFINE_CLASS(TLessNode) {}
+QV_DEFINE_CLASS(TLessEqNode) {}
+QV_DEFINE_CLASS(TGreatEqNode) {}
+QV_DEFINE_CLASS(TNonEqNode) {}
+QV_DEFINE_CLASS(TEqNode) {}
+QV_DEFINE_CLASS(TPlusNode) {}
+QV_DEFINE_CLASS(TStrCatNode) {}
+QV_DEFINE_CLASS(TMinusNode) {}
+QV_DEFINE_CLASS(TOrNode) {}
+QV_DEFINE_CLASS(TXorNode) {}
+QV_DEFINE_CLASS(TMulNode) {}
+QV_DEFINE_CLASS(TDivFloatNode) {}
+QV_DEFINE_CLASS(TDivIntNode) {}
+QV_DEFINE_CLASS(TModNode) {}
+QV_DEFINE_CLASS(TAndNode) {}
+QV_DEFINE_CLASS(TShlNode) {}
+QV_DEFINE_CLASS(TShrNode) {}
+QV_DEFINE_CLASS(TLeftBracketNode) {}
+QV_DEFINE_CLASS(TRightBracketNode) {}
+QV_DEFINE_CLASS(TNotNode) {}
+QV_DEFINE_CLASS(TUnMinusNode) {}
+QV_DEFINE_CLASS(TInNode) {}
+QV_DEFINE_CLASS(TIsNode) {}
+
+// ---- nodes -------------------------------------------------------------------
+
+TscExpressionNode::~TscExpressionNode() {
+    // Iteratively, so that a deep tree cannot exhaust the stack.
+    std::vector<TscExpressionNode*> pending{Left, Right};
+    Left = Right = nullptr;
+    while (!pending.empty()) {
+        TscExpressionNode* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        pending.push_back(node->Left);
+        pending.push_back(node->Right);
+        node->Left = node->Right = nullptr;
+        delete node;
+    }
+}
+
+namespace {
+
+TscTypeCode TypeCodeOfValue(const Variant& value) {
+    switch (VarType(value)) {
+        case varBoolean: return tcBoolean;
+        case varSingle:
+        case varDouble:
+        case varCurrency: return tcFloat;
+        case varOleStr:
+        case varString: return tcString;
+        default: return tcInteger;
+    }
+}
+
+}  // namespace
+
+TscOperandNode::TscOperandNode(const Variant& value) {
+    Value = value;
+    TypeCode = TypeCodeOfValue(value);
+}
+
+TscDesignatorNode::TscDesignatorNode(TscDesignator* designator) : TscOperandNode(Null), Designator(designator) {
+    ReadTarget = designator;
+    if (dynamic_cast<TscVariableDesignator*>(designator) && designator->Target) {
+        ReadTarget = static_cast<TscCustomVariable*>(designator->Target);
+    }
+    TypeCode = designator->TypeCode;
+    TypeName = designator->TypeName;
+}
+
+TscDesignatorNode::~TscDesignatorNode() { delete Designator; }
+
+Variant TscDesignatorNode::GetValue() { return ReadTarget->GetValue(); }
+
+void TscDesignatorNode::SetValue(const Variant& value) { Designator->SetValue(value); }
+
+TscSetNode::TscSetNode(TscSetExpression* set) : TscOperandNode(Null), Set(set) { TypeCode = tcVariant; }
+
+TscSetNode::~TscSetNode() { delete Set; }
+
+Variant TscSetNode::GetValue() { return Set->GetValue(); }
+
+Integer TscOperatorNode::Priority() const {
+    switch (OpCode) {
+        case opNone: return 7;
+        case opLeftBracket: return 6;
+        case opRightBracket: return 5;
+        case opNot:
+        case opUnMinus: return 1;
+        case opPlus:
+        case opMinus:
+        case opOr:
+        case opXor: return 3;
+        case opMul:
+        case opDivFloat:
+        case opDivInt:
+        case opMod:
+        case opAnd:
+        case opShl:
+        case opShr: return 2;
+        default: return 4;  // comparisons, IN, IS
+    }
+}
+
+TscOperatorNode* CreateOperatorNode(const String& text) {
+    const String op = UpperCase(text);
+    if (op == L" ") return new TNoneNode(opNone);
+    if (op == L">") return new TGreatNode(opGreat);
+    if (op == L"<") return new TLessNode(opLess);
+    if (op == L"<=") return new TLessEqNode(opLessEq);
+    if (op == L">=") return new TGreatEqNode(opGreatEq);
+    if (op == L"<>") return new TNonEqNode(opNonEq);
+    if (op == L"=") return new TEqNode(opEq);
+    if (op == L"+") return new TPlusNode(opPlus);
+    if (op == L"STRCAT") return new TStrCatNode(opPlus);
+    if (op == L"-") return new TMinusNode(opMinus);
+    if (op == L"OR") return new TOrNode(opOr);
+    if (op == L"XOR") return new TXorNode(opXor);
+    if (op == L"*") return new TMulNode(opMul);
+    if (op == L"/") return new TDivFloatNode(opDivFloat);
+    if (op == L"DIV") return new TDivIntNode(opDivInt);
+    if (op == L"MOD") return new TModNode(opMod);
+    if (op == L"AND") return new TAndNode(opAnd);
+    if (op == L"SHL") return new TShlNode(opShl);
+    if (op == L"SHR") return new TShrNode(opShr);
+    if (op == L"(") return new TLeftBracketNode(opLeftBracket);
+    if (op == L")") return new TRightBracketNode(opRightBracket);
+    if (op == L"NOT") return new TNotNode(opNot);
+    if (op == L"UNMINUS") return new TUnMinusNode(opUnMinus);
+    if (op == L"IN") return new TInNode(opIn);
+    if (op == L"IS") return new TIsNode(opIs);
+    throw EscRuntimeError(L"Unknown operator '" + text + L"'");
+}
+
+// ---- evaluation --------------------------------------------------------------
+
+namespace {
+
+Variant LeftValue(TscExpressionNode* node) { return node->Left ? node->Left->GetValue() : Null; }
+Variant RightValue(TscExpressionNode* node) { return node->Right ? node->Right->GetValue() : Null; }
+
+// 32-bit integer arithmetic that wraps around.
+Integer Wrap(std::int64_t value) { return static_cast<Integer>(static_cast<std::uint32_t>(value)); }
+
+}  // namespace
+
+Variant TNoneNode::GetValue() { return LeftValue(this); }
+
+#define QV_COMPARE_NODE(Name, Op)               \
+    Variant Name::GetValue() {                  \
+        TscNestingGuard guard;                  \
+        const Variant left = LeftValue(this);   \
+        const Variant right = RightValue(this); \
+        return left Op right;                   \
+    }
+
+QV_COMPARE_NODE(TGreatNode, >)
+QV_COMPARE_NODE(TLessNode, <)
+QV_COMPARE_NODE(TLessEqNode, <=)
+QV_COMPARE_NODE(TGreatEqNode, >=)
+QV_COMPARE_NODE(TNonEqNode, !=)
+QV_COMPARE_NODE(TEqNode, ==)
+
+Variant TPlusNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    const Variant right = RightValue(this);
+    if (OptimizeInt) return Wrap(std::int64_t{left.AsInteger()} + right.AsInteger());
+    return left + right;
+}
+
+Variant TStrCatNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    const Variant right = RightValue(this);
+    if (VarIsStr(left)) return VarToStr(left) + VarToStr(right);
+    return left + right;
+}
+
+Variant TMinusNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    const Variant right = RightValue(this);
+    if (OptimizeInt) return Wrap(std::int64_t{left.AsInteger()} - right.AsInteger());
+    return left - right;
+}
+
+Variant TMulNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    const Variant right = RightValue(this);
+    if (OptimizeInt) return Wrap(std::int64_t{left.AsInteger()} * right.AsInteger());
+    return left * right;
+}
+
+Variant TDivIntNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    const Variant right = RightValue(this);
+    if (OptimizeInt) {
+        const Integer divisor = right.AsInteger();
+        if (divisor == 0) throw EDivByZero(L"Division by zero");
+        return Wrap(std::int64_t{left.AsInteger()} / divisor);
+    }
+    return VarIntDiv(left, right);
+}
+
+Variant TModNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    const Variant right = RightValue(this);
+    if (OptimizeInt) {
+        const Integer divisor = right.AsInteger();
+        if (divisor == 0) throw EDivByZero(L"Division by zero");
+        return Wrap(std::int64_t{left.AsInteger()} % divisor);
+    }
+    return VarMod(left, right);
+}
+
+Variant TDivFloatNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    return left / RightValue(this);
+}
+
+Variant TXorNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    return VarXor(left, RightValue(this));
+}
+
+Variant TShlNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    return VarShl(left, RightValue(this));
+}
+
+Variant TShrNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    return VarShr(left, RightValue(this));
+}
+
+Variant TAndNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    if (OptimizeBool) return left.AsBoolean() ? RightValue(this) : left;
+    return VarAnd(left, RightValue(this));
+}
+
+Variant TOrNode::GetValue() {
+    TscNestingGuard guard;
+    const Variant left = LeftValue(this);
+    if (OptimizeBool) return left.AsBoolean() ? left : RightValue(this);
+    return VarOr(left, RightValue(this));
+}
+
+Variant TNotNode::GetValue() {
+    TscNestingGuard guard;
+    return VarNot(LeftValue(this));
+}
+
+Variant TUnMinusNode::GetValue() {
+    TscNestingGuard guard;
+    return -LeftValue(this);
+}
+
+Variant TLeftBracketNode::GetValue() { return LeftValue(this); }
+Variant TRightBracketNode::GetValue() { return LeftValue(this); }
+
+Variant TInNode::GetValue() {
+    TscNestingGuard guard;
+    if (auto* set = dynamic_cast<TscSetNode*>(Right)) return set->Set->Contains(LeftValue(this));
+    const Variant list = RightValue(this);
+    const Variant left = LeftValue(this);
+    if (VarArrayDimCount(list) != 1) return false;
+    const Integer high = VarArrayHighBound(list, 1);
+    for (Integer i = 0; i <= high; ++i) {
+        bool found;
+        if (i + 2 <= high && list[i + 1].IsNull()) {
+            found = left >= list[i] && left <= list[i + 2];
+            i += 2;
+        } else {
+            found = left == list[i];
+        }
+        if (found) return true;
+    }
+    return false;
+}
+
+Variant TIsNode::GetValue() {
+    TscNestingGuard guard;
+    TObject* object = VariantToObject(LeftValue(this));
+    auto* node = dynamic_cast<TscDesignatorNode*>(Right);
+    TscClassVariable* classVar = nullptr;
+    if (node && node->Designator->Count() > 0) {
+        classVar = dynamic_cast<TscClassVariable*>(node->Designator->Steps(0)->Symbol);
+    }
+    if (!classVar) throw EscRuntimeError(L"Class type required");
+    return object != nullptr && object->InheritsFrom(classVar->HostClass);
+}
+
+// ---- building ----------------------------------------------------------------
+
+namespace {
+
+void Attach(TscExpressionNode* node, TscExpressionNode* parent) {
+    if (!parent->Left) {
+        parent->Left = node;
+    } else {
+        parent->Right = node;
+    }
+    node->Parent = parent;
+}
+
+void Detach(TscExpressionNode* node, TscExpressionNode* parent) {
+    if (parent->Left == node) parent->Left = nullptr;
+    if (parent->Right == node) parent->Right = nullptr;
+    node->Parent = nullptr;
+}
+
+}  // namespace
+
+TscExpression::TscExpression(TscScript* script)
+    : TscCustomExpression(String(), String(), tcVariant), script_(script) {
+    root_ = new TNoneNode(opNone);
+    current_ = root_;
+}
+
+TscExpression::~TscExpression() { delete root_; }
+
+void TscExpression::AddNode(TscExpressionNode* node) {
+    node->SourcePos = SourcePos;
+    Attach(node, current_);
+    current_ = node;
+}
+
+void TscExpression::AddOperand(const Variant& value) { AddNode(new TscOperandNode(value)); }
+
+void TscExpression::AddDesignator(TscDesignator* designator) { AddNode(new TscDesignatorNode(designator)); }
+
+void TscExpression::AddSet(TscSetExpression* set) { AddNode(new TscSetNode(set)); }
+
+void TscExpression::AddOperator(const String& text) {
+    TscOperatorNode* node = CreateOperatorNode(text);
+    node->SourcePos = SourcePos;
+    const Byte code = node->OpCode;
+    if (code == opLeftBracket || code == opUnMinus || code == opNot) {
+        Attach(node, current_);
+        current_ = node;
+        return;
+    }
+    if (code == opRightBracket) {
+        std::unique_ptr<TscOperatorNode> closing(node);
+        TscExpressionNode* bracket = current_;
+        while (bracket && closing->Priority() >= bracket->Priority()) bracket = bracket->Parent;
+        if (!bracket || !bracket->Parent) throw EscRuntimeError(L"Unbalanced brackets");
+        TscExpressionNode* parent = bracket->Parent;
+        TscExpressionNode* inner = bracket->Left;
+        Detach(bracket, parent);
+        bracket->Left = nullptr;
+        if (inner) {
+            inner->Parent = nullptr;
+            Attach(inner, parent);
+        }
+        current_ = inner ? inner : parent;
+        delete bracket;
+        return;
+    }
+    if (current_ == root_) {
+        Attach(node, root_);
+        current_ = node;
+        return;
+    }
+    TscExpressionNode* moved = current_->Priority() == 6 ? nullptr : current_;
+    TscExpressionNode* stop = current_->Parent;
+    while (stop && node->Priority() >= stop->Priority()) {
+        moved = stop;
+        stop = stop->Parent;
+    }
+    if (!stop) throw EscRuntimeError(L"Malformed expression");
+    if (moved) Detach(moved, stop);
+    Attach(node, stop);
+    if (moved) Attach(moved, node);
+    current_ = node;
+}
+
+namespace {
+
+struct TTypeRecord {
+    TscTypeCode Code;
+    String Name;
+};
+
+bool IsComparison(Byte code) { return code >= opGreat && code <= opEq; }
+
+bool OperatorAllowed(TscTypeCode left, Byte code) {
+    switch (left) {
+        case tcBoolean:
+            return code == opNonEq || code == opEq || code == opOr || code == opXor || code == opAnd || code == opNot;
+        case tcChar:
+        case tcString: return IsComparison(code) || code == opPlus || code == opIn;
+        case tcClass:
+        case tcArray: return code == opNonEq || code == opEq;
+        default: return true;
+    }
+}
+
+TTypeRecord CheckNodeTypes(TscExpressionNode* node, TscScript* script, String& errorPos) {
+    if (!node) return {tcVariant, String()};
+    auto* op = dynamic_cast<TscOperatorNode*>(node);
+    if (!op) return {node->TypeCode, node->TypeName.substr(0, 32)};
+    TscNestingGuard guard;
+    const TTypeRecord left = CheckNodeTypes(op->Left, script, errorPos);
+    const TTypeRecord right = CheckNodeTypes(op->Right, script, errorPos);
+    op->OptimizeInt = left.Code == tcInteger && right.Code == tcInteger;
+    op->OptimizeBool = left.Code == tcBoolean && right.Code == tcBoolean;
+    bool fits = op->OpCode == opIs && left.Code == tcClass && right.Code == tcClass;
+    // An Integer meets a Float in either order; the text operator joins the
+    // text of anything to a text.
+    const bool numbers = left.Code == tcInteger && right.Code == tcFloat;
+    if (!fits && (numbers || dynamic_cast<TStrCatNode*>(op))) fits = OperatorAllowed(left.Code, op->OpCode);
+    if (!fits) {
+        const TscCustomVariable target(String(), left.Name, left.Code);
+        const TscCustomVariable source(String(), right.Name, right.Code);
+        fits = IsCompatible(target, source, script) && OperatorAllowed(left.Code, op->OpCode);
+    }
+    if (!fits) {
+        if (errorPos.empty()) errorPos = op->SourcePos;
+        return left;
+    }
+    TTypeRecord result = left;
+    if ((left.Code == tcInteger && right.Code == tcFloat) || (left.Code == tcFloat && right.Code == tcInteger)) {
+        result.Code = tcFloat;
+    }
+    if (left.Code == tcInteger && right.Code == tcInteger && op->OpCode == opDivFloat) result.Code = tcFloat;
+    if (IsComparison(op->OpCode) || op->OpCode == opIn || op->OpCode == opIs) result.Code = tcBoolean;
+    op->TypeCode = result.Code;
+    return result;
+}
+
+}  // namespace
+
+String TscExpression::Finalize() {
+    TscExpressionNode* top = root_->Left;
+    if (top) Detach(top, root_);
+    delete root_;
+    root_ = top;
+    current_ = top;
+    String errorPos;
+    const TTypeRecord type = CheckNodeTypes(root_, script_, errorPos);
+    TypeCode = type.Code;
+    TypeName = type.Name;
+    auto* single = dynamic_cast<TscDesignatorNode*>(root_);
+    ReadOnly = !single || single->Designator->ReadOnly;
+    return errorPos;
+}
+
+Variant TscExpression::GetValue() { return root_ ? root_->GetValue() : Null; }
+
+void TscExpression::SetValue(const Variant& value) {
+    if (ReadOnly) return;
+    if (auto* single = dynamic_cast<TscDesignatorNode*>(root_)) single->Designator->SetValue(value);
+}
+
+namespace {
+
+TscCustomVariable* NamedVariable(TscExpressionNode* node) {
+    auto* designatorNode = dynamic_cast<TscDesignatorNode*>(node);
+    if (!designatorNode || !dynamic_cast<TscVariableDesignator*>(designatorNode->Designator)) return nullptr;
+    return static_cast<TscCustomVariable*>(designatorNode->Designator->Target);
+}
+
+}  // namespace
+
+String TscExpression::OptimizeAssignment(TscDesignator* target) {
+    auto* op = dynamic_cast<TscOperatorNode*>(root_);
+    if (!dynamic_cast<TscVariableDesignator*>(target) || !op) return L" ";
+    const Byte code = op->OpCode;
+    if (code != opPlus && code != opMinus && code != opMul && code != opDivFloat) return L" ";
+    // The text operator shares the code of "+" but joins texts where a sum would
+    // read them as numbers: it stays a plain assignment.
+    if (dynamic_cast<TStrCatNode*>(op)) return L" ";
+    const TscCustomVariable* variable = static_cast<TscCustomVariable*>(target->Target);
+    const wchar_t* answer = code == opPlus ? L"+" : code == opMinus ? L"-" : code == opMul ? L"*" : L"/";
+    TscExpressionNode* keep = nullptr;
+    if (variable && NamedVariable(op->Left) == variable) {
+        keep = op->Right;
+    } else if (variable && NamedVariable(op->Right) == variable && (code == opPlus || code == opMul) &&
+               variable->TypeCode != tcString && variable->TypeCode != tcVariant) {
+        keep = op->Left;
+    } else {
+        return L" ";
+    }
+    if (!keep) return L" ";
+    Detach(keep, op);
+    delete op;
+    root_ = keep;
+    current_ = keep;
+    return answer;
+}
+
+TscCustomVariable* SingleOperand(TscExpression* expression) {
+    TscExpressionNode* root = expression->Root();
+    if (auto* designatorNode = dynamic_cast<TscDesignatorNode*>(root)) return designatorNode->ReadTarget;
+    if (dynamic_cast<TscOperandNode*>(root)) return root;
+    return nullptr;
+}

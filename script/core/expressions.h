@@ -1,0 +1,120 @@
+// Expression trees: operands and operators added in source order and arranged
+// by operator priority, a type check once the expression is complete, and
+// evaluation over variants.
+#pragma once
+
+#include <memory>
+
+#include "script/core/symbols.h"
+
+class TscScript;
+class TscDesignator;
+class TscSetExpression;
+
+// A node of an expression tree; destroying it destroys its subtree.
+class TscExpressionNode : public TscCustomVariable {
+    QV_CLASS(TscExpressionNode, TscCustomVariable)
+public:
+    TscExpressionNode() : TscCustomVariable(String(), String(), tcVariant) {}
+    ~TscExpressionNode() override;
+    // Lower binds tighter; operands have 0.
+    virtual Integer Priority() const { return 0; }
+
+    TscExpressionNode* Left = nullptr;   // owned
+    TscExpressionNode* Right = nullptr;  // owned
+    TscExpressionNode* Parent = nullptr;
+};
+
+// A constant; its type code follows the value's type.
+class TscOperandNode : public TscExpressionNode {
+    QV_CLASS(TscOperandNode, TscExpressionNode)
+public:
+    explicit TscOperandNode(const Variant& value);
+};
+
+// A designator in an expression; reads the variable directly when the
+// designator is a plain variable name.
+class TscDesignatorNode : public TscOperandNode {
+    QV_CLASS(TscDesignatorNode, TscOperandNode)
+public:
+    explicit TscDesignatorNode(TscDesignator* designator);  // takes ownership
+    ~TscDesignatorNode() override;
+    Variant GetValue() override;
+    void SetValue(const Variant& value) override;
+
+    TscDesignator* Designator;
+    TscCustomVariable* ReadTarget;
+};
+
+// A set constructor ([1, 3..5]).
+class TscSetNode : public TscOperandNode {
+    QV_CLASS(TscSetNode, TscOperandNode)
+public:
+    explicit TscSetNode(TscSetExpression* set);  // takes ownership
+    ~TscSetNode() override;
+    Variant GetValue() override;
+
+    TscSetExpression* Set;
+};
+
+// Operator codes.
+enum : Byte {
+    opNone = 0, opGreat = 1, opLess = 2, opLessEq = 3, opGreatEq = 4, opNonEq = 5, opEq = 6,
+    opPlus = 7, opMinus = 8, opOr = 9, opXor = 10, opMul = 11, opDivFloat = 12, opDivInt = 13,
+    opMod = 14, opAnd = 15, opShl = 16, opShr = 17, opLeftBracket = 18, opRightBracket = 19,
+    opNot = 20, opUnMinus = 21, opIn = 22, opIs = 23,
+};
+
+class TscOperatorNode : public TscExpressionNode {
+    QV_CLASS(TscOperatorNode, TscExpressionNode)
+public:
+    explicit TscOperatorNode(Byte opCode) : OpCode(opCode) {}
+    Integer Priority() const override;
+
+    Byte OpCode;
+    bool OptimizeInt = false;   // both operands Integer
+    bool OptimizeBool = false;  // both operands Boolean
+};
+
+// The operator node for an operator text (case ignored): " ", ">", "<", "<=",
+// ">=", "<>", "=", "+", "STRCAT", "-", "OR", "XOR", "*", "/", "DIV", "MOD",
+// "AND", "SHL", "SHR", "(", ")", "NOT", "UNMINUS", "IN", "IS". EscRuntimeError
+// for any other text.
+TscOperatorNode* CreateOperatorNode(const String& text);
+
+class TscExpression : public TscCustomExpression {
+    QV_CLASS(TscExpression, TscCustomExpression)
+public:
+    explicit TscExpression(TscScript* script);
+    ~TscExpression() override;
+
+    void AddOperand(const Variant& value);
+    void AddDesignator(TscDesignator* designator);  // takes ownership
+    void AddSet(TscSetExpression* set);             // takes ownership
+    void AddOperator(const String& text);
+    // Ends building: checks the types and returns the position text of the
+    // first operator whose operands do not fit (empty when all fit).
+    String Finalize();
+    // The target-combined-with-something form of `target := this`: "+", "-",
+    // "*" or "/" when the expression was shortened to the other operand, else " ".
+    String OptimizeAssignment(TscDesignator* target);
+
+    Variant GetValue() override;
+    // Writes through the designator when the expression is one writable designator.
+    void SetValue(const Variant& value) override;
+
+    TscExpressionNode* Root() const { return root_; }
+    TscScript* Script() const { return script_; }
+    String Source;  // the text as written
+
+private:
+    void AddNode(TscExpressionNode* node);
+    TscExpressionNode* root_;
+    TscExpressionNode* current_;
+    TscScript* script_;
+};
+
+// What an assignment may read directly: the designator (or the variable it
+// names) when the expression is one designator, the constant node when it is
+// one constant, else nullptr.
+TscCustomVariable* SingleOperand(TscExpression* expression);

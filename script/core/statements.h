@@ -1,0 +1,234 @@
+// Statements of a compiled program. Each list runs its children in order and
+// stops at the run flags of its script (break, continue, exit, terminate);
+// script exceptions are the host's exceptions.
+#pragma once
+
+#include <memory>
+
+#include "script/core/designators.h"
+#include "script/core/expressions.h"
+#include "script/core/script.h"
+
+// A statement list; the base of every statement. The list holds child
+// statements (owned).
+class TscStatement : public TscItemList {
+    QV_CLASS(TscStatement, TscItemList)
+public:
+    TscStatement(TscScript* ownerScript, const String& sourcePos, const String& unitName);
+    virtual void Execute();
+    void RunLine();
+    TscStatement* Statements(Integer index) const { return static_cast<TscStatement*>(Items(index)); }
+
+    TscScript* OwnerScript;
+    String SourcePos;
+    String UnitName;
+
+protected:
+    // The children as a list.
+    void ExecuteList();
+    // RunLine; true when the script is then terminated.
+    bool RunLineTerminated();
+    // Whether a loop leaves after a pass (break or exit); clears continue.
+    bool LoopLeaves();
+};
+
+class TscAssignmentStmt : public TscStatement {
+    QV_CLASS(TscAssignmentStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    // Picks the direct read source and write target; called once after building.
+    void Prepare();
+    void Execute() override;
+
+    std::unique_ptr<TscDesignator> Access;
+    std::unique_ptr<TscCustomExpression> ValueExpr;
+    TscCustomVariable* WriteTarget = nullptr;  // not owned
+    TscCustomVariable* ReadSource = nullptr;   // not owned
+
+protected:
+    // Compound assignments combine the target's value with the new one.
+    virtual bool Combines() const { return false; }
+    virtual Variant Combine(const Variant&, const Variant& value) { return value; }
+};
+
+class TscAssignPlusStmt : public TscAssignmentStmt {
+    QV_CLASS(TscAssignPlusStmt, TscAssignmentStmt)
+public:
+    using TscAssignmentStmt::TscAssignmentStmt;
+protected:
+    bool Combines() const override { return true; }
+    Variant Combine(const Variant& current, const Variant& value) override { return current + value; }
+};
+
+class TscAssignMinusStmt : public TscAssignmentStmt {
+    QV_CLASS(TscAssignMinusStmt, TscAssignmentStmt)
+public:
+    using TscAssignmentStmt::TscAssignmentStmt;
+protected:
+    bool Combines() const override { return true; }
+    Variant Combine(const Variant& current, const Variant& value) override { return current - value; }
+};
+
+class TscAssignMulStmt : public TscAssignmentStmt {
+    QV_CLASS(TscAssignMulStmt, TscAssignmentStmt)
+public:
+    using TscAssignmentStmt::TscAssignmentStmt;
+protected:
+    bool Combines() const override { return true; }
+    Variant Combine(const Variant& current, const Variant& value) override { return current * value; }
+};
+
+class TscAssignDivStmt : public TscAssignmentStmt {
+    QV_CLASS(TscAssignDivStmt, TscAssignmentStmt)
+public:
+    using TscAssignmentStmt::TscAssignmentStmt;
+protected:
+    bool Combines() const override { return true; }
+    Variant Combine(const Variant& current, const Variant& value) override { return current / value; }
+};
+
+// A call; Modifier "+" or "-" makes it an increment or decrement.
+class TscCallStmt : public TscStatement {
+    QV_CLASS(TscCallStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    void Execute() override;
+
+    std::unique_ptr<TscDesignator> Access;
+    String Modifier;
+};
+
+// The children are the then-part.
+class TscIfStmt : public TscStatement {
+    QV_CLASS(TscIfStmt, TscStatement)
+public:
+    TscIfStmt(TscScript* ownerScript, const String& sourcePos, const String& unitName);
+    void Execute() override;
+
+    std::unique_ptr<TscCustomExpression> Test;
+    std::unique_ptr<TscStatement> ElsePart;
+};
+
+// The children are the selector's statements.
+class TscCaseSelector : public TscStatement {
+    QV_CLASS(TscCaseSelector, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    std::unique_ptr<TscSetExpression> Choices;
+};
+
+// The children are TscCaseSelector objects.
+class TscCaseStmt : public TscStatement {
+    QV_CLASS(TscCaseStmt, TscStatement)
+public:
+    TscCaseStmt(TscScript* ownerScript, const String& sourcePos, const String& unitName);
+    void Execute() override;
+
+    std::unique_ptr<TscCustomExpression> Test;
+    std::unique_ptr<TscStatement> ElsePart;
+};
+
+// The children are the body. WhileForm: loop while the test holds (do-while),
+// else until it holds.
+class TscRepeatStmt : public TscStatement {
+    QV_CLASS(TscRepeatStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    void Execute() override;
+
+    std::unique_ptr<TscCustomExpression> Test;
+    bool WhileForm = false;
+};
+
+class TscWhileStmt : public TscStatement {
+    QV_CLASS(TscWhileStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    void Execute() override;
+
+    std::unique_ptr<TscCustomExpression> Test;
+};
+
+// Integer for loop; the pass count is fixed at the start.
+class TscForStmt : public TscStatement {
+    QV_CLASS(TscForStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    void Execute() override;
+
+    TscCustomVariable* LoopVar = nullptr;  // not owned
+    std::unique_ptr<TscCustomExpression> StartExpr;
+    std::unique_ptr<TscCustomExpression> LimitExpr;
+    bool Downward = false;
+};
+
+// For loop with a step (1 when StepExpr is absent), over variants.
+class TscVbForStmt : public TscStatement {
+    QV_CLASS(TscVbForStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    void Execute() override;
+
+    TscCustomVariable* LoopVar = nullptr;  // not owned
+    std::unique_ptr<TscCustomExpression> StartExpr;
+    std::unique_ptr<TscCustomExpression> LimitExpr;
+    std::unique_ptr<TscCustomExpression> StepExpr;
+};
+
+// for (init; test; next) body.
+class TscCppForStmt : public TscStatement {
+    QV_CLASS(TscCppForStmt, TscStatement)
+public:
+    TscCppForStmt(TscScript* ownerScript, const String& sourcePos, const String& unitName);
+    void Execute() override;
+
+    std::unique_ptr<TscStatement> InitPart;
+    std::unique_ptr<TscStatement> NextPart;
+    std::unique_ptr<TscCustomExpression> Test;
+};
+
+// The children are the protected part; HandlerPart the except or finally part.
+class TscTryStmt : public TscStatement {
+    QV_CLASS(TscTryStmt, TscStatement)
+public:
+    TscTryStmt(TscScript* ownerScript, const String& sourcePos, const String& unitName);
+    void Execute() override;
+
+    bool ExceptForm = false;
+    std::unique_ptr<TscStatement> HandlerPart;
+
+private:
+    void RunFinally();
+};
+
+class TscBreakStmt : public TscStatement {
+    QV_CLASS(TscBreakStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    void Execute() override;
+};
+
+class TscContinueStmt : public TscStatement {
+    QV_CLASS(TscContinueStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    void Execute() override;
+};
+
+class TscExitStmt : public TscStatement {
+    QV_CLASS(TscExitStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    void Execute() override;
+};
+
+// Enters a with-block: sets the block's hidden variable once.
+class TscWithStmt : public TscStatement {
+    QV_CLASS(TscWithStmt, TscStatement)
+public:
+    using TscStatement::TscStatement;
+    void Execute() override;
+
+    std::unique_ptr<TscDesignator> Access;
+    TscCustomVariable* HiddenVar = nullptr;  // not owned
+};
