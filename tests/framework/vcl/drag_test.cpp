@@ -3,6 +3,12 @@
 #include "tests/framework/vcl/window_fixture.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/image_list.h"
+#include "framework/vcl/screen.h"
+#include "tests/framework/vcl/pixel_helpers.h"
 
 using qvtest::MoveMouseTo;
 using qvtest::PressKey;
@@ -28,6 +34,19 @@ protected:
         DragLog->push_back(DragMessageName(Message.DragMessage));
         TTestBox::CMDrag(Message);
     }
+};
+
+// A source with a drag image of its own.
+class TImageSource : public TTestBox {
+public:
+    explicit TImageSource(TComponent* AOwner) : TTestBox(AOwner), images(std::make_unique<TImageList>(nullptr, 8, 8)) {
+        TBitmap image;
+        vcltest::Fill(image, 8, 8, clRed);
+        images->AddMasked(&image, clFuchsia);
+        images->SetDragImage(0, 0, 0);
+    }
+    TDragImageList* GetDragImages() override { return images.get(); }
+    std::unique_ptr<TImageList> images;
 };
 
 // The handlers of both ends, logging into one list.
@@ -65,7 +84,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         form = NewForm(300, 200);
-        source = new TTestBox(form);
+        source = new TImageSource(form);
         source->SetBounds(10, 10, 60, 40);
         source->SetParent(form);
         source->SetDragMode(dmAutomatic);
@@ -91,13 +110,14 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return source->Dragging(); }));
         MoveMouseTo(form->Handle(), 100, 30);  // past the threshold, over the form
         ASSERT_TRUE(PumpUntil([&] { return DragObject() != nullptr; }));
+        EXPECT_EQ(crNoDrop, Screen->Cursor());  // the form takes nothing
         MoveMouseTo(form->Handle(), 170, 30);
         MoveMouseTo(form->Handle(), 190, 40);
         ASSERT_TRUE(PumpUntil([&] { return DragObject() && DragObject()->DragTarget() == target; }));
     }
 
     TForm* form = nullptr;
-    TTestBox* source = nullptr;
+    TImageSource* source = nullptr;
     TDropBox* target = nullptr;
     TDragEvents events;
 };
@@ -106,6 +126,8 @@ TEST_F(DragTest, TheTargetHearsEnterMoveLeaveAndDropInOrder) {
     DragOntoTarget();
     EXPECT_EQ(source, events.overSource);  // dragged without an object of its own: the control
     EXPECT_EQ(TPoint(40, 30), DragObject()->DragTargetPos());
+    EXPECT_EQ(source->DragCursor(), Screen->Cursor());  // accepted: the source's drag cursor
+    EXPECT_TRUE(source->images->Dragging());             // its image follows the mouse
     ReleaseMouseButton();
     ASSERT_TRUE(PumpUntil([&] { return !source->Dragging(); }));
     EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"drop", L"end"}));
@@ -114,6 +136,7 @@ TEST_F(DragTest, TheTargetHearsEnterMoveLeaveAndDropInOrder) {
     EXPECT_EQ(target, events.endTarget);
     EXPECT_EQ(nullptr, DragObject());
     EXPECT_EQ(nullptr, GetCapture());
+    EXPECT_FALSE(source->images->Dragging());
 }
 
 TEST_F(DragTest, EscCancelsTheDrag) {
@@ -134,4 +157,29 @@ TEST_F(DragTest, CancelDragFromAHandlerEndsItAsNotAccepted) {
     EXPECT_FALSE(source->Dragging());
     EXPECT_EQ(L"cancel", Steps(events.log).end()[-2]);
     EXPECT_EQ(nullptr, events.endTarget);
+}
+
+namespace {
+// A control's own message loop: each message goes to the drag first; a quit
+// is left for the application.
+void PrivatePump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (RepostQuitMessage(message)) return;
+        if (DragFilterMessage(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+void ApplicationPump() { Application->ProcessMessages(); }
+}  // namespace
+
+TEST_F(DragTest, APrivateLoopThatFiltersKeepsTheDragGoing) {
+    qvtest::SetMessagePump(&PrivatePump);
+    DragOntoTarget();
+    ReleaseMouseButton();
+    const bool ended = PumpUntil([&] { return !source->Dragging(); });
+    qvtest::SetMessagePump(&ApplicationPump);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"drop", L"end"}));
 }
