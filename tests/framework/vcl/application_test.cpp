@@ -1,6 +1,8 @@
-// Hooks on the application window see its messages, sent ones included, and
-// may answer them.
+// The application object: hooks on its window see its messages, sent ones
+// included, and may answer them; automation objects work on its thread.
 #include "tests/framework/vcl/window_fixture.h"
+
+#include "framework/rtl/com_objects.h"
 
 namespace {
 
@@ -43,4 +45,11 @@ TEST(ApplicationHookTest, HooksSeeSentMessagesInOrderAndMayAnswerThem) {
     hooks.seen.clear();
     SendMessageW(Application->Handle(), kProbe, 1, 0);
     EXPECT_TRUE(hooks.seen.empty());
+}
+
+// The application entered COM for its thread: no test code does.
+TEST(ApplicationComTest, AutomationObjectsWorkOnTheApplicationsThread) {
+    const Variant dictionary = CreateOleObject(L"Scripting.Dictionary");
+    DispatchInvoke(dictionary.AsDispatch(), L"Add", ikMethod, {L"key", L"value"}, false);
+    EXPECT_EQ(1, DispatchInvoke(dictionary.AsDispatch(), L"Count", ikPropertyGet, {}).AsInteger());
 }
