@@ -2,6 +2,7 @@
 // runs the action, and the idle update drives the action's Enabled.
 #include "tests/framework/vcl/window_fixture.h"
 
+#include "framework/rtl/form_text.h"
 #include "framework/vcl/actions.h"
 
 using qvtest::ClickAt;
@@ -142,4 +143,28 @@ TEST_F(ActionTest, AnActionWithoutHandlerGoesToTheFocusedControl) {
     action->OnExecute = nullptr;
     EXPECT_TRUE(action->Execute());
     EXPECT_EQ(1, target->handled);
+}
+
+// A form file links a control to an action by name; the control takes the
+// properties it left at their defaults.
+TEST_F(WindowTest, AFormFileLinksAControlToItsAction) {
+    std::unique_ptr<TComponent> root(ReadComponentText(L"object ActionForm: TForm\n"
+                                                       L"  object Box: TTestBox\n"
+                                                       L"    Action = RunAction\n"
+                                                       L"    Hint = 'Own hint'\n"
+                                                       L"  end\n"
+                                                       L"  object RunAction: TAction\n"
+                                                       L"    Caption = 'Run'\n"
+                                                       L"    Hint = 'Runs it'\n"
+                                                       L"    Enabled = False\n"
+                                                       L"  end\n"
+                                                       L"end\n",
+                                                       nullptr));
+    auto* box = dynamic_cast<TControl*>(root->FindComponent(L"Box"));
+    auto* action = dynamic_cast<TAction*>(root->FindComponent(L"RunAction"));
+    ASSERT_TRUE(box && action);
+    EXPECT_EQ(action, box->Action());
+    EXPECT_EQ(L"Run", box->Caption());
+    EXPECT_EQ(L"Own hint", box->Hint());
+    EXPECT_FALSE(box->Enabled());
 }
