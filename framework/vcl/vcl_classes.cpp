@@ -1,4 +1,5 @@
 // Published parts of the window layer's classes: what form files set by name.
+#include "framework/vcl/actions.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
@@ -98,6 +99,11 @@ QV_DEFINE_CLASS(TControl) {
     c.Property(L"OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp);
     c.Property(L"OnResize", &TControl::OnResize, &TControl::OnResize);
     c.Property(L"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
+    c.Property(L"Action", &TControl::Action, &TControl::SetAction);
+    // Reading order.
+    c.Property(L"BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode)
+        .StoredBy<TControl>([](TControl* control) { return !control->ParentBiDiMode(); });
+    c.Property(L"ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
 }
 
 QV_DEFINE_CLASS(TWinControl) {
@@ -109,8 +115,15 @@ QV_DEFINE_CLASS(TWinControl) {
     c.Property(L"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
     c.Property(L"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
     c.Property(L"OnMouseWheel", &TWinControl::OnMouseWheel, &TWinControl::OnMouseWheel);
+    // Background and input method.
+    c.Property(L"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground)
+        .Default(false);
+    c.Property(L"ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
+    c.Property(L"ImeName", &TWinControl::ImeName, &TWinControl::SetImeName);
 }
 
+QV_DEFINE_CLASS(TDragObject) {}
+QV_DEFINE_CLASS(TDragControlObject) {}
 QV_DEFINE_CLASS(TCustomControl) {}
 QV_DEFINE_CLASS(TGraphicControl) {}
 QV_DEFINE_CLASS(TScrollingWinControl) {}
@@ -129,6 +142,8 @@ QV_DEFINE_CLASS(TCustomForm) {
     c.Property(L"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
     c.Property(L"PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
     c.Property(L"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+    c.Property(L"DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor)
+        .Default(dmActiveForm);
     c.Property(L"Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
     c.Property(L"TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
     c.Property(L"WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
