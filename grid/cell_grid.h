@@ -24,6 +24,22 @@ using TSetCellTextEvent = TEvent<void(TObject* Sender, Integer ACol, Integer ARo
 using TDrawCellEvent =
     TEvent<void(TObject* Sender, Integer ACol, Integer ARow, const TRect& Rect, TCellGridDrawState State)>;
 using TSelectCellEvent = TEvent<void(TObject* Sender, Integer ACol, Integer ARow, bool& CanSelect)>;
+using TGetEditEvent = TEvent<void(TObject* Sender, Integer ACol, Integer ARow, String& Value)>;
+using TSetEditEvent = TEvent<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)>;
+using TCopyMoveCellsEvent = TEvent<void(TObject* Sender, const TRect& SrcRect, const TRect& DestRect)>;
+using TFillCellsEvent = TEvent<void(TObject* Sender, const TRect& SrcRect, const TRect& DestRect)>;
+
+// Fill directions of a fill drag.
+enum TFillDirection { fdNone, fdHorizontal, fdVertical };
+// What the mouse is doing on the grid.
+enum TGridMouseState { gsIdle, gsSelecting, gsRowSizing, gsColSizing, gsMoving, gsCopying, gsFilling };
+
+// Screen cursors the grid registers; it shows the first over its cells.
+constexpr TCursor crGridCell = 1001;
+constexpr TCursor crGridZoomIn = 1002;
+constexpr TCursor crGridZoomOut = 1003;
+
+class TInplaceEdit;
 
 class TCustomCellGrid;
 
@@ -155,6 +171,39 @@ public:
     // in it.
     bool IsFocusedGrid();
     bool EditorActive() const { return editorActive_; }
+    void SetAnchorCell(const TPoint& ACell, bool UpdateSelection);
+    // Moves the current cell (when it changes), re-places the editor, fires OnClick.
+    void GoToCell(Integer ACol, Integer ARow, bool MoveAnchor);
+    // First cell at or after C (at or before C) whose size is not negative.
+    Integer NextShownCell(bool Columns, Integer C) const;
+    Integer PrevShownCell(bool Columns, Integer C) const;
+
+    // --- In-place editing ---------------------------------------------------
+    TInplaceEdit* InplaceEditor() const { return editor_; }
+    TPoint EditingCell() const { return editingCell_; }
+    void OpenEditor();
+    void CloseEditor();
+    void PlaceEditor();
+    void ShowInplaceEditor(bool AShow);
+    void SelectInplaceEditorText();
+    void OpenEditorWithChar(WideChar ACh);
+    virtual bool EditorAllowed();
+    virtual void ReadEditText(Integer ACol, Integer ARow, String& Value);
+    virtual void WriteEditText(Integer ACol, Integer ARow, const String& Value);
+    virtual void ReadEditMask(Integer ACol, Integer ARow, String& Value);
+    virtual Integer EditLengthLimit() { return 0; }
+
+    // --- Range move, copy and fill -----------------------------------------
+    void SaveRangeToBuffer(const TRect& ARange);
+    void LoadBufferTo(const TRect& ADest);
+    void ClearBuffer() { buffer_.clear(); }
+    const std::vector<Byte>& RangeBuffer() const { return buffer_; }
+    bool CanDropMoveCopy(const TRect& ASource, const TPoint& AOffset);
+    // Moves (or copies) the source by the offset after CanDropMoveCopy; false when refused.
+    bool DropMoveCopy(const TRect& ASource, const TPoint& AOffset, bool Copy);
+    bool CanDropFill(const TRect& ASource, Integer AAmount, TFillDirection ADirection);
+    void FillRange(const TRect& ASource, Integer AAmount, TFillDirection ADirection);
+    TGridMouseState MouseState() const { return mouseState_; }
 
     // --- Look ----------------------------------------------------------------
     TCellGridOptions Options() const { return options_; }
@@ -230,6 +279,12 @@ public:
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
     TNotifyEvent OnTopLeftChanged;
+    TGetEditEvent OnGetEditMask;
+    TGetEditEvent OnGetEditText;
+    TSetEditEvent OnSetEditText;
+    TSetEditEvent OnHideEdit;
+    TCopyMoveCellsEvent OnCopyMoveCells;
+    TFillCellsEvent OnFillCells;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -246,17 +301,43 @@ protected:
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
+    virtual TInplaceEdit* CreateEditor();
+    virtual void CalcSizingState(Integer X, Integer Y, const TGridLayout& Layout, Integer& Index, Integer& Pos,
+                                 Integer& Offset, TGridMouseState& State);
+    TGridMouseState CalcCopyFillHit(Integer X, Integer Y, const TGridLayout& Layout);
+
+    void Dispatch(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(WideChar& Key) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void DoExit() override;
+
     bool Designing() const { return ComponentState().Contains(csDesigning); }
-    // The in-place editor's side of scrolling; nothing while there is no editor.
-    virtual void HideEditorForScroll() {}
-    virtual void MoveEditorAfterScroll() {}
-    virtual void UpdateEditorAfterResize() {}
-    virtual void CloseEditorOnMove() {}
+    void HideEditorForScroll() { CloseEditor(); }
+    void MoveEditorAfterScroll();
+    void UpdateEditorAfterResize();
+    void CloseEditorOnMove() {
+        if (!options_.Contains(goAlwaysShowEditor)) CloseEditor();
+    }
 
 private:
     friend struct TAxisLayout;
+    friend class TInplaceEdit;
     class TPainter;
 
+    void FinishEdit();
+    void LoadEditor();
+    void CommitEditText();
+    void SelectingMove(Integer X, Integer Y);
+    TPoint DragCell(Integer X, Integer Y, const TGridLayout& Layout, TPoint& Origin);
+    void DrawDragOutline();
+    void DrawSizingLine();
+    bool SizingLineAllowed();
+    void ExtendByKey(const TPoint& ACell);
+    void FinishPress(const TPoint& Focus, TRect Range);
+    TCursor MouseCursor();
     void GrowColumns(Integer ACount);
     void GrowRows(Integer ACount);
     void ResizeGrid(Integer NewColCount, Integer NewRowCount);
@@ -327,6 +408,25 @@ private:
     TColor cellFontColor_ = clBlack;
     TFontStyles cellFontStyle_;
     bool syncingScrollRange_ = false;
+
+    TInplaceEdit* editor_ = nullptr;  // a child component: freed with the grid
+    TPoint editingCell_{-1, -1};
+    std::vector<Byte> buffer_;
+    TGridMouseState mouseState_ = gsIdle;
+    Integer sizingIndex_ = 0, sizingPos_ = 0, sizingOffset_ = 0;
+    TRect dragSource_;
+    TPoint dragStart_;
+    TPoint dragOffset_;
+    TFillDirection fillDirection_ = fdNone;
+    Integer fillAmount_ = 0;
+    TPoint hitPoint_{-1, -1};
+};
+
+// The grid as forms create it: publishes the grid's properties and events.
+class TCellGrid : public TCustomCellGrid {
+    QV_CLASS(TCellGrid, TCustomCellGrid)
+public:
+    explicit TCellGrid(TComponent* AOwner) : TCustomCellGrid(AOwner) {}
 };
 
 // The font new cells take; the grid has no setter for it.
