@@ -126,7 +126,9 @@ void TqxCanvas::CalculateTextRect(const String& AText, TRect& R, Integer AFlags)
     const Integer height = R.Height();
     UINT flags = TextFlagsToDrawTextFlags(AFlags);
     const UINT placement = flags;
-    flags = (flags | DT_CALCRECT) & ~static_cast<UINT>(DT_VCENTER);
+    // The placement below is ours: the context measures at the top left (some
+    // platforms move a bottom-aligned single line while measuring).
+    flags = (flags | DT_CALCRECT) & ~static_cast<UINT>(DT_VCENTER | DT_BOTTOM);
     ::DrawTextW(GetHandle(), AText.c_str(), static_cast<int>(AText.size()), R.AsRect(), flags);
     if (placement & DT_CENTER)
         OffsetRect(R.AsRect(), (width - R.Width()) / 2, 0);
@@ -178,7 +180,9 @@ void TqxCanvas::DrawText(const String& AText, TRect R, Integer AFlags, bool AEna
         }
     }
 
-    const UINT drawTextFlags = TextFlagsToDrawTextFlags(AFlags);
+    UINT drawTextFlags = TextFlagsToDrawTextFlags(AFlags);
+    // Multi-line text was placed vertically above; the platform must not move it again.
+    if (!(AFlags & qxSingleLine)) drawTextFlags &= ~static_cast<UINT>(DT_VCENTER | DT_BOTTOM);
     auto draw = [&](TRect area) {
         HDC dc = GetHandle();
         if (drawTextRoad)
@@ -332,9 +336,8 @@ void TqxCanvas::RotateBitmap(TBitmap* ABitmap, Integer AAngle, bool AMirror) {
         }
     }
     if (quarter) {
-        ABitmap->SetHeight(0);
-        ABitmap->SetWidth(newW);
-        ABitmap->SetHeight(newH);
+        ABitmap->SetSize(0, 0);
+        ABitmap->SetSize(newW, newH);
     }
     ABitmap->Canvas()->CopyRect(Rect(0, 0, newW, newH), turned.Canvas(), Rect(0, 0, newW, newH));
 }
