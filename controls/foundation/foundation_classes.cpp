@@ -4,6 +4,9 @@
 
 #include "controls/foundation/canvas.h"
 #include "controls/foundation/class_registries.h"
+#include "controls/foundation/look_and_feel.h"
+#include "controls/foundation/look_and_feel_painters.h"
+#include "controls/foundation/painter_resources.h"
 #include "controls/foundation/shared_classes.h"
 #include "controls/foundation/themes.h"
 #include "controls/foundation/timers.h"
@@ -35,4 +38,23 @@ QV_DEFINE_CLASS(TqxTimer) {
     c.Property(L"Enabled", &TqxTimer::Enabled, &TqxTimer::SetEnabled).Default(true);
     c.Property(L"Interval", &TqxTimer::Interval, &TqxTimer::SetInterval).Default(1000u);
     c.Property(L"OnTimer", &TqxTimer::OnTimer, &TqxTimer::SetOnTimer);
+}
+
+QV_DEFINE_CLASS(TqxCustomLookAndFeelPainter) { c.Singleton(); }
+QV_DEFINE_CLASS(TqxStandardLookAndFeelPainter) { c.Singleton(); }
+QV_DEFINE_CLASS(TqxFlatLookAndFeelPainter) { c.Singleton(); }
+QV_DEFINE_CLASS(TqxUltraFlatLookAndFeelPainter) { c.Singleton(); }
+QV_DEFINE_CLASS(TqxRadioButtonImageList) {}
+QV_DEFINE_CLASS(TqxSystemPaletteChangedNotifier) {}
+
+QV_DEFINE_CLASS(TqxLookAndFeel) {
+    c.Property(L"Kind", &TqxLookAndFeel::GetKind, &TqxLookAndFeel::SetKind).Stored(&TqxLookAndFeel::IsKindStored);
+    c.Property(L"NativeStyle", &TqxLookAndFeel::GetNativeStyle, &TqxLookAndFeel::SetNativeStyle)
+        .Stored(&TqxLookAndFeel::IsNativeStyleStored);
+    c.Property(L"AssignedValues", &TqxLookAndFeel::AssignedValues, &TqxLookAndFeel::SetAssignedValues);
+}
+
+QV_DEFINE_CLASS(TqxLookAndFeelController) {
+    c.Property(L"Kind", &TqxLookAndFeelController::Kind, &TqxLookAndFeelController::SetKind);
+    c.Property(L"NativeStyle", &TqxLookAndFeelController::NativeStyle, &TqxLookAndFeelController::SetNativeStyle);
 }
