@@ -188,8 +188,8 @@ void TqxCanvas::DrawText(const String& AText, TRect R, Integer AFlags, bool AEna
         if (drawTextRoad)
             ::DrawTextW(dc, AText.c_str(), static_cast<int>(AText.size()), area.AsRect(), drawTextFlags);
         else
-            ExtTextOutW(dc, area.Left, area.Top, (AFlags & qxDontClip) ? 0 : ETO_CLIPPED, area.AsRect(),
-                        AText.c_str(), static_cast<UINT>(AText.size()), nullptr);
+            ExtTextOutW(dc, area.Left, area.Top, (AFlags & qxDontClip) ? 0 : ETO_CLIPPED, area.AsRect(), AText.c_str(),
+                        static_cast<UINT>(AText.size()), nullptr);
     };
 
     TFont* font = GetFont();
@@ -252,10 +252,12 @@ void TqxCanvas::FrameRect(const TRect& R, TColor AColor, Integer ALineWidth, Tqx
     const TColor brushColor = GetBrush()->Color();
     TScopeExit restore([&] { SetBrushColor(brushColor); });
     if (AColor != clDefault) SetBrushColor(AColor);
-    if (ABorders.Contains(bLeft)) canvas_->FillRect(TRect(R.Left, R.Top, std::min(R.Left + ALineWidth, R.Right), R.Bottom));
+    if (ABorders.Contains(bLeft))
+        canvas_->FillRect(TRect(R.Left, R.Top, std::min(R.Left + ALineWidth, R.Right), R.Bottom));
     if (ABorders.Contains(bRight))
         canvas_->FillRect(TRect(std::max(R.Right - ALineWidth, R.Left), R.Top, R.Right, R.Bottom));
-    if (ABorders.Contains(bTop)) canvas_->FillRect(TRect(R.Left, R.Top, R.Right, std::min(R.Top + ALineWidth, R.Bottom)));
+    if (ABorders.Contains(bTop))
+        canvas_->FillRect(TRect(R.Left, R.Top, R.Right, std::min(R.Top + ALineWidth, R.Bottom)));
     if (ABorders.Contains(bBottom))
         canvas_->FillRect(TRect(R.Left, std::max(R.Bottom - ALineWidth, R.Top), R.Right, R.Bottom));
 }
@@ -325,10 +327,22 @@ void TqxCanvas::RotateBitmap(TBitmap* ABitmap, Integer AAngle, bool AMirror) {
         for (Integer x = 0; x < w; ++x) {
             Integer tx, ty;
             switch (AAngle) {
-                case 1: tx = y; ty = w - 1 - x; break;
-                case 2: tx = h - 1 - y; ty = x; break;
-                case 3: tx = w - 1 - x; ty = h - 1 - y; break;
-                default: tx = x; ty = y; break;
+            case 1:
+                tx = y;
+                ty = w - 1 - x;
+                break;
+            case 2:
+                tx = h - 1 - y;
+                ty = x;
+                break;
+            case 3:
+                tx = w - 1 - x;
+                ty = h - 1 - y;
+                break;
+            default:
+                tx = x;
+                ty = y;
+                break;
             }
             // Angle 0 turns nothing; the mirror flips top to bottom.
             if (AMirror) ty = newH - 1 - ty;

@@ -11,7 +11,8 @@ namespace {
 
 class TqxSystemPaletteChangedListener : public TObject {
 public:
-    TqxSystemPaletteChangedListener() : window_(AllocateHWnd(TWndMethod(this, &TqxSystemPaletteChangedListener::WndProc))) {}
+    TqxSystemPaletteChangedListener()
+        : window_(AllocateHWnd(TWndMethod(this, &TqxSystemPaletteChangedListener::WndProc))) {}
 
     HWND Window() const { return window_; }
     std::vector<TqxSystemPaletteChangedNotifier*> primary;
@@ -75,10 +76,10 @@ void TqxSystemPaletteChangedNotifier::NotifyPaletteChanged() {
 TqxCustomLookAndFeelPainterClass LookAndFeelPainterClass(TqxLookAndFeelKind AKind) {
     if (!kindPainters[AKind]) {
         switch (AKind) {
-            case lfFlat: return TqxCustomLookAndFeelPainterClass::Of<TqxFlatLookAndFeelPainter>();
-            case lfStandard: return TqxCustomLookAndFeelPainterClass::Of<TqxStandardLookAndFeelPainter>();
-            // The Office 2003 look builds on the ultra-flat one, which draws it until it is entered.
-            default: return TqxCustomLookAndFeelPainterClass::Of<TqxUltraFlatLookAndFeelPainter>();
+        case lfFlat: return TqxCustomLookAndFeelPainterClass::Of<TqxFlatLookAndFeelPainter>();
+        case lfStandard: return TqxCustomLookAndFeelPainterClass::Of<TqxStandardLookAndFeelPainter>();
+        // The Office 2003 look builds on the ultra-flat one, which draws it until it is entered.
+        default: return TqxCustomLookAndFeelPainterClass::Of<TqxUltraFlatLookAndFeelPainter>();
         }
     }
     return kindPainters[AKind];

@@ -24,7 +24,9 @@ TRect Moved(TRect R, Integer DX, Integer DY) {
 class TToolsScope {
 public:
     explicit TToolsScope(TqxCanvas* ACanvas)
-        : canvas_(ACanvas), pen_(ACanvas->GetPen()->Color()), brush_(ACanvas->GetBrush()->Color()),
+        : canvas_(ACanvas),
+          pen_(ACanvas->GetPen()->Color()),
+          brush_(ACanvas->GetBrush()->Color()),
           style_(ACanvas->GetBrush()->Style()) {}
     TToolsScope(const TToolsScope&) = delete;
     TToolsScope& operator=(const TToolsScope&) = delete;
@@ -60,9 +62,7 @@ void Line(TqxCanvas* ACanvas, Integer X1, Integer Y1, Integer X2, Integer Y2) {
 }
 
 // The painter of another class, for operations one look borrows from another.
-const TqxCustomLookAndFeelPainter* PainterOf(TClass AClass) {
-    return ClassOps<TqxCustomLookAndFeelPainter>(AClass);
-}
+const TqxCustomLookAndFeelPainter* PainterOf(TClass AClass) { return ClassOps<TqxCustomLookAndFeelPainter>(AClass); }
 
 }  // namespace
 
@@ -102,10 +102,10 @@ TqxArrowPoints TqxCustomLookAndFeelPainter::CalculateArrowPoints(TRect R, TqxArr
     const Integer xm = (R.Left + R.Right - 1) / 2;
     const Integer yc = (R.Top + R.Bottom) / 2;
     switch (ADirection) {
-        case adUp: return {TPoint(xm, ym), TPoint(xc, ym + h - 1), TPoint(xc + w - 1, ym + h - 1)};
-        case adDown: return {TPoint(xc, ym), TPoint(xc + w - 1, ym), TPoint(xm, ym + h - 1)};
-        case adLeft: return {TPoint(xc, yc), TPoint(xc + w - 1, ym), TPoint(xc + w - 1, ym + h - 1)};
-        default: return {TPoint(xc, ym), TPoint(xc + w - 1, yc), TPoint(xc, ym + h - 1)};
+    case adUp: return {TPoint(xm, ym), TPoint(xc, ym + h - 1), TPoint(xc + w - 1, ym + h - 1)};
+    case adDown: return {TPoint(xc, ym), TPoint(xc + w - 1, ym), TPoint(xm, ym + h - 1)};
+    case adLeft: return {TPoint(xc, yc), TPoint(xc + w - 1, ym), TPoint(xc + w - 1, ym + h - 1)};
+    default: return {TPoint(xc, ym), TPoint(xc + w - 1, yc), TPoint(xc, ym + h - 1)};
     }
 }
 
@@ -119,10 +119,10 @@ void TqxCustomLookAndFeelPainter::DrawDownArrow(TqxCanvas* ACanvas, const TRect&
     FillPolygon(ACanvas, points, AColor);
 }
 
-void TqxCustomLookAndFeelPainter::DrawCellContent(TqxCanvas* ACanvas, const TRect& R, const TRect& ATextRect,
-                                                  Integer, TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
-                                                  bool AMultiLine, bool AShowEndEllipsis, const String& AText,
-                                                  TFont* AFont, TColor ATextColor, TColor ABkColor,
+void TqxCustomLookAndFeelPainter::DrawCellContent(TqxCanvas* ACanvas, const TRect& R, const TRect& ATextRect, Integer,
+                                                  TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine,
+                                                  bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                                  TColor ATextColor, TColor ABkColor,
                                                   const TqxDrawBackgroundEvent& AOnDrawBackground, bool) const {
     if (!(AOnDrawBackground && AOnDrawBackground(AOnDrawBackground.Data(), ACanvas, R))) Fill(ACanvas, R, ABkColor);
     if (AText.empty()) return;
@@ -216,8 +216,8 @@ void TqxCustomLookAndFeelPainter::DrawPushButton(TqxCanvas* ACanvas, const TRect
                           AState != qxbsDisabled);
 }
 
-void TqxCustomLookAndFeelPainter::DrawGroupButton(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState,
-                                                  Integer, Integer, TColor) const {
+void TqxCustomLookAndFeelPainter::DrawGroupButton(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState, Integer,
+                                                  Integer, TColor) const {
     DrawPushButton(ACanvas, R, L"", AState, true, clDefault, clDefault);
 }
 
@@ -304,9 +304,8 @@ void TqxCustomLookAndFeelPainter::DrawHeader(TqxCanvas* ACanvas, const TRect& R,
 }
 
 void TqxCustomLookAndFeelPainter::DrawInsetHeader(TqxCanvas* ACanvas, const TRect& R, const TRect& ATextRect,
-                                                  TqxNeighbors ANeighbors, TqxBorders ABorders,
-                                                  TqxButtonState AState, TAlignment AAlignHorz,
-                                                  TqxAlignmentVert AAlignVert, bool AMultiLine,
+                                                  TqxNeighbors ANeighbors, TqxBorders ABorders, TqxButtonState AState,
+                                                  TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine,
                                                   bool AShowEndEllipsis, const String& AText, TFont* AFont,
                                                   TColor ATextColor, TColor ABkColor,
                                                   const TqxDrawBackgroundEvent& AOnDrawBackground) const {
@@ -316,20 +315,19 @@ void TqxCustomLookAndFeelPainter::DrawInsetHeader(TqxCanvas* ACanvas, const TRec
 
 void TqxCustomLookAndFeelPainter::DrawHeaderSection(TqxCanvas* ACanvas, const TRect& R, const TRect& ATextRect,
                                                     TqxNeighbors, TqxBorders ABorders, TqxButtonState AState,
-                                                    TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
-                                                    bool AMultiLine, bool AShowEndEllipsis, const String& AText,
-                                                    TFont* AFont, TColor ATextColor, TColor ABkColor) const {
+                                                    TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine,
+                                                    bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                                    TColor ATextColor, TColor ABkColor) const {
     DrawHeaderSectionFrame(ACanvas, R, ABorders, AState);
-    DrawHeaderSectionContent(ACanvas, HeaderSectionContentBounds(R, AState), ATextRect, AState, AAlignHorz,
-                             AAlignVert, AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor, ABkColor);
+    DrawHeaderSectionContent(ACanvas, HeaderSectionContentBounds(R, AState), ATextRect, AState, AAlignHorz, AAlignVert,
+                             AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor, ABkColor);
 }
 
-void TqxCustomLookAndFeelPainter::DrawHeaderSectionContent(TqxCanvas* ACanvas, const TRect& R,
-                                                           const TRect& ATextRect, TqxButtonState AState,
-                                                           TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
-                                                           bool AMultiLine, bool AShowEndEllipsis,
-                                                           const String& AText, TFont* AFont, TColor ATextColor,
-                                                           TColor ABkColor) const {
+void TqxCustomLookAndFeelPainter::DrawHeaderSectionContent(TqxCanvas* ACanvas, const TRect& R, const TRect& ATextRect,
+                                                           TqxButtonState AState, TAlignment AAlignHorz,
+                                                           TqxAlignmentVert AAlignVert, bool AMultiLine,
+                                                           bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                                           TColor ATextColor, TColor ABkColor) const {
     Fill(ACanvas, R, ABkColor);
     DrawHeaderSectionText(ACanvas, HeaderSectionTextBounds(ATextRect, AState), AState, AAlignHorz, AAlignVert,
                           AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor);
@@ -383,8 +381,8 @@ TRect TqxCustomLookAndFeelPainter::HeaderSectionContentBounds(const TRect& R, Tq
     return qxInflated(R, HeaderSectionFrameWidth(AState));
 }
 
-Integer TqxCustomLookAndFeelPainter::HeaderWidthForText(TqxCanvas* ACanvas, TqxBorders ABorders,
-                                                        const String& AText, TFont* AFont) const {
+Integer TqxCustomLookAndFeelPainter::HeaderWidthForText(TqxCanvas* ACanvas, TqxBorders ABorders, const String& AText,
+                                                        TFont* AFont) const {
     if (AFont) ACanvas->SetFont(AFont);
     Integer width = ACanvas->TextWidth(AText) + 4;
     if (ABorders.Contains(bLeft)) width += HeaderFrameWidth();
@@ -397,8 +395,8 @@ void TqxCustomLookAndFeelPainter::DrawFooterCell(TqxCanvas* ACanvas, const TRect
                                                  TFont* AFont, TColor ATextColor, TColor ABkColor,
                                                  const TqxDrawBackgroundEvent& AOnDrawBackground) const {
     DrawFooterCellFrame(ACanvas, R);
-    DrawCellContent(ACanvas, FooterCellContentBounds(R), FooterCellTextBounds(R), 0, AAlignHorz, AAlignVert,
-                    AMultiLine, false, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, true);
+    DrawCellContent(ACanvas, FooterCellContentBounds(R), FooterCellTextBounds(R), 0, AAlignHorz, AAlignVert, AMultiLine,
+                    false, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, true);
 }
 
 void TqxCustomLookAndFeelPainter::DrawFooterSeparator(TqxCanvas* ACanvas, const TRect& R) const {
@@ -453,8 +451,8 @@ void TqxCustomLookAndFeelPainter::DrawPlusSign(TqxCanvas* ACanvas, const TRect& 
     ACanvas->SetPixel(c2.X, q.Bottom - 1, first);
 }
 
-void TqxCustomLookAndFeelPainter::DrawPinButton(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState,
-                                                bool APinned, TColor) const {
+void TqxCustomLookAndFeelPainter::DrawPinButton(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState, bool APinned,
+                                                TColor) const {
     DrawButtonFrame(ACanvas, R, AState);
     const TRect r = qxInflated(R, ButtonFrameWidth(qxbsNormal));
     Fill(ACanvas, r, ButtonFaceColor(AState));
@@ -469,8 +467,7 @@ void TqxCustomLookAndFeelPainter::DrawPinButton(TqxCanvas* ACanvas, const TRect&
     ACanvas->Draw(x, y, pin);
 }
 
-void TqxCustomLookAndFeelPainter::DrawIndicatorImage(TqxCanvas* ACanvas, const TRect& R,
-                                                     TqxIndicatorKind AKind) const {
+void TqxCustomLookAndFeelPainter::DrawIndicatorImage(TqxCanvas* ACanvas, const TRect& R, TqxIndicatorKind AKind) const {
     if (AKind == ikNone) return;
     DrawIndicatorBitmap(ACanvas, R, AKind - 1);
 }
@@ -478,8 +475,8 @@ void TqxCustomLookAndFeelPainter::DrawIndicatorImage(TqxCanvas* ACanvas, const T
 void TqxCustomLookAndFeelPainter::DrawIndicatorCell(TqxCanvas* ACanvas, const TRect& R, TqxIndicatorKind AKind,
                                                     TColor ABkColor,
                                                     const TqxDrawBackgroundEvent& AOnDrawBackground) const {
-    DrawHeader(ACanvas, R, R, {}, HeaderVisibleBorders(TqxNeighbors{nTop, nBottom}), qxbsNormal, taLeftJustify,
-               vaTop, false, false, L"", nullptr, clNone, ABkColor, AOnDrawBackground, false);
+    DrawHeader(ACanvas, R, R, {}, HeaderVisibleBorders(TqxNeighbors{nTop, nBottom}), qxbsNormal, taLeftJustify, vaTop,
+               false, false, L"", nullptr, clNone, ABkColor, AOnDrawBackground, false);
     DrawIndicatorImage(ACanvas, R, AKind);
 }
 
@@ -522,8 +519,8 @@ void TqxCustomLookAndFeelPainter::DrawHeaderWithArrows(TqxCanvas* ACanvas, const
     DrawHeaderArrows(ACanvas, R, AArrows, AArrowOffset, clWindowText);
 }
 
-void TqxCustomLookAndFeelPainter::DrawSortMark(TqxCanvas* ACanvas, const TRect& R, bool AAscending,
-                                               TColor ALightColor, TColor ADarkColor) const {
+void TqxCustomLookAndFeelPainter::DrawSortMark(TqxCanvas* ACanvas, const TRect& R, bool AAscending, TColor ALightColor,
+                                               TColor ADarkColor) const {
     const TSize size = SortOrderMarkSize();
     if (size.cx <= 0 || size.cy <= 0) return;
     const Integer left = R.Left + (R.Width() - size.cx) / 2;
@@ -704,8 +701,8 @@ void TqxStandardLookAndFeelPainter::DrawTabPane(TqxCanvas* ACanvas, const TRect&
     ACanvas->DrawEdge(R, false, false, ABorders);
 }
 
-void TqxStandardLookAndFeelPainter::DrawScrollButtonBevel(TqxCanvas* ACanvas, const TRect& R,
-                                                          TqxScrollBarPart AElement, TqxButtonState AState) const {
+void TqxStandardLookAndFeelPainter::DrawScrollButtonBevel(TqxCanvas* ACanvas, const TRect& R, TqxScrollBarPart AElement,
+                                                          TqxButtonState AState) const {
     if (AState == qxbsPressed && AElement != sbpThumbnail) {
         qxDrawRing(ACanvas, R, clBtnShadow, clBtnShadow);
         qxDrawRing(ACanvas, qxInflated(R, 1), clBtnFace, clBtnFace);
@@ -720,24 +717,24 @@ void TqxStandardLookAndFeelPainter::DrawScrollBarElement(TqxCanvas* ACanvas, boo
     if (R.IsEmpty() || (AElement == sbpThumbnail && AState == qxbsDisabled)) return;
     if (AState == qxbsHot) AState = qxbsNormal;
     switch (AElement) {
-        case sbpPageUp:
-        case sbpPageDown: DrawScrollBarPage(ACanvas, R, AState); break;
-        case sbpThumbnail:
-            DrawScrollButtonBevel(ACanvas, R, AElement, AState);
-            Fill(ACanvas, qxInflated(R, ButtonFrameWidth(qxbsNormal)), clBtnFace);
-            break;
-        case sbpLineUp:
-        case sbpLineDown: {
-            static const UINT styles[] = {DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT};
-            UINT style = styles[ScrollArrowDirection(AHorizontal, AElement)];
-            if (AState == qxbsDisabled) style |= DFCS_INACTIVE;
-            if (AState == qxbsPressed) style |= DFCS_FLAT;
-            TRect r = AState == qxbsPressed ? Moved(R, 1, 1) : R;
-            DrawFrameControl(ACanvas->GetHandle(), r.AsRect(), DFC_SCROLL, style);
-            DrawScrollButtonBevel(ACanvas, R, AElement, AState);
-            break;
-        }
-        default: break;
+    case sbpPageUp:
+    case sbpPageDown: DrawScrollBarPage(ACanvas, R, AState); break;
+    case sbpThumbnail:
+        DrawScrollButtonBevel(ACanvas, R, AElement, AState);
+        Fill(ACanvas, qxInflated(R, ButtonFrameWidth(qxbsNormal)), clBtnFace);
+        break;
+    case sbpLineUp:
+    case sbpLineDown: {
+        static const UINT styles[] = {DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT};
+        UINT style = styles[ScrollArrowDirection(AHorizontal, AElement)];
+        if (AState == qxbsDisabled) style |= DFCS_INACTIVE;
+        if (AState == qxbsPressed) style |= DFCS_FLAT;
+        TRect r = AState == qxbsPressed ? Moved(R, 1, 1) : R;
+        DrawFrameControl(ACanvas->GetHandle(), r.AsRect(), DFC_SCROLL, style);
+        DrawScrollButtonBevel(ACanvas, R, AElement, AState);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -750,8 +747,8 @@ void TqxStandardLookAndFeelPainter::DrawHeaderWithArrows(TqxCanvas* ACanvas, con
     if (ANeighbors.Contains(nLeft)) sides.Exclude(bLeft);
     ACanvas->FrameRect(R, clBlack, 1, sides);
     const TRect content = HeaderContentBounds(R, sides);
-    DrawHeader(ACanvas, content, content, ANeighbors, qxBordersAll, qxbsNormal, taCenter, vaCenter, false, false,
-               AText, AViewParams.Font, AViewParams.TextColor, AViewParams.Color, AOnDrawBackground, false);
+    DrawHeader(ACanvas, content, content, ANeighbors, qxBordersAll, qxbsNormal, taCenter, vaCenter, false, false, AText,
+               AViewParams.Font, AViewParams.TextColor, AViewParams.Color, AOnDrawBackground, false);
     DrawHeaderArrows(ACanvas, R, AArrows, AArrowOffset, clWindowText);
 }
 
@@ -855,16 +852,16 @@ void TqxFlatLookAndFeelPainter::DrawScrollBarElement(TqxCanvas* ACanvas, bool AH
     if (R.IsEmpty() || (AElement == sbpThumbnail && AState == qxbsDisabled)) return;
     if (AState == qxbsHot) AState = qxbsNormal;
     switch (AElement) {
-        case sbpPageUp:
-        case sbpPageDown: DrawScrollBarPage(ACanvas, R, AState); break;
-        case sbpThumbnail: DrawPushButton(ACanvas, R, L"", AState, true, clDefault, clDefault); break;
-        case sbpLineUp:
-        case sbpLineDown:
-            DrawPushButton(ACanvas, R, L"", AState, true, clDefault, clDefault);
-            DrawButtonGlyphArrow(ACanvas, qxInflated(R, ButtonFrameWidth(qxbsNormal)), AState,
-                                 ScrollArrowDirection(AHorizontal, AElement));
-            break;
-        default: break;
+    case sbpPageUp:
+    case sbpPageDown: DrawScrollBarPage(ACanvas, R, AState); break;
+    case sbpThumbnail: DrawPushButton(ACanvas, R, L"", AState, true, clDefault, clDefault); break;
+    case sbpLineUp:
+    case sbpLineDown:
+        DrawPushButton(ACanvas, R, L"", AState, true, clDefault, clDefault);
+        DrawButtonGlyphArrow(ACanvas, qxInflated(R, ButtonFrameWidth(qxbsNormal)), AState,
+                             ScrollArrowDirection(AHorizontal, AElement));
+        break;
+    default: break;
     }
 }
 
@@ -938,16 +935,15 @@ void TqxUltraFlatLookAndFeelPainter::DrawGroupButton(TqxCanvas* ACanvas, const T
     Fill(ACanvas, r, ButtonFaceColor(AState));
 }
 
-void TqxUltraFlatLookAndFeelPainter::DrawButtonFrame(TqxCanvas* ACanvas, const TRect& R,
-                                                     TqxButtonState AState) const {
+void TqxUltraFlatLookAndFeelPainter::DrawButtonFrame(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const {
     switch (AState) {
-        case qxbsDefault:
-            ACanvas->FrameRect(R, clWindowFrame);
-            ACanvas->FrameRect(qxInflated(R, 1), clWindowFrame);
-            break;
-        case qxbsNormal: ACanvas->FrameRect(R, clBtnText); break;
-        case qxbsDisabled: ACanvas->FrameRect(R, clBtnShadow); break;
-        default: ACanvas->FrameRect(R, clHighlight); break;
+    case qxbsDefault:
+        ACanvas->FrameRect(R, clWindowFrame);
+        ACanvas->FrameRect(qxInflated(R, 1), clWindowFrame);
+        break;
+    case qxbsNormal: ACanvas->FrameRect(R, clBtnText); break;
+    case qxbsDisabled: ACanvas->FrameRect(R, clBtnShadow); break;
+    default: ACanvas->FrameRect(R, clHighlight); break;
     }
 }
 
@@ -978,8 +974,8 @@ void TqxUltraFlatLookAndFeelPainter::DrawInsetHeader(TqxCanvas* ACanvas, const T
                                                      bool AShowEndEllipsis, const String& AText, TFont* AFont,
                                                      TColor ATextColor, TColor ABkColor,
                                                      const TqxDrawBackgroundEvent& AOnDrawBackground) const {
-    DrawCellContent(ACanvas, R, qxInflated(ATextRect, 1), AState, AAlignHorz, AAlignVert, AMultiLine,
-                    AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, false);
+    DrawCellContent(ACanvas, R, qxInflated(ATextRect, 1), AState, AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis,
+                    AText, AFont, ATextColor, ABkColor, AOnDrawBackground, false);
     DrawHeaderFrame(ACanvas, qxInflated(R, 1), ANeighbors, ABorders);
 }
 
@@ -1052,15 +1048,15 @@ void TqxUltraFlatLookAndFeelPainter::DrawScrollBarElement(TqxCanvas* ACanvas, bo
                                                           TqxScrollBarPart AElement, TqxButtonState AState) const {
     if (R.IsEmpty() || (AElement == sbpThumbnail && AState == qxbsDisabled)) return;
     switch (AElement) {
-        case sbpPageUp:
-        case sbpPageDown: DrawScrollBarPage(ACanvas, R, AState); break;
-        case sbpThumbnail: DrawPushButton(ACanvas, R, L"", AState, true, clDefault, clDefault); break;
-        case sbpLineUp:
-        case sbpLineDown:
-            DrawPushButton(ACanvas, R, L"", AState, true, clDefault, clDefault);
-            DrawButtonGlyphArrow(ACanvas, R, AState, ScrollArrowDirection(AHorizontal, AElement));
-            break;
-        default: break;
+    case sbpPageUp:
+    case sbpPageDown: DrawScrollBarPage(ACanvas, R, AState); break;
+    case sbpThumbnail: DrawPushButton(ACanvas, R, L"", AState, true, clDefault, clDefault); break;
+    case sbpLineUp:
+    case sbpLineDown:
+        DrawPushButton(ACanvas, R, L"", AState, true, clDefault, clDefault);
+        DrawButtonGlyphArrow(ACanvas, R, AState, ScrollArrowDirection(AHorizontal, AElement));
+        break;
+    default: break;
     }
 }
 

@@ -134,8 +134,7 @@ public:
     virtual TColor ButtonGlyphColor(TqxButtonState AState, TColor ADefaultColor = clDefault) const;
     virtual TqxButtonState ButtonGlyphState(TqxButtonState AState) const { return AState; }
     virtual void DrawPushButton(TqxCanvas* ACanvas, const TRect& R, const String& ACaption, TqxButtonState AState,
-                                bool AWithFrame = true, TColor AColor = clDefault,
-                                TColor ATextColor = clDefault) const;
+                                bool AWithFrame = true, TColor AColor = clDefault, TColor ATextColor = clDefault) const;
     virtual void DrawGroupButton(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState, Integer AButtonCount,
                                  Integer AButtonIndex, TColor AFrameColor) const;
     virtual void DrawButtonFrame(TqxCanvas*, const TRect&, TqxButtonState) const {}
@@ -172,20 +171,18 @@ public:
                                  const TqxDrawBackgroundEvent& AOnDrawBackground = nullptr) const;
     virtual void DrawHeaderFrame(TqxCanvas*, const TRect&, TqxNeighbors, TqxBorders) const {}
     virtual void InvertHeaderSection(TqxCanvas* ACanvas, const TRect& R) const { ACanvas->InvertRect(R); }
-    virtual void DrawHeaderSection(TqxCanvas* ACanvas, const TRect& R, const TRect& ATextRect,
-                                   TqxNeighbors ANeighbors, TqxBorders ABorders, TqxButtonState AState,
-                                   TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine,
-                                   bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor,
-                                   TColor ABkColor) const;
+    virtual void DrawHeaderSection(TqxCanvas* ACanvas, const TRect& R, const TRect& ATextRect, TqxNeighbors ANeighbors,
+                                   TqxBorders ABorders, TqxButtonState AState, TAlignment AAlignHorz,
+                                   TqxAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                                   const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor) const;
     virtual void DrawHeaderSectionFrame(TqxCanvas*, const TRect&, TqxBorders, TqxButtonState) const {}
     virtual void DrawHeaderSectionContent(TqxCanvas* ACanvas, const TRect& R, const TRect& ATextRect,
                                           TqxButtonState AState, TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
                                           bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont,
                                           TColor ATextColor, TColor ABkColor) const;
-    virtual void DrawHeaderSectionText(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState,
-                                       TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine,
-                                       bool AShowEndEllipsis, const String& AText, TFont* AFont,
-                                       TColor ATextColor) const;
+    virtual void DrawHeaderSectionText(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState, TAlignment AAlignHorz,
+                                       TqxAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                                       const String& AText, TFont* AFont, TColor ATextColor) const;
     virtual void DrawSortOrderMark(TqxCanvas*, const TRect&, bool) const {}
     virtual TqxBorders HeaderVisibleBorders(TqxNeighbors) const { return qxBordersAll; }
     virtual Integer HeaderFrameWidth() const { return 0; }
@@ -203,9 +200,8 @@ public:
     virtual TSize SortOrderMarkSize() const { return TSize(0, 0); }
 
     // Footers, small buttons, tabs, indicator, scroll bar and splitter
-    virtual void DrawFooterCell(TqxCanvas* ACanvas, const TRect& R, TAlignment AAlignHorz,
-                                TqxAlignmentVert AAlignVert, bool AMultiLine, const String& AText, TFont* AFont,
-                                TColor ATextColor, TColor ABkColor,
+    virtual void DrawFooterCell(TqxCanvas* ACanvas, const TRect& R, TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
+                                bool AMultiLine, const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
                                 const TqxDrawBackgroundEvent& AOnDrawBackground = nullptr) const;
     virtual TqxBorders FooterCellSides() const { return qxBordersAll; }
     virtual Integer FooterFrameWidth() const { return 0; }
@@ -248,9 +244,8 @@ public:
                                         const TqxDrawBackgroundEvent& AOnDrawBackground = nullptr) const;
     virtual bool IndicatorOption() const { return true; }
     virtual void DrawScrollBarElement(TqxCanvas*, bool, const TRect&, TqxScrollBarPart, TqxButtonState) const {}
-    virtual void DrawHeaderWithArrows(TqxCanvas* ACanvas, const TRect& R, const String& AText,
-                                      TqxNeighbors ANeighbors, const TqxViewParams& AViewParams,
-                                      TqxHeaderArrows AArrows, Integer AArrowOffset,
+    virtual void DrawHeaderWithArrows(TqxCanvas* ACanvas, const TRect& R, const String& AText, TqxNeighbors ANeighbors,
+                                      const TqxViewParams& AViewParams, TqxHeaderArrows AArrows, Integer AArrowOffset,
                                       const TqxDrawBackgroundEvent& AOnDrawBackground = nullptr) const;
     virtual void DrawAreaBorder(TqxCanvas* ACanvas, const TRect& R) const { DrawControlBorder(ACanvas, R); }
     virtual void DrawToolButton(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const {
@@ -261,8 +256,7 @@ public:
 protected:
     // Shared drawing of the descendants.
     void DrawExpandCross(TqxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const;
-    void DrawSortMark(TqxCanvas* ACanvas, const TRect& R, bool AAscending, TColor ALightColor,
-                      TColor ADarkColor) const;
+    void DrawSortMark(TqxCanvas* ACanvas, const TRect& R, bool AAscending, TColor ALightColor, TColor ADarkColor) const;
     void DrawHeaderArrows(TqxCanvas* ACanvas, const TRect& R, TqxHeaderArrows AArrows, Integer AArrowOffset,
                           TColor AColor) const;
     void DrawIndicatorImage(TqxCanvas* ACanvas, const TRect& R, TqxIndicatorKind AKind) const;
@@ -399,10 +393,9 @@ public:
     bool HotTracksButtons() const override { return true; }
     void DrawCheckBoxFrame(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const override;
     void DrawInsetHeader(TqxCanvas* ACanvas, const TRect& R, const TRect& ATextRect, TqxNeighbors ANeighbors,
-                         TqxBorders ABorders, TqxButtonState AState, TAlignment AAlignHorz,
-                         TqxAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis, const String& AText,
-                         TFont* AFont, TColor ATextColor, TColor ABkColor,
-                         const TqxDrawBackgroundEvent& AOnDrawBackground = nullptr) const override;
+                         TqxBorders ABorders, TqxButtonState AState, TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
+                         bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor,
+                         TColor ABkColor, const TqxDrawBackgroundEvent& AOnDrawBackground = nullptr) const override;
     void DrawHeaderFrame(TqxCanvas* ACanvas, const TRect& R, TqxNeighbors ANeighbors,
                          TqxBorders ABorders) const override;
     void DrawHeaderSectionFrame(TqxCanvas* ACanvas, const TRect& R, TqxBorders ABorders,

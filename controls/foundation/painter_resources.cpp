@@ -50,7 +50,8 @@ void RefreshPattern(bool dark) {
     for (Integer y = 0; y < 8; ++y)
         for (Integer x = 0; x < 8; ++x) {
             const bool odd = (x + y) % 2 != 0;
-            bitmap->Canvas()->SetPixels(x, y, dark ? (odd ? cl3DDkShadow : clBlack) : (odd ? clBtnHighlight : clBtnFace));
+            bitmap->Canvas()->SetPixels(x, y,
+                                        dark ? (odd ? cl3DDkShadow : clBlack) : (odd ? clBtnHighlight : clBtnFace));
         }
 }
 
@@ -174,8 +175,8 @@ void TqxRadioButtonImageList::BuildPattern() {
     }
 
     auto inner = [&](Integer column, Integer row) {
-        const bool lower = lowerRight(row, column) ||
-                           ((h - 1) * (w - column - 1) == row * (w - 1) && column > w / 2 - 1);
+        const bool lower =
+            lowerRight(row, column) || ((h - 1) * (w - column - 1) == row * (w - 1) && column > w / 2 - 1);
         at(column, row) = lower ? 4 : 3;
     };
     auto isRing = [&](Integer x, Integer y) { return at(x, y) == 1 || at(x, y) == 2; };
@@ -233,15 +234,17 @@ void TqxRadioButtonImageList::Fill() {
                             focused || state == hot || state == pressed || (second && state != disabled);
                         if (kind == 3) {
                             // Until the Office 2003 colours exist: the ultra-flat body, a text ring.
-                            body = state == normal ? clWindow
-                                   : state == hot  ? UltraFlatHotColor()
+                            body = state == normal    ? clWindow
+                                   : state == hot     ? UltraFlatHotColor()
                                    : state == pressed ? UltraFlatPressedColor()
                                                       : clBtnFace;
                             ring = state == disabled ? clGrayText : highlighted ? clHighlight : clBtnText;
                         } else if (state == disabled)
                             body = clBtnFace;
                         else if (kind == 2)
-                            body = state == hot ? UltraFlatHotColor() : state == pressed ? UltraFlatPressedColor() : clWindow;
+                            body = state == hot       ? UltraFlatHotColor()
+                                   : state == pressed ? UltraFlatPressedColor()
+                                                      : clWindow;
                         else
                             body = state == pressed ? clBtnFace : clWindow;
                         if (kind == 2) ring = highlighted ? clHighlight : clBtnShadow;
@@ -252,8 +255,9 @@ void TqxRadioButtonImageList::Fill() {
                         colours[3] = kind == 0 ? cl3DLight : kind == 1 ? cl3DDkShadow : body;
                         colours[4] = kind <= 1 ? cl3DLight : body;
                         colours[5] = body;
-                        colours[6] = !checked ? body : state == disabled ? (kind == 3 ? clGrayText : clBtnShadow)
-                                                                         : clWindowText;
+                        colours[6] = !checked            ? body
+                                     : state == disabled ? (kind == 3 ? clGrayText : clBtnShadow)
+                                                         : clWindowText;
                         uint32_t rgb[7];
                         for (int i = 0; i < 7; ++i) {
                             const COLORREF c = Rgb(colours[i]);

@@ -29,8 +29,7 @@ void TqxComponent::UpdateFakeLinks() {
     if (!ComponentState().Contains(csDesigning) || ComponentState().Contains(csDestroying) || !Owner()) return;
     std::vector<TComponent*> list;
     GetFakeComponentLinks(list);
-    for (int i = 0; i < FakeComponentLinkCount; ++i)
-        links_[i] = i < static_cast<int>(list.size()) ? list[i] : nullptr;
+    for (int i = 0; i < FakeComponentLinkCount; ++i) links_[i] = i < static_cast<int>(list.size()) ? list[i] : nullptr;
 }
 
 // TqxObjectList

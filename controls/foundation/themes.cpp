@@ -16,9 +16,9 @@
 namespace {
 
 const wchar_t* const kThemeClassNames[qdThemeClassCount] = {
-    L"Button",   L"Clock",   L"ComboBox",  L"Edit",       L"ExplorerBar", L"Header",  L"ListView",   L"Menu",
-    L"Page",     L"Progress", L"Rebar",    L"ScrollBar",  L"Spin",        L"StartPanel", L"Status", L"Tab",
-    L"TaskBand", L"TaskBar", L"ToolBar",   L"ToolTip",    L"TrackBar",    L"TrayNotify", L"TreeView", L"Window"};
+    L"Button",   L"Clock",    L"ComboBox", L"Edit",      L"ExplorerBar", L"Header",     L"ListView", L"Menu",
+    L"Page",     L"Progress", L"Rebar",    L"ScrollBar", L"Spin",        L"StartPanel", L"Status",   L"Tab",
+    L"TaskBand", L"TaskBar",  L"ToolBar",  L"ToolTip",   L"TrackBar",    L"TrayNotify", L"TreeView", L"Window"};
 
 using TLibrary = TOwnedHandle<HMODULE, &FreeLibrary>;
 
@@ -93,9 +93,9 @@ void BindThemeLibrary(const wchar_t* ALibraryName) {
     if (!winXPOrLater) return;
     library.Reset(LoadLibraryW(ALibraryName));
     if (!library) return;
-#define QD_BIND(Name)                                                                              \
-    functions.Name = reinterpret_cast<decltype(functions.Name)>(                                   \
-        reinterpret_cast<void*>(GetProcAddress(library, #Name)));                                  \
+#define QD_BIND(Name)                                                                                        \
+    functions.Name =                                                                                         \
+        reinterpret_cast<decltype(functions.Name)>(reinterpret_cast<void*>(GetProcAddress(library, #Name))); \
     if (functions.Name) ++boundCount;
     QD_THEME_FUNCTIONS(QD_BIND)
 #undef QD_BIND
@@ -124,9 +124,7 @@ bool ThemeClassesUsable(TqdThemeClasses AClasses) {
     return true;
 }
 
-bool ThemeClassUsable(TqdThemeClass AClass) {
-    return stylesActive && library && CachedThemeHandle(AClass) != nullptr;
-}
+bool ThemeClassUsable(TqdThemeClass AClass) { return stylesActive && library && CachedThemeHandle(AClass) != nullptr; }
 
 HTHEME CachedThemeHandle(TqdThemeClass AClass, const wchar_t* AClassList) {
     if (!ThemeClassesUsable(0)) return nullptr;
@@ -135,7 +133,9 @@ HTHEME CachedThemeHandle(TqdThemeClass AClass, const wchar_t* AClassList) {
         if (!AClassList || AnsiUpperCase(AClassList) == AnsiUpperCase(entry.ClassList)) return entry.Handle;
         CloseThemeHandle(AClass);
     }
-    String list = AClassList ? String(AClassList) : !entry.ClassList.empty() ? entry.ClassList : kThemeClassNames[AClass];
+    String list = AClassList                 ? String(AClassList)
+                  : !entry.ClassList.empty() ? entry.ClassList
+                                             : kThemeClassNames[AClass];
     HTHEME handle = functions.OpenThemeData(nullptr, list.c_str());
     if (!handle) {
         entry.ClassList.clear();
@@ -182,8 +182,7 @@ HRESULT DrawThemeBackground(HTHEME ATheme, HDC DC, int APartId, int AStateId, co
     return functions.DrawThemeBackground(ATheme, DC, APartId, AStateId, R, AClip);
 }
 
-HRESULT DrawThemeBackgroundByRef(HTHEME ATheme, HDC DC, int APartId, int AStateId, const TRect& R,
-                                 const TRect* AClip) {
+HRESULT DrawThemeBackgroundByRef(HTHEME ATheme, HDC DC, int APartId, int AStateId, const TRect& R, const TRect* AClip) {
     return functions.DrawThemeBackground(ATheme, DC, APartId, AStateId, R.AsRect(), AClip ? AClip->AsRect() : nullptr);
 }
 
@@ -194,8 +193,8 @@ HRESULT DrawThemeBackgroundClipped(HTHEME ATheme, HDC DC, int APartId, int AStat
 
 HRESULT DrawThemeText(HTHEME ATheme, HDC DC, int APartId, int AStateId, const String& AText, DWORD AFlags,
                       DWORD AFlags2, const RECT* R) {
-    return functions.DrawThemeText(ATheme, DC, APartId, AStateId, AText.c_str(), static_cast<int>(AText.size()),
-                                   AFlags, AFlags2, R);
+    return functions.DrawThemeText(ATheme, DC, APartId, AStateId, AText.c_str(), static_cast<int>(AText.size()), AFlags,
+                                   AFlags2, R);
 }
 
 HRESULT DrawThemeTextAnsi(HTHEME ATheme, HDC DC, int APartId, int AStateId, const AnsiString& AText, DWORD AFlags,
@@ -210,8 +209,7 @@ HRESULT GetThemeBackgroundContentRect(HTHEME ATheme, HDC DC, int APartId, int AS
 
 HRESULT GetThemeBackgroundContentRectByRef(HTHEME ATheme, HDC DC, int APartId, int AStateId, const TRect& ABounds,
                                            TRect& AContent) {
-    return functions.GetThemeBackgroundContentRect(ATheme, DC, APartId, AStateId, ABounds.AsRect(),
-                                                   AContent.AsRect());
+    return functions.GetThemeBackgroundContentRect(ATheme, DC, APartId, AStateId, ABounds.AsRect(), AContent.AsRect());
 }
 
 HRESULT GetThemePartSize(HTHEME ATheme, HDC DC, int APartId, int AStateId, const RECT* R, THEMESIZE ASizeKind,
@@ -263,4 +261,5 @@ HRESULT DrawThemeParentBackground(HWND AWnd, HDC DC, const TRect* R) {
 }  // namespace qd
 
 // Start-up binds the library; shut-down frees it.
-QV_UNIT(kUnitControlsFoundation + 1, ControlsThemes, [] { BindThemeLibrary(); }, ReleaseThemeLibrary);
+QV_UNIT(
+    kUnitControlsFoundation + 1, ControlsThemes, [] { BindThemeLibrary(); }, ReleaseThemeLibrary);

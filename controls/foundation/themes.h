@@ -16,9 +16,30 @@
 
 // Theme classes by index; a set of them is a 24-bit mask, bit i for class i.
 enum TqdThemeClass {
-    totButton, totClock, totComboBox, totEdit, totExplorerBar, totHeader, totListView, totMenu,
-    totPage, totProgress, totRebar, totScrollBar, totSpin, totStartPanel, totStatus, totTab,
-    totTaskBand, totTaskBar, totToolBar, totToolTip, totTrackBar, totTrayNotify, totTreeView, totWindow
+    totButton,
+    totClock,
+    totComboBox,
+    totEdit,
+    totExplorerBar,
+    totHeader,
+    totListView,
+    totMenu,
+    totPage,
+    totProgress,
+    totRebar,
+    totScrollBar,
+    totSpin,
+    totStartPanel,
+    totStatus,
+    totTab,
+    totTaskBand,
+    totTaskBar,
+    totToolBar,
+    totToolTip,
+    totTrackBar,
+    totTrayNotify,
+    totTreeView,
+    totWindow
 };
 constexpr int qdThemeClassCount = 24;
 using TqdThemeClasses = unsigned;
@@ -27,19 +48,55 @@ constexpr TqdThemeClasses qdThemeClassBit(TqdThemeClass AClass) { return 1u << A
 const wchar_t* ThemeClassName(TqdThemeClass AClass);
 
 // The names bound from the library, in binding order.
-#define QD_THEME_FUNCTIONS(X)                                                                        \
-    X(CloseThemeData) X(DrawThemeBackground) X(DrawThemeEdge) X(DrawThemeIcon)                       \
-    X(DrawThemeParentBackground) X(DrawThemeText) X(EnableThemeDialogTexture) X(GetCurrentThemeName) \
-    X(GetThemeAppProperties) X(GetThemeBackgroundContentRect) X(GetThemeBackgroundRegion)            \
-    X(GetThemeBackgroundExtent) X(GetThemeBool) X(GetThemeColor) X(GetThemeDocumentationProperty)    \
-    X(GetThemeEnumValue) X(GetThemeFilename) X(GetThemeFont) X(GetThemeInt) X(GetThemeIntList)       \
-    X(GetThemeMargins) X(GetThemeMetric) X(GetThemePartSize) X(GetThemePosition)                     \
-    X(GetThemePropertyOrigin) X(GetThemeRect) X(GetThemeString) X(GetThemeSysBool)                  \
-    X(GetThemeSysColor) X(GetThemeSysColorBrush) X(GetThemeSysFont) X(GetThemeSysInt)                \
-    X(GetThemeSysSize) X(GetThemeSysString) X(GetThemeTextExtent) X(GetThemeTextMetrics)             \
-    X(GetWindowTheme) X(HitTestThemeBackground) X(IsAppThemed) X(IsThemeActive) X(IsThemePartDefined) \
-    X(IsThemeBackgroundPartiallyTransparent) X(IsThemeDialogTextureEnabled) X(OpenThemeData)         \
-    X(SetThemeAppProperties) X(SetWindowTheme)
+// clang-format off
+#define QD_THEME_FUNCTIONS(X) \
+    X(CloseThemeData) \
+    X(DrawThemeBackground) \
+    X(DrawThemeEdge) \
+    X(DrawThemeIcon) \
+    X(DrawThemeParentBackground) \
+    X(DrawThemeText) \
+    X(EnableThemeDialogTexture) \
+    X(GetCurrentThemeName) \
+    X(GetThemeAppProperties) \
+    X(GetThemeBackgroundContentRect) \
+    X(GetThemeBackgroundRegion) \
+    X(GetThemeBackgroundExtent) \
+    X(GetThemeBool) \
+    X(GetThemeColor) \
+    X(GetThemeDocumentationProperty) \
+    X(GetThemeEnumValue) \
+    X(GetThemeFilename) \
+    X(GetThemeFont) \
+    X(GetThemeInt) \
+    X(GetThemeIntList) \
+    X(GetThemeMargins) \
+    X(GetThemeMetric) \
+    X(GetThemePartSize) \
+    X(GetThemePosition) \
+    X(GetThemePropertyOrigin) \
+    X(GetThemeRect) \
+    X(GetThemeString) \
+    X(GetThemeSysBool) \
+    X(GetThemeSysColor) \
+    X(GetThemeSysColorBrush) \
+    X(GetThemeSysFont) \
+    X(GetThemeSysInt) \
+    X(GetThemeSysSize) \
+    X(GetThemeSysString) \
+    X(GetThemeTextExtent) \
+    X(GetThemeTextMetrics) \
+    X(GetWindowTheme) \
+    X(HitTestThemeBackground) \
+    X(IsAppThemed) \
+    X(IsThemeActive) \
+    X(IsThemePartDefined) \
+    X(IsThemeBackgroundPartiallyTransparent) \
+    X(IsThemeDialogTextureEnabled) \
+    X(OpenThemeData) \
+    X(SetThemeAppProperties) \
+    X(SetWindowTheme)
+// clang-format on
 
 // One pointer per bound name; nil when the library or the name is missing.
 struct TqdThemeFunctions {
@@ -73,16 +130,16 @@ HRESULT DrawThemeBackgroundClipped(HTHEME ATheme, HDC DC, int APartId, int AStat
 HRESULT DrawThemeText(HTHEME ATheme, HDC DC, int APartId, int AStateId, const String& AText, DWORD AFlags,
                       DWORD AFlags2, const RECT* R);
 // An 8-bit text in the system code page.
-HRESULT DrawThemeTextAnsi(HTHEME ATheme, HDC DC, int APartId, int AStateId, const AnsiString& AText,
-                          DWORD AFlags, DWORD AFlags2, const RECT* R);
+HRESULT DrawThemeTextAnsi(HTHEME ATheme, HDC DC, int APartId, int AStateId, const AnsiString& AText, DWORD AFlags,
+                          DWORD AFlags2, const RECT* R);
 HRESULT GetThemeBackgroundContentRect(HTHEME ATheme, HDC DC, int APartId, int AStateId, const RECT* ABounds,
                                       RECT* AContent);
 HRESULT GetThemeBackgroundContentRectByRef(HTHEME ATheme, HDC DC, int APartId, int AStateId, const TRect& ABounds,
                                            TRect& AContent);
 HRESULT GetThemePartSize(HTHEME ATheme, HDC DC, int APartId, int AStateId, const RECT* R, THEMESIZE ASizeKind,
                          SIZE* ASize);
-HRESULT GetThemePartSizeByRef(HTHEME ATheme, HDC DC, int APartId, int AStateId, const TRect& R,
-                              THEMESIZE ASizeKind, TSize& ASize);
+HRESULT GetThemePartSizeByRef(HTHEME ATheme, HDC DC, int APartId, int AStateId, const TRect& R, THEMESIZE ASizeKind,
+                              TSize& ASize);
 HRESULT GetThemePartSizeNoRect(HTHEME ATheme, HDC DC, int APartId, int AStateId, THEMESIZE ASizeKind, TSize& ASize);
 HRESULT GetThemeBackgroundRegion(HTHEME ATheme, HDC DC, int APartId, int AStateId, const RECT* R, HRGN* ARegion);
 HRESULT DrawThemeEdge(HTHEME ATheme, HDC DC, int APartId, int AStateId, const RECT* ADest, UINT AEdge, UINT AFlags,

@@ -110,10 +110,10 @@ void TqxTimer::TimeOut() {
 // Cursors and the unit's start-up and shut-down
 
 const wchar_t* const qxCursorResourceNames[15] = {
-    L"QX_DRAGCOPYCURSOR",   L"QX_FULLSCROLLCURSOR", L"QX_HORSCROLLCURSOR",  L"QX_VERSCROLLCURSOR",
-    L"QX_UPSCROLLCURSOR",   L"QX_RIGHTSCROLLCURSOR", L"QX_DOWNSCROLLCURSOR", L"QX_LEFTSCROLLCURSOR",
-    L"QX_REMOVECURSOR",     L"QX_VERTSIZECURSOR",   L"QX_HORZSIZECURSOR",   L"QX_MULTIDRAGCURSOR",
-    L"QX_NODROPCURSOR",     L"QX_DRAGCURSOR",       L"QX_HANDPOINTCURSOR"};
+    L"QX_DRAGCOPYCURSOR", L"QX_FULLSCROLLCURSOR",  L"QX_HORSCROLLCURSOR",  L"QX_VERSCROLLCURSOR",
+    L"QX_UPSCROLLCURSOR", L"QX_RIGHTSCROLLCURSOR", L"QX_DOWNSCROLLCURSOR", L"QX_LEFTSCROLLCURSOR",
+    L"QX_REMOVECURSOR",   L"QX_VERTSIZECURSOR",    L"QX_HORZSIZECURSOR",   L"QX_MULTIDRAGCURSOR",
+    L"QX_NODROPCURSOR",   L"QX_DRAGCURSOR",        L"QX_HANDPOINTCURSOR"};
 
 HMODULE MonitorFunctionsLibrary() { return user32Library; }
 
@@ -122,7 +122,8 @@ namespace {
 void StartControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     for (int i = 0; i < 15; ++i)
-        Screen->SetCursors(static_cast<TCursor>(crqxDragCopy + i), LoadCursorResource(instance, qxCursorResourceNames[i]));
+        Screen->SetCursors(static_cast<TCursor>(crqxDragCopy + i),
+                           LoadCursorResource(instance, qxCursorResourceNames[i]));
     user32Library.Reset(LoadLibraryW(L"USER32"));
 }
 

@@ -261,12 +261,8 @@ TEST(RotateBitmap, TurnsAndMirrorsThePixels) {
         Integer width, height;
         TPoint red, blue;
     } cases[] = {
-        {0, true, 3, 2, {0, 1}, {2, 1}},
-        {1, false, 2, 3, {0, 2}, {0, 0}},
-        {2, false, 2, 3, {1, 0}, {1, 2}},
-        {3, false, 3, 2, {2, 1}, {0, 1}},
-        {1, true, 2, 3, {0, 0}, {0, 2}},
-        {3, true, 3, 2, {2, 0}, {0, 0}},
+        {0, true, 3, 2, {0, 1}, {2, 1}},  {1, false, 2, 3, {0, 2}, {0, 0}}, {2, false, 2, 3, {1, 0}, {1, 2}},
+        {3, false, 3, 2, {2, 1}, {0, 1}}, {1, true, 2, 3, {0, 0}, {0, 2}},  {3, true, 3, 2, {2, 0}, {0, 0}},
     };
     for (const auto& c : cases) {
         TBitmap b;
