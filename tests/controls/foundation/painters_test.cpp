@@ -157,6 +157,39 @@ TEST_F(PainterFixture, APressedCaptionShiftsInTheClassicLooksAndTurnsHighlightTe
     EXPECT_GT(Count(clBtnShadow), 0);  // embossed
 }
 
+TEST_F(PainterFixture, AnOddButtonHeightPlacesTheCaptionAsTheEvenHeightBelowIt) {
+    auto captionTop = [&](Integer height) {
+        Reset(60, 40);
+        Flat()->DrawPushButton(canvas.get(), Rect(0, 0, 60, height), L"Wg", qxbsNormal, false, clWhite, clRed);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (At(x, y) == Rgb(clRed)) return y;
+        return -1;
+    };
+    EXPECT_EQ(captionTop(25), captionTop(24));
+    // Below 18 pixels the top moves up one as well.
+    EXPECT_EQ(captionTop(17), captionTop(16));
+    EXPECT_NE(captionTop(16), -1);
+}
+
+TEST_F(PainterFixture, StandardHeaderWithArrowsFramesOnlyTheSidesWithoutNeighbours) {
+    const TRect r(2, 2, 38, 22);
+    TqxViewParams params;
+    params.Color = clBtnFace;
+    params.TextColor = clBtnText;
+    Standard()->DrawHeaderWithArrows(canvas.get(), r, L"", TqxNeighbors{nLeft, nRight}, params, haNone, 0);
+    ExpectProbes(*this, r, {{10, 0, clBlack}, {10, -1, clBlack}, {0, 10, clBtnHighlight}, {-1, 10, clBtnShadow}},
+                 "both neighbours");
+    Reset(40, 30);
+    Standard()->DrawHeaderWithArrows(canvas.get(), r, L"", {}, params, haBoth, 5);
+    ExpectProbes(*this, r, {{0, 10, clBlack}, {-1, 10, clBlack}}, "no neighbours");
+    // The arrows, inside the frame.
+    int arrows = 0;
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+        for (int x = r.Left + 2; x < r.Right - 2; ++x) arrows += At(x, y) == Rgb(clWindowText);
+    EXPECT_GT(arrows, 4);
+}
+
 TEST_F(PainterFixture, CheckBoxFramesAndMarks) {
     const struct {
         const TqxCustomLookAndFeelPainter* painter;
