@@ -11,7 +11,8 @@
 // Defining its descriptor (one .cpp; the body describes the published part, see
 // class_builder.h; an empty body publishes nothing new):
 //     QV_DEFINE_CLASS(TFoo) {
-//         c.Property(L"Caption", &TFoo::Caption, &TFoo::SetCaption);
+//         c.Publish(L"Align");                                        // declared by a base
+//         c.Property(L"Caption", &TFoo::Caption, &TFoo::SetCaption);  // its own
 //     }
 // The definition also enters the class in the name registry (FindClass) when the
 // program starts, as long as its object file is linked. A class created only from
