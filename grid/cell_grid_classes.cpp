@@ -24,7 +24,7 @@ QV_DEFINE_CLASS(TCellGrid) {
     c.Property(L"CellDecLength", &G::CellDecLength, &G::SetCellDecLength).Default(2);
     c.Property(L"CellColor", &G::CellColor, &G::SetCellColor).Type(TypeInfoTColor()).Default(clWhite);
     // Stream default 9: a size of 9 chosen while designing is not stored.
-    c.Property(L"CellFontSize", &G::CellFontSize, &G::SetCellFontSize).Default(9);
+    c.Property(L"CellFontSize", &G::CellFontSize, &G::SetCellFontSize).Default(8);
     c.Property(L"CellFontColor", &G::CellFontColor, &G::SetCellFontColor).Type(TypeInfoTColor()).Default(clBlack);
     c.Property(L"CellFontStyle", &G::CellFontStyle, &G::SetCellFontStyle).Default(TFontStyles());
     c.Property(L"ColCount", &G::ColCount, &G::SetColCount).Default(5);
