@@ -42,7 +42,13 @@ TMenuStyler::TMenuStyler(TComponent* AOwner) : TComponent(AOwner), font_(std::ma
         form_ = dynamic_cast<TScrollingWinControl*>(AOwner);
         if (!form_) throw EInvalidCast(L"Invalid class typecast");
     }
-    if (Screen && Screen->MenuFont()) font_->Assign(Screen->MenuFont());
+    if (Screen && Screen->MenuFont()) {
+        font_->Assign(Screen->MenuFont());
+        // The menu font's face and size, at the published defaults of character set
+        // and pitch: a form that chose those defaults must read back what it wrote.
+        font_->SetCharset(DEFAULT_CHARSET);
+        font_->SetPitch(fpDefault);
+    }
     selectFontColor_ = font_->Color();
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof(version);
