@@ -5,6 +5,7 @@
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
+#include "script/compiler/il_parser.h"
 #include "script/core/host_classes.h"
 #include "script/core/run_guard.h"
 #include "script/core/statements.h"
@@ -259,6 +260,18 @@ void TscScript::ClearRTTIModules() {
         if (dynamic_cast<TscRTTIModule*>(object) || (symbol && symbol->OwnerTag == kModuleOwnerTag)) FreeItemAt(i);
     }
     ModulesCreated = false;
+}
+
+// ---- compiling and running -------------------------------------------------------
+
+bool TscScript::Compile() {
+    ErrorMessage.clear();
+    TscILParser parser(this);
+    parser.SelectLanguage(syntaxType_);
+    if (parser.MakeIL(lines_->Text())) parser.MakeScript();
+    if (!ErrorMessage.empty()) return false;
+    ErrorPosition.clear();
+    return true;
 }
 
 // ---- running -------------------------------------------------------------------

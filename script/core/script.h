@@ -91,7 +91,12 @@ public:
     void CreateRTTIModules();
     void ClearRTTIModules();
 
-    // ---- running ----
+    // ---- compiling and running ----
+    // Compiles Lines in the language SyntaxType into this script's items and
+    // program (adding to what is there). False with ErrorMessage, ErrorPosition
+    // and ErrorUnit describing the first error. An unknown language, a grammar
+    // that names a rule it lacks and a unit file that cannot be read raise.
+    bool Compile();
     // Runs the program. The run flags are cleared before and after, also when an
     // exception leaves, which propagates.
     void Execute();
