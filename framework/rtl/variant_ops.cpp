@@ -12,6 +12,20 @@ namespace {
 
 bool IsText(const Variant& value) { return VarIsStr(value); }
 
+// Integer kinds of every width and sign (not Boolean).
+bool IsWhole(const Variant& value) {
+    switch (value.Type()) {
+        case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
+        case varInt64: return true;
+        default: return false;
+    }
+}
+
+// Whole numbers and the binary floats (not currency, dates or Booleans).
+bool IsNumber(const Variant& value) {
+    return IsWhole(value) || value.Type() == varSingle || value.Type() == varDouble;
+}
+
 bool IsPlain(const Variant& value) {
     if (value.IsArray()) return false;
     switch (value.Type()) {
@@ -110,6 +124,21 @@ int Compare(const Variant& left, const Variant& right) {
     if ((IsText(left) || left.IsEmpty()) && (IsText(right) || right.IsEmpty())) {
         const int result = AnsiCompareStr(VarToStr(left), VarToStr(right));
         return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    }
+    // Numbers of the plain kinds compare by value here: the automation layer
+    // refuses some mixed kinds (an unsigned 16-bit against a 32-bit integer).
+    if (IsNumber(left) && IsNumber(right)) {
+        if (IsWhole(left) && IsWhole(right)) {
+            const Int64 a = left.AsInt64();
+            const Int64 b = right.AsInt64();
+            return a < b ? -1 : (a > b ? 1 : 0);
+        }
+        const double a = left.AsDouble();
+        const double b = right.AsDouble();
+        if (a == b) return 0;
+        if (a < b) return -1;
+        if (a > b) return 1;
+        RaiseInvalidOp();  // NaN
     }
     Variant a, b;
     Prepare(left, right, a, b);

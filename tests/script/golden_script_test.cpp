@@ -5,7 +5,8 @@
 //   // expect compile error: <unit ><line>:<column> <message>
 //   // expect runtime error: <message>  the exception that leaves the program
 //   // locale: second                   format settings of a day-first locale
-// Scripts print through Print(Value). Units named in uses clauses come from
+// Scripts print through Print(Value); Get(Name) answers "got " and the name.
+// Units named in uses clauses come from
 // golden/*.pu files. The host object Host (class TGoldenHost) is registered
 // from its published properties with two module methods.
 #include <gtest/gtest.h>
@@ -122,6 +123,9 @@ public:
         Output.push_back(VarToStr(caller->GetParam(0)));
         return Variant();
     }
+    Variant Get(TObject*, TClass, const String&, TscMethodHelper* caller) {
+        return L"got " + VarToStr(caller->GetParam(0));
+    }
     void GetUnit(TscScript*, const String& unitName, String& unitText) { unitText = ReadGolden(ResourceId(unitName)); }
     Variant HostMethod(TObject* instance, TClass, const String& name, TscMethodHelper* caller) {
         auto* host = static_cast<TGoldenHost*>(instance);
@@ -174,6 +178,8 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
     script->AddObject(L"Host", &host);
     script->AddMethod(L"procedure Print(Value: Variant)", String(), String(),
                       TscMethodCallback(&services, &TGoldenServices::Print));
+    script->AddMethod(L"function Get(Name: String): Variant", String(), String(),
+                      TscMethodCallback(&services, &TGoldenServices::Get));
     script->SetOnGetUnit(TscGetUnitEvent(&services, &TGoldenServices::GetUnit));
     script->Lines()->SetText(source);
 
