@@ -4,6 +4,8 @@
 #include "framework/rtl/win32.h"
 #include <oleauto.h>
 
+#include <cmath>
+
 #include "framework/rtl/variant.h"
 
 #include "framework/rtl/strings.h"
@@ -98,6 +100,35 @@ Variant Combine(const Variant& left, const Variant& right, OleBinary operation, 
     if (left.IsNull() || right.IsNull()) {
         if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidOp();
         return Null;
+    }
+    // The common kinds are computed here as the automation layer computes
+    // them: 32-bit integers widen to 64 bits, doubles stay doubles.
+    const TVarType leftType = left.Type();
+    const TVarType rightType = right.Type();
+    if (operation == VarAdd || operation == VarSub || operation == VarMul) {
+        const bool leftWhole = leftType == varInteger || leftType == varInt64;
+        const bool rightWhole = rightType == varInteger || rightType == varInt64;
+        if (leftWhole && rightWhole) {
+            const __int128 x = left.AsInt64();
+            const __int128 y = right.AsInt64();
+            const __int128 exact = operation == VarAdd ? x + y : (operation == VarSub ? x - y : x * y);
+            if (leftType == varInteger && rightType == varInteger && exact >= INT32_MIN && exact <= INT32_MAX) {
+                return Variant(static_cast<int>(exact));
+            }
+            if (exact > INT64_MAX || exact < INT64_MIN) throw EVariantOverflowError(L"Arithmetic overflow");
+            return Variant(static_cast<long long>(exact));
+        }
+        const bool leftNumber = leftWhole || leftType == varDouble;
+        const bool rightNumber = rightWhole || rightType == varDouble;
+        if (leftNumber && rightNumber) {
+            const double x = left.AsDouble();
+            const double y = right.AsDouble();
+            const double result = operation == VarAdd ? x + y : (operation == VarSub ? x - y : x * y);
+            if (!std::isfinite(result) && std::isfinite(x) && std::isfinite(y)) {
+                throw EVariantOverflowError(L"Arithmetic overflow");
+            }
+            return Variant(result);
+        }
     }
     Variant a, b;
     Prepare(left, right, a, b);
@@ -201,6 +232,14 @@ Variant operator+(const Variant& left, const Variant& right) {
         return Variant(VarToStr(left) + VarToStr(right));
     }
     return Combine(left, right, VarAdd, false);
+}
+
+Variant operator+(Variant&& left, const Variant& right) {
+    if (left.type_ == varString && IsText(right)) {
+        left.string_ += right.Type() == varString ? right.string_ : VarToStr(right);
+        return std::move(left);
+    }
+    return static_cast<const Variant&>(left) + right;
 }
 
 Variant operator-(const Variant& left, const Variant& right) { return Combine(left, right, VarSub, false); }
