@@ -386,3 +386,24 @@ Variant TscProcVariable::GetValue() {
     local->RootStatement()->Execute();
     return HasResult ? static_cast<TscCustomVariable*>(Target)->GetValue() : Null;
 }
+
+Integer TscProcVariable::SaveLocals() {
+    if (localsOfCount_ != localScript_->Count()) {
+        locals_.clear();
+        for (Integer i = 0; i < localScript_->Count(); ++i) {
+            auto* item = dynamic_cast<TscCustomVariable*>(localScript_->Items(i));
+            if (dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)) locals_.push_back(item);
+        }
+        localsOfCount_ = localScript_->Count();
+    }
+    for (TscCustomVariable* item : locals_) savedValues_.emplace_back(item, item->Value);
+    return static_cast<Integer>(locals_.size());
+}
+
+void TscProcVariable::RestoreLocals(Integer count) {
+    const size_t first = savedValues_.size() - static_cast<size_t>(count);
+    for (size_t i = first; i < savedValues_.size(); ++i) {
+        savedValues_[i].first->Value = std::move(savedValues_[i].second);
+    }
+    savedValues_.resize(first);
+}

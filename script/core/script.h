@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/component.h"
@@ -187,6 +188,15 @@ public:
     bool Executing = false;
     bool HasResult;
 
+    // A recursive call keeps the values of the running call's variables and
+    // parameters: SaveLocals pushes them, RestoreLocals(count) pops them back.
+    Integer SaveLocals();
+    void RestoreLocals(Integer count);
+
 private:
     TscScript* localScript_;
+    std::vector<TscCustomVariable*> locals_;  // the local script's variables and parameters
+    Integer localsOfCount_ = -1;              // the local script's item count they were listed at
+    // A stack of saved values, one group per recursive call.
+    std::vector<std::pair<TscCustomVariable*, Variant>> savedValues_;
 };
