@@ -51,6 +51,22 @@ begin
   Result := calls;
 end;
 
+function Keeper: Integer;
+var
+  kept: Integer;
+begin
+  kept := kept + 1;
+  Result := kept;
+end;
+
+procedure Hides;
+var
+  a: String;
+begin
+  a := 'local a';
+  Print(a);
+end;
+
 begin
   First;
   a := 1;
@@ -61,4 +77,9 @@ begin
   Print(Outer(5));            // expect: 12
   Print(Counter);             // expect: 101
   Print(Counter);             // expect: 101
+  Print(Keeper);              // expect: 1
+  Print(Keeper);              // expect: 2
+  a := 5;
+  Hides;                      // expect: local a
+  Print(a);                   // expect: 5
 end.
