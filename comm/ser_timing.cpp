@@ -1,6 +1,7 @@
 #include "comm/ser_timing.h"
 
 #include "framework/rtl/win32.h"
+#include "framework/vcl/messages.h"
 #include <mmsystem.h>
 
 namespace {
@@ -43,12 +44,11 @@ bool TicksExpired(const TTickTimer& timer) {
 bool PumpOneMessage() {
     MSG message;
     if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
-    if (message.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(message.wParam));
-    } else {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    // The quit stays for the loop that owns it; answering false ends a caller's
+    // "while there are messages" loop, which would otherwise take it again forever.
+    if (RepostQuitMessage(message)) return false;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
     return true;
 }
 

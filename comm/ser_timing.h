@@ -21,7 +21,8 @@ void StartTicks(TTickTimer& timer, Cardinal ticks);
 bool TicksExpired(const TTickTimer& timer);
 
 // Handles one pending message of this thread, if any; a quit message is posted
-// again instead of being dispatched. Returns whether there was one.
+// again instead of being dispatched. Returns whether one other than the quit
+// message was handled.
 bool PumpOneMessage();
 
 inline bool FlagIsSet(Cardinal value, Cardinal bit) { return (value & bit) != 0; }

@@ -1,5 +1,7 @@
 #include "framework/rtl/component.h"
 
+#include "framework/rtl/basic_actions.h"
+
 #include <algorithm>
 
 QV_DEFINE_CLASS(TComponent) {
@@ -188,3 +190,15 @@ void TComponent::SetInline(bool Value) {
 
 void TComponent::Updating() { state_.Include(csUpdating); }
 void TComponent::Updated() { state_.Exclude(csUpdating); }
+
+bool TComponent::ExecuteAction(TBasicAction* Action) {
+    if (!Action || !Action->HandlesTarget(this)) return false;
+    Action->ExecuteTarget(this);
+    return true;
+}
+
+bool TComponent::UpdateAction(TBasicAction* Action) {
+    if (!Action || !Action->HandlesTarget(this)) return false;
+    Action->UpdateTarget(this);
+    return true;
+}

@@ -20,6 +20,7 @@
 
 class TReader;
 class TWriter;
+class TBasicAction;
 
 enum TOperation { opInsert, opRemove };
 
@@ -92,6 +93,11 @@ public:
 
     // Reads this component's properties and children (the base: Reader->ReadData(this)).
     virtual void ReadState(TReader* Reader);
+
+    // Target-driven actions offered to this component: when the action handles
+    // it, the action runs (or updates) on it and the answer is true.
+    virtual bool ExecuteAction(TBasicAction* Action);
+    virtual bool UpdateAction(TBasicAction* Action);
 
 protected:
     void BeforeDestruction() override;

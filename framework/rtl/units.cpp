@@ -9,6 +9,7 @@ namespace {
 struct Unit {
     int order;
     String name;
+    String after;  // the unit that must start first ("" none)
     TUnitProc initialize;
     TUnitProc finalize;
     bool started;
@@ -28,24 +29,64 @@ UnitTable& Table() {
 
 }  // namespace
 
-void RegisterUnit(int Order, const wchar_t* Name, TUnitProc Initialize, TUnitProc Finalize) {
+void RegisterUnit(int Order, const wchar_t* Name, TUnitProc Initialize, TUnitProc Finalize, const wchar_t* After) {
     auto& t = Table();
     std::lock_guard guard(t.lock);
-    t.units.push_back({Order, Name ? Name : L"", Initialize, Finalize, false});
+    t.units.push_back({Order, Name ? Name : L"", After ? After : L"", Initialize, Finalize, false});
 }
+
+void UnregisterUnit(const wchar_t* Name) {
+    auto& t = Table();
+    std::lock_guard guard(t.lock);
+    for (size_t i = 0; i < t.units.size(); ++i) {
+        if (t.units[i].started || t.units[i].name != Name) continue;
+        t.units.erase(t.units.begin() + static_cast<std::ptrdiff_t>(i));
+        for (size_t& started : t.startedOrder)
+            if (started > i) --started;
+        return;
+    }
+}
+
+namespace {
+
+// The units not started yet, in start order: by key and name, except that a
+// unit waits while the unit it names as After is still waiting.
+std::vector<size_t> StartOrder(const std::vector<Unit>& units) {
+    std::vector<size_t> waiting;
+    for (size_t i = 0; i < units.size(); ++i)
+        if (!units[i].started) waiting.push_back(i);
+    std::sort(waiting.begin(), waiting.end(), [&](size_t a, size_t b) {
+        const Unit& x = units[a];
+        const Unit& y = units[b];
+        return x.order != y.order ? x.order < y.order : x.name < y.name;
+    });
+    const auto isWaiting = [&](const String& name) {
+        return !name.empty() && std::any_of(waiting.begin(), waiting.end(),
+                                            [&](size_t i) { return units[i].name == name; });
+    };
+    std::vector<size_t> order;
+    while (!waiting.empty()) {
+        const auto next = std::find_if(waiting.begin(), waiting.end(),
+                                       [&](size_t i) { return !isWaiting(units[i].after); });
+        if (next == waiting.end()) {
+            String names;
+            for (size_t i : waiting) names += (names.empty() ? L"" : L", ") + units[i].name;
+            throw Exception(L"Units wait for each other to start: " + names);
+        }
+        order.push_back(*next);
+        waiting.erase(next);
+    }
+    return order;
+}
+
+}  // namespace
 
 void InitializeUnits() {
     auto& t = Table();
     std::vector<size_t> order;
     {
         std::lock_guard guard(t.lock);
-        for (size_t i = 0; i < t.units.size(); ++i)
-            if (!t.units[i].started) order.push_back(i);
-        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            const Unit& x = t.units[a];
-            const Unit& y = t.units[b];
-            return x.order != y.order ? x.order < y.order : x.name < y.name;
-        });
+        order = StartOrder(t.units);
     }
     t.initialized = true;
     for (size_t i : order) {

@@ -1,6 +1,9 @@
 // TApplication: the message loop, the application window, exception reporting.
 #include "framework/vcl/application.h"
 
+#include "framework/vcl/actions.h"
+
+#include <algorithm>
 #include <vector>
 
 #include "framework/rtl/format_settings.h"
@@ -11,8 +14,6 @@
 #include "framework/vcl/screen.h"
 
 TApplication* Application = nullptr;
-
-bool DragFilterMessage(const MSG& msg);
 
 namespace {
 
@@ -142,6 +143,7 @@ void TApplication::Idle(const MSG&) {
     }
     bool done = true;
     try {
+        UpdateFormActions();
         if (OnIdle.Assigned()) OnIdle(this, done);
     } catch (...) {
         HandleException(this);
@@ -169,7 +171,20 @@ bool TApplication::IsMDIMsg(MSG& Msg) {
     return TranslateMDISysAccel(mainForm_->ClientHandle(), &Msg) != FALSE;
 }
 
+void TApplication::HookMainWindow(const TWindowHook& Hook) {
+    if (std::find(windowHooks_.begin(), windowHooks_.end(), Hook) == windowHooks_.end())
+        windowHooks_.push_back(Hook);
+}
+
+void TApplication::UnhookMainWindow(const TWindowHook& Hook) {
+    windowHooks_.erase(std::remove(windowHooks_.begin(), windowHooks_.end(), Hook), windowHooks_.end());
+}
+
 void TApplication::WndProc(TMessage& Message) {
+    // A hook may unhook (itself or another) while it runs: walk a copy.
+    const std::vector<TWindowHook> hooks = windowHooks_;
+    for (const TWindowHook& hook : hooks)
+        if (hook(Message)) return;
     switch (Message.Msg) {
     case CM_SYNCHRONIZE:
         CheckSynchronize();

@@ -7,7 +7,9 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
+#include "framework/rtl/com_objects.h"
 #include "framework/vcl/controls.h"
 #include "framework/vcl/icon.h"
 
@@ -19,6 +21,9 @@ class TCustomForm;
 using TExceptionEvent = TEvent<void(TObject* Sender, const Exception& E)>;
 using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
 using TMessageEvent = TEvent<void(MSG& Msg, bool& Handled)>;
+// A hook on the application window: true when it handled the message (its
+// Result is then the answer and nothing else sees it).
+using TWindowHook = TEvent<bool(TMessage& Message)>;
 
 class TApplication : public TComponent {
     QV_CLASS(TApplication, TComponent)
@@ -57,6 +62,10 @@ public:
     Integer MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
 
     HWND Handle() const { return handle_; }
+    // Hooks see every message of the application window, sent and posted,
+    // before it handles them, the first hooked first.
+    void HookMainWindow(const TWindowHook& Hook);
+    void UnhookMainWindow(const TWindowHook& Hook);
     bool Active() const { return active_; }
     String ExeName() const;
     const String& Title() const { return title_; }
@@ -116,6 +125,9 @@ protected:
 
 private:
     friend class TCustomForm;
+    // Automation objects (CreateOleObject) work on the user-interface thread
+    // while the application exists.
+    TComInitialization com_;
     bool ProcessMessage(MSG& Msg);
     void Idle(const MSG& Msg);
     bool IsMDIMsg(MSG& Msg);
@@ -158,6 +170,7 @@ private:
     TRect hintCursorRect_;             // screen area the shown hint belongs to
     bool hintActive_ = false;          // a hint showed and the mouse stayed on hint controls
     Integer modalLevel_ = 0;
+    std::vector<TWindowHook> windowHooks_;
 };
 
 extern TApplication* Application;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/rtl/scope_guard.h"
+#include "framework/vcl/actions.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
@@ -158,7 +159,9 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_MOUSEWHEEL: CMMouseWheel(Crack<TCMMouseWheel>(Message)); break;
     case CM_SYSCOLORCHANGE: CMSysColorChange(Message); break;
     case CM_CANCELMODE: CMCancelModeMsg(Crack<TCMCancelMode>(Message)); break;
-    case CM_DRAG: CMDrag(Message); break;
+    case CM_DRAG: CMDrag(Crack<TCMDrag>(Message)); break;
+    case CM_BIDIMODECHANGED: CMBiDiModeChanged(Message); break;
+    case CM_PARENTBIDIMODECHANGED: CMParentBiDiModeChanged(Message); break;
     default: DefaultHandler(Message); break;
     }
 }
@@ -193,7 +196,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
     InvalidateControl(visible_, controlStyle_.Contains(csOpaque));
     if (!updatingFromParent_) UpdateAnchorRules();
     if (parent_ && (align_ != alNone || !ComponentState().Contains(csLoading))) {
-        if (align_ != alNone && !updatingFromParent_) parent_->AlignControl(this);
+        if (align_ != alNone && !updatingFromParent_) RequestAlign();
     }
     // A windowless control hears of its move as a windowed one does.
     TMessage message;
@@ -276,7 +279,7 @@ void TControl::SetAlign(TAlign Value) {
     default: break;
     }
     if (parent_ && !ComponentState().Contains(csLoading)) {
-        if (old != alNone || Value != alNone) parent_->Realign();
+        if (old != alNone || Value != alNone) RequestAlign();
     }
 }
 
@@ -326,7 +329,7 @@ void TControl::SetVisible(bool Value) {
     VisibleChanging();
     visible_ = Value;
     Perform(CM_VISIBLECHANGED, Value);
-    if (parent_ && align_ != alNone) parent_->Realign();
+    if (parent_ && align_ != alNone) RequestAlign();
 }
 
 void TControl::Show() {
@@ -401,6 +404,31 @@ void TControl::SetParentCtl3D(bool Value) {
     }
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value) {
+    if (biDiMode_ == Value) return;
+    biDiMode_ = Value;
+    parentBiDiMode_ = false;
+    Perform(CM_BIDIMODECHANGED);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+    if (parentBiDiMode_ == Value) return;
+    parentBiDiMode_ = Value;
+    if (Value && parent_) Perform(CM_PARENTBIDIMODECHANGED);
+}
+
+void TControl::CMParentBiDiModeChanged(TMessage&) {
+    if (!parentBiDiMode_ || !parent_) return;
+    SetBiDiMode(parent_->BiDiMode());
+    parentBiDiMode_ = true;  // SetBiDiMode clears it
+}
+
+void TControl::CMBiDiModeChanged(TMessage&) { Invalidate(); }
+
+void TControl::RequestAlign() {
+    if (parent_) parent_->AlignControl(this);
+}
+
 void TControl::SetCursor(TCursor Value) {
     if (cursor_ == Value) return;
     cursor_ = Value;
@@ -429,6 +457,9 @@ void TControl::SetPopupMenu(TComponent* Value) {
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == popupMenu_) popupMenu_ = nullptr;
+    // A freed action may have untied its links already.
+    if (Operation == opRemove && actionLink_ && (AComponent == actionLink_->Action() || !actionLink_->Action()))
+        SetAction(nullptr);
 }
 
 void TControl::SetName(const String& NewName) {
@@ -599,6 +630,7 @@ void TControl::Loaded() {
             showHint_ = parent_->ShowHint();
             Perform(CM_SHOWHINTCHANGED);
         }
+        if (parentBiDiMode_) Perform(CM_PARENTBIDIMODECHANGED);
         UpdateAnchorRules();
     }
 }

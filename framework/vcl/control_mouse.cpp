@@ -2,9 +2,12 @@
 #include "framework/vcl/controls.h"
 
 #include <cstdlib>
+#include <memory>
 
+#include "framework/vcl/actions.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/image_list.h"
 #include "framework/vcl/screen.h"
 
 // --- Buttons and clicks ------------------------------------------------------
@@ -92,7 +95,14 @@ void TControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TControl::Click() {
-    if (OnClick.Assigned()) OnClick(this);
+    // A handler of its own runs instead of the action; else the action runs.
+    TBasicAction* action = Action();
+    if (OnClick.Assigned() && action && !(OnClick == action->OnExecute))
+        OnClick(this);
+    else if (actionLink_ && !ComponentState().Contains(csDesigning))
+        actionLink_->Execute(this);
+    else if (OnClick.Assigned())
+        OnClick(this);
 }
 
 void TControl::DblClick() {
@@ -174,8 +184,47 @@ void TControl::CMMouseWheel(TCMMouseWheel& Message) {
 
 // --- Dragging ----------------------------------------------------------------
 
-// One drag at a time: the source, the control under the mouse and whether it
-// accepts the source.
+TCursor TDragObject::GetDragCursor(bool Accepted, Integer, Integer) { return Accepted ? crDrag : crNoDrop; }
+
+void TDragObject::HideDragImage() {
+    if (TDragImageList* images = GetDragImages()) images->HideDragImage();
+}
+
+void TDragObject::ShowDragImage() {
+    if (TDragImageList* images = GetDragImages()) images->ShowDragImage();
+}
+
+void TDragObject::Finished(TObject*, Integer, Integer, bool) {}
+
+TCursor TDragControlObject::GetDragCursor(bool Accepted, Integer, Integer) {
+    return Accepted && control_ ? control_->DragCursor() : crNoDrop;
+}
+
+TDragImageList* TDragControlObject::GetDragImages() { return control_ ? control_->GetDragImages() : nullptr; }
+
+void TDragControlObject::Finished(TObject* Target, Integer X, Integer Y, bool) {
+    if (control_) control_->DoEndDrag(Target, X, Y);
+}
+
+namespace {
+
+// The drag object a drag makes for a source that gave none: handlers see the
+// control itself as the source, as they would without drag objects.
+class TAutoDragObject : public TDragControlObject {
+public:
+    using TDragControlObject::TDragControlObject;
+};
+
+// What OnDragOver and OnDragDrop are given as Source.
+TObject* EventSource(TDragObject* object) {
+    if (auto* automatic = dynamic_cast<TAutoDragObject*>(object)) return automatic->Control();
+    return object;
+}
+
+}  // namespace
+
+// One drag at a time: the source, its drag object, the control under the mouse
+// and whether it accepts.
 class TDragController {
 public:
     static TDragController& Instance() {
@@ -186,22 +235,20 @@ public:
     void Begin(TControl* source, bool immediate, Integer threshold) {
         if (source_) return;
         source_ = source;
-        started_ = immediate;
+        started_ = false;
         threshold_ = threshold < 0 ? (Mouse ? Mouse->DragThreshold() : 5) : threshold;
-        POINT p;
-        GetCursorPos(&p);
-        start_ = TPoint(p.x, p.y);
+        start_ = CursorPos();
         target_ = nullptr;
         accepted_ = false;
-        dragObject_ = nullptr;
+        object_ = nullptr;
         source->SetMouseCapture(true);
         if (immediate) Start();
     }
 
-    bool Active() const { return source_ != nullptr; }
     TControl* Source() const { return source_; }
+    TDragObject* Object() const { return started_ ? object_ : nullptr; }
 
-    // Mouse input while dragging; whether it was consumed.
+    // Input while dragging; whether it was consumed.
     bool Filter(const MSG& msg) {
         if (!source_) return false;
         switch (msg.message) {
@@ -210,20 +257,21 @@ public:
             if (!started_) {
                 if (std::abs(pos.X - start_.X) < threshold_ && std::abs(pos.Y - start_.Y) < threshold_) return false;
                 Start();
+                if (!source_) return true;  // the start cancelled it
             }
             Move(pos);
             return true;
         }
         case WM_LBUTTONUP:
-            End(true);
+            End(true, false);
             return true;
         case WM_RBUTTONDOWN:
         case WM_CANCELMODE:
-            End(false);
+            End(false, true);
             return true;
         case WM_KEYDOWN:
             if (msg.wParam == VK_ESCAPE) {
-                End(false);
+                End(false, true);
                 return true;
             }
             return false;
@@ -232,32 +280,59 @@ public:
         }
     }
 
-    void End(bool drop) {
+    // Ends the drag: dropped on an accepting target when `drop`, else cancelled
+    // (`cancel`: told to the target with dmDragCancel).
+    void End(bool drop, bool cancel) {
         if (!source_) return;
         TControl* source = source_;
         TControl* target = target_;
+        TDragObject* object = object_;
         const bool wasStarted = started_;
         const bool accept = drop && accepted_ && target;
         const TPoint pos = CursorPos();
         source_ = nullptr;
+        target_ = nullptr;
+        object_ = nullptr;
+        started_ = false;
+        // The automatic object dies with the drag, also when a handler throws.
+        std::unique_ptr<TAutoDragObject> automatic = std::move(automatic_);
         source->SetMouseCapture(false);
         if (Screen) Screen->SetCursor(crDefault);
-        if (!wasStarted) return;
-        TObject* sourceObject = dragObject_ ? dragObject_ : source;
-        if (target) Notify(target, sourceObject, pos, dsDragLeave);
-        TPoint local;
-        if (accept) {
-            local = target->ScreenToClient(pos);
-            target->DragDrop(sourceObject, local.X, local.Y);
-        } else {
-            local = source->ScreenToClient(pos);
+        if (!wasStarted || !object) return;
+        if (TDragImageList* images = object->GetDragImages()) images->EndDrag();
+        object->dropped_ = accept;
+        object->cancelling_ = !accept;
+        if (target) {
+            Send(target, dmDragLeave, object, pos);
+            if (accept)
+                Send(target, dmDragDrop, object, pos);
+            else if (cancel)
+                Send(target, dmDragCancel, object, pos);
         }
-        source->DoEndDrag(accept ? target : nullptr, local.X, local.Y);
+        const TPoint local = accept ? target->ScreenToClient(pos) : source->ScreenToClient(pos);
+        TObject* targetObject = accept ? target : nullptr;
+        object->Finished(targetObject, local.X, local.Y, accept);  // may free a caller's object
     }
 
+    void Cancel() { End(false, true); }
+
+    // A control going away leaves the drag: as source it ends the drag unseen,
+    // as target it is simply no longer under the mouse.
     void Forget(TControl* control) {
-        if (source_ == control) source_ = nullptr;
-        if (target_ == control) target_ = nullptr;
+        if (target_ == control) {
+            target_ = nullptr;
+            accepted_ = false;
+        }
+        if (source_ != control) return;
+        if (object_) {
+            if (TDragImageList* images = object_->GetDragImages()) images->EndDrag();
+        }
+        if (automatic_) automatic_->SetControl(nullptr);
+        source_ = nullptr;
+        object_ = nullptr;
+        started_ = false;
+        automatic_.reset();
+        if (Screen) Screen->SetCursor(crDefault);
     }
 
 private:
@@ -269,39 +344,76 @@ private:
 
     void Start() {
         started_ = true;
-        source_->DoStartDrag(dragObject_);
-        Move(CursorPos());
+        TObject* given = nullptr;
+        TControl* source = source_;
+        source->DoStartDrag(given);
+        if (source_ != source) return;  // the handler cancelled the drag
+        object_ = dynamic_cast<TDragObject*>(given);
+        if (!object_) {
+            automatic_ = std::make_unique<TAutoDragObject>(source_);
+            object_ = automatic_.get();
+        }
+        const TPoint pos = CursorPos();
+        if (TDragImageList* images = object_->GetDragImages()) images->BeginDrag(GetDesktopWindow(), pos.X, pos.Y);
+        Move(pos);
     }
 
-    bool Notify(TControl* target, TObject* source, const TPoint& pos, TDragState state) {
-        const TPoint local = target->ScreenToClient(pos);
-        return target->DoDragOver(source, local.X, local.Y, state);
+    static LRESULT Send(TControl* target, TDragMessage message, TDragObject* object, const TPoint& pos) {
+        TDragRec rec;
+        rec.Pos = pos;
+        rec.Source = object;
+        rec.Target = target;
+        return target->Perform(CM_DRAG, message, reinterpret_cast<LPARAM>(&rec));
+    }
+
+    // The control that takes the drag at a screen point: the window's control
+    // asked with dmFindTarget.
+    TControl* FindTarget(const TPoint& pos) {
+        TWinControl* control = TWinControl::FindOwningControl(WindowFromPoint(POINT{pos.X, pos.Y}));
+        if (!control) return nullptr;
+        return reinterpret_cast<TControl*>(Send(control, dmFindTarget, object_, pos));
     }
 
     void Move(const TPoint& pos) {
-        TObject* sourceObject = dragObject_ ? dragObject_ : source_;
-        TControl* target = FindDragTarget(pos, false);
+        TDragObject* object = object_;
+        TControl* target = FindTarget(pos);
         if (target != target_) {
-            if (target_) Notify(target_, sourceObject, pos, dsDragLeave);
+            if (target_) Send(target_, dmDragLeave, object, pos);
+            if (!source_) return;  // a handler ended the drag
             target_ = target;
-            accepted_ = target_ && Notify(target_, sourceObject, pos, dsDragEnter);
+            accepted_ = target_ && Send(target_, dmDragEnter, object, pos) != 0;
         } else if (target_) {
-            accepted_ = Notify(target_, sourceObject, pos, dsDragMove);
+            accepted_ = Send(target_, dmDragMove, object, pos) != 0;
         }
-        if (Screen) Screen->SetCursor(accepted_ ? source_->DragCursor() : crNoDrop);
+        if (!source_) return;
+        object->dragPos_ = pos;
+        object->dragTarget_ = target_;
+        object->dragTargetPos_ = target_ ? target_->ScreenToClient(pos) : pos;
+        if (TDragImageList* images = object->GetDragImages()) {
+            if (target_ && target_->ControlStyle().Contains(csDisplayDragImage))
+                images->ShowDragImage();
+            else
+                images->HideDragImage();
+            images->DragMove(pos.X, pos.Y);
+        }
+        if (Screen)
+            Screen->SetCursor(object->GetDragCursor(accepted_, object->dragTargetPos_.X, object->dragTargetPos_.Y));
     }
 
     TControl* source_ = nullptr;
     TControl* target_ = nullptr;
-    TObject* dragObject_ = nullptr;
+    TDragObject* object_ = nullptr;
+    std::unique_ptr<TAutoDragObject> automatic_;
     bool started_ = false;
     bool accepted_ = false;
     Integer threshold_ = 5;
     TPoint start_;
 };
 
-bool DragFilterMessage(const MSG& msg) { return TDragController::Instance().Filter(msg); }
+bool DragFilterMessage(const MSG& Msg) { return TDragController::Instance().Filter(Msg); }
 void DragForgetControl(TControl* control) { TDragController::Instance().Forget(control); }
+void CancelDrag() { TDragController::Instance().Cancel(); }
+TDragObject* DragObject() { return TDragController::Instance().Object(); }
 
 void TControl::BeginDrag(bool Immediate, Integer Threshold) {
     if (ComponentState().Contains(csDesigning)) return;
@@ -309,7 +421,7 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
 }
 
 void TControl::EndDrag(bool Drop) {
-    if (TDragController::Instance().Source() == this) TDragController::Instance().End(Drop);
+    if (TDragController::Instance().Source() == this) TDragController::Instance().End(Drop, false);
 }
 
 bool TControl::Dragging() const { return TDragController::Instance().Source() == this; }
@@ -332,4 +444,26 @@ void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
     if (OnEndDrag.Assigned()) OnEndDrag(this, Target, X, Y);
 }
 
-void TControl::CMDrag(TMessage& Message) { Message.Result = 0; }
+void TControl::CMDrag(TCMDrag& Message) {
+    TDragRec& rec = *Message.DragRec;
+    const TPoint local = ScreenToClient(rec.Pos);
+    TObject* source = EventSource(rec.Source);
+    switch (static_cast<TDragMessage>(Message.DragMessage)) {
+    case dmDragEnter: Message.Result = DoDragOver(source, local.X, local.Y, dsDragEnter); break;
+    case dmDragMove: Message.Result = DoDragOver(source, local.X, local.Y, dsDragMove); break;
+    case dmDragLeave: Message.Result = DoDragOver(source, local.X, local.Y, dsDragLeave); break;
+    case dmDragDrop: DragDrop(source, local.X, local.Y); break;
+    case dmDragCancel: break;
+    case dmFindTarget: Message.Result = reinterpret_cast<LRESULT>(this); break;
+    }
+}
+
+void TWinControl::CMDrag(TCMDrag& Message) {
+    if (static_cast<TDragMessage>(Message.DragMessage) == dmFindTarget) {
+        // The enabled windowless child under the point takes it, else this control.
+        TControl* child = ControlAtPos(ScreenToClient(Message.DragRec->Pos), false);
+        Message.Result = reinterpret_cast<LRESULT>(child ? child : this);
+        return;
+    }
+    TControl::CMDrag(Message);
+}

@@ -27,13 +27,17 @@
 class TWinControl;
 class TCustomForm;
 class TControl;
+class TImageList;
+class TDragObject;
+class TBasicAction;
+class TControlActionLink;
 
 QV_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 QV_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
 QV_SET(TAnchors, TAnchorKind)
 QV_ENUM(TControlStyleItem, csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed,
         csSetCaption, csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
-        csNoStdEvents, csDisplayDragImage, csReflector, csActionClient, csMenuEvents)
+        csNoStdEvents, csDisplayDragImage, csReflector, csActionClient, csMenuEvents, csParentBackground)
 QV_SET(TControlStyle, TControlStyleItem)
 QV_ENUM(TControlStateItem, csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing,
         csCreating, csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking)
@@ -46,6 +50,10 @@ QV_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
 QV_ENUM(TDragKind, dkDrag, dkDock)
 QV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 using TBorderStyle = TFormBorderStyle;  // controls take bsNone or bsSingle
+QV_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
+QV_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+        imSHanguel, imHanguel)
+using TImeName = String;
 
 using TCaption = String;
 using TModalResult = Integer;
@@ -169,6 +177,100 @@ struct TCMHintShow {
 String GetShortHint(const String& Hint);
 String GetLongHint(const String& Hint);
 
+// Dragging. One drag runs at a time. It starts with BeginDrag (at once or once
+// the mouse moved the threshold) and asks the source for a drag object
+// (DoStartDrag / OnStartDrag; without one the source is dragged by a drag-control
+// object of its own). While it runs, the control under the mouse is asked with
+// CM_DRAG: dmFindTarget (which control of a window takes it), dmDragEnter,
+// dmDragMove and dmDragLeave (whether it accepts: OnDragOver), and at the end
+// dmDragDrop (OnDragDrop) on the accepting target or dmDragCancel after Esc or
+// CancelDrag. The drag object learns the end in Finished; a drag-control object
+// passes it to its control's DoEndDrag (OnEndDrag). The drag object's images
+// follow the mouse over targets with csDisplayDragImage.
+//
+// The application's message loop passes every message to DragFilterMessage
+// first; a control's private message loop must do so too.
+QV_ENUM(TDragMessage, dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget)
+using TDragImageList = TImageList;
+
+struct TDragRec {
+    TPoint Pos;  // the mouse, screen coordinates
+    TDragObject* Source = nullptr;
+    TControl* Target = nullptr;  // the control the message is for
+    bool Docking = false;
+};
+
+// CM_DRAG. Result: for dmDragEnter/dmDragMove/dmDragLeave whether the target
+// accepts; for dmFindTarget the TControl* that takes the drag.
+struct TCMDrag {
+    UINT Msg;
+    UINT MsgFiller;
+    WPARAM DragMessage;  // TDragMessage
+    TDragRec* DragRec;
+    LRESULT Result;
+};
+
+// What a drag carries. Descendants say which cursor and images show and hear
+// how the drag ended.
+class TDragObject : public TObject {
+    QV_CLASS(TDragObject, TObject)
+public:
+    TDragObject() = default;
+    TDragObject(const TDragObject&) = delete;
+    TDragObject& operator=(const TDragObject&) = delete;
+
+    // The mouse in screen coordinates, the control under it and the mouse in
+    // that control's client coordinates.
+    TPoint DragPos() const { return dragPos_; }
+    TControl* DragTarget() const { return dragTarget_; }
+    TPoint DragTargetPos() const { return dragTargetPos_; }
+    // Set once the drag ends: dropped on an accepting target, or cancelled.
+    bool Dropped() const { return dropped_; }
+    bool Cancelling() const { return cancelling_; }
+
+    // The cursor over a target (X, Y: its client coordinates).
+    virtual TCursor GetDragCursor(bool Accepted, Integer X, Integer Y);
+    // The images that follow the mouse (nullptr: none).
+    virtual TDragImageList* GetDragImages() { return nullptr; }
+    void HideDragImage();
+    void ShowDragImage();
+    // The drag ended on Target (nullptr when no target accepted), X and Y in its
+    // client coordinates (else the source's). The object may free itself here:
+    // the drag does not touch it afterwards.
+    virtual void Finished(TObject* Target, Integer X, Integer Y, bool Accepted);
+
+private:
+    friend class TDragController;
+    TPoint dragPos_;
+    TControl* dragTarget_ = nullptr;
+    TPoint dragTargetPos_;
+    bool dropped_ = false;
+    bool cancelling_ = false;
+};
+
+// Drags a control: its DragCursor and drag images show, its DoEndDrag ends it.
+class TDragControlObject : public TDragObject {
+    QV_CLASS(TDragControlObject, TDragObject)
+public:
+    explicit TDragControlObject(TControl* AControl) : control_(AControl) {}
+    TControl* Control() const { return control_; }
+    void SetControl(TControl* Value) { control_ = Value; }
+    TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) override;
+    TDragImageList* GetDragImages() override;
+    void Finished(TObject* Target, Integer X, Integer Y, bool Accepted) override;
+
+private:
+    TControl* control_;
+};
+
+// Ends the running drag as not accepted (dmDragCancel to the target).
+void CancelDrag();
+// The running drag's object (nullptr when no drag runs or it has not started).
+TDragObject* DragObject();
+// Feeds a message to the running drag: mouse moves, the release, Esc and a
+// right press; true when the drag took it (the caller does not dispatch it).
+bool DragFilterMessage(const MSG& Msg);
+
 // A canvas on a control's surface: its window's device context, or for a
 // control without a window its parent's, moved and clipped to the control.
 class TControlCanvas : public TCanvas {
@@ -275,6 +377,14 @@ public:
     void SetDragCursor(TCursor Value) { dragCursor_ = Value; }
     TDragKind DragKind() const { return dragKind_; }
     void SetDragKind(TDragKind Value) { dragKind_ = Value; }
+    // Reading order. Kept, streamed and passed on to children that follow their
+    // parent (CM_BIDIMODECHANGED, CM_PARENTBIDIMODECHANGED); this layer always
+    // lays out and reads left to right.
+    TBiDiMode BiDiMode() const { return biDiMode_; }
+    void SetBiDiMode(TBiDiMode Value);
+    bool ParentBiDiMode() const { return parentBiDiMode_; }
+    void SetParentBiDiMode(bool Value);
+    virtual bool UseRightToLeftReading() const { return false; }
 
     // Text: Caption and Text are the same text (WM_GETTEXT / WM_SETTEXT).
     String Text();
@@ -304,9 +414,14 @@ public:
     void EndDrag(bool Drop);
     bool Dragging() const;
     virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+    // The images shown while this control is dragged (nullptr: none).
+    virtual TDragImageList* GetDragImages() { return nullptr; }
 
     // Scales position, size and font by M/D (forms read at another pixel density).
     virtual void ChangeScale(Integer M, Integer D);
+    // Asks the parent to place this control again after its bounds, alignment or
+    // visibility changed.
+    virtual void RequestAlign();
 
     void SetName(const String& NewName) override;
 
@@ -332,8 +447,24 @@ public:
     virtual void Click();
     virtual void DblClick();
 
+    // The action that drives this control (actions.h): its caption, enabled
+    // state, hint, visibility and OnExecute (as OnClick) follow the action.
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* Value);
+    // Brings the linked action up to date (the application does so when idle).
+    virtual void InitiateAction();
+
 protected:
     friend class TWinControl;
+    friend class TControlActionLink;
+    friend class TDragControlObject;
+
+    // Actions: the link made for a new Action, the link itself, and taking the
+    // action's properties (CheckDefaults: only those the control left at their
+    // defaults, as when read from a form file).
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+    TControlActionLink* ActionLink() const { return actionLink_.get(); }
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
     friend class TApplication;
     friend class TControlCanvas;
     friend class TDragController;
@@ -403,7 +534,9 @@ protected:
     virtual void CMMouseWheel(TCMMouseWheel& Message);
     virtual void CMSysColorChange(TMessage& Message);
     virtual void CMCancelModeMsg(TCMCancelMode& Message);
-    virtual void CMDrag(TMessage& Message);
+    virtual void CMDrag(TCMDrag& Message);
+    virtual void CMBiDiModeChanged(TMessage& Message);
+    virtual void CMParentBiDiModeChanged(TMessage& Message);
 
     TWinControl* parent_ = nullptr;
     Integer left_ = 0;
@@ -437,6 +570,10 @@ private:
     TDragMode dragMode_ = dmManual;
     TCursor dragCursor_ = crDrag;
     TDragKind dragKind_ = dkDrag;
+    TBiDiMode biDiMode_ = bdLeftToRight;
+    bool parentBiDiMode_ = true;
+    std::unique_ptr<TControlActionLink> actionLink_;
+    void DoActionChange(TObject* Sender);
     // Anchoring: the control's bounds and the parent's client size they belong to.
     TRect anchorBounds_;
     TSize anchorParentSize_;
@@ -526,6 +663,17 @@ public:
     bool DoubleBuffered() const { return doubleBuffered_; }
     void SetDoubleBuffered(bool Value) { doubleBuffered_ = Value; }
     TBrush* Brush() const { return brush_.get(); }
+    // Whether the control shows its parent's background behind what it paints
+    // (csParentBackground); a change sends CM_PARENTBACKGROUNDCHANGED (WParam:
+    // the new value), which repaints.
+    bool ParentBackground() const { return controlStyle_.Contains(csParentBackground); }
+    virtual void SetParentBackground(bool Value);
+
+    // Input method: kept and streamed for the forms that set them.
+    TImeMode ImeMode() const { return imeMode_; }
+    void SetImeMode(TImeMode Value) { imeMode_ = Value; }
+    const TImeName& ImeName() const { return imeName_; }
+    void SetImeName(const TImeName& Value) { imeName_ = Value; }
 
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
     TRect GetClientRect() override;
@@ -649,6 +797,10 @@ protected:
     virtual void CMRecreateWnd(TMessage& Message);
     virtual void CMInvalidate(TMessage& Message);
     virtual void CMControlListChange(TCMControlListChange& Message);
+    virtual void CMBiDiModeChanged(TMessage& Message) override;
+    virtual void CMParentBackgroundChanged(TMessage& Message);
+    void CMDrag(TCMDrag& Message) override;
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
 
     WNDPROC DefWndProc() const { return defWndProc_; }
     void SetDefWndProc(WNDPROC Proc) { defWndProc_ = Proc; }
@@ -673,6 +825,8 @@ private:
     bool doubleBuffered_ = false;
     bool trackingMouse_ = false;
     int alignLevel_ = 0;
+    TImeMode imeMode_ = imDontCare;
+    TImeName imeName_;
     std::unique_ptr<TBrush> brush_;
 };
 

@@ -294,12 +294,35 @@ void TCustomForm::UpdateShowing() {
     TScrollingWinControl::UpdateShowing();
 }
 
+TMonitor* TCustomForm::Monitor() { return Screen ? Screen->MonitorFromWindow(Handle()) : nullptr; }
+
+namespace {
+
+// The monitor the form's DefaultMonitor names (nullptr: no choice, the primary work area).
+TMonitor* DefaultMonitorOf(TCustomForm* form) {
+    if (!Screen) return nullptr;
+    TCustomForm* other = nullptr;
+    switch (form->DefaultMonitor()) {
+    case dmDesktop: return nullptr;
+    case dmPrimary: return Screen->MonitorFromPoint(TPoint(0, 0));
+    case dmMainForm: other = Application ? Application->MainForm() : nullptr; break;
+    case dmActiveForm: other = Screen->ActiveForm(); break;
+    }
+    if (!other || other == form || !other->HandleAllocated()) return nullptr;
+    return other->Monitor();
+}
+
+}  // namespace
+
 void TCustomForm::PlaceOnFirstShow() {
     if (placed_) return;
     placed_ = true;
     TRect area;
     switch (position_) {
     case poScreenCenter:
+        area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, 800, 600);
+        if (TMonitor* monitor = DefaultMonitorOf(this)) area = monitor->WorkareaRect();
+        break;
     case poDesktopCenter: area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, 800, 600); break;
     case poMainFormCenter:
     case poOwnerFormCenter: {

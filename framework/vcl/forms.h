@@ -11,10 +11,13 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/icon.h"
 
+class TMonitor;
+
 QV_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
 QV_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
         poMainFormCenter, poOwnerFormCenter)
 QV_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
+QV_ENUM(TDefaultMonitor, dmDesktop, dmPrimary, dmMainForm, dmActiveForm)
 QV_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize)
 QV_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
 QV_SET(TBorderIcons, TBorderIcon)
@@ -66,6 +69,13 @@ public:
     void SetFormStyle(TFormStyle Value);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition Value) { position_ = Value; }
+    // The monitor a form centred on the screen (poScreenCenter) appears on: any
+    // (the primary's work area), the primary one, the main form's or the active
+    // form's.
+    TDefaultMonitor DefaultMonitor() const { return defaultMonitor_; }
+    void SetDefaultMonitor(TDefaultMonitor Value) { defaultMonitor_ = Value; }
+    // The monitor the form's window is on (nearest).
+    TMonitor* Monitor();
     TWindowState WindowState();
     void SetWindowState(TWindowState Value);
     TIcon* Icon() const { return icon_.get(); }
@@ -175,6 +185,7 @@ private:
     TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
     TFormStyle formStyle_ = fsNormal;
     TPosition position_ = poDesigned;
+    TDefaultMonitor defaultMonitor_ = dmActiveForm;
     TWindowState windowState_ = wsNormal;
     TFormState formState_;
     TModalResult modalResult_ = mrNone;

@@ -1,5 +1,7 @@
 #include "framework/vcl/image_list.h"
 
+#include <algorithm>
+
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/gdi_handles.h"
@@ -45,11 +47,40 @@ TImageList::TImageList(TComponent* AOwner, Integer width, Integer height)
     : TComponent(AOwner), width_(width), height_(height) {}
 
 TImageList::~TImageList() {
+    for (TChangeLink* link : changeLinks_) link->SetSender(nullptr);
     if (dragging_) EndDrag();
 }
 
 void TImageList::Change() {
     if (OnChange) OnChange(this);
+    // A client may unregister while it hears of the change: walk a copy.
+    const std::vector<TChangeLink*> links = changeLinks_;
+    for (TChangeLink* link : links)
+        if (std::find(changeLinks_.begin(), changeLinks_.end(), link) != changeLinks_.end()) link->Change();
+}
+
+void TImageList::RegisterChanges(TChangeLink* Value) {
+    if (!Value || std::find(changeLinks_.begin(), changeLinks_.end(), Value) != changeLinks_.end()) return;
+    if (Value->Sender() && Value->Sender() != this) Value->Sender()->UnRegisterChanges(Value);
+    Value->SetSender(this);
+    changeLinks_.push_back(Value);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* Value) {
+    const auto it = std::find(changeLinks_.begin(), changeLinks_.end(), Value);
+    if (it == changeLinks_.end()) return;
+    changeLinks_.erase(it);
+    Value->SetSender(nullptr);
+}
+
+QV_DEFINE_CLASS(TChangeLink) {}
+
+TChangeLink::~TChangeLink() {
+    if (sender_) sender_->UnRegisterChanges(this);
+}
+
+void TChangeLink::Change() {
+    if (OnChange.Assigned()) OnChange(sender_);
 }
 
 HIMAGELIST TImageList::Handle() {

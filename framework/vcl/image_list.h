@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "framework/rtl/component.h"
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/gdi_handles.h"
@@ -13,6 +15,7 @@
 class TBitmap;
 class TIcon;
 class TStream;
+class TChangeLink;
 
 class TImageList : public TComponent {
     QV_CLASS(TImageList, TComponent)
@@ -69,6 +72,10 @@ public:
 
     TNotifyEvent OnChange;
 
+    // Clients told of every change through their link, after OnChange.
+    void RegisterChanges(TChangeLink* Value);
+    void UnRegisterChanges(TChangeLink* Value);
+
 protected:
     virtual void Change();
     // Form files keep the images as the binary property "Bitmap" (layout in
@@ -92,4 +99,25 @@ private:
     POINT dragHotSpot_{0, 0};
     bool dragging_ = false;
     HWND dragWindow_ = nullptr;
+    std::vector<TChangeLink*> changeLinks_;
+};
+
+// A client's tie to an image list: Change (OnChange) runs on each change of
+// the list it is registered with. Freeing the link or the list unties them.
+class TChangeLink : public TObject {
+    QV_CLASS(TChangeLink, TObject)
+public:
+    TChangeLink() = default;
+    ~TChangeLink() override;
+    TChangeLink(const TChangeLink&) = delete;
+    TChangeLink& operator=(const TChangeLink&) = delete;
+
+    TImageList* Sender() const { return sender_; }
+    void SetSender(TImageList* Value) { sender_ = Value; }
+    virtual void Change();
+
+    TNotifyEvent OnChange;
+
+private:
+    TImageList* sender_ = nullptr;
 };

@@ -87,6 +87,12 @@ WNDPROC MakeObjectInstance(const TWndMethod& Method) {
     return reinterpret_cast<WNDPROC>(thunk);
 }
 
+bool RepostQuitMessage(const MSG& Msg) {
+    if (Msg.message != WM_QUIT) return false;
+    PostQuitMessage(static_cast<int>(Msg.wParam));
+    return true;
+}
+
 void FreeObjectInstance(WNDPROC Instance) {
     if (!Instance) return;
     auto* thunk = reinterpret_cast<Byte*>(Instance);

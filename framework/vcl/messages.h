@@ -394,12 +394,16 @@ constexpr UINT CM_SYSFONTCHANGED = CM_BASE + 53;
 constexpr UINT CM_CONTROLCHANGE = CM_BASE + 54;
 constexpr UINT CM_CHANGED = CM_BASE + 55;
 constexpr UINT CM_BORDERCHANGED = CM_BASE + 59;
+constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;
+constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr UINT CM_ACTIONUPDATE = CM_BASE + 63;
 constexpr UINT CM_ACTIONEXECUTE = CM_BASE + 64;
 // WParam: whether a hint showed just before; LParam: the Integer* pause in
 // milliseconds before the control's hint shows, which the control may change.
 constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
+// WParam: the control's new ParentBackground.
+constexpr UINT CM_PARENTBACKGROUNDCHANGED = CM_BASE + 70;
 // Private to the application object: runs the synchronised calls of worker threads.
 constexpr UINT CM_SYNCHRONIZE = CM_BASE + 80;
 
@@ -446,6 +450,12 @@ void FreeObjectInstance(WNDPROC Instance);
 // procedure must pass the messages it does not handle to DefWindowProcW.
 HWND AllocateHWnd(const TWndMethod& Method);
 void DeallocateHWnd(HWND Wnd);
+
+// Private message loops (a control that tracks the mouse in a loop of its own, a
+// wait that keeps windows alive) call this with every message they take: a quit
+// message is posted again, so that the loop that owns it still ends, and the
+// answer is true; the private loop then ends too without dispatching it.
+bool RepostQuitMessage(const MSG& Msg);
 
 // Reports an exception caught at a window-procedure, hook or callback frame
 // through the application's exception handler (shown when no application

@@ -62,8 +62,15 @@ TRect TScreen::WorkAreaRect() const {
 int TScreen::MonitorCount() {
     std::vector<HMONITOR> handles;
     EnumDisplayMonitors(nullptr, nullptr, &CollectMonitor, reinterpret_cast<LPARAM>(&handles));
-    monitors_.clear();
-    for (HMONITOR h : handles) monitors_.push_back(std::make_unique<TMonitor>(h));
+    // Monitors still attached keep their objects, so that pointers handed out
+    // before stay valid.
+    std::vector<std::unique_ptr<TMonitor>> current;
+    for (HMONITOR h : handles) {
+        const auto kept = std::find_if(monitors_.begin(), monitors_.end(),
+                                       [&](const std::unique_ptr<TMonitor>& m) { return m && m->Handle() == h; });
+        current.push_back(kept != monitors_.end() ? std::move(*kept) : std::make_unique<TMonitor>(h));
+    }
+    monitors_ = std::move(current);
     return static_cast<int>(monitors_.size());
 }
 

@@ -208,6 +208,9 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_RECREATEWND: CMRecreateWnd(Message); return;
     case CM_INVALIDATE: CMInvalidate(Message); return;
     case CM_CONTROLLISTCHANGE: CMControlListChange(Crack<TCMControlListChange>(Message)); return;
+    case CM_BIDIMODECHANGED: CMBiDiModeChanged(Message); return;
+    case CM_PARENTBACKGROUNDCHANGED: CMParentBackgroundChanged(Message); return;
+    case CM_DRAG: CMDrag(Crack<TCMDrag>(Message)); return;
     default: break;
     }
     TControl::Dispatch(Message);
@@ -484,6 +487,22 @@ void TWinControl::CMTextChanged(TMessage& Message) { TControl::CMTextChanged(Mes
 
 void TWinControl::CMCtl3DChanged(TMessage&) { NotifyControls(CM_PARENTCTL3DCHANGED); }
 
+void TWinControl::CMBiDiModeChanged(TMessage& Message) {
+    TControl::CMBiDiModeChanged(Message);
+    NotifyControls(CM_PARENTBIDIMODECHANGED);
+}
+
+void TWinControl::SetParentBackground(bool Value) {
+    if (ParentBackground() == Value) return;
+    if (Value)
+        controlStyle_ += csParentBackground;
+    else
+        controlStyle_ -= csParentBackground;
+    Perform(CM_PARENTBACKGROUNDCHANGED, Value);
+}
+
+void TWinControl::CMParentBackgroundChanged(TMessage&) { Invalidate(); }
+
 void TWinControl::CMSysColorChange(TMessage& Message) {
     brush_->SetColor(Color());
     TMessage copy = Message;
@@ -525,6 +544,7 @@ void TWinControl::InsertControl(TControl* AControl) {
         AControl->Perform(CM_PARENTFONTCHANGED);
         AControl->Perform(CM_PARENTSHOWHINTCHANGED);
         AControl->Perform(CM_PARENTCTL3DCHANGED);
+        AControl->Perform(CM_PARENTBIDIMODECHANGED);
     }
     if (w)
         w->UpdateControlState();

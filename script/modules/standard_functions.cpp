@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "framework/rtl/arithmetic.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/datetime.h"
 #include "framework/rtl/float_format.h"
@@ -18,7 +19,6 @@
 #include "script/core/argument_lists.h"
 #include "script/core/host_classes.h"
 #include "script/core/run_guard.h"
-#include "script/modules/local_runtime.h"
 
 namespace script_standard {
 
@@ -363,10 +363,10 @@ Variant TFunctions::CallMath(TObject*, TClass, const String& MethodName, TscMeth
     if (id == fnPi) return static_cast<double>(3.1415926535897932385L);
     const Extended x = FloatArg(Caller, 0);
     switch (id) {
-        case fnRound: return IntegerResult(script_local::Round(x));
-        case fnTrunc: return IntegerResult(script_local::Trunc(x));
-        case fnInt: return IntegerResult(script_local::Trunc(x));
-        case fnFrac: return MathResult(x, script_local::Frac(x));
+        case fnRound: return IntegerResult(::Round(x));
+        case fnTrunc: return IntegerResult(::Trunc(x));
+        case fnInt: return IntegerResult(::Trunc(x));
+        case fnFrac: return MathResult(x, ::Frac(x));
         case fnSqrt: return MathResult(x, std::sqrt(x));
         case fnAbs: return MathResult(x, std::fabs(x));
         case fnSin: return MathResult(x, std::sin(x));
@@ -387,8 +387,8 @@ Variant TFunctions::CallOther(TObject*, TClass, const String& MethodName, TscMet
         case fnDec: Caller->SetParam(0, Caller->GetParam(0) - Caller->GetParam(1)); return Variant();
         case fnRaiseException: throw Exception(StrArg(Caller, 0));
         case fnShowMessage: ShowMessage(VarToStr(Caller->GetParam(0))); return Variant();
-        case fnRandomize: script_local::Randomize(); return Variant();
-        case fnRandom: return static_cast<double>(script_local::Random());
+        case fnRandomize: ::Randomize(); return Variant();
+        case fnRandom: return static_cast<double>(::Random());
         case fnValidInt: return Accepts([&] { StrToInt(StrArg(Caller, 0)); });
         case fnValidFloat: return Accepts([&] { StrToFloat(StrArg(Caller, 0)); });
         case fnValidDate: return Accepts([&] { StrToDate(StrArg(Caller, 0)); });

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
+#include <string>
+
 #include "tests/support/test_support.h"
 
 namespace {
@@ -62,3 +65,20 @@ TEST(DisplayTest, PaintedWindowShowsItsPixels) {
 }
 
 }  // namespace
+
+// Test executables carry the program's manifest: the common controls they use
+// are redirected to version 6, the one with visual styles.
+TEST(DisplayTest, CommonControlsAreVersionSix) {
+    ACTCTX_SECTION_KEYED_DATA found{};
+    found.cbSize = sizeof(found);
+    EXPECT_TRUE(FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll",
+                                         &found));
+    HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    ASSERT_NE(controls, nullptr);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(controls, path, MAX_PATH);
+    std::wstring lower(path);
+    for (wchar_t& c : lower) c = towlower(c);
+    EXPECT_NE(lower.find(L"6.0."), std::wstring::npos) << lower;
+    FreeLibrary(controls);
+}

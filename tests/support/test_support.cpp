@@ -144,6 +144,16 @@ void ClickAt(HWND window, int x, int y) {
     Send(inputs);
 }
 
+void PressMouseButton() {
+    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_LEFTDOWN)};
+    Send(inputs);
+}
+
+void ReleaseMouseButton() {
+    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_LEFTUP)};
+    Send(inputs);
+}
+
 void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
     std::vector<INPUT> inputs;
     for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));

@@ -60,6 +60,10 @@ Pixels CaptureClient(HWND window);
 void ClickAt(HWND window, int x, int y);
 // Moves the mouse to client point (x, y) of `window` without clicking.
 void MoveMouseTo(HWND window, int x, int y);
+// Presses or releases the left button where the mouse is (drags: press, move
+// with MoveMouseTo, release).
+void PressMouseButton();
+void ReleaseMouseButton();
 // Presses and releases the virtual keys in turn, holding the modifiers
 // (VK_SHIFT, VK_CONTROL, VK_MENU) given first.
 void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});

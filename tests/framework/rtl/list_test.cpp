@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/interface_list.h"
 
 namespace {
 
@@ -146,3 +147,41 @@ TEST(ListTest, ObjectListFreesWhatItDeletes) {
 }
 
 }  // namespace
+
+namespace {
+struct IListener {
+    virtual ~IListener() = default;
+    virtual void Heard() = 0;
+};
+struct TListener : IListener {
+    int heard = 0;
+    void Heard() override { ++heard; }
+};
+}  // namespace
+
+TEST(ListTest, InterfaceListKeepsOrderAndChecksIndexes) {
+    TListener a, b, c;
+    TInterfaceList<IListener> list;
+    EXPECT_EQ(0, list.Add(&a));
+    EXPECT_EQ(1, list.Add(&c));
+    list.Insert(1, &b);
+    EXPECT_EQ(1, list.IndexOf(&b));
+    EXPECT_EQ(&a, list.First());
+    EXPECT_EQ(&c, list.Last());
+    for (IListener* listener : list.Snapshot()) listener->Heard();
+    EXPECT_EQ(1, a.heard);
+    EXPECT_EQ(1, b.heard);
+    EXPECT_EQ(1, c.heard);
+    EXPECT_EQ(2, list.Remove(&c));
+    EXPECT_EQ(-1, list.Remove(&c));
+    list.Exchange(0, 1);
+    EXPECT_EQ(&b, list.Items(0));
+    EXPECT_THROW(list.Items(2), EListError);
+    EXPECT_THROW(list.Insert(5, &c), EListError);
+    list.Lock();
+    list.Delete(0);
+    list.Unlock();
+    EXPECT_EQ(1, list.Count());
+    list.Clear();
+    EXPECT_EQ(0, list.Count());
+}

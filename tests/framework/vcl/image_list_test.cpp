@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
@@ -163,4 +165,43 @@ TEST(ImageList, AFailingMaskCopyLeavesTheListAndFreesTheImageCopy) {
         EXPECT_EQ(1, images.Count());
         EXPECT_EQ(0, counter.changes);
     }
+}
+
+// Clients registered with RegisterChanges hear every change; a link or a list
+// freed first unties the pair.
+TEST(ImageList, ChangeLinksHearEveryChangeUntilUntied) {
+    struct Client : TObject {
+        std::vector<TObject*> senders;
+        void Changed(TObject* Sender) { senders.push_back(Sender); }
+    } client;
+    TBitmap strip;
+    PaintStrip(strip);
+    auto list = std::make_unique<TImageList>(nullptr, 8, 8);
+    TImageList other(nullptr, 8, 8);
+    TChangeLink first, second;
+    first.OnChange = TNotifyEvent(&client, &Client::Changed);
+    second.OnChange = TNotifyEvent(&client, &Client::Changed);
+    list->RegisterChanges(&first);
+    list->RegisterChanges(&second);
+    list->RegisterChanges(&first);  // once only
+    EXPECT_EQ(list.get(), first.Sender());
+    list->AddMasked(&strip, clFuchsia);
+    EXPECT_EQ((std::vector<TObject*>{list.get(), list.get()}), client.senders);
+
+    // Moving a link to another list takes it off the first.
+    other.RegisterChanges(&second);
+    client.senders.clear();
+    list->Clear();
+    other.Clear();
+    EXPECT_EQ((std::vector<TObject*>{list.get(), &other}), client.senders);
+
+    {
+        TChangeLink gone;
+        list->RegisterChanges(&gone);
+    }  // unregisters itself
+    list->UnRegisterChanges(&first);
+    EXPECT_EQ(nullptr, first.Sender());
+    list->RegisterChanges(&first);
+    list.reset();
+    EXPECT_EQ(nullptr, first.Sender());  // the list went first
 }

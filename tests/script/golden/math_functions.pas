@@ -1,4 +1,5 @@
-// Mathematical functions; Round and Trunc give 64-bit results.
+// Mathematical functions; Round and Trunc give 64-bit results, and an error
+// where the result does not fit 64 bits; Int gives an integer as declared.
 var
   x: Extended;
 begin
@@ -24,4 +25,4 @@ begin
   Randomize;
   Print(Round(1e30));
 end.
-// expect runtime error: Range check error
+// expect runtime error: Invalid floating point operation

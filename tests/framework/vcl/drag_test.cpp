@@ -1,0 +1,185 @@
+// Dragging a control onto another with real mouse input: the target hears
+// CM_DRAG in order, the source starts and ends the drag, Esc cancels.
+#include "tests/framework/vcl/window_fixture.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/image_list.h"
+#include "framework/vcl/screen.h"
+#include "tests/framework/vcl/pixel_helpers.h"
+
+using qvtest::MoveMouseTo;
+using qvtest::PressKey;
+using qvtest::PressMouseButton;
+using qvtest::PumpUntil;
+using qvtest::ReleaseMouseButton;
+
+namespace {
+
+std::wstring DragMessageName(WPARAM message) {
+    static const wchar_t* const names[] = {L"enter", L"leave", L"move", L"drop", L"cancel", L"find"};
+    return message < std::size(names) ? names[message] : L"?";
+}
+
+// A target that logs each CM_DRAG it hears and accepts every drag.
+class TDropBox : public TTestBox {
+public:
+    using TTestBox::TTestBox;
+    std::vector<std::wstring>* DragLog = nullptr;
+
+protected:
+    void CMDrag(TCMDrag& Message) override {
+        DragLog->push_back(DragMessageName(Message.DragMessage));
+        TTestBox::CMDrag(Message);
+    }
+};
+
+// A source with a drag image of its own.
+class TImageSource : public TTestBox {
+public:
+    explicit TImageSource(TComponent* AOwner) : TTestBox(AOwner), images(std::make_unique<TImageList>(nullptr, 8, 8)) {
+        TBitmap image;
+        vcltest::Fill(image, 8, 8, clRed);
+        images->AddMasked(&image, clFuchsia);
+        images->SetDragImage(0, 0, 0);
+    }
+    TDragImageList* GetDragImages() override { return images.get(); }
+    std::unique_ptr<TImageList> images;
+};
+
+// The handlers of both ends, logging into one list.
+class TDragEvents : public TObject {
+public:
+    std::vector<std::wstring> log;
+    TObject* overSource = nullptr;
+    TObject* endTarget = reinterpret_cast<TObject*>(1);
+    TPoint dropAt;
+    void StartDrag(TObject*, TObject*&) { log.push_back(L"start"); }
+    void DragOver(TObject*, TObject* Source, Integer, Integer, TDragState, bool& Accept) {
+        overSource = Source;
+        Accept = true;
+    }
+    void DragDrop(TObject*, TObject*, Integer X, Integer Y) { dropAt = TPoint(X, Y); }
+    void EndDrag(TObject*, TObject* Target, Integer, Integer) {
+        log.push_back(L"end");
+        endTarget = Target;
+    }
+};
+
+// The log without the target searches and without repeats of one step (the
+// number of mouse moves the window system delivers may vary).
+std::vector<std::wstring> Steps(const std::vector<std::wstring>& log) {
+    std::vector<std::wstring> steps;
+    for (const std::wstring& step : log)
+        if (step != L"find" && (steps.empty() || steps.back() != step)) steps.push_back(step);
+    return steps;
+}
+
+}  // namespace
+
+class DragTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form = NewForm(300, 200);
+        source = new TImageSource(form);
+        source->SetBounds(10, 10, 60, 40);
+        source->SetParent(form);
+        source->SetDragMode(dmAutomatic);
+        target = new TDropBox(form);
+        target->SetBounds(150, 10, 100, 80);
+        target->SetParent(form);
+        target->DragLog = &events.log;
+        source->OnStartDrag = TStartDragEvent(&events, &TDragEvents::StartDrag);
+        source->OnEndDrag = TEndDragEvent(&events, &TDragEvents::EndDrag);
+        target->OnDragOver = TDragOverEvent(&events, &TDragEvents::DragOver);
+        target->OnDragDrop = TDragDropEvent(&events, &TDragEvents::DragDrop);
+        form->Show();
+        ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    }
+    void TearDown() override {
+        ReleaseMouseButton();  // whatever a failed test left pressed
+        WindowTest::TearDown();
+    }
+    // Presses on the source and moves the mouse over the target.
+    void DragOntoTarget() {
+        MoveMouseTo(form->Handle(), 30, 30);
+        PressMouseButton();
+        ASSERT_TRUE(PumpUntil([&] { return source->Dragging(); }));
+        MoveMouseTo(form->Handle(), 100, 30);  // past the threshold, over the form
+        ASSERT_TRUE(PumpUntil([&] { return DragObject() != nullptr; }));
+        EXPECT_EQ(crNoDrop, Screen->Cursor());  // the form takes nothing
+        MoveMouseTo(form->Handle(), 170, 30);
+        MoveMouseTo(form->Handle(), 190, 40);
+        ASSERT_TRUE(PumpUntil([&] { return DragObject() && DragObject()->DragTarget() == target; }));
+    }
+
+    TForm* form = nullptr;
+    TImageSource* source = nullptr;
+    TDropBox* target = nullptr;
+    TDragEvents events;
+};
+
+TEST_F(DragTest, TheTargetHearsEnterMoveLeaveAndDropInOrder) {
+    DragOntoTarget();
+    EXPECT_EQ(source, events.overSource);  // dragged without an object of its own: the control
+    EXPECT_EQ(TPoint(40, 30), DragObject()->DragTargetPos());
+    EXPECT_EQ(source->DragCursor(), Screen->Cursor());  // accepted: the source's drag cursor
+    EXPECT_TRUE(source->images->Dragging());             // its image follows the mouse
+    ReleaseMouseButton();
+    ASSERT_TRUE(PumpUntil([&] { return !source->Dragging(); }));
+    EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"drop", L"end"}));
+    EXPECT_NE(std::find(events.log.begin(), events.log.end(), L"find"), events.log.end());
+    EXPECT_EQ(TPoint(40, 30), events.dropAt);
+    EXPECT_EQ(target, events.endTarget);
+    EXPECT_EQ(nullptr, DragObject());
+    EXPECT_EQ(nullptr, GetCapture());
+    EXPECT_FALSE(source->images->Dragging());
+}
+
+TEST_F(DragTest, EscCancelsTheDrag) {
+    DragOntoTarget();
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !source->Dragging(); }));
+    EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"cancel", L"end"}));
+    EXPECT_EQ(nullptr, events.endTarget);
+    // The release that follows drops nothing.
+    ReleaseMouseButton();
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(L"end", events.log.back());
+}
+
+TEST_F(DragTest, CancelDragFromAHandlerEndsItAsNotAccepted) {
+    DragOntoTarget();
+    CancelDrag();
+    EXPECT_FALSE(source->Dragging());
+    EXPECT_EQ(L"cancel", Steps(events.log).end()[-2]);
+    EXPECT_EQ(nullptr, events.endTarget);
+}
+
+namespace {
+// A control's own message loop: each message goes to the drag first; a quit
+// is left for the application.
+void PrivatePump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (RepostQuitMessage(message)) return;
+        if (DragFilterMessage(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+void ApplicationPump() { Application->ProcessMessages(); }
+}  // namespace
+
+TEST_F(DragTest, APrivateLoopThatFiltersKeepsTheDragGoing) {
+    qvtest::SetMessagePump(&PrivatePump);
+    DragOntoTarget();
+    ReleaseMouseButton();
+    const bool ended = PumpUntil([&] { return !source->Dragging(); });
+    qvtest::SetMessagePump(&ApplicationPump);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"drop", L"end"}));
+}

@@ -1,0 +1,222 @@
+// Keyboard, mouse, in-place editing and range move, copy and fill, driven by
+// real key and mouse input on a shown grid.
+#include "framework/rtl/form_text.h"
+#include "grid/inplace_edit.h"
+#include "tests/grid/grid_fixture.h"
+
+using qvtest::ClickAt;
+using qvtest::PressKey;
+using qvtest::PumpUntil;
+
+namespace {
+
+class TInputLog : public TObject {
+public:
+    std::vector<std::wstring> events;
+    TPoint veto{-1, -1};
+    void Click(TObject*) { events.push_back(L"click"); }
+    void Select(TObject*, Integer ACol, Integer ARow, bool& CanSelect) {
+        events.push_back(L"select " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow));
+        if (TPoint(ACol, ARow) == veto) CanSelect = false;
+    }
+    void SetEdit(TObject*, Integer ACol, Integer ARow, const String& Value) {
+        events.push_back(L"setedit " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow) + L"=" + Value);
+    }
+    void HideEdit(TObject*, Integer ACol, Integer ARow, const String& Value) {
+        events.push_back(L"hide " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow) + L"=" + Value);
+    }
+    void Moved(TObject*, const TRect&, const TRect& Dest) {
+        events.push_back(L"moved " + std::to_wstring(Dest.Left) + L"," + std::to_wstring(Dest.Top));
+    }
+    void Filled(TObject*, const TRect&, const TRect& Dest) {
+        events.push_back(L"filled " + std::to_wstring(Dest.Top) + L"-" + std::to_wstring(Dest.Bottom));
+    }
+};
+
+class GridInputTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        grid->SetBorderStyle(bsNone);
+        grid->SetScrollBars(ssNone);
+        grid->SetColCount(7);
+        grid->SetRowCount(12);
+        grid->SetDefaultRowHeight(28);
+        grid->OnClick = TNotifyEvent(&log, &TInputLog::Click);
+        grid->OnSelectCell = TSelectCellEvent(&log, &TInputLog::Select);
+        grid->OnSetEditText = TSetEditEvent(&log, &TInputLog::SetEdit);
+        grid->OnHideEdit = TSetEditEvent(&log, &TInputLog::HideEdit);
+        Show();
+        form->SetActiveControl(grid);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == grid->Handle(); }));
+    }
+    TPoint Centre(Integer col, Integer row) {
+        const TRect r = grid->CellRect(col, row);
+        return TPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    }
+    TInputLog log;
+};
+
+}  // namespace
+
+TEST_F(GridInputTest, KeysMoveTheCurrentCellAroundBlocksAndVetoes) {
+    for (Integer col = 2; col <= 4; ++col) grid->CellAt(col, 2).MergeRange = TRect(2, 2, 4, 2);
+    PressKey(VK_DOWN);
+    EXPECT_EQ(TPoint(1, 2), grid->CurrentCell());
+    EXPECT_EQ((std::vector<std::wstring>{L"select 1,2", L"click"}), log.events);
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(TPoint(2, 2), grid->CurrentCell());
+    EXPECT_EQ(TRect(2, 2, 4, 2), grid->SelectedRange()) << "the block is selected whole";
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(TPoint(5, 2), grid->CurrentCell()) << "Right from a block lands after it";
+    PressKey(VK_HOME);
+    EXPECT_EQ(TPoint(1, 2), grid->CurrentCell());
+    PressKey(VK_LEFT);
+    EXPECT_EQ(TPoint(1, 2), grid->CurrentCell()) << "nothing left of the first column";
+    PressKey(VK_END, {VK_CONTROL});
+    EXPECT_EQ(TPoint(6, 11), grid->CurrentCell());
+    PressKey(VK_HOME, {VK_CONTROL});
+    EXPECT_EQ(TPoint(1, 1), grid->CurrentCell());
+    EXPECT_EQ(1, grid->ScrollOrigin().Y);
+    // Shift extends the selection; the current cell stays.
+    PressKey(VK_DOWN, {VK_SHIFT});
+    PressKey(VK_RIGHT, {VK_SHIFT});
+    EXPECT_EQ(TPoint(1, 1), grid->CurrentCell());
+    EXPECT_EQ(TRect(1, 1, 4, 2), grid->SelectedRange()) << "widened to the block";
+    // A vetoed cell keeps the current cell where it was.
+    log.veto = TPoint(1, 2);
+    log.events.clear();
+    PressKey(VK_DOWN);
+    EXPECT_EQ(TPoint(1, 1), grid->CurrentCell());
+    EXPECT_EQ((std::vector<std::wstring>{L"select 1,2", L"click"}), log.events);
+}
+
+TEST_F(GridInputTest, TypingEditsAndEnterCommitsEscapeRestores) {
+    grid->SetOptions(grid->Options() + goEditing);
+    grid->CellAt(1, 1).DataStyle = dsNumber;
+    grid->SetForeText(1, 1, L"12");
+    qvtest::TypeText(L"7");
+    ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor() && grid->InplaceEditor()->Text() == L"127"; }));
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+    EXPECT_EQ(L"127", grid->GetForeText(1, 1));
+    EXPECT_EQ((std::vector<std::wstring>{L"setedit 1,1=127", L"hide 1,1=127"}), log.events);
+
+    // A read-only cell never shows the editor.
+    grid->CellAt(1, 1).ReadOnly = true;
+    PressKey(VK_F2);
+    qvtest::PumpPending();
+    EXPECT_FALSE(grid->InplaceEditor()->Visible());
+}
+
+TEST_F(GridInputTest, ClicksSelectCellsAndTitles) {
+    const TPoint c = Centre(3, 4);
+    ClickAt(grid->Handle(), c.X, c.Y);
+    EXPECT_EQ(TPoint(3, 4), grid->CurrentCell());
+    EXPECT_EQ((std::vector<std::wstring>{L"select 3,4", L"click", L"click"}), log.events)
+        << "once on the press (moved), once on the release";
+    const TPoint title = Centre(5, 0);
+    ClickAt(grid->Handle(), title.X, title.Y);
+    EXPECT_EQ(TRect(5, 1, 5, 11), grid->SelectedRange()) << "the whole column";
+    EXPECT_EQ(TPoint(5, 1), grid->CurrentCell());
+}
+
+TEST_F(GridInputTest, MoveCopyAndFillRanges) {
+    grid->OnCopyMoveCells = TCopyMoveCellsEvent(&log, &TInputLog::Moved);
+    grid->OnFillCells = TFillCellsEvent(&log, &TInputLog::Filled);
+    grid->SetForeText(1, 1, L"a");
+    grid->SetForeText(2, 1, L"b");
+    for (Integer col = 1; col <= 2; ++col) grid->CellAt(col, 2).MergeRange = TRect(1, 2, 2, 2);
+    grid->CellAt(1, 2).Color = clLime;
+    // A destination that would cut the source's own block is refused.
+    EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 2), TPoint(1, 0), true));
+    EXPECT_EQ(LoadResString(SMoveCutsMerge), boxes.at(0).text);
+    boxes.clear();
+    // Copy onto itself shifted by one column: the overlap copies correctly.
+    ASSERT_TRUE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(1, 0), true));
+    EXPECT_EQ(L"a", grid->GetForeText(2, 1));
+    EXPECT_EQ(L"b", grid->GetForeText(3, 1));
+    EXPECT_EQ(L"moved 2,1", log.events.back());
+    // A block moves whole and comes out plain at its source.
+    ASSERT_TRUE(grid->DropMoveCopy(TRect(1, 2, 2, 2), TPoint(2, 0), false));
+    EXPECT_EQ(TRect(3, 2, 4, 2), grid->CellAt(4, 2).MergeRange);
+    EXPECT_EQ(clLime, grid->CellAt(3, 2).Color);
+    EXPECT_EQ(TRect(1, 2, 1, 2), grid->CellAt(1, 2).MergeRange);
+    // Moving onto text asks once, Cancel being the default; Cancel changes nothing.
+    answer = IDCANCEL;
+    EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(1, 0), false));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(LoadResString(SOverwriteCells), boxes[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_DEFBUTTON2), boxes[0].flags & MB_DEFMASK);
+    EXPECT_EQ(L"b", grid->GetForeText(3, 1));
+    answer = IDOK;
+    ASSERT_TRUE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(0, 5), false));
+    EXPECT_EQ(L"a", grid->GetForeText(2, 6));
+    EXPECT_EQ(L"", grid->GetForeText(1, 1)) << "the moved-away source is plain";
+    // Onto a read-only cell: refused with its box.
+    grid->CellAt(1, 5).ReadOnly = true;
+    boxes.clear();
+    EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 6, 2, 6), TPoint(0, -1), false));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(LoadResString(SRangeReadOnly), boxes[0].text);
+    EXPECT_EQ(L"a", grid->GetForeText(2, 6));
+
+    // Filling rows 8 and 9 three rows down and up repeats them from the edge left.
+    grid->SetForeText(4, 8, L"10");
+    grid->SetForeText(4, 9, L"11");
+    grid->FillRange(TRect(4, 8, 4, 9), 3, fdVertical);  // beyond the last row: ignored
+    EXPECT_EQ(L"", grid->GetForeText(4, 10));
+    grid->FillRange(TRect(4, 8, 4, 9), 2, fdVertical);
+    EXPECT_EQ(L"10", grid->GetForeText(4, 10));
+    EXPECT_EQ(L"11", grid->GetForeText(4, 11));
+    EXPECT_EQ(L"filled 8-11", log.events.back());
+    grid->FillRange(TRect(4, 8, 4, 9), -5, fdVertical);
+    const wchar_t* up[] = {L"11", L"10", L"11", L"10", L"11"};
+    for (Integer row = 3; row <= 7; ++row) EXPECT_EQ(up[row - 3], grid->GetForeText(4, row)) << row;
+    EXPECT_EQ(TRect(4, 3, 4, 9), grid->SelectedRange());
+}
+
+TEST_F(GridInputTest, DraggingAColumnBorderSizesIt) {
+    grid->SetOptions(grid->Options() + goColSizing);
+    const TRect title = grid->CellRect(2, 0);
+    POINT from{title.Right, title.Top + 10};
+    ClientToScreen(grid->Handle(), &from);
+    SetCursorPos(from.x, from.y);
+    qvtest::PumpPending();
+    // Absolute moves: relative ones are scaled by the pointer speed.
+    auto absolute = [](int x, int y, LONG& dx, LONG& dy) {
+        dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    };
+    INPUT input[4] = {};
+    for (INPUT& i : input) i.type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    absolute(from.x + 30, from.y, input[1].mi.dx, input[1].mi.dy);
+    input[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    absolute(from.x + 40, from.y, input[2].mi.dx, input[2].mi.dy);
+    input[3].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(4, input, sizeof(INPUT));
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetColWidths(2) != 80; }));
+    EXPECT_EQ(120, grid->GetColWidths(2));
+    EXPECT_EQ(gsIdle, grid->MouseState());
+}
+
+TEST(GridClasses, GridLoadsFromFormText) {
+    std::unique_ptr<TComponent> grid(ReadComponentText(L"object Grid1: TCellGrid\n"
+                                                       L"  CellAllowNegative = False\n"
+                                                       L"  ColCount = 12\n"
+                                                       L"  RowCount = 2\n"
+                                                       L"  Options = [goVertLine, goEditing]\n"
+                                                       L"end\n",
+                                                       nullptr));
+    auto* g = dynamic_cast<TCellGrid*>(grid.get());
+    ASSERT_NE(nullptr, g);
+    EXPECT_EQ(12, g->ColCount());
+    EXPECT_EQ(2, g->RowCount());
+    EXPECT_EQ(0, g->FixedCols());
+    EXPECT_EQ((TCellGridOptions{goVertLine, goEditing}), g->Options());
+    // The default reached the cells that existed then; later columns take InitCell's.
+    EXPECT_FALSE(g->CellAt(4, 1).AllowNegative);
+    EXPECT_TRUE(g->CellAt(5, 1).AllowNegative);
+}
