@@ -34,10 +34,11 @@ QV_DEFINE_CLASS(TLabel) {
     c.Property(L"Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
     c.Publish(L"Anchors");
     c.Property(L"AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
+    c.Publish(L"BiDiMode");
     c.Property(L"Caption", &TLabel::Caption, &TLabel::SetCaption);
     c.Publish({L"Color", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
     c.Property(L"FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
-    c.Publish({L"Font", L"ParentColor", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
     c.Property(L"ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
     c.Publish(L"ShowHint");
     c.Property(L"Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
@@ -53,12 +54,12 @@ QV_DEFINE_CLASS(TCustomStaticText) {}
 QV_DEFINE_CLASS(TStaticText) {
     c.Publish(L"Align");
     c.Property(L"Alignment", &TStaticText::Alignment, &TStaticText::SetAlignment).Default(taLeftJustify);
-    c.Publish(L"Anchors");
+    c.Publish({L"Anchors", L"BiDiMode"});
     c.Property(L"BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle).Default(sbsNone);
     c.Property(L"Caption", &TStaticText::Caption, &TStaticText::SetCaption);
     c.Publish({L"Color", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
     c.Property(L"FocusControl", &TStaticText::FocusControl, &TStaticText::SetFocusControl);
-    c.Publish({L"Font", L"ParentColor", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
     c.Property(L"ShowAccelChar", &TStaticText::ShowAccelChar, &TStaticText::SetShowAccelChar).Default(true);
     c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
     c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
@@ -82,11 +83,13 @@ QV_DEFINE_CLASS(TPanel) {
     c.Property(L"BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone);
     c.Property(L"BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
     c.Property(L"BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(1);
+    c.Publish(L"BiDiMode");
     c.Property(L"BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(0);
     c.Property(L"BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(bsNone);
     c.Property(L"Caption", &TPanel::Caption, &TPanel::SetCaption);
     c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
-    c.Publish({L"Font", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentBackground", L"ParentColor", L"ParentCtl3D", L"ParentFont"});
+    c.Publish({L"ParentShowHint", L"PopupMenu"});
     c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
     c.Publish({L"OnCanResize", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
     c.Publish({L"OnEndDrag", L"OnEnter", L"OnExit", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
@@ -96,10 +99,11 @@ QV_DEFINE_CLASS(TPanel) {
 QV_DEFINE_CLASS(TCustomGroupBox) {}
 
 QV_DEFINE_CLASS(TGroupBox) {
-    c.Publish({L"Align", L"Anchors"});
+    c.Publish({L"Align", L"Anchors", L"BiDiMode"});
     c.Property(L"Caption", &TGroupBox::Caption, &TGroupBox::SetCaption);
     c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
-    c.Publish({L"Font", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"Font", L"ParentBackground", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont"});
+    c.Publish({L"ParentShowHint", L"PopupMenu"});
     c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
     c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
     c.Publish({L"OnEnter", L"OnExit", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
@@ -157,9 +161,11 @@ QV_DEFINE_CLASS(TControlScrollBar) {
 QV_DEFINE_CLASS(TScrollBox) {
     c.Publish({L"Align", L"Anchors"});
     c.Property(L"AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true);
+    c.Publish(L"BiDiMode");
     c.Property(L"BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle).Default(bsSingle);
     c.Publish({L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Color", L"Ctl3D"});
-    c.Publish({L"Font", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentBackground", L"ParentColor", L"ParentCtl3D", L"ParentFont"});
+    c.Publish({L"ParentShowHint", L"PopupMenu"});
     c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
     c.Property(L"HorzScrollBar", &TScrollBox::HorzScrollBar, &TScrollBox::SetHorzScrollBar);
     c.Property(L"VertScrollBar", &TScrollBox::VertScrollBar, &TScrollBox::SetVertScrollBar);
@@ -171,14 +177,14 @@ QV_DEFINE_CLASS(TScrollBox) {
 QV_DEFINE_CLASS(TButtonControl) {}
 
 QV_DEFINE_CLASS(TButton) {
-    c.Publish({L"Align", L"Anchors"});
+    c.Publish({L"Action", L"Align", L"Anchors", L"BiDiMode"});
     c.Property(L"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
     c.Property(L"Caption", &TButton::Caption, &TButton::SetCaption);
     c.Publish(L"Constraints");
     c.Property(L"Default", &TButton::Default, &TButton::SetDefault).Default(false);
     c.Publish({L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Font"});
     c.Property(L"ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
-    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint", L"TabOrder"});
+    c.Publish({L"ParentBiDiMode", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint", L"TabOrder"});
     c.Publish(L"TabStop").Default(true);
     c.Publish(L"Visible");
     c.Property(L"WordWrap", &TButton::WordWrap, &TButton::SetWordWrap).Default(false);
@@ -190,14 +196,15 @@ QV_DEFINE_CLASS(TButton) {
 QV_DEFINE_CLASS(TCustomCheckBox) {}
 
 QV_DEFINE_CLASS(TCheckBox) {
-    c.Publish(L"Align");
+    c.Publish({L"Action", L"Align"});
     c.Property(L"Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment).Default(taRightJustify);
     c.Property(L"AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
-    c.Publish(L"Anchors");
+    c.Publish({L"Anchors", L"BiDiMode"});
     c.Property(L"Caption", &TCheckBox::Caption, &TCheckBox::SetCaption);
     c.Property(L"Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Stored(false);
     c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
-    c.Publish({L"Font", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
+    c.Publish(L"PopupMenu");
     c.Publish(L"ShowHint");
     c.Property(L"State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
     c.Publish(L"TabOrder");
@@ -210,13 +217,14 @@ QV_DEFINE_CLASS(TCheckBox) {
 }
 
 QV_DEFINE_CLASS(TRadioButton) {
-    c.Publish(L"Align");
+    c.Publish({L"Action", L"Align"});
     c.Property(L"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
-    c.Publish(L"Anchors");
+    c.Publish({L"Anchors", L"BiDiMode"});
     c.Property(L"Caption", &TRadioButton::Caption, &TRadioButton::SetCaption);
     c.Property(L"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
     c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
-    c.Publish({L"Font", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
+    c.Publish(L"PopupMenu");
     c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
     c.Property(L"WordWrap", &TRadioButton::WordWrap, &TRadioButton::SetWordWrap).Default(false);
     c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
@@ -225,9 +233,9 @@ QV_DEFINE_CLASS(TRadioButton) {
 }
 
 QV_DEFINE_CLASS(TSpeedButton) {
-    c.Publish(L"Align");
+    c.Publish({L"Action", L"Align"});
     c.Property(L"AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
-    c.Publish({L"Anchors", L"Constraints"});
+    c.Publish({L"Anchors", L"BiDiMode", L"Constraints"});
     c.Property(L"GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
     c.Property(L"Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false);
     c.Property(L"Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption);
@@ -238,7 +246,7 @@ QV_DEFINE_CLASS(TSpeedButton) {
     c.Property(L"Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(blGlyphLeft);
     c.Property(L"Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).Default(-1);
     c.Property(L"NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1);
-    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
+    c.Publish({L"ParentFont", L"ParentShowHint", L"ParentBiDiMode", L"PopupMenu", L"ShowHint"});
     c.Property(L"Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4);
     c.Property(L"Transparent", &TSpeedButton::Transparent, &TSpeedButton::SetTransparent).Default(true);
     c.Publish(L"Visible");
@@ -251,13 +259,16 @@ QV_DEFINE_CLASS(TEdit) {
     c.Publish(L"Anchors");
     c.Property(L"AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
     c.Property(L"AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize).Default(true);
+    c.Publish(L"BiDiMode");
     c.Property(L"BorderStyle", &TEdit::BorderStyle, &TEdit::SetBorderStyle).Default(bsSingle);
     c.Property(L"CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
     c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
     c.Publish(L"Font");
     c.Property(L"HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection).Default(true);
+    c.Publish({L"ImeMode", L"ImeName"});
     c.Property(L"MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
     c.Property(L"OEMConvert", &TEdit::OEMConvert, &TEdit::SetOEMConvert).Default(false);
+    c.Publish(L"ParentBiDiMode");
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
     c.Property(L"PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default(WideChar(0));
@@ -279,13 +290,15 @@ QV_DEFINE_CLASS(TMaskEdit) {
     c.Publish(L"Anchors");
     c.Property(L"AutoSelect", &TMaskEdit::AutoSelect, &TMaskEdit::SetAutoSelect).Default(true);
     c.Property(L"AutoSize", &TMaskEdit::AutoSize, &TMaskEdit::SetAutoSize).Default(true);
+    c.Publish(L"BiDiMode");
     c.Property(L"BorderStyle", &TMaskEdit::BorderStyle, &TMaskEdit::SetBorderStyle).Default(bsSingle);
     c.Property(L"CharCase", &TMaskEdit::CharCase, &TMaskEdit::SetCharCase).Default(ecNormal);
     c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
     // The mask comes before the text it formats.
     c.Property(L"EditMask", &TMaskEdit::EditMask, &TMaskEdit::SetEditMask);
-    c.Publish(L"Font");
+    c.Publish({L"Font", L"ImeMode", L"ImeName"});
     c.Property(L"MaxLength", &TMaskEdit::MaxLength, &TMaskEdit::SetMaxLength).Default(0);
+    c.Publish(L"ParentBiDiMode");
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
     c.Property(L"PasswordChar", &TMaskEdit::PasswordChar, &TMaskEdit::SetPasswordChar).Default(WideChar(0));
@@ -307,13 +320,15 @@ QV_DEFINE_CLASS(TCustomMemo) {}
 QV_DEFINE_CLASS(TMemo) {
     c.Publish(L"Align");
     c.Property(L"Alignment", &TMemo::Alignment, &TMemo::SetAlignment).Default(taLeftJustify);
-    c.Publish(L"Anchors");
+    c.Publish({L"Anchors", L"BiDiMode"});
     c.Property(L"BorderStyle", &TMemo::BorderStyle, &TMemo::SetBorderStyle).Default(bsSingle);
     c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
     c.Publish(L"Font");
     c.Property(L"HideSelection", &TMemo::HideSelection, &TMemo::SetHideSelection).Default(true);
+    c.Publish({L"ImeMode", L"ImeName"});
     c.Property(L"Lines", &TMemo::Lines, &TMemo::SetLines);
     c.Property(L"MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength).Default(0);
+    c.Publish(L"ParentBiDiMode");
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
     c.Property(L"ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly).Default(false);
@@ -335,18 +350,19 @@ QV_DEFINE_CLASS(TCustomListBox) {}
 
 QV_DEFINE_CLASS(TListBox) {
     c.Property(L"Style", &TListBox::Style, &TListBox::SetStyle).Default(lbStandard);
-    c.Publish({L"Align", L"Anchors"});
+    c.Publish({L"Align", L"Anchors", L"BiDiMode"});
     c.Property(L"BorderStyle", &TListBox::BorderStyle, &TListBox::SetBorderStyle).Default(bsSingle);
     c.Publish(L"Color");
     c.Property(L"Columns", &TListBox::Columns, &TListBox::SetColumns).Default(0);
     c.Publish({L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
     c.Property(L"ExtendedSelect", &TListBox::ExtendedSelect, &TListBox::SetExtendedSelect).Default(true);
-    c.Publish(L"Font");
+    c.Publish({L"Font", L"ImeMode", L"ImeName"});
     c.Property(L"IntegralHeight", &TListBox::IntegralHeight, &TListBox::SetIntegralHeight).Default(false);
     c.Property(L"ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
     c.Property(L"Items", &TListBox::Items, &TListBox::SetItems);
     c.Property(L"ItemIndex", &TListBox::ItemIndex, &TListBox::SetItemIndex).Default(-1);
     c.Property(L"MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+    c.Publish(L"ParentBiDiMode");
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
     c.Property(L"Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
@@ -365,13 +381,14 @@ QV_DEFINE_CLASS(TCustomComboBox) {}
 QV_DEFINE_CLASS(TComboBox) {
     // The style and the items come before the selection and the text.
     c.Property(L"Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
-    c.Publish({L"Anchors", L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode"});
+    c.Publish({L"Anchors", L"BiDiMode", L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode"});
     c.Property(L"DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
-    c.Publish({L"Enabled", L"Font"});
+    c.Publish({L"Enabled", L"Font", L"ImeMode", L"ImeName"});
     c.Property(L"ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight).Default(16);
     c.Property(L"Items", &TComboBox::Items, &TComboBox::SetItems);
     c.Property(L"ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex).Default(-1);
     c.Property(L"MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
+    c.Publish(L"ParentBiDiMode");
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
     c.Property(L"Sorted", &TComboBox::Sorted, &TComboBox::SetSorted).Default(false);
@@ -437,12 +454,14 @@ QV_DEFINE_CLASS(TCustomTreeView) {}
 QV_DEFINE_CLASS(TTreeView) {
     c.Publish({L"Align", L"Anchors"});
     c.Property(L"AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand).Default(false);
+    c.Publish(L"BiDiMode");
     c.Property(L"BorderStyle", &TTreeView::BorderStyle, &TTreeView::SetBorderStyle).Default(bsSingle);
     c.Publish({L"Color", L"Ctl3D", L"Constraints", L"DragKind", L"DragCursor", L"DragMode", L"Enabled", L"Font"});
     c.Property(L"HideSelection", &TTreeView::HideSelection, &TTreeView::SetHideSelection).Default(true);
     c.Property(L"HotTrack", &TTreeView::HotTrack, &TTreeView::SetHotTrack).Default(false);
     c.Property(L"Images", &TTreeView::Images, &TTreeView::SetImages);
     c.Property(L"Indent", &TTreeView::Indent, &TTreeView::SetIndent).Default(19);
+    c.Publish(L"ParentBiDiMode");
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
     c.Property(L"ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly).Default(false);
@@ -495,11 +514,12 @@ QV_DEFINE_CLASS(TTabSheet) {
 
 QV_DEFINE_CLASS(TPageControl) {
     c.Property(L"ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
-    c.Publish({L"Align", L"Anchors", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Font"});
+    c.Publish({L"Align", L"Anchors", L"BiDiMode", L"Constraints", L"DragCursor", L"DragKind", L"DragMode"});
+    c.Publish({L"Enabled", L"Font"});
     c.Property(L"HotTrack", &TPageControl::HotTrack, &TPageControl::SetHotTrack).Default(false);
     c.Property(L"Images", &TPageControl::Images, &TPageControl::SetImages);
     c.Property(L"MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine).Default(false);
-    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
+    c.Publish({L"ParentBiDiMode", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
     c.Property(L"Style", &TPageControl::Style, &TPageControl::SetStyle).Default(tsTabs);
     c.Publish(L"TabOrder");
     c.Property(L"TabPosition", &TPageControl::TabPosition, &TPageControl::SetTabPosition).Default(tpTop);

@@ -219,11 +219,14 @@ QV_DEFINE_CLASS(TStatusPanel) {
 QV_DEFINE_CLASS(TStatusPanels) {}
 
 QV_DEFINE_CLASS(TStatusBar) {
+    c.Publish(L"Action");
     c.Publish(L"Align").Default(alBottom);
     c.Publish(L"Anchors").Default(TAnchors{akLeft, akRight, akBottom});
+    c.Publish(L"BiDiMode");
     c.Publish({L"Color", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Font"});
     c.Publish(L"Constraints");
     c.Property(L"Panels", &TStatusBar::Panels, &TStatusBar::SetPanels);
+    c.Publish(L"ParentBiDiMode");
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
     c.Property(L"SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(false);

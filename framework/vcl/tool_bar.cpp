@@ -571,6 +571,7 @@ LRESULT TToolBar::DoCustomDraw(NMTBCUSTOMDRAW& Draw) {
 }
 
 QV_DEFINE_CLASS(TToolButton) {
+    c.Publish(L"Action");
     c.Property(L"AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(false);
     c.Property(L"Caption", &TToolButton::Caption, &TToolButton::SetCaption);
     c.Property(L"Down", &TToolButton::Down, &TToolButton::SetDown).Default(false);

@@ -2,7 +2,9 @@
 // own order, and what the writer, the reader and name lookups see is exactly that.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/class_builder.h"
@@ -12,7 +14,10 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/controls.h"
 #include "framework/vcl/edit_controls.h"
+#include "framework/vcl/list_controls.h"
+#include "framework/vcl/scroll_box.h"
 #include "framework/vcl/std_controls.h"
+#include "framework/vcl/tree_view.h"
 
 // A control that publishes only a short list of its own, out of the declared order.
 class TListedControl : public TCustomControl {
@@ -137,8 +142,87 @@ TEST(PublishedLists, StandardControlsPublishTheirOwnLists) {
         for (const wchar_t* name : c.hasNot)
             EXPECT_EQ(c.aClass->FindProperty(name), nullptr) << ToUtf8(c.aClass->ClassName()) << " " << ToUtf8(name);
     }
-    // Each in its own order: a button's Cancel comes between Anchors and Caption.
+    // Each in its own order: a button's Action leads, its Cancel comes between BiDiMode and Caption.
     const std::vector<String> button = Names(TButton::StaticClass());
-    const std::vector<String> head(button.begin() + kInherited.size(), button.begin() + kInherited.size() + 4);
-    EXPECT_EQ(head, (std::vector<String>{L"Align", L"Anchors", L"Cancel", L"Caption"}));
+    const std::vector<String> head(button.begin() + kInherited.size(), button.begin() + kInherited.size() + 6);
+    EXPECT_EQ(head, (std::vector<String>{L"Action", L"Align", L"Anchors", L"BiDiMode", L"Cancel", L"Caption"}));
+}
+
+// Action, reading order, parent background and input method: each control publishes
+// those its kind has, at its place in the list (between the two names given).
+TEST(PublishedLists, StandardControlsPublishActionReadingOrderBackgroundAndImeInPlace) {
+    struct Case {
+        TClass aClass;
+        const wchar_t* before;  // nullptr: first of the class's own list
+        const wchar_t* name;
+        const wchar_t* after;
+    };
+    const Case cases[] = {
+        {TButton::StaticClass(), nullptr, L"Action", L"Align"},
+        {TButton::StaticClass(), L"ModalResult", L"ParentBiDiMode", L"ParentFont"},
+        {TCheckBox::StaticClass(), nullptr, L"Action", L"Align"},
+        {TSpeedButton::StaticClass(), L"ParentShowHint", L"ParentBiDiMode", L"PopupMenu"},
+        {TLabel::StaticClass(), L"AutoSize", L"BiDiMode", L"Caption"},
+        {TEdit::StaticClass(), L"AutoSize", L"BiDiMode", L"BorderStyle"},
+        {TEdit::StaticClass(), L"HideSelection", L"ImeMode", L"ImeName"},
+        {TEdit::StaticClass(), L"ImeMode", L"ImeName", L"MaxLength"},
+        {TEdit::StaticClass(), L"OEMConvert", L"ParentBiDiMode", L"ParentColor"},
+        {TMemo::StaticClass(), L"ImeName", L"Lines", L"MaxLength"},
+        {TComboBox::StaticClass(), L"ImeName", L"ItemHeight", L"Items"},
+        {TPanel::StaticClass(), L"BevelWidth", L"BiDiMode", L"BorderWidth"},
+        {TPanel::StaticClass(), L"ParentBiDiMode", L"ParentBackground", L"ParentColor"},
+        {TGroupBox::StaticClass(), L"Font", L"ParentBackground", L"ParentBiDiMode"},
+        {TScrollBox::StaticClass(), L"ParentBiDiMode", L"ParentBackground", L"ParentColor"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<String> names = Names(c.aClass);
+        const auto at = std::find(names.begin(), names.end(), c.name);
+        ASSERT_NE(at, names.end()) << ToUtf8(c.aClass->ClassName()) << " " << ToUtf8(c.name);
+        const String before = c.before ? c.before : kInherited.back();
+        EXPECT_EQ(*(at - 1), before) << ToUtf8(c.aClass->ClassName()) << " " << ToUtf8(c.name);
+        ASSERT_NE(at + 1, names.end()) << ToUtf8(c.aClass->ClassName()) << " " << ToUtf8(c.name);
+        EXPECT_EQ(*(at + 1), c.after) << ToUtf8(c.aClass->ClassName()) << " " << ToUtf8(c.name);
+    }
+    // And not where the control has no such thing.
+    const std::pair<TClass, const wchar_t*> absent[] = {
+        {TButton::StaticClass(), L"ImeMode"},     {TButton::StaticClass(), L"ParentBackground"},
+        {TLabel::StaticClass(), L"ImeName"},      {TBevel::StaticClass(), L"BiDiMode"},
+        {TEdit::StaticClass(), L"ParentBackground"}, {TTreeView::StaticClass(), L"ImeMode"},
+    };
+    for (const auto& [aClass, name] : absent)
+        EXPECT_EQ(aClass->FindProperty(name), nullptr) << ToUtf8(aClass->ClassName()) << " " << ToUtf8(name);
+}
+
+// What a form sets of them is written and read back on the standard controls.
+TEST(PublishedLists, StandardControlsStreamReadingOrderBackgroundAndIme) {
+    TListedRoot root(nullptr);
+    root.SetName(L"Root");
+    auto* edit = new TEdit(&root);
+    edit->SetName(L"Edit");
+    edit->SetImeMode(imChinese);
+    edit->SetImeName(L"Pinyin");
+    auto* panel = new TPanel(&root);
+    panel->SetName(L"Panel");
+    panel->SetParentBackground(true);
+    auto* button = new TButton(&root);
+    button->SetName(L"Button");
+    button->SetBiDiMode(bdRightToLeft);
+    auto* plain = new TButton(&root);
+    plain->SetName(L"Plain");
+    const String text = WriteComponentText(&root);
+    // The untouched button writes none of them.
+    const String plainPart = text.substr(text.find(L"object Plain"));
+    for (const wchar_t* name : {L"BiDiMode", L"ParentBiDiMode", L"Action"})
+        EXPECT_EQ(plainPart.find(name), String::npos) << ToUtf8(name) << " in\n" << ToUtf8(plainPart);
+
+    std::unique_ptr<TComponent> read(ReadComponentText(text, nullptr));
+    auto* editCopy = dynamic_cast<TEdit*>(read->FindComponent(L"Edit"));
+    auto* panelCopy = dynamic_cast<TPanel*>(read->FindComponent(L"Panel"));
+    auto* buttonCopy = dynamic_cast<TButton*>(read->FindComponent(L"Button"));
+    ASSERT_TRUE(editCopy && panelCopy && buttonCopy) << ToUtf8(text);
+    EXPECT_EQ(editCopy->ImeMode(), imChinese);
+    EXPECT_EQ(editCopy->ImeName(), L"Pinyin");
+    EXPECT_TRUE(panelCopy->ParentBackground());
+    EXPECT_EQ(buttonCopy->BiDiMode(), bdRightToLeft);
+    EXPECT_FALSE(buttonCopy->ParentBiDiMode());
 }
