@@ -76,8 +76,11 @@ function(qv_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.rc)
-  # Tests run with the program's manifest, so controls look and behave as in the program.
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/cmake/test_manifest.rc)
+  # Tests run with the program's manifest, so controls look and behave as in the
+  # program; every test program also sweeps the classes it links for wrong
+  # published defaults.
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/cmake/test_manifest.rc
+                 ${PROJECT_SOURCE_DIR}/tests/support/published_defaults_test.cpp)
   qv_link_whole(depends ${A_DEPENDS})
   target_link_libraries(${name} PRIVATE qv_options qv_testsupport ${depends})
   qv_form_resources(${name} PRIVATE)

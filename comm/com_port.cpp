@@ -35,8 +35,8 @@ QV_DEFINE_CLASS(TSerComPort) {
     c.Property(L"Logging", &T::Logging, &T::SetLogging).Default(tlOff);
     c.Property(L"TraceSize", &T::TraceSize, &T::SetTraceSize).Default(Cardinal(10000));
     c.Property(L"LogSize", &T::LogSize, &T::SetLogSize).Default(Cardinal(10000));
-    c.Property(L"TraceName", &T::TraceName, &T::SetTraceName);
-    c.Property(L"LogName", &T::LogName, &T::SetLogName);
+    c.Property(L"TraceName", &T::TraceName, &T::SetTraceName).Default(L"SERIAL.TRC");
+    c.Property(L"LogName", &T::LogName, &T::SetLogName).Default(L"SERIAL.LOG");
     c.Property(L"TraceHex", &T::TraceHex, &T::SetTraceHex).Default(true);
     c.Property(L"TraceAllHex", &T::TraceAllHex, &T::SetTraceAllHex).Default(false);
     c.Property(L"LogHex", &T::LogHex, &T::SetLogHex).Default(true);

@@ -590,38 +590,39 @@ void TDataSet::UpdateAggregates() {
     }
 }
 
+// Declared for the data sets that publish them (TADODataSet).
 QV_DEFINE_CLASS(TDataSet) {
-    c.Property(L"Active", &TDataSet::Active, &TDataSet::SetActive).Default(false);
-    c.Property(L"AutoCalcFields", &TDataSet::AutoCalcFields, &TDataSet::SetAutoCalcFields).Default(true);
-    c.Property(L"FieldDefs", &TDataSet::FieldDefs, &TDataSet::SetFieldDefs)
+    c.Declare(L"Active", &TDataSet::Active, &TDataSet::SetActive).Default(false);
+    c.Declare(L"AutoCalcFields", &TDataSet::AutoCalcFields, &TDataSet::SetAutoCalcFields).Default(true);
+    c.Declare(L"FieldDefs", &TDataSet::FieldDefs, &TDataSet::SetFieldDefs)
         .StoredBy<TDataSet>([](TDataSet* d) { return d->FieldDefs()->Count() > 0; });
-    c.Property(L"Filter", &TDataSet::Filter, &TDataSet::SetFilter);
-    c.Property(L"Filtered", &TDataSet::Filtered, &TDataSet::SetFiltered).Default(false);
-    c.Property(L"FilterOptions", &TDataSet::FilterOptions, &TDataSet::SetFilterOptions).Default(TFilterOptions());
-    c.Property(L"BeforeOpen", &TDataSet::BeforeOpen, &TDataSet::SetBeforeOpen);
-    c.Property(L"AfterOpen", &TDataSet::AfterOpen, &TDataSet::SetAfterOpen);
-    c.Property(L"BeforeClose", &TDataSet::BeforeClose, &TDataSet::SetBeforeClose);
-    c.Property(L"AfterClose", &TDataSet::AfterClose, &TDataSet::SetAfterClose);
-    c.Property(L"BeforeInsert", &TDataSet::BeforeInsert, &TDataSet::SetBeforeInsert);
-    c.Property(L"AfterInsert", &TDataSet::AfterInsert, &TDataSet::SetAfterInsert);
-    c.Property(L"BeforeEdit", &TDataSet::BeforeEdit, &TDataSet::SetBeforeEdit);
-    c.Property(L"AfterEdit", &TDataSet::AfterEdit, &TDataSet::SetAfterEdit);
-    c.Property(L"BeforePost", &TDataSet::BeforePost, &TDataSet::SetBeforePost);
-    c.Property(L"AfterPost", &TDataSet::AfterPost, &TDataSet::SetAfterPost);
-    c.Property(L"BeforeCancel", &TDataSet::BeforeCancel, &TDataSet::SetBeforeCancel);
-    c.Property(L"AfterCancel", &TDataSet::AfterCancel, &TDataSet::SetAfterCancel);
-    c.Property(L"BeforeDelete", &TDataSet::BeforeDelete, &TDataSet::SetBeforeDelete);
-    c.Property(L"AfterDelete", &TDataSet::AfterDelete, &TDataSet::SetAfterDelete);
-    c.Property(L"BeforeScroll", &TDataSet::BeforeScroll, &TDataSet::SetBeforeScroll);
-    c.Property(L"AfterScroll", &TDataSet::AfterScroll, &TDataSet::SetAfterScroll);
-    c.Property(L"BeforeRefresh", &TDataSet::BeforeRefresh, &TDataSet::SetBeforeRefresh);
-    c.Property(L"AfterRefresh", &TDataSet::AfterRefresh, &TDataSet::SetAfterRefresh);
-    c.Property(L"OnCalcFields", &TDataSet::OnCalcFields, &TDataSet::SetOnCalcFields);
-    c.Property(L"OnDeleteError", &TDataSet::OnDeleteError, &TDataSet::SetOnDeleteError);
-    c.Property(L"OnEditError", &TDataSet::OnEditError, &TDataSet::SetOnEditError);
-    c.Property(L"OnFilterRecord", &TDataSet::OnFilterRecord, &TDataSet::SetOnFilterRecord);
-    c.Property(L"OnNewRecord", &TDataSet::OnNewRecord, &TDataSet::SetOnNewRecord);
-    c.Property(L"OnPostError", &TDataSet::OnPostError, &TDataSet::SetOnPostError);
+    c.Declare(L"Filter", &TDataSet::Filter, &TDataSet::SetFilter);
+    c.Declare(L"Filtered", &TDataSet::Filtered, &TDataSet::SetFiltered).Default(false);
+    c.Declare(L"FilterOptions", &TDataSet::FilterOptions, &TDataSet::SetFilterOptions).Default(TFilterOptions());
+    c.Declare(L"BeforeOpen", &TDataSet::BeforeOpen, &TDataSet::SetBeforeOpen);
+    c.Declare(L"AfterOpen", &TDataSet::AfterOpen, &TDataSet::SetAfterOpen);
+    c.Declare(L"BeforeClose", &TDataSet::BeforeClose, &TDataSet::SetBeforeClose);
+    c.Declare(L"AfterClose", &TDataSet::AfterClose, &TDataSet::SetAfterClose);
+    c.Declare(L"BeforeInsert", &TDataSet::BeforeInsert, &TDataSet::SetBeforeInsert);
+    c.Declare(L"AfterInsert", &TDataSet::AfterInsert, &TDataSet::SetAfterInsert);
+    c.Declare(L"BeforeEdit", &TDataSet::BeforeEdit, &TDataSet::SetBeforeEdit);
+    c.Declare(L"AfterEdit", &TDataSet::AfterEdit, &TDataSet::SetAfterEdit);
+    c.Declare(L"BeforePost", &TDataSet::BeforePost, &TDataSet::SetBeforePost);
+    c.Declare(L"AfterPost", &TDataSet::AfterPost, &TDataSet::SetAfterPost);
+    c.Declare(L"BeforeCancel", &TDataSet::BeforeCancel, &TDataSet::SetBeforeCancel);
+    c.Declare(L"AfterCancel", &TDataSet::AfterCancel, &TDataSet::SetAfterCancel);
+    c.Declare(L"BeforeDelete", &TDataSet::BeforeDelete, &TDataSet::SetBeforeDelete);
+    c.Declare(L"AfterDelete", &TDataSet::AfterDelete, &TDataSet::SetAfterDelete);
+    c.Declare(L"BeforeScroll", &TDataSet::BeforeScroll, &TDataSet::SetBeforeScroll);
+    c.Declare(L"AfterScroll", &TDataSet::AfterScroll, &TDataSet::SetAfterScroll);
+    c.Declare(L"BeforeRefresh", &TDataSet::BeforeRefresh, &TDataSet::SetBeforeRefresh);
+    c.Declare(L"AfterRefresh", &TDataSet::AfterRefresh, &TDataSet::SetAfterRefresh);
+    c.Declare(L"OnCalcFields", &TDataSet::OnCalcFields, &TDataSet::SetOnCalcFields);
+    c.Declare(L"OnDeleteError", &TDataSet::OnDeleteError, &TDataSet::SetOnDeleteError);
+    c.Declare(L"OnEditError", &TDataSet::OnEditError, &TDataSet::SetOnEditError);
+    c.Declare(L"OnFilterRecord", &TDataSet::OnFilterRecord, &TDataSet::SetOnFilterRecord);
+    c.Declare(L"OnNewRecord", &TDataSet::OnNewRecord, &TDataSet::SetOnNewRecord);
+    c.Declare(L"OnPostError", &TDataSet::OnPostError, &TDataSet::SetOnPostError);
 }
 
 void TDataSet::GetFieldNames(TStrings* List) const {

@@ -561,6 +561,9 @@ QV_DEFINE_CLASS(TBlobField) {
 QV_DEFINE_CLASS(TMemoField) {}
 QV_DEFINE_CLASS(TGraphicField) {}
 QV_DEFINE_CLASS(TAggregateField) {
+    // An aggregate field starts as one and right-justified.
+    c.Publish(L"Alignment").Default(taRightJustify);
+    c.Publish(L"FieldKind").Default(fkAggregate);
     c.Property(L"Active", &TAggregateField::Active, &TAggregateField::SetActive).Default(false);
     c.Property(L"currency", &TAggregateField::currency, &TAggregateField::SetCurrency).Default(false);
     c.Property(L"DisplayFormat", &TAggregateField::DisplayFormat, &TAggregateField::SetDisplayFormat);

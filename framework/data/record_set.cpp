@@ -32,6 +32,12 @@ void TADODataSet::OpenCursor() {
 }
 
 QV_DEFINE_CLASS(TADODataSet) {
+    c.Publish({L"Active", L"AutoCalcFields", L"FieldDefs", L"Filter", L"Filtered", L"FilterOptions"});
+    c.Publish({L"BeforeOpen", L"AfterOpen", L"BeforeClose", L"AfterClose", L"BeforeInsert", L"AfterInsert"});
+    c.Publish({L"BeforeEdit", L"AfterEdit", L"BeforePost", L"AfterPost", L"BeforeCancel", L"AfterCancel"});
+    c.Publish({L"BeforeDelete", L"AfterDelete", L"BeforeScroll", L"AfterScroll", L"BeforeRefresh"});
+    c.Publish({L"AfterRefresh", L"OnCalcFields", L"OnDeleteError", L"OnEditError", L"OnFilterRecord"});
+    c.Publish({L"OnNewRecord", L"OnPostError"});
     c.Property(L"CommandText", &TADODataSet::CommandText, &TADODataSet::SetCommandText);
     c.Property(L"CursorType", &TADODataSet::CursorType, &TADODataSet::SetCursorType).Default(ctStatic);
     c.Property(L"LockType", &TADODataSet::LockType, &TADODataSet::SetLockType).Default(ltBatchOptimistic);

@@ -1,14 +1,32 @@
 // Describing a class's published part. QV_DEFINE_CLASS(TFoo) { ... } gives the body
-// a builder `c` (TClassBuilder<TFoo>&); each call publishes one member, in order:
+// a builder `c` (TClassBuilder<TFoo>&); each line declares or publishes one member.
+//
+// Declaring and publishing. A property is published by one class and enumerated,
+// streamed and scripted exactly in the published list: the ancestors' published
+// properties first, then the class's own in the order it publishes them. Base
+// classes mostly declare (`Declare`: known by name, not published); each concrete
+// class names the declared ones it publishes (`Publish`), in its own order, among
+// properties of its own (`Property`: declared and published at once):
+//
+//   QV_DEFINE_CLASS(TControl) {                                       // base: declares
+//       c.Property(L"Left", &TControl::Left, &TControl::SetLeft);    //   every control has it
+//       c.Declare(L"Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+//   }
+//   QV_DEFINE_CLASS(TButton) {                                        // concrete: its list
+//       c.Publish(L"Align");                                          //   a declared one
+//       c.Property(L"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
+//       c.Publish(L"TabStop").Default(true);                          //   with its own default
+//   }
+//
+// Publishing a name no ancestor declares stops the program at start-up, naming it.
+// Refinements and other members:
 //
 //   c.Property(L"Caption", &TFoo::Caption, &TFoo::SetCaption);      // getter, setter
-//   c.Property(L"Enabled", &TFoo::Enabled, &TFoo::SetEnabled).Default(true);
 //   c.Property(L"Count", &TFoo::Count);                             // read-only
 //   c.Property(L"Font", &TFoo::Font, &TFoo::SetFont);               // sub-object (TFont*)
-//   c.Property(L"Source", &TFoo::Source, &TFoo::SetSource);         // component reference
 //   c.Property(L"OnClick", &TFoo::OnClick, &TFoo::SetOnClick);      // event (TEvent<...>)
 //   c.Property(L"Tag", &TFoo::FTag, &TFoo::FTag);                   // a field as getter/setter
-//   c.Property(L"Color", &TFoo::Color, &TFoo::SetColor).Type(TypeInfoTColor).Default(clWindow);
+//   c.Property(L"Color", ...).Type(TypeInfoTColor()).Default(clWindow);
 //   c.Property(L"Width", ...).Stored(&TFoo::IsWidthStored);         // stored predicate
 //   c.Property(L"Name", ...).Stored(false);
 //   c.Method(L"ButtonClick", &TFoo::ButtonClick);                   // published method
@@ -18,14 +36,21 @@
 //
 // Getters are member functions (const or not) returning the value, or fields; setters
 // are member functions taking the value (by value or const reference) or fields;
-// both may also be any callable taking (T*) / (T*, value). Members of base classes
-// may be given (publishing an inherited property). The value type decides the kind:
-// bool and enumerations with names (QV_ENUM) -> enumeration; integers -> integer or
-// int64; wchar_t/char -> character; TSet -> set; floating point -> float; String ->
-// string; pointer to a TObject descendant -> class; TEvent -> method; Variant -> variant.
+// both may also be captureless callables taking (T*) / (T*, value). Members of base
+// classes may be given. The value type decides the kind: bool and enumerations with
+// names (QV_ENUM) -> enumeration; integers -> integer or int64; wchar_t/char ->
+// character; TSet -> set; floating point -> float; String -> string; pointer to a
+// TObject descendant -> class; TEvent -> method; Variant -> variant.
+//
+// Cost: a property is one table entry (TPropInfo) holding its accessors as bytes and
+// two thunk pointers. The thunks are templates of the accessor types only, shared by
+// every property whose accessors have the same types (all `bool (TControl::*)() const`
+// getters use one), so publishing a property instantiates nothing new in most cases.
 #pragma once
 
-#include <functional>
+#include <cstring>
+#include <initializer_list>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -70,96 +95,101 @@ V FromOrd(Int64 v) {
         return static_cast<V>(v);
 }
 
-[[noreturn]] void RaiseReadOnly(const TPropInfo& prop);
-[[noreturn]] void RaiseWriteOnly(const TPropInfo& prop);
 [[noreturn]] void RaiseWrongClass(const TPropInfo& prop, TObject* value);
 
-template <class T, class V, class G, class S>
-class TPropAccessImpl final : public TPropAccess {
-public:
-    TPropAccessImpl(const TPropInfo& prop, G getter, S setter)
-        : prop_(prop), get_(std::move(getter)), set_(std::move(setter)) {}
+// The common form of a kind's values, in which thunks pass them.
+template <class V>
+auto CarrierOf() {
+    if constexpr (IsOrdinal<V>) return Int64{};
+    else if constexpr (std::is_floating_point_v<V>) return Extended{};
+    else if constexpr (IsObjectPointer<V>) return static_cast<TObject*>(nullptr);
+    else if constexpr (IsEvent<V>::value) return TMethod{};
+    else return V{};  // String, Variant
+}
+template <class V>
+using Carrier = decltype(CarrierOf<V>());
 
-    Int64 GetOrd(TObject* o) const override {
-        if constexpr (IsOrdinal<V>) return ToOrd(Read(o));
-        else return TPropAccess::GetOrd(o);
-    }
-    void SetOrd(TObject* o, Int64 v) const override {
-        if constexpr (IsOrdinal<V>) Write(o, FromOrd<V>(v));
-        else TPropAccess::SetOrd(o, v);
-    }
-    Extended GetFloat(TObject* o) const override {
-        if constexpr (std::is_floating_point_v<V>) return static_cast<Extended>(Read(o));
-        else return TPropAccess::GetFloat(o);
-    }
-    void SetFloat(TObject* o, Extended v) const override {
-        if constexpr (std::is_floating_point_v<V>) Write(o, static_cast<V>(v));
-        else TPropAccess::SetFloat(o, v);
-    }
-    String GetStr(TObject* o) const override {
-        if constexpr (std::is_same_v<V, String>) return Read(o);
-        else return TPropAccess::GetStr(o);
-    }
-    void SetStr(TObject* o, const String& v) const override {
-        if constexpr (std::is_same_v<V, String>) Write(o, v);
-        else TPropAccess::SetStr(o, v);
-    }
-    TObject* GetObject(TObject* o) const override {
-        if constexpr (IsObjectPointer<V>) return const_cast<TObject*>(static_cast<const TObject*>(Read(o)));
-        else return TPropAccess::GetObject(o);
-    }
-    void SetObject(TObject* o, TObject* v) const override {
-        if constexpr (IsObjectPointer<V>) {
-            using P = std::remove_cv_t<std::remove_pointer_t<V>>;
-            P* typed = dynamic_cast<P*>(v);
-            if (v && !typed) RaiseWrongClass(prop_, v);
-            Write(o, typed);
-        } else {
-            TPropAccess::SetObject(o, v);
-        }
-    }
-    Variant GetVariant(TObject* o) const override {
-        if constexpr (std::is_same_v<V, Variant>) return Read(o);
-        else return TPropAccess::GetVariant(o);
-    }
-    void SetVariant(TObject* o, const Variant& v) const override {
-        if constexpr (std::is_same_v<V, Variant>) Write(o, v);
-        else TPropAccess::SetVariant(o, v);
-    }
-    TMethod GetMethod(TObject* o) const override {
-        if constexpr (IsEvent<V>::value) return Read(o).Method();
-        else return TPropAccess::GetMethod(o);
-    }
-    void SetMethod(TObject* o, const TMethod& v) const override {
-        if constexpr (IsEvent<V>::value) Write(o, V(v));
-        else TPropAccess::SetMethod(o, v);
-    }
+template <class V>
+Carrier<V> ToCarrier(const V& v) {
+    if constexpr (IsOrdinal<V>) return ToOrd(v);
+    else if constexpr (std::is_floating_point_v<V>) return static_cast<Extended>(v);
+    else if constexpr (IsObjectPointer<V>) return const_cast<TObject*>(static_cast<const TObject*>(v));
+    else if constexpr (IsEvent<V>::value) return v.Method();
+    else return v;
+}
 
-private:
-    V Read(TObject* o) const {
-        if constexpr (std::is_null_pointer_v<G>) {
-            RaiseWriteOnly(prop_);
-        } else {
-            return std::invoke(get_, static_cast<T*>(o));
-        }
+template <class V>
+V FromCarrier(const TPropInfo& prop, const Carrier<V>& c) {
+    if constexpr (IsOrdinal<V>) {
+        return FromOrd<V>(c);
+    } else if constexpr (std::is_floating_point_v<V>) {
+        return static_cast<V>(c);
+    } else if constexpr (IsObjectPointer<V>) {
+        V typed = dynamic_cast<V>(c);
+        if (c && !typed) RaiseWrongClass(prop, c);
+        return typed;
+    } else if constexpr (IsEvent<V>::value) {
+        return V(c);
+    } else {
+        return c;
     }
-    void Write(TObject* o, V v) const {
-        if constexpr (std::is_null_pointer_v<S>)
-            RaiseReadOnly(prop_);
-        else if constexpr (std::is_member_object_pointer_v<S>)
-            std::invoke(set_, static_cast<T*>(o)) = std::move(v);
-        else
-            std::invoke(set_, static_cast<T*>(o), std::move(v));
-    }
+}
 
-    const TPropInfo& prop_;
-    G get_;
-    S set_;
+// The class an accessor is called on: the class of a member pointer when that is a
+// TObject descendant (so the thunks are shared by every class publishing the same
+// member), else the described class.
+template <class T, class F>
+struct ReceiverOf {
+    using type = T;
 };
+template <class T, class M, class C>
+    requires std::is_base_of_v<TObject, C>
+struct ReceiverOf<T, M C::*> {
+    using type = C;
+};
+
+template <class F>
+void StoreCode(TPropInfo::TCode& code, const F& f) {
+    static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(code.Bytes) &&
+                      alignof(F) <= alignof(TPropInfo::TCode),
+                  "an accessor must be a member pointer or a captureless callable");
+    ::new (static_cast<void*>(code.Bytes)) F(f);
+}
+template <class F>
+const F& CodeOf(const TPropInfo::TCode& code) {
+    return *std::launder(reinterpret_cast<const F*>(code.Bytes));
+}
+
+template <class F, class R>
+decltype(auto) Call(const F& f, R* o) {
+    if constexpr (std::is_member_function_pointer_v<F>) return (o->*f)();
+    else if constexpr (std::is_member_object_pointer_v<F>) return (o->*f);
+    else return f(o);
+}
+
+template <class R, class V, class G>
+void ReadThunk(const TPropInfo& prop, TObject* o, void* value) {
+    *static_cast<Carrier<V>*>(value) = ToCarrier<V>(Call(CodeOf<G>(prop.ReadCode), static_cast<R*>(o)));
+}
+
+template <class R, class V, class S>
+void WriteThunk(const TPropInfo& prop, TObject* o, const void* value) {
+    const S& s = CodeOf<S>(prop.WriteCode);
+    R* target = static_cast<R*>(o);
+    V v = FromCarrier<V>(prop, *static_cast<const Carrier<V>*>(value));
+    if constexpr (std::is_member_function_pointer_v<S>) (target->*s)(std::move(v));
+    else if constexpr (std::is_member_object_pointer_v<S>) target->*s = std::move(v);
+    else s(target, std::move(v));
+}
+
+template <class R, class F>
+bool StoredThunk(const TPropInfo& prop, TObject* o) {
+    return Call(CodeOf<F>(prop.StoredCode), static_cast<R*>(o));
+}
 
 }  // namespace rtl_detail
 
-// Refines the property just published.
+// Refines the property just declared or published.
 class TPropBuilder {
 public:
     explicit TPropBuilder(TPropInfo& prop) : prop_(prop) {}
@@ -187,10 +217,11 @@ public:
         prop_.StoredFn = nullptr;
         return *this;
     }
-    // A predicate: a member function `bool IsXStored() const` or any callable (T*).
+    // A predicate: a member function `bool IsXStored() const` or a captureless callable (T*).
     template <class T, class F>
     TPropBuilder& StoredBy(F predicate) {
-        prop_.StoredFn = [predicate](TObject* o) { return std::invoke(predicate, static_cast<T*>(o)); };
+        rtl_detail::StoreCode(prop_.StoredCode, predicate);
+        prop_.StoredFn = &rtl_detail::StoredThunk<typename rtl_detail::ReceiverOf<T, F>::type, F>;
         return *this;
     }
     template <class C>
@@ -204,25 +235,38 @@ private:
     TPropInfo& prop_;
 };
 
-template <class T>
-class TClassBuilder {
+// What the builder does that does not depend on the described class.
+class TClassBuilderBase {
 public:
+    // Publishes a property this class or an ancestor declared (or published), as the
+    // next of this class's list; a refinement applies to this class's entry only.
+    TPropBuilder Publish(const wchar_t* name);
+    // Publishes several in that order.
+    void Publish(std::initializer_list<const wchar_t*> names);
+
+protected:
+    explicit TClassBuilderBase(TClassInfo* info) : info_(info) {}
+    TPropInfo& NewProp(const wchar_t* name, const TTypeInfo* type);
+    TPropBuilder AddPublished(TPropInfo& prop);
+    TPropBuilder AddDeclared(TPropInfo& prop);
+
+    TClassInfo* info_;
+};
+
+template <class T>
+class TClassBuilder : public TClassBuilderBase {
+public:
+    using TClassBuilderBase::Publish;
+
+    // Declares and publishes a property of this class.
     template <class G, class S = std::nullptr_t>
     TPropBuilder Property(const wchar_t* name, G getter, S setter = nullptr) {
-        using V = std::remove_cvref_t<std::invoke_result_t<G, T*>>;
-        static_assert(rtl_detail::IsOrdinal<V> || std::is_floating_point_v<V> || std::is_same_v<V, String> ||
-                          rtl_detail::IsObjectPointer<V> || rtl_detail::IsEvent<V>::value ||
-                          std::is_same_v<V, Variant>,
-                      "unsupported published property type");
-        auto prop = std::make_unique<TPropInfo>();
-        prop->Name = name;
-        prop->PropType = TypeInfoOf<V>();
-        prop->DeclaringClass = info_;
-        prop->Readable = true;
-        prop->Writable = !std::is_null_pointer_v<S>;
-        prop->Access = std::make_unique<rtl_detail::TPropAccessImpl<T, V, G, S>>(*prop, std::move(getter),
-                                                                                 std::move(setter));
-        return TPropBuilder(Add(std::move(prop)));
+        return AddPublished(Make(name, getter, setter));
+    }
+    // Declares a property that descendants publish by name.
+    template <class G, class S = std::nullptr_t>
+    TPropBuilder Declare(const wchar_t* name, G getter, S setter = nullptr) {
+        return AddDeclared(Make(name, getter, setter));
     }
 
     template <class C, class R, class... Args>
@@ -283,21 +327,27 @@ public:
     }
 
 private:
-    explicit TClassBuilder(TClassInfo* info) : info_(info) {}
+    explicit TClassBuilder(TClassInfo* info) : TClassBuilderBase(info) {}
 
-    TPropInfo& Add(std::unique_ptr<TPropInfo> prop) {
-        TPropInfo& added = *prop;
-        bool replaced = false;
-        for (auto& existing : info_->props_) {
-            if (SameName(existing->Name, added.Name)) {
-                existing = &added;
-                replaced = true;
-                break;
-            }
+    template <class G, class S>
+    TPropInfo& Make(const wchar_t* name, const G& getter, const S& setter) {
+        using V = std::remove_cvref_t<decltype(rtl_detail::Call(getter, static_cast<T*>(nullptr)))>;
+        static_assert(rtl_detail::IsOrdinal<V> || std::is_floating_point_v<V> || std::is_same_v<V, String> ||
+                          rtl_detail::IsObjectPointer<V> || rtl_detail::IsEvent<V>::value ||
+                          std::is_same_v<V, Variant>,
+                      "unsupported published property type");
+        using RG = typename rtl_detail::ReceiverOf<T, G>::type;
+        static_assert(std::is_base_of_v<RG, T>, "the getter is no member of the class or its ancestors");
+        TPropInfo& prop = NewProp(name, TypeInfoOf<V>());
+        rtl_detail::StoreCode(prop.ReadCode, getter);
+        prop.Read = &rtl_detail::ReadThunk<RG, V, G>;
+        if constexpr (!std::is_null_pointer_v<S>) {
+            using RS = typename rtl_detail::ReceiverOf<T, S>::type;
+            static_assert(std::is_base_of_v<RS, T>, "the setter is no member of the class or its ancestors");
+            rtl_detail::StoreCode(prop.WriteCode, setter);
+            prop.Write = &rtl_detail::WriteThunk<RS, V, S>;
         }
-        if (!replaced) info_->props_.push_back(&added);
-        info_->ownProps_.push_back(std::move(prop));
-        return added;
+        return prop;
     }
 
     template <class... Args>
@@ -307,8 +357,6 @@ private:
         };
         info_->AddFactory(typeid(TClassInfo::TFactory<Args...>), reinterpret_cast<TClassInfo::TFactoryCode>(make));
     }
-
-    TClassInfo* info_;
 };
 
 template <class T>

@@ -173,7 +173,7 @@ String TCollection::PropName() {
     TPersistent* owner = GetOwner();
     if (!owner) return String();
     for (const TPropInfo* prop : owner->ClassType()->Properties())
-        if (prop->Kind() == tkClass && prop->Readable && prop->Access->GetObject(owner) == this) return prop->Name;
+        if (prop->Kind() == tkClass && prop->Readable && prop->GetObject(owner) == this) return prop->Name;
     return String();
 }
 

@@ -420,7 +420,7 @@ void TReader::ReadProperty(TPersistent* Instance) {
                 break;
             }
             if (!prop || prop->Kind() != tkClass) Error(L"Property " + step + L" does not exist");
-            auto* next = dynamic_cast<TPersistent*>(prop->Access->GetObject(target));
+            auto* next = dynamic_cast<TPersistent*>(prop->GetObject(target));
             if (!next) Error(L"Property " + step + L" holds no object");
             target = next;
             start = dot + 1;
@@ -466,46 +466,46 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
                 Integer value;
                 if (!FindIdentToInt(Prop->PropType, toInt) || !toInt(ident, value))
                     Error(L"Invalid property value '" + ident + L"'");
-                Prop->Access->SetOrd(Instance, value);
+                Prop->SetOrd(Instance, value);
             } else {
-                Prop->Access->SetOrd(Instance, ReadInteger());
+                Prop->SetOrd(Instance, ReadInteger());
             }
             break;
         }
         case tkInt64:
-            Prop->Access->SetOrd(Instance, ReadInt64());
+            Prop->SetOrd(Instance, ReadInt64());
             break;
         case tkChar:
         case tkWChar:
-            Prop->Access->SetOrd(Instance, IsIntegerTag(tag) ? ReadInteger() : ReadChar());
+            Prop->SetOrd(Instance, IsIntegerTag(tag) ? ReadInteger() : ReadChar());
             break;
         case tkEnumeration: {
             if (IsIntegerTag(tag)) {
                 const Integer v = ReadInteger();
                 if (v < 0 || v >= static_cast<Integer>(Prop->PropType->EnumNames.size()))
                     Error(L"Invalid property value " + std::to_wstring(v));
-                Prop->Access->SetOrd(Instance, v);
+                Prop->SetOrd(Instance, v);
                 break;
             }
             const String ident = ReadIdent();
             const int v = Prop->PropType->EnumValue(ident);
             if (v < 0) Error(L"Invalid property value '" + ident + L"'");
-            Prop->Access->SetOrd(Instance, v);
+            Prop->SetOrd(Instance, v);
             break;
         }
         case tkSet:
-            Prop->Access->SetOrd(Instance, ReadSet(Prop->PropType));
+            Prop->SetOrd(Instance, ReadSet(Prop->PropType));
             break;
         case tkFloat:
-            Prop->Access->SetFloat(Instance, ReadFloat());
+            Prop->SetFloat(Instance, ReadFloat());
             break;
         case tkString:
-            Prop->Access->SetStr(Instance, ReadString());
+            Prop->SetStr(Instance, ReadString());
             break;
         case tkClass: {
             if (tag == vaCollection) {
                 ReadValue();
-                auto* collection = dynamic_cast<TCollection*>(Prop->Access->GetObject(Instance));
+                auto* collection = dynamic_cast<TCollection*>(Prop->GetObject(Instance));
                 if (!collection) Error(L"Property " + Prop->Name + L" is not a collection");
                 ReadCollection(collection);
             } else if (tag == vaIdent) {
@@ -514,7 +514,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
             } else if (tag == vaNil) {
                 ReadValue();
                 if (!Prop->Writable) Error(L"Property " + Prop->Name + L" is read-only");
-                Prop->Access->SetObject(Instance, nullptr);
+                Prop->SetObject(Instance, nullptr);
             } else {
                 SkipValue();
                 Error(L"Invalid property value");
@@ -543,13 +543,13 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
                     SkipValue();
                     Error(L"Invalid property value for a variant");
             }
-            Prop->Access->SetVariant(Instance, v);
+            Prop->SetVariant(Instance, v);
             break;
         }
         case tkMethod: {
             if (tag == vaNil) {
                 ReadValue();
-                Prop->Access->SetMethod(Instance, TMethod());
+                Prop->SetMethod(Instance, TMethod());
                 break;
             }
             if (tag != vaIdent) Error(L"Invalid property value: method name expected");
@@ -598,7 +598,7 @@ void TReader::FixupReferences() {
                 TComponent* target = FindReference(f.name);
                 if (!target) Error(L"Component " + f.name + L" not found");
                 if (!f.prop->Writable) Error(L"Property " + f.prop->Name + L" is read-only");
-                f.prop->Access->SetObject(f.instance, target);
+                f.prop->SetObject(f.instance, target);
             }
         } catch (const EReadError&) {
             throw;

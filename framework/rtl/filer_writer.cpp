@@ -208,7 +208,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
     if (kind != tkClass && IsDefaultPropValue(Instance, Prop)) return;
     switch (kind) {
         case tkInteger: {
-            const Int64 v = Prop->Access->GetOrd(Instance);
+            const Int64 v = Prop->GetOrd(Instance);
             WritePropName(Prop->Name);
             TIntToIdent toIdent;
             String ident;
@@ -220,33 +220,33 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
         }
         case tkInt64:
             WritePropName(Prop->Name);
-            WriteInteger(Prop->Access->GetOrd(Instance));
+            WriteInteger(Prop->GetOrd(Instance));
             break;
         case tkChar:
         case tkWChar:
             WritePropName(Prop->Name);
-            WriteChar(static_cast<WideChar>(Prop->Access->GetOrd(Instance)));
+            WriteChar(static_cast<WideChar>(Prop->GetOrd(Instance)));
             break;
         case tkEnumeration: {
-            const Int64 v = Prop->Access->GetOrd(Instance);
+            const Int64 v = Prop->GetOrd(Instance);
             WritePropName(Prop->Name);
             WriteIdent(Prop->PropType->EnumName(v));
             break;
         }
         case tkSet:
             WritePropName(Prop->Name);
-            WriteSet(Prop->PropType, Prop->Access->GetOrd(Instance));
+            WriteSet(Prop->PropType, Prop->GetOrd(Instance));
             break;
         case tkFloat:
             WritePropName(Prop->Name);
-            WriteFloat(Prop->Access->GetFloat(Instance));
+            WriteFloat(Prop->GetFloat(Instance));
             break;
         case tkString:
             WritePropName(Prop->Name);
-            WriteString(Prop->Access->GetStr(Instance));
+            WriteString(Prop->GetStr(Instance));
             break;
         case tkClass: {
-            TObject* value = Prop->Access->GetObject(Instance);
+            TObject* value = Prop->GetObject(Instance);
             if (!value) return;
             if (auto* component = dynamic_cast<TComponent*>(value)) {
                 if (!Prop->Writable) return;
@@ -278,7 +278,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
             break;
         }
         case tkVariant: {
-            const Variant v = Prop->Access->GetVariant(Instance);
+            const Variant v = Prop->GetVariant(Instance);
             switch (v.Type()) {
                 case varNull: WritePropName(Prop->Name); WriteIdent(L"Null"); break;
                 case varBoolean: WritePropName(Prop->Name); WriteBoolean(v.AsBoolean()); break;
@@ -300,7 +300,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
             break;
         }
         case tkMethod: {
-            const TMethod m = Prop->Access->GetMethod(Instance);
+            const TMethod m = Prop->GetMethod(Instance);
             if (!m.Assigned() || m.Data != Root()) return;  // only handlers of the root have names
             const TMethodEntry* entry = Root()->ClassType()->FindMethodByCode(m.Code);
             if (!entry) return;

@@ -1,5 +1,7 @@
 #include "framework/rtl/object.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "framework/rtl/class_builder.h"
@@ -162,7 +164,7 @@ TTypeInfo MakeSetTypeInfo(const char* typeName, const TTypeInfo* (*element)()) {
     return t;
 }
 
-// --- property access defaults -----------------------------------------------
+// --- property access ----------------------------------------------------------
 
 namespace {
 
@@ -170,30 +172,100 @@ namespace {
     throw EPropertyError(L"Invalid property type for " + FromUtf8(accessor));
 }
 
+bool KindIn(TTypeKind kind, TTypeKind first, TTypeKind last) {
+    // The ordinal kinds are tkInteger..tkSet plus tkInt64; every other common form has one kind.
+    if (first == tkInteger) return (kind >= tkInteger && kind <= tkSet) || kind == tkInt64;
+    return kind >= first && kind <= last;
+}
+
 }  // namespace
 
-Int64 TPropAccess::GetOrd(TObject*) const { RaiseWrongKind("an ordinal value"); }
-void TPropAccess::SetOrd(TObject*, Int64) const { RaiseWrongKind("an ordinal value"); }
-Extended TPropAccess::GetFloat(TObject*) const { RaiseWrongKind("a float value"); }
-void TPropAccess::SetFloat(TObject*, Extended) const { RaiseWrongKind("a float value"); }
-String TPropAccess::GetStr(TObject*) const { RaiseWrongKind("a string value"); }
-void TPropAccess::SetStr(TObject*, const String&) const { RaiseWrongKind("a string value"); }
-TObject* TPropAccess::GetObject(TObject*) const { RaiseWrongKind("an object value"); }
-void TPropAccess::SetObject(TObject*, TObject*) const { RaiseWrongKind("an object value"); }
-TMethod TPropAccess::GetMethod(TObject*) const { RaiseWrongKind("a method value"); }
-void TPropAccess::SetMethod(TObject*, const TMethod&) const { RaiseWrongKind("a method value"); }
-Variant TPropAccess::GetVariant(TObject*) const { RaiseWrongKind("a variant value"); }
-void TPropAccess::SetVariant(TObject*, const Variant&) const { RaiseWrongKind("a variant value"); }
+template <class V>
+V TPropInfo::ReadAs(TObject* instance, TTypeKind first, TTypeKind last, const char* what) const {
+    if (!KindIn(Kind(), first, last)) RaiseWrongKind(what);
+    if (!Read) throw EPropertyError(L"Property " + Name + L" is write-only");
+    V value{};
+    Read(*this, instance, &value);
+    return value;
+}
+
+template <class V>
+void TPropInfo::WriteAs(TObject* instance, const V& value, TTypeKind first, TTypeKind last, const char* what) const {
+    if (!KindIn(Kind(), first, last)) RaiseWrongKind(what);
+    if (!Write) throw EPropertyError(L"Property " + Name + L" is read-only");
+    Write(*this, instance, &value);
+}
+
+Int64 TPropInfo::GetOrd(TObject* o) const { return ReadAs<Int64>(o, tkInteger, tkSet, "an ordinal value"); }
+void TPropInfo::SetOrd(TObject* o, Int64 v) const { WriteAs(o, v, tkInteger, tkSet, "an ordinal value"); }
+Extended TPropInfo::GetFloat(TObject* o) const { return ReadAs<Extended>(o, tkFloat, tkFloat, "a float value"); }
+void TPropInfo::SetFloat(TObject* o, Extended v) const { WriteAs(o, v, tkFloat, tkFloat, "a float value"); }
+String TPropInfo::GetStr(TObject* o) const { return ReadAs<String>(o, tkString, tkString, "a string value"); }
+void TPropInfo::SetStr(TObject* o, const String& v) const { WriteAs(o, v, tkString, tkString, "a string value"); }
+TObject* TPropInfo::GetObject(TObject* o) const { return ReadAs<TObject*>(o, tkClass, tkClass, "an object value"); }
+void TPropInfo::SetObject(TObject* o, TObject* v) const { WriteAs(o, v, tkClass, tkClass, "an object value"); }
+TMethod TPropInfo::GetMethod(TObject* o) const { return ReadAs<TMethod>(o, tkMethod, tkMethod, "a method value"); }
+void TPropInfo::SetMethod(TObject* o, const TMethod& v) const { WriteAs(o, v, tkMethod, tkMethod, "a method value"); }
+Variant TPropInfo::GetVariant(TObject* o) const { return ReadAs<Variant>(o, tkVariant, tkVariant, "a variant value"); }
+void TPropInfo::SetVariant(TObject* o, const Variant& v) const { WriteAs(o, v, tkVariant, tkVariant, "a variant value"); }
 
 namespace rtl_detail {
 
-void RaiseReadOnly(const TPropInfo& prop) { throw EPropertyError(L"Property " + prop.Name + L" is read-only"); }
-void RaiseWriteOnly(const TPropInfo& prop) { throw EPropertyError(L"Property " + prop.Name + L" is write-only"); }
 void RaiseWrongClass(const TPropInfo& prop, TObject* value) {
     throw EPropertyError(L"Property " + prop.Name + L" cannot hold a " + value->ClassName());
 }
 
 }  // namespace rtl_detail
+
+// --- class builder -----------------------------------------------------------------
+
+TPropInfo& TClassBuilderBase::NewProp(const wchar_t* name, const TTypeInfo* type) {
+    auto prop = std::make_unique<TPropInfo>();
+    prop->Name = name;
+    prop->PropType = type;
+    prop->DeclaringClass = info_;
+    prop->Readable = true;
+    TPropInfo& added = *prop;
+    info_->ownProps_.push_back(std::move(prop));
+    return added;
+}
+
+TPropBuilder TClassBuilderBase::AddPublished(TPropInfo& prop) {
+    prop.Writable = prop.Write != nullptr;
+    for (auto& existing : info_->props_) {
+        if (SameName(existing->Name, prop.Name)) {
+            existing = &prop;
+            return TPropBuilder(prop);
+        }
+    }
+    info_->props_.push_back(&prop);
+    return TPropBuilder(prop);
+}
+
+TPropBuilder TClassBuilderBase::AddDeclared(TPropInfo& prop) {
+    prop.Writable = prop.Write != nullptr;
+    info_->declared_.push_back(&prop);
+    return TPropBuilder(prop);
+}
+
+TPropBuilder TClassBuilderBase::Publish(const wchar_t* name) {
+    const TPropInfo* declared = info_->FindDeclaredProperty(name);
+    if (!declared) {
+        // A misspelt name is a fault of the program: stop at start-up, saying which.
+        std::fprintf(stderr, "%s publishes %s, which neither it nor an ancestor declares\n",
+                     ToUtf8(info_->ClassName()).c_str(), ToUtf8(name).c_str());
+        std::abort();
+    }
+    auto prop = std::make_unique<TPropInfo>(*declared);
+    prop->DeclaringClass = info_;
+    TPropInfo& added = *prop;
+    info_->ownProps_.push_back(std::move(prop));
+    return AddPublished(added);
+}
+
+void TClassBuilderBase::Publish(std::initializer_list<const wchar_t*> names) {
+    for (const wchar_t* name : names) Publish(name);
+}
 
 TPropBuilder& TPropBuilder::Type(const TTypeInfo* type) {
     if (!type || type->Kind != prop_.Kind())
@@ -213,6 +285,15 @@ bool TClassInfo::InheritsFrom(TClass ancestor) const {
 const TPropInfo* TClassInfo::FindProperty(const String& name) const {
     for (const TPropInfo* p : props_)
         if (SameName(p->Name, name)) return p;
+    return nullptr;
+}
+
+const TPropInfo* TClassInfo::FindDeclaredProperty(const String& name) const {
+    for (TClass c = this; c; c = c->parent_) {
+        // The newest entry of a name wins: a class may publish again what it declared.
+        for (auto it = c->ownProps_.rbegin(); it != c->ownProps_.rend(); ++it)
+            if (SameName((*it)->Name, name)) return it->get();
+    }
     return nullptr;
 }
 
@@ -321,6 +402,14 @@ void UnRegisterClass(TClass aClass) {
     std::lock_guard guard(r.lock);
     auto it = r.byName.find(LowerName(aClass->ClassName()));
     if (it != r.byName.end() && it->second == aClass) r.byName.erase(it);
+}
+
+std::vector<TClass> RegisteredClasses() {
+    auto& r = Registry();
+    std::lock_guard guard(r.lock);
+    std::vector<TClass> classes;
+    for (const auto& [name, aClass] : r.byName) classes.push_back(aClass);
+    return classes;
 }
 
 TClass GetClass(const String& name) {

@@ -11,7 +11,8 @@
 // Defining its descriptor (one .cpp; the body describes the published part, see
 // class_builder.h; an empty body publishes nothing new):
 //     QV_DEFINE_CLASS(TFoo) {
-//         c.Property(L"Caption", &TFoo::Caption, &TFoo::SetCaption);
+//         c.Publish(L"Align");                                        // declared by a base
+//         c.Property(L"Caption", &TFoo::Caption, &TFoo::SetCaption);  // its own
 //     }
 // The definition also enters the class in the name registry (FindClass) when the
 // program starts, as long as its object file is linked. A class created only from
@@ -57,31 +58,26 @@ struct TMethod {
     }
 };
 
-// Reads and writes one published property of an instance. The property system
-// picks the pair that matches the property's kind; the others raise EPropertyError.
-class TPropAccess {
-public:
-    virtual ~TPropAccess() = default;
-    virtual Int64 GetOrd(TObject* instance) const;
-    virtual void SetOrd(TObject* instance, Int64 value) const;
-    virtual Extended GetFloat(TObject* instance) const;
-    virtual void SetFloat(TObject* instance, Extended value) const;
-    virtual String GetStr(TObject* instance) const;
-    virtual void SetStr(TObject* instance, const String& value) const;
-    virtual TObject* GetObject(TObject* instance) const;
-    virtual void SetObject(TObject* instance, TObject* value) const;
-    virtual TMethod GetMethod(TObject* instance) const;
-    virtual void SetMethod(TObject* instance, const TMethod& value) const;
-    virtual Variant GetVariant(TObject* instance) const;
-    virtual void SetVariant(TObject* instance, const Variant& value) const;
-};
-
-// One published property.
+// One published (or declared) property. Its value is read and written through two
+// thunks made by the class builder for the accessors' types, shared by every
+// property with accessors of the same types: each gives or takes the value in the
+// common form of the property's kind (Int64 for ordinals and sets, Extended,
+// String, TObject*, TMethod, Variant), and the accessors themselves (member
+// pointers or captureless callables) sit in the entry as plain bytes. Calling an
+// accessor of another kind raises EPropertyError.
 class TPropInfo {
 public:
+    using TReadThunk = void (*)(const TPropInfo& prop, TObject* instance, void* value);
+    using TWriteThunk = void (*)(const TPropInfo& prop, TObject* instance, const void* value);
+    using TStoredThunk = bool (*)(const TPropInfo& prop, TObject* instance);
+    // Room for a member function pointer (two words) or a captureless callable.
+    struct alignas(void*) TCode {
+        unsigned char Bytes[2 * sizeof(void*)] = {};
+    };
+
     String Name;
     const TTypeInfo* PropType = nullptr;
-    TClass DeclaringClass = nullptr;  // the class that published it
+    TClass DeclaringClass = nullptr;  // the class that declared or published it
     bool Readable = false;
     bool Writable = false;
     // Declared default: ordinals (and sets as masks) compare with DefaultOrd; floats and
@@ -90,13 +86,37 @@ public:
     std::optional<Int64> DefaultOrd;
     std::optional<Extended> DefaultFloat;
     std::optional<String> DefaultStr;
-    // Stored rule: StoredFn when set, else StoredConst.
+    // Stored rule: the predicate when set, else StoredConst.
     bool StoredConst = true;
-    std::function<bool(TObject*)> StoredFn;
-    std::unique_ptr<TPropAccess> Access;
+    TStoredThunk StoredFn = nullptr;
+    TCode StoredCode;
+    TReadThunk Read = nullptr;
+    TCode ReadCode;
+    TWriteThunk Write = nullptr;
+    TCode WriteCode;
 
     TTypeKind Kind() const { return PropType ? PropType->Kind : tkUnknown; }
-    bool IsStored(TObject* instance) const { return StoredFn ? StoredFn(instance) : StoredConst; }
+    bool IsStored(TObject* instance) const { return StoredFn ? StoredFn(*this, instance) : StoredConst; }
+
+    // The value of `instance`'s property in its kind's common form.
+    Int64 GetOrd(TObject* instance) const;
+    void SetOrd(TObject* instance, Int64 value) const;
+    Extended GetFloat(TObject* instance) const;
+    void SetFloat(TObject* instance, Extended value) const;
+    String GetStr(TObject* instance) const;
+    void SetStr(TObject* instance, const String& value) const;
+    TObject* GetObject(TObject* instance) const;
+    void SetObject(TObject* instance, TObject* value) const;
+    TMethod GetMethod(TObject* instance) const;
+    void SetMethod(TObject* instance, const TMethod& value) const;
+    Variant GetVariant(TObject* instance) const;
+    void SetVariant(TObject* instance, const Variant& value) const;
+
+private:
+    template <class V>
+    V ReadAs(TObject* instance, TTypeKind first, TTypeKind last, const char* what) const;
+    template <class V>
+    void WriteAs(TObject* instance, const V& value, TTypeKind first, TTypeKind last, const char* what) const;
 };
 
 // One published method: a member function that events can be bound to by name.
@@ -126,10 +146,14 @@ public:
     TClass ClassParent() const { return parent_; }
     bool InheritsFrom(TClass ancestor) const;
 
-    // Published properties, inherited first, each in declaration order. A property
-    // published again by a descendant keeps the place of the inherited one.
+    // Published properties: those of the ancestors first, then the class's own in the
+    // order it publishes them. A property published again by a descendant keeps the
+    // place of the inherited one.
     const std::vector<const TPropInfo*>& Properties() const { return props_; }
     const TPropInfo* FindProperty(const String& name) const;  // case ignored; nullptr when none
+    // A property this class or an ancestor declares or publishes, published or not
+    // (what a descendant may publish); nullptr when none.
+    const TPropInfo* FindDeclaredProperty(const String& name) const;
 
     // Published methods and fields, including inherited ones (case ignored).
     const TMethodEntry* FindMethod(const String& name) const;
@@ -156,12 +180,14 @@ public:
 private:
     template <class T>
     friend class TClassBuilder;
+    friend class TClassBuilderBase;
     TFactoryCode FindFactoryCode(const std::type_info& signature) const;
 
     String name_;
     TClass parent_ = nullptr;
     std::vector<const TPropInfo*> props_;                 // all, inherited first
-    std::vector<std::unique_ptr<TPropInfo>> ownProps_;
+    std::vector<const TPropInfo*> declared_;              // own, declared and not published
+    std::vector<std::unique_ptr<TPropInfo>> ownProps_;    // own, declared or published
     std::vector<TMethodEntry> methods_;                  // own only
     std::vector<TFieldEntry> fields_;                    // own only
     const TObject* (*classOps_)() = nullptr;
@@ -313,6 +339,7 @@ private:
 void RegisterClass(TClass aClass);
 void RegisterClasses(std::initializer_list<TClass> classes);
 void UnRegisterClass(TClass aClass);
+std::vector<TClass> RegisteredClasses();  // every registered class, in no set order
 TClass GetClass(const String& name);   // nullptr when not registered
 TClass FindClass(const String& name);  // raises EClassNotFound "Class %s not found"
 

@@ -58,7 +58,7 @@ const TPropInfo* FindPropPath(TObject* instance, const String& path, TObject*& t
             return prop;
         }
         if (prop->Kind() != tkClass || !prop->Readable) return nullptr;
-        current = prop->Access->GetObject(current);
+        current = prop->GetObject(current);
         start = dot + 1;
     }
     return nullptr;
@@ -75,8 +75,8 @@ TTypeKind PropType(TObject* instance, const String& name) { return Resolve(insta
 
 // --- ordinal ------------------------------------------------------------------
 
-Int64 GetOrdProp(TObject* instance, const TPropInfo* prop) { return prop->Access->GetOrd(instance); }
-void SetOrdProp(TObject* instance, const TPropInfo* prop, Int64 value) { prop->Access->SetOrd(instance, value); }
+Int64 GetOrdProp(TObject* instance, const TPropInfo* prop) { return prop->GetOrd(instance); }
+void SetOrdProp(TObject* instance, const TPropInfo* prop, Int64 value) { prop->SetOrd(instance, value); }
 Int64 GetOrdProp(TObject* instance, const String& name) {
     const TPropInfo* p = Resolve(instance, name);
     return GetOrdProp(instance, p);
@@ -92,7 +92,7 @@ void SetInt64Prop(TObject* instance, const String& name, Int64 value) { SetOrdPr
 
 String GetEnumProp(TObject* instance, const TPropInfo* prop) {
     CheckKind(prop, {tkEnumeration});
-    return prop->PropType->EnumName(prop->Access->GetOrd(instance));
+    return prop->PropType->EnumName(prop->GetOrd(instance));
 }
 
 void SetEnumProp(TObject* instance, const TPropInfo* prop, const String& value) {
@@ -100,7 +100,7 @@ void SetEnumProp(TObject* instance, const TPropInfo* prop, const String& value) 
     const int v = prop->PropType->EnumValue(TrimBlanks(value));
     if (v < 0)
         throw EPropertyConvertError(L"Invalid enumeration value '" + value + L"' for property " + prop->Name);
-    prop->Access->SetOrd(instance, v);
+    prop->SetOrd(instance, v);
 }
 
 String GetEnumProp(TObject* instance, const String& name) {
@@ -164,12 +164,12 @@ Int64 StringToSet(const TTypeInfo* setType, const String& value) {
 
 String GetSetProp(TObject* instance, const TPropInfo* prop, bool brackets) {
     CheckKind(prop, {tkSet});
-    return SetToString(prop->PropType, prop->Access->GetOrd(instance), brackets);
+    return SetToString(prop->PropType, prop->GetOrd(instance), brackets);
 }
 
 void SetSetProp(TObject* instance, const TPropInfo* prop, const String& value) {
     CheckKind(prop, {tkSet});
-    prop->Access->SetOrd(instance, StringToSet(prop->PropType, value));
+    prop->SetOrd(instance, StringToSet(prop->PropType, value));
 }
 
 String GetSetProp(TObject* instance, const String& name, bool brackets) {
@@ -183,8 +183,8 @@ void SetSetProp(TObject* instance, const String& name, const String& value) {
 
 // --- float, string, object, method ----------------------------------------------------
 
-Extended GetFloatProp(TObject* instance, const TPropInfo* prop) { return prop->Access->GetFloat(instance); }
-void SetFloatProp(TObject* instance, const TPropInfo* prop, Extended value) { prop->Access->SetFloat(instance, value); }
+Extended GetFloatProp(TObject* instance, const TPropInfo* prop) { return prop->GetFloat(instance); }
+void SetFloatProp(TObject* instance, const TPropInfo* prop, Extended value) { prop->SetFloat(instance, value); }
 Extended GetFloatProp(TObject* instance, const String& name) {
     const TPropInfo* p = Resolve(instance, name);
     return GetFloatProp(instance, p);
@@ -194,8 +194,8 @@ void SetFloatProp(TObject* instance, const String& name, Extended value) {
     SetFloatProp(instance, p, value);
 }
 
-String GetStrProp(TObject* instance, const TPropInfo* prop) { return prop->Access->GetStr(instance); }
-void SetStrProp(TObject* instance, const TPropInfo* prop, const String& value) { prop->Access->SetStr(instance, value); }
+String GetStrProp(TObject* instance, const TPropInfo* prop) { return prop->GetStr(instance); }
+void SetStrProp(TObject* instance, const TPropInfo* prop, const String& value) { prop->SetStr(instance, value); }
 String GetStrProp(TObject* instance, const String& name) {
     const TPropInfo* p = Resolve(instance, name);
     return GetStrProp(instance, p);
@@ -205,8 +205,8 @@ void SetStrProp(TObject* instance, const String& name, const String& value) {
     SetStrProp(instance, p, value);
 }
 
-TObject* GetObjectProp(TObject* instance, const TPropInfo* prop) { return prop->Access->GetObject(instance); }
-void SetObjectProp(TObject* instance, const TPropInfo* prop, TObject* value) { prop->Access->SetObject(instance, value); }
+TObject* GetObjectProp(TObject* instance, const TPropInfo* prop) { return prop->GetObject(instance); }
+void SetObjectProp(TObject* instance, const TPropInfo* prop, TObject* value) { prop->SetObject(instance, value); }
 TObject* GetObjectProp(TObject* instance, const String& name) {
     const TPropInfo* p = Resolve(instance, name);
     return GetObjectProp(instance, p);
@@ -216,12 +216,12 @@ void SetObjectProp(TObject* instance, const String& name, TObject* value) {
     SetObjectProp(instance, p, value);
 }
 
-TMethod GetMethodProp(TObject* instance, const TPropInfo* prop) { return prop->Access->GetMethod(instance); }
+TMethod GetMethodProp(TObject* instance, const TPropInfo* prop) { return prop->GetMethod(instance); }
 void SetMethodProp(TObject* instance, const TPropInfo* prop, const TMethod& value) {
     CheckKind(prop, {tkMethod});
     if (value.Signature && prop->PropType->Signature && *value.Signature != *prop->PropType->Signature)
         throw EPropertyError(L"Method of another signature for event " + prop->Name);
-    prop->Access->SetMethod(instance, value);
+    prop->SetMethod(instance, value);
 }
 TMethod GetMethodProp(TObject* instance, const String& name) {
     const TPropInfo* p = Resolve(instance, name);
@@ -235,7 +235,7 @@ void SetMethodProp(TObject* instance, const String& name, const TMethod& value) 
 void BindMethodProp(TObject* instance, const TPropInfo* prop, TObject* handlerObject, const String& methodName) {
     CheckKind(prop, {tkMethod});
     if (methodName.empty()) {
-        prop->Access->SetMethod(instance, TMethod());
+        prop->SetMethod(instance, TMethod());
         return;
     }
     const TMethodEntry* entry = handlerObject ? handlerObject->ClassType()->FindMethod(methodName) : nullptr;
@@ -246,7 +246,7 @@ void BindMethodProp(TObject* instance, const TPropInfo* prop, TObject* handlerOb
     m.Data = handlerObject;
     m.Code = entry->Code;
     m.Signature = entry->Signature;
-    prop->Access->SetMethod(instance, m);
+    prop->SetMethod(instance, m);
 }
 
 // --- stored and default -------------------------------------------------------------
@@ -265,23 +265,23 @@ bool IsDefaultPropValue(TObject* instance, const TPropInfo* prop) {
         case tkEnumeration:
         case tkSet:
         case tkInt64:
-            return prop->DefaultOrd && *prop->DefaultOrd == prop->Access->GetOrd(instance);
+            return prop->DefaultOrd && *prop->DefaultOrd == prop->GetOrd(instance);
         case tkFloat: {
             Extended d = 0;
             if (prop->DefaultFloat)
                 d = *prop->DefaultFloat;
             else if (prop->DefaultOrd)
                 d = static_cast<Extended>(*prop->DefaultOrd);
-            return prop->Access->GetFloat(instance) == d;
+            return prop->GetFloat(instance) == d;
         }
         case tkString:
-            return prop->Access->GetStr(instance) == prop->DefaultStr.value_or(String());
+            return prop->GetStr(instance) == prop->DefaultStr.value_or(String());
         case tkClass:
-            return prop->Access->GetObject(instance) == nullptr;
+            return prop->GetObject(instance) == nullptr;
         case tkMethod:
-            return !prop->Access->GetMethod(instance).Assigned();
+            return !prop->GetMethod(instance).Assigned();
         case tkVariant:
-            return prop->Access->GetVariant(instance).IsEmpty();
+            return prop->GetVariant(instance).IsEmpty();
         default:
             return false;
     }
@@ -289,9 +289,9 @@ bool IsDefaultPropValue(TObject* instance, const TPropInfo* prop) {
 
 // --- variant ---------------------------------------------------------------------------
 
-Variant GetVariantProp(TObject* instance, const TPropInfo* prop) { return prop->Access->GetVariant(instance); }
+Variant GetVariantProp(TObject* instance, const TPropInfo* prop) { return prop->GetVariant(instance); }
 void SetVariantProp(TObject* instance, const TPropInfo* prop, const Variant& value) {
-    prop->Access->SetVariant(instance, value);
+    prop->SetVariant(instance, value);
 }
 Variant GetVariantProp(TObject* instance, const String& name) {
     const TPropInfo* p = Resolve(instance, name);
@@ -314,23 +314,23 @@ Variant GetPropValue(TObject* instance, const String& name) {
     const TPropInfo* p = Resolve(instance, name);
     switch (p->Kind()) {
         case tkInteger:
-            return Variant(static_cast<Integer>(p->Access->GetOrd(instance)));
+            return Variant(static_cast<Integer>(p->GetOrd(instance)));
         case tkInt64:
-            return Variant(static_cast<long long>(p->Access->GetOrd(instance)));
+            return Variant(static_cast<long long>(p->GetOrd(instance)));
         case tkChar:
         case tkWChar:
-            return Variant(String(1, static_cast<wchar_t>(p->Access->GetOrd(instance))));
+            return Variant(String(1, static_cast<wchar_t>(p->GetOrd(instance))));
         case tkEnumeration:
-            if (IsBooleanType(p->PropType)) return Variant(p->Access->GetOrd(instance) != 0);
+            if (IsBooleanType(p->PropType)) return Variant(p->GetOrd(instance) != 0);
             return Variant(GetEnumProp(instance, p));
         case tkSet:
             return Variant(GetSetProp(instance, p));
         case tkFloat:
-            return Variant(static_cast<double>(p->Access->GetFloat(instance)));
+            return Variant(static_cast<double>(p->GetFloat(instance)));
         case tkString:
-            return Variant(p->Access->GetStr(instance));
+            return Variant(p->GetStr(instance));
         case tkVariant:
-            return p->Access->GetVariant(instance);
+            return p->GetVariant(instance);
         default:
             throw EPropertyError(L"Property " + p->Name + L" has no variant value");
     }
@@ -340,43 +340,43 @@ void SetPropValue(TObject* instance, const String& name, const Variant& value) {
     const TPropInfo* p = Resolve(instance, name);
     switch (p->Kind()) {
         case tkInteger:
-            p->Access->SetOrd(instance, value.AsInteger());
+            p->SetOrd(instance, value.AsInteger());
             break;
         case tkInt64:
-            p->Access->SetOrd(instance, value.AsInt64());
+            p->SetOrd(instance, value.AsInt64());
             break;
         case tkChar:
         case tkWChar: {
             const String text = value.AsString();
-            p->Access->SetOrd(instance, text.empty() ? 0 : text[0]);
+            p->SetOrd(instance, text.empty() ? 0 : text[0]);
             break;
         }
         case tkEnumeration:
             if (IsBooleanType(p->PropType))
-                p->Access->SetOrd(instance, value.AsBoolean() ? 1 : 0);
+                p->SetOrd(instance, value.AsBoolean() ? 1 : 0);
             else if (IsText(value) && p->PropType->EnumValue(TrimBlanks(value.AsString())) >= 0)
                 SetEnumProp(instance, p, value.AsString());
             else {
                 const Integer v = value.AsInteger();
                 if (v < 0 || v >= static_cast<Integer>(p->PropType->EnumNames.size()))
                     throw EPropertyConvertError(L"Invalid enumeration value for property " + p->Name);
-                p->Access->SetOrd(instance, v);
+                p->SetOrd(instance, v);
             }
             break;
         case tkSet:
             if (IsText(value))
                 SetSetProp(instance, p, value.AsString());
             else
-                p->Access->SetOrd(instance, value.AsInt64());
+                p->SetOrd(instance, value.AsInt64());
             break;
         case tkFloat:
-            p->Access->SetFloat(instance, value.AsDouble());
+            p->SetFloat(instance, value.AsDouble());
             break;
         case tkString:
-            p->Access->SetStr(instance, value.AsString());
+            p->SetStr(instance, value.AsString());
             break;
         case tkVariant:
-            p->Access->SetVariant(instance, value);
+            p->SetVariant(instance, value);
             break;
         default:
             throw EPropertyError(L"Property " + p->Name + L" takes no variant value");

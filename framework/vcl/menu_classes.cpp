@@ -27,15 +27,16 @@ QV_DEFINE_CLASS(TMenuItem) {
 }
 
 QV_DEFINE_CLASS(TMenu) {
-    c.Property(L"Images", &TMenu::Images, &TMenu::SetImages);
-    c.Property(L"OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw).Default(false);
+    c.Declare(L"Images", &TMenu::Images, &TMenu::SetImages);
+    c.Declare(L"OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw).Default(false);
 }
 
-QV_DEFINE_CLASS(TMainMenu) {}
+QV_DEFINE_CLASS(TMainMenu) { c.Publish({L"Images", L"OwnerDraw"}); }
 
 QV_DEFINE_CLASS(TPopupMenu) {
     c.Property(L"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
     c.Property(L"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
+    c.Publish({L"Images", L"OwnerDraw"});
     c.Property(L"OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::OnPopup);
 }
 

@@ -219,9 +219,19 @@ QV_DEFINE_CLASS(TStatusPanel) {
 QV_DEFINE_CLASS(TStatusPanels) {}
 
 QV_DEFINE_CLASS(TStatusBar) {
+    c.Publish(L"Align").Default(alBottom);
+    c.Publish(L"Anchors").Default(TAnchors{akLeft, akRight, akBottom});
+    c.Publish({L"Color", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Font"});
+    c.Publish(L"Constraints");
     c.Property(L"Panels", &TStatusBar::Panels, &TStatusBar::SetPanels);
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
     c.Property(L"SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(false);
     c.Property(L"SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText);
     c.Property(L"SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default(true);
+    c.Publish(L"Visible");
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
     c.Property(L"OnDrawPanel", &TStatusBar::OnDrawPanel, &TStatusBar::OnDrawPanel);
+    c.Publish({L"OnResize", L"OnStartDrag"});
 }

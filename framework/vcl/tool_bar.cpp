@@ -574,29 +574,47 @@ QV_DEFINE_CLASS(TToolButton) {
     c.Property(L"AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(false);
     c.Property(L"Caption", &TToolButton::Caption, &TToolButton::SetCaption);
     c.Property(L"Down", &TToolButton::Down, &TToolButton::SetDown).Default(false);
+    c.Publish({L"DragCursor", L"DragKind", L"DragMode"});
     c.Property(L"DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu);
+    c.Publish(L"Enabled");
     c.Property(L"Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped).Default(false);
     c.Property(L"ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex).Default(-1);
     c.Property(L"MenuItem", &TToolButton::MenuItem, &TToolButton::SetMenuItem);
-    c.Property(L"Style", &TToolButton::Style, &TToolButton::SetStyle).Default(tbsButton);
+    c.Publish({L"ParentShowHint", L"PopupMenu"});
     c.Property(L"Wrap", &TToolButton::Wrap, &TToolButton::SetWrap).Default(false);
+    c.Publish(L"ShowHint");
+    c.Property(L"Style", &TToolButton::Style, &TToolButton::SetStyle).Default(tbsButton);
+    c.Publish(L"Visible");
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag", L"OnMouseDown"});
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
 }
 
 QV_DEFINE_CLASS(TToolBar) {
+    c.Publish(L"Align").Default(alTop);
+    c.Publish(L"Anchors").Default(TAnchors{akLeft, akTop, akRight});
     c.Property(L"ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight).Default(22);
     c.Property(L"ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth).Default(23);
     c.Property(L"Caption", &TToolBar::Caption, &TToolBar::SetCaption);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D"});
     c.Property(L"DisabledImages", &TToolBar::DisabledImages, &TToolBar::SetDisabledImages);
+    c.Publish({L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
     c.Property(L"Flat", &TToolBar::Flat, &TToolBar::SetFlat).Default(false);
+    c.Publish(L"Font");
     c.Property(L"HotImages", &TToolBar::HotImages, &TToolBar::SetHotImages);
     c.Property(L"Images", &TToolBar::Images, &TToolBar::SetImages);
     c.Property(L"List", &TToolBar::List, &TToolBar::SetList).Default(false);
+    c.Publish({L"ParentColor", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
     c.Property(L"ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions).Default(false);
+    c.Publish({L"ShowHint", L"TabOrder", L"TabStop"});
     c.Property(L"Transparent", &TToolBar::Transparent, &TToolBar::SetTransparent).Default(false);
+    c.Publish(L"Visible");
     c.Property(L"Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable).Default(true);
     c.Property(L"OnAdvancedCustomDraw", &TToolBar::OnAdvancedCustomDraw, &TToolBar::OnAdvancedCustomDraw);
     c.Property(L"OnAdvancedCustomDrawButton", &TToolBar::OnAdvancedCustomDrawButton,
                &TToolBar::OnAdvancedCustomDrawButton);
+    c.Publish({L"OnClick", L"OnContextPopup"});
     c.Property(L"OnCustomDraw", &TToolBar::OnCustomDraw, &TToolBar::OnCustomDraw);
     c.Property(L"OnCustomDrawButton", &TToolBar::OnCustomDrawButton, &TToolBar::OnCustomDrawButton);
+    c.Publish({L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag", L"OnEnter", L"OnExit"});
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnResize", L"OnStartDrag"});
 }

@@ -58,68 +58,71 @@ QV_DEFINE_CLASS(TSizeConstraints) {
     c.Property(L"MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
 }
 
+// The control bases declare what controls may publish; each concrete control
+// publishes its own list (standard_control_classes.cpp). Position, size, cursor
+// and hint every control publishes.
 QV_DEFINE_CLASS(TControl) {
     c.Property(L"Left", &TControl::Left, &TControl::SetLeft);
     c.Property(L"Top", &TControl::Top, &TControl::SetTop);
     c.Property(L"Width", &TControl::Width, &TControl::SetWidth);
     c.Property(L"Height", &TControl::Height, &TControl::SetHeight);
-    c.Property(L"Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
-    c.Property(L"Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
-    c.Property(L"Constraints", &TControl::Constraints, &TControl::SetConstraints);
-    c.Property(L"Color", &TControl::Color, &TControl::SetColor)
+    c.Property(L"Cursor", &TControl::Cursor, &TControl::SetCursor).Type(TypeInfoTCursor()).Default(crDefault);
+    c.Property(L"Hint", &TControl::Hint, &TControl::SetHint);
+    c.Declare(L"Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+    c.Declare(L"Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
+    c.Declare(L"Constraints", &TControl::Constraints, &TControl::SetConstraints);
+    c.Declare(L"Color", &TControl::Color, &TControl::SetColor)
         .Type(TypeInfoTColor())
         .StoredBy<TControl>([](TControl* control) { return !control->ParentColor(); });
-    c.Property(L"Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D)
+    c.Declare(L"Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D)
         .StoredBy<TControl>([](TControl* control) { return !control->ParentCtl3D(); });
-    c.Property(L"Cursor", &TControl::Cursor, &TControl::SetCursor).Type(TypeInfoTCursor()).Default(crDefault);
-    c.Property(L"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Type(TypeInfoTCursor()).Default(crDrag);
-    c.Property(L"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
-    c.Property(L"DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
-    c.Property(L"Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-    c.Property(L"Font", &TControl::Font, &TControl::SetFont)
+    c.Declare(L"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Type(TypeInfoTCursor()).Default(crDrag);
+    c.Declare(L"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
+    c.Declare(L"DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
+    c.Declare(L"Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+    c.Declare(L"Font", &TControl::Font, &TControl::SetFont)
         .StoredBy<TControl>([](TControl* control) { return !control->ParentFont(); });
-    c.Property(L"Hint", &TControl::Hint, &TControl::SetHint);
-    c.Property(L"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
-    c.Property(L"ParentCtl3D", &TControl::ParentCtl3D, &TControl::SetParentCtl3D).Default(true);
-    c.Property(L"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-    c.Property(L"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-    c.Property(L"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-    c.Property(L"ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
+    c.Declare(L"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
+    c.Declare(L"ParentCtl3D", &TControl::ParentCtl3D, &TControl::SetParentCtl3D).Default(true);
+    c.Declare(L"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+    c.Declare(L"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+    c.Declare(L"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+    c.Declare(L"ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
         .StoredBy<TControl>([](TControl* control) { return !control->ParentShowHint(); });
-    c.Property(L"Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-    c.Property(L"OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
-    c.Property(L"OnClick", &TControl::OnClick, &TControl::OnClick);
-    c.Property(L"OnContextPopup", &TControl::OnContextPopup, &TControl::OnContextPopup);
-    c.Property(L"OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick);
-    c.Property(L"OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
-    c.Property(L"OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);
-    c.Property(L"OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
-    c.Property(L"OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown);
-    c.Property(L"OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove);
-    c.Property(L"OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp);
-    c.Property(L"OnResize", &TControl::OnResize, &TControl::OnResize);
-    c.Property(L"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
-    c.Property(L"Action", &TControl::Action, &TControl::SetAction);
+    c.Declare(L"Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+    c.Declare(L"OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
+    c.Declare(L"OnClick", &TControl::OnClick, &TControl::OnClick);
+    c.Declare(L"OnContextPopup", &TControl::OnContextPopup, &TControl::OnContextPopup);
+    c.Declare(L"OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick);
+    c.Declare(L"OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
+    c.Declare(L"OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);
+    c.Declare(L"OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
+    c.Declare(L"OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown);
+    c.Declare(L"OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove);
+    c.Declare(L"OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp);
+    c.Declare(L"OnResize", &TControl::OnResize, &TControl::OnResize);
+    c.Declare(L"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
+    c.Declare(L"Action", &TControl::Action, &TControl::SetAction);
     // Reading order.
-    c.Property(L"BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode)
+    c.Declare(L"BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode)
         .StoredBy<TControl>([](TControl* control) { return !control->ParentBiDiMode(); });
-    c.Property(L"ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
+    c.Declare(L"ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
 }
 
 QV_DEFINE_CLASS(TWinControl) {
-    c.Property(L"TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
-    c.Property(L"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
-    c.Property(L"OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
-    c.Property(L"OnExit", &TWinControl::OnExit, &TWinControl::OnExit);
-    c.Property(L"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown);
-    c.Property(L"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
-    c.Property(L"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
-    c.Property(L"OnMouseWheel", &TWinControl::OnMouseWheel, &TWinControl::OnMouseWheel);
+    c.Declare(L"TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
+    c.Declare(L"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
+    c.Declare(L"OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
+    c.Declare(L"OnExit", &TWinControl::OnExit, &TWinControl::OnExit);
+    c.Declare(L"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown);
+    c.Declare(L"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
+    c.Declare(L"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
+    c.Declare(L"OnMouseWheel", &TWinControl::OnMouseWheel, &TWinControl::OnMouseWheel);
     // Background and input method.
-    c.Property(L"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground)
+    c.Declare(L"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground)
         .Default(false);
-    c.Property(L"ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
-    c.Property(L"ImeName", &TWinControl::ImeName, &TWinControl::SetImeName);
+    c.Declare(L"ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
+    c.Declare(L"ImeName", &TWinControl::ImeName, &TWinControl::SetImeName);
 }
 
 QV_DEFINE_CLASS(TDragObject) {}
@@ -129,38 +132,51 @@ QV_DEFINE_CLASS(TGraphicControl) {}
 QV_DEFINE_CLASS(TScrollingWinControl) {}
 
 QV_DEFINE_CLASS(TCustomForm) {
-    c.Property(L"Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
-    c.Property(L"ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth).Stored(false);
-    c.Property(L"ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight).Stored(false);
-    c.Property(L"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
-    c.Property(L"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+    c.Declare(L"Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
+    c.Declare(L"ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth).Stored(false);
+    c.Declare(L"ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight).Stored(false);
+    c.Declare(L"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+    c.Declare(L"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
         .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
-    c.Property(L"BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
-    c.Property(L"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
-    c.Property(L"Icon", &TCustomForm::Icon, &TCustomForm::SetIcon);
-    c.Property(L"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
-    c.Property(L"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
-    c.Property(L"PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
-    c.Property(L"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
-    c.Property(L"DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor)
+    c.Declare(L"BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+    c.Declare(L"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+    c.Declare(L"Icon", &TCustomForm::Icon, &TCustomForm::SetIcon);
+    c.Declare(L"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+    c.Declare(L"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
+    c.Declare(L"PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
+    c.Declare(L"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+    c.Declare(L"DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor)
         .Default(dmActiveForm);
-    c.Property(L"Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
-    c.Property(L"TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
-    c.Property(L"WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
-    c.Property(L"Visible", &TCustomForm::Visible, &TCustomForm::SetVisible).Default(false);
-    c.Property(L"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
-    c.Property(L"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);
-    c.Property(L"OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
-    c.Property(L"OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate);
-    c.Property(L"OnDeactivate", &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
-    c.Property(L"OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
-    c.Property(L"OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide);
-    c.Property(L"OnPaint", &TCustomForm::OnPaint, &TCustomForm::OnPaint);
-    c.Property(L"OnShortCut", &TCustomForm::OnShortCut, &TCustomForm::OnShortCut);
-    c.Property(L"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
+    c.Declare(L"Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
+    c.Declare(L"TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
+    c.Declare(L"WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+    c.Declare(L"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
+    c.Declare(L"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);
+    c.Declare(L"OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
+    c.Declare(L"OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate);
+    c.Declare(L"OnDeactivate", &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
+    c.Declare(L"OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
+    c.Declare(L"OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide);
+    c.Declare(L"OnPaint", &TCustomForm::OnPaint, &TCustomForm::OnPaint);
+    c.Declare(L"OnShortCut", &TCustomForm::OnShortCut, &TCustomForm::OnShortCut);
+    c.Declare(L"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
 }
 
-QV_DEFINE_CLASS(TForm) {}
+QV_DEFINE_CLASS(TForm) {
+    c.Publish({L"Action", L"ActiveControl", L"Align", L"Anchors", L"BiDiMode", L"BorderIcons", L"BorderStyle"});
+    c.Publish(L"Caption");
+    c.Publish({L"ClientHeight", L"ClientWidth", L"Color", L"Constraints", L"Ctl3D", L"DragKind", L"DragMode"});
+    c.Publish(L"Enabled");
+    c.Publish(L"ParentFont").Default(false);
+    c.Publish({L"DefaultMonitor", L"Font", L"FormStyle", L"Icon", L"KeyPreview", L"Menu", L"PixelsPerInch", L"PopupMenu"});
+    c.Publish({L"ParentBiDiMode", L"Position", L"Scaled", L"ShowHint"});
+    c.Publish(L"Visible").Default(false);
+    c.Publish({L"WindowState", L"TileMode"});
+    c.Publish({L"OnActivate", L"OnCanResize", L"OnClick", L"OnClose", L"OnCloseQuery", L"OnContextPopup"});
+    c.Publish({L"OnCreate", L"OnDblClick", L"OnDestroy", L"OnDeactivate", L"OnDragDrop", L"OnDragOver"});
+    c.Publish({L"OnHide", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove"});
+    c.Publish({L"OnMouseUp", L"OnMouseWheel", L"OnPaint", L"OnResize", L"OnShortCut", L"OnShow"});
+}
 
 QV_DEFINE_CLASS(TDataModule) {
     c.Property(L"OnCreate", &TDataModule::OnCreate, &TDataModule::OnCreate);

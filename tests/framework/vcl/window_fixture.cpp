@@ -48,8 +48,17 @@ void TTestPad::Dispatch(TMessage& Message) {
     TGraphicControl::Dispatch(Message);
 }
 
-QV_DEFINE_CLASS(TTestBox) {}
-QV_DEFINE_CLASS(TTestPad) {}
+// The test controls publish what their forms set, as a control of a library would.
+QV_DEFINE_CLASS(TTestBox) {
+    c.Publish({L"Align", L"Anchors", L"Color", L"Constraints", L"Font", L"ParentColor", L"ParentFont"});
+    c.Publish({L"ParentShowHint", L"ShowHint", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Publish({L"Visible", L"OnClick"});
+}
+QV_DEFINE_CLASS(TTestPad) {
+    c.Publish({L"Align", L"Anchors", L"Color", L"Constraints", L"Font", L"ParentColor", L"ParentFont"});
+    c.Publish({L"ParentShowHint", L"ShowHint", L"Visible", L"OnClick"});
+}
 
 class WindowTest::TCatcher : public TObject {
 public:
