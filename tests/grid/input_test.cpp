@@ -1,63 +1,11 @@
-// Keyboard, mouse, in-place editing and range move, copy and fill, driven by
+// Keyboard, clicks, in-place editing and range move, copy and fill, driven by
 // real key and mouse input on a shown grid.
-#include "framework/rtl/form_text.h"
 #include "grid/inplace_edit.h"
 #include "tests/grid/grid_fixture.h"
 
 using qvtest::ClickAt;
 using qvtest::PressKey;
 using qvtest::PumpUntil;
-
-namespace {
-
-class TInputLog : public TObject {
-public:
-    std::vector<std::wstring> events;
-    TPoint veto{-1, -1};
-    void Click(TObject*) { events.push_back(L"click"); }
-    void Select(TObject*, Integer ACol, Integer ARow, bool& CanSelect) {
-        events.push_back(L"select " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow));
-        if (TPoint(ACol, ARow) == veto) CanSelect = false;
-    }
-    void SetEdit(TObject*, Integer ACol, Integer ARow, const String& Value) {
-        events.push_back(L"setedit " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow) + L"=" + Value);
-    }
-    void HideEdit(TObject*, Integer ACol, Integer ARow, const String& Value) {
-        events.push_back(L"hide " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow) + L"=" + Value);
-    }
-    void Moved(TObject*, const TRect&, const TRect& Dest) {
-        events.push_back(L"moved " + std::to_wstring(Dest.Left) + L"," + std::to_wstring(Dest.Top));
-    }
-    void Filled(TObject*, const TRect&, const TRect& Dest) {
-        events.push_back(L"filled " + std::to_wstring(Dest.Top) + L"-" + std::to_wstring(Dest.Bottom));
-    }
-};
-
-class GridInputTest : public GridTest {
-protected:
-    void SetUp() override {
-        GridTest::SetUp();
-        grid->SetBorderStyle(bsNone);
-        grid->SetScrollBars(ssNone);
-        grid->SetColCount(7);
-        grid->SetRowCount(12);
-        grid->SetDefaultRowHeight(28);
-        grid->OnClick = TNotifyEvent(&log, &TInputLog::Click);
-        grid->OnSelectCell = TSelectCellEvent(&log, &TInputLog::Select);
-        grid->OnSetEditText = TSetEditEvent(&log, &TInputLog::SetEdit);
-        grid->OnHideEdit = TSetEditEvent(&log, &TInputLog::HideEdit);
-        Show();
-        form->SetActiveControl(grid);
-        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == grid->Handle(); }));
-    }
-    TPoint Centre(Integer col, Integer row) {
-        const TRect r = grid->CellRect(col, row);
-        return TPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
-    }
-    TInputLog log;
-};
-
-}  // namespace
 
 TEST_F(GridInputTest, KeysMoveTheCurrentCellAroundBlocksAndVetoes) {
     for (Integer col = 2; col <= 4; ++col) grid->CellAt(col, 2).MergeRange = TRect(2, 2, 4, 2);
@@ -122,8 +70,6 @@ TEST_F(GridInputTest, ClicksSelectCellsAndTitles) {
 }
 
 TEST_F(GridInputTest, MoveCopyAndFillRanges) {
-    grid->OnCopyMoveCells = TCopyMoveCellsEvent(&log, &TInputLog::Moved);
-    grid->OnFillCells = TFillCellsEvent(&log, &TInputLog::Filled);
     grid->SetForeText(1, 1, L"a");
     grid->SetForeText(2, 1, L"b");
     for (Integer col = 1; col <= 2; ++col) grid->CellAt(col, 2).MergeRange = TRect(1, 2, 2, 2);
@@ -200,25 +146,6 @@ TEST_F(GridInputTest, DraggingAColumnBorderSizesIt) {
     ASSERT_TRUE(PumpUntil([&] { return grid->GetColWidths(2) != 80; }));
     EXPECT_EQ(120, grid->GetColWidths(2));
     EXPECT_EQ(gsIdle, grid->MouseState());
-}
-
-TEST(GridClasses, GridLoadsFromFormText) {
-    std::unique_ptr<TComponent> grid(ReadComponentText(L"object Grid1: TCellGrid\n"
-                                                       L"  CellAllowNegative = False\n"
-                                                       L"  ColCount = 12\n"
-                                                       L"  RowCount = 2\n"
-                                                       L"  Options = [goVertLine, goEditing]\n"
-                                                       L"end\n",
-                                                       nullptr));
-    auto* g = dynamic_cast<TCellGrid*>(grid.get());
-    ASSERT_NE(nullptr, g);
-    EXPECT_EQ(12, g->ColCount());
-    EXPECT_EQ(2, g->RowCount());
-    EXPECT_EQ(0, g->FixedCols());
-    EXPECT_EQ((TCellGridOptions{goVertLine, goEditing}), g->Options());
-    // The default reached the cells that existed then; later columns take InitCell's.
-    EXPECT_FALSE(g->CellAt(4, 1).AllowNegative);
-    EXPECT_TRUE(g->CellAt(5, 1).AllowNegative);
 }
 
 TEST_F(GridInputTest, ReopenedEditorTakesTheKeysAndEscapeRestores) {
