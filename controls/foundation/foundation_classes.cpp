@@ -6,6 +6,8 @@
 #include "controls/foundation/class_registries.h"
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/look_and_feel_painters.h"
+#include "controls/foundation/native_painter.h"
+#include "controls/foundation/office11_painter.h"
 #include "controls/foundation/painter_resources.h"
 #include "controls/foundation/shared_classes.h"
 #include "controls/foundation/themes.h"
@@ -44,6 +46,8 @@ QV_DEFINE_CLASS(TqxCustomLookAndFeelPainter) { c.Singleton(); }
 QV_DEFINE_CLASS(TqxStandardLookAndFeelPainter) { c.Singleton(); }
 QV_DEFINE_CLASS(TqxFlatLookAndFeelPainter) { c.Singleton(); }
 QV_DEFINE_CLASS(TqxUltraFlatLookAndFeelPainter) { c.Singleton(); }
+QV_DEFINE_CLASS(TqxWinXPLookAndFeelPainter) { c.Singleton(); }
+QV_DEFINE_CLASS(TqxOffice11LookAndFeelPainter) { c.Singleton(); }
 QV_DEFINE_CLASS(TqxRadioButtonImageList) {}
 QV_DEFINE_CLASS(TqxSystemPaletteChangedNotifier) {}
 

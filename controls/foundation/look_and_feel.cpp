@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "controls/foundation/office11_colors.h"
 #include "framework/rtl/units.h"
 
 // ---------------------------------------------------------------- system colours
@@ -12,7 +13,10 @@ namespace {
 class TqxSystemPaletteChangedListener : public TObject {
 public:
     TqxSystemPaletteChangedListener()
-        : window_(AllocateHWnd(TWndMethod(this, &TqxSystemPaletteChangedListener::WndProc))) {}
+        : window_(AllocateHWnd(TWndMethod(this, &TqxSystemPaletteChangedListener::WndProc))) {
+        CreateOffice11Colors();
+    }
+    ~TqxSystemPaletteChangedListener() override { ReleaseOffice11Colors(); }
 
     HWND Window() const { return window_; }
     std::vector<TqxSystemPaletteChangedNotifier*> primary;
@@ -27,6 +31,7 @@ private:
             ~TDefault() { message.Result = DefWindowProcW(window, message.Msg, message.WParam, message.LParam); }
         } byDefault{window_, Message};
         if (Message.Msg != WM_SYSCOLORCHANGE) return;
+        RefreshOffice11Colors();
         // Last first; a notifier freed meanwhile is skipped.
         for (auto* list : {&primary, &ordinary})
             for (size_t i = list->size(); i-- > 0;)

@@ -6,14 +6,14 @@
 #include "controls/foundation/painter_resources.h"
 #include "framework/rtl/scope_guard.h"
 
-namespace {
-
-Integer TextFlags(TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis) {
+Integer qxTextFlags(TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis) {
     static const Integer horizontal[] = {qxAlignLeft, qxAlignRight, qxAlignHCenter};
     static const Integer vertical[] = {qxAlignTop, qxAlignBottom, qxAlignVCenter};
     return horizontal[AAlignHorz] | vertical[AAlignVert] | (AMultiLine ? qxWordBreak : qxSingleLine) |
            (AShowEndEllipsis ? qxShowEndEllipsis : 0);
 }
+
+namespace {
 
 TRect Moved(TRect R, Integer DX, Integer DY) {
     OffsetRect(R.AsRect(), DX, DY);
@@ -130,7 +130,7 @@ void TqxCustomLookAndFeelPainter::DrawCellContent(TqxCanvas* ACanvas, const TRec
     ACanvas->GetBrush()->SetStyle(bsClear);
     if (AFont) ACanvas->SetFont(AFont);
     ACanvas->GetFont()->SetColor(ATextColor);
-    ACanvas->DrawText(AText, ATextRect, TextFlags(AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis));
+    ACanvas->DrawText(AText, ATextRect, qxTextFlags(AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis));
 }
 
 TRect TqxCustomLookAndFeelPainter::FooterCellContentBounds(const TRect& R) const {
@@ -341,7 +341,7 @@ void TqxCustomLookAndFeelPainter::DrawHeaderSectionText(TqxCanvas* ACanvas, cons
     ACanvas->GetBrush()->SetStyle(bsClear);
     if (AText.empty()) return;
     if (AFont) ACanvas->SetFont(AFont);
-    const Integer flags = TextFlags(AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis);
+    const Integer flags = qxTextFlags(AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis);
     if (AState == qxbsDisabled) {
         ACanvas->GetFont()->SetColor(clBtnHighlight);
         ACanvas->DrawText(AText, Moved(R, 1, 1), flags);

@@ -267,6 +267,8 @@ using TqxCustomLookAndFeelPainterClass = TClassOf<TqxCustomLookAndFeelPainter>;
 void qxDrawRing(TqxCanvas* ACanvas, const TRect& R, TColor ALeftTop, TColor ARightBottom);
 // R shrunk by ADelta on every side.
 TRect qxInflated(const TRect& R, Integer ADelta);
+// The canvas text flags of the four text placement arguments.
+Integer qxTextFlags(TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis);
 
 // The classic three-dimensional look: two-pixel bevels in the 3D colours.
 class TqxStandardLookAndFeelPainter : public TqxCustomLookAndFeelPainter {

@@ -5,6 +5,8 @@
 #include <array>
 
 #include "controls/foundation/look_and_feel.h"
+#include "controls/foundation/office11_colors.h"
+#include "controls/foundation/office11_painter.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/gdi_handles.h"
 
@@ -221,6 +223,7 @@ Integer TqxRadioButtonImageList::ImageIndex(Integer AKind, Integer AState, bool 
 
 void TqxRadioButtonImageList::Fill() {
     enum { normal = 1, hot = 2, pressed = 3, disabled = 4 };
+    const auto* office11 = TqxCustomLookAndFeelPainterClass::Of<TqxOffice11LookAndFeelPainter>().ClassOps();
     TBitmap image;
     image.SetPixelFormat(pf32bit);
     image.SetSize(width_, height_);
@@ -233,12 +236,11 @@ void TqxRadioButtonImageList::Fill() {
                         const bool highlighted =
                             focused || state == hot || state == pressed || (second && state != disabled);
                         if (kind == 3) {
-                            // Until the Office 2003 colours exist: the ultra-flat body, a text ring.
-                            body = state == normal    ? clWindow
-                                   : state == hot     ? UltraFlatHotColor()
-                                   : state == pressed ? UltraFlatPressedColor()
-                                                      : clBtnFace;
-                            ring = state == disabled ? clGrayText : highlighted ? clHighlight : clBtnText;
+                            body = state == normal ? clWindow
+                                                   : office11->ButtonFaceColor(static_cast<TqxButtonState>(state));
+                            ring = state == disabled                      ? Office11DisabledTextColor()
+                                   : focused || second || state != normal ? Office11SelectedFrameColor()
+                                                                          : clBtnText;
                         } else if (state == disabled)
                             body = clBtnFace;
                         else if (kind == 2)
@@ -256,7 +258,7 @@ void TqxRadioButtonImageList::Fill() {
                         colours[4] = kind <= 1 ? cl3DLight : body;
                         colours[5] = body;
                         colours[6] = !checked            ? body
-                                     : state == disabled ? (kind == 3 ? clGrayText : clBtnShadow)
+                                     : state == disabled ? (kind == 3 ? Office11DisabledTextColor() : clBtnShadow)
                                                          : clWindowText;
                         uint32_t rgb[7];
                         for (int i = 0; i < 7; ++i) {

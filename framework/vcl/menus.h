@@ -15,15 +15,13 @@
 #include <vector>
 
 #include "framework/vcl/controls.h"
+#include "framework/vcl/owner_draw.h"
 
 class TMenu;
 class TMenuItem;
 class TImageList;
 class TBitmap;
 
-QV_ENUM(TOwnerDrawStateItem, odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight,
-        odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit)
-QV_SET(TOwnerDrawState, TOwnerDrawStateItem)
 QV_ENUM(TPopupAlignment, paLeft, paRight, paCenter)
 
 using TMenuMeasureItemEvent = TEvent<void(TObject* Sender, TCanvas* ACanvas, Integer& Width, Integer& Height)>;

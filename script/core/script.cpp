@@ -12,7 +12,7 @@
 
 QV_DEFINE_CLASS(TscScript) {
     c.Property(L"Lines", &TscScript::Lines, &TscScript::SetLines);
-    c.Property(L"SyntaxType", &TscScript::SyntaxType, &TscScript::SetSyntaxType);
+    c.Property(L"SyntaxType", &TscScript::SyntaxType, &TscScript::SetSyntaxType).Default(L"PascalScript");
     c.Property(L"OnGetUnit", &TscScript::OnGetUnit, &TscScript::SetOnGetUnit);
     c.Property(L"OnGetILUnit", &TscScript::OnGetILUnit, &TscScript::SetOnGetILUnit);
     c.Property(L"OnRunLine", &TscScript::OnRunLine, &TscScript::SetOnRunLine);

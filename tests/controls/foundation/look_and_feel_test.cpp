@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "controls/foundation/office11_painter.h"
 #include "framework/rtl/scope_guard.h"
 
 namespace {
@@ -226,6 +227,7 @@ TEST_F(LookAndFeelFixture, ThePainterFollowsKindAndNativeStyleWhereVisualStylesA
         {lfFlat, TPainterClass::Of<TqxFlatLookAndFeelPainter>(), qxpsFlat},
         {lfStandard, TPainterClass::Of<TqxStandardLookAndFeelPainter>(), qxpsStandard},
         {lfUltraFlat, TPainterClass::Of<TqxUltraFlatLookAndFeelPainter>(), qxpsUltraFlat},
+        {lfOffice11, TPainterClass::Of<TqxOffice11LookAndFeelPainter>(), qxpsOffice11},
     };
     TqxLookAndFeel lookAndFeel(nullptr);
     for (const auto& c : cases) {
@@ -234,11 +236,14 @@ TEST_F(LookAndFeelFixture, ThePainterFollowsKindAndNativeStyleWhereVisualStylesA
         EXPECT_EQ(lookAndFeel.GetPainter().ClassOps()->PainterStyle(), c.style);
     }
     // Native style without a native painter draws with the painter of Kind.
+    lookAndFeel.SetKind(lfUltraFlat);
+    const TPainterClass entered = NativeLookAndFeelPainterClass();
+    TScopeExit restoreNative([entered] { SetNativeLookAndFeelPainterClass(entered); });
+    SetNativeLookAndFeelPainterClass(nullptr);
     lookAndFeel.SetNativeStyle(true);
     EXPECT_EQ(lookAndFeel.GetPainter(), TPainterClass::Of<TqxUltraFlatLookAndFeelPainter>());
 
     SetNativeLookAndFeelPainterClass(TPainterClass::Of<TTestNativePainter>());
-    TScopeExit noNative([] { SetNativeLookAndFeelPainterClass(nullptr); });
     if (ThemeClassesUsable(0)) {
         EXPECT_EQ(lookAndFeel.GetPainter(), TPainterClass::Of<TTestNativePainter>());
         EXPECT_EQ(lookAndFeel.PainterForThemeClass(totButton), TPainterClass::Of<TTestNativePainter>());

@@ -100,8 +100,9 @@ TEST_F(WindowTest, NewControlPropertiesArePublished) {
     EXPECT_EQ(imChinese, box->ImeMode());
     EXPECT_EQ(L"Pinyin", box->ImeName());
     EXPECT_TRUE(box->ParentBackground());
-    EXPECT_EQ(L"imDontCare", GetEnumProp(form, L"ImeMode"));
+    EXPECT_EQ(L"imDontCare", GetEnumProp(new TTestBox(form), L"ImeMode"));
     EXPECT_EQ(L"dmActiveForm", GetEnumProp(form, L"DefaultMonitor"));
+    EXPECT_EQ(L"bdLeftToRight", GetEnumProp(form, L"BiDiMode"));
 }
 
 TEST_F(WindowTest, AnAlignedControlRequestsAlignmentWhenItChanges) {

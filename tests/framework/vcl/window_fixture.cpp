@@ -53,7 +53,8 @@ QV_DEFINE_CLASS(TTestBox) {
     c.Publish({L"Align", L"Anchors", L"Color", L"Constraints", L"Font", L"ParentColor", L"ParentFont"});
     c.Publish({L"ParentShowHint", L"ShowHint", L"TabOrder"});
     c.Publish(L"TabStop").Default(true);
-    c.Publish({L"Visible", L"OnClick"});
+    c.Publish({L"Visible", L"OnClick", L"Action", L"BiDiMode", L"ParentBiDiMode", L"ParentBackground"});
+    c.Publish({L"ImeMode", L"ImeName"});
 }
 QV_DEFINE_CLASS(TTestPad) {
     c.Publish({L"Align", L"Anchors", L"Color", L"Constraints", L"Font", L"ParentColor", L"ParentFont"});

@@ -1,0 +1,335 @@
+// The menu styler on a real form read from its form file: colours, menu item
+// sizes and pixels, tool bar buttons, switching off and on, a subclassed edit,
+// the popup menu window's region, and nothing left behind when the form goes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/vcl/application.h"
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/edit_controls.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/tool_bar.h"
+#include "menus/control_subclass.h"
+#include "menus/menu_colors.h"
+#include "menus/menu_styler.h"
+#include "menus/menu_styler_manager.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/test_support.h"
+
+using qvtest::PumpUntil;
+
+class TStyledForm : public TForm {
+    QV_CLASS(TStyledForm, TForm)
+public:
+    explicit TStyledForm(TComponent* AOwner) : TForm(AOwner) {}
+    TToolBar* Bar = nullptr;
+    TToolButton* tbOpen = nullptr;
+    TEdit* Edit = nullptr;
+    TMainMenu* MainMenu = nullptr;
+    TPopupMenu* Popup = nullptr;
+    TMenuItem* nFile = nullptr;
+    TMenuItem* nOpen = nullptr;
+    TMenuItem* nLine = nullptr;
+    TMenuItem* nGone = nullptr;
+    TMenuItem* nCheck = nullptr;
+    TMenuItem* nPlain = nullptr;
+    TMenuItem* nInner = nullptr;
+    TMenuItem* pFirst = nullptr;
+    TMenuItem* pSecond = nullptr;
+    TMenuStyler* Styler = nullptr;
+    // An application's own drawing handler.
+    void OwnDraw(TObject*, TCanvas*, TRect, bool) {}
+};
+
+QV_DEFINE_CLASS(TStyledForm) {
+    using F = TStyledForm;
+    c.Field(L"Bar", &F::Bar);
+    c.Field(L"tbOpen", &F::tbOpen);
+    c.Field(L"Edit", &F::Edit);
+    c.Field(L"MainMenu", &F::MainMenu);
+    c.Field(L"Popup", &F::Popup);
+    c.Field(L"nFile", &F::nFile);
+    c.Field(L"nOpen", &F::nOpen);
+    c.Field(L"nLine", &F::nLine);
+    c.Field(L"nGone", &F::nGone);
+    c.Field(L"nCheck", &F::nCheck);
+    c.Field(L"nPlain", &F::nPlain);
+    c.Field(L"nInner", &F::nInner);
+    c.Field(L"pFirst", &F::pFirst);
+    c.Field(L"pSecond", &F::pSecond);
+    c.Field(L"Styler", &F::Styler);
+}
+
+namespace {
+
+Cardinal Rgb(TColor color) { return ColorToRGB(color); }
+
+Cardinal PixelAt(TBitmap& bitmap, int x, int y) { return Rgb(bitmap.Canvas()->Pixels(x, y)); }
+
+// An item drawn by the styler into a bitmap at (10, 0), 200 x 28 pixels.
+struct DrawnItem {
+    TBitmap bitmap;
+    static constexpr int kLeft = 10;
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 28;
+    DrawnItem(TMenuStyler* styler, TMenuItem* item, bool selected) {
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(kLeft + kWidth, kHeight);
+        styler->DrawItem(item, bitmap.Canvas(), Rect(kLeft, 0, kLeft + kWidth, kHeight), selected);
+    }
+};
+
+}  // namespace
+
+class MenuStylerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        form.reset(CreateForm<TStyledForm>(nullptr));
+        ASSERT_NE(nullptr, form->Styler);
+    }
+    void TearDown() override {
+        form.reset();
+        qvtest::PumpPending();
+    }
+    std::unique_ptr<TStyledForm> form;
+};
+
+TEST(MenuColors, ChannelArithmetic) {
+    EXPECT_EQ(0x808080u, Rgb(LightenColor(clBlack, 50)));  // 127.5 rounds to the even 128
+    EXPECT_EQ(0xFFFFFFu, Rgb(LightenColor(clBlack, 150)));  // the percentage is cut to 100
+    EXPECT_EQ(static_cast<Cardinal>(70 | 72 << 8 | 70 << 16), Rgb(DarkenColor(0x646464, 30)));
+    EXPECT_EQ(0u, Rgb(DarkenColor(0x050505, 30)));  // kept at 0
+    EXPECT_EQ(0xF0F0F0u, Rgb(GrayColor(clWhite, 10)));  // at most 240
+    EXPECT_EQ(static_cast<Cardinal>(0x5A5A5A), Rgb(GrayColor(0x3C3C3C, 30)));
+    EXPECT_EQ(0x7F7F7Fu, Rgb(AverageColor({clWhite, clBlack})));  // 127 + 0 per channel
+}
+
+TEST_F(MenuStylerTest, LoadedStylerStylesItsMenusAndRegistersWithTheManager) {
+    TMenuStyler* styler = form->Styler;
+    ASSERT_NE(nullptr, MenuStylerManager());
+    EXPECT_EQ(styler, MenuStylerManager()->ActiveMenu());
+    EXPECT_TRUE(form->MainMenu->OwnerDraw());
+    EXPECT_TRUE(form->Popup->OwnerDraw());
+    const TMenuDrawItemEvent ours(styler, &TMenuStyler::DrawItem);
+    EXPECT_EQ(ours, form->nOpen->OnDrawItem);
+    EXPECT_EQ(ours, form->pSecond->OnDrawItem);
+    // Tag 999 keeps the item to the system's drawing; its sub-items are styled.
+    EXPECT_FALSE(form->nPlain->OnDrawItem.Assigned());
+    EXPECT_EQ(ours, form->nInner->OnDrawItem);
+    EXPECT_EQ(TTBCustomDrawBtnEvent(styler, &TMenuStyler::ToolBarDrawButton), form->Bar->OnCustomDrawButton);
+    EXPECT_TRUE(form->Bar->Flat());
+    // Colours from the properties, derived again before drawing.
+    EXPECT_TRUE(styler->ColorsDirty());
+    styler->UpdateColors();
+    const TMenuStylerColors& c = styler->Colors();
+    EXPECT_EQ(Rgb(clWhite), Rgb(c.Background));
+    EXPECT_EQ(Rgb(clLime), Rgb(c.IconColumn));
+    EXPECT_EQ(Rgb(clAqua), Rgb(c.SelectFill));
+    EXPECT_EQ(Rgb(clRed), Rgb(c.SelectFrame));
+}
+
+TEST_F(MenuStylerTest, SystemColoursAreDerivedFromTheButtonFace) {
+    TMenuStyler* styler = form->Styler;
+    styler->SetUseSystemColors(true);
+    styler->UpdateColors();
+    if (styler->HighColor())
+        EXPECT_EQ(Rgb(LightenColor(clBtnFace, 86)), Rgb(styler->Colors().Background));
+    else
+        EXPECT_EQ(Rgb(clWhite), Rgb(styler->Colors().Background));
+    EXPECT_EQ(Rgb(clHighlight), Rgb(styler->Colors().SelectFrame));
+}
+
+TEST_F(MenuStylerTest, ItemsMeasureByCaptionShortcutAndIconColumn) {
+    TMenuStyler* styler = form->Styler;
+    TBitmap bitmap;
+    bitmap.SetSize(10, 10);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->SetFont(styler->Font());
+    const Integer expected = canvas->TextWidth(L"&OpenCtrl+OWWW") + 5 - canvas->TextWidth(L"&") + 24;
+    const Integer textHeight = canvas->TextHeight(L"&OpenCtrl+OWWW");
+    Integer width = 0, height = 0;
+    styler->MeasureItem(form->nOpen, canvas, width, height);
+    EXPECT_EQ(L"Ctrl+O", ShortCutToText(form->nOpen->ShortCut()));
+    EXPECT_EQ(expected, width);
+    EXPECT_EQ(textHeight + (textHeight * 3 + 2) / 4, height);  // text height and three quarters
+    // A separator asks for 4 pixels; a larger size offered stays.
+    width = height = 0;
+    styler->MeasureItem(form->nLine, canvas, width, height);
+    EXPECT_EQ(4, height);
+    width = 1000;
+    height = 50;
+    styler->MeasureItem(form->nOpen, canvas, width, height);
+    EXPECT_EQ(1000, width);
+    EXPECT_EQ(50, height);
+}
+
+TEST_F(MenuStylerTest, ItemsDrawTheirColumnSelectionCheckDisabledTextAndSeparator) {
+    TMenuStyler* styler = form->Styler;
+    const int left = DrawnItem::kLeft;
+    const int mid = DrawnItem::kHeight / 2;
+    {
+        DrawnItem plain(styler, form->nOpen, false);
+        EXPECT_EQ(Rgb(clLime), PixelAt(plain.bitmap, left + 2, 2));        // icon column
+        EXPECT_EQ(Rgb(clWhite), PixelAt(plain.bitmap, left + 190, 2));     // background
+        EXPECT_EQ(Rgb(clWhite), PixelAt(plain.bitmap, left - 2, 2)) << "background reaches 4 pixels left";
+    }
+    {
+        DrawnItem selected(styler, form->nOpen, true);
+        EXPECT_EQ(Rgb(clRed), PixelAt(selected.bitmap, left + 100, 1));   // frame, one in from the top
+        EXPECT_EQ(Rgb(clAqua), PixelAt(selected.bitmap, left + 190, 4));  // fill
+        EXPECT_EQ(Rgb(clRed), PixelAt(selected.bitmap, left, mid));       // frame on the left edge
+    }
+    {
+        // No glyph: a 10 x 10 square centred in the 24-pixel column, framed in CheckedColor.
+        DrawnItem checked(styler, form->nCheck, false);
+        const int cx = left + (24 - 10) / 2;
+        const int cy = (DrawnItem::kHeight - 10) / 2;
+        EXPECT_EQ(Rgb(clGreen), PixelAt(checked.bitmap, cx, cy + 5));
+        int ticks = 0;
+        for (int y = cy; y < cy + 10; ++y)
+            for (int x = cx + 1; x < cx + 9; ++x) ticks += PixelAt(checked.bitmap, x, y) == 0 ? 1 : 0;
+        EXPECT_GT(ticks, 5) << "a black tick inside";
+    }
+    {
+        DrawnItem disabled(styler, form->nGone, true);
+        int purple = 0;
+        for (int y = 0; y < DrawnItem::kHeight; ++y)
+            for (int x = left + 24; x < left + 120; ++x) purple += PixelAt(disabled.bitmap, x, y) == Rgb(clPurple);
+        EXPECT_GT(purple, 5) << "caption in DisabledColor";
+        EXPECT_NE(Rgb(clAqua), PixelAt(disabled.bitmap, left + 190, 4)) << "a disabled item shows no selection";
+    }
+    {
+        DrawnItem separator(styler, form->nLine, false);
+        const int y = mid;
+        EXPECT_EQ(Rgb(clBlue), PixelAt(separator.bitmap, left + 24 + 7, y));
+        EXPECT_EQ(Rgb(clBlue), PixelAt(separator.bitmap, left + 150, y));
+        EXPECT_EQ(Rgb(clWhite), PixelAt(separator.bitmap, left + 24 + 5, y)) << "the line starts 7 pixels in";
+        EXPECT_EQ(Rgb(clWhite), PixelAt(separator.bitmap, left + 150, y - 2));
+    }
+}
+
+TEST_F(MenuStylerTest, ToolBarButtonsHotAndPressed) {
+    TMenuStyler* styler = form->Styler;
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->tbOpen->Width() > 0; }));
+    const TRect b = form->tbOpen->BoundsRect();
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(form->Bar->Width(), form->Bar->Height());
+    auto draw = [&](TCustomDrawState state) {
+        bool defaultDraw = true;
+        TCanvasContextScope scope(*form->Bar->Canvas(), bitmap.Canvas()->Handle());
+        styler->ToolBarDrawButton(form->Bar, form->tbOpen, state, defaultDraw);
+        EXPECT_FALSE(defaultDraw);
+    };
+    draw(TCustomDrawState{cdsHot});
+    EXPECT_EQ(Rgb(LightenColor(clAqua, 68)), PixelAt(bitmap, b.Left + b.Width() / 2, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(clRed), PixelAt(bitmap, b.Left + 1, b.Top + b.Height() / 2));
+    form->tbOpen->SetDown(true);
+    draw(TCustomDrawState{cdsHot, cdsChecked});
+    EXPECT_EQ(Rgb(clAqua), PixelAt(bitmap, b.Left + b.Width() / 2, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(clRed), PixelAt(bitmap, b.Left + 1, b.Top + b.Height() / 2));
+}
+
+TEST_F(MenuStylerTest, SwitchingOffRestoresTheOwnDrawingAndOnStylesAgain) {
+    TMenuStyler* styler = form->Styler;
+    const TMenuDrawItemEvent ours(styler, &TMenuStyler::DrawItem);
+    const TMenuDrawItemEvent own(form.get(), &TStyledForm::OwnDraw);
+    form->nPlain->OnDrawItem = own;  // the application's handler
+    styler->SetActive(false);
+    EXPECT_FALSE(form->MainMenu->OwnerDraw());
+    EXPECT_FALSE(form->Popup->OwnerDraw());
+    EXPECT_FALSE(form->nOpen->OnDrawItem.Assigned());
+    EXPECT_FALSE(form->nOpen->OnMeasureItem.Assigned());
+    EXPECT_EQ(own, form->nPlain->OnDrawItem) << "only the styler's handlers are cleared";
+    EXPECT_FALSE(form->Bar->OnCustomDrawButton.Assigned());
+
+    styler->SetActive(true);
+    EXPECT_TRUE(form->MainMenu->OwnerDraw());
+    EXPECT_EQ(ours, form->nOpen->OnDrawItem);
+    EXPECT_TRUE(form->Bar->OnCustomDrawButton.Assigned());
+    // The application's handler on an item stays until OverrideOwnerDraw is set.
+    form->nOpen->OnDrawItem = own;
+    styler->SetActive(false);
+    styler->SetActive(true);
+    EXPECT_EQ(own, form->nOpen->OnDrawItem);
+    styler->SetOverrideOwnerDraw(true);
+    EXPECT_EQ(ours, form->nOpen->OnDrawItem);
+}
+
+TEST_F(MenuStylerTest, SubclassedEditIsDrawnFlatAndGivenBackWhenStylingStops) {
+    TEdit* edit = form->Edit;
+    ASSERT_NE(nullptr, dynamic_cast<TControlSubClass*>(edit->WindowProc.Data()));
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(edit->Handle()) != FALSE; }));
+    edit->Repaint();
+    qvtest::PumpPending();
+    auto framePixel = [&](int x, int y) {
+        HDC dc = GetWindowDC(edit->Handle());
+        const COLORREF color = GetPixel(dc, x, y);
+        ReleaseDC(edit->Handle(), dc);
+        return static_cast<Cardinal>(color);
+    };
+    // The edit is the form's focused control: framed in the lightened selection frame.
+    const Cardinal rest = edit->Focused() ? Rgb(LightenColor(clRed, 60)) : Rgb(DarkenColor(form->Color(), 60));
+    EXPECT_TRUE(PumpUntil([&] { return framePixel(0, 5) == rest; }, 1000)) << std::hex << framePixel(0, 5) << " "
+                                                                            << framePixel(1, 5) << " " << rest;
+    EXPECT_EQ(Rgb(edit->Color()), framePixel(1, 5)) << "no sunken edge inside the line";
+
+    form->Styler->SetActive(false);
+    edit->Perform(WM_NULL);
+    EXPECT_EQ(nullptr, dynamic_cast<TControlSubClass*>(edit->WindowProc.Data()));
+    EXPECT_TRUE(edit->Ctl3D());
+}
+
+TEST_F(MenuStylerTest, PopupMenuWindowGetsItsRegion) {
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    bool hadRegion = false;
+    RECT regionBox{};
+    RECT windowBox{};
+    qvtest::DialogDriver driver([&] {
+        HWND menuWindow = qvtest::FindThreadWindow(L"#32768");
+        if (!menuWindow) return false;
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        const bool has = GetWindowRgn(menuWindow, region) != ERROR;
+        if (has) GetRgnBox(region, &regionBox);
+        DeleteObject(region);
+        if (!has) return false;
+        hadRegion = true;
+        GetWindowRect(menuWindow, &windowBox);
+        PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+        return true;
+    });
+    const TPoint at = form->ClientToScreen(TPoint(30, 40));
+    form->Popup->Popup(at.X, at.Y);
+    EXPECT_FALSE(driver.TimedOut());
+    ASSERT_TRUE(hadRegion);
+    EXPECT_EQ(windowBox.right - windowBox.left, regionBox.right - regionBox.left);
+    EXPECT_EQ(windowBox.bottom - windowBox.top, regionBox.bottom - regionBox.top);
+}
+
+TEST(MenuStylerLifetime, FreedStyledFormLeavesNoHookOrSubclassBehind) {
+    // A form without a styler, styled through the active menu of another.
+    std::unique_ptr<TForm> plain(CreateForm<TForm>(nullptr));
+    auto* edit = new TEdit(plain.get());
+    edit->SetParent(plain.get());
+    std::unique_ptr<TStyledForm> styled(CreateForm<TStyledForm>(nullptr));
+    ASSERT_NE(nullptr, MenuStylerManager());
+    PostMessageW(Application->Handle(), WM_NULL, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<TControlSubClass*>(edit->WindowProc.Data()) != nullptr; }));
+
+    styled.reset();
+    EXPECT_EQ(nullptr, MenuStylerManager()) << "the manager and its hook went with the last styler";
+    EXPECT_EQ(nullptr, dynamic_cast<TControlSubClass*>(edit->WindowProc.Data()));
+    edit->Perform(WM_NULL);  // the control still answers
+    plain.reset();
+    qvtest::PumpPending();
+}
+
+TEST(MenuStylerLifetime, OwnerMustBeAScrollingWindowedControl) {
+    TComponent owner(nullptr);
+    EXPECT_THROW(new TMenuStyler(&owner), EInvalidCast);
+    EXPECT_EQ(0, owner.ComponentCount());
+}
