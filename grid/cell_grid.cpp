@@ -3,9 +3,22 @@
 
 #include <algorithm>
 
+#include "framework/vcl/cursors.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/screen.h"
 
-QV_DEFINE_CLASS(TCustomCellGrid) {}
+namespace {
+
+// The grid's cursors from the program's resources (cursors.rc).
+void RegisterGridCursors() {
+    if (!Screen) return;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    Screen->SetCursors(crGridCell, LoadCursorResource(instance, L"EXCEL"));
+    Screen->SetCursors(crGridZoomIn, LoadCursorResource(instance, L"ZOOMIN"));
+    Screen->SetCursors(crGridZoomOut, LoadCursorResource(instance, L"ZOOMOUT"));
+}
+
+}  // namespace
 
 TCustomCellGrid::TCustomCellGrid(TComponent* AOwner) : TCustomControl(AOwner), cells_(std::make_unique<TCells>(this)) {
     SetControlStyle(TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks});
@@ -15,6 +28,7 @@ TCustomCellGrid::TCustomCellGrid(TComponent* AOwner) : TCustomControl(AOwner), c
     SetDoubleBuffered(true);
     SetBounds(Left(), Top(), colCount_ * defaultColWidth_, rowCount_ * defaultRowHeight_);
     ResetSelection();
+    RegisterGridCursors();
     GrowColumns(colCount_);
 }
 

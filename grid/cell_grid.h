@@ -28,6 +28,20 @@ using TGetEditEvent = TEvent<void(TObject* Sender, Integer ACol, Integer ARow, S
 using TSetEditEvent = TEvent<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)>;
 using TCopyMoveCellsEvent = TEvent<void(TObject* Sender, const TRect& SrcRect, const TRect& DestRect)>;
 using TFillCellsEvent = TEvent<void(TObject* Sender, const TRect& SrcRect, const TRect& DestRect)>;
+// Events forms may assign that no grid operation raises.
+using TBeforeSetCellPropEvent = TEvent<void(TObject* Sender, const TRect& Range, bool& CanSetCellProp)>;
+using TAfterSetCellPropEvent = TEvent<void(TObject* Sender, const TRect& Range)>;
+using TInsertColEvent = TEvent<void(TObject* Sender, const TRect& InsertRect)>;
+using TInsertRowEvent = TEvent<void(TObject* Sender, const TRect& InsertRect)>;
+using TDeleteColEvent = TEvent<void(TObject* Sender, const TRect& DeleteRect)>;
+using TDeleteRowEvent = TEvent<void(TObject* Sender, const TRect& DeleteRect)>;
+using TInsertCellRightEvent = TEvent<void(TObject* Sender, const TRect& InsertRect)>;
+using TInsertCellDownEvent = TEvent<void(TObject* Sender, const TRect& InsertRect)>;
+using TDeleteCellRightEvent = TEvent<void(TObject* Sender, const TRect& DeleteRect)>;
+using TDeleteCellDownEvent = TEvent<void(TObject* Sender, const TRect& DeleteRect)>;
+using TPasteCellsEvent =
+    TEvent<void(TObject* Sender, const TPoint& SrcTopLeft, const TSize& SrcSize, const TRect& DestRect)>;
+using TCutCellsEvent = TEvent<void(TObject* Sender, const TRect& DestRect)>;
 
 // Fill directions of a fill drag.
 enum TFillDirection { fdNone, fdHorizontal, fdVertical };
@@ -285,8 +299,21 @@ public:
     TSetEditEvent OnHideEdit;
     TCopyMoveCellsEvent OnCopyMoveCells;
     TFillCellsEvent OnFillCells;
+    TBeforeSetCellPropEvent BeforeSetCellProp;
+    TAfterSetCellPropEvent AfterSetCellProp;
+    TInsertColEvent OnInsertCol;
+    TInsertRowEvent OnInsertRow;
+    TDeleteColEvent OnDeleteCol;
+    TDeleteRowEvent OnDeleteRow;
+    TInsertCellRightEvent OnInsertCellRight;
+    TInsertCellDownEvent OnInsertCellDown;
+    TDeleteCellRightEvent OnDeleteCellRight;
+    TDeleteCellDownEvent OnDeleteCellDown;
+    TPasteCellsEvent OnPasteCells;
+    TCutCellsEvent OnCutCells;
 
 protected:
+    void DefineProperties(TFiler* Filer) override;
     void CreateParams(TCreateParams& Params) override;
     void Paint() override;
     virtual void PaintCell(Integer ACol, Integer ARow, TCellGridDrawState AState, const TRect& AClipRect,

@@ -1,5 +1,6 @@
 // Geometry: counts and sizes, the layout of columns and rows in pixels, cells
 // and pixels both ways, scrolling and the scroll bars, repaint requests.
+#include "framework/rtl/filer.h"
 #include "framework/rtl/scope_guard.h"
 #include "grid/cell_grid.h"
 
@@ -10,6 +11,8 @@ namespace {
 constexpr Integer kMaxColCount = 256;
 // A size list of this many entries or more is refused.
 constexpr Integer kMaxSizeListCount = 134217726;
+// The largest column width or row height a form may hold (-1 hides).
+constexpr Integer kMaxStreamedSize = 32767;
 constexpr Integer kScrollRange = 127;
 
 [[noreturn]] void GridError(const ResourceString& Message) { throw EInvalidGridOperation(LoadResString(Message)); }
@@ -123,6 +126,46 @@ void TCustomCellGrid::SetRowHeights(Integer Index, Integer Value) {
     RepaintFrom(false, Index);
     SyncScrollRange();
     UpdateEditorAfterResize();
+}
+
+// --- Streaming of the sizes ---------------------------------------------------------
+
+void TCustomCellGrid::DefineProperties(TFiler* Filer) {
+    TCustomControl::DefineProperties(Filer);
+    // Read after the counts: exactly one size per column (row), each applied.
+    auto read = [this](bool Columns) {
+        return [this, Columns](TReader* Reader) {
+            const Integer count = Columns ? colCount_ : rowCount_;
+            const wchar_t* what = Columns ? L" columns" : L" rows";
+            std::vector<Integer> sizes;
+            Reader->ReadListBegin();
+            while (!Reader->EndOfList()) {
+                if (static_cast<Integer>(sizes.size()) == count)
+                    Reader->Error(L"More sizes than the grid's " + std::to_wstring(count) + what);
+                const Integer size = Reader->ReadInteger();
+                if (size < -1 || size > kMaxStreamedSize)
+                    Reader->Error(L"Size " + std::to_wstring(size) + L" out of range");
+                sizes.push_back(size);
+            }
+            Reader->ReadListEnd();
+            if (static_cast<Integer>(sizes.size()) != count)
+                Reader->Error(L"Fewer sizes than the grid's " + std::to_wstring(count) + what);
+            for (Integer i = 0; i < count; ++i) {
+                if (Columns) SetColWidths(i, sizes[static_cast<size_t>(i)]);
+                else SetRowHeights(i, sizes[static_cast<size_t>(i)]);
+            }
+        };
+    };
+    auto write = [this](bool Columns) {
+        return [this, Columns](TWriter* Writer) {
+            Writer->WriteListBegin();
+            for (Integer i = 0; i < (Columns ? colCount_ : rowCount_); ++i)
+                Writer->WriteInteger(Columns ? GetColWidths(i) : GetRowHeights(i));
+            Writer->WriteListEnd();
+        };
+    };
+    Filer->DefineProperty(L"ColWidths", read(true), write(true), colWidths_.has_value());
+    Filer->DefineProperty(L"RowHeights", read(false), write(false), rowHeights_.has_value());
 }
 
 void TCustomCellGrid::SetDefaultColWidth(Integer Value) {

@@ -2,6 +2,8 @@
 // how its text is loaded and committed.
 #include "grid/inplace_edit.h"
 
+#include <algorithm>
+
 #include "framework/vcl/clipboard.h"
 #include "framework/vcl/forms.h"
 
@@ -82,20 +84,34 @@ void TInplaceEdit::MoveTo(const TRect& ARect, bool Redraw) {
 
 void TInplaceEdit::HideEditor() {
     if (!HandleAllocated() || !IsWindowVisible(WindowHandle())) return;
-    const bool hadFocus = GetFocus() == WindowHandle();
+    const bool hadFocus = Focused();
     const TRect r = BoundsRect();
     SetWindowPos(WindowHandle(), nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE);
     SetVisible(false);
     if (grid_ && grid_->HandleAllocated()) {
         InvalidateRect(grid_->WindowHandle(), r.AsRect(), FALSE);
-        if (hadFocus) grid_->SetFocus();
+        // The grid is already its form's active control, so asking the form to
+        // focus it changes nothing: the window itself takes the focus back.
+        if (hadFocus) ::SetFocus(grid_->WindowHandle());
     }
 }
 
+// A mask shows its literals and blanks in an empty cell: the end of the text is
+// after the last position filled in.
+Integer TInplaceEdit::TextEnd() {
+    if (!IsMasked()) return static_cast<Integer>(Text().size());
+    const TEditMaskInfo mask(EditMask());
+    const String edit = EditText();
+    Integer n = std::min(mask.Length(), static_cast<Integer>(edit.size()));
+    while (n > 0 && (mask.At(n - 1).Literal || edit[static_cast<size_t>(n - 1)] == mask.Blank())) --n;
+    return std::min(mask.NextInput(n), static_cast<Integer>(edit.size()));
+}
+
+String TInplaceEdit::CellText() { return TextEnd() == 0 && IsMasked() ? String() : Text(); }
+
 void TInplaceEdit::CaretToEnd() {
-    const Integer n = static_cast<Integer>(Text().size());
-    SetSelStart(n);
+    SetSelStart(TextEnd());
     SetSelLength(0);
 }
 
@@ -192,6 +208,15 @@ void TInplaceEdit::KeyPress(WideChar& Key) {
 
 void TInplaceEdit::ValidateError() { ShowInfoBox(LoadResString(SCellEditInvalid)); }
 
+void TInplaceEdit::WndProc(TMessage& Message) {
+    if (Message.Msg != WM_SETFOCUS) return TCustomMaskEdit::WndProc(Message);
+    // The form is told that the grid holds the focus, never the editor: the grid
+    // stays the active control (so it counts as focused) and the form moves the
+    // focus nowhere. A form that refuses drops the message.
+    if (TCustomForm* form = GetParentForm(this); form && grid_ && !form->SetFocusedControl(grid_)) return;
+    TControl::WndProc(Message);
+}
+
 void TInplaceEdit::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
         case WM_PASTE:
@@ -225,12 +250,6 @@ void TInplaceEdit::Dispatch(TMessage& Message) {
                 return;
             }
             break;
-        case WM_SETFOCUS:
-            if (TCustomForm* form = GetParentForm(this); form && form->ActiveControl() != grid_) {
-                form->SetActiveControl(grid_);
-                if (form->ActiveControl() != grid_) return;
-            }
-            break;
         case CM_SHOWINGCHANGED: return;  // the grid alone shows and hides the editor
         default: break;
     }
@@ -257,18 +276,21 @@ void TCustomCellGrid::OpenEditor() {
 }
 
 void TCustomCellGrid::CommitEditText() {
-    if (editor_ && editingCell_.X >= 0) WriteEditText(editingCell_.X, editingCell_.Y, editor_->Text());
+    if (editor_ && editingCell_.X >= 0) WriteEditText(editingCell_.X, editingCell_.Y, editor_->CellText());
 }
 
 void TCustomCellGrid::FinishEdit() {
     if (!editor_) return;
     const TPoint cell = editingCell_;
-    const String text = editor_->Text();
+    const String text = editor_->CellText();
     editingCell_ = TPoint(-1, -1);
     if (cell.X >= 0) {
         WriteEditText(cell.X, cell.Y, text);
         if (OnHideEdit.Assigned()) OnHideEdit(this, cell.X, cell.Y, text);
     }
+    // The form never tells the editor that it is left (the grid stays focused):
+    // the grid does, so the mask checks what was typed.
+    editor_->Perform(CM_EXIT);
     editor_->HideEditor();
 }
 
@@ -280,7 +302,7 @@ void TCustomCellGrid::CloseEditor() {
 void TCustomCellGrid::LoadEditor() {
     editingCell_ = currentCell_;
     editor_->LoadCellText();
-    if (!editor_->Text().empty()) editor_->CaretToEnd();
+    if (!editor_->CellText().empty()) editor_->CaretToEnd();
 }
 
 void TCustomCellGrid::PlaceEditor() {

@@ -16,11 +16,15 @@ public:
     void MoveTo(const TRect& ARect, bool Redraw);
     void HideEditor();
     void CaretToEnd();
+    // The text the cell takes: empty while a mask shows nothing but its literals
+    // and blanks.
+    String CellText();
     // The text as it was loaded, which Escape puts back.
     const String& LoadedText() const { return loadedText_; }
 
 protected:
     void CreateParams(TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
@@ -32,6 +36,7 @@ protected:
 private:
     friend class TCustomCellGrid;
     void PassToGrid(Word& Key, TShiftState Shift);
+    Integer TextEnd();
 
     TCustomCellGrid* grid_ = nullptr;
     TCellInfo cell_;

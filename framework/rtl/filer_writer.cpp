@@ -196,8 +196,11 @@ void TWriter::WriteComponent(TComponent* Component) {
 }
 
 void TWriter::WriteProperties(TPersistent* Instance) {
+    // A value the reader could not set back is not written (sub-objects are
+    // written through their own properties).
     for (const TPropInfo* prop : Instance->ClassType()->Properties())
-        if (prop->Readable && prop->IsStored(Instance)) WriteProperty(Instance, prop);
+        if (prop->Readable && (prop->Writable || prop->Kind() == tkClass) && prop->IsStored(Instance))
+            WriteProperty(Instance, prop);
     CallDefineProperties(Instance, this);
 }
 

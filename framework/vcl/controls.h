@@ -97,6 +97,9 @@ using TDragOverEvent =
 using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 using TStartDragEvent = TEvent<void(TObject* Sender, TObject*& DragObject)>;
+// Docking is not built: controls publish the dock events, nothing raises them.
+using TStartDockEvent = TEvent<void(TObject* Sender, TObject*& DragObject)>;
+using TMouseWheelUpDownEvent = TEvent<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TCanResizeEvent = TEvent<void(TObject* Sender, Integer& NewWidth, Integer& NewHeight, bool& Resize)>;
 using TAlignPositionEvent = TEvent<void(TWinControl* Sender, TControl* Control, Integer& NewLeft, Integer& NewTop,
                                         Integer& NewWidth, Integer& NewHeight, TRect& AlignRect)>;
@@ -443,6 +446,8 @@ public:
     TDragDropEvent OnDragDrop;
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
 
     virtual void Click();
     virtual void DblClick();
@@ -692,6 +697,8 @@ public:
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
     TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
 
 protected:
     friend class TControl;
@@ -744,8 +751,9 @@ protected:
     bool DoKeyPress(TWMKey& Message);
     virtual bool IsMenuKey(TWMKey& Message);
     virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos);
-    virtual bool DoMouseWheelDown(TShiftState, TPoint) { return false; }
-    virtual bool DoMouseWheelUp(TShiftState, TPoint) { return false; }
+    // OnMouseWheelDown (Up); true when it handled the turn.
+    virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+    virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
     void SelectFirst();
 
     // Message handlers.

@@ -102,6 +102,8 @@ QV_DEFINE_CLASS(TControl) {
     c.Declare(L"OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp);
     c.Declare(L"OnResize", &TControl::OnResize, &TControl::OnResize);
     c.Declare(L"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
+    c.Declare(L"OnStartDock", &TControl::OnStartDock, &TControl::OnStartDock);
+    c.Declare(L"OnEndDock", &TControl::OnEndDock, &TControl::OnEndDock);
     c.Declare(L"Action", &TControl::Action, &TControl::SetAction);
     // Reading order.
     c.Declare(L"BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode)
@@ -118,6 +120,8 @@ QV_DEFINE_CLASS(TWinControl) {
     c.Declare(L"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
     c.Declare(L"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
     c.Declare(L"OnMouseWheel", &TWinControl::OnMouseWheel, &TWinControl::OnMouseWheel);
+    c.Declare(L"OnMouseWheelDown", &TWinControl::OnMouseWheelDown, &TWinControl::OnMouseWheelDown);
+    c.Declare(L"OnMouseWheelUp", &TWinControl::OnMouseWheelUp, &TWinControl::OnMouseWheelUp);
     // Background and input method.
     c.Declare(L"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground)
         .Default(false);

@@ -825,6 +825,18 @@ bool TWinControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint Mou
     return handled;
 }
 
+bool TWinControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+    bool handled = false;
+    if (OnMouseWheelDown.Assigned()) OnMouseWheelDown(this, Shift, MousePos, handled);
+    return handled;
+}
+
+bool TWinControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+    bool handled = false;
+    if (OnMouseWheelUp.Assigned()) OnMouseWheelUp(this, Shift, MousePos, handled);
+    return handled;
+}
+
 // --- Painting ----------------------------------------------------------------
 
 void TWinControl::Invalidate() {

@@ -65,3 +65,56 @@ protected:
     TForm* form = nullptr;
     TCustomCellGrid* grid = nullptr;
 };
+
+// Records the events of a grid in the order they fire.
+class TInputLog : public TObject {
+public:
+    std::vector<std::wstring> events;
+    TPoint veto{-1, -1};
+    void Click(TObject*) { events.push_back(L"click"); }
+    void Select(TObject*, Integer ACol, Integer ARow, bool& CanSelect) {
+        events.push_back(L"select " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow));
+        if (TPoint(ACol, ARow) == veto) CanSelect = false;
+    }
+    void SetEdit(TObject*, Integer ACol, Integer ARow, const String& Value) {
+        events.push_back(L"setedit " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow) + L"=" + Value);
+    }
+    void HideEdit(TObject*, Integer ACol, Integer ARow, const String& Value) {
+        events.push_back(L"hide " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow) + L"=" + Value);
+    }
+    void Moved(TObject*, const TRect&, const TRect& Dest) {
+        events.push_back(L"moved " + std::to_wstring(Dest.Left) + L"," + std::to_wstring(Dest.Top));
+    }
+    void Filled(TObject*, const TRect&, const TRect& Dest) {
+        events.push_back(L"filled " + std::to_wstring(Dest.Top) + L"-" + std::to_wstring(Dest.Bottom));
+    }
+    void MouseDown(TObject*, TMouseButton, TShiftState, Integer, Integer) { events.push_back(L"mousedown"); }
+    void MouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) { events.push_back(L"mouseup"); }
+};
+
+// A shown, focused grid of 7 columns and 12 rows whose events are logged.
+class GridInputTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        grid->SetBorderStyle(bsNone);
+        grid->SetScrollBars(ssNone);
+        grid->SetColCount(7);
+        grid->SetRowCount(12);
+        grid->SetDefaultRowHeight(28);
+        grid->OnClick = TNotifyEvent(&log, &TInputLog::Click);
+        grid->OnSelectCell = TSelectCellEvent(&log, &TInputLog::Select);
+        grid->OnSetEditText = TSetEditEvent(&log, &TInputLog::SetEdit);
+        grid->OnHideEdit = TSetEditEvent(&log, &TInputLog::HideEdit);
+        grid->OnCopyMoveCells = TCopyMoveCellsEvent(&log, &TInputLog::Moved);
+        grid->OnFillCells = TFillCellsEvent(&log, &TInputLog::Filled);
+        Show();
+        form->SetActiveControl(grid);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == grid->Handle(); }));
+    }
+    TPoint Centre(Integer col, Integer row) {
+        const TRect r = grid->CellRect(col, row);
+        return TPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    }
+    TInputLog log;
+};

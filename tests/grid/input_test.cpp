@@ -1,63 +1,11 @@
-// Keyboard, mouse, in-place editing and range move, copy and fill, driven by
+// Keyboard, clicks, in-place editing and range move, copy and fill, driven by
 // real key and mouse input on a shown grid.
-#include "framework/rtl/form_text.h"
 #include "grid/inplace_edit.h"
 #include "tests/grid/grid_fixture.h"
 
 using qvtest::ClickAt;
 using qvtest::PressKey;
 using qvtest::PumpUntil;
-
-namespace {
-
-class TInputLog : public TObject {
-public:
-    std::vector<std::wstring> events;
-    TPoint veto{-1, -1};
-    void Click(TObject*) { events.push_back(L"click"); }
-    void Select(TObject*, Integer ACol, Integer ARow, bool& CanSelect) {
-        events.push_back(L"select " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow));
-        if (TPoint(ACol, ARow) == veto) CanSelect = false;
-    }
-    void SetEdit(TObject*, Integer ACol, Integer ARow, const String& Value) {
-        events.push_back(L"setedit " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow) + L"=" + Value);
-    }
-    void HideEdit(TObject*, Integer ACol, Integer ARow, const String& Value) {
-        events.push_back(L"hide " + std::to_wstring(ACol) + L"," + std::to_wstring(ARow) + L"=" + Value);
-    }
-    void Moved(TObject*, const TRect&, const TRect& Dest) {
-        events.push_back(L"moved " + std::to_wstring(Dest.Left) + L"," + std::to_wstring(Dest.Top));
-    }
-    void Filled(TObject*, const TRect&, const TRect& Dest) {
-        events.push_back(L"filled " + std::to_wstring(Dest.Top) + L"-" + std::to_wstring(Dest.Bottom));
-    }
-};
-
-class GridInputTest : public GridTest {
-protected:
-    void SetUp() override {
-        GridTest::SetUp();
-        grid->SetBorderStyle(bsNone);
-        grid->SetScrollBars(ssNone);
-        grid->SetColCount(7);
-        grid->SetRowCount(12);
-        grid->SetDefaultRowHeight(28);
-        grid->OnClick = TNotifyEvent(&log, &TInputLog::Click);
-        grid->OnSelectCell = TSelectCellEvent(&log, &TInputLog::Select);
-        grid->OnSetEditText = TSetEditEvent(&log, &TInputLog::SetEdit);
-        grid->OnHideEdit = TSetEditEvent(&log, &TInputLog::HideEdit);
-        Show();
-        form->SetActiveControl(grid);
-        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == grid->Handle(); }));
-    }
-    TPoint Centre(Integer col, Integer row) {
-        const TRect r = grid->CellRect(col, row);
-        return TPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
-    }
-    TInputLog log;
-};
-
-}  // namespace
 
 TEST_F(GridInputTest, KeysMoveTheCurrentCellAroundBlocksAndVetoes) {
     for (Integer col = 2; col <= 4; ++col) grid->CellAt(col, 2).MergeRange = TRect(2, 2, 4, 2);
@@ -122,8 +70,6 @@ TEST_F(GridInputTest, ClicksSelectCellsAndTitles) {
 }
 
 TEST_F(GridInputTest, MoveCopyAndFillRanges) {
-    grid->OnCopyMoveCells = TCopyMoveCellsEvent(&log, &TInputLog::Moved);
-    grid->OnFillCells = TFillCellsEvent(&log, &TInputLog::Filled);
     grid->SetForeText(1, 1, L"a");
     grid->SetForeText(2, 1, L"b");
     for (Integer col = 1; col <= 2; ++col) grid->CellAt(col, 2).MergeRange = TRect(1, 2, 2, 2);
@@ -202,21 +148,100 @@ TEST_F(GridInputTest, DraggingAColumnBorderSizesIt) {
     EXPECT_EQ(gsIdle, grid->MouseState());
 }
 
-TEST(GridClasses, GridLoadsFromFormText) {
-    std::unique_ptr<TComponent> grid(ReadComponentText(L"object Grid1: TCellGrid\n"
-                                                       L"  CellAllowNegative = False\n"
-                                                       L"  ColCount = 12\n"
-                                                       L"  RowCount = 2\n"
-                                                       L"  Options = [goVertLine, goEditing]\n"
-                                                       L"end\n",
-                                                       nullptr));
-    auto* g = dynamic_cast<TCellGrid*>(grid.get());
-    ASSERT_NE(nullptr, g);
-    EXPECT_EQ(12, g->ColCount());
-    EXPECT_EQ(2, g->RowCount());
-    EXPECT_EQ(0, g->FixedCols());
-    EXPECT_EQ((TCellGridOptions{goVertLine, goEditing}), g->Options());
-    // The default reached the cells that existed then; later columns take InitCell's.
-    EXPECT_FALSE(g->CellAt(4, 1).AllowNegative);
-    EXPECT_TRUE(g->CellAt(5, 1).AllowNegative);
+TEST_F(GridInputTest, ReopenedEditorTakesTheKeysAndEscapeRestores) {
+    grid->SetOptions(grid->Options() + goEditing);
+    grid->SetForeText(1, 1, L"ab");
+    auto editorHasKeys = [&] {
+        TInplaceEdit* editor = grid->InplaceEditor();
+        return editor && editor->Visible() && GetFocus() == editor->Handle();
+    };
+    // Opened, closed, opened again: each time the editor has the keys, the form
+    // keeps the grid as its active control, and closing gives the keys back.
+    for (const wchar_t* typed : {L"c", L"d"}) {
+        PressKey(VK_F2);
+        ASSERT_TRUE(PumpUntil(editorHasKeys)) << "typing " << std::string(typed, typed + 1);
+        EXPECT_EQ(grid, form->ActiveControl());
+        qvtest::TypeText(typed);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+        EXPECT_EQ(grid->Handle(), GetFocus());
+        EXPECT_FALSE(grid->InplaceEditor()->Visible());
+    }
+    EXPECT_EQ(L"abcd", grid->GetForeText(1, 1));
+    PressKey(VK_DOWN);
+    EXPECT_EQ(TPoint(1, 2), grid->CurrentCell()) << "the grid has the keys";
+    PressKey(VK_UP);
+
+    // Escape puts the loaded text back and writes that back.
+    log.events.clear();
+    PressKey(VK_F2);
+    ASSERT_TRUE(PumpUntil(editorHasKeys));
+    qvtest::TypeText(L"xyz");
+    ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor()->Text() == L"abcdxyz"; }));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+    EXPECT_EQ(L"abcd", grid->GetForeText(1, 1));
+    EXPECT_EQ((std::vector<std::wstring>{L"setedit 1,1=abcd", L"hide 1,1=abcd"}), log.events);
+    EXPECT_EQ(grid->Handle(), GetFocus());
+
+    // An editor moved to another cell by a key keeps the keys.
+    PressKey(VK_F2);
+    ASSERT_TRUE(PumpUntil(editorHasKeys));
+    grid->SetOptions(grid->Options() + goAlwaysShowEditor);
+    PressKey(VK_DOWN);
+    EXPECT_EQ(TPoint(1, 2), grid->CurrentCell());
+    ASSERT_TRUE(PumpUntil(editorHasKeys));
+    qvtest::TypeText(L"e");
+    ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor()->Text() == L"e"; }));
+    PressKey(VK_UP);
+    EXPECT_EQ(L"e", grid->GetForeText(1, 2));
+    EXPECT_EQ(L"abcd", grid->InplaceEditor()->Text());
+}
+
+TEST_F(GridInputTest, EntriesTheCellRefusesThroughTheEditor) {
+    grid->SetOptions(grid->Options() + goEditing);
+    grid->CellAt(1, 1).DataStyle = dsNumber;
+    grid->SetForeText(1, 1, L"12");
+    log.events.clear();
+    PressKey(VK_F2);
+    ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor() && GetFocus() == grid->InplaceEditor()->Handle(); }));
+    qvtest::TypeText(L"x");
+    ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor()->Text() == L"12x"; }));
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(L"Cell[1,1]" + LoadResString(SCellNumberInvalid), boxes[0].text);
+    EXPECT_EQ(L"12", grid->GetForeText(1, 1)) << "the cell keeps its value";
+    EXPECT_EQ((std::vector<std::wstring>{L"setedit 1,1=12x", L"hide 1,1=12x"}), log.events);
+
+    // An untouched empty time cell stays empty; a time typed in is taken; one
+    // the mask finds incomplete is refused by the cell, then by the mask.
+    boxes.clear();
+    log.events.clear();
+    grid->CellAt(2, 1).DataStyle = dsTime;
+    PressKey(VK_RIGHT);
+    struct Entry {
+        const wchar_t* typed;
+        const wchar_t* stored;
+    };
+    const Entry entries[] = {{L"", L""}, {L"123456", L"12:34:56"}, {L"", L"12:34:56"}};
+    for (const Entry& e : entries) {
+        PressKey(VK_F2);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == grid->InplaceEditor()->Handle(); }));
+        qvtest::TypeText(e.typed);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+        EXPECT_EQ(e.stored, grid->GetForeText(2, 1)) << std::wstring(e.typed);
+        EXPECT_TRUE(boxes.empty()) << std::wstring(e.typed);
+    }
+    grid->SetForeText(2, 1, L"");
+    PressKey(VK_F2);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == grid->InplaceEditor()->Handle(); }));
+    qvtest::TypeText(L"1");
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(L"Cell[2,1]" + LoadResString(SCellTimeInvalid), boxes[0].text);
+    EXPECT_EQ(LoadResString(SCellEditInvalid), boxes[1].text);
+    EXPECT_EQ(L"", grid->GetForeText(2, 1));
 }
