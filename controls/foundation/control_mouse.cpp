@@ -65,6 +65,9 @@ void TqxControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, In
         if (form && form->ActiveControl() == this && !IsFocused() && HandleAllocated()) ::SetFocus(WindowHandle());
         if (!IsFocused() && !AcceptsMouseDownWithoutFocus()) {
             SetMouseCapture(false);
+            // The focus change may have left the window holding the capture
+            // without the application knowing it.
+            if (HandleAllocated() && GetCapture() == WindowHandle()) ReleaseCapture();
             return;
         }
     }
