@@ -4,11 +4,14 @@
 
 #include "controls/foundation/canvas.h"
 #include "controls/foundation/class_registries.h"
+#include "controls/foundation/control.h"
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/look_and_feel_painters.h"
 #include "controls/foundation/native_painter.h"
 #include "controls/foundation/office11_painter.h"
 #include "controls/foundation/painter_resources.h"
+#include "controls/foundation/popup_window.h"
+#include "controls/foundation/scroll_bar.h"
 #include "controls/foundation/shared_classes.h"
 #include "controls/foundation/themes.h"
 #include "controls/foundation/timers.h"
@@ -62,3 +65,29 @@ QV_DEFINE_CLASS(TqxLookAndFeelController) {
     c.Property(L"Kind", &TqxLookAndFeelController::Kind, &TqxLookAndFeelController::SetKind);
     c.Property(L"NativeStyle", &TqxLookAndFeelController::NativeStyle, &TqxLookAndFeelController::SetNativeStyle);
 }
+
+// Scroll bar, base control, mouse tracking and dragging, popup window.
+QV_DEFINE_CLASS(TqxScrollBar) {
+    c.Property(L"Kind", &TqxScrollBar::Kind, &TqxScrollBar::SetKind).Default(sbHorizontal);
+    c.Property(L"LargeChange", &TqxScrollBar::LargeChange, &TqxScrollBar::SetLargeChange).Default(SmallInt{1});
+    c.Property(L"LookAndFeel", &TqxScrollBar::LookAndFeel, &TqxScrollBar::SetLookAndFeel);
+    c.Property(L"Max", &TqxScrollBar::Max, &TqxScrollBar::SetMax).Default(100);
+    c.Property(L"Min", &TqxScrollBar::Min, &TqxScrollBar::SetMin).Default(0);
+    c.Property(L"PageSize", &TqxScrollBar::PageSize, &TqxScrollBar::SetPageSize).Default(0);
+    c.Property(L"Position", &TqxScrollBar::Position, &TqxScrollBar::SetPosition).Default(0);
+    c.Property(L"SmallChange", &TqxScrollBar::SmallChange, &TqxScrollBar::SetSmallChange).Default(SmallInt{1});
+    c.Property(L"UnlimitedTracking", &TqxScrollBar::UnlimitedTracking, &TqxScrollBar::SetUnlimitedTracking)
+        .Default(false);
+    c.Property(L"OnChange", &TqxScrollBar::OnChange, &TqxScrollBar::OnChange);
+    c.Property(L"OnScroll", &TqxScrollBar::OnScroll, &TqxScrollBar::OnScroll);
+}
+QV_DEFINE_CLASS(TqxControlScrollBar) {}
+QV_DEFINE_CLASS(TqxSizeGrip) {}
+QV_DEFINE_CLASS(TqxControl) {}
+QV_DEFINE_CLASS(TqxControlChildComponent) {}
+QV_DEFINE_CLASS(TqxSettingsController) {}
+QV_DEFINE_CLASS(TqxDragAndDropObject) { c.Constructor<TqxControl*>(); }
+QV_DEFINE_CLASS(TqxDragControlObject) { c.Constructor<TControl*>(); }
+QV_DEFINE_CLASS(TqxDragImageList) {}
+QV_DEFINE_CLASS(TMouseTrackingTimer) {}
+QV_DEFINE_CLASS(TqxPopupWindow) {}
