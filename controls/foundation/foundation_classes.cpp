@@ -90,4 +90,10 @@ QV_DEFINE_CLASS(TqxDragAndDropObject) { c.Constructor<TqxControl*>(); }
 QV_DEFINE_CLASS(TqxDragControlObject) { c.Constructor<TControl*>(); }
 QV_DEFINE_CLASS(TqxDragImageList) {}
 QV_DEFINE_CLASS(TMouseTrackingTimer) {}
-QV_DEFINE_CLASS(TqxPopupWindow) {}
+QV_DEFINE_CLASS(TqxPopupWindow) {
+    // A popup starts borderless, on top and on the desktop's monitors: those are
+    // its defaults, so a form that sets the form's own defaults keeps them.
+    c.Publish(L"BorderStyle").Default(bsNone);
+    c.Publish(L"DefaultMonitor").Default(dmDesktop);
+    c.Publish(L"FormStyle").Default(fsStayOnTop);
+}
