@@ -6,6 +6,8 @@
 #include "app/value_text.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/float_format.h"
+#include "framework/rtl/handles.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 
@@ -53,9 +55,8 @@ String SystemErrorText(DWORD code) {
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    String text = length ? Trim(String(buffer, length)) : L"Error " + IntToStr(code);
-    LocalFree(buffer);
-    return text;
+    const TLocalMemory held(buffer);
+    return length ? Trim(String(buffer, length)) : L"Error " + IntToStr(code);
 }
 
 // Writes the bytes to a new file beside the target and moves it over the target.
@@ -65,19 +66,16 @@ void ReplaceFileContents(const String& fileName, const TFileBytes& bytes) {
     wchar_t tempName[MAX_PATH];
     if (!GetTempFileNameW(folder.c_str(), L"qv", 0, tempName))
         throw EFCreateError(L"Cannot create a file in " + folder + L". " + SystemErrorText(GetLastError()));
-    try {
-        {
-            TFileStream stream(tempName, fmCreate);
-            stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
-            if (!FlushFileBuffers(static_cast<HANDLE>(stream.Handle())))
-                throw EWriteError(L"Cannot write " + String(tempName) + L". " + SystemErrorText(GetLastError()));
-        }
-        if (!MoveFileExW(tempName, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw EFCreateError(L"Cannot replace " + fileName + L". " + SystemErrorText(GetLastError()));
-    } catch (...) {
-        DeleteFileW(tempName);
-        throw;
+    TScopeExit removeTemporary([&] { DeleteFileW(tempName); });
+    {
+        TFileStream stream(tempName, fmCreate);
+        stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+        if (!FlushFileBuffers(static_cast<HANDLE>(stream.Handle())))
+            throw EWriteError(L"Cannot write " + String(tempName) + L". " + SystemErrorText(GetLastError()));
     }
+    if (!MoveFileExW(tempName, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw EFCreateError(L"Cannot replace " + fileName + L". " + SystemErrorText(GetLastError()));
+    removeTemporary.Dismiss();
 }
 
 void Refuse(const String& text) { ShowMessageText(Messages->Confirmation, text, kInfoBox); }

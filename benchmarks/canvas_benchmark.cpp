@@ -4,6 +4,7 @@
 // context attached through TCanvasContextScope. Prints the times and the
 // ratios canvas / GDI.
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/gdi_handles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,30 +49,30 @@ int main() {
     TBitmap rawTarget;
     rawTarget.SetPixelFormat(pf32bit);
     rawTarget.SetSize(kSize, kSize);
-    HBITMAP rawBitmap = rawTarget.ReleaseHandle();
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldBitmap = SelectObject(dc, rawBitmap);
+    const TGdiObject<HBITMAP> rawBitmap(rawTarget.ReleaseHandle());
     LOGFONTW logFont{};
     logFont.lfHeight = canvas->Font()->Height();
     logFont.lfWeight = FW_NORMAL;
     logFont.lfCharSet = DEFAULT_CHARSET;
     lstrcpyW(logFont.lfFaceName, L"Arial");
-    HFONT font = CreateFontIndirectW(&logFont);
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0x80));
-    HBRUSH brush = CreateSolidBrush(RGB(0xFF, 0xFF, 0));
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkMode(dc, TRANSPARENT);
+    const TGdiObject<HFONT> font(CreateFontIndirectW(&logFont));
+    const TGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0x80)));
+    const TGdiObject<HBRUSH> brush(CreateSolidBrush(RGB(0xFF, 0xFF, 0)));
+    const TMemoryDC dc(rawBitmap);
     const UINT length = static_cast<UINT>(wcslen(kText));
 
-    const double rawText = BestOf([&] {
-        for (int i = 0; i < kCount; ++i) ExtTextOutW(dc, X(i), Y(i), 0, nullptr, kText, length, nullptr);
-    });
-    const double rawRects = BestOf([&] {
-        for (int i = 0; i < kCount; ++i) Rectangle(dc, X(i), Y(i), X(i) + 40, Y(i) + 15);
-    });
+    double rawText = 0, rawRects = 0;
+    {
+        const TDCSelection selectFont(dc, font), selectPen(dc, pen), selectBrush(dc, brush);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        rawText = BestOf([&] {
+            for (int i = 0; i < kCount; ++i) ExtTextOutW(dc, X(i), Y(i), 0, nullptr, kText, length, nullptr);
+        });
+        rawRects = BestOf([&] {
+            for (int i = 0; i < kCount; ++i) Rectangle(dc, X(i), Y(i), X(i) + 40, Y(i) + 15);
+        });
+    }
 
     canvas->Brush()->SetStyle(bsClear);
     const String text = kText;
@@ -84,9 +85,6 @@ int main() {
     });
 
     // A canvas on the hand-made context: it selects and restores for every call.
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
     TCanvas foreign;
     foreign.SetHandle(dc);
     foreign.SetFont(canvas->Font());
@@ -121,12 +119,5 @@ int main() {
                 foreignRects / rawRects);
     std::printf("%-34s %10.1f\n", "TCanvas (context scope)", scopedText);
     std::printf("%-34s %10.2f\n", "ratio context scope / GDI", scopedText / rawText);
-
-    SelectObject(dc, oldBitmap);
-    DeleteDC(dc);
-    DeleteObject(rawBitmap);
-    DeleteObject(font);
-    DeleteObject(pen);
-    DeleteObject(brush);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "app/settings.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/form_text.h"
+#include "framework/rtl/handles.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/metafile.h"
@@ -201,9 +202,8 @@ int wmain(int argc, wchar_t** argv) {
         PROCESS_INFORMATION process{};
         if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
             return 1;
-        WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        const TKernelHandle child(process.hProcess), childThread(process.hThread);
+        WaitForSingleObject(child, INFINITE);
     }
     return 0;
 }

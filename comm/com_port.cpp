@@ -101,8 +101,7 @@ TSerCustomComPort::~TSerCustomComPort() {
     }
     if (dispatcher_ != nullptr) {
         // A close still finishing: the threads are ending on their own.
-        delete dispatcher_;
-        dispatcher_ = nullptr;
+        dispatcher_.reset();
         SetupPortWindow(false);
     }
 }
@@ -395,7 +394,7 @@ int TSerCustomComPort::OpenThroughDispatcher() {
 
 void TSerCustomComPort::OpenPort() {
     if (tapiMode_ != TTapiMode::tmOn) EnsurePortNumber();
-    dispatcher_ = MakeDispatcher();
+    dispatcher_.reset(MakeDispatcher());
     try {
         if (tapiMode_ == TTapiMode::tmOn) {
             if (tapiHandle_ == nullptr) Check(ecNotOpenedByTapi);
@@ -442,8 +441,7 @@ void TSerCustomComPort::OpenPort() {
         open_ = false;
         portState_ = psClosed;
         SetupPortWindow(false);
-        delete dispatcher_;
-        dispatcher_ = nullptr;
+        dispatcher_.reset();
         throw;
     }
     AnnouncePortOpened();
@@ -472,8 +470,7 @@ void TSerCustomComPort::ClosePort() {
         PumpOneMessage();
     } else {
         SetupPortWindow(false);
-        delete dispatcher_;
-        dispatcher_ = nullptr;
+        dispatcher_.reset();
         portState_ = psClosed;
         open_ = false;
     }
@@ -482,8 +479,7 @@ void TSerCustomComPort::ClosePort() {
 
 void TSerCustomComPort::FinishDeferredClose() {
     SetupPortWindow(false);
-    delete dispatcher_;
-    dispatcher_ = nullptr;
+    dispatcher_.reset();
     portState_ = psClosed;
     open_ = false;
     if (openPending_) {

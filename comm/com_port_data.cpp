@@ -3,7 +3,7 @@
 
 TSerBaseDispatcher* TSerCustomComPort::CurrentDispatcher() {
     if (dispatcher_ == nullptr && !DesigningOrLoading() && portState_ == psClosed && autoOpen_) SetOpen(true);
-    return dispatcher_;
+    return dispatcher_.get();
 }
 
 TSerBaseDispatcher* TSerCustomComPort::RequireDispatcher() {
@@ -121,7 +121,7 @@ void TSerCustomComPort::SetTracing(TTraceLogState Value) {
         return;
     }
     if (Value == tracing_ && !force_) return;
-    TSerBaseDispatcher* d = dispatcher_;
+    TSerBaseDispatcher* d = dispatcher_.get();
     tracing_ = ApplyState(
         force_ && Value == tlOn ? tlOff : tracing_, Value, [&] { Check(d->BeginTrace(traceSize_)); },
         [&] { d->EndTrace(); }, [&] { d->ResumeTrace(); }, [&] { d->PauseTrace(); }, [&] { d->ClearTrace(); },
@@ -138,7 +138,7 @@ void TSerCustomComPort::SetLogging(TTraceLogState Value) {
         return;
     }
     if (Value == logging_ && !force_) return;
-    TSerBaseDispatcher* d = dispatcher_;
+    TSerBaseDispatcher* d = dispatcher_.get();
     logging_ = ApplyState(
         force_ && Value == tlOn ? tlOff : logging_, Value, [&] { Check(d->BeginLog(logSize_)); },
         [&] { d->EndLog(); }, [&] { d->ResumeLog(); }, [&] { d->PauseLog(); }, [&] { d->ClearLog(); },

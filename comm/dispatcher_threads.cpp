@@ -37,20 +37,18 @@ bool WaitPumping(HANDLE handle, DWORD timeoutMs) {
 
 bool TSerBaseDispatcher::CreateEvents() {
     CloseEvents();
-    comEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    readyEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    generalEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    outputEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    overlappedWriteEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    flushEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    comEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    readyEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    generalEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    outputEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    overlappedWriteEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    flushEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     return comEvent_ && readyEvent_ && generalEvent_ && outputEvent_ && overlappedWriteEvent_ && flushEvent_;
 }
 
 void TSerBaseDispatcher::CloseEvents() {
-    for (HANDLE* event : {&comEvent_, &readyEvent_, &generalEvent_, &outputEvent_, &overlappedWriteEvent_, &flushEvent_}) {
-        if (*event != nullptr) CloseHandle(*event);
-        *event = nullptr;
-    }
+    for (TKernelHandle* event : {&comEvent_, &readyEvent_, &generalEvent_, &outputEvent_, &overlappedWriteEvent_, &flushEvent_})
+        event->Reset();
 }
 
 void TSerBaseDispatcher::NoteDeviceFailure(DWORD error) {
@@ -59,10 +57,13 @@ void TSerBaseDispatcher::NoteDeviceFailure(DWORD error) {
 
 // Records a new worker (counted in before it runs, so that the count covers
 // every thread whose end is still to come) and starts it.
-void TSerBaseDispatcher::LaunchThread(TSerDispatcherThread* thread, TSerDispatcherThread*& slot, HANDLE& handle) {
+void TSerBaseDispatcher::LaunchThread(TSerDispatcherThread* thread, TSerDispatcherThread*& slot,
+                                      TKernelHandle& handle) {
     // Our own handle outlives the thread object, which frees itself at its end.
-    DuplicateHandle(GetCurrentProcess(), thread->Handle(), GetCurrentProcess(), &handle, 0, FALSE,
+    HANDLE duplicate = nullptr;
+    DuplicateHandle(GetCurrentProcess(), thread->Handle(), GetCurrentProcess(), &duplicate, 0, FALSE,
                     DUPLICATE_SAME_ACCESS);
+    handle.Reset(duplicate);
     {
         TCriticalSectionLock lock(threadLock_);
         slot = thread;
@@ -88,15 +89,6 @@ void TSerBaseDispatcher::StartThreads() {
     ApplyThreadPriorities();
 }
 
-namespace {
-
-void CloseThreadHandle(HANDLE& handle) {
-    CloseHandle(handle);
-    handle = nullptr;
-}
-
-}  // namespace
-
 // The general lock is not held while waiting: a worker that is about to take
 // it (to notify, or to read the modem status) must be able to finish. The
 // waits are on our own thread handles, valid after the objects freed themselves.
@@ -110,7 +102,7 @@ void TSerBaseDispatcher::StopThreads() {
         if (flushEvent_) SetEvent(flushEvent_);
         if (outputEvent_) SetEvent(outputEvent_);
         WaitPumping(outThreadHandle_, INFINITE);
-        CloseThreadHandle(outThreadHandle_);
+        outThreadHandle_.Reset();
     }
     if (comThreadHandle_ != nullptr) {
         if (generalEvent_) ResetEvent(generalEvent_);
@@ -123,7 +115,7 @@ void TSerBaseDispatcher::StopThreads() {
             }
             if (readyEvent_) SetEvent(readyEvent_);
         } while (!WaitPumping(comThreadHandle_, kTickMs));
-        CloseThreadHandle(comThreadHandle_);
+        comThreadHandle_.Reset();
     }
     if (dispThreadHandle_ != nullptr) {
         // Nudged when it does not see the kill within a while (it may be
@@ -134,7 +126,7 @@ void TSerBaseDispatcher::StopThreads() {
             if (comEvent_) SetEvent(comEvent_);
             if (!WaitPumping(dispThreadHandle_, stopWaitMs_)) WaitPumping(dispThreadHandle_, INFINITE);
         }
-        CloseThreadHandle(dispThreadHandle_);
+        dispThreadHandle_.Reset();
     }
     threadsStarted_ = false;
     CloseEvents();
@@ -192,8 +184,9 @@ void TSerBaseDispatcher::ThreadEnded(TSerDispatcherThread* thread) {
 
 // Event thread.
 void TSerBaseDispatcher::RunEventThread() {
+    const TKernelHandle waitEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     OVERLAPPED overlapped{};
-    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    overlapped.hEvent = waitEvent;
     SetCommMask(comHandle_, kEventMaskNT);
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;  // a read returns at once with what is there
@@ -226,7 +219,6 @@ void TSerBaseDispatcher::RunEventThread() {
         WaitForSingleObject(readyEvent_, INFINITE);
     }
     SetEvent(generalEvent_);
-    CloseHandle(overlapped.hEvent);
 }
 
 // Dispatch thread.

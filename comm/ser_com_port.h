@@ -260,7 +260,7 @@ protected:
     Word lengthTrigger_ = 1;
 
     TPortState portState_ = psClosed;
-    TSerBaseDispatcher* dispatcher_ = nullptr;
+    std::unique_ptr<TSerBaseDispatcher> dispatcher_;
     HWND portWindow_ = nullptr;
     bool force_ = false;
     int handlerDepth_ = 0;  // inside one of this port's event handlers

@@ -19,6 +19,7 @@
 #include "comm/ser_log.h"
 #include "comm/ser_timing.h"
 #include "comm/ser_triggers.h"
+#include "framework/rtl/handles.h"
 #include "framework/rtl/threads.h"
 
 class TSerCustomComPort;
@@ -86,8 +87,8 @@ public:
     int Handle() const { return handle_; }
     const String& DeviceName() const { return deviceName_; }
     void SetDeviceName(const String& name) { deviceName_ = name; }
-    HANDLE ComHandle() const { return comHandle_; }
-    bool IsOpen() const { return comHandle_ != INVALID_HANDLE_VALUE; }
+    HANDLE ComHandle() const { return comHandle_ ? comHandle_.Get() : INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return static_cast<bool>(comHandle_); }
 
     // Line.
     int OpenLine(const String& name, int baud, Cardinal flags, int outSize, int inSize, int stopBits,
@@ -188,7 +189,7 @@ protected:
     friend class TDispThread;
     friend class TOutThread;
 
-    void LaunchThread(TSerDispatcherThread* thread, TSerDispatcherThread*& slot, HANDLE& handle);
+    void LaunchThread(TSerDispatcherThread* thread, TSerDispatcherThread*& slot, TKernelHandle& handle);
     bool OutputThreadRunning();
 
     int WriteCheckedState(DCB& state);
@@ -217,7 +218,7 @@ protected:
     TSerCustomComPort* owner_;
     int handle_ = -1;
     String deviceName_;
-    HANDLE comHandle_ = INVALID_HANDLE_VALUE;
+    TKernelHandle comHandle_;
     DCB deviceState_{};
 
     // Rings.
@@ -247,12 +248,12 @@ protected:
     std::atomic<DWORD> eventWaitFailure_{0};
 
     // Threads (see dispatcher_threads.cpp).
-    HANDLE comEvent_ = nullptr;             // event thread -> dispatch thread
-    HANDLE readyEvent_ = nullptr;           // dispatch thread -> event thread
-    HANDLE generalEvent_ = nullptr;         // thread started, ended, flush acknowledged
-    HANDLE outputEvent_ = nullptr;          // bytes were queued
-    HANDLE overlappedWriteEvent_ = nullptr; // output thread's write completion
-    HANDLE flushEvent_ = nullptr;           // stop the current write
+    TKernelHandle comEvent_;             // event thread -> dispatch thread
+    TKernelHandle readyEvent_;           // dispatch thread -> event thread
+    TKernelHandle generalEvent_;         // thread started, ended, flush acknowledged
+    TKernelHandle outputEvent_;          // bytes were queued
+    TKernelHandle overlappedWriteEvent_; // output thread's write completion
+    TKernelHandle flushEvent_;           // stop the current write
     TCriticalSection generalLock_;
     TCriticalSection outputLock_;
     TCriticalSection inputLock_;
@@ -267,9 +268,9 @@ protected:
     TSerDispatcherThread* comThread_ = nullptr;
     TSerDispatcherThread* dispThread_ = nullptr;
     TSerDispatcherThread* outThread_ = nullptr;
-    HANDLE comThreadHandle_ = nullptr;      // our own handles of the threads, for waiting on their ends
-    HANDLE dispThreadHandle_ = nullptr;
-    HANDLE outThreadHandle_ = nullptr;
+    TKernelHandle comThreadHandle_;      // our own handles of the threads, for waiting on their ends
+    TKernelHandle dispThreadHandle_;
+    TKernelHandle outThreadHandle_;
 
     // Triggers and notification (see dispatcher_triggers.cpp).
     TSerTriggers triggers_;

@@ -95,27 +95,26 @@ bool TSerWin32Dispatcher::SetupQueues(int inSize, int outSize) {
 
 bool TSerWin32Dispatcher::CreateDeviceEvents() {
     CloseDeviceEvents();
+    readEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    secondEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     readOverlapped_ = OVERLAPPED{};
-    readOverlapped_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    secondEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    return readOverlapped_.hEvent != nullptr && secondEvent_ != nullptr;
+    readOverlapped_.hEvent = readEvent_;
+    return readEvent_ && secondEvent_;
 }
 
 void TSerWin32Dispatcher::CloseDeviceEvents() {
-    if (readOverlapped_.hEvent != nullptr) CloseHandle(readOverlapped_.hEvent);
-    if (secondEvent_ != nullptr) CloseHandle(secondEvent_);
     readOverlapped_.hEvent = nullptr;
-    secondEvent_ = nullptr;
+    readEvent_.Reset();
+    secondEvent_.Reset();
 }
 
 int TSerWin32Dispatcher::OpenDevice(const String& name, int, int) {
-    comHandle_ = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_OVERLAPPED, nullptr);
-    if (comHandle_ == INVALID_HANDLE_VALUE) return -1;
+    comHandle_.Reset(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OVERLAPPED, nullptr));
+    if (!comHandle_) return -1;
     if (!CreateDeviceEvents()) {
         CloseDeviceEvents();
-        CloseHandle(comHandle_);
-        comHandle_ = INVALID_HANDLE_VALUE;
+        comHandle_.Reset();
         return ecOutOfMemory;
     }
     return 0;
@@ -135,9 +134,7 @@ int TSerWin32Dispatcher::CloseDevice() {
         if (flushEvent_ != nullptr) SetEvent(flushEvent_);
     }
     TCriticalSectionLock input(inputLock_);
-    const BOOL closed = CloseHandle(comHandle_);
-    comHandle_ = INVALID_HANDLE_VALUE;
-    return closed ? 0 : -1;
+    return comHandle_.Close() ? 0 : -1;
 }
 
 int TSerWin32Dispatcher::Yield() {
@@ -153,11 +150,10 @@ int TSerTAPI32Dispatcher::OpenDevice(const String&, int, int) {
         SetLastError(2007);
         return ecCommNotOpen;
     }
-    comHandle_ = givenHandle_;
+    comHandle_.Reset(givenHandle_);
     if (!CreateDeviceEvents()) {
         CloseDeviceEvents();
-        CloseHandle(comHandle_);
-        comHandle_ = INVALID_HANDLE_VALUE;
+        comHandle_.Reset();
         return -1;
     }
     return 0;

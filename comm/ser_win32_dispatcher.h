@@ -28,8 +28,9 @@ protected:
     bool CreateDeviceEvents();
     void CloseDeviceEvents();
 
-    OVERLAPPED readOverlapped_{};
-    HANDLE secondEvent_ = nullptr;
+    OVERLAPPED readOverlapped_{};  // its event is readEvent_
+    TKernelHandle readEvent_;
+    TKernelHandle secondEvent_;
 };
 
 class TSerTAPI32Dispatcher : public TSerWin32Dispatcher {

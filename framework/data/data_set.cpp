@@ -342,12 +342,9 @@ void TDataSet::WriteField(TField* Field, const Variant& Value) {
     const Variant old = slot;
     slot = Value;
     if (Field->OnValidate().Assigned()) {
-        try {
-            Field->OnValidate()(Field);
-        } catch (...) {
-            active_->Values[static_cast<size_t>(Field->slot_)] = old;
-            throw;
-        }
+        TScopeExit undo([&] { active_->Values[static_cast<size_t>(Field->slot_)] = old; });
+        Field->OnValidate()(Field);
+        undo.Dismiss();
     }
     modified_ = true;
     if (autoCalcFields_ && active_ == current_.get()) CalculateFields(*current_);

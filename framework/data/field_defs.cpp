@@ -1,5 +1,7 @@
 #include "framework/data/field_defs.h"
 
+#include <memory>
+
 #include "framework/data/data_set.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
@@ -39,20 +41,16 @@ void TFieldDef::SetRequired(bool Value) {
 TField* TFieldDef::CreateField(TComponent* Owner) {
     TFieldClass fieldClass = FieldClass();
     if (!fieldClass) DatabaseError(L"Field '" + name_ + L"' is of an unknown type");
-    TField* field = fieldClass.Create(Owner);
-    try {
-        field->SetFieldName(name_);
-        if (size_ > 0 || dynamic_cast<TStringField*>(field)) field->SetSize(size_);
-        field->SetRequired(required_);
-        if (auto* f = dynamic_cast<TFloatField*>(field); f && precision_ > 0) f->SetPrecision(precision_);
-        if (auto* f = dynamic_cast<TBCDField*>(field); f && precision_ > 0) f->SetPrecision(precision_);
-        if (auto* defs = dynamic_cast<TFieldDefs*>(Collection()); defs && defs->DataSet())
-            field->SetDataSet(defs->DataSet());
-    } catch (...) {
-        delete field;
-        throw;
-    }
-    return field;
+    std::unique_ptr<TField> made(fieldClass.Create(Owner));
+    TField* field = made.get();
+    field->SetFieldName(name_);
+    if (size_ > 0 || dynamic_cast<TStringField*>(field)) field->SetSize(size_);
+    field->SetRequired(required_);
+    if (auto* f = dynamic_cast<TFloatField*>(field); f && precision_ > 0) f->SetPrecision(precision_);
+    if (auto* f = dynamic_cast<TBCDField*>(field); f && precision_ > 0) f->SetPrecision(precision_);
+    if (auto* defs = dynamic_cast<TFieldDefs*>(Collection()); defs && defs->DataSet())
+        field->SetDataSet(defs->DataSet());
+    return made.release();
 }
 
 void TFieldDef::Assign(TPersistent* Source) {

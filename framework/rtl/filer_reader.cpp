@@ -5,6 +5,7 @@
 
 #include "framework/rtl/filer.h"
 #include "framework/rtl/properties.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/variant.h"
 
 QV_DEFINE_CLASS(TFiler) {}
@@ -367,30 +368,26 @@ void TReader::ReadCollection(TCollection* Collection) {
     Nesting level(*this);
     const String saved = propName_;
     Collection->BeginUpdate();
-    try {
-        if (!EndOfList()) Collection->Clear();
-        int index = 0;
-        while (!EndOfList()) {
-            if (IsIntegerTag(NextValue())) ReadInt64();  // an item order: items keep stream order
-            TCollectionItem* item = Collection->Add();
-            ReadListBegin();
-            while (!EndOfList()) {
-                propName_ = saved + L"[" + std::to_wstring(index) + L"]";
-                const String itemSaved = propName_;
-                ReadProperty(item);
-                propName_ = itemSaved;
-            }
-            ReadListEnd();
-            ++index;
-        }
-        ReadListEnd();
-    } catch (...) {
+    TScopeExit endUpdate([&] {
         Collection->EndUpdate();
         propName_ = saved;
-        throw;
+    });
+    if (!EndOfList()) Collection->Clear();
+    int index = 0;
+    while (!EndOfList()) {
+        if (IsIntegerTag(NextValue())) ReadInt64();  // an item order: items keep stream order
+        TCollectionItem* item = Collection->Add();
+        ReadListBegin();
+        while (!EndOfList()) {
+            propName_ = saved + L"[" + std::to_wstring(index) + L"]";
+            const String itemSaved = propName_;
+            ReadProperty(item);
+            propName_ = itemSaved;
+        }
+        ReadListEnd();
+        ++index;
     }
-    Collection->EndUpdate();
-    propName_ = saved;
+    ReadListEnd();
 }
 
 // --- properties ------------------------------------------------------------------------
@@ -620,16 +617,12 @@ void TReader::ReadData(TComponent* Instance) {
     parent_ = Instance->GetChildParent();
     owner_ = Instance->GetChildOwner();
     if (!owner_) owner_ = Root();
-    try {
-        while (!EndOfList()) ReadComponent(nullptr);
-        ReadListEnd();
-    } catch (...) {
+    TScopeExit restoreOwner([&] {
         owner_ = savedOwner;
         parent_ = savedParent;
-        throw;
-    }
-    owner_ = savedOwner;
-    parent_ = savedParent;
+    });
+    while (!EndOfList()) ReadComponent(nullptr);
+    ReadListEnd();
 }
 
 TComponent* TReader::ReadComponent(TComponent* Component) {

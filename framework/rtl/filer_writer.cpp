@@ -2,6 +2,7 @@
 
 #include "framework/rtl/filer.h"
 #include "framework/rtl/properties.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/variant.h"
 
 QV_DEFINE_CLASS(TWriter) {}
@@ -180,19 +181,14 @@ void TWriter::WriteRootComponent(TComponent* Root) {
 
 void TWriter::WriteComponent(TComponent* Component) {
     Component->state_ += csWriting;
-    try {
-        WritePrefix(Component->ComponentState().Contains(csInline) ? ffInline : 0, 0);
-        WriteStr(Component->ClassName());
-        WriteStr(Component->Name());
-        WriteProperties(Component);
-        WriteListEnd();
-        Component->GetChildren([this](TComponent* child) { WriteComponent(child); }, Root());
-        WriteListEnd();
-    } catch (...) {
-        Component->state_ -= csWriting;
-        throw;
-    }
-    Component->state_ -= csWriting;
+    TScopeExit endWriting([&] { Component->state_ -= csWriting; });
+    WritePrefix(Component->ComponentState().Contains(csInline) ? ffInline : 0, 0);
+    WriteStr(Component->ClassName());
+    WriteStr(Component->Name());
+    WriteProperties(Component);
+    WriteListEnd();
+    Component->GetChildren([this](TComponent* child) { WriteComponent(child); }, Root());
+    WriteListEnd();
 }
 
 void TWriter::WriteProperties(TPersistent* Instance) {
@@ -270,13 +266,8 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
             } else if (auto* persistent = dynamic_cast<TPersistent*>(value)) {
                 const String saved = propPath_;
                 propPath_ += Prop->Name + L".";
-                try {
-                    WriteProperties(persistent);
-                } catch (...) {
-                    propPath_ = saved;
-                    throw;
-                }
-                propPath_ = saved;
+                TScopeExit restorePath([&] { propPath_ = saved; });
+                WriteProperties(persistent);
             }
             break;
         }

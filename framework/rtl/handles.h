@@ -2,10 +2,10 @@
 // owner goes (exceptions included), moved but never copied.
 //   TKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 // GDI objects and device contexts have theirs in framework/vcl/gdi_handles.h.
+// Needs no <windows.h>, so that headers kept free of it can hold a TKernelHandle.
 #pragma once
 
-#include "framework/rtl/win32.h"
-
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -33,15 +33,34 @@ public:
         H old = std::exchange(handle_, handle);
         if (Valid(old)) Free(old);
     }
+    // Frees the handle now and tells whether that succeeded; none held counts as done.
+    bool Close() {
+        H old = Release();
+        return !Valid(old) || Free(old);
+    }
 
 private:
     static bool Valid(H handle) {
-        if constexpr (std::is_same_v<H, HANDLE>) return handle && handle != INVALID_HANDLE_VALUE;
+        // void* is HANDLE, whose INVALID_HANDLE_VALUE is all ones.
+        if constexpr (std::is_same_v<H, void*>) return handle && handle != reinterpret_cast<void*>(~std::uintptr_t{0});
         else return handle != H{};
     }
     H handle_{};
 };
 
+// CloseHandle, FindClose, LocalFree and GlobalFree, reached without <windows.h>;
+// true on success.
+bool CloseKernelHandle(void* handle);
+bool CloseFindHandle(void* search);
+bool FreeLocalMemory(void* memory);
+bool FreeGlobalMemory(void* memory);
+
 // Events, threads, files, mutexes: what CloseHandle frees. INVALID_HANDLE_VALUE
 // counts as none.
-using TKernelHandle = TOwnedHandle<HANDLE, &CloseHandle>;
+using TKernelHandle = TOwnedHandle<void*, &CloseKernelHandle>;
+// A search FindFirstFileW started.
+using TFindHandle = TOwnedHandle<void*, &CloseFindHandle>;
+// Memory the system allocated for the caller (FormatMessage's buffer, a print
+// dialog's device data).
+using TLocalMemory = TOwnedHandle<void*, &FreeLocalMemory>;
+using TGlobalMemory = TOwnedHandle<void*, &FreeGlobalMemory>;

@@ -165,16 +165,15 @@ TFileStream::TFileStream(const String& fileName, Word mode)
     // What the name did not show, the handle does (a pipe, a console).
     const auto checkHandle = [&] {
         if (GetFileType(handle_) == FILE_TYPE_DISK) return;
-        CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-        refuse(NotRegularFileText);
+        refuse(NotRegularFileText);  // the file closes with the stream's members
     };
     if (create) {
-        handle_ = CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, ShareMode(mode, false), nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE) {
+        file_.Reset(CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, ShareMode(mode, false), nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file_) {
             throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SystemErrorText(GetLastError()));
         }
+        handle_ = file_;
         checkHandle();
         return;
     }
@@ -184,16 +183,13 @@ TFileStream::TFileStream(const String& fileName, Word mode)
         case fmOpenReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
         default: break;
     }
-    handle_ = CreateFileW(fileName.c_str(), access, ShareMode(mode, access == GENERIC_READ), nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    file_.Reset(CreateFileW(fileName.c_str(), access, ShareMode(mode, access == GENERIC_READ), nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_) {
         throw EFOpenError(L"Cannot open file \"" + fileName + L"\". " + SystemErrorText(GetLastError()));
     }
+    handle_ = file_;
     checkHandle();
-}
-
-TFileStream::~TFileStream() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 }
 
 // ---- TCustomMemoryStream ----

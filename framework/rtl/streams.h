@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/rtl/handles.h"
 #include "framework/rtl/object.h"
 #include "framework/rtl/system.h"
 
@@ -96,12 +97,12 @@ class TFileStream : public THandleStream {
     QV_CLASS(TFileStream, THandleStream)
 public:
     TFileStream(const String& fileName, Word mode);
-    ~TFileStream() override;
 
     const String& FileName() const { return fileName_; }
 
 private:
     String fileName_;
+    TKernelHandle file_;  // what handle_ reads and writes
 };
 
 // A stream over a block of memory; Memory() is valid until the size changes.

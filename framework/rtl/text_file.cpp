@@ -21,11 +21,10 @@ String IOErrorText(Integer code) {
 
 }  // namespace
 
-TextFile::TextFile(size_t bufferSize) : handle_(INVALID_HANDLE_VALUE), bufferSize_(bufferSize ? bufferSize : 1) {}
+TextFile::TextFile(size_t bufferSize) : bufferSize_(bufferSize ? bufferSize : 1) {}
 
 TextFile::~TextFile() {
     if (mode_ == Mode::Output) FlushBuffer();
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 }
 
 bool TextFile::Begin() { return ioResult_ == 0; }
@@ -58,11 +57,10 @@ void TextFile::Open(Mode mode, unsigned long disposition) {
     if (!IrregularFileReason(fileName_).empty()) return Fail(static_cast<Integer>(ERROR_INVALID_NAME));
     const DWORD access = mode == Mode::Input ? GENERIC_READ : GENERIC_WRITE;
     const DWORD share = mode == Mode::Input ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    handle_ = CreateFileW(fileName_.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) return Fail(static_cast<Integer>(GetLastError()));
+    handle_.Reset(CreateFileW(fileName_.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle_) return Fail(static_cast<Integer>(GetLastError()));
     if (GetFileType(handle_) != FILE_TYPE_DISK) {
-        CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
+        handle_.Reset();
         return Fail(static_cast<Integer>(ERROR_INVALID_NAME));
     }
     mode_ = mode;
@@ -162,8 +160,7 @@ void TextFile::Close() {
     if (!Begin()) return;
     if (mode_ == Mode::Closed) return Fail(ioNotOpen);
     const Integer error = mode_ == Mode::Output ? FlushBuffer() : 0;
-    CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    handle_.Reset();
     mode_ = Mode::Closed;
     buffer_.clear();
     if (error != 0) Fail(error);

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "framework/rtl/handles.h"
 #include "framework/rtl/system.h"
 
 // I/O results that are not Win32 error codes.
@@ -54,7 +55,7 @@ private:
     bool FillBuffer();
 
     String fileName_;
-    void* handle_;
+    TKernelHandle handle_;
     Mode mode_ = Mode::Closed;
     std::string buffer_;
     size_t bufferSize_;

@@ -60,7 +60,7 @@ public:
 private:
     std::mutex mutex_;
     std::deque<std::shared_ptr<SyncRequest>> requests_;
-    HANDLE pending_;
+    TKernelHandle pending_;
 };
 
 SyncQueue& Requests() {
@@ -122,7 +122,7 @@ void TThread::Queue(const TThreadMethod& method) {
 
 TThread::TThread(bool createSuspended) {
     unsigned id = 0;
-    handle_ = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &TThread::ThreadProc, this, CREATE_SUSPENDED, &id));
+    handle_.Reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &TThread::ThreadProc, this, CREATE_SUSPENDED, &id)));
     if (!handle_) throw EThread(L"Thread creation error: " + std::to_wstring(errno));
     threadId_ = id;
     suspended_ = true;
@@ -136,7 +136,6 @@ TThread::~TThread() {
         freeOnTerminate_ = false;
         WaitFor();
     }
-    if (handle_) CloseHandle(handle_);
 }
 
 void TThread::Start() {
@@ -219,14 +218,15 @@ unsigned __stdcall TThread::ThreadProc(void* parameter) {
 }
 
 struct TCriticalSection::Section {
+    Section() { InitializeCriticalSection(&value); }
+    ~Section() { DeleteCriticalSection(&value); }
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
     CRITICAL_SECTION value;
 };
 
-TCriticalSection::TCriticalSection() : section_(new Section) { InitializeCriticalSection(&section_->value); }
-TCriticalSection::~TCriticalSection() {
-    DeleteCriticalSection(&section_->value);
-    delete section_;
-}
+TCriticalSection::TCriticalSection() : section_(std::make_unique<Section>()) {}
+TCriticalSection::~TCriticalSection() = default;
 void TCriticalSection::Enter() { EnterCriticalSection(&section_->value); }
 void TCriticalSection::Leave() { LeaveCriticalSection(&section_->value); }
 bool TCriticalSection::TryEnter() { return TryEnterCriticalSection(&section_->value) != FALSE; }
@@ -236,7 +236,6 @@ TSyncEvent::TSyncEvent(bool manualReset, bool initialState, const String& name)
     if (!handle_) throw EOSError(L"Cannot create an event");
 }
 
-TSyncEvent::~TSyncEvent() { CloseHandle(handle_); }
 void TSyncEvent::SetEvent() { ::SetEvent(handle_); }
 void TSyncEvent::ResetEvent() { ::ResetEvent(handle_); }
 

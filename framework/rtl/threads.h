@@ -6,8 +6,10 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "framework/rtl/events.h"
+#include "framework/rtl/handles.h"
 #include "framework/rtl/object.h"
 
 // The thread that ran the program's start-up.
@@ -94,7 +96,7 @@ protected:
 private:
     static unsigned __stdcall ThreadProc(void* parameter);
 
-    THandle handle_ = nullptr;
+    TKernelHandle handle_;
     Cardinal threadId_ = 0;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
@@ -119,7 +121,7 @@ public:
 
 private:
     struct Section;
-    Section* section_;
+    std::unique_ptr<Section> section_;
 };
 
 // Holds a critical section for the length of a scope.
@@ -142,14 +144,13 @@ class TSyncEvent : public TObject {
     QV_CLASS(TSyncEvent, TObject)
 public:
     TSyncEvent(bool manualReset, bool initialState, const String& name = String());
-    ~TSyncEvent() override;
     void SetEvent();
     void ResetEvent();
     TWaitResult WaitFor(Cardinal timeoutMs = InfiniteWait);
     THandle Handle() const { return handle_; }
 
 private:
-    THandle handle_;
+    TKernelHandle handle_;
 };
 
 // A manual-reset event, initially not set.

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "framework/rtl/handles.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
@@ -195,15 +196,6 @@ bool TFontDialog::Execute() {
 
 // --- Printing ----------------------------------------------------------------
 
-namespace {
-
-void FreeDeviceData(PRINTDLGW& pd) {
-    if (pd.hDevMode) GlobalFree(pd.hDevMode);
-    if (pd.hDevNames) GlobalFree(pd.hDevNames);
-}
-
-}  // namespace
-
 bool TPrintDialog::Execute() {
     PRINTDLGW pd{};
     pd.lStructSize = sizeof(pd);
@@ -226,6 +218,8 @@ bool TPrintDialog::Execute() {
     if (options_.Contains(poDisablePrintToFile)) pd.Flags |= PD_DISABLEPRINTTOFILE;
     const bool accepted =
         Run([&] { return PrintDlgW(&pd) != FALSE; });
+    // The device data the dialog allocated; this dialog does not keep it.
+    const TGlobalMemory devMode(pd.hDevMode), devNames(pd.hDevNames);
     if (accepted) {
         copies_ = pd.nCopies;
         collate_ = (pd.Flags & PD_COLLATE) != 0;
@@ -234,7 +228,6 @@ bool TPrintDialog::Execute() {
         toPage_ = pd.nToPage;
         printRange_ = (pd.Flags & PD_SELECTION) ? prSelection : (pd.Flags & PD_PAGENUMS) ? prPageNums : prAllPages;
     }
-    FreeDeviceData(pd);
     return accepted;
 }
 
@@ -245,7 +238,6 @@ bool TPrinterSetupDialog::Execute() {
     pd.Flags = PD_PRINTSETUP;
     const bool accepted =
         Run([&] { return PrintDlgW(&pd) != FALSE; });
-    FreeDeviceData(pd);
     return accepted;
 }
 

@@ -106,12 +106,9 @@ void TCustomForm::ReadState(TReader* Reader) {
     // The density counts only when the file stores one.
     const Integer screen = Screen ? Screen->PixelsPerInch() : ScreenPixelsPerInch();
     pixelsPerInch_ = 0;
-    try {
-        TScrollingWinControl::ReadState(Reader);
-    } catch (...) {
-        pixelsPerInch_ = screen;
-        throw;
-    }
+    TScopeExit undo([&] { pixelsPerInch_ = screen; });
+    TScrollingWinControl::ReadState(Reader);
+    undo.Dismiss();
     const Integer stored = pixelsPerInch_;
     if (stored <= 0 || scaled_) pixelsPerInch_ = screen;  // unscaled, the form stays at its density
     if (stored > 0 && scaled_ && stored != screen) ChangeScale(screen, stored);

@@ -3,9 +3,11 @@
 // device context that puts the old object back when the scope ends.
 #pragma once
 
-#include "framework/rtl/handles.h"
+#include "framework/rtl/win32.h"
 
 #include <commctrl.h>
+
+#include "framework/rtl/handles.h"
 
 // A pen, brush, font, bitmap or region: freed with DeleteObject.
 template <class H = HGDIOBJ>
@@ -15,6 +17,9 @@ using TGdiObject = TOwnedHandle<H, &DeleteObject>;
 using TOwnedDC = TOwnedHandle<HDC, &DeleteDC>;
 
 using TIconHandle = TOwnedHandle<HICON, &DestroyIcon>;
+using TCursorHandle = TOwnedHandle<HCURSOR, &DestroyCursor>;
+using TEnhMetafileHandle = TOwnedHandle<HENHMETAFILE, &DeleteEnhMetaFile>;
+using TMenuHandle = TOwnedHandle<HMENU, &DestroyMenu>;
 using TImageListHandle = TOwnedHandle<HIMAGELIST, &ImageList_Destroy>;
 
 // A window's device context (GetDC, GetDCEx, GetWindowDC): given back with

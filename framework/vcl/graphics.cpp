@@ -51,24 +51,18 @@ QV_DEFINE_CLASS(TBrush) {
 TGraphicsObject::~TGraphicsObject() { FreeHandles(); }
 
 void TGraphicsObject::FreeHandles() {
-    if (stale_) DeleteObject(stale_);
-    if (handle_) DeleteObject(handle_);
-    stale_ = handle_ = nullptr;
+    stale_.Reset();
+    handle_.Reset();
 }
 
 void TGraphicsObject::Changed() {
-    if (handle_) {
-        if (stale_) DeleteObject(stale_);
-        stale_ = handle_;
-        handle_ = nullptr;
-    }
+    if (handle_) stale_ = std::move(handle_);
     if (OnChange) OnChange(this);
 }
 
 void TGraphicsObject::AdoptHandle(HGDIOBJ handle) {
-    if (stale_) DeleteObject(stale_);
-    stale_ = nullptr;
-    handle_ = handle;
+    stale_.Reset();
+    handle_.Reset(handle);
     if (!handle_) throw EOutOfResources(L"Out of system resources");
 }
 

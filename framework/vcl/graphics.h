@@ -7,6 +7,7 @@
 #include "framework/vcl/colors.h"
 #include "framework/rtl/events.h"
 #include "framework/rtl/persistent.h"
+#include "framework/vcl/gdi_handles.h"
 
 class TBitmap;
 
@@ -30,7 +31,7 @@ public:
     TGraphicsObject& operator=(const TGraphicsObject&) = delete;
     ~TGraphicsObject() override;
 
-    bool HandleAllocated() const { return handle_ != nullptr; }
+    bool HandleAllocated() const { return static_cast<bool>(handle_); }
 
     TNotifyEvent OnChange;
 
@@ -44,8 +45,8 @@ protected:
     void FreeHandles();
 
 private:
-    HGDIOBJ handle_ = nullptr;
-    HGDIOBJ stale_ = nullptr;
+    TGdiObject<> handle_;
+    TGdiObject<> stale_;
 };
 
 class TFont : public TGraphicsObject {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/scope_guard.h"
 
 extern "C" {
 #include <jpeglib.h>
@@ -203,12 +204,9 @@ void TJPEGImage::LoadFromStream(TStream* stream) {
     std::vector<Byte> data(static_cast<size_t>(std::max<Int64>(size, 0)));
     if (!data.empty()) stream->ReadBuffer(data.data(), static_cast<Integer>(data.size()));
     std::swap(data, data_);
-    try {
-        ReadHeader();
-    } catch (...) {
-        std::swap(data, data_);  // a bad image leaves the old one in place
-        throw;
-    }
+    TScopeExit keepOld([&] { std::swap(data, data_); });  // a bad image leaves the old one in place
+    ReadHeader();
+    keepOld.Dismiss();
     bitmap_.reset();
     Changed(this);
 }

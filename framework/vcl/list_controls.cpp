@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/native_control.h"
 
 namespace {
@@ -508,13 +509,9 @@ void TCustomComboBox::CreateParams(TCreateParams& Params) {
 
 void TCustomComboBox::CreateWnd() {
     creating_ = true;
+    TScopeExit endCreating([&] { creating_ = false; });
     const String text = text_;
-    try {
-        TWinControl::CreateWnd();
-    } catch (...) {
-        creating_ = false;
-        throw;
-    }
+    TWinControl::CreateWnd();
     HWND wnd = WindowHandle();
     SetWindowLongPtrW(wnd, GWLP_ID, NextControlId());
     if (OwnerDraw() && style_ != csOwnerDrawVariable) {
@@ -525,7 +522,6 @@ void TCustomComboBox::CreateWnd() {
     items_->FillWindow(wnd);
     if (itemIndex_ >= 0) SendMessageW(wnd, CB_SETCURSEL, itemIndex_, 0);
     else if (style_ == csDropDown || style_ == csSimple) SetWindowTextW(wnd, text.c_str());
-    creating_ = false;
 }
 
 void TCustomComboBox::DestroyWnd() {

@@ -69,7 +69,7 @@ TMenuItem::~TMenuItem() {
     if (parent_) parent_->Remove(this);
     if (handle_) {
         DetachEntries(handle_);
-        DestroyMenu(handle_);
+        handle_.Reset();
     }
     Commands().erase(command_);
 }
@@ -317,7 +317,7 @@ HMENU TMenuItem::Handle() {
     if (handle_) return handle_;
     if (items_.empty() && !menu_) return nullptr;
     TMenu* menu = GetParentMenu();
-    handle_ = (menu_ && menu && menu->IsMenuBar()) ? CreateMenu() : CreatePopupMenu();
+    handle_.Reset((menu_ && menu && menu->IsMenuBar()) ? CreateMenu() : CreatePopupMenu());
     if (!handle_) throw EOutOfResources(L"Cannot create a menu");
     RebuildHandle();
     return handle_;
@@ -327,8 +327,7 @@ void TMenuItem::RebuildHandle() {
     if (!handle_ || ComponentState().Contains(csDestroying)) return;
     if (items_.empty() && !menu_) {
         DetachEntries(handle_);
-        DestroyMenu(handle_);
-        handle_ = nullptr;
+        handle_.Reset();
         return;
     }
     DetachEntries(handle_);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/vcl/controls.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/owner_draw.h"
 
 class TMenu;
@@ -65,7 +66,7 @@ public:
     // Native side: the menu of the sub-items (nullptr without sub-items) and
     // the command number WM_COMMAND carries for this item.
     HMENU Handle();
-    bool HandleAllocated() const { return handle_ != nullptr; }
+    bool HandleAllocated() const { return static_cast<bool>(handle_); }
     Word Command() const { return command_; }
 
     virtual void Click();
@@ -138,7 +139,7 @@ private:
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
     TMenu* menu_ = nullptr;  // set on the root item of a menu
-    HMENU handle_ = nullptr;
+    TMenuHandle handle_;
     Word command_ = 0;
     String caption_;
     String hint_;

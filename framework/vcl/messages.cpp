@@ -1,6 +1,7 @@
 #include "framework/vcl/messages.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -64,15 +65,11 @@ const wchar_t kUtilWindowClass[] = L"QvUtilWindow";
 }  // namespace
 
 WNDPROC MakeObjectInstance(const TWndMethod& Method) {
-    auto* record = new TInstanceRecord{Method};
+    std::unique_ptr<TInstanceRecord> owned(new TInstanceRecord{Method});
     std::lock_guard guard(instanceLock);
-    Byte* thunk;
-    try {
-        thunk = TakeThunk();
-    } catch (...) {
-        delete record;
-        throw;
-    }
+    Byte* thunk = TakeThunk();
+    // The thunk holds the record from here on; FreeObjectInstance frees it.
+    TInstanceRecord* record = owned.release();
     const auto recordAddress = reinterpret_cast<UINT64>(record);
     const auto procAddress = reinterpret_cast<UINT64>(&InstanceProc);
     Byte code[kThunkSize] = {0x48, 0xB9};

@@ -51,8 +51,7 @@ QV_DEFINE_CLASS(TMetafileCanvas) {}
 TMetafile::~TMetafile() { Clear(); }
 
 void TMetafile::Clear() {
-    if (handle_) DeleteEnhMetaFile(handle_);
-    handle_ = nullptr;
+    handle_.Reset();
     mmWidth_ = mmHeight_ = 0;
     inch_ = 0;
 }
@@ -91,13 +90,12 @@ void TMetafile::SetHeight(Integer height) { SetMMHeight(HundredthsMm(height, 1))
 void TMetafile::SetHandle(HENHMETAFILE metafile) {
     if (metafile == handle_) return;
     Clear();
-    handle_ = metafile;
+    handle_.Reset(metafile);
     Changed(this);
 }
 
 HENHMETAFILE TMetafile::ReleaseHandle() {
-    HENHMETAFILE metafile = handle_;
-    handle_ = nullptr;
+    HENHMETAFILE metafile = handle_.Release();
     mmWidth_ = mmHeight_ = 0;
     Changed(this);
     return metafile;
@@ -112,7 +110,7 @@ void TMetafile::Assign(TPersistent* source) {
     }
     if (auto* metafile = dynamic_cast<TMetafile*>(source)) {
         Clear();
-        if (metafile->handle_) handle_ = CopyEnhMetaFileW(metafile->handle_, nullptr);
+        if (metafile->handle_) handle_.Reset(CopyEnhMetaFileW(metafile->handle_, nullptr));
         mmWidth_ = metafile->mmWidth_;
         mmHeight_ = metafile->mmHeight_;
         inch_ = metafile->inch_;
@@ -148,10 +146,10 @@ void TMetafile::LoadFromStream(TStream* stream) {
         const Integer width = MulDiv(header.right - header.left, 2540, header.inch);
         const Integer height = MulDiv(header.bottom - header.top, 2540, header.inch);
         METAFILEPICT picture{MM_ANISOTROPIC, width, height, nullptr};
-        HENHMETAFILE metafile = SetWinMetaFileBits(words * 2, data.data(), nullptr, &picture);
+        TEnhMetafileHandle metafile(SetWinMetaFileBits(words * 2, data.data(), nullptr, &picture));
         if (!metafile) InvalidMetafile();
         Clear();
-        handle_ = metafile;
+        handle_ = std::move(metafile);
         mmWidth_ = width;
         mmHeight_ = height;
         inch_ = header.inch;
@@ -167,10 +165,10 @@ void TMetafile::LoadFromStream(TStream* stream) {
         std::memcpy(data.data(), &header, sizeof(header));
         stream->ReadBuffer(data.data() + sizeof(header), static_cast<Integer>(header.nBytes - sizeof(header)));
         CheckEnhancedMetafile(data.data(), data.size());
-        HENHMETAFILE metafile = SetEnhMetaFileBits(header.nBytes, data.data());
+        TEnhMetafileHandle metafile(SetEnhMetaFileBits(header.nBytes, data.data()));
         if (!metafile) InvalidMetafile();
         Clear();
-        handle_ = metafile;
+        handle_ = std::move(metafile);
         enhanced_ = true;
     }
     Changed(this);

@@ -5,6 +5,7 @@
 #include "framework/rtl/win32.h"
 
 #include "framework/vcl/canvas.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/graphic.h"
 
 class TMetafile : public TGraphic {
@@ -15,7 +16,7 @@ public:
 
     void Assign(TPersistent* source) override;
 
-    bool Empty() override { return handle_ == nullptr; }
+    bool Empty() override { return !handle_; }
     // Size in screen pixels; it scales the picture when drawn at its size.
     Integer Width() override;
     void SetWidth(Integer width) override;
@@ -49,7 +50,7 @@ protected:
     void Draw(TCanvas* canvas, const TRect& rect) override;
 
 private:
-    HENHMETAFILE handle_ = nullptr;
+    TEnhMetafileHandle handle_;
     Integer mmWidth_ = 0;   // 0: the size recorded in the metafile
     Integer mmHeight_ = 0;
     Integer inch_ = 0;

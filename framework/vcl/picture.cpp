@@ -1,5 +1,6 @@
 #include "framework/vcl/picture.h"
 
+#include <memory>
 #include <vector>
 
 #include "framework/rtl/codepage.h"
@@ -102,17 +103,12 @@ void TPicture::ReplaceGraphic(TGraphic* graphic) {
 
 void TPicture::SetGraphic(TGraphic* graphic) {
     if (graphic == graphic_) return;
-    TGraphic* copy = nullptr;
+    std::unique_ptr<TGraphic> copy;
     if (graphic) {
-        copy = TGraphicClass(graphic->ClassType()).Create();
-        try {
-            copy->Assign(graphic);
-        } catch (...) {
-            delete copy;
-            throw;
-        }
+        copy.reset(TGraphicClass(graphic->ClassType()).Create());
+        copy->Assign(graphic);
     }
-    ReplaceGraphic(copy);
+    ReplaceGraphic(copy.release());
 }
 
 template <typename T>
@@ -151,14 +147,9 @@ void TPicture::LoadFromFile(const String& fileName) {
                                                                                      : fileName.substr(dot + 1);
     TGraphicClass graphicClass = FindFileFormat(extension);
     if (!graphicClass) throw EInvalidGraphic(L"Unknown picture file extension (." + extension + L")");
-    TGraphic* graphic = graphicClass.Create();
-    try {
-        graphic->LoadFromFile(fileName);
-    } catch (...) {
-        delete graphic;  // the picture keeps what it had
-        throw;
-    }
-    ReplaceGraphic(graphic);
+    std::unique_ptr<TGraphic> graphic(graphicClass.Create());
+    graphic->LoadFromFile(fileName);  // on failure the picture keeps what it had
+    ReplaceGraphic(graphic.release());
 }
 
 void TPicture::SaveToFile(const String& fileName) {
@@ -188,14 +179,9 @@ void TPicture::ReadData(TStream* stream) {
             throw EInvalidGraphic(L"Unknown picture class " + className);
         graphicClass = found;
     }
-    TGraphic* graphic = graphicClass.Create();
-    try {
-        graphic->ReadData(stream);
-    } catch (...) {
-        delete graphic;
-        throw;
-    }
-    ReplaceGraphic(graphic);
+    std::unique_ptr<TGraphic> graphic(graphicClass.Create());
+    graphic->ReadData(stream);
+    ReplaceGraphic(graphic.release());
 }
 
 void TPicture::WriteData(TStream* stream) {

@@ -45,9 +45,7 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
     ResetFonts();
 }
 
-TScreen::~TScreen() {
-    for (auto& [index, cursor] : cursors_) DestroyCursor(cursor);
-}
+TScreen::~TScreen() = default;
 
 TRect TScreen::DesktopRect() const {
     return Bounds(DesktopLeft(), DesktopTop(), DesktopWidth(), DesktopHeight());
@@ -156,14 +154,13 @@ HCURSOR TScreen::Cursors(TCursor Index) {
 
 void TScreen::SetCursors(TCursor Index, HCURSOR Handle) {
     if (auto it = cursors_.find(Index); it != cursors_.end()) {
-        if (it->second != Handle) DestroyCursor(it->second);
-        if (Handle)
-            it->second = Handle;
-        else
+        if (!Handle)
             cursors_.erase(it);
+        else if (it->second != Handle)
+            it->second.Reset(Handle);
         return;
     }
-    if (Handle) cursors_[Index] = Handle;
+    if (Handle) cursors_[Index].Reset(Handle);
 }
 
 void TScreen::SetCursor(TCursor Value) {

@@ -11,6 +11,7 @@
 
 #include "framework/rtl/string_lists.h"
 #include "framework/vcl/controls.h"
+#include "framework/vcl/gdi_handles.h"
 
 class TCustomForm;
 class TDataModule;
@@ -93,7 +94,7 @@ private:
     std::vector<std::unique_ptr<TMonitor>> monitors_;
     TCustomForm* activeForm_ = nullptr;
     TWinControl* activeControl_ = nullptr;
-    std::map<TCursor, HCURSOR> cursors_;
+    std::map<TCursor, TCursorHandle> cursors_;
     TCursor cursor_ = crDefault;
     std::unique_ptr<TFont> menuFont_;
     std::unique_ptr<TFont> iconFont_;

@@ -4,13 +4,12 @@
 #include "framework/rtl/class_builder.h"
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-    window_ = AllocateHWnd(TWndMethod(this, &TTimer::WndProc));
+    window_.Reset(AllocateHWnd(TWndMethod(this, &TTimer::WndProc)));
 }
 
 TTimer::~TTimer() {
     enabled_ = false;
     if (running_) KillTimer(window_, 1);
-    DeallocateHWnd(window_);
 }
 
 void TTimer::UpdateTimer() {

@@ -5,6 +5,7 @@
 #include "framework/rtl/win32.h"
 
 #include "framework/rtl/component.h"
+#include "framework/rtl/handles.h"
 #include "framework/vcl/messages.h"
 
 class TTimer : public TComponent {
@@ -28,7 +29,7 @@ private:
     void UpdateTimer();
     void WndProc(TMessage& Message);
 
-    HWND window_ = nullptr;
+    TOwnedHandle<HWND, &DeallocateHWnd> window_;
     bool enabled_ = true;
     Cardinal interval_ = 1000;
     TNotifyEvent onTimer_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "framework/rtl/filer.h"
 #include "framework/rtl/scope_guard.h"
@@ -268,21 +269,22 @@ void TTreeNodes::ForgetHandles() {
 
 TTreeNode* TTreeNodes::InternalAdd(TTreeNode* Parent, Integer Position, const String& S, void* Ptr) {
     auto& siblings = SiblingsOf(Parent);
-    auto* node = new TTreeNode(this);
+    std::unique_ptr<TTreeNode> made(new TTreeNode(this));
+    TTreeNode* node = made.get();
     node->parent_ = Parent;
     node->text_ = S;
     node->data_ = Ptr;
     if (Position < 0 || Position > static_cast<Integer>(siblings.size())) Position = static_cast<Integer>(siblings.size());
     siblings.insert(siblings.begin() + Position, node);
+    made.release();  // the siblings own it now
     if (owner_ && owner_->HandleAllocated() && (!Parent || Parent->handle_)) {
         HTREEITEM after = Position == 0 ? TVI_FIRST : siblings[static_cast<size_t>(Position) - 1]->handle_;
-        try {
-            InsertIntoWindow(node, after);
-        } catch (...) {
+        TScopeExit unlink([&] {
             siblings.erase(siblings.begin() + Position);
             delete node;
-            throw;
-        }
+        });
+        InsertIntoWindow(node, after);
+        unlink.Dismiss();
         if (owner_->sortType_ == stText || owner_->sortType_ == stBoth)
             SendMessageW(owner_->WindowHandle(), TVM_SORTCHILDREN, 0,
                          reinterpret_cast<LPARAM>(Parent ? Parent->handle_ : TVI_ROOT));

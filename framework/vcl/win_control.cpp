@@ -424,12 +424,9 @@ void TWinControl::UpdateShowing() {
     if (show) HandleNeeded();
     if (show != showing_) {
         showing_ = show;
-        try {
-            Perform(CM_SHOWINGCHANGED);
-        } catch (...) {
-            showing_ = !show;
-            throw;
-        }
+        TScopeExit undo([&] { showing_ = !show; });
+        Perform(CM_SHOWINGCHANGED);
+        undo.Dismiss();
     }
     for (TControl* c : std::vector<TControl*>(controls_))
         if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateShowing();
@@ -950,16 +947,16 @@ void TWinControl::PaintTo(HDC DC, Integer X, Integer Y) {
     TMessage paint;
     paint.Msg = WM_PAINT;
     paint.WParam = reinterpret_cast<WPARAM>(DC);
-    const bool buffered = doubleBuffered_;
-    doubleBuffered_ = false;
-    try {
-        Perform(paint);
-    } catch (...) {
-        doubleBuffered_ = buffered;
-        RestoreDC(DC, saved);
-        throw;
+    {
+        TScopeExit restoreDC([&] { RestoreDC(DC, saved); });
+        const bool buffered = doubleBuffered_;
+        doubleBuffered_ = false;
+        {
+            TScopeExit restoreBuffering([&] { doubleBuffered_ = buffered; });
+            Perform(paint);
+        }
+        restoreDC.Dismiss();  // the children paint into the same state
     }
-    doubleBuffered_ = buffered;
     for (TControl* c : controls_) {
         auto* w = dynamic_cast<TWinControl*>(c);
         if (w && w->Visible()) w->PaintTo(DC, w->Left(), w->Top());

@@ -3,6 +3,7 @@
 
 #include "app/channel_codec.h"
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/handles.h"
 
 #include "framework/rtl/win32.h"
 
@@ -173,11 +174,11 @@ TEST_F(ImageFileTest, FailedSaveKeepsTheOldFileAndModified) {
     AppState->Modified = 1;
 
     // A file that cannot be replaced while another program holds it open.
-    HANDLE held = CreateFileW(folder.File(L"old.dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    TKernelHandle held(CreateFileW(folder.File(L"old.dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
     EXPECT_FALSE(SaveImageFile(folder.File(L"old.dat")));
-    CloseHandle(held);
+    held.Reset();
     EXPECT_EQ(folder.ReadBytes(L"old.dat"), old);
     EXPECT_EQ(AppState->Modified, 1);
     EXPECT_EQ(folder.Files(), std::vector<String>{L"old.dat"});

@@ -1,11 +1,12 @@
 // The real program, started as a user starts it: its main window appears and it
 // ends when that window is closed.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "framework/rtl/handles.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -22,25 +23,28 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring commandLine = L"\"" + path + L"\"";
-        started_ = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &startup, &info_) != FALSE;
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &info))
+            return;
+        process_.Reset(info.hProcess);
+        thread_.Reset(info.hThread);
+        id_ = info.dwProcessId;
     }
     ~TStartedProgram() {
-        if (!started_) return;
-        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 1);
-        CloseHandle(info_.hThread);
-        CloseHandle(info_.hProcess);
+        if (process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
     }
     TStartedProgram(const TStartedProgram&) = delete;
     TStartedProgram& operator=(const TStartedProgram&) = delete;
 
-    bool Started() const { return started_; }
-    HANDLE Process() const { return info_.hProcess; }
-    DWORD Id() const { return info_.dwProcessId; }
+    bool Started() const { return static_cast<bool>(process_); }
+    HANDLE Process() const { return process_; }
+    DWORD Id() const { return id_; }
 
 private:
-    PROCESS_INFORMATION info_{};
-    bool started_ = false;
+    TKernelHandle process_;
+    TKernelHandle thread_;
+    DWORD id_ = 0;
 };
 
 // QV420.exe, found from this executable's folder as the build lays them out.

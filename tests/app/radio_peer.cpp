@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 
+#include "framework/rtl/handles.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
 constexpr DWORD kReadSliceMs = 100;
 
@@ -25,7 +20,7 @@ std::string RadioPeer::Command(const std::string& words) {
         ADD_FAILURE() << "cannot open the peer's port, error " << GetLastError();
         return {};
     }
-    OwnedHandle port(raw);
+    const TKernelHandle port(raw);
     // A read returns as soon as a byte is there, or after a slice.
     COMMTIMEOUTS timeouts{MAXDWORD, MAXDWORD, kReadSliceMs, 0, 0};
     SetCommTimeouts(raw, &timeouts);

@@ -8,6 +8,7 @@
 #include "comm/com_select_form.h"
 #include "comm/ser_com_port.h"
 #include "framework/vcl/buttons.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/list_controls.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/comm/modal_form_driver.h"
@@ -39,12 +40,12 @@ TEST(ComSelectFormTest, IsADialogOfItsOwnWithOkAndCancel) {
         EXPECT_GE(label->Top(), form->Bevel1->Top());
         EXPECT_LE(label->Left() + label->Width(), form->Bevel1->Left() + form->Bevel1->Width());
         EXPECT_LE(label->Top() + label->Height(), form->Bevel1->Top() + form->Bevel1->Height());
-        HDC dc = GetDC(form->Handle());
-        HGDIOBJ old = SelectObject(dc, label->Font()->Handle());
         RECT needed{0, 0, label->Width(), 0};
-        DrawTextW(dc, label->Caption().c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
-        SelectObject(dc, old);
-        ReleaseDC(form->Handle(), dc);
+        {
+            const TWindowDC dc(form->Handle());
+            const TDCSelection font(dc, label->Font()->Handle());
+            DrawTextW(dc, label->Caption().c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+        }
         EXPECT_LE(needed.right, label->Width()) << label->Name();
         EXPECT_LE(needed.bottom, label->Height()) << label->Name();
     }

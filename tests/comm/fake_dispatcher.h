@@ -100,12 +100,11 @@ public:
     int OpenDevice(const String&, int, int) override {
         // Any handle that is not a communications device: the few direct
         // device calls of the dispatcher fail on it harmlessly.
-        comHandle_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        comHandle_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         return 0;
     }
     int CloseDevice() override {
-        CloseHandle(comHandle_);
-        comHandle_ = INVALID_HANDLE_VALUE;
+        comHandle_.Reset();
         return 0;
     }
     int Yield() override { return 0; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "comm/ser_com_port.h"
+#include "framework/rtl/handles.h"
 #include "tests/comm/modal_form_driver.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
@@ -100,13 +101,12 @@ struct RadioPort {
 };
 
 int ProcessThreadCount() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    const TKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
     THREADENTRY32 entry{};
     entry.dwSize = sizeof(entry);
     int count = 0;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
         if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    CloseHandle(snapshot);
     return count;
 }
 
@@ -400,11 +400,11 @@ TEST_F(SerialComPortTest, PortSelectionFormListsAPortInUseAndOpensThePortChosenW
     const String name = L"COM" + std::to_wstring(number);
     {
         // Held open by another handle, the port is still listed.
-        HANDLE held = CreateFileW((L"\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        TKernelHandle held(CreateFileW((L"\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+        ASSERT_TRUE(held);
         std::unique_ptr<TComSelectForm> form(CreateForm<TComSelectForm>(nullptr));
-        CloseHandle(held);
+        held.Reset();
         EXPECT_GE(ItemOf(*form, name), 0);
         EXPECT_EQ(ItemOf(*form, L"COM199"), -1);
     }

@@ -9,6 +9,7 @@
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/tool_bar.h"
 #include "menus/control_subclass.h"
 #include "menus/menu_colors.h"
@@ -266,10 +267,8 @@ TEST_F(MenuStylerTest, SubclassedEditIsDrawnFlatAndGivenBackWhenStylingStops) {
     edit->Repaint();
     qvtest::PumpPending();
     auto framePixel = [&](int x, int y) {
-        HDC dc = GetWindowDC(edit->Handle());
-        const COLORREF color = GetPixel(dc, x, y);
-        ReleaseDC(edit->Handle(), dc);
-        return static_cast<Cardinal>(color);
+        const TWindowDC dc(edit->Handle(), GetWindowDC(edit->Handle()));
+        return static_cast<Cardinal>(GetPixel(dc, x, y));
     };
     // The edit is the form's focused control: framed in the lightened selection frame.
     const Cardinal rest = edit->Focused() ? Rgb(LightenColor(clRed, 60)) : Rgb(DarkenColor(form->Color(), 60));
@@ -292,10 +291,9 @@ TEST_F(MenuStylerTest, PopupMenuWindowGetsItsRegion) {
     qvtest::DialogDriver driver([&] {
         HWND menuWindow = qvtest::FindThreadWindow(L"#32768");
         if (!menuWindow) return false;
-        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        const TGdiObject<HRGN> region(CreateRectRgn(0, 0, 0, 0));
         const bool has = GetWindowRgn(menuWindow, region) != ERROR;
         if (has) GetRgnBox(region, &regionBox);
-        DeleteObject(region);
         if (!has) return false;
         hadRegion = true;
         GetWindowRect(menuWindow, &windowBox);

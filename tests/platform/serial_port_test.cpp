@@ -6,26 +6,12 @@
 
 #include <string>
 
+#include "framework/rtl/handles.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 constexpr DWORD kIoTimeoutMs = 5000;
-
-class Handle {
-public:
-    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : handle_(h) {}
-    ~Handle() {
-        if (valid()) CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-
-private:
-    HANDLE handle_;
-};
 
 // Completes an overlapped operation that may have returned pending; returns the
 // Win32 error, or 0 when it completed.
@@ -42,23 +28,23 @@ TEST(SerialPortTest, ExchangesBytesWithPeerAndReportsReceivedCharacters) {
     const int number = qvtest::TestComPort();
     ASSERT_GT(number, 0);
     const std::wstring name = L"\\\\.\\COM" + std::to_wstring(number);
-    Handle port(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    TKernelHandle port(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_FLAG_OVERLAPPED, nullptr));
-    ASSERT_TRUE(port.valid()) << "CreateFile error " << GetLastError();
+    ASSERT_TRUE(static_cast<bool>(port)) << "CreateFile error " << GetLastError();
 
-    ASSERT_TRUE(SetupComm(port.get(), 8192, 8192));
+    ASSERT_TRUE(SetupComm(port.Get(), 8192, 8192));
     DCB dcb{};
     dcb.DCBlength = sizeof(dcb);
-    ASSERT_TRUE(GetCommState(port.get(), &dcb));
+    ASSERT_TRUE(GetCommState(port.Get(), &dcb));
     dcb.BaudRate = 2400;
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = TWOSTOPBITS;
     dcb.fBinary = TRUE;
-    ASSERT_TRUE(SetCommState(port.get(), &dcb)) << GetLastError();
+    ASSERT_TRUE(SetCommState(port.Get(), &dcb)) << GetLastError();
     DCB applied{};
     applied.DCBlength = sizeof(applied);
-    ASSERT_TRUE(GetCommState(port.get(), &applied));
+    ASSERT_TRUE(GetCommState(port.Get(), &applied));
     EXPECT_EQ(applied.BaudRate, 2400u);
     EXPECT_EQ(applied.ByteSize, 8);
     EXPECT_EQ(applied.Parity, NOPARITY);
@@ -66,29 +52,29 @@ TEST(SerialPortTest, ExchangesBytesWithPeerAndReportsReceivedCharacters) {
 
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;  // reads return what is queued
-    ASSERT_TRUE(SetCommTimeouts(port.get(), &timeouts));
-    ASSERT_TRUE(PurgeComm(port.get(), PURGE_RXCLEAR | PURGE_TXCLEAR));
-    ASSERT_TRUE(SetCommMask(port.get(), EV_RXCHAR));
+    ASSERT_TRUE(SetCommTimeouts(port.Get(), &timeouts));
+    ASSERT_TRUE(PurgeComm(port.Get(), PURGE_RXCLEAR | PURGE_TXCLEAR));
+    ASSERT_TRUE(SetCommMask(port.Get(), EV_RXCHAR));
 
-    Handle waitEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    Handle ioEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    TKernelHandle waitEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    TKernelHandle ioEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 
     // Arm the event wait before the peer can answer.
     OVERLAPPED waitOverlapped{};
-    waitOverlapped.hEvent = waitEvent.get();
+    waitOverlapped.hEvent = waitEvent.Get();
     DWORD eventMask = 0;
-    const BOOL waitStarted = WaitCommEvent(port.get(), &eventMask, &waitOverlapped);
+    const BOOL waitStarted = WaitCommEvent(port.Get(), &eventMask, &waitOverlapped);
 
     const char request[] = "PROGRAM";
     OVERLAPPED writeOverlapped{};
-    writeOverlapped.hEvent = ioEvent.get();
+    writeOverlapped.hEvent = ioEvent.Get();
     DWORD written = 0;
-    const BOOL writeStarted = WriteFile(port.get(), request, 7, &written, &writeOverlapped);
-    ASSERT_EQ(Finish(port.get(), writeOverlapped, writeStarted, written), 0u);
+    const BOOL writeStarted = WriteFile(port.Get(), request, 7, &written, &writeOverlapped);
+    ASSERT_EQ(Finish(port.Get(), writeOverlapped, writeStarted, written), 0u);
     EXPECT_EQ(written, 7u);
 
     DWORD unused = 0;
-    ASSERT_EQ(Finish(port.get(), waitOverlapped, waitStarted, unused), 0u);
+    ASSERT_EQ(Finish(port.Get(), waitOverlapped, waitStarted, unused), 0u);
     EXPECT_TRUE(eventMask & EV_RXCHAR) << "event mask " << eventMask;
 
     // The peer answers each byte with the byte plus one.
@@ -97,19 +83,19 @@ TEST(SerialPortTest, ExchangesBytesWithPeerAndReportsReceivedCharacters) {
     while (received.size() < 7 && GetTickCount64() < deadline) {
         char buffer[16];
         OVERLAPPED readOverlapped{};
-        ResetEvent(ioEvent.get());
-        readOverlapped.hEvent = ioEvent.get();
+        ResetEvent(ioEvent.Get());
+        readOverlapped.hEvent = ioEvent.Get();
         DWORD count = 0;
-        const BOOL readStarted = ReadFile(port.get(), buffer, sizeof(buffer), &count, &readOverlapped);
-        ASSERT_EQ(Finish(port.get(), readOverlapped, readStarted, count), 0u);
+        const BOOL readStarted = ReadFile(port.Get(), buffer, sizeof(buffer), &count, &readOverlapped);
+        ASSERT_EQ(Finish(port.Get(), readOverlapped, readStarted, count), 0u);
         received.append(buffer, count);
         if (count == 0) {
             // Nothing queued yet: wait for the next character event.
             OVERLAPPED again{};
-            ResetEvent(waitEvent.get());
-            again.hEvent = waitEvent.get();
-            const BOOL started = WaitCommEvent(port.get(), &eventMask, &again);
-            Finish(port.get(), again, started, unused);
+            ResetEvent(waitEvent.Get());
+            again.hEvent = waitEvent.Get();
+            const BOOL started = WaitCommEvent(port.Get(), &eventMask, &again);
+            Finish(port.Get(), again, started, unused);
         }
     }
     EXPECT_EQ(received, "QSPHSBN");

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/rtl/handles.h"
+
 namespace {
 
 void RemoveTree(const String& path) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    const TFindHandle search(FindFirstFileW((path + L"\\*").c_str(), &found));
+    if (search) {
         do {
             const String name = found.cFileName;
             if (name == L"." || name == L"..") continue;
@@ -21,7 +23,6 @@ void RemoveTree(const String& path) {
                 DeleteFileW(child.c_str());
             }
         } while (FindNextFileW(search, &found));
-        FindClose(search);
     }
     RemoveDirectoryW(path.c_str());
 }
@@ -42,22 +43,22 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() { RemoveTree(path_); }
 
 void TempFolder::WriteBytes(const String& name, const std::string& bytes) const {
-    HANDLE file = CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    {
+        const TKernelHandle file(CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(file);
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
     ASSERT_EQ(written, bytes.size());
 }
 
 std::string TempFolder::ReadBytes(const String& name) const {
-    HANDLE file = CreateFileW(File(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    const TKernelHandle file(CreateFileW(File(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return "<missing>";
     std::string bytes(GetFileSize(file, nullptr), '\0');
     DWORD read = 0;
     ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
     bytes.resize(read);
     return bytes;
 }
@@ -69,12 +70,11 @@ bool TempFolder::Exists(const String& name) const {
 std::vector<String> TempFolder::Files() const {
     std::vector<String> files;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return files;
+    const TFindHandle search(FindFirstFileW((path_ + L"\\*").c_str(), &found));
+    if (!search) return files;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(found.cFileName);
     } while (FindNextFileW(search, &found));
-    FindClose(search);
     return files;
 }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/rtl/handles.h"
+#include "framework/rtl/scope_guard.h"
+
 namespace qvtest {
 
 namespace {
@@ -78,19 +81,20 @@ Pixels CaptureClient(HWND window) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
+    // The support library sees only the runtime, so the generic owning handle
+    // stands in for the window layer's device-context types.
     HDC windowDc = GetDC(window);
-    HDC memoryDc = CreateCompatibleDC(windowDc);
+    const TScopeExit releaseWindowDc([&] { ReleaseDC(window, windowDc); });
+    const TOwnedHandle<HDC, &DeleteDC> memoryDc(CreateCompatibleDC(windowDc));
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const TOwnedHandle<HBITMAP, &DeleteObject> bitmap(
+        CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     HGDIOBJ old = SelectObject(memoryDc, bitmap);
+    const TScopeExit deselect([&] { SelectObject(memoryDc, old); });
     BitBlt(memoryDc, 0, 0, pixels.width, pixels.height, windowDc, 0, 0, SRCCOPY);
     GdiFlush();
     const auto* source = static_cast<const uint32_t*>(bits);
     for (size_t i = 0; i < pixels.data.size(); ++i) pixels.data[i] = source[i] & 0xFFFFFF;
-    SelectObject(memoryDc, old);
-    DeleteObject(bitmap);
-    DeleteDC(memoryDc);
-    ReleaseDC(window, windowDc);
     return pixels;
 }
 

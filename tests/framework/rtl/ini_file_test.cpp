@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/handles.h"
 #include "framework/rtl/string_lists.h"
 #include "tests/support/temp_folder.h"
 
@@ -163,34 +164,33 @@ TEST(IniFileTest, FailedWriteLeavesTheOldFile) {
     TIniFile ini(path);
 
     // The file cannot be replaced while another holds it open (for reading only).
-    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    TKernelHandle reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
     try {
         ini.WriteString(L"SysInfo", L"Com", L"COM9");
         ADD_FAILURE() << "the write was not reported";
     } catch (const EIniFileException& error) {
         EXPECT_EQ(error.Message().rfind(L"Unable to write to " + path + L". ", 0), 0u) << error.what();
     }
-    CloseHandle(reader);
+    reader.Reset();
     EXPECT_EQ(folder.ReadBytes(L"SysInfo.Ini"), original);
     EXPECT_EQ(ini.ReadString(L"SysInfo", L"Com", L""), L"COM3");  // the failed change is dropped
 
     // A changed file that cannot be read reads as empty and is not overwritten.
     const std::string changed = "[SysInfo]\r\nCom=COM5\r\nHelp=KX\r\n";
     folder.WriteBytes(L"SysInfo.Ini", changed);
-    HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    TKernelHandle lock(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
     EXPECT_EQ(ini.ReadString(L"SysInfo", L"Com", L"Com1"), L"Com1");
     EXPECT_THROW(ini.WriteString(L"SysInfo", L"PicID", L"0"), EIniFileException);
-    CloseHandle(lock);
+    lock.Reset();
     EXPECT_EQ(folder.ReadBytes(L"SysInfo.Ini"), changed);
     EXPECT_EQ(ini.ReadString(L"SysInfo", L"Com", L"Com1"), L"COM5");
 
     // No temporary files are left behind.
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder.Path() + L"\\*.tmp").c_str(), &found);
-    EXPECT_EQ(search, INVALID_HANDLE_VALUE);
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    const TFindHandle search(FindFirstFileW((folder.Path() + L"\\*.tmp").c_str(), &found));
+    EXPECT_FALSE(search);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "framework/rtl/win32.h"
 #include "framework/rtl/handles.h"
 #include "framework/rtl/scope_guard.h"
 
@@ -59,4 +60,11 @@ TEST(OwnedHandle, ClosesOnceAndHandsOver) {
 
     TKernelHandle none(INVALID_HANDLE_VALUE);  // what CreateFileW returns on failure
     EXPECT_FALSE(none);
+    EXPECT_TRUE(none.Close());  // nothing to free
+
+    TKernelHandle closing(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const HANDLE closed = closing.Get();
+    EXPECT_TRUE(closing.Close());
+    EXPECT_FALSE(closing);
+    EXPECT_FALSE(GetHandleInformation(closed, &flags));
 }

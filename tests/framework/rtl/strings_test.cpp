@@ -6,6 +6,7 @@
 
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/handles.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -164,9 +165,7 @@ TEST(StringsTest, FilesOnDisk) {
 
     const String first = directory + L"\\a.txt";
     const String second = directory + L"\\b.txt";
-    HANDLE file = CreateFileW(first.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    CloseHandle(file);
+    ASSERT_TRUE(TKernelHandle(CreateFileW(first.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
     EXPECT_TRUE(FileExists(first));
     EXPECT_FALSE(DirectoryExists(first));
     EXPECT_TRUE(RenameFile(first, second));

@@ -6,6 +6,7 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/gdi_handles.h"
 #include "tests/framework/vcl/pixel_helpers.h"
 
 using vcltest::Fill;
@@ -61,9 +62,7 @@ TEST(Canvas, DrawingStaysInsideTheClipRegion) {
     TBitmap bitmap;
     Fill(bitmap, 30, 30, clWhite);
     TCanvas* canvas = bitmap.Canvas();
-    HRGN region = CreateRectRgn(10, 10, 20, 20);
-    SelectClipRgn(canvas->Handle(), region);
-    DeleteObject(region);
+    SelectClipRgn(canvas->Handle(), TGdiObject<HRGN>(CreateRectRgn(10, 10, 20, 20)));
     EXPECT_EQ(Rect(10, 10, 20, 20), canvas->ClipRect());
     canvas->Brush()->SetColor(clRed);
     canvas->FillRect(Rect(0, 0, 30, 30));

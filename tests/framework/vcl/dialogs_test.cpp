@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "framework/rtl/handles.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/framework/vcl/window_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -108,8 +109,10 @@ TEST_F(WindowTest, InputQueryTakesTheTypedTextOnlyWhenAccepted) {
 TEST_F(WindowTest, FileDialogsTakeATypedNameWithTheDefaultExtension) {
     const qvtest::TempFolder temp;
     const std::filesystem::path folder(temp.Path().c_str());
-    { HANDLE f = CreateFileW((folder / L"radio.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-      CloseHandle(f); }
+    {
+        const TKernelHandle file(
+            CreateFileW((folder / L"radio.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    }
     struct Case {
         bool save;
         const wchar_t* typed;

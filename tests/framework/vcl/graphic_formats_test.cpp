@@ -3,6 +3,7 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/cursors.h"
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/icon.h"
 #include "framework/vcl/jpeg_image.h"
 #include "framework/vcl/metafile.h"
@@ -95,13 +96,12 @@ TEST(Bitmap, DormantAndReleasedHandles) {
     ExpectQuadrants(bitmap, 0);  // back on first use
     EXPECT_TRUE(bitmap.HandleAllocated());
 
-    HBITMAP released = bitmap.ReleaseHandle();
-    ASSERT_NE(nullptr, released);
+    const TGdiObject<HBITMAP> released(bitmap.ReleaseHandle());
+    ASSERT_TRUE(released);
     EXPECT_TRUE(bitmap.Empty());
     BITMAP info{};
     ASSERT_NE(0, GetObjectW(released, sizeof(info), &info));
     EXPECT_EQ(16, info.bmWidth);
-    DeleteObject(released);
 
     TBitmap resized;
     PaintQuadrants(resized);
@@ -141,15 +141,14 @@ TEST(Bitmap, LoadsResourcesAndCursors) {
     EXPECT_EQ(clLime, bitmap.Canvas()->Pixels(3, 1));
     EXPECT_THROW(bitmap.LoadFromResourceName(GetModuleHandleW(nullptr), L"MISSING"), EResNotFound);
 
-    HCURSOR cursor = LoadCursorResource(GetModuleHandleW(nullptr), L"POINTER");
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(cursor, &info));
-    EXPECT_FALSE(info.fIcon);
-    EXPECT_EQ(3u, info.xHotspot);
-    EXPECT_EQ(5u, info.yHotspot);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    DestroyCursor(cursor);
+    {
+        const TCursorHandle cursor(LoadCursorResource(GetModuleHandleW(nullptr), L"POINTER"));
+        const TIconInfo info(cursor);
+        ASSERT_TRUE(info);
+        EXPECT_FALSE(info->fIcon);
+        EXPECT_EQ(3u, info->xHotspot);
+        EXPECT_EQ(5u, info->yHotspot);
+    }
     EXPECT_THROW(LoadCursorResource(GetModuleHandleW(nullptr), L"MISSING"), EResNotFound);
     EXPECT_NE(nullptr, SystemCursor(crHourGlass));
 }

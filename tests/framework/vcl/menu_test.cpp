@@ -1,6 +1,7 @@
 // Menus: shortcuts through the key pipeline, item state in the native menus,
 // commands, owner drawing of the menu bar and of popup menus, popup menus
 // driven by messages, shortcut texts.
+#include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/menus.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/framework/vcl/window_fixture.h"
@@ -52,10 +53,8 @@ MENUITEMINFOW NativeInfo(HMENU menu, Word command, std::wstring* text = nullptr)
 
 // The colour at a window point (window coordinates, menu bar included).
 COLORREF WindowPixel(HWND window, int x, int y) {
-    HDC dc = GetWindowDC(window);
-    const COLORREF color = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return color;
+    const TWindowDC dc(window, GetWindowDC(window));
+    return GetPixel(dc, x, y);
 }
 
 }  // namespace
