@@ -6,6 +6,26 @@
 
 // Comparison and tests --------------------------------------------------------
 
+namespace {
+
+// The small and unsigned integer kinds as a 32-bit integer (or a double when too
+// large): the platform's comparison does not take every pair of integer kinds
+// everywhere, and a value read back from a stream comes in the type of its size.
+Variant Widened(const Variant& V) {
+    switch (VarType(V)) {
+        case varShortInt:
+        case varByte:
+        case varWord: return Variant(static_cast<int>(V.AsInteger()));
+        case varLongWord: {
+            const Int64 value = V.AsInt64();
+            return value <= 0x7FFFFFFF ? Variant(static_cast<int>(value)) : Variant(static_cast<double>(value));
+        }
+        default: return V;
+    }
+}
+
+}  // namespace
+
 Integer CompareVariants(const Variant& V1, const Variant& V2) {
     const bool array1 = VarIsArray(V1);
     const bool array2 = VarIsArray(V2);
@@ -22,10 +42,12 @@ Integer CompareVariants(const Variant& V1, const Variant& V2) {
         return 0;
     }
     try {
-        if (V1 == V2) return 0;
-        if (VarIsNull(V1)) return -1;
-        if (VarIsNull(V2)) return 1;
-        return V1 < V2 ? -1 : 1;
+        const Variant a = Widened(V1);
+        const Variant b = Widened(V2);
+        if (a == b) return 0;
+        if (VarIsNull(a)) return -1;
+        if (VarIsNull(b)) return 1;
+        return a < b ? -1 : 1;
     } catch (const EVariantError&) {
         return -1;
     }
@@ -76,9 +98,8 @@ void AppendToVariantArray(Variant& A, const Variant& V) {
 
 namespace {
 
-[[noreturn]] void RaiseReadError(TStream* AStream, Int64 APosition, const String& AWhat) {
-    (void)AStream;
-    throw EReadError(L"Stream read error: " + AWhat + L" at position " + std::to_wstring(APosition));
+[[noreturn]] void RaiseReadError(Int64 APosition, const String& AWhat, const String& ADetail = String()) {
+    throw EReadError(L"Stream read error: " + AWhat + L" at position " + std::to_wstring(APosition) + ADetail);
 }
 
 // Bytes left between the position and the end.
@@ -87,7 +108,7 @@ Int64 Remaining(TStream* AStream) { return AStream->Size() - AStream->Position()
 void ReadExact(TStream* AStream, void* ABuffer, Integer ACount) {
     const Int64 position = AStream->Position();
     if (AStream->Read(ABuffer, ACount) != ACount)
-        RaiseReadError(AStream, position, L"the data ends inside a value of " + std::to_wstring(ACount) + L" bytes");
+        RaiseReadError(position, L"the data ends inside a value of " + std::to_wstring(ACount) + L" bytes");
 }
 
 template <class T>
@@ -105,11 +126,10 @@ void WritePlain(TStream* AStream, const T& AValue) {
 // A length read at APosition must fit the data left.
 void CheckLength(TStream* AStream, Int64 APosition, Int64 ALength, Int64 AUnitSize) {
     if (ALength < 0)
-        RaiseReadError(AStream, APosition, L"negative length " + std::to_wstring(ALength));
+        RaiseReadError(APosition, L"negative length " + std::to_wstring(ALength));
     if (ALength * AUnitSize > Remaining(AStream))
-        RaiseReadError(AStream, APosition,
-                       L"length " + std::to_wstring(ALength) + L" runs past the end of the data (" +
-                           std::to_wstring(Remaining(AStream)) + L" bytes left)");
+        RaiseReadError(APosition, L"length " + std::to_wstring(ALength),
+                       L" runs past the end of the data (" + std::to_wstring(Remaining(AStream)) + L" bytes left)");
 }
 
 AnsiString ReadBytes(TStream* AStream, Int64 APosition, Int64 ALength) {
@@ -234,7 +254,7 @@ Integer ReadTaggedCount(TStream* AStream) {
         case vaInt8: count = ReadPlain<ShortInt>(AStream); break;
         case vaInt16: count = ReadPlain<SmallInt>(AStream); break;
         case vaInt32: count = ReadPlain<Integer>(AStream); break;
-        default: RaiseReadError(AStream, position, L"value tag " + std::to_wstring(tag) + L" for an element count");
+        default: RaiseReadError(position, L"value tag " + std::to_wstring(tag) + L" for an element count");
     }
     // Every element takes at least its tag byte.
     CheckLength(AStream, position, count, 1);
@@ -264,14 +284,14 @@ Variant ReadVariant(TStream* AStream, int ANesting) {
         case vaWString: return Variant::FromOleString(StreamReadWideString(AStream));
         case vaList: {
             if (ANesting >= kMaxStreamVariantNesting)
-                RaiseReadError(AStream, position,
+                RaiseReadError(position,
                                L"arrays nested deeper than " + std::to_wstring(kMaxStreamVariantNesting) + L" levels");
             const Integer count = ReadTaggedCount(AStream);
             Variant result = VarArrayCreate({0, count - 1}, varVariant);
             for (Integer i = 0; i < count; ++i) result.SetElement({i}, ReadVariant(AStream, ANesting + 1));
             return result;
         }
-        default: RaiseReadError(AStream, position, L"unknown value tag " + std::to_wstring(tag));
+        default: RaiseReadError(position, L"unknown value tag " + std::to_wstring(tag));
     }
 }
 
