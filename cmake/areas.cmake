@@ -23,7 +23,13 @@ function(qv_form_resources target scope)
   endforeach()
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_forms.rc)
   file(CONFIGURE OUTPUT ${rc} CONTENT "${lines}" @ONLY)
-  target_sources(${target} ${scope} ${rc})
+  if(scope STREQUAL "INTERFACE")
+    # Only programs take an area's forms: a library that links the area must not
+    # carry a second copy of them.
+    target_sources(${target} INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${rc}>)
+  else()
+    target_sources(${target} ${scope} ${rc})
+  endif()
 endfunction()
 
 # Our area libraries are linked whole: classes, form resources and start-up steps

@@ -131,6 +131,7 @@ private:
     friend Integer VarArrayHighBound(const Variant& value, Integer dimension);
     friend void VarArrayRedim(Variant& value, Integer highBound);
     friend Variant VarAsType(const Variant& value, TVarType type);
+    friend Variant operator+(Variant&& left, const Variant& right);
 
     const ArrayData& Array() const;
     ArrayData& Array();
@@ -199,6 +200,8 @@ bool operator>=(const Variant& left, const Variant& right);
 // a text with a number is read as a number. Errors: EVariantTypeCastError,
 // EVariantOverflowError, EZeroDivide for "/" by zero, EDivByZero for div and mod.
 Variant operator+(const Variant& left, const Variant& right);
+// The same; a text on the left is extended in place instead of copied.
+Variant operator+(Variant&& left, const Variant& right);
 Variant operator-(const Variant& left, const Variant& right);
 Variant operator*(const Variant& left, const Variant& right);
 Variant operator/(const Variant& left, const Variant& right);  // always a float

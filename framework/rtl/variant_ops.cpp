@@ -4,6 +4,8 @@
 #include "framework/rtl/win32.h"
 #include <oleauto.h>
 
+#include <cmath>
+
 #include "framework/rtl/variant.h"
 
 #include "framework/rtl/strings.h"
@@ -11,6 +13,20 @@
 namespace {
 
 bool IsText(const Variant& value) { return VarIsStr(value); }
+
+// Integer kinds of every width and sign (not Boolean).
+bool IsWhole(const Variant& value) {
+    switch (value.Type()) {
+        case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
+        case varInt64: return true;
+        default: return false;
+    }
+}
+
+// Whole numbers and the binary floats (not currency, dates or Booleans).
+bool IsNumber(const Variant& value) {
+    return IsWhole(value) || value.Type() == varSingle || value.Type() == varDouble;
+}
 
 bool IsPlain(const Variant& value) {
     if (value.IsArray()) return false;
@@ -85,6 +101,35 @@ Variant Combine(const Variant& left, const Variant& right, OleBinary operation, 
         if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidOp();
         return Null;
     }
+    // The common kinds are computed here as the automation layer computes
+    // them: 32-bit integers widen to 64 bits, doubles stay doubles.
+    const TVarType leftType = left.Type();
+    const TVarType rightType = right.Type();
+    if (operation == VarAdd || operation == VarSub || operation == VarMul) {
+        const bool leftWhole = leftType == varInteger || leftType == varInt64;
+        const bool rightWhole = rightType == varInteger || rightType == varInt64;
+        if (leftWhole && rightWhole) {
+            const __int128 x = left.AsInt64();
+            const __int128 y = right.AsInt64();
+            const __int128 exact = operation == VarAdd ? x + y : (operation == VarSub ? x - y : x * y);
+            if (leftType == varInteger && rightType == varInteger && exact >= INT32_MIN && exact <= INT32_MAX) {
+                return Variant(static_cast<int>(exact));
+            }
+            if (exact > INT64_MAX || exact < INT64_MIN) throw EVariantOverflowError(L"Arithmetic overflow");
+            return Variant(static_cast<long long>(exact));
+        }
+        const bool leftNumber = leftWhole || leftType == varDouble;
+        const bool rightNumber = rightWhole || rightType == varDouble;
+        if (leftNumber && rightNumber) {
+            const double x = left.AsDouble();
+            const double y = right.AsDouble();
+            const double result = operation == VarAdd ? x + y : (operation == VarSub ? x - y : x * y);
+            if (!std::isfinite(result) && std::isfinite(x) && std::isfinite(y)) {
+                throw EVariantOverflowError(L"Arithmetic overflow");
+            }
+            return Variant(result);
+        }
+    }
     Variant a, b;
     Prepare(left, right, a, b);
     CheckIntegerRange(a, b, operation);
@@ -110,6 +155,21 @@ int Compare(const Variant& left, const Variant& right) {
     if ((IsText(left) || left.IsEmpty()) && (IsText(right) || right.IsEmpty())) {
         const int result = AnsiCompareStr(VarToStr(left), VarToStr(right));
         return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    }
+    // Numbers of the plain kinds compare by value here: the automation layer
+    // refuses some mixed kinds (an unsigned 16-bit against a 32-bit integer).
+    if (IsNumber(left) && IsNumber(right)) {
+        if (IsWhole(left) && IsWhole(right)) {
+            const Int64 a = left.AsInt64();
+            const Int64 b = right.AsInt64();
+            return a < b ? -1 : (a > b ? 1 : 0);
+        }
+        const double a = left.AsDouble();
+        const double b = right.AsDouble();
+        if (a == b) return 0;
+        if (a < b) return -1;
+        if (a > b) return 1;
+        RaiseInvalidOp();  // NaN
     }
     Variant a, b;
     Prepare(left, right, a, b);
@@ -172,6 +232,14 @@ Variant operator+(const Variant& left, const Variant& right) {
         return Variant(VarToStr(left) + VarToStr(right));
     }
     return Combine(left, right, VarAdd, false);
+}
+
+Variant operator+(Variant&& left, const Variant& right) {
+    if (left.type_ == varString && IsText(right)) {
+        left.string_ += right.Type() == varString ? right.string_ : VarToStr(right);
+        return std::move(left);
+    }
+    return static_cast<const Variant&>(left) + right;
 }
 
 Variant operator-(const Variant& left, const Variant& right) { return Combine(left, right, VarSub, false); }

@@ -61,22 +61,21 @@ class TSavedLocals {
 public:
     explicit TSavedLocals(TscProcVariable* proc) {
         if (!proc || !proc->Executing) return;
-        TscScript* local = proc->LocalScript();
-        for (Integer i = 0; i < local->Count(); ++i) {
-            auto* item = dynamic_cast<TscCustomVariable*>(local->Items(i));
-            if (dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)) {
-                saved_.emplace_back(item, item->Value);
-            }
-        }
+        proc_ = proc;
+        count_ = proc->SaveLocals();
     }
     ~TSavedLocals() { Restore(); }
+    TSavedLocals(const TSavedLocals&) = delete;
+    TSavedLocals& operator=(const TSavedLocals&) = delete;
     void Restore() {
-        for (auto& [item, value] : saved_) item->Value = std::move(value);
-        saved_.clear();
+        if (!proc_) return;
+        proc_->RestoreLocals(count_);
+        proc_ = nullptr;
     }
 
 private:
-    std::vector<std::pair<TscCustomVariable*, Variant>> saved_;
+    TscProcVariable* proc_ = nullptr;
+    Integer count_ = 0;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
+#include "script/compiler/il_parser.h"
 #include "script/core/host_classes.h"
 #include "script/core/run_guard.h"
 #include "script/core/statements.h"
@@ -261,6 +262,18 @@ void TscScript::ClearRTTIModules() {
     ModulesCreated = false;
 }
 
+// ---- compiling and running -------------------------------------------------------
+
+bool TscScript::Compile() {
+    ErrorMessage.clear();
+    TscILParser parser(this);
+    parser.SelectLanguage(syntaxType_);
+    if (parser.MakeIL(lines_->Text())) parser.MakeScript();
+    if (!ErrorMessage.empty()) return false;
+    ErrorPosition.clear();
+    return true;
+}
+
 // ---- running -------------------------------------------------------------------
 
 void TscScript::Execute() {
@@ -372,4 +385,25 @@ Variant TscProcVariable::GetValue() {
     local->Running = true;
     local->RootStatement()->Execute();
     return HasResult ? static_cast<TscCustomVariable*>(Target)->GetValue() : Null;
+}
+
+Integer TscProcVariable::SaveLocals() {
+    if (localsOfCount_ != localScript_->Count()) {
+        locals_.clear();
+        for (Integer i = 0; i < localScript_->Count(); ++i) {
+            auto* item = dynamic_cast<TscCustomVariable*>(localScript_->Items(i));
+            if (dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)) locals_.push_back(item);
+        }
+        localsOfCount_ = localScript_->Count();
+    }
+    for (TscCustomVariable* item : locals_) savedValues_.emplace_back(item, item->Value);
+    return static_cast<Integer>(locals_.size());
+}
+
+void TscProcVariable::RestoreLocals(Integer count) {
+    const size_t first = savedValues_.size() - static_cast<size_t>(count);
+    for (size_t i = first; i < savedValues_.size(); ++i) {
+        savedValues_[i].first->Value = std::move(savedValues_[i].second);
+    }
+    savedValues_.resize(first);
 }

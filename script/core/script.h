@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/component.h"
@@ -91,7 +92,12 @@ public:
     void CreateRTTIModules();
     void ClearRTTIModules();
 
-    // ---- running ----
+    // ---- compiling and running ----
+    // Compiles Lines in the language SyntaxType into this script's items and
+    // program (adding to what is there). False with ErrorMessage, ErrorPosition
+    // and ErrorUnit describing the first error. An unknown language, a grammar
+    // that names a rule it lacks and a unit file that cannot be read raise.
+    bool Compile();
     // Runs the program. The run flags are cleared before and after, also when an
     // exception leaves, which propagates.
     void Execute();
@@ -182,6 +188,15 @@ public:
     bool Executing = false;
     bool HasResult;
 
+    // A recursive call keeps the values of the running call's variables and
+    // parameters: SaveLocals pushes them, RestoreLocals(count) pops them back.
+    Integer SaveLocals();
+    void RestoreLocals(Integer count);
+
 private:
     TscScript* localScript_;
+    std::vector<TscCustomVariable*> locals_;  // the local script's variables and parameters
+    Integer localsOfCount_ = -1;              // the local script's item count they were listed at
+    // A stack of saved values, one group per recursive call.
+    std::vector<std::pair<TscCustomVariable*, Variant>> savedValues_;
 };

@@ -66,12 +66,43 @@ void TscAssignmentStmt::Prepare() {
     if (auto* expression = dynamic_cast<TscExpression*>(ValueExpr.get())) {
         if (TscCustomVariable* single = SingleOperand(expression)) ReadSource = single;
     }
+    // Combined in place only where reading the source cannot run anything.
+    inPlaceTarget_ = nullptr;
+    const TClass targetClass = WriteTarget->ClassType();
+    const TClass sourceClass = ReadSource->ClassType();
+    const bool plainTarget = (targetClass == TscVariable::StaticClass() ||
+                              targetClass == TscStringVariable::StaticClass()) && !WriteTarget->ReadOnly;
+    const bool plainSource = sourceClass == TscOperandNode::StaticClass() ||
+                             ((sourceClass == TscVariable::StaticClass() ||
+                               sourceClass == TscStringVariable::StaticClass()) && ReadSource != WriteTarget);
+    if (Combines() && plainTarget && plainSource) inPlaceTarget_ = WriteTarget;
+}
+
+void TscAssignmentStmt::CombineInPlace() {
+    TscCustomVariable* target = inPlaceTarget_;
+    const Variant value = ReadSource->GetValue();
+    Variant current = std::move(target->Value);
+    // The variable keeps its value when combining raises.
+    bool stored = false;
+    const TscScopeExit restore([&] {
+        if (!stored) target->Value = std::move(current);
+    });
+    Variant result = CombineTaken(current, value);
+    if (target->ClassType() == TscStringVariable::StaticClass() && result.Type() != varString) {
+        result = VarToStr(result);
+    }
+    target->Value = std::move(result);
+    stored = true;
 }
 
 void TscAssignmentStmt::Execute() {
     TscNestingGuard guard;
     if (RunLineTerminated()) return;
     if (!WriteTarget) Prepare();
+    if (inPlaceTarget_) {
+        CombineInPlace();
+        return;
+    }
     if (!Combines()) {
         WriteTarget->SetValue(ReadSource->GetValue());
         return;

@@ -49,6 +49,16 @@ protected:
     // Compound assignments combine the target's value with the new one.
     virtual bool Combines() const { return false; }
     virtual Variant Combine(const Variant&, const Variant& value) { return value; }
+    // The same with the target's value taken out of it; `current` is left as
+    // it was when this raises.
+    virtual Variant CombineTaken(Variant& current, const Variant& value) { return Combine(current, value); }
+
+private:
+    // A compound assignment to a plain variable from a constant or another
+    // variable combines the value inside the variable (a long text is then
+    // extended, not copied).
+    void CombineInPlace();
+    TscCustomVariable* inPlaceTarget_ = nullptr;  // not owned
 };
 
 class TscAssignPlusStmt : public TscAssignmentStmt {
@@ -58,6 +68,7 @@ public:
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current + value; }
+    Variant CombineTaken(Variant& current, const Variant& value) override { return std::move(current) + value; }
 };
 
 class TscAssignMinusStmt : public TscAssignmentStmt {

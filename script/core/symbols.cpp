@@ -95,10 +95,16 @@ TscParamItem::TscParamItem(const String& name, bool byRef, bool optional, const 
     : TscCustomVariable(name, typeName, typeCode), Optional(optional), ByRef(byRef) {}
 
 void TscStringVariable::SetValue(const Variant& value) {
-    if (!ReadOnly) Value = VarToStr(value);
+    if (ReadOnly) return;
+    // A text is stored as it is: long texts are copied once, not twice.
+    if (value.Type() == varString) {
+        Value = value;
+    } else {
+        Value = VarToStr(value);
+    }
 }
 
-Variant TscStringVariable::GetValue() { return VarToStr(Value); }
+Variant TscStringVariable::GetValue() { return Value.Type() == varString ? Value : Variant(VarToStr(Value)); }
 
 TscArrayHelper::TscArrayHelper(const String& name, const String& typeName, TscTypeCode typeCode, Integer dimensions)
     : TscCustomHelper(name, typeName, typeCode) {

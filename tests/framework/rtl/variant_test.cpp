@@ -159,6 +159,10 @@ TEST_F(VariantTest, ComparisonAndEquality) {
         {Variant(1), Variant(2), -1},
         {Variant(2.5), Variant(2), 1},
         {Variant(3000000000LL), Variant(5), 1},
+        {Variant(static_cast<unsigned short>(7)), Variant(7), 0},   // mixed integer kinds
+        {Variant(static_cast<unsigned short>(7)), Variant(8.5), -1},
+        {Variant(4000000000u), Variant(-1), 1},
+        {Variant(static_cast<signed char>(-3)), Variant(static_cast<unsigned char>(3)), -1},
         {Variant(Currency(1.5)), Variant(1.5), 0},
         {Variant(L"abc"), Variant(L"abd"), -1},
         {Variant(L"abc"), Variant(L"abc"), 0},

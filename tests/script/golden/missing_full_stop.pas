@@ -1,0 +1,3 @@
+begin
+end
+// expect compile error: 4:1 '.' expected
