@@ -9,17 +9,17 @@ namespace {
 
 TqxStyleController* defaultStyleController = nullptr;
 
-const wchar_t* const kStyleValueNames[] = {L"BorderColor", L"BorderStyle", L"Color",     L"Edges",
-                                           L"Font",        L"HotTrack",    L"Shadow",    L"TextColor",
+const wchar_t* const kStyleValueNames[] = {L"BorderColor", L"BorderStyle",      L"Color",  L"Edges",
+                                           L"Font",        L"HotTrack",         L"Shadow", L"TextColor",
                                            L"TextStyle",   L"TransparentBorder"};
 
 // The border a hot or focused style shows when the normal one has this one.
 TqxContainerBorderStyle RaisedBorderStyle(TqxContainerBorderStyle AStyle) {
     switch (AStyle) {
-        case cbsNone: return cbsFlat;
-        case cbsSingle: return cbsThick;
-        case cbsFlat: return cbs3D;
-        default: return AStyle;
+    case cbsNone: return cbsFlat;
+    case cbsSingle: return cbsThick;
+    case cbsFlat: return cbs3D;
+    default: return AStyle;
     }
 }
 
@@ -36,8 +36,7 @@ bool StringsEqual(const String& S1, const String& S2, bool ACaseSensitive) {
 
 TqxContainerStyle::TqxContainerStyle(TPersistent* AOwner, Integer AState, TqxContainerStyle* AParentStyle,
                                      bool ADirectAccessMode)
-    : raw_(ADirectAccessMode), owner_(AOwner), parent_(AState == qxcsNormal ? nullptr : AParentStyle),
-      state_(AState) {
+    : raw_(ADirectAccessMode), owner_(AOwner), parent_(AState == qxcsNormal ? nullptr : AParentStyle), state_(AState) {
     if (raw_)
         assignedValues_ = StyleValueBit(csvColor) | StyleValueBit(csvFont) | StyleValueBit(csvTextColor) |
                           StyleValueBit(csvTextStyle);
@@ -381,8 +380,8 @@ TFont* TqxContainerStyle::GetPaintFont() {
 }
 
 TqxContainerStyleValues TqxContainerStyle::GetBaseStyleValues() const {
-    return StyleValueBit(csvEdges) | StyleValueBit(csvFont) | StyleValueBit(csvHotTrack) |
-           StyleValueBit(csvShadow) | StyleValueBit(csvTransparentBorder);
+    return StyleValueBit(csvEdges) | StyleValueBit(csvFont) | StyleValueBit(csvHotTrack) | StyleValueBit(csvShadow) |
+           StyleValueBit(csvTransparentBorder);
 }
 
 bool TqxContainerStyle::StyleValueName(TqxContainerStyleValue AValue, String& AName) const {
@@ -460,23 +459,23 @@ bool TqxContainerStyle::IsValueStored(TqxContainerStyleValue AValue) const {
 
 TColor TqxContainerStyle::DefaultBorderColor() const {
     switch (state_) {
-        case qxcsNormal: return clWindowFrame;
-        case qxcsDisabled: return clBtnShadow;
-        default: return parent_->BorderColor();
+    case qxcsNormal: return clWindowFrame;
+    case qxcsDisabled: return clBtnShadow;
+    default: return parent_->BorderColor();
     }
 }
 
 TqxContainerBorderStyle TqxContainerStyle::DefaultBorderStyle() const {
     switch (state_) {
-        case qxcsNormal:
-            switch (LookAndFeel()->GetKind()) {
-                case lfFlat: return cbsFlat;
-                case lfStandard: return cbs3D;
-                case lfOffice11: return cbsOffice11;
-                default: return cbsUltraFlat;
-            }
-        case qxcsDisabled: return parent_->BorderStyle();
-        default: return HotTrack() ? RaisedBorderStyle(parent_->BorderStyle()) : parent_->BorderStyle();
+    case qxcsNormal:
+        switch (LookAndFeel()->GetKind()) {
+        case lfFlat: return cbsFlat;
+        case lfStandard: return cbs3D;
+        case lfOffice11: return cbsOffice11;
+        default: return cbsUltraFlat;
+        }
+    case qxcsDisabled: return parent_->BorderStyle();
+    default: return HotTrack() ? RaisedBorderStyle(parent_->BorderStyle()) : parent_->BorderStyle();
     }
 }
 
@@ -484,17 +483,17 @@ TColor TqxContainerStyle::DefaultColor() const {
     IqxContainerStyleOwner* container = GetContainer();
     const bool windowColored = container && !container->StyleOwnerDefaultParentColor();
     switch (state_) {
-        case qxcsNormal: return windowColored ? clWindow : clBtnFace;
-        case qxcsDisabled: return windowColored ? clBtnFace : parent_->Color();
-        default: return parent_->Color();
+    case qxcsNormal: return windowColored ? clWindow : clBtnFace;
+    case qxcsDisabled: return windowColored ? clBtnFace : parent_->Color();
+    default: return parent_->Color();
     }
 }
 
 TColor TqxContainerStyle::DefaultTextColor() const {
     switch (state_) {
-        case qxcsNormal: return Font() ? Font()->Color() : clWindowText;
-        case qxcsDisabled: return clBtnShadow;
-        default: return parent_->GetTextColor();
+    case qxcsNormal: return Font() ? Font()->Color() : clWindowText;
+    case qxcsDisabled: return clBtnShadow;
+    default: return parent_->GetTextColor();
     }
 }
 

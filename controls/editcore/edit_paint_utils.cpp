@@ -34,9 +34,7 @@ TqxSolidBrushCache::TqxSolidBrushCache(Integer AMaxDepth) : maxDepth_(AMaxDepth 
     paletteNotifier_->OnSystemPaletteChanged = TNotifyEvent(this, &TqxSolidBrushCache::PaletteChanged);
 }
 
-TqxSolidBrushCache::~TqxSolidBrushCache() {
-    paletteNotifier_.reset();
-}
+TqxSolidBrushCache::~TqxSolidBrushCache() { paletteNotifier_.reset(); }
 
 HBRUSH TqxSolidBrushCache::GetBrush(TColor AColor) {
     if (systemBrushesTaken) {
@@ -196,8 +194,8 @@ void ArrowDimensions(const TSize& ASize, Integer ADirection, TSize& AResult) {
     AResult = ADirection == 2 || ADirection == 3 ? TSize{h, w} : TSize{w, h};
 }
 
-void DrawArrowGlyphs(TqxCanvas* ACanvas, Integer ASize, const TRect& R, Integer ADirection, bool ADouble,
-                     bool APressed, TColor AColor) {
+void DrawArrowGlyphs(TqxCanvas* ACanvas, Integer ASize, const TRect& R, Integer ADirection, bool ADouble, bool APressed,
+                     TColor AColor) {
     if (ASize <= 0) return;
     const Integer count = ADouble ? 2 : 1;
     const bool vertical = ADirection == 0 || ADirection == 1;
@@ -215,26 +213,26 @@ void DrawArrowGlyphs(TqxCanvas* ACanvas, Integer ASize, const TRect& R, Integer 
         for (Integer i = 0; i < ASize; ++i) {
             TRect line;
             switch (ADirection) {
-                case 0: {  // up: a point first, each row one pixel longer at both ends
-                    const Integer y = top + n * ASize + i;
-                    line = TRect(left + ASize - 1 - i, y, left + ASize + i, y + 1);
-                    break;
-                }
-                case 1: {  // down: the full width first
-                    const Integer y = top + n * ASize + i;
-                    line = TRect(left + i, y, left + boxWidth - i, y + 1);
-                    break;
-                }
-                case 2: {  // left: a point at the middle first
-                    const Integer x = left + n * ASize + i;
-                    line = TRect(x, top + ASize - 1 - i, x + 1, top + ASize + i);
-                    break;
-                }
-                default: {  // right: the full height first
-                    const Integer x = left + n * ASize + i;
-                    line = TRect(x, top + i, x + 1, top + boxHeight - i);
-                    break;
-                }
+            case 0: {  // up: a point first, each row one pixel longer at both ends
+                const Integer y = top + n * ASize + i;
+                line = TRect(left + ASize - 1 - i, y, left + ASize + i, y + 1);
+                break;
+            }
+            case 1: {  // down: the full width first
+                const Integer y = top + n * ASize + i;
+                line = TRect(left + i, y, left + boxWidth - i, y + 1);
+                break;
+            }
+            case 2: {  // left: a point at the middle first
+                const Integer x = left + n * ASize + i;
+                line = TRect(x, top + ASize - 1 - i, x + 1, top + ASize + i);
+                break;
+            }
+            default: {  // right: the full height first
+                const Integer x = left + n * ASize + i;
+                line = TRect(x, top + i, x + 1, top + boxHeight - i);
+                break;
+            }
             }
             FillDCRect(dc, line, brush);
         }
@@ -264,12 +262,13 @@ void DrawContainerShadow(TqxCanvas* ACanvas, const TRect& R) {
 }
 
 TqxCustomLookAndFeelPainterClass PainterClassForKind(bool ANativeStyle, TqxLookAndFeelKind AKind) {
-    if (ANativeStyle && ThemeClassesUsable(0)) return TqxCustomLookAndFeelPainterClass::Of<TqxWinXPLookAndFeelPainter>();
+    if (ANativeStyle && ThemeClassesUsable(0))
+        return TqxCustomLookAndFeelPainterClass::Of<TqxWinXPLookAndFeelPainter>();
     switch (AKind) {
-        case lfFlat: return TqxCustomLookAndFeelPainterClass::Of<TqxFlatLookAndFeelPainter>();
-        case lfStandard: return TqxCustomLookAndFeelPainterClass::Of<TqxStandardLookAndFeelPainter>();
-        case lfOffice11: return TqxCustomLookAndFeelPainterClass::Of<TqxOffice11LookAndFeelPainter>();
-        default: return TqxCustomLookAndFeelPainterClass::Of<TqxUltraFlatLookAndFeelPainter>();
+    case lfFlat: return TqxCustomLookAndFeelPainterClass::Of<TqxFlatLookAndFeelPainter>();
+    case lfStandard: return TqxCustomLookAndFeelPainterClass::Of<TqxStandardLookAndFeelPainter>();
+    case lfOffice11: return TqxCustomLookAndFeelPainterClass::Of<TqxOffice11LookAndFeelPainter>();
+    default: return TqxCustomLookAndFeelPainterClass::Of<TqxUltraFlatLookAndFeelPainter>();
     }
 }
 
@@ -281,7 +280,7 @@ struct TFlagPair {
     Integer Canvas;
 };
 constexpr TFlagPair kFlagPairs[] = {{0x1, qxAlignHCenter}, {0x2, qxAlignRight},  {0x10, qxAlignVCenter},
-                                    {0x20, qxAlignBottom},  {0x100, qxWordBreak}, {0x200, qxSingleLine}};
+                                    {0x20, qxAlignBottom}, {0x100, qxWordBreak}, {0x200, qxSingleLine}};
 }  // namespace
 
 Integer MapTextOutFlagsToDT(Integer AFlags) {
@@ -330,7 +329,8 @@ TColor GetEditBorderHighlightColor(bool AIsOffice11) {
 
 TColor GetEditButtonHighlightColor(bool APressed, bool AIsOffice11) {
     const TqxButtonState state = APressed ? qxbsPressed : qxbsHot;
-    if (AIsOffice11) return TqxCustomLookAndFeelPainterClass::Of<TqxOffice11LookAndFeelPainter>().ClassOps()->ButtonFaceColor(state);
+    if (AIsOffice11)
+        return TqxCustomLookAndFeelPainterClass::Of<TqxOffice11LookAndFeelPainter>().ClassOps()->ButtonFaceColor(state);
     return TqxCustomLookAndFeelPainterClass::Of<TqxUltraFlatLookAndFeelPainter>().ClassOps()->ButtonFaceColor(state);
 }
 

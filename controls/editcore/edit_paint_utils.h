@@ -92,8 +92,8 @@ void DrawPolylineInclusive(TqxCanvas* ACanvas, std::span<const TPoint> APoints, 
 // One-pixel lines on the chosen sides; each drawn side of R moves inward by one.
 void DrawRectSides(TqxCanvas* ACanvas, TRect& R, TqxBorders ASides, TColor AColor);
 // ADirection 0 up, 1 down, 2 left, 3 right.
-void DrawArrowGlyphs(TqxCanvas* ACanvas, Integer ASize, const TRect& R, Integer ADirection, bool ADouble,
-                     bool APressed, TColor AColor);
+void DrawArrowGlyphs(TqxCanvas* ACanvas, Integer ASize, const TRect& R, Integer ADirection, bool ADouble, bool APressed,
+                     TColor AColor);
 void ArrowDimensions(const TSize& ASize, Integer ADirection, TSize& AResult);
 void DrawEditEllipsisDots(TqxCanvas* ACanvas, Integer X, Integer Y, Integer ASize, TColor AColor);
 bool IsBitmapDrawable(TBitmap* ABitmap);

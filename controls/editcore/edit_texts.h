@@ -76,7 +76,8 @@ QV_RESOURCE_STRING(sqxHyperLinkPrefix, L"http://");
 // Registered editor captions: a name, a vertical bar and a description.
 QV_RESOURCE_STRING(sqxSEditRepositoryBlobItem, L"BlobEdit|Represents the BLOB editor");
 QV_RESOURCE_STRING(sqxSEditRepositoryButtonItem, L"ButtonEdit|Represents an edit control with embedded buttons");
-QV_RESOURCE_STRING(sqxSEditRepositoryCalcItem, L"CalcEdit|Represents an edit control with a dropdown calculator window");
+QV_RESOURCE_STRING(sqxSEditRepositoryCalcItem,
+                   L"CalcEdit|Represents an edit control with a dropdown calculator window");
 QV_RESOURCE_STRING(sqxSEditRepositoryCheckBoxItem,
                    L"CheckBox|Represents a check box control that allows selecting an option");
 QV_RESOURCE_STRING(sqxSEditRepositoryComboBoxItem, L"ComboBox|Represents the combo box editor");

@@ -18,8 +18,7 @@ QV_DEFINE_CLASS(TqxContainerStyle) {
     c.Property(L"HotTrack", &S::HotTrack, &S::SetHotTrack).Stored(&S::IsHotTrackStored);
     c.Property(L"LookAndFeel", &S::LookAndFeel, &S::SetLookAndFeel);
     c.Property(L"Shadow", &S::Shadow, &S::SetShadow).Stored(&S::IsShadowStored);
-    c.Property(L"StyleController", &S::StyleController, &S::SetStyleController)
-        .Stored(&S::IsStyleControllerStored);
+    c.Property(L"StyleController", &S::StyleController, &S::SetStyleController).Stored(&S::IsStyleControllerStored);
     c.Property(L"TextColor", &S::TextColor, &S::SetTextColor).Type(TypeInfoTColor()).Stored(&S::IsTextColorStored);
     c.Property(L"TextStyle", &S::TextStyle, &S::SetTextStyle).Stored(&S::IsTextStyleStored);
     c.Property(L"TransparentBorder", &S::TransparentBorder, &S::SetTransparentBorder)

@@ -58,8 +58,8 @@ void BreakTextRow(HDC DC, TqxTextRow& ARow, const WideChar*& ACursor, Integer& A
     ARow = TqxTextRow{};
     const bool breaking = !AParams.SingleLine && (AParams.WordBreak || IsJustified(AParams));
     const bool breakInsideWords = breaking && AParams.CharBreak;
-    const bool ellipsisRow = ALastRow && AParams.EndEllipsis && !AParams.WholeRowsOnly && !AParams.NoClip &&
-                             !IsJustified(AParams);
+    const bool ellipsisRow =
+        ALastRow && AParams.EndEllipsis && !AParams.WholeRowsOnly && !AParams.NoClip && !IsJustified(AParams);
     Integer lastBreak = -1;
     Integer width = 0;
     for (Integer i = 0; i < ARemaining; ++i) {
@@ -167,8 +167,8 @@ void PrepareCanvasTextLayoutParams(TCanvas* ACanvas, Integer AFlags, TqxTextLayo
     PrepareTextLayoutParams(ACanvas->Handle(), AFlags, AParams);
 }
 
-bool MakeTextRows(HDC DC, const WideChar* AText, const TRect& R, const TqxTextLayoutParams& AParams,
-                  TqxTextRows& ARows, Integer& ARowCount, Integer AMaxLineCount) {
+bool MakeTextRows(HDC DC, const WideChar* AText, const TRect& R, const TqxTextLayoutParams& AParams, TqxTextRows& ARows,
+                  Integer& ARowCount, Integer AMaxLineCount) {
     ARows.clear();
     ARowCount = 0;
     if (!AText) return true;
@@ -224,17 +224,17 @@ void PlaceTextRows(HDC DC, const TRect& R, TqxTextLayoutParams& AParams, TqxText
     }
     Integer top = R.Top;
     switch (AParams.VertAlignment) {
-        case 1: top = R.Top + (R.Height() - count * AParams.RowHeight) / 2; break;
-        case 2: top = R.Bottom - count * AParams.RowHeight + AParams.ExternalLeading; break;
-        default: break;
+    case 1: top = R.Top + (R.Height() - count * AParams.RowHeight) / 2; break;
+    case 2: top = R.Bottom - count * AParams.RowHeight + AParams.ExternalLeading; break;
+    default: break;
     }
     if (AParams.KeepTopInside && top < R.Top) top = R.Top;
     for (Integer i = 0; i < count; ++i) {
         TqxTextRow& row = ARows[i];
         switch (AParams.HorzAlignment) {
-            case qxtoAlignHCenter: row.X = R.Left + (R.Width() - row.Width) / 2; break;
-            case qxtoAlignRight: row.X = R.Right - row.Width; break;
-            default: row.X = R.Left; break;
+        case qxtoAlignHCenter: row.X = R.Left + (R.Width() - row.Width) / 2; break;
+        case qxtoAlignRight: row.X = R.Right - row.Width; break;
+        default: row.X = R.Left; break;
         }
         if (AParams.KeepLeftInside && row.X < R.Left) row.X = R.Left;
         row.Y = top;
@@ -279,7 +279,7 @@ void OutputEllipsis(HDC DC, const TqxTextRow& ARow, TRect& AClipBox, const TqxTe
     const Integer x = AClipBox.Left + ARow.Width;
     AClipBox.Left = x;
     if (x >= AClipBox.Right) return;
-        const UINT options = !AParams.NoClip && x + AParams.EllipsisWidth > AClipBox.Right ? ETO_CLIPPED : 0;
+    const UINT options = !AParams.NoClip && x + AParams.EllipsisWidth > AClipBox.Right ? ETO_CLIPPED : 0;
     ExtTextOutW(DC, x, ARow.Y, options, AClipBox.AsRect(), kEllipsis, kEllipsisLength, nullptr);
 }
 
@@ -385,8 +385,10 @@ Integer DrawTextLayout(HDC DC, const WideChar* AText, TRect& R, Integer AFlags, 
             cut = !allFit && params.EndEllipsis && params.WholeRowsOnly && !params.SingleLine;
         }
         PlaceTextRows(DC, layout, params, rows, count);
-        if (ASelStart < 0 || ASelStart >= textLength) ASelLength = 0;
-        else if (ASelStart + ASelLength > textLength) ASelLength = textLength - ASelStart;
+        if (ASelStart < 0 || ASelStart >= textLength)
+            ASelLength = 0;
+        else if (ASelStart + ASelLength > textLength)
+            ASelLength = textLength - ASelStart;
         DrawTextRows(DC, layout, params, rows, count, ASelStart, ASelLength, ASelBkColor, ASelTextColor, cut);
     }
     const Integer height = rows[count - 1].Y + params.FontHeight - layout.Top;

@@ -18,8 +18,8 @@ constexpr Integer qxtoHorzMask = 0x7;
 constexpr Integer qxtoAlignLeft = 0x0;
 constexpr Integer qxtoAlignHCenter = 0x1;
 constexpr Integer qxtoAlignRight = 0x2;
-constexpr Integer qxtoAlignJustify = 0x3;      // every row but the last and those ended by a line end
-constexpr Integer qxtoAlignJustifyAll = 0x4;   // every row
+constexpr Integer qxtoAlignJustify = 0x3;     // every row but the last and those ended by a line end
+constexpr Integer qxtoAlignJustifyAll = 0x4;  // every row
 constexpr Integer qxtoVertMask = 0x30;
 constexpr Integer qxtoAlignTop = 0x00;
 constexpr Integer qxtoAlignVCenter = 0x10;
@@ -80,8 +80,8 @@ using TqxTextRows = std::vector<TqxTextRow>;
 void PrepareTextLayoutParams(HDC DC, Integer AFlags, TqxTextLayoutParams& AParams);
 void PrepareCanvasTextLayoutParams(TCanvas* ACanvas, Integer AFlags, TqxTextLayoutParams& AParams);
 // Fills ARows; False only when AMaxLineCount stopped the layout with text left.
-bool MakeTextRows(HDC DC, const WideChar* AText, const TRect& R, const TqxTextLayoutParams& AParams,
-                  TqxTextRows& ARows, Integer& ARowCount, Integer AMaxLineCount = 0);
+bool MakeTextRows(HDC DC, const WideChar* AText, const TRect& R, const TqxTextLayoutParams& AParams, TqxTextRows& ARows,
+                  Integer& ARowCount, Integer AMaxLineCount = 0);
 bool MakeCanvasTextRows(TCanvas* ACanvas, const WideChar* AText, const TRect& R, const TqxTextLayoutParams& AParams,
                         TqxTextRows& ARows, Integer& ARowCount, Integer AMaxLineCount = 0);
 // Sets X and Y of the first ARowCount rows; may change AParams.RowHeight.

@@ -13,14 +13,14 @@ namespace {
 // everywhere, and a value read back from a stream comes in the type of its size.
 Variant Widened(const Variant& V) {
     switch (VarType(V)) {
-        case varShortInt:
-        case varByte:
-        case varWord: return Variant(static_cast<int>(V.AsInteger()));
-        case varLongWord: {
-            const Int64 value = V.AsInt64();
-            return value <= 0x7FFFFFFF ? Variant(static_cast<int>(value)) : Variant(static_cast<double>(value));
-        }
-        default: return V;
+    case varShortInt:
+    case varByte:
+    case varWord: return Variant(static_cast<int>(V.AsInteger()));
+    case varLongWord: {
+        const Int64 value = V.AsInt64();
+        return value <= 0x7FFFFFFF ? Variant(static_cast<int>(value)) : Variant(static_cast<double>(value));
+    }
+    default: return V;
     }
 }
 
@@ -76,9 +76,7 @@ bool VariantHoldsDate(const Variant& V) { return (VarType(V) & varTypeMask) == v
 
 bool VariantHoldsNumber(const Variant& V) { return VarIsNumeric(V); }
 
-bool VariantIsNullOrEmptyString(const Variant& V) {
-    return VarIsNull(V) || (VarIsStr(V) && V.AsString().empty());
-}
+bool VariantIsNullOrEmptyString(const Variant& V) { return VarIsNull(V) || (VarIsStr(V) && V.AsString().empty()); }
 
 bool VarTypeIsCurrencyOrBcd(TVarType AVarType) { return AVarType == varCurrency; }
 
@@ -125,8 +123,7 @@ void WritePlain(TStream* AStream, const T& AValue) {
 
 // A length read at APosition must fit the data left.
 void CheckLength(TStream* AStream, Int64 APosition, Int64 ALength, Int64 AUnitSize) {
-    if (ALength < 0)
-        RaiseReadError(APosition, L"negative length " + std::to_wstring(ALength));
+    if (ALength < 0) RaiseReadError(APosition, L"negative length " + std::to_wstring(ALength));
     if (ALength * AUnitSize > Remaining(AStream))
         RaiseReadError(APosition, L"length " + std::to_wstring(ALength),
                        L" runs past the end of the data (" + std::to_wstring(Remaining(AStream)) + L" bytes left)");
@@ -251,10 +248,10 @@ Integer ReadTaggedCount(TStream* AStream) {
     const Byte tag = StreamReadByte(AStream);
     Integer count = 0;
     switch (tag) {
-        case vaInt8: count = ReadPlain<ShortInt>(AStream); break;
-        case vaInt16: count = ReadPlain<SmallInt>(AStream); break;
-        case vaInt32: count = ReadPlain<Integer>(AStream); break;
-        default: RaiseReadError(position, L"value tag " + std::to_wstring(tag) + L" for an element count");
+    case vaInt8: count = ReadPlain<ShortInt>(AStream); break;
+    case vaInt16: count = ReadPlain<SmallInt>(AStream); break;
+    case vaInt32: count = ReadPlain<Integer>(AStream); break;
+    default: RaiseReadError(position, L"value tag " + std::to_wstring(tag) + L" for an element count");
     }
     // Every element takes at least its tag byte.
     CheckLength(AStream, position, count, 1);
@@ -265,33 +262,33 @@ Variant ReadVariant(TStream* AStream, int ANesting) {
     const Int64 position = AStream->Position();
     const Byte tag = StreamReadByte(AStream);
     switch (tag) {
-        case vaNull: return Null;
-        case vaNil: return Unassigned;
-        case vaFalse: return Variant(false);
-        case vaTrue: return Variant(true);
-        case vaInt8: return Variant(static_cast<signed char>(ReadPlain<ShortInt>(AStream)));
-        case vaInt16: return Variant(static_cast<short>(ReadPlain<SmallInt>(AStream)));
-        case vaInt32: return Variant(static_cast<int>(ReadPlain<Integer>(AStream)));
-        case vaExtended: return Variant(static_cast<double>(StreamReadExtended(AStream)));
-        case vaSingle: return Variant(ReadPlain<float>(AStream));
-        case vaCurrency: return Variant(StreamReadCurrency(AStream));
-        case vaDate: return Variant::FromDateTime(StreamReadDateTime(AStream));
-        case vaString: {
-            const Int64 at = AStream->Position();
-            return Variant(FromUtf8(ReadBytes(AStream, at, StreamReadByte(AStream))));
-        }
-        case vaLString: return Variant(FromUtf8(StreamReadAnsiString(AStream)));
-        case vaWString: return Variant::FromOleString(StreamReadWideString(AStream));
-        case vaList: {
-            if (ANesting >= kMaxStreamVariantNesting)
-                RaiseReadError(position,
-                               L"arrays nested deeper than " + std::to_wstring(kMaxStreamVariantNesting) + L" levels");
-            const Integer count = ReadTaggedCount(AStream);
-            Variant result = VarArrayCreate({0, count - 1}, varVariant);
-            for (Integer i = 0; i < count; ++i) result.SetElement({i}, ReadVariant(AStream, ANesting + 1));
-            return result;
-        }
-        default: RaiseReadError(position, L"unknown value tag " + std::to_wstring(tag));
+    case vaNull: return Null;
+    case vaNil: return Unassigned;
+    case vaFalse: return Variant(false);
+    case vaTrue: return Variant(true);
+    case vaInt8: return Variant(static_cast<signed char>(ReadPlain<ShortInt>(AStream)));
+    case vaInt16: return Variant(static_cast<short>(ReadPlain<SmallInt>(AStream)));
+    case vaInt32: return Variant(static_cast<int>(ReadPlain<Integer>(AStream)));
+    case vaExtended: return Variant(static_cast<double>(StreamReadExtended(AStream)));
+    case vaSingle: return Variant(ReadPlain<float>(AStream));
+    case vaCurrency: return Variant(StreamReadCurrency(AStream));
+    case vaDate: return Variant::FromDateTime(StreamReadDateTime(AStream));
+    case vaString: {
+        const Int64 at = AStream->Position();
+        return Variant(FromUtf8(ReadBytes(AStream, at, StreamReadByte(AStream))));
+    }
+    case vaLString: return Variant(FromUtf8(StreamReadAnsiString(AStream)));
+    case vaWString: return Variant::FromOleString(StreamReadWideString(AStream));
+    case vaList: {
+        if (ANesting >= kMaxStreamVariantNesting)
+            RaiseReadError(position,
+                           L"arrays nested deeper than " + std::to_wstring(kMaxStreamVariantNesting) + L" levels");
+        const Integer count = ReadTaggedCount(AStream);
+        Variant result = VarArrayCreate({0, count - 1}, varVariant);
+        for (Integer i = 0; i < count; ++i) result.SetElement({i}, ReadVariant(AStream, ANesting + 1));
+        return result;
+    }
+    default: RaiseReadError(position, L"unknown value tag " + std::to_wstring(tag));
     }
 }
 
@@ -308,35 +305,35 @@ void StreamWriteVariant(TStream* AStream, const Variant& AValue) {
         return;
     }
     switch (VarType(AValue) & varTypeMask) {
-        case varEmpty: WriteTag(AStream, vaNil); return;
-        case varNull: WriteTag(AStream, vaNull); return;
-        case varSmallint:
-        case varInteger:
-        case varShortInt:
-        case varByte: WriteTaggedInteger(AStream, AValue.AsInteger()); return;
-        case varSingle:
-            WriteTag(AStream, vaSingle);
-            WritePlain(AStream, static_cast<float>(AValue.AsDouble()));
-            return;
-        case varDouble:
-            WriteTag(AStream, vaExtended);
-            StreamWriteExtended(AStream, AValue.AsDouble());
-            return;
-        case varCurrency:
-            WriteTag(AStream, vaCurrency);
-            StreamWriteCurrency(AStream, AValue.AsCurrency());
-            return;
-        case varDate:
-            WriteTag(AStream, vaDate);
-            StreamWriteDateTime(AStream, AValue.AsDateTime());
-            return;
-        case varOleStr:
-            WriteTag(AStream, vaWString);
-            StreamWriteWideString(AStream, AValue.AsString());
-            return;
-        case varBoolean: WriteTag(AStream, AValue.AsBoolean() ? vaTrue : vaFalse); return;
-        case varString: WriteTaggedString(AStream, AValue.AsString()); return;
-        default: break;
+    case varEmpty: WriteTag(AStream, vaNil); return;
+    case varNull: WriteTag(AStream, vaNull); return;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte: WriteTaggedInteger(AStream, AValue.AsInteger()); return;
+    case varSingle:
+        WriteTag(AStream, vaSingle);
+        WritePlain(AStream, static_cast<float>(AValue.AsDouble()));
+        return;
+    case varDouble:
+        WriteTag(AStream, vaExtended);
+        StreamWriteExtended(AStream, AValue.AsDouble());
+        return;
+    case varCurrency:
+        WriteTag(AStream, vaCurrency);
+        StreamWriteCurrency(AStream, AValue.AsCurrency());
+        return;
+    case varDate:
+        WriteTag(AStream, vaDate);
+        StreamWriteDateTime(AStream, AValue.AsDateTime());
+        return;
+    case varOleStr:
+        WriteTag(AStream, vaWString);
+        StreamWriteWideString(AStream, AValue.AsString());
+        return;
+    case varBoolean: WriteTag(AStream, AValue.AsBoolean() ? vaTrue : vaFalse); return;
+    case varString: WriteTaggedString(AStream, AValue.AsString()); return;
+    default: break;
     }
     String text;
     try {

@@ -22,7 +22,9 @@ TEST_F(StyleFixture, DefaultsFollowStateAndLookAndFeel) {
     const struct {
         TqxLookAndFeelKind kind;
         TqxContainerBorderStyle normal, hot;
-    } kinds[] = {{lfFlat, cbsFlat, cbs3D}, {lfStandard, cbs3D, cbs3D}, {lfUltraFlat, cbsUltraFlat, cbsUltraFlat},
+    } kinds[] = {{lfFlat, cbsFlat, cbs3D},
+                 {lfStandard, cbs3D, cbs3D},
+                 {lfUltraFlat, cbsUltraFlat, cbsUltraFlat},
                  {lfOffice11, cbsOffice11, cbsOffice11}};
     for (const auto& k : kinds) {
         Normal()->LookAndFeel()->SetKind(k.kind);

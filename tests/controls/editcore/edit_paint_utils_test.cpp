@@ -160,7 +160,8 @@ TEST(EditColours, HighlightColoursByLook) {
     EXPECT_EQ(GetEditBorderHighlightColor(false), clHighlight);
     EXPECT_EQ(GetEditButtonHighlightColor(true, false),
               PainterClassForKind(false, lfUltraFlat).ClassOps()->ButtonFaceColor(qxbsPressed));
-    EXPECT_EQ(PainterClassForKind(false, lfStandard), TqxCustomLookAndFeelPainterClass::Of<TqxStandardLookAndFeelPainter>());
+    EXPECT_EQ(PainterClassForKind(false, lfStandard),
+              TqxCustomLookAndFeelPainterClass::Of<TqxStandardLookAndFeelPainter>());
     const TColor hot = HotLightColor();
     EXPECT_TRUE(hot == TColor(0xFF0000) || hot == SystemColor(COLOR_HOTLIGHT));
 }

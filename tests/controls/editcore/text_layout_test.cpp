@@ -91,14 +91,12 @@ TEST_F(LayoutFixture, LongWordsStayWholeUnlessBreakingInsideWords) {
     const String word = L"abcdefghijklmnop";
     const Integer width = Width(L"abcde");
     if (GetSystemMetrics(SM_DBCSENABLED)) GTEST_SKIP() << "a Far East locale always breaks inside words";
-    EXPECT_EQ(RowTexts(word + L" x", TRect(0, 0, width, 120), qxtoWordBreak),
-              (std::vector<String>{word + L" ", L"x"}));
+    EXPECT_EQ(RowTexts(word + L" x", TRect(0, 0, width, 120), qxtoWordBreak), (std::vector<String>{word + L" ", L"x"}));
     const auto broken = RowTexts(word, TRect(0, 0, width, 120), qxtoWordBreak | qxtoCharBreak);
     ASSERT_GT(broken.size(), 2u);
     EXPECT_EQ(broken[0], L"abcde");
     // A character wider than the rectangle still makes a row of one character.
-    EXPECT_EQ(RowTexts(L"WW", TRect(0, 0, 2, 120), qxtoWordBreak | qxtoCharBreak),
-              (std::vector<String>{L"W", L"W"}));
+    EXPECT_EQ(RowTexts(L"WW", TRect(0, 0, 2, 120), qxtoWordBreak | qxtoCharBreak), (std::vector<String>{L"W", L"W"}));
 }
 
 TEST_F(LayoutFixture, DistributedRowsWidenTheFirstGaps) {
@@ -164,10 +162,10 @@ TEST_F(LayoutFixture, MaxLineCountWithWholeRowsCutsWithAnEllipsis) {
     const String text = L"one two three four five six seven eight nine ten";
     const Integer width = Width(L"one two three");
     TRect r(0, 0, width, 118);
-    const Integer rows = DrawTextLayout(DC(), text.c_str(), r,
-                                        qxtoWordBreak | qxtoEndEllipsis | qxtoWholeRowsOnly | qxtoAlignVCenter |
-                                            qxtoCalcRowCount,
-                                        0, 0, kSelBack, kSelText, 2);
+    const Integer rows =
+        DrawTextLayout(DC(), text.c_str(), r,
+                       qxtoWordBreak | qxtoEndEllipsis | qxtoWholeRowsOnly | qxtoAlignVCenter | qxtoCalcRowCount, 0, 0,
+                       kSelBack, kSelText, 2);
     EXPECT_EQ(rows, 2);
     // Two rows drawn, centred in the height.
     TqxTextLayoutParams params;
