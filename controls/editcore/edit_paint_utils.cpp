@@ -1,0 +1,364 @@
+#include "controls/editcore/edit_paint_utils.h"
+
+#include <algorithm>
+
+#include "controls/foundation/native_painter.h"
+#include "controls/foundation/office11_colors.h"
+#include "controls/foundation/office11_painter.h"
+#include "framework/rtl/units.h"
+#include "framework/vcl/bitmap.h"
+
+namespace {
+
+constexpr int kSystemBrushCount = 31;
+HBRUSH systemBrushes[kSystemBrushCount] = {};
+bool systemBrushesTaken = false;
+std::unique_ptr<TqxSolidBrushCache> sharedCache;
+bool hotLightIsSystemColor = false;
+
+// The index of a system colour the platform has a brush for, or -1.
+int SystemBrushIndex(TColor AColor) {
+    const Cardinal value = static_cast<Cardinal>(AColor);
+    if ((value & 0xFF000000u) != 0x80000000u) return -1;
+    const Cardinal index = value & 0xFFu;
+    return index < kSystemBrushCount && (value & 0x00FFFF00u) == 0 ? static_cast<int>(index) : -1;
+}
+
+}  // namespace
+
+// TqxSolidBrushCache -------------------------------------------------------------
+
+TqxSolidBrushCache::TqxSolidBrushCache(Integer AMaxDepth) : maxDepth_(AMaxDepth > 0 ? AMaxDepth : 128) {
+    entries_.reserve(maxDepth_);
+    paletteNotifier_ = std::make_unique<TqxSystemPaletteChangedNotifier>(true);
+    paletteNotifier_->OnSystemPaletteChanged = TNotifyEvent(this, &TqxSolidBrushCache::PaletteChanged);
+}
+
+TqxSolidBrushCache::~TqxSolidBrushCache() { paletteNotifier_.reset(); }
+
+HBRUSH TqxSolidBrushCache::GetBrush(TColor AColor) {
+    if (systemBrushesTaken) {
+        const int index = SystemBrushIndex(AColor);
+        if (index >= 0 && systemBrushes[index]) return systemBrushes[index];
+    }
+    const Cardinal key = static_cast<Cardinal>(AColor);
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const TEntry& e, Cardinal k) { return static_cast<Cardinal>(e.Color) < k; });
+    if (at != entries_.end() && static_cast<Cardinal>(at->Color) == key) {
+        ++at->UseCount;
+        return at->Brush.Get();
+    }
+    size_t position = static_cast<size_t>(at - entries_.begin());
+    if (static_cast<Integer>(entries_.size()) >= maxDepth_) {
+        // The least used entry that no selection holds gives way (the lowest colour among equals).
+        auto victim = entries_.end();
+        for (auto e = entries_.begin(); e != entries_.end(); ++e)
+            if (e->PinCount == 0 && (victim == entries_.end() || e->UseCount < victim->UseCount)) victim = e;
+        if (victim != entries_.end()) {
+            const size_t victimIndex = static_cast<size_t>(victim - entries_.begin());
+            entries_.erase(victim);
+            if (position > victimIndex) --position;
+        }
+    }
+    TEntry entry{AColor, TGdiObject<HBRUSH>(CreateSolidBrush(ColorToRGB(AColor)))};
+    const HBRUSH brush = entry.Brush.Get();
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(position), std::move(entry));
+    return brush;
+}
+
+void TqxSolidBrushCache::Clear() {
+    for (TEntry& entry : entries_)
+        if (entry.PinCount > 0) retired_.emplace_back(std::move(entry.Brush), entry.PinCount);
+    entries_.clear();
+}
+
+void TqxSolidBrushCache::Pin(HBRUSH ABrush) {
+    for (TEntry& entry : entries_)
+        if (entry.Brush.Get() == ABrush) {
+            ++entry.PinCount;
+            return;
+        }
+}
+
+void TqxSolidBrushCache::Unpin(HBRUSH ABrush) {
+    for (TEntry& entry : entries_)
+        if (entry.Brush.Get() == ABrush) {
+            if (entry.PinCount > 0) --entry.PinCount;
+            return;
+        }
+    for (auto retired = retired_.begin(); retired != retired_.end(); ++retired)
+        if (retired->first.Get() == ABrush) {
+            if (--retired->second <= 0) retired_.erase(retired);
+            return;
+        }
+}
+
+TqxSolidBrushCache::TSelection::TSelection(TqxSolidBrushCache& ACache, HDC DC, TColor AColor)
+    : cache_(ACache), dc_(DC), brush_(ACache.GetBrush(AColor)) {
+    cache_.Pin(brush_);
+    old_ = SelectObject(dc_, brush_);
+}
+
+TqxSolidBrushCache::TSelection::~TSelection() {
+    if (old_) SelectObject(dc_, old_);
+    cache_.Unpin(brush_);
+}
+
+TqxSolidBrushCache* SolidBrushCache() { return sharedCache.get(); }
+
+HBRUSH GetSolidBrush(TColor AColor) {
+    if (sharedCache) return sharedCache->GetBrush(AColor);
+    const int index = SystemBrushIndex(AColor);
+    return index >= 0 ? GetSysColorBrush(index) : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+}
+
+HBRUSH GetCanvasSolidBrush(TqxCanvas*, TColor AColor) { return GetSolidBrush(AColor); }
+
+// Fills and lines ------------------------------------------------------------------
+
+void FillRectSolid(TqxCanvas* ACanvas, const TRect& R, TColor AColor) {
+    FillDCRect(ACanvas->GetHandle(), R, GetSolidBrush(AColor));
+}
+
+void FillDCRect(HDC DC, const TRect& R, HBRUSH ABrush) { FillRect(DC, R.AsRect(), ABrush); }
+
+void FillRectAround(TqxCanvas* ACanvas, const TRect& R, const TRect& AInner, HBRUSH ABrush) {
+    if (R.IsEmpty() || R == AInner) return;
+    const HDC dc = ACanvas->GetHandle();
+    if (AInner.IsEmpty()) {
+        FillDCRect(dc, R, ABrush);
+        return;
+    }
+    FillDCRect(dc, TRect(R.Left, R.Top, AInner.Left, R.Bottom), ABrush);
+    FillDCRect(dc, TRect(AInner.Left, R.Top, AInner.Right, AInner.Top), ABrush);
+    FillDCRect(dc, TRect(AInner.Right, R.Top, R.Right, R.Bottom), ABrush);
+    FillDCRect(dc, TRect(AInner.Left, AInner.Bottom, AInner.Right, R.Bottom), ABrush);
+}
+
+void DrawPolylineInclusive(TqxCanvas* ACanvas, std::span<const TPoint> APoints, Integer ALastIndex, TColor AColor,
+                           bool AUseBrush) {
+    if (ALastIndex < 0 || ALastIndex >= static_cast<Integer>(APoints.size())) return;
+    const std::span<const TPoint> points = APoints.first(static_cast<size_t>(ALastIndex) + 1);
+    const TPoint last = points.back();
+    if (AUseBrush) {
+        const HDC dc = ACanvas->GetHandle();
+        const HBRUSH brush = GetSolidBrush(AColor);
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const TPoint a = points[i];
+            const TPoint b = points[i + 1];
+            TRect r;
+            if (a.Y == b.Y)
+                r = a.X <= b.X ? TRect(a.X, a.Y, b.X, a.Y + 1) : TRect(b.X + 1, a.Y, a.X + 1, a.Y + 1);
+            else
+                r = a.Y <= b.Y ? TRect(a.X, a.Y, a.X + 1, b.Y) : TRect(a.X, b.Y + 1, a.X + 1, a.Y + 1);
+            FillDCRect(dc, r, brush);
+        }
+        FillDCRect(dc, TRect(last.X, last.Y, last.X + 1, last.Y + 1), brush);
+        return;
+    }
+    ACanvas->GetPen()->SetColor(AColor);
+    ACanvas->Polyline(points);
+    ACanvas->SetPixel(last.X, last.Y, AColor);
+}
+
+void DrawRectSides(TqxCanvas* ACanvas, TRect& R, TqxBorders ASides, TColor AColor) {
+    const Integer x2 = R.Right - 1;
+    const Integer y2 = R.Bottom - 1;
+    auto line = [&](TPoint a, TPoint b) {
+        const TPoint points[] = {a, b};
+        DrawPolylineInclusive(ACanvas, points, 1, AColor);
+    };
+    if (ASides.Contains(bLeft)) {
+        line(TPoint(R.Left, R.Top), TPoint(R.Left, y2));
+        ++R.Left;
+    }
+    if (ASides.Contains(bRight)) {
+        line(TPoint(x2, R.Top), TPoint(x2, y2));
+        --R.Right;
+    }
+    if (ASides.Contains(bTop)) {
+        line(TPoint(R.Left, R.Top), TPoint(x2, R.Top));
+        ++R.Top;
+    }
+    if (ASides.Contains(bBottom)) {
+        line(TPoint(R.Left, y2), TPoint(x2, y2));
+        --R.Bottom;
+    }
+}
+
+void ArrowDimensions(const TSize& ASize, Integer ADirection, TSize& AResult) {
+    const Integer m = std::min(ASize.cx, ASize.cy);
+    Integer w = (m - 1) / 2;
+    if (w % 2 == 0) ++w;
+    const Integer h = w / 2 + 1;
+    AResult = ADirection == 2 || ADirection == 3 ? TSize{h, w} : TSize{w, h};
+}
+
+void DrawArrowGlyphs(TqxCanvas* ACanvas, Integer ASize, const TRect& R, Integer ADirection, bool ADouble, bool APressed,
+                     TColor AColor) {
+    if (ASize <= 0) return;
+    const Integer count = ADouble ? 2 : 1;
+    const bool vertical = ADirection == 0 || ADirection == 1;
+    const Integer boxWidth = vertical ? 2 * ASize - 1 : count * ASize;
+    const Integer boxHeight = vertical ? count * ASize : 2 * ASize - 1;
+    Integer left = R.Left + (R.Width() - boxWidth) / 2;
+    Integer top = R.Top + (R.Height() - boxHeight) / 2;
+    if (APressed) {
+        ++left;
+        ++top;
+    }
+    const HDC dc = ACanvas->GetHandle();
+    const HBRUSH brush = GetSolidBrush(AColor);
+    for (Integer n = 0; n < count; ++n) {
+        for (Integer i = 0; i < ASize; ++i) {
+            TRect line;
+            switch (ADirection) {
+            case 0: {  // up: a point first, each row one pixel longer at both ends
+                const Integer y = top + n * ASize + i;
+                line = TRect(left + ASize - 1 - i, y, left + ASize + i, y + 1);
+                break;
+            }
+            case 1: {  // down: the full width first
+                const Integer y = top + n * ASize + i;
+                line = TRect(left + i, y, left + boxWidth - i, y + 1);
+                break;
+            }
+            case 2: {  // left: a point at the middle first
+                const Integer x = left + n * ASize + i;
+                line = TRect(x, top + ASize - 1 - i, x + 1, top + ASize + i);
+                break;
+            }
+            default: {  // right: the full height first
+                const Integer x = left + n * ASize + i;
+                line = TRect(x, top + i, x + 1, top + boxHeight - i);
+                break;
+            }
+            }
+            FillDCRect(dc, line, brush);
+        }
+    }
+}
+
+void DrawEditEllipsisDots(TqxCanvas* ACanvas, Integer X, Integer Y, Integer ASize, TColor AColor) {
+    const HDC dc = ACanvas->GetHandle();
+    const HBRUSH brush = GetSolidBrush(AColor);
+    for (Integer i = 0; i < 3; ++i) {
+        const Integer x = X + i * (ASize + 2);
+        FillDCRect(dc, TRect(x, Y, x + ASize, Y + ASize), brush);
+    }
+}
+
+bool IsBitmapDrawable(TBitmap* ABitmap) {
+    return ABitmap && !ABitmap->Empty() && ABitmap->Width() >= 1 && ABitmap->Height() >= 1;
+}
+
+void DrawContainerShadow(TqxCanvas* ACanvas, const TRect& R) {
+    const TRect bottom(R.Left + 3, R.Bottom, R.Right, R.Bottom + 3);
+    const TRect right(R.Right, R.Top + 3, R.Right + 3, R.Bottom + 3);
+    FillRectSolid(ACanvas, bottom, clBtnShadow);
+    ACanvas->ExcludeClipRect(bottom);
+    FillRectSolid(ACanvas, right, clBtnShadow);
+    ACanvas->ExcludeClipRect(right);
+}
+
+TqxCustomLookAndFeelPainterClass PainterClassForKind(bool ANativeStyle, TqxLookAndFeelKind AKind) {
+    if (ANativeStyle && ThemeClassesUsable(0))
+        return TqxCustomLookAndFeelPainterClass::Of<TqxWinXPLookAndFeelPainter>();
+    switch (AKind) {
+    case lfFlat: return TqxCustomLookAndFeelPainterClass::Of<TqxFlatLookAndFeelPainter>();
+    case lfStandard: return TqxCustomLookAndFeelPainterClass::Of<TqxStandardLookAndFeelPainter>();
+    case lfOffice11: return TqxCustomLookAndFeelPainterClass::Of<TqxOffice11LookAndFeelPainter>();
+    default: return TqxCustomLookAndFeelPainterClass::Of<TqxUltraFlatLookAndFeelPainter>();
+    }
+}
+
+// Text flags, prefixes, fonts, colours -----------------------------------------
+
+namespace {
+struct TFlagPair {
+    Integer TextOut;
+    Integer Canvas;
+};
+constexpr TFlagPair kFlagPairs[] = {{0x1, qxAlignHCenter}, {0x2, qxAlignRight},  {0x10, qxAlignVCenter},
+                                    {0x20, qxAlignBottom}, {0x100, qxWordBreak}, {0x200, qxSingleLine}};
+}  // namespace
+
+Integer MapTextOutFlagsToDT(Integer AFlags) {
+    Integer result = 0;
+    for (const TFlagPair& pair : kFlagPairs)
+        if (AFlags & pair.TextOut) result |= pair.Canvas;
+    return result;
+}
+
+Integer MapDTFlagsToTextOut(Integer AFlags) {
+    Integer result = 0;
+    for (const TFlagPair& pair : kFlagPairs)
+        if (AFlags & pair.Canvas) result |= pair.TextOut;
+    return result;
+}
+
+void StripHotKeyPrefixes(const String& S, String& AResult) {
+    AResult.clear();
+    for (size_t i = 0; i < S.size(); ++i) {
+        if (S[i] != L'&') {
+            AResult += S[i];
+            continue;
+        }
+        if (i + 1 == S.size()) {
+            AResult += L'_';
+            break;
+        }
+        AResult += S[++i];
+    }
+}
+
+void SetCanvasLogFont(TqxCanvas* ACanvas, const LOGFONTW& ALogFont) {
+    ACanvas->GetFont()->SetHandle(CreateFontIndirectW(&ALogFont));
+}
+
+void GetCanvasLogFont(TqxCanvas* ACanvas, LOGFONTW& ALogFont) {
+    ALogFont = LOGFONTW{};
+    GetObjectW(ACanvas->GetFont()->Handle(), sizeof(ALogFont), &ALogFont);
+}
+
+TColor HotLightColor() { return hotLightIsSystemColor ? SystemColor(COLOR_HOTLIGHT) : TColor(0xFF0000); }
+
+TColor GetEditBorderHighlightColor(bool AIsOffice11) {
+    return AIsOffice11 ? Office11SelectedFrameColor() : clHighlight;
+}
+
+TColor GetEditButtonHighlightColor(bool APressed, bool AIsOffice11) {
+    const TqxButtonState state = APressed ? qxbsPressed : qxbsHot;
+    if (AIsOffice11)
+        return TqxCustomLookAndFeelPainterClass::Of<TqxOffice11LookAndFeelPainter>().ClassOps()->ButtonFaceColor(state);
+    return TqxCustomLookAndFeelPainterClass::Of<TqxUltraFlatLookAndFeelPainter>().ClassOps()->ButtonFaceColor(state);
+}
+
+// Start-up and shut-down ------------------------------------------------------------
+
+namespace {
+
+void StartEditPainting() {
+    for (int i = 0; i < kSystemBrushCount; ++i) systemBrushes[i] = GetSysColorBrush(i);
+    systemBrushesTaken = true;
+    sharedCache = std::make_unique<TqxSolidBrushCache>(128);
+    // The hot-tracking colour exists on Windows 98/ME and 2000/XP; elsewhere plain blue.
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    GetVersionExW(&version);
+#pragma GCC diagnostic pop
+    hotLightIsSystemColor = (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && version.dwMinorVersion > 0) ||
+                            (version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 5);
+}
+
+void StopEditPainting() {
+    sharedCache.reset();
+    for (HBRUSH& brush : systemBrushes) brush = nullptr;
+    systemBrushesTaken = false;
+}
+
+}  // namespace
+
+QV_UNIT(kUnitEditCore + 1, EditCorePainting, StartEditPainting, StopEditPainting);

@@ -1,0 +1,116 @@
+// Drawing services the editors share: the process-wide cache of solid brushes,
+// solid fills and one-pixel lines, arrows and ellipsis dots, the conversion
+// between the editors' text-output flags and the canvas text flags, hot-key
+// prefixes, logical fonts and a few colours.
+#pragma once
+
+#include "framework/rtl/win32.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "controls/foundation/canvas.h"
+#include "controls/foundation/look_and_feel.h"
+#include "framework/vcl/gdi_handles.h"
+
+// Solid brushes by colour. System colours answer with the platform's system
+// brushes; other colours are kept sorted and found by bisection, at most
+// AMaxDepth of them, the least used one giving way to a new colour. A brush that
+// is selected into a device context through SelectBrush stays alive (and in the
+// cache) until that selection ends, whatever evicts or clears it meanwhile.
+class TqxSolidBrushCache : public TObject {
+    QV_CLASS(TqxSolidBrushCache, TObject)
+public:
+    explicit TqxSolidBrushCache(Integer AMaxDepth = 128);
+    ~TqxSolidBrushCache() override;
+
+    // The cache's brush: callers never delete it, and select it into a device
+    // context only through SelectBrush.
+    HBRUSH GetBrush(TColor AColor);
+    // Deletes every cached brush that is not selected; selected ones go when
+    // their selection ends.
+    void Clear();
+    Integer Depth() const { return static_cast<Integer>(entries_.size()); }
+    Integer MaxDepth() const { return maxDepth_; }
+
+    // Selects the colour's brush into DC for the selection's life.
+    class TSelection {
+    public:
+        TSelection(TqxSolidBrushCache& ACache, HDC DC, TColor AColor);
+        ~TSelection();
+        TSelection(const TSelection&) = delete;
+        TSelection& operator=(const TSelection&) = delete;
+        HBRUSH Brush() const { return brush_; }
+
+    private:
+        TqxSolidBrushCache& cache_;
+        HDC dc_;
+        HBRUSH brush_;
+        HGDIOBJ old_ = nullptr;
+    };
+    [[nodiscard]] std::unique_ptr<TSelection> SelectBrush(HDC DC, TColor AColor) {
+        return std::make_unique<TSelection>(*this, DC, AColor);
+    }
+
+protected:
+    virtual void SystemPaletteChanged() { Clear(); }
+
+private:
+    struct TEntry {
+        TColor Color;
+        TGdiObject<HBRUSH> Brush;
+        Cardinal UseCount = 0;
+        Integer PinCount = 0;  // selections that hold the brush
+    };
+    void PaletteChanged(TObject*) { SystemPaletteChanged(); }
+    void Pin(HBRUSH ABrush);
+    void Unpin(HBRUSH ABrush);
+
+    std::vector<TEntry> entries_;
+    // Brushes cleared while selected, deleted when their last selection ends.
+    std::vector<std::pair<TGdiObject<HBRUSH>, Integer>> retired_;
+    Integer maxDepth_;
+    std::unique_ptr<TqxSystemPaletteChangedNotifier> paletteNotifier_;
+};
+
+// The shared cache (depth 128), alive between start-up and shut-down.
+TqxSolidBrushCache* SolidBrushCache();
+HBRUSH GetSolidBrush(TColor AColor);
+HBRUSH GetCanvasSolidBrush(TqxCanvas* ACanvas, TColor AColor);
+
+// Fills with the cached brush; the canvas brush is left alone.
+void FillRectSolid(TqxCanvas* ACanvas, const TRect& R, TColor AColor);
+void FillDCRect(HDC DC, const TRect& R, HBRUSH ABrush);
+// Fills the part of R outside AInner.
+void FillRectAround(TqxCanvas* ACanvas, const TRect& R, const TRect& AInner, HBRUSH ABrush);
+
+// A polyline through APoints[0..ALastIndex] including its end point; with
+// AUseBrush (axis-parallel segments only) drawn as one-pixel fills.
+void DrawPolylineInclusive(TqxCanvas* ACanvas, std::span<const TPoint> APoints, Integer ALastIndex, TColor AColor,
+                           bool AUseBrush = false);
+// One-pixel lines on the chosen sides; each drawn side of R moves inward by one.
+void DrawRectSides(TqxCanvas* ACanvas, TRect& R, TqxBorders ASides, TColor AColor);
+// ADirection 0 up, 1 down, 2 left, 3 right.
+void DrawArrowGlyphs(TqxCanvas* ACanvas, Integer ASize, const TRect& R, Integer ADirection, bool ADouble, bool APressed,
+                     TColor AColor);
+void ArrowDimensions(const TSize& ASize, Integer ADirection, TSize& AResult);
+void DrawEditEllipsisDots(TqxCanvas* ACanvas, Integer X, Integer Y, Integer ASize, TColor AColor);
+bool IsBitmapDrawable(TBitmap* ABitmap);
+
+// 3-pixel clBtnShadow strips along the right and bottom of R, left out of the clip afterwards.
+void DrawContainerShadow(TqxCanvas* ACanvas, const TRect& R);
+
+// The painter class for editor parts.
+TqxCustomLookAndFeelPainterClass PainterClassForKind(bool ANativeStyle, TqxLookAndFeelKind AKind);
+
+Integer MapTextOutFlagsToDT(Integer AFlags);
+Integer MapDTFlagsToTextOut(Integer AFlags);
+// The text without "&" prefixes; "&&" gives "&", a trailing "&" gives "_".
+void StripHotKeyPrefixes(const String& S, String& AResult);
+void SetCanvasLogFont(TqxCanvas* ACanvas, const LOGFONTW& ALogFont);
+void GetCanvasLogFont(TqxCanvas* ACanvas, LOGFONTW& ALogFont);
+
+TColor HotLightColor();
+TColor GetEditBorderHighlightColor(bool AIsOffice11);
+TColor GetEditButtonHighlightColor(bool APressed, bool AIsOffice11);
