@@ -30,6 +30,7 @@ begin
   e.Text := 'typed';
   Print(e.Text);                   // expect: typed
   Print(b.Owner = f);              // expect: True
+  Print(f.Owner);                  // expect: 0
   Print(TForm(b.Parent).Caption);  // expect: Script form
   b.OnClick := 'ButtonClick';
   f.Show;
