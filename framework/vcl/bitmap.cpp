@@ -116,8 +116,11 @@ void TBitmap::Rebuild(TPixelFormat format, Integer width, Integer height) {
             BitBlt(to, 0, 0, std::min(width, width_), std::min(height, height_), from, 0, 0, SRCCOPY);
         }
     }
-    width_ = bitmap ? width : 0;
-    height_ = bitmap ? height : 0;
+    // A size with a zero side has no picture but keeps both sides, so that
+    // setting Width and then Height of an empty bitmap gives that size.
+    const bool keepSize = bitmap || width == 0 || height == 0;
+    width_ = keepSize ? width : 0;
+    height_ = keepSize ? height : 0;
     handle_ = std::move(bitmap);
     bits_ = bits;
     pixelFormat_ = format;

@@ -4,12 +4,17 @@
 #include <optional>
 #include <vector>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/graphic.h"
 
-QV_DEFINE_CLASS(TCanvas) {}
+QV_DEFINE_CLASS(TCanvas) {
+    c.Property(L"Brush", &TCanvas::Brush, &TCanvas::SetBrush);
+    c.Property(L"Font", &TCanvas::Font, &TCanvas::SetFont);
+    c.Property(L"Pen", &TCanvas::Pen, &TCanvas::SetPen);
+}
 
 // Selects the tools an operation needs. On an own or scoped context they stay
 // selected; on a borrowed one everything changed is put back on leaving, also

@@ -6,6 +6,7 @@
 #include "framework/rtl/properties.h"
 #include "framework/rtl/strings.h"
 #include "script/core/declarations.h"
+#include "script/core/object_handles.h"
 #include "script/core/run_guard.h"
 #include "script/core/script_messages.h"
 #include "script/core/type_rules.h"
@@ -37,7 +38,7 @@ Variant ReadPublished(TObject* instance, const TPropInfo* prop) {
         case tkInteger:
         case tkEnumeration:
         case tkSet: return static_cast<Integer>(GetOrdProp(instance, prop));
-        case tkClass: return ObjectToVariant(GetObjectProp(instance, prop));
+        case tkClass: return ObjectToVariant(GetObjectProp(instance, prop), instance);
         default: return Null;
     }
 }
@@ -179,8 +180,30 @@ void TscEventHelper::SetValue(const Variant& value) {
     auto* proc = CallingScript ? dynamic_cast<TscProcVariable*>(CallingScript->Find(text)) : nullptr;
     if (!proc) throw EscRuntimeError(SEventError);
     std::unique_ptr<TscCustomEvent> bridge(BridgeClass.Create(instance, proc));
+    bridge->PropName = prop->Name;
     SetMethodProp(instance, prop, bridge->GetMethod());
     CallingScript->Add(String(), bridge.release());
+}
+
+TscCustomEvent::TscCustomEvent(TObject* eventObject, TscProcVariable* handlerProc)
+    : EventObject(eventObject), HandlerProc(handlerProc), eventHandle_(ObjectToVariant(eventObject)) {}
+
+TscCustomEvent::~TscCustomEvent() {
+    // The host object may outlive the script that owns this bridge: take the
+    // handler out of its event while it still names this bridge. A host object
+    // already freed has lost its handle, and is left alone.
+    if (PropName.empty()) return;
+    TObject* instance = nullptr;
+    try {
+        instance = VariantToObject(eventHandle_);
+    } catch (const EscRuntimeError&) {
+        return;
+    }
+    if (instance != EventObject) return;
+    const TPropInfo* prop = GetPropInfo(instance, PropName);
+    if (prop && prop->Kind() == tkMethod && GetMethodProp(instance, prop).Data == this) {
+        SetMethodProp(instance, prop, TMethod());
+    }
 }
 
 void TscCustomEvent::CallHandler(const std::vector<TscArg>& args) {

@@ -118,8 +118,9 @@ public:
 class TscCustomEvent : public TObject {
     QV_CLASS(TscCustomEvent, TObject)
 public:
-    TscCustomEvent(TObject* eventObject, TscProcVariable* handlerProc)
-        : EventObject(eventObject), HandlerProc(handlerProc) {}
+    TscCustomEvent(TObject* eventObject, TscProcVariable* handlerProc);
+    // Clears the host event when it still calls this bridge.
+    ~TscCustomEvent() override;
     // The handler method with this bridge as its object.
     virtual TMethod GetMethod() = 0;
 
@@ -129,6 +130,10 @@ public:
 
     TObject* EventObject;
     TscProcVariable* HandlerProc;
+    String PropName;  // the event property the bridge was stored into
+
+private:
+    Variant eventHandle_;  // tells whether EventObject still lives
 };
 
 // The published properties of a class, inherited first, in declaration order.

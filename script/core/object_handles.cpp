@@ -1,8 +1,10 @@
 #include "script/core/object_handles.h"
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/rtl/component.h"
 #include "script/core/run_guard.h"
@@ -21,12 +23,15 @@ protected:
 struct Entry {
     const TObject* object;  // nullptr for a class reference
     TClass cls;             // the class of a class reference
+    bool scriptCreated = false;
 };
 
 struct HandleTable {
     std::mutex lock;
     std::unordered_map<Integer, Entry> live;
     std::unordered_map<const void*, Integer> byAddress;  // objects and classes
+    // Objects reached through an object, whose handles end with its handle.
+    std::unordered_map<const void*, std::vector<const TObject*>> dependents;
     Integer next = 1;                                    // handles below it were given out
 
     Integer Enter(const void* address, Entry entry) {
@@ -134,12 +139,69 @@ TClass VariantToClass(const Variant& value) {
     return found->second.cls;
 }
 
+Variant ObjectToVariant(const TObject* object, const TObject* source) {
+    const Variant handle = ObjectToVariant(object);
+    if (!object || !source || object == source || dynamic_cast<const TComponent*>(object)) return handle;
+    HandleTable& table = Table();
+    std::lock_guard<std::mutex> hold(table.lock);
+    std::vector<const TObject*>& list = table.dependents[source];
+    if (std::find(list.begin(), list.end(), object) == list.end()) list.push_back(object);
+    return handle;
+}
+
+namespace {
+
+// Ends the handles of what `pending` holds and, along the dependents, of what
+// was reached through them. The table is locked.
+void ReleaseAll(HandleTable& table, std::vector<const void*> pending) {
+    while (!pending.empty()) {
+        const void* address = pending.back();
+        pending.pop_back();
+        const auto found = table.byAddress.find(address);
+        if (found != table.byAddress.end()) {
+            table.live.erase(found->second);
+            table.byAddress.erase(found);
+        }
+        const auto reached = table.dependents.find(address);
+        if (reached == table.dependents.end()) continue;
+        for (const TObject* dependent : reached->second) pending.push_back(dependent);
+        table.dependents.erase(reached);
+    }
+}
+
+}  // namespace
+
 void ReleaseObjectHandle(const TObject* object) {
     if (!object) return;
     HandleTable& table = Table();
     std::lock_guard<std::mutex> hold(table.lock);
+    ReleaseAll(table, {object});
+}
+
+void ReleaseDependentHandles(const TObject* object) {
+    HandleTable& table = Table();
+    std::lock_guard<std::mutex> hold(table.lock);
+    const auto reached = table.dependents.find(object);
+    if (reached == table.dependents.end()) return;
+    std::vector<const void*> pending(reached->second.begin(), reached->second.end());
+    table.dependents.erase(reached);
+    ReleaseAll(table, std::move(pending));
+}
+
+void MarkScriptCreated(const TObject* object) {
+    if (!object) return;
+    const Integer handle = ObjectToVariant(object).AsInteger();
+    HandleTable& table = Table();
+    std::lock_guard<std::mutex> hold(table.lock);
+    const auto found = table.live.find(handle);
+    if (found != table.live.end()) found->second.scriptCreated = true;
+}
+
+bool IsScriptCreated(const TObject* object) {
+    HandleTable& table = Table();
+    std::lock_guard<std::mutex> hold(table.lock);
     const auto found = table.byAddress.find(object);
-    if (found == table.byAddress.end()) return;
-    table.live.erase(found->second);
-    table.byAddress.erase(found);
+    if (found == table.byAddress.end()) return false;
+    const auto entry = table.live.find(found->second);
+    return entry != table.live.end() && entry->second.scriptCreated;
 }

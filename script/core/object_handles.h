@@ -31,5 +31,20 @@ Variant ClassToVariant(TClass aClass);
 // The class of a class-reference handle; nullptr for any other value.
 TClass VariantToClass(const Variant& value);
 
-// Called before an object is freed: its handle is refused from now on.
+// The handle of an object reached through `source` (a property or a method
+// result of it), which may own it: the handle also ends when the handle of
+// `source` ends. A component ends its own handle and is entered as above.
+Variant ObjectToVariant(const TObject* object, const TObject* source);
+
+// Called before an object is freed: its handle, and the handles of the objects
+// reached through it, are refused from now on.
 void ReleaseObjectHandle(const TObject* object);
+
+// Ends the handles of the objects reached through `object` (it freed them),
+// keeping its own.
+void ReleaseDependentHandles(const TObject* object);
+
+// Objects a script constructed; only those may a script's Free destroy (the
+// host holds the others and would be left with a dangling reference).
+void MarkScriptCreated(const TObject* object);
+bool IsScriptCreated(const TObject* object);

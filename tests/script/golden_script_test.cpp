@@ -5,7 +5,13 @@
 //   // expect compile error: <unit ><line>:<column> <message>
 //   // expect runtime error: <message>  the exception that leaves the program
 //   // locale: second                   format settings of a day-first locale
+//   // expect runtime error like: <text>  the same, each '*' standing for digits
 // Scripts print through Print(Value); Get(Name) answers "got " and the name.
+// They act as the user through Click(Control) (a real click now),
+// ClickInModalLoop(Control) (a real click inside the modal loop the script
+// enters next), AnswerMessageBox(Id) and AnswerFileDialog(FileName, Id) (the
+// next box or file dialog answered by messages to its window), and read the
+// display with ScreenPixel(Control, X, Y).
 // Units named in uses clauses come from
 // golden/*.pu files. The host object Host (class TGoldenHost) is registered
 // from its published properties with two module methods.
@@ -19,8 +25,13 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/win32.h"
+#include "framework/vcl/controls.h"
 #include "script/core/host_classes.h"
+#include "script/core/object_handles.h"
 #include "script/core/script.h"
+#include "tests/support/dialog_driver.h"
+
+#include <dlgs.h>
 
 namespace {
 
@@ -82,6 +93,7 @@ struct TExpectations {
     std::vector<String> Output;
     String CompileError;
     String RuntimeError;
+    bool RuntimeErrorPattern = false;
     bool SecondLocale = false;
 };
 
@@ -107,6 +119,9 @@ TExpectations ExpectationsOf(const String& source) {
             expect.CompileError = text;
         } else if (after(L"// expect runtime error: ", text)) {
             expect.RuntimeError = text;
+        } else if (after(L"// expect runtime error like: ", text)) {
+            expect.RuntimeError = text;
+            expect.RuntimeErrorPattern = true;
         } else if (after(L"// locale: ", text)) {
             expect.SecondLocale = text == L"second";
         }
@@ -114,10 +129,75 @@ TExpectations ExpectationsOf(const String& source) {
     return expect;
 }
 
-// What the scripts reach of the host: Print, units and the host class's methods.
+// Whether `text` is `pattern` with each '*' standing for one or more digits.
+bool MatchesPattern(const String& text, const String& pattern) {
+    size_t t = 0;
+    for (size_t p = 0; p < pattern.size(); ++p) {
+        if (pattern[p] == L'*') {
+            const size_t start = t;
+            while (t < text.size() && iswdigit(text[t])) ++t;
+            if (t == start) return false;
+        } else if (t >= text.size() || text[t++] != pattern[p]) {
+            return false;
+        }
+    }
+    return t == text.size();
+}
+
+HWND WindowOf(const Variant& control) {
+    auto* window = static_cast<TWinControl*>(VariantToObject(control, TWinControl::StaticClass()));
+    if (!window) throw Exception(L"No control");
+    return window->Handle();
+}
+
+// Presses a dialog button by the command its click sends.
+void Press(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// What the scripts reach of the host: Print, units, the host class's methods
+// and the user's part.
 class TGoldenServices : public TObject {
 public:
     std::vector<String> Output;
+    std::vector<std::unique_ptr<qvtest::DialogDriver>> Drivers;
+
+    Variant Click(TObject*, TClass, const String&, TscMethodHelper* caller) {
+        qvtest::ClickControl(WindowOf(caller->GetParam(0)));
+        return Variant();
+    }
+    Variant ClickInModalLoop(TObject*, TClass, const String&, TscMethodHelper* caller) {
+        const Variant control = caller->GetParam(0);
+        auto& driver = Drivers.emplace_back(std::make_unique<qvtest::DialogDriver>());
+        driver->Then([control] { return IsWindowVisible(WindowOf(control)) != FALSE; },
+                     [control] { qvtest::ClickControl(WindowOf(control)); });
+        return Variant();
+    }
+    Variant AnswerMessageBox(TObject*, TClass, const String&, TscMethodHelper* caller) {
+        Drivers.emplace_back(std::make_unique<qvtest::DialogDriver>())->AnswerMessageBox(caller->GetParam(0).AsInteger());
+        return Variant();
+    }
+    Variant AnswerFileDialog(TObject*, TClass, const String&, TscMethodHelper* caller) {
+        const std::wstring typed = VarToStr(caller->GetParam(0));
+        const int press = caller->GetParam(1).AsInteger();
+        Drivers.emplace_back(std::make_unique<qvtest::DialogDriver>([typed, press] {
+            HWND box = qvtest::FindThreadWindow(L"#32770");
+            if (!box) return false;
+            HWND name = GetDlgItem(box, cmb13);
+            if (!name) name = GetDlgItem(box, edt1);
+            if (!name) return false;
+            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+            Press(box, press);
+            return true;
+        }));
+        return Variant();
+    }
+    Variant ScreenPixel(TObject*, TClass, const String&, TscMethodHelper* caller) {
+        const qvtest::Pixels pixels = qvtest::CaptureClient(WindowOf(caller->GetParam(0)));
+        const uint32_t rgb = pixels.At(caller->GetParam(1).AsInteger(), caller->GetParam(2).AsInteger());
+        // As a TColor: red in the low byte.
+        return static_cast<Integer>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    }
 
     Variant Print(TObject*, TClass, const String&, TscMethodHelper* caller) {
         Output.push_back(VarToStr(caller->GetParam(0)));
@@ -180,6 +260,16 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
                       TscMethodCallback(&services, &TGoldenServices::Print));
     script->AddMethod(L"function Get(Name: String): Variant", String(), String(),
                       TscMethodCallback(&services, &TGoldenServices::Get));
+    script->AddMethod(L"procedure Click(Control: TWinControl)", String(), String(),
+                      TscMethodCallback(&services, &TGoldenServices::Click));
+    script->AddMethod(L"procedure ClickInModalLoop(Control: TWinControl)", String(), String(),
+                      TscMethodCallback(&services, &TGoldenServices::ClickInModalLoop));
+    script->AddMethod(L"procedure AnswerMessageBox(Id: Integer)", String(), String(),
+                      TscMethodCallback(&services, &TGoldenServices::AnswerMessageBox));
+    script->AddMethod(L"procedure AnswerFileDialog(FileName: String; Id: Integer)", String(), String(),
+                      TscMethodCallback(&services, &TGoldenServices::AnswerFileDialog));
+    script->AddMethod(L"function ScreenPixel(Control: TWinControl; X, Y: Integer): Integer", String(), String(),
+                      TscMethodCallback(&services, &TGoldenServices::ScreenPixel));
     script->SetOnGetUnit(TscGetUnitEvent(&services, &TGoldenServices::GetUnit));
     script->Lines()->SetText(source);
 
@@ -198,8 +288,17 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
         } catch (const Exception& e) {
             runtimeError = e.Message();
         }
-        EXPECT_EQ(runtimeError, expect.RuntimeError);
+        if (expect.RuntimeErrorPattern) {
+            EXPECT_TRUE(MatchesPattern(runtimeError, expect.RuntimeError)) << ToUtf8(runtimeError);
+        } else {
+            EXPECT_EQ(runtimeError, expect.RuntimeError);
+        }
     }
+    for (const auto& driver : services.Drivers) {
+        EXPECT_TRUE(driver->Done());
+        EXPECT_FALSE(driver->TimedOut());
+    }
+    while (!services.Drivers.empty()) services.Drivers.pop_back();  // last armed first
     EXPECT_EQ(services.Output, expect.Output);
     script.reset();
     ReleaseObjectHandle(&host);
