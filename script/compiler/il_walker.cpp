@@ -163,9 +163,18 @@ bool TscILParser::MakeIL(const String& text) {
             walkErrorPos_ = tokenizer_->PositionText();
         }
     } else if (walkError_.empty()) {
-        // A failed walk must not pass for an empty program.
-        walkError_ = SUnexpectedText;
-        walkErrorPos_ = PositionAt(start);
+        tokenizer_->SetPosition(start);
+        tokenizer_->SkipSpaces();
+        if (tokenizer_->Position() > tokenizer_->Size()) {
+            // Only blanks and comments: an empty program, also for grammars
+            // whose rules want at least one line.
+            lines_.clear();
+            success = true;
+        } else {
+            // A failed walk must not pass for an empty program.
+            walkError_ = SUnexpectedText;
+            walkErrorPos_ = PositionAt(start);
+        }
     }
     if (unitFailed_) {
         walkError_ = unitError_;
@@ -214,6 +223,7 @@ bool TscILParser::WalkRepetitions(const TscXMLItem* element, const TElementInfo&
     const Integer start = tokenizer_->Position();
     const size_t mark = lines_.size();
     const WideChar separator = info.Text.empty() ? 0 : info.Text[0];
+    const bool errorBefore = !walkError_.empty();
     Integer count = 0;
     bool success = false;
     Integer after = start;  // after the last repetition's children
@@ -251,6 +261,9 @@ bool TscILParser::WalkRepetitions(const TscXMLItem* element, const TElementInfo&
         if (!result) {
             tokenizer_->SetPosition(start);
             lines_.resize(mark);
+            // No repetition at all: a failure marked "term" that this loop met
+            // ends it like any later repetition's would ("Sub S()" in BasicScript).
+            if (!errorBefore && termFlag_) walkError_.clear();
         }
         return true;
     }
