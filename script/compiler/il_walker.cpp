@@ -223,7 +223,6 @@ bool TscILParser::WalkRepetitions(const TscXMLItem* element, const TElementInfo&
     const Integer start = tokenizer_->Position();
     const size_t mark = lines_.size();
     const WideChar separator = info.Text.empty() ? 0 : info.Text[0];
-    const bool errorBefore = !walkError_.empty();
     Integer count = 0;
     bool success = false;
     Integer after = start;  // after the last repetition's children
@@ -261,9 +260,6 @@ bool TscILParser::WalkRepetitions(const TscXMLItem* element, const TElementInfo&
         if (!result) {
             tokenizer_->SetPosition(start);
             lines_.resize(mark);
-            // No repetition at all: a failure marked "term" that this loop met
-            // ends it like any later repetition's would ("Sub S()" in BasicScript).
-            if (!errorBefore && termFlag_) walkError_.clear();
         }
         return true;
     }
