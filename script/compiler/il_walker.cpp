@@ -163,9 +163,18 @@ bool TscILParser::MakeIL(const String& text) {
             walkErrorPos_ = tokenizer_->PositionText();
         }
     } else if (walkError_.empty()) {
-        // A failed walk must not pass for an empty program.
-        walkError_ = SUnexpectedText;
-        walkErrorPos_ = PositionAt(start);
+        tokenizer_->SetPosition(start);
+        tokenizer_->SkipSpaces();
+        if (tokenizer_->Position() > tokenizer_->Size()) {
+            // Only blanks and comments: an empty program, also for grammars
+            // whose rules want at least one line.
+            lines_.clear();
+            success = true;
+        } else {
+            // A failed walk must not pass for an empty program.
+            walkError_ = SUnexpectedText;
+            walkErrorPos_ = PositionAt(start);
+        }
     }
     if (unitFailed_) {
         walkError_ = unitError_;

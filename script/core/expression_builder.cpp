@@ -9,6 +9,7 @@
 #include "script/core/run_guard.h"
 #include "script/core/script_messages.h"
 #include "script/core/type_rules.h"
+#include "script/modules/ole_helper.h"
 
 String QuotedName(const String& message, const String& name) { return message + L"'" + name + L"'"; }
 
@@ -50,8 +51,42 @@ TscDesignator* MakeLate(std::unique_ptr<TscDesignator> designator, std::unique_p
 
 String TscExpressionBuilder::ExpressionSource(const TscXMLItem*) { return String(); }
 
-void TscExpressionBuilder::AddAutomationSteps(TscDesignator*, const TscXMLItem*, Integer, TscScript*) {
-    Fail(L"Automation objects cannot be used here");
+void TscExpressionBuilder::AddAutomationSteps(TscDesignator* designator, const TscXMLItem* element, Integer index,
+                                              TscScript* script) {
+    // Each member name becomes a step; the arguments after it (in parentheses
+    // or, for an indexed property, in brackets) are its arguments.
+    struct TMember {
+        String Name;
+        String Pos;
+        std::vector<std::unique_ptr<TscExpression>> Args;
+    };
+    std::vector<TMember> members;
+    for (Integer i = index; i < element->Count(); ++i) {
+        const TscXMLItem* child = element->Items(i);
+        CurrentPos = child->Prop(L"pos");
+        const String name = NameOf(child);
+        if (name == L"expr") {
+            if (members.empty()) Fail(SArrayRequired);
+            members.back().Args.emplace_back(BuildExpression(child, script));
+            if (members.back().Args.size() > static_cast<size_t>(kMaxOleArguments)) Fail(STooManyParams);
+        } else if (name == L"node") {
+            const String text = child->Prop(L"text");
+            if (text == L"[") {
+                if (members.empty()) Fail(SArrayRequired);
+            } else {
+                members.push_back({text, CurrentPos, {}});
+            }
+        }
+    }
+    for (TMember& member : members) {
+        auto* helper = new TscOLEHelper(member.Name, static_cast<Integer>(member.Args.size()));
+        script->Add(String(), helper);
+        TscDesignatorItem* step = designator->AddStep(helper, member.Pos);
+        for (auto& arg : member.Args) step->Add(arg.release());
+    }
+    designator->TypeCode = tcVariant;
+    designator->TypeName.clear();
+    designator->ReadOnly = false;
 }
 
 TscExpression* TscExpressionBuilder::BuildExpression(const TscXMLItem* element, TscScript* script) {

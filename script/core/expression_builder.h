@@ -45,11 +45,11 @@ protected:
     // The source text of an "expr" element (between its "pos" and "pos1");
     // empty here, the program builder knows the text.
     virtual String ExpressionSource(const TscXMLItem* element);
-    // Steps for an automation object met at compile time, from child `index`
-    // of the designator element on. Raises here: late binding of automation
-    // objects is not available in this builder.
-    virtual void AddAutomationSteps(TscDesignator* designator, const TscXMLItem* element, Integer index,
-                                    TscScript* script);
+    // Steps for an automation object, from child `index` of the designator
+    // element on: every member name a TscOLEHelper (owned by `script`) whose
+    // arguments are the expressions that follow it.
+    void AddAutomationSteps(TscDesignator* designator, const TscXMLItem* element, Integer index,
+                            TscScript* script);
 
 private:
     TscCustomVariable* FindFirst(TscDesignator* designator, const String& name, const String& pos,

@@ -5,15 +5,12 @@
 
 #include "framework/rtl/arithmetic.h"
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/com_objects.h"
 #include "framework/rtl/datetime.h"
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/format.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
-#include "framework/rtl/win32.h"
-
-#include <ole2.h>
-
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/mask_edit.h"
 #include "script/core/argument_lists.h"
@@ -124,19 +121,6 @@ bool Accepts(F convert) {
     } catch (const Exception&) {
         return false;
     }
-}
-
-// An automation object of the class name, as a dispatch variant.
-Variant CreateOleObject(const String& className) {
-    CLSID classId;
-    if (FAILED(CLSIDFromProgID(className.c_str(), &classId))) throw Exception(L"Invalid class string");
-    IDispatch* dispatch = nullptr;
-    const HRESULT result = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                            IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-    if (FAILED(result) || !dispatch) throw Exception(L"Cannot create the automation object " + className);
-    // The variant holds its own reference.
-    const TscScopeExit release([dispatch] { dispatch->Release(); });
-    return Variant(dispatch);
 }
 
 constexpr Byte kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -392,7 +376,7 @@ Variant TFunctions::CallOther(TObject*, TClass, const String& MethodName, TscMet
         case fnValidInt: return Accepts([&] { StrToInt(StrArg(Caller, 0)); });
         case fnValidFloat: return Accepts([&] { StrToFloat(StrArg(Caller, 0)); });
         case fnValidDate: return Accepts([&] { StrToDate(StrArg(Caller, 0)); });
-        case fnCreateOleObject: return CreateOleObject(StrArg(Caller, 0));
+        case fnCreateOleObject: return ::CreateOleObject(StrArg(Caller, 0));
         case fnVarArrayCreate: {
             const Variant bounds = Caller->GetParam(0);
             std::vector<Integer> values;

@@ -1,9 +1,13 @@
-// Runs every golden script (tests/script/golden/*.pas, compiled in as
-// resources) and compares what it prints, or the error it gives, with the
-// expectations written inside it:
+// Runs every golden script (tests/script/golden/*, compiled in as resources)
+// in the language of its extension (.pas PascalScript, .cpps C++Script, .bas
+// BasicScript, .js JScript) and compares what it prints, or the error it
+// gives, with the expectations written inside it after "// " (or after "' "
+// in BasicScript):
 //   // expect: <text>                   one printed line, in order
 //   // expect compile error: <unit ><line>:<column> <message>
 //   // expect runtime error: <message>  the exception that leaves the program
+//   // expect same as: <file>           the printed lines and runtime error of
+//                                       that file: one program in several languages
 //   // locale: second                   format settings of a day-first locale
 //   // expect runtime error like: <text>  the same, each '*' standing for digits
 // Scripts print through Print(Value); Get(Name) answers "got " and the name.
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/com_objects.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
@@ -76,10 +81,19 @@ String ReadGolden(const String& id) {
     return FromUtf8(std::string(bytes, static_cast<size_t>(stream.Size())));
 }
 
+// The script language of a golden resource by its extension; empty for units.
+String LanguageOf(const String& id) {
+    if (id.ends_with(L"_PAS")) return L"PascalScript";
+    if (id.ends_with(L"_CPPS")) return L"C++Script";
+    if (id.ends_with(L"_BAS")) return L"BasicScript";
+    if (id.ends_with(L"_JS")) return L"JScript";
+    return String();
+}
+
 BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR names) {
     if (IS_INTRESOURCE(name)) return TRUE;
     const String id = name;
-    if (id.starts_with(kPrefix) && id.ends_with(L"_PAS")) reinterpret_cast<std::vector<String>*>(names)->push_back(id);
+    if (id.starts_with(kPrefix) && !LanguageOf(id).empty()) reinterpret_cast<std::vector<String>*>(names)->push_back(id);
     return TRUE;
 }
 
@@ -95,6 +109,7 @@ struct TExpectations {
     String RuntimeError;
     bool RuntimeErrorPattern = false;
     bool SecondLocale = false;
+    String SameAs;  // the file whose expectations these are
 };
 
 TExpectations ExpectationsOf(const String& source) {
@@ -113,17 +128,28 @@ TExpectations ExpectationsOf(const String& source) {
             return true;
         };
         String text;
-        if (after(L"// expect: ", text)) {
-            expect.Output.push_back(text);
-        } else if (after(L"// expect compile error: ", text)) {
-            expect.CompileError = text;
-        } else if (after(L"// expect runtime error: ", text)) {
-            expect.RuntimeError = text;
-        } else if (after(L"// expect runtime error like: ", text)) {
-            expect.RuntimeError = text;
-            expect.RuntimeErrorPattern = true;
-        } else if (after(L"// locale: ", text)) {
-            expect.SecondLocale = text == L"second";
+        for (const String comment : {L"// ", L"' "}) {
+            if (after(comment + L"expect: ", text)) {
+                expect.Output.push_back(text);
+            } else if (after(comment + L"expect compile error: ", text)) {
+                expect.CompileError = text;
+            } else if (after(comment + L"expect runtime error: ", text)) {
+                expect.RuntimeError = text;
+            } else if (after(comment + L"expect runtime error like: ", text)) {
+                expect.RuntimeError = text;
+                expect.RuntimeErrorPattern = true;
+            } else if (after(comment + L"expect same as: ", text)) {
+                const TExpectations other = ExpectationsOf(ReadGolden(ResourceId(text)));
+                expect.Output = other.Output;
+                expect.RuntimeError = other.RuntimeError;
+                expect.RuntimeErrorPattern = other.RuntimeErrorPattern;
+                expect.SameAs = text;
+            } else if (after(comment + L"locale: ", text)) {
+                expect.SecondLocale = text == L"second";
+            } else {
+                continue;
+            }
+            break;
         }
     }
     return expect;
@@ -239,6 +265,10 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
     const String source = ReadGolden(GetParam());
     ASSERT_FALSE(source.empty());
     const TExpectations expect = ExpectationsOf(source);
+    if (!expect.SameAs.empty()) {
+        ASSERT_FALSE(ReadGolden(ResourceId(expect.SameAs)).empty()) << ToUtf8(expect.SameAs);
+        ASSERT_FALSE(expect.Output.empty() && expect.RuntimeError.empty()) << ToUtf8(expect.SameAs);
+    }
     const TFormatSettingsSnapshot settings;
     if (expect.SecondLocale) {
         UseSecondLocale();
@@ -246,6 +276,8 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
         UseFirstLocale();
     }
 
+    // Scripts may create automation objects.
+    const TComInitialization com;
     TGoldenServices services;
     TGoldenHost host(nullptr);
     host.SetCaption(L"radio");
@@ -271,6 +303,7 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
     script->AddMethod(L"function ScreenPixel(Control: TWinControl; X, Y: Integer): Integer", String(), String(),
                       TscMethodCallback(&services, &TGoldenServices::ScreenPixel));
     script->SetOnGetUnit(TscGetUnitEvent(&services, &TGoldenServices::GetUnit));
+    script->SetSyntaxType(LanguageOf(GetParam()));
     script->Lines()->SetText(source);
 
     const bool compiled = script->Compile();
@@ -305,8 +338,10 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<String>& info) {
-    // GOLDEN_CASE_STATEMENT_PAS -> CASE_STATEMENT
-    return ToUtf8(info.param.substr(kPrefix.size(), info.param.size() - kPrefix.size() - 4));
+    // GOLDEN_CASE_STATEMENT_PAS -> CASE_STATEMENT; other languages keep their extension.
+    String name = info.param.substr(kPrefix.size());
+    if (name.ends_with(L"_PAS")) name.resize(name.size() - 4);
+    return ToUtf8(name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenScript, ::testing::ValuesIn(GoldenScripts()), CaseName);

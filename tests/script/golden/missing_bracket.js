@@ -1,0 +1,3 @@
+var x = 2;
+if (x > 1 Print(x);
+// expect compile error: 2:11 ')' expected

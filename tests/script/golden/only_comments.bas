@@ -1,0 +1,2 @@
+' A script of comments only is an empty program.
+rem nothing else
