@@ -439,7 +439,7 @@ void MoveWindowOrg(HDC DC, Integer DX, Integer DY) {
     SetWindowOrgEx(DC, p.x - DX, p.y - DY, nullptr);
 }
 
-// Paints P (shifted by DX, DY) into DC, then its windowed children below AStop;
+// Paints P into DC with what lies at (DX, DY) of P at the current origin, then its windowed children below AStop;
 // ASize limits the children visited (device coordinates from the DC's origin).
 void PaintControlInto(TWinControl* P, HDC DC, Integer DX, Integer DY, TControl* AStop, const TSize& ASize) {
     if (!P->HandleAllocated()) return;
@@ -491,7 +491,8 @@ void PaintControlInto(TWinControl* P, HDC DC, Integer DX, Integer DY, TControl* 
         OffsetRect(bounds.AsRect(), o.X, o.Y);
         RECT common;
         if (!IntersectRect(&common, bounds.AsRect(), area.AsRect())) continue;
-        PaintControlInto(windowed, DC, windowed->Left(), windowed->Top(), AStop, ASize);
+        // The child's client origin lands on its place in P.
+        PaintControlInto(windowed, DC, -windowed->Left(), -windowed->Top(), AStop, ASize);
     }
 }
 
