@@ -5,8 +5,10 @@
 #include "controls/foundation/native_painter.h"
 #include "controls/foundation/office11_colors.h"
 #include "controls/foundation/office11_painter.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/controls.h"
 
 namespace {
 
@@ -362,3 +364,145 @@ void StopEditPainting() {
 }  // namespace
 
 QV_UNIT(kUnitEditCore + 1, EditCorePainting, StartEditPainting, StopEditPainting);
+
+// Glyphs, images and the parent's background ----------------------------------------
+
+void DrawGlyphBitmap(TqxCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled,
+                     TColor ABackgroundColor, TBitmap* ABackgroundBitmap) {
+    DrawGlyphBitmap(ACanvas->Canvas(), X, Y, AGlyph, AEnabled, ABackgroundColor, ABackgroundBitmap);
+}
+
+void DrawGlyphBitmap(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor,
+                     TBitmap* ABackgroundBitmap) {
+    if (!IsBitmapDrawable(AGlyph)) return;
+    const Integer w = AGlyph->Width(), h = AGlyph->Height();
+    const TRect source(0, 0, w, h);
+    if (!AEnabled) {
+        TImageList images(nullptr, w, h);
+        images.AddMasked(AGlyph, AGlyph->TransparentColor());
+        if (ABackgroundBitmap) {
+            images.Draw(ABackgroundBitmap->Canvas(), 0, 0, 0, false);
+            ACanvas->Draw(X, Y, ABackgroundBitmap);
+        } else if (ABackgroundColor != clNone) {
+            TBitmap composed;
+            composed.SetSize(w, h);
+            FillDCRect(composed.Canvas()->Handle(), source, GetSolidBrush(ABackgroundColor));
+            images.Draw(composed.Canvas(), 0, 0, 0, false);
+            ACanvas->Draw(X, Y, &composed);
+        } else {
+            images.Draw(ACanvas, X, Y, 0, false);
+        }
+        return;
+    }
+    TCanvas* target = ABackgroundBitmap ? ABackgroundBitmap->Canvas() : ACanvas;
+    const TRect dest = ABackgroundBitmap ? source : Bounds(X, Y, w, h);
+    TBrush* brush = target->Brush();
+    const TBrushStyle style = brush->Style();
+    const TColor color = brush->Color();
+    TScopeExit restore([&] {
+        brush->SetColor(color);
+        brush->SetStyle(style);
+    });
+    if (ABackgroundBitmap || ABackgroundColor == clNone) {
+        // A clear brush: the transparent pixels keep what is under them.
+        brush->SetStyle(bsClear);
+        TransparentBlt(target->Handle(), dest.Left, dest.Top, w, h, AGlyph->Canvas()->Handle(), 0, 0, w, h,
+                       ColorToRGB(AGlyph->TransparentColor()));
+    } else {
+        brush->SetColor(ABackgroundColor);
+        target->BrushCopy(dest, AGlyph, source, AGlyph->TransparentColor());
+    }
+    if (ABackgroundBitmap) ACanvas->Draw(X, Y, ABackgroundBitmap);
+}
+
+void DrawImageListImage(TqxCanvas* ACanvas, TImageList* AImageList, Integer AImageIndex, const TRect& R,
+                        TColor ABackgroundColor, bool AEnabled, TBitmap* ABackgroundBitmap) {
+    if (!AImageList) return;
+    TBitmap composed;
+    TBitmap* bitmap = ABackgroundBitmap;
+    if (!bitmap) {
+        composed.SetSize(AImageList->Width(), AImageList->Height());
+        FillDCRect(composed.Canvas()->Handle(), TRect(0, 0, AImageList->Width(), AImageList->Height()),
+                   GetSolidBrush(ABackgroundColor));
+        bitmap = &composed;
+    }
+    AImageList->Draw(bitmap->Canvas(), 0, 0, AImageIndex, AEnabled);
+    ACanvas->Draw(R.Left, R.Top, bitmap);
+}
+
+namespace {
+
+// Moves the window origin so that what was at (DX, DY) lands where (0, 0) was.
+void MoveWindowOrg(HDC DC, Integer DX, Integer DY) {
+    POINT p{};
+    GetWindowOrgEx(DC, &p);
+    SetWindowOrgEx(DC, p.x - DX, p.y - DY, nullptr);
+}
+
+// Paints P into DC with what lies at (DX, DY) of P at the current origin, then its windowed children below AStop;
+// ASize limits the children visited (device coordinates from the DC's origin).
+void PaintControlInto(TWinControl* P, HDC DC, Integer DX, Integer DY, TControl* AStop, const TSize& ASize) {
+    if (!P->HandleAllocated()) return;
+    TGdiObject<HRGN> region(CreateRectRgn(0, 0, 0, 0));
+    const int kind = GetWindowRgn(P->WindowHandle(), region);
+    if (kind == NULLREGION) return;
+    const bool hasRegion = kind != ERROR;
+    const int saved = SaveDC(DC);
+    P->SetControlState(P->ControlState() + csPaintCopy);
+    TScopeExit restore([&] {
+        P->SetControlState(P->ControlState() - csPaintCopy);
+        RestoreDC(DC, saved);
+    });
+    MoveWindowOrg(DC, -DX, -DY);
+    POINT org{};
+    GetWindowOrgEx(DC, &org);
+    const TPoint o(-org.x, -org.y);
+    if (hasRegion) {
+        OffsetRgn(region, o.X, o.Y);
+        ExtSelectClipRgn(DC, region, RGN_AND);
+    } else {
+        IntersectClipRect(DC, 0, 0, P->Width(), P->Height());
+    }
+    if (P != AStop->Parent()) {
+        const LONG style = GetWindowLongW(P->WindowHandle(), GWL_STYLE);
+        const LONG exStyle = GetWindowLongW(P->WindowHandle(), GWL_EXSTYLE);
+        RECT r{0, 0, P->Width(), P->Height()};
+        bool bordered = true;
+        if (exStyle & WS_EX_CLIENTEDGE)
+            DrawEdge(DC, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+        else if (style & WS_BORDER)
+            DrawEdge(DC, &r, BDR_RAISEDOUTER | BDR_SUNKENOUTER, BF_RECT | BF_ADJUST | BF_MONO);
+        else
+            bordered = false;
+        if (bordered) {
+            MoveWindowOrg(DC, r.left, r.top);
+            IntersectClipRect(DC, 0, 0, r.right - r.left, r.bottom - r.top);
+        }
+    }
+    SendMessageW(P->WindowHandle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
+    SendMessageW(P->WindowHandle(), WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+    const TRect area(0, 0, ASize.cx, ASize.cy);
+    for (int i = 0; i < P->ControlCount(); ++i) {
+        TControl* child = P->Controls(i);
+        if (child == AStop) break;
+        auto* windowed = dynamic_cast<TWinControl*>(child);
+        if (!windowed || !windowed->Visible()) continue;
+        TRect bounds = windowed->BoundsRect();
+        OffsetRect(bounds.AsRect(), o.X, o.Y);
+        RECT common;
+        if (!IntersectRect(&common, bounds.AsRect(), area.AsRect())) continue;
+        // The child's client origin lands on its place in P.
+        PaintControlInto(windowed, DC, -windowed->Left(), -windowed->Top(), AStop, ASize);
+    }
+}
+
+}  // namespace
+
+void DrawParentBackground(TControl* AControl, TCanvas* ACanvas, const TRect& R) {
+    TWinControl* parent = AControl ? AControl->Parent() : nullptr;
+    if (!parent) return;
+    const TRect r = Bounds(R.Left + AControl->Left(), R.Top + AControl->Top(), R.Width(), R.Height());
+    ACanvas->Lock();
+    TScopeExit unlock([&] { ACanvas->Unlock(); });
+    PaintControlInto(parent, ACanvas->Handle(), r.Left, r.Top, AControl, TSize(r.Width(), r.Height()));
+}

@@ -13,6 +13,7 @@
 #include "controls/foundation/canvas.h"
 #include "controls/foundation/look_and_feel.h"
 #include "framework/vcl/gdi_handles.h"
+#include "framework/vcl/image_list.h"
 
 // Solid brushes by colour. System colours answer with the platform's system
 // brushes; other colours are kept sorted and found by bisection, at most
@@ -97,6 +98,20 @@ void DrawArrowGlyphs(TqxCanvas* ACanvas, Integer ASize, const TRect& R, Integer 
 void ArrowDimensions(const TSize& ASize, Integer ADirection, TSize& AResult);
 void DrawEditEllipsisDots(TqxCanvas* ACanvas, Integer X, Integer Y, Integer ASize, TColor AColor);
 bool IsBitmapDrawable(TBitmap* ABitmap);
+// AGlyph at (X, Y) with its transparent colour left out: onto ABackgroundBitmap
+// (then drawn at (X, Y)) when given, else filled with ABackgroundColor, or left
+// showing what is there with clNone. A disabled glyph is drawn greyed.
+void DrawGlyphBitmap(TqxCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled,
+                     TColor ABackgroundColor, TBitmap* ABackgroundBitmap = nullptr);
+void DrawGlyphBitmap(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor,
+                     TBitmap* ABackgroundBitmap = nullptr);
+// Image AImageIndex at R's top-left on ABackgroundColor or on ABackgroundBitmap,
+// greyed unless AEnabled; reaches the canvas in one copy.
+void DrawImageListImage(TqxCanvas* ACanvas, TImageList* AImageList, Integer AImageIndex, const TRect& R,
+                        TColor ABackgroundColor, bool AEnabled, TBitmap* ABackgroundBitmap = nullptr);
+// Paints what lies behind R (AControl's client coordinates) of AControl onto
+// ACanvas at its origin: the parent and the windowed siblings below AControl.
+void DrawParentBackground(TControl* AControl, TCanvas* ACanvas, const TRect& R);
 
 // 3-pixel clBtnShadow strips along the right and bottom of R, left out of the clip afterwards.
 void DrawContainerShadow(TqxCanvas* ACanvas, const TRect& R);

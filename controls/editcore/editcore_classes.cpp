@@ -2,6 +2,7 @@
 // publishes.
 #include "framework/rtl/class_builder.h"
 
+#include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
 
@@ -29,3 +30,13 @@ QV_DEFINE_CLASS(TqxContainerStyles) {}
 
 QV_DEFINE_CLASS(TqxStyleController) {}
 QV_DEFINE_CLASS(TqxSolidBrushCache) {}
+
+// Container control.
+QV_DEFINE_CLASS(TqxContainerViewInfo) {}
+QV_DEFINE_CLASS(TqxContainer) {
+    using C = TqxContainer;
+    c.Declare(L"Style", &C::Style, &C::SetStyle);
+    c.Declare(L"StyleDisabled", &C::StyleDisabled, &C::SetStyleDisabled);
+    c.Declare(L"StyleFocused", &C::StyleFocused, &C::SetStyleFocused);
+    c.Declare(L"StyleHot", &C::StyleHot, &C::SetStyleHot);
+}

@@ -28,6 +28,10 @@ TMouseTrackingTimer::TMouseTrackingTimer(IqxMouseTrackingCaller* ACaller, TWinCo
     SetOnTimer(TNotifyEvent(this, &TMouseTrackingTimer::Tick));
 }
 
+TMouseTrackingTimer::~TMouseTrackingTimer() {
+    if (freed_) *freed_ = true;
+}
+
 void TMouseTrackingTimer::Tick(TObject*) {
     TPoint p;
     GetMouseCursorPos(p);
@@ -38,13 +42,23 @@ void TMouseTrackingTimer::Tick(TObject*) {
         inside = p.X >= bounds_.Left && p.X < bounds_.Right && p.Y >= bounds_.Top && p.Y < bounds_.Bottom;
     }
     if (inside) return;
+    IqxMouseTrackingCaller* caller = caller_;
     if (control_ && control_->HandleAllocated()) {
         const TPoint local = control_->ScreenToClient(p);
         const TRect client = control_->ClientRect();
-        if (local.X < client.Left || local.X >= client.Right || local.Y < client.Top || local.Y >= client.Bottom)
-            control_->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(control_));
+        if (local.X < client.Left || local.X >= client.Right || local.Y < client.Top || local.Y >= client.Bottom) {
+            // A leave handler may end the watch itself, which frees this timer.
+            bool freed = false;
+            {
+                freed_ = &freed;
+                TScopeExit reset([&] {
+                    if (!freed) freed_ = nullptr;
+                });
+                control_->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(control_));
+            }
+            if (freed) return;
+        }
     }
-    IqxMouseTrackingCaller* caller = caller_;
     caller->MouseLeave();
     EndMouseTracking(caller);  // frees this timer
 }

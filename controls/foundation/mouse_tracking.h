@@ -28,6 +28,7 @@ class TMouseTrackingTimer : public TqxTimer {
     QV_CLASS(TMouseTrackingTimer, TqxTimer)
 public:
     TMouseTrackingTimer(IqxMouseTrackingCaller* ACaller, TWinControl* AControl, const TRect& ABounds);
+    ~TMouseTrackingTimer() override;
 
     IqxMouseTrackingCaller* Caller() const { return caller_; }
     TWinControl* Control() const { return control_; }
@@ -39,6 +40,7 @@ private:
     IqxMouseTrackingCaller* caller_;
     TWinControl* control_;
     TRect bounds_;  // screen coordinates
+    bool* freed_ = nullptr;  // set while a tick runs: told when a handler frees this timer
 };
 
 // Starts the 10 ms watch of ABounds (AControl's client coordinates; screen ones
