@@ -1,6 +1,7 @@
 // Control subclassing: the subclass's window procedure and the flat painters
 // of each control class.
 #include "menus/control_subclass.h"
+#include "menus/menu_drawing.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,6 +17,10 @@
 
 namespace {
 
+using menu_drawing::Fill;
+using menu_drawing::Frame;
+using menu_drawing::Line;
+
 // Messages during which painting waits (position changes, notifications).
 constexpr UINT kBusyMessages[] = {WM_WINDOWPOSCHANGED, 48656, 184, 45072, 45073, 45108};
 // The tag whose controls take their face from their parent's colour.
@@ -27,26 +32,6 @@ bool Is(const TObject* object) {
 }
 
 bool NameIs(const TObject* object, const wchar_t* name) { return object->ClassName() == name; }
-
-void Fill(TCanvas* canvas, const TRect& r, TColor color) {
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(color);
-    canvas->FillRect(r);
-}
-
-void Frame(TCanvas* canvas, const TRect& r, TColor color) {
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(color);
-    canvas->FrameRect(r);
-}
-
-void Line(TCanvas* canvas, Integer x1, Integer y1, Integer x2, Integer y2, TColor color) {
-    canvas->Pen()->SetStyle(psSolid);
-    canvas->Pen()->SetWidth(1);
-    canvas->Pen()->SetColor(color);
-    canvas->MoveTo(x1, y1);
-    canvas->LineTo(x2, y2);
-}
 
 // Lines of 5, 3 and 1 pixels pointing down (or up) from (x, y).
 void DrawArrow(TCanvas* canvas, Integer x, Integer y, bool up, TColor color) {

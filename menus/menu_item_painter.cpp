@@ -3,6 +3,7 @@
 // the menu bar's hot frame), and the building blocks the tool bar and control
 // painters share.
 #include "menus/menu_styler.h"
+#include "menus/menu_drawing.h"
 
 #include <algorithm>
 
@@ -18,6 +19,10 @@
 
 namespace {
 
+using menu_drawing::Fill;
+using menu_drawing::Frame;
+using menu_drawing::Line;
+
 // Fills the glyph bitmaps before the picture goes in; drawing leaves what
 // keeps the bottom-left pixel's colour out.
 constexpr TColor kGlyphKey = 0xFF00FF;
@@ -31,26 +36,6 @@ TImageList* GlyphImages(TMenuItem* item) {
     if (item->Parent() && item->Parent()->SubMenuImages()) return item->Parent()->SubMenuImages();
     TMenu* menu = item->GetParentMenu();
     return menu ? menu->Images() : nullptr;
-}
-
-void Fill(TCanvas* canvas, const TRect& r, TColor color) {
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(color);
-    canvas->FillRect(r);
-}
-
-void Frame(TCanvas* canvas, const TRect& r, TColor color) {
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(color);
-    canvas->FrameRect(r);
-}
-
-void Line(TCanvas* canvas, Integer x1, Integer y1, Integer x2, Integer y2, TColor color) {
-    canvas->Pen()->SetColor(color);
-    canvas->Pen()->SetStyle(psSolid);
-    canvas->Pen()->SetWidth(1);
-    canvas->MoveTo(x1, y1);
-    canvas->LineTo(x2, y2);
 }
 
 // The glyph of an item in a bitmap of its own, or nullptr when it has none.

@@ -1,5 +1,6 @@
 // Tool bar buttons of a styled tool bar, painted flat in the menu colours.
 #include "menus/menu_styler.h"
+#include "menus/menu_drawing.h"
 
 #include <algorithm>
 
@@ -10,17 +11,9 @@
 
 namespace {
 
-void Fill(TCanvas* canvas, const TRect& r, TColor color) {
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(color);
-    canvas->FillRect(r);
-}
-
-void Frame(TCanvas* canvas, const TRect& r, TColor color) {
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(color);
-    canvas->FrameRect(r);
-}
+using menu_drawing::Fill;
+using menu_drawing::Frame;
+using menu_drawing::Line;
 
 // Three lines of 5, 3 and 1 pixels, each one lower and one further in.
 void DrawDropArrow(TCanvas* canvas, Integer x, Integer y, TColor color) {
