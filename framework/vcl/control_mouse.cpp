@@ -59,9 +59,13 @@ void TControl::WMRButtonDblClk(TWMMouse& Message) { DoMouseDown(Message, mbRight
 
 void TControl::WMRButtonUp(TWMMouse& Message) {
     DoMouseUp(Message, mbRight);
-    // The window procedure turns the release into WM_CONTEXTMENU for windows;
-    // a control without one asks here.
-    if (!dynamic_cast<TWinControl*>(this)) {
+    // The default window procedure turns the release into WM_CONTEXTMENU (a
+    // native class saw the release before, in TWinControl::Dispatch); a
+    // control without a window asks here.
+    if (auto* window = dynamic_cast<TWinControl*>(this)) {
+        if (window->HandleAllocated() && window->DefWndProc() == DefWindowProcW)
+            DefaultHandler(reinterpret_cast<TMessage&>(Message));
+    } else {
         const TPoint screen = ClientToScreen(TPoint(Message.XPos, Message.YPos));
         Perform(WM_CONTEXTMENU, 0, MAKELPARAM(screen.X, screen.Y));
         Message.Result = 1;
@@ -274,6 +278,12 @@ public:
                 End(false, true);
                 return true;
             }
+            [[fallthrough]];
+        case WM_KEYUP:
+            // Ctrl or Shift changes what a drop would do: the target and the
+            // cursor are asked again where the mouse stands, as the user sees
+            // it at once without moving. The key still goes on to its window.
+            if (started_ && (msg.wParam == VK_CONTROL || msg.wParam == VK_SHIFT)) Move(CursorPos());
             return false;
         default:
             return false;

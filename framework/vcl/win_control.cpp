@@ -867,7 +867,10 @@ void TWinControl::WMPaint(TWMPaint& Message) {
         BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
         return;
     }
-    const bool paintsItself = dynamic_cast<TCustomControl*>(this) != nullptr;
+    // Custom controls and forms paint themselves (Paint, OnPaint); other
+    // windows leave it to their class unless windowless children need it.
+    const bool paintsItself =
+        dynamic_cast<TCustomControl*>(this) != nullptr || dynamic_cast<TCustomForm*>(this) != nullptr;
     bool graphicChildren = false;
     for (TControl* c : controls_)
         if (!dynamic_cast<TWinControl*>(c)) graphicChildren = true;

@@ -1,17 +1,20 @@
 // The base control: scroll bars that show, hide and disable by their data,
 // focus on click and its refusal, wheel and keyboard routing, the context menu,
 // the internal drag-and-drop with its cursors, a platform drag with the copy
-// cursor, and middle-button scrolling; driven with real input.
+// cursor, mouse tracking, and middle-button scrolling; driven with real input.
 #include "controls/foundation/control.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/screen.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
+#include "framework/vcl/menus.h"
 #include "tests/controls/foundation/control_fixture.h"
 
 // A drag object that accepts over the right half of the control.
@@ -181,23 +184,27 @@ public:
     int downs = 0;
 };
 
-// Not passing yet under the test display: see the notes of the branch.
-TEST_F(ControlTest, DISABLED_APressFocusesAndARefusedFocusReleasesTheCaptureAndStopsThePress) {
+TEST_F(ControlTest, APressFocusesAndARefusedFocusReleasesTheCaptureAndStopsThePress) {
     auto* edit = new TEdit(form);
     edit->SetParent(form);
     edit->SetBounds(250, 10, 100, 24);
     TStubbornEdit stubborn;
     control->OnMouseDown = TMouseEvent(&stubborn, &TStubbornEdit::Down);
     Show();
+    edit->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return edit->Focused(); }));
     qvtest::ClickAt(Wnd(), 50, 50);
     EXPECT_TRUE(control->Focused());
+    EXPECT_TRUE(control->focusedAfterPress);
     ASSERT_EQ(stubborn.downs, 1);
 
     edit->SetFocus();
     ASSERT_TRUE(qvtest::PumpUntil([&] { return edit->Focused(); }));
     edit->OnExit = TNotifyEvent(&stubborn, &TStubbornEdit::Exit);
     Application->OnException = TExceptionEvent(&stubborn, &TStubbornEdit::Swallow);
-    qvtest::MoveMouseTo(Wnd(), 50, 50);
+    // Away from the first click: a second press there would be a double click,
+    // which never asks for the focus.
+    qvtest::MoveMouseTo(Wnd(), 120, 90);
     qvtest::PressMouseButton();
     EXPECT_FALSE(control->focusedAfterPress);
     EXPECT_TRUE(edit->Focused());
@@ -209,8 +216,7 @@ TEST_F(ControlTest, DISABLED_APressFocusesAndARefusedFocusReleasesTheCaptureAndS
     Application->OnException = nullptr;
 }
 
-// Not passing yet under the test display: see the notes of the branch.
-TEST_F(ControlTest, DISABLED_ContextMenuShowsAtTheClickOrTheClientOriginFromTheKeyboard) {
+TEST_F(ControlTest, ContextMenuShowsAtTheClickOrTheClientOriginFromTheKeyboard) {
     auto* menu = new TRecordingMenu(form);
     control->SetPopupMenu(menu);
     EXPECT_EQ(control->PopupMenuComponent(), menu);
@@ -220,14 +226,16 @@ TEST_F(ControlTest, DISABLED_ContextMenuShowsAtTheClickOrTheClientOriginFromTheK
     control->SetPopupMenu(menu);
     Show();
 
+    // The release of the right button asks for the menu at the click.
     qvtest::MoveMouseTo(Wnd(), 30, 40);
     qvtest::RawMouse(MOUSEEVENTF_RIGHTDOWN);
     qvtest::RawMouse(MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !menu->shown.empty(); }));
     EXPECT_EQ(menu->shown.back(), control->ClientToScreen(TPoint(30, 40)));
 
+    // The context-menu key asks for it at the client origin.
     control->SetFocus();
-    qvtest::PressKey(VK_F10, {VK_SHIFT});
+    qvtest::PressKey(VK_APPS);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return menu->shown.size() == 2; }));
     EXPECT_EQ(menu->shown.back(), control->ClientToScreen(TPoint(0, 0)));
 
@@ -236,10 +244,37 @@ TEST_F(ControlTest, DISABLED_ContextMenuShowsAtTheClickOrTheClientOriginFromTheK
     qvtest::PressKey(VK_F7);
     delete menu;
     EXPECT_EQ(control->PopupMenuComponent(), nullptr);
+
+    // Shift+F10 with a platform popup menu: it tracks at the client origin for
+    // this control. Its loop takes the release of F10, which would otherwise
+    // put the form into keyboard menu mode.
+    auto* popup = new TPopupMenu(form);
+    auto* item = new TMenuItem(popup);
+    item->SetCaption(L"Item");
+    popup->Items()->Add(item);
+    control->SetPopupMenu(popup);
+    EXPECT_EQ(control->PopupMenu(), popup);
+    RECT shownAt{};
+    qvtest::DialogDriver driver;
+    driver.Then([] { return qvtest::FindThreadWindow(L"#32768") != nullptr; },
+                [&] {
+                    HWND window = qvtest::FindThreadWindow(L"#32768");
+                    GetWindowRect(window, &shownAt);
+                    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+                });
+    qvtest::PressKey(VK_F10, {VK_SHIFT});
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !qvtest::FindThreadWindow(L"#32768"); }));
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(popup->PopupComponent(), control);
+    EXPECT_EQ(popup->PopupPoint(), control->ClientToScreen(TPoint(0, 0)));
+    EXPECT_EQ(TPoint(shownAt.left, shownAt.top), control->ClientToScreen(TPoint(0, 0)));
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(GetCurrentThreadId(), &info);
+    EXPECT_EQ(info.flags & GUI_INMENUMODE, 0u);
 }
 
-// Not passing yet under the test display: see the notes of the branch.
-TEST_F(ControlTest, DISABLED_InternalDragAndDropShowsItsCursorsAndEndsOnReleaseOrEsc) {
+TEST_F(ControlTest, InternalDragAndDropShowsItsCursorsAndEndsOnReleaseOrEsc) {
     TQxTestHalfAcceptingObject::ends.clear();
     control->startsDragAndDrop = true;
     control->SetDragAndDropObjectClass(TqxDragAndDropObjectClass::Of<TQxTestHalfAcceptingObject>());
@@ -260,10 +295,12 @@ TEST_F(ControlTest, DISABLED_InternalDragAndDropShowsItsCursorsAndEndsOnReleaseO
     EXPECT_TRUE(TQxTestHalfAcceptingObject::ends[0]);
     EXPECT_EQ(Screen->Cursor(), crDefault);
 
-    // Esc ends it as not accepted and gives the screen cursor back.
-    qvtest::MoveMouseTo(Wnd(), 20, 50);
+    // Esc ends it as not accepted and gives the screen cursor back. (Away from
+    // the first press: a press there would be a double click, which starts none.)
+    qvtest::MoveMouseTo(Wnd(), 30, 90);
     qvtest::PressMouseButton();
-    qvtest::MoveMouseTo(Wnd(), 150, 60);
+    ASSERT_EQ(control->DragAndDropState(), ddsStarting);
+    qvtest::MoveMouseTo(Wnd(), 150, 100);
     ASSERT_EQ(control->DragAndDropState(), ddsDragging);
     qvtest::PressKey(VK_ESCAPE);
     EXPECT_EQ(control->DragAndDropState(), ddsNone);
@@ -278,8 +315,7 @@ public:
     void DragOver(TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) { Accept = true; }
 };
 
-// Not passing yet under the test display: see the notes of the branch.
-TEST_F(ControlTest, DISABLED_APlatformDragStartsAfterTheThresholdWithTheLibrarysObjectAndCopyCursor) {
+TEST_F(ControlTest, APlatformDragStartsAfterTheThresholdWithTheLibrarysObjectAndCopyCursor) {
     control->SetDragMode(dmAutomatic);
     auto* target = new TContentControl(form);
     target->SetParent(form);
@@ -287,7 +323,6 @@ TEST_F(ControlTest, DISABLED_APlatformDragStartsAfterTheThresholdWithTheLibrarys
     TDropTarget accept;
     target->OnDragOver = TDragOverEvent(&accept, &TDropTarget::DragOver);
     Show();
-    std::vector<TCursor> cursors;
     qvtest::MoveMouseTo(Wnd(), 20, 20);
     // DetectDragStart runs its own loop inside the press: the moves come from there.
     qvtest::DialogDriver driver;
@@ -300,22 +335,32 @@ TEST_F(ControlTest, DISABLED_APlatformDragStartsAfterTheThresholdWithTheLibrarys
     qvtest::PressMouseButton();
     ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
     ASSERT_TRUE(qvtest::PumpUntil([&] { return Screen->Cursor() == crDrag; }));
-    qvtest::PressKey(VK_SHIFT);  // any key: the cursor is asked again on the next move
-    INPUT ctrl{};
-    ctrl.type = INPUT_KEYBOARD;
-    ctrl.ki.wVk = VK_CONTROL;
-    SendInput(1, &ctrl, sizeof(INPUT));
-    EXPECT_TRUE(qvtest::PumpUntil([] { return IsCtrlPressed(); }, 2000));
-    qvtest::MoveMouseTo(target->Handle(), 45, 45);
-    cursors.push_back(Screen->Cursor());
-    ctrl.ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(1, &ctrl, sizeof(INPUT));
+    // Ctrl pressed and released with the pointer at rest (under the test
+    // display moving the pointer lets go of keys held through SendInput).
+    const auto ctrl = [](bool down) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = VK_CONTROL;
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        SendInput(1, &input, sizeof(INPUT));
+        qvtest::PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, 500);
+        qvtest::PumpPending();
+    };
+    ctrl(true);
+    EXPECT_TRUE(IsCtrlPressed());
+    EXPECT_EQ(Screen->Cursor(), crqxDragCopy);
+    ctrl(false);
+    EXPECT_EQ(Screen->Cursor(), crDrag);
+    // Over a control that does not accept, Ctrl changes nothing.
+    qvtest::MoveMouseTo(Wnd(), 60, 60);
+    EXPECT_EQ(Screen->Cursor(), crNoDrop);
+    ctrl(true);
+    EXPECT_EQ(Screen->Cursor(), crNoDrop);
+    ctrl(false);
     qvtest::MoveMouseTo(target->Handle(), 50, 50);
-    cursors.push_back(Screen->Cursor());
+    EXPECT_EQ(Screen->Cursor(), crDrag);
+    ASSERT_NE(CurrentDragObject(), nullptr);
     qvtest::ReleaseMouseButton();
-    ASSERT_EQ(cursors.size(), 2u);
-    EXPECT_EQ(cursors[0], crqxDragCopy);
-    EXPECT_EQ(cursors[1], crDrag);
     EXPECT_EQ(DragObject(), nullptr);
     EXPECT_EQ(CurrentDragObject(), nullptr);  // freed itself at the end
 }
@@ -326,6 +371,122 @@ TEST_F(ControlTest, APressReleasedWithoutMovingStartsNoPlatformDrag) {
     qvtest::ClickAt(Wnd(), 20, 20);
     EXPECT_EQ(DragObject(), nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// A tracked area's owner: counts the leave notifications; with a point test it
+// decides itself what counts as inside (client points left of `insideUpTo`).
+class TTrackingCaller : public IqxMouseTrackingCaller {
+public:
+    int leaves = 0;
+    void MouseLeave() override { ++leaves; }
+};
+
+class TPointTestingCaller : public IqxMouseTrackingCaller2 {
+public:
+    int leaves = 0;
+    Integer insideUpTo = 0;
+    void MouseLeave() override { ++leaves; }
+    bool PtInCaller(const TPoint& P) override { return P.X < insideUpTo; }
+};
+
+// Records the enter and leave messages a control receives, with the control
+// each names (0 for the platform's own, the control for the tracking watch's).
+class TEnterLeaveControl : public TContentControl {
+public:
+    using TContentControl::TContentControl;
+    std::vector<LPARAM> leaveMessages;
+    std::vector<TControl*> entered, left;
+
+protected:
+    void Dispatch(TMessage& Message) override {
+        if (Message.Msg == CM_MOUSELEAVE) leaveMessages.push_back(Message.LParam);
+        TContentControl::Dispatch(Message);
+    }
+    void MouseEnter(TControl* AControl) override {
+        entered.push_back(AControl);
+        TContentControl::MouseEnter(AControl);
+    }
+    void MouseLeave(TControl* AControl) override {
+        left.push_back(AControl);
+        TContentControl::MouseLeave(AControl);
+    }
+};
+
+TEST_F(ControlTest, MouseTrackingNoticesTheMouseLeavingItsBoundsWithRealMoves) {
+    delete control;
+    auto* tracked = new TEnterLeaveControl(form);
+    control = tracked;
+    control->SetParent(form);
+    control->SetBounds(10, 10, 200, 150);
+    control->content = TSize(150, 400);
+    Show();
+    Relayout();
+    ASSERT_TRUE(control->VScrollBar()->Visible());
+    const LPARAM self = reinterpret_cast<LPARAM>(control);
+    TTrackingCaller caller;
+    TPointTestingCaller tester;
+    TScopeExit stop([&] {
+        EndMouseTracking(&caller);
+        EndMouseTracking(&tester);
+    });
+
+    // Entering the control names the control.
+    qvtest::MoveMouseTo(FormHandle(), 300, 300);
+    qvtest::MoveMouseTo(Wnd(), 20, 20);
+    ASSERT_FALSE(tracked->entered.empty());
+    EXPECT_EQ(tracked->entered.back(), control);
+
+    // The area left of the bar is watched every 10 ms; moves inside it are no leave.
+    BeginMouseTracking(control, control->ClientBounds(), &caller);
+    BeginMouseTracking(control, control->ClientBounds(), &caller);  // watched already
+    EXPECT_EQ(MouseTrackingTimerCount(), 1);
+    ASSERT_TRUE(IsMouseTracking(&caller));
+    EXPECT_EQ(FindMouseTrackingTimer(&caller)->Interval(), 10u);
+    qvtest::MoveMouseTo(Wnd(), 60, 90);
+    qvtest::PumpFor(50);
+    EXPECT_EQ(caller.leaves, 0);
+
+    // Onto the bar, a child window inside the control: the caller hears of it,
+    // the control gets no leave from the watch, and the watch ends.
+    tracked->leaveMessages.clear();
+    qvtest::MoveMouseTo(control->VScrollBar()->Handle(), 5, 40);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return caller.leaves == 1; }));
+    EXPECT_FALSE(IsMouseTracking(&caller));
+    EXPECT_EQ(std::count(tracked->leaveMessages.begin(), tracked->leaveMessages.end(), self), 0);
+    ASSERT_FALSE(tracked->entered.empty());
+    EXPECT_EQ(tracked->entered.back(), control->VScrollBar());
+
+    // Out of the control onto the form: the watch tells the control too.
+    qvtest::MoveMouseTo(Wnd(), 20, 20);
+    BeginMouseTracking(control, control->ClientBounds(), &caller);
+    tracked->leaveMessages.clear();
+    tracked->left.clear();
+    qvtest::MoveMouseTo(FormHandle(), 300, 300);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return caller.leaves == 2; }));
+    EXPECT_EQ(std::count(tracked->leaveMessages.begin(), tracked->leaveMessages.end(), self), 1);
+    EXPECT_NE(std::find(tracked->left.begin(), tracked->left.end(), control), tracked->left.end());
+    EXPECT_EQ(MouseTrackingTimerCount(), 0);
+
+    // A watch ended by its caller reports nothing.
+    qvtest::MoveMouseTo(Wnd(), 20, 20);
+    BeginMouseTracking(control, control->ClientBounds(), &caller);
+    EndMouseTracking(&caller);
+    qvtest::MoveMouseTo(FormHandle(), 300, 300);
+    qvtest::PumpFor(50);
+    EXPECT_EQ(caller.leaves, 2);
+
+    // A caller with a point test decides alone: the given bounds do not count.
+    tester.insideUpTo = 100;
+    qvtest::MoveMouseTo(Wnd(), 20, 20);
+    BeginMouseTracking(control, TRect(0, 0, 200, 150), &tester);
+    qvtest::MoveMouseTo(Wnd(), 90, 20);
+    qvtest::PumpFor(50);
+    EXPECT_EQ(tester.leaves, 0);
+    tracked->leaveMessages.clear();
+    qvtest::MoveMouseTo(Wnd(), 120, 20);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return tester.leaves == 1; }));
+    EXPECT_EQ(std::count(tracked->leaveMessages.begin(), tracked->leaveMessages.end(), self), 0);
+    EXPECT_FALSE(IsMouseTracking(&tester));
 }
 
 struct MotionCase {

@@ -166,4 +166,53 @@ TEST_F(PopupWindowTest, PopsUpBesideItsOwnerAtTheScreenEdgesAndClosesWhenDeactiv
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !popup->Visible(); }));
 }
 
+struct FrameCase {
+    const char* name;
+    TqxPopupWindowBorderStyle style;
+    // Colours of the outer ring (left and top, right and bottom), then of the
+    // inner ring where the frame is two pixels wide.
+    TColor outerLight, outerDark, innerLight, innerDark;
+};
+
+TEST_F(PopupWindowTest, DrawsItsFrameRoundItsChildrenOnItsOwnSurface) {
+    Show();
+    auto* child = new TButton(popup);
+    child->SetParent(popup);
+    child->SetBounds(0, 0, 120, 60);
+    popup->SetFrameColor(clRed);
+    popup->SetOwnerParent(form);
+    popup->SetOwnerBounds(TRect(10, 10, 50, 30));
+    const FrameCase cases[] = {
+        {"single", pwbsSingle, clRed, clRed, clNone, clNone},
+        {"flat", pwbsFlat, clBtnHighlight, clBtnShadow, clNone, clNone},
+        {"3D", pwbs3D, cl3DLight, cl3DDkShadow, clBtnHighlight, clBtnShadow},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        popup->ClosePopup();
+        popup->SetBorderStyle(c.style);
+        popup->Popup();
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(popup->Handle()) != FALSE; }));
+        popup->Update();
+        const qvtest::Pixels pixels = qvtest::CaptureClient(popup->Handle());
+        const int w = popup->Width(), h = popup->Height();
+        // The window has no frame of its own: its surface is all client.
+        ASSERT_EQ(pixels.width, w);
+        ASSERT_EQ(pixels.height, h);
+        const COLORREF light = ColorToRGB(c.outerLight), dark = ColorToRGB(c.outerDark);
+        EXPECT_EQ(pixels.At(0, h / 2), light);
+        EXPECT_EQ(pixels.At(w / 2, 0), light);
+        EXPECT_EQ(pixels.At(w - 1, h / 2), dark);
+        EXPECT_EQ(pixels.At(w / 2, h - 1), dark);
+        if (c.innerLight != clNone) {
+            EXPECT_EQ(pixels.At(1, h / 2), ColorToRGB(c.innerLight));
+            EXPECT_EQ(pixels.At(w - 2, h / 2), ColorToRGB(c.innerDark));
+        } else {
+            // One pixel wide: the child begins right inside it.
+            EXPECT_NE(pixels.At(1, h / 2), light);
+        }
+    }
+}
+
 }  // namespace
+

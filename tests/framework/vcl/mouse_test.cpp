@@ -1,6 +1,11 @@
 // Mouse: enter and leave over windowed and windowless controls, capture while
-// a button is held, clicks, and an exception thrown by a click handler.
+// a button is held, clicks, context menus on a right click, and an exception
+// thrown by a click handler.
 #include "tests/framework/vcl/window_fixture.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 using qvtest::ClickAt;
 using qvtest::MoveMouseTo;
@@ -15,6 +20,16 @@ public:
     void Click(TObject*) {
         ++clicks;
         if (throwing) throw EConvertError(L"'x' is not a valid integer value");
+    }
+};
+
+// Where each control was asked for its context menu.
+class TContextRequests : public TObject {
+public:
+    std::vector<std::pair<TObject*, TPoint>> requests;
+    void Popup(TObject* Sender, TPoint MousePos, bool& Handled) {
+        requests.emplace_back(Sender, MousePos);
+        Handled = true;
     }
 };
 
@@ -124,4 +139,23 @@ TEST_F(WindowTest, ExceptionsOfTimersAndMessageWindowsGoToTheHandler) {
     SendMessageW(box->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     DeallocateHWnd(thrower.wnd);
     EXPECT_EQ(1u, reported.size());
+}
+
+TEST_F(MouseTest, ARightClickAsksWindowedAndWindowlessControlsForTheirContextMenu) {
+    TContextRequests requests;
+    box->OnContextPopup = TContextPopupEvent(&requests, &TContextRequests::Popup);
+    pad->OnContextPopup = TContextPopupEvent(&requests, &TContextRequests::Popup);
+    for (TControl* control : std::initializer_list<TControl*>{box, pad}) {
+        MoveMouseTo(form->Handle(), control->Left() + 7, control->Top() + 9);
+        INPUT input[2]{};
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+        SendInput(2, input, sizeof(INPUT));
+        ASSERT_TRUE(PumpUntil([&] { return !requests.requests.empty(); }));
+        EXPECT_EQ(requests.requests.size(), 1u);  // once: the release asks, not the window's parents too
+        EXPECT_EQ(requests.requests.back().first, control);
+        EXPECT_EQ(requests.requests.back().second, TPoint(7, 9));
+        requests.requests.clear();
+    }
 }

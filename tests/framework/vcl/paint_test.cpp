@@ -53,6 +53,32 @@ TEST_F(WindowTest, ControlsPaintTheirPartsOfTheForm) {
     EXPECT_EQ(clWhite, bitmap.Canvas()->Pixels(5, 5));
 }
 
+namespace {
+class TFormPainter : public TObject {
+public:
+    void Paint(TObject* Sender) {
+        TCanvas* canvas = static_cast<TForm*>(Sender)->Canvas();
+        canvas->Brush()->SetColor(clRed);
+        canvas->FillRect(TRect(20, 20, 60, 50));
+    }
+};
+}  // namespace
+
+TEST_F(WindowTest, AFormWithoutChildrenPaintsThroughOnPaint) {
+    TForm* form = NewForm(200, 150);
+    form->SetColor(clWhite);
+    TFormPainter painter;
+    form->OnPaint = TNotifyEvent(&painter, &TFormPainter::Paint);
+    form->Show();
+    qvtest::Pixels pixels;
+    ASSERT_TRUE(PumpUntil([&] {
+        form->Repaint();
+        pixels = CaptureClient(form->Handle());
+        return pixels.At(30, 30) == RGB(255, 0, 0);
+    }));
+    EXPECT_EQ(RGB(255, 255, 255), pixels.At(10, 10));
+}
+
 TEST_F(WindowTest, ParentColourAndFontReachChildren) {
     TForm* form = NewForm();
     auto* box = new TTestBox(form);
