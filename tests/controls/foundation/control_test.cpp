@@ -343,14 +343,14 @@ TEST_F(ControlTest, APlatformDragStartsAfterTheThresholdWithTheLibrarysObjectAnd
         input.ki.wVk = VK_CONTROL;
         input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
         SendInput(1, &input, sizeof(INPUT));
-        qvtest::PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, 500);
+        // The key reaches the queue through the display server, some time later.
+        EXPECT_TRUE(qvtest::PumpUntil([down] { return IsCtrlPressed() == down; }));
         qvtest::PumpPending();
     };
     ctrl(true);
-    EXPECT_TRUE(IsCtrlPressed());
-    EXPECT_EQ(Screen->Cursor(), crqxDragCopy);
+    EXPECT_TRUE(qvtest::PumpUntil([] { return Screen->Cursor() == crqxDragCopy; })) << Screen->Cursor();
     ctrl(false);
-    EXPECT_EQ(Screen->Cursor(), crDrag);
+    EXPECT_TRUE(qvtest::PumpUntil([] { return Screen->Cursor() == crDrag; })) << Screen->Cursor();
     // Over a control that does not accept, Ctrl changes nothing.
     qvtest::MoveMouseTo(Wnd(), 60, 60);
     EXPECT_EQ(Screen->Cursor(), crNoDrop);
