@@ -10,6 +10,7 @@
 
 #include "controls/editcore/date_words.h"
 #include "framework/rtl/format_settings.h"
+#include "framework/vcl/application.h"
 
 namespace {
 
@@ -285,6 +286,14 @@ TEST(FormatController, HearsLocaleChangesThroughItsWindowWhileListened) {
     // Another section changes nothing.
     EXPECT_EQ(SendIntl(wnd, L"Windows"), 0);
     EXPECT_EQ(first.formatChanges, 0);
+
+    // An application that keeps its own format settings hears nothing.
+    ASSERT_NE(Application, nullptr);
+    Application->SetUpdateFormatSettings(false);
+    EXPECT_EQ(SendIntl(wnd, L"intl"), 0);
+    Application->SetUpdateFormatSettings(true);
+    EXPECT_EQ(first.formatChanges, 0);
+    EXPECT_EQ(ShortDateFormat, L"yyyy-M-d");
 
     // "intl": the settings are read again from the locale and the formats rebuilt.
     EXPECT_EQ(SendIntl(wnd, L"intl"), 0);
