@@ -5,6 +5,7 @@
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/editcore/format_controller.h"
 
 QV_DEFINE_CLASS(TqxContainerStyle) {
     using S = TqxContainerStyle;
@@ -27,6 +28,9 @@ QV_DEFINE_CLASS(TqxContainerStyle) {
 }
 
 QV_DEFINE_CLASS(TqxContainerStyles) {}
+
+QV_DEFINE_CLASS(TqxFormatController) {}
+QV_DEFINE_CLASS(TqxFormatControllerWindow) {}
 
 QV_DEFINE_CLASS(TqxStyleController) {}
 QV_DEFINE_CLASS(TqxSolidBrushCache) {}
