@@ -4,6 +4,7 @@
 
 #include "controls/editcore/container_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/editcore/reg_expr.h"
 
 QV_DEFINE_CLASS(TqxContainerStyle) {
     using S = TqxContainerStyle;
@@ -29,3 +30,4 @@ QV_DEFINE_CLASS(TqxContainerStyles) {}
 
 QV_DEFINE_CLASS(TqxStyleController) {}
 QV_DEFINE_CLASS(TqxSolidBrushCache) {}
+QV_DEFINE_CLASS(TqxRegExpr) {}
