@@ -5,6 +5,7 @@
 #include "controls/editcore/container_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/reg_expr.h"
+#include "controls/editcore/standard_mask.h"
 
 QV_DEFINE_CLASS(TqxContainerStyle) {
     using S = TqxContainerStyle;
@@ -31,3 +32,4 @@ QV_DEFINE_CLASS(TqxContainerStyles) {}
 QV_DEFINE_CLASS(TqxStyleController) {}
 QV_DEFINE_CLASS(TqxSolidBrushCache) {}
 QV_DEFINE_CLASS(TqxRegExpr) {}
+QV_DEFINE_CLASS(TqxStandardMask) {}
