@@ -4,6 +4,7 @@
 
 #include "controls/editcore/container_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/editcore/edit_popup_window.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
 
@@ -33,3 +34,4 @@ QV_DEFINE_CLASS(TqxStyleController) {}
 QV_DEFINE_CLASS(TqxSolidBrushCache) {}
 QV_DEFINE_CLASS(TqxRegExpr) {}
 QV_DEFINE_CLASS(TqxStandardMask) {}
+QV_DEFINE_CLASS(TqxCustomPopupWindow) {}
