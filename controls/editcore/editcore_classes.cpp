@@ -5,6 +5,7 @@
 #include "controls/editcore/container_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_popup_window.h"
+#include "controls/editcore/inner_list_box.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
 
@@ -35,3 +36,7 @@ QV_DEFINE_CLASS(TqxSolidBrushCache) {}
 QV_DEFINE_CLASS(TqxRegExpr) {}
 QV_DEFINE_CLASS(TqxStandardMask) {}
 QV_DEFINE_CLASS(TqxCustomPopupWindow) {}
+QV_DEFINE_CLASS(TqxCustomInnerListBox) {
+    using S = TqxCustomInnerListBox;
+    c.Declare(L"AutoCompleteDelay", &S::AutoCompleteDelay, &S::SetAutoCompleteDelay).Default(500);
+}
