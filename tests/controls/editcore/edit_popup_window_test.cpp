@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/screen.h"
@@ -245,6 +246,35 @@ TEST_F(EditPopupTest, ThePrivateMessagesOpenAndCloseAfterTheCurrentMessage) {
     EXPECT_EQ(log.events, L"showing showed closing+flag closed ");
     PostMessageW(popup->Handle(), CM_QX_SHOWPOPUP, 0, 0);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return IsPopupWindowOpen(popup); }));
+}
+
+// Records the system keys the application's loop receives.
+class SysKeyLog : public TObject {
+public:
+    void Message(MSG& Msg, bool&) {
+        if (Msg.message == WM_SYSKEYDOWN) keys.push_back(static_cast<WORD>(Msg.wParam));
+    }
+    std::vector<WORD> keys;
+};
+
+TEST_F(EditPopupTest, ANonModalPopupLetsOnlyItsSystemKeysThrough) {
+    SysKeyLog sysKeys;
+    Application->OnMessage = TMessageEvent(&sysKeys, &SysKeyLog::Message);
+    TScopeExit restore([] { Application->OnMessage = nullptr; });
+    Open(popup);
+    for (WORD key : {WORD('X'), WORD(VK_F4), WORD(VK_DOWN), WORD(VK_MENU)})
+        PostMessageW(form->Handle(), WM_SYSKEYDOWN, key, 1 << 29);
+    qvtest::PumpPending();
+    EXPECT_EQ(sysKeys.keys, (std::vector<WORD>{VK_F4, VK_DOWN}));
+    EXPECT_TRUE(popup->IsSysKeyAccepted(VK_PRIOR));
+    EXPECT_FALSE(popup->IsSysKeyAccepted(VK_RETURN));
+
+    // With no popup open every key passes.
+    popup->ClosePopup();
+    sysKeys.keys.clear();
+    PostMessageW(form->Handle(), WM_SYSKEYDOWN, 'X', 1 << 29);
+    qvtest::PumpPending();
+    EXPECT_EQ(sysKeys.keys, (std::vector<WORD>{WORD('X')}));
 }
 
 class AdjustablePopup : public TqxCustomPopupWindow {
