@@ -6,6 +6,10 @@
 #include "controls/editcore/container_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/format_controller.h"
+#include "controls/editcore/edit_popup_window.h"
+#include "controls/editcore/inner_list_box.h"
+#include "controls/editcore/reg_expr.h"
+#include "controls/editcore/standard_mask.h"
 
 QV_DEFINE_CLASS(TqxContainerStyle) {
     using S = TqxContainerStyle;
@@ -43,4 +47,13 @@ QV_DEFINE_CLASS(TqxContainer) {
     c.Declare(L"StyleDisabled", &C::StyleDisabled, &C::SetStyleDisabled);
     c.Declare(L"StyleFocused", &C::StyleFocused, &C::SetStyleFocused);
     c.Declare(L"StyleHot", &C::StyleHot, &C::SetStyleHot);
+}
+
+// Popups, list box, regular expressions and masks.
+QV_DEFINE_CLASS(TqxRegExpr) {}
+QV_DEFINE_CLASS(TqxStandardMask) {}
+QV_DEFINE_CLASS(TqxCustomPopupWindow) {}
+QV_DEFINE_CLASS(TqxCustomInnerListBox) {
+    using S = TqxCustomInnerListBox;
+    c.Declare(L"AutoCompleteDelay", &S::AutoCompleteDelay, &S::SetAutoCompleteDelay).Default(500);
 }

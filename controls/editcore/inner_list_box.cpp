@@ -1,0 +1,261 @@
+// TqxCustomInnerListBox: own scroll bars over the native ones, the size grip
+// square and the incremental search.
+#include "controls/editcore/inner_list_box.h"
+
+#include <algorithm>
+
+#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/gdi_handles.h"
+
+namespace {
+
+// GetScrollBarInfo, bound by name; missing on old systems.
+using TGetScrollBarInfo = BOOL(WINAPI*)(HWND, LONG, PSCROLLBARINFO);
+
+TGetScrollBarInfo ScrollBarInfoFunction() {
+    static const TGetScrollBarInfo function = [] {
+        HMODULE user = GetModuleHandleW(L"user32.dll");
+        return user ? reinterpret_cast<TGetScrollBarInfo>(
+                          reinterpret_cast<void*>(GetProcAddress(user, "GetScrollBarInfo")))
+                    : nullptr;
+    }();
+    return function;
+}
+
+bool QueryBarInfo(HWND AWnd, LONG AObject, SCROLLBARINFO& AInfo) {
+    AInfo = SCROLLBARINFO{};
+    AInfo.cbSize = sizeof(AInfo);
+    const TGetScrollBarInfo function = ScrollBarInfoFunction();
+    return function && function(AWnd, AObject, &AInfo);
+}
+
+}  // namespace
+
+TqxCustomInnerListBox::TqxCustomInnerListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+    qxCanvas_ = std::make_unique<TqxCanvas>(Canvas());
+    CreateScrollBars();
+    lookAndFeel_ = std::make_unique<TqxLookAndFeel>(this);
+    lookAndFeel_->OnChanged = TqxLookAndFeelChangedEvent(this, &TqxCustomInnerListBox::LookAndFeelChanged);
+    hScrollBar_->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel_.get());
+    vScrollBar_->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel_.get());
+    SetBorderStyle(bsNone);
+    TControlStyle style = ControlStyle();
+    style -= csOpaque;
+    style += csDoubleClicks;
+    SetControlStyle(style);
+    SetParentColor(false);
+    SetParentFont(true);
+}
+
+TqxCustomInnerListBox::~TqxCustomInnerListBox() {
+    // A bar placed into the parent belongs to the parent's control list; it is
+    // freed here either way, being owned by the list box.
+    for (TqxScrollBar** bar : {&hScrollBar_, &vScrollBar_}) {
+        if (!*bar) continue;
+        (*bar)->LookAndFeel()->SetMasterLookAndFeel(nullptr);
+        TqxScrollBar* doomed = std::exchange(*bar, nullptr);
+        delete doomed;
+    }
+    lookAndFeel_.reset();
+    qxCanvas_.reset();
+}
+
+void TqxCustomInnerListBox::CreateScrollBars() {
+    const auto make = [&](TScrollBarKind AKind) {
+        auto* bar = new TqxScrollBar(this);
+        bar->FreeNotification(this);
+        bar->SetKind(AKind);
+        bar->SetSmallChange(1);
+        bar->SetVisible(false);
+        return bar;
+    };
+    hScrollBar_ = make(sbHorizontal);
+    hScrollBar_->OnScroll = TScrollEvent(this, &TqxCustomInnerListBox::HScrollBarScroll);
+    vScrollBar_ = make(sbVertical);
+    vScrollBar_->OnScroll = TScrollEvent(this, &TqxCustomInnerListBox::VScrollBarScroll);
+}
+
+void TqxCustomInnerListBox::Notification(TComponent* AComponent, TOperation Operation) {
+    TCustomListBox::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    if (AComponent == hScrollBar_) hScrollBar_ = nullptr;
+    if (AComponent == vScrollBar_) vScrollBar_ = nullptr;
+}
+
+void TqxCustomInnerListBox::LookAndFeelChanged(TqxLookAndFeel*, TqxLookAndFeelValues) {
+    if (HandleAllocated()) Invalidate();
+}
+
+void TqxCustomInnerListBox::HScrollBarScroll(TObject*, TScrollCode ScrollCode, Integer& ScrollPos) {
+    if (!HandleAllocated()) return;
+    CallWindowProcW(DefWndProc(), WindowHandle(), WM_HSCROLL, MAKEWPARAM(ScrollCode, ScrollPos),
+                    reinterpret_cast<LPARAM>(hScrollBar_ ? hScrollBar_->Handle() : nullptr));
+    ScrollPos = GetScrollPos(WindowHandle(), SB_HORZ);
+}
+
+void TqxCustomInnerListBox::VScrollBarScroll(TObject*, TScrollCode ScrollCode, Integer& ScrollPos) {
+    if (!HandleAllocated()) return;
+    if (ScrollCode > scLineDown) {
+        CallWindowProcW(DefWndProc(), WindowHandle(), WM_VSCROLL, MAKEWPARAM(ScrollCode, ScrollPos),
+                        reinterpret_cast<LPARAM>(vScrollBar_ ? vScrollBar_->Handle() : nullptr));
+        ScrollPos = GetScrollPos(WindowHandle(), SB_VERT);
+    } else {
+        SetTopIndex(ScrollPos);
+    }
+}
+
+bool TqxCustomInnerListBox::BothBarsVisible() const {
+    return hScrollBar_ && vScrollBar_ && hScrollBar_->Visible() && vScrollBar_->Visible();
+}
+
+TRect TqxCustomInnerListBox::GetSizeGripRect() {
+    if (!BothBarsVisible()) return TRect();
+    const Integer left = vScrollBar_->Left() - Left();
+    const Integer top = hScrollBar_->Top() - Top();
+    return TRect(left, top, left + vScrollBar_->Width(), top + hScrollBar_->Height());
+}
+
+void TqxCustomInnerListBox::UpdateScrollBar(TqxScrollBar* ABar) {
+    const bool horizontal = ABar->Kind() == sbHorizontal;
+    bool show = false;
+    TWinControl* parent = Parent();
+    SCROLLBARINFO info;
+    if (parent && QueryBarInfo(WindowHandle(), horizontal ? OBJID_HSCROLL : OBJID_VSCROLL, info) &&
+        (info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) == 0) {
+        ABar->SetEnabled((info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0 && parent->Enabled());
+        const TPoint topLeft = parent->ScreenToClient(TPoint(info.rcScrollBar.left, info.rcScrollBar.top));
+        const Integer width = info.rcScrollBar.right - info.rcScrollBar.left;
+        const Integer height = info.rcScrollBar.bottom - info.rcScrollBar.top;
+        if (topLeft.X >= 0 && topLeft.Y >= 0 && width <= Width() && height <= Height()) {
+            ABar->SetBounds(topLeft.X, topLeft.Y, width, height);
+            show = true;
+        }
+    }
+    if (show) {
+        ++scrollBarsLockCount_;
+        TScopeExit unlock([&] { --scrollBarsLockCount_; });
+        ABar->SetParent(parent);
+        ABar->SetCtl3D(false);
+        ABar->BringToFront();
+    } else {
+        ABar->SetBounds(0, 0, 0, 0);
+    }
+    ABar->SetVisible(show);
+    if (!show) return;
+    SCROLLINFO scroll{};
+    scroll.cbSize = sizeof(scroll);
+    scroll.fMask = SIF_ALL;
+    if (!GetScrollInfo(WindowHandle(), horizontal ? SB_HORZ : SB_VERT, &scroll)) return;
+    const Integer page = std::min<Integer>(static_cast<Integer>(scroll.nPage), scroll.nMax);
+    ABar->SetScrollParams(scroll.nMin, scroll.nMax, scroll.nPos, page, true);
+}
+
+void TqxCustomInnerListBox::UpdateScrollBars() {
+    if (ComponentState().Contains(csDestroying) || scrollBarsLockCount_ > 0 || !HandleAllocated() ||
+        !ScrollBarInfoFunction())
+        return;
+    updatingScrollBars_ = true;
+    TScopeExit done([&] { updatingScrollBars_ = false; });
+    if (hScrollBar_) UpdateScrollBar(hScrollBar_);
+    if (vScrollBar_) UpdateScrollBar(vScrollBar_);
+}
+
+void TqxCustomInnerListBox::WndProc(TMessage& Message) {
+    TCustomListBox::WndProc(Message);
+    switch (Message.Msg) {
+    case WM_SETREDRAW:
+        if (Message.WParam != 0) UpdateScrollBars();
+        break;
+    case WM_WINDOWPOSCHANGED:
+        UpdateScrollBars();
+        if (BothBarsVisible() && !ComponentState().Contains(csDestroying) && HandleAllocated()) {
+            // Repaint the size grip square.
+            RECT window;
+            GetWindowRect(WindowHandle(), &window);
+            const TRect grip = GetSizeGripRect();
+            TGdiObject<HRGN> region(CreateRectRgn(window.left + grip.Left, window.top + grip.Top,
+                                                  window.left + grip.Right, window.top + grip.Bottom));
+            SendMessageW(WindowHandle(), WM_NCPAINT, reinterpret_cast<WPARAM>(region.Get()), 0);
+        }
+        break;
+    case WM_NCPAINT:
+        if (BothBarsVisible() && ScrollBarInfoFunction() && HandleAllocated()) {
+            const TRect grip = GetSizeGripRect();
+            HDC dc = GetWindowDC(WindowHandle());
+            if (dc) {
+                TScopeExit release([&] { ReleaseDC(WindowHandle(), dc); });
+                RECT r{grip.Left, grip.Top, grip.Right, grip.Bottom};
+                FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+            }
+        }
+        break;
+    case WM_NCCALCSIZE:
+        if (!updatingScrollBars_) UpdateScrollBars();
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCURSEL:
+    case LB_SETHORIZONTALEXTENT:
+    case LB_SETTOPINDEX:
+    case LB_SETCARETINDEX:
+    case WM_MOUSEWHEEL:
+    case CM_WININICHANGE: UpdateScrollBars(); break;
+    default: break;
+    }
+}
+
+void TqxCustomInnerListBox::Click() {
+    TCustomListBox::Click();
+    if (vScrollBar_ && HandleAllocated()) vScrollBar_->SetPosition(TopIndex());
+}
+
+void TqxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
+    if (Key == VK_TAB) Key = 0;
+    if (Key != 0) TCustomListBox::KeyUp(Key, Shift);
+}
+
+void TqxCustomInnerListBox::KeyPress(WideChar& Key) {
+    if (Key == L'\t') Key = 0;
+    if (Key == L'\r') Key = 0;
+    if (Key == 0) return;
+    // OnKeyPress, without the platform's own search.
+    TWinControl::KeyPress(Key);
+    if (Key != 0 && AutoComplete()) DoAutoComplete(Key);
+}
+
+void TqxCustomInnerListBox::DoAutoComplete(WideChar& Key) {
+    const DWORD now = GetTickCount();
+    if (now - lastKeyTime_ >= autoCompleteDelay_) searchText_.clear();
+    lastKeyTime_ = now;
+    if (Key == 8) {
+        if (!searchText_.empty()) {
+            // A surrogate pair goes as one character.
+            searchText_.pop_back();
+            if (!searchText_.empty() && IS_HIGH_SURROGATE(searchText_.back())) searchText_.pop_back();
+        }
+    } else {
+        searchText_ += Key;
+    }
+    if (searchText_.empty()) {
+        SetItemIndex(0);
+        TCustomListBox::Click();
+        return;
+    }
+    if (HandleAllocated()) {
+        const auto found = static_cast<Integer>(SendMessageW(WindowHandle(), LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                                             reinterpret_cast<LPARAM>(searchText_.c_str())));
+        if (found != LB_ERR) {
+            if (MultiSelect()) {
+                ClearSelection();
+                SendMessageW(WindowHandle(), LB_SELITEMRANGE, TRUE, MAKELPARAM(found, found));
+            }
+            SetItemIndex(found);
+            Click();
+        }
+    }
+    if (Key != 8 && Key != L'\r' && Key != 27) Key = 0;
+}

@@ -1,0 +1,267 @@
+// The regular-expression engine: character items, the set operations over
+// states, the automaton with its history and forced literals, and the run-time
+// part of TqxRegExpr.
+#include "controls/editcore/reg_expr.h"
+
+#include <unordered_set>
+
+#include "controls/editcore/edit_texts.h"
+#include "controls/editcore/reg_expr_parser.h"
+#include "framework/rtl/format_settings.h"
+#include "framework/rtl/strings.h"
+
+// --- Character items --------------------------------------------------------
+
+bool TqxRegExprSymbol::Check(WideChar& ACh, bool ACaseInsensitive) const {
+    if (ACh == ch_) return true;
+    if (ACaseInsensitive && AnsiUpperCase(String(1, ACh)) == AnsiUpperCase(String(1, ch_))) {
+        ACh = ch_;
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<TqxRegExprItem> TqxRegExprSymbol::Clone() const { return std::make_unique<TqxRegExprSymbol>(ch_); }
+
+bool TqxRegExprDateSeparator::Check(WideChar& ACh, bool) const { return ACh == DateSeparator; }
+
+std::unique_ptr<TqxRegExprItem> TqxRegExprDateSeparator::Clone() const {
+    return std::make_unique<TqxRegExprDateSeparator>();
+}
+
+bool TqxRegExprTimeSeparator::Check(WideChar& ACh, bool) const { return ACh == TimeSeparator; }
+
+std::unique_ptr<TqxRegExprItem> TqxRegExprTimeSeparator::Clone() const {
+    return std::make_unique<TqxRegExprTimeSeparator>();
+}
+
+bool TqxRegExprSubrange::Check(WideChar& ACh, bool) const { return lo_ <= ACh && ACh <= hi_; }
+
+std::unique_ptr<TqxRegExprItem> TqxRegExprSubrange::Clone() const {
+    return std::make_unique<TqxRegExprSubrange>(lo_, hi_);
+}
+
+bool TqxRegExprUserEnumeration::Check(WideChar& ACh, bool ACaseInsensitive) const {
+    for (const auto& item : items_)
+        if (item->Check(ACh, ACaseInsensitive)) return !inverse_;
+    return inverse_;
+}
+
+std::unique_ptr<TqxRegExprItem> TqxRegExprUserEnumeration::Clone() const {
+    auto result = std::make_unique<TqxRegExprUserEnumeration>(inverse_);
+    for (const auto& item : items_) result->Add(item->Clone());
+    return result;
+}
+
+bool TqxRegExprDigit::Check(WideChar& ACh, bool) const { return (ACh >= L'0' && ACh <= L'9') != inverse_; }
+
+std::unique_ptr<TqxRegExprItem> TqxRegExprDigit::Clone() const { return std::make_unique<TqxRegExprDigit>(inverse_); }
+
+bool TqxRegExprIdLetter::Check(WideChar& ACh, bool) const {
+    const bool in =
+        (ACh >= L'a' && ACh <= L'z') || (ACh >= L'A' && ACh <= L'Z') || (ACh >= L'0' && ACh <= L'9') || ACh == L'_';
+    return in != inverse_;
+}
+
+std::unique_ptr<TqxRegExprItem> TqxRegExprIdLetter::Clone() const {
+    return std::make_unique<TqxRegExprIdLetter>(inverse_);
+}
+
+bool TqxRegExprSpace::Check(WideChar& ACh, bool) const {
+    const bool in = ACh == 0 || ACh == 9 || ACh == 10 || ACh == 12 || ACh == 13 || ACh == 32;
+    return in != inverse_;
+}
+
+std::unique_ptr<TqxRegExprItem> TqxRegExprSpace::Clone() const { return std::make_unique<TqxRegExprSpace>(inverse_); }
+
+bool TqxRegExprAll::Check(WideChar&, bool) const { return true; }
+
+std::unique_ptr<TqxRegExprItem> TqxRegExprAll::Clone() const { return std::make_unique<TqxRegExprAll>(); }
+
+// --- Set operations over states -------------------------------------------
+
+namespace {
+
+// Collects the simple states reached from the given states through block
+// states. Each block state is opened once and each simple state tested once,
+// which keeps every operation linear in the size of the graph.
+class TStateWalk {
+public:
+    // ATest null: every simple state reached is taken (expansion).
+    TStateWalk(WideChar* ACh, bool ACaseInsensitive) : ch_(ACh), caseInsensitive_(ACaseInsensitive) {}
+
+    void Visit(TqxRegExprState* AState) {
+        std::vector<TqxRegExprState*> stack{AState};
+        while (!stack.empty()) {
+            TqxRegExprState* s = stack.back();
+            stack.pop_back();
+            if (!seen_.insert(s).second) continue;
+            if (auto* simple = dynamic_cast<TqxRegExprSimpleState*>(s)) {
+                if (!ch_ || (simple->Item() && simple->Item()->Check(*ch_, caseInsensitive_))) result.push_back(simple);
+                continue;
+            }
+            const TqxRegExprStates& next = s->Successors();
+            for (auto it = next.rbegin(); it != next.rend(); ++it) stack.push_back(*it);
+        }
+    }
+
+    TqxRegExprStates result;
+
+private:
+    WideChar* ch_;
+    bool caseInsensitive_;
+    std::unordered_set<TqxRegExprState*> seen_;
+};
+
+}  // namespace
+
+TqxRegExprStates RegExprAdvance(const TqxRegExprStates& AStates, WideChar& ACh, bool ACaseInsensitive) {
+    TStateWalk walk(&ACh, ACaseInsensitive);
+    for (TqxRegExprState* s : AStates)
+        for (TqxRegExprState* next : s->Successors()) walk.Visit(next);
+    return std::move(walk.result);
+}
+
+TqxRegExprStates RegExprFollowers(const TqxRegExprStates& AStates) {
+    TStateWalk walk(nullptr, false);
+    for (TqxRegExprState* s : AStates)
+        for (TqxRegExprState* next : s->Successors()) walk.Visit(next);
+    return std::move(walk.result);
+}
+
+bool RegExprHasFinal(const TqxRegExprStates& AStates) {
+    for (TqxRegExprState* s : AStates)
+        if (auto* simple = dynamic_cast<TqxRegExprSimpleState*>(s); simple && simple->IsFinal()) return true;
+    return false;
+}
+
+bool RegExprOneLiteral(const TqxRegExprStates& AStates, WideChar& ACh) {
+    if (AStates.empty()) return false;
+    bool first = true;
+    WideChar result = 0;
+    for (TqxRegExprState* s : AStates) {
+        auto* simple = dynamic_cast<TqxRegExprSimpleState*>(s);
+        if (!simple || !simple->Item()) return false;
+        WideChar ch;
+        if (auto* symbol = dynamic_cast<TqxRegExprSymbol*>(simple->Item()))
+            ch = symbol->Ch();
+        else if (dynamic_cast<TqxRegExprDateSeparator*>(simple->Item()))
+            ch = DateSeparator;
+        else if (dynamic_cast<TqxRegExprTimeSeparator*>(simple->Item()))
+            ch = TimeSeparator;
+        else
+            return false;
+        if (!first && ch != result) return false;
+        result = ch;
+        first = false;
+    }
+    ACh = result;
+    return true;
+}
+
+// --- TqxRegExprAutomat ------------------------------------------------------
+
+TqxRegExprAutomat::TqxRegExprAutomat(std::unique_ptr<TqxRegExprParserAlts> AExpression,
+                                     std::unique_ptr<TqxRegExprSimpleState> AStartState, TqxRegExpr* AOwner)
+    : expression_(std::move(AExpression)), start_(std::move(AStartState)), owner_(AOwner) {
+    Reset();
+}
+
+TqxRegExprAutomat::~TqxRegExprAutomat() = default;
+
+bool TqxRegExprAutomat::Next(WideChar& ACh, bool ACaseInsensitive) {
+    TqxRegExprStates next = RegExprAdvance(current_, ACh, ACaseInsensitive);
+    if (next.empty()) return false;
+    history_.push_back(std::move(current_));
+    current_ = std::move(next);
+    return true;
+}
+
+bool TqxRegExprAutomat::Prev() {
+    if (history_.empty()) return false;
+    current_ = std::move(history_.back());
+    history_.pop_back();
+    return true;
+}
+
+void TqxRegExprAutomat::Reset() {
+    history_.clear();
+    current_ = {start_.get()};
+}
+
+void TqxRegExprAutomat::InsertForcedLiterals() {
+    // Every forced step moves along the graph's states; a chain of forced
+    // literals longer than the graph would only repeat itself.
+    for (Integer steps = 0; steps <= qxRegExprMaxStates && !IsFinal(); ++steps) {
+        TqxRegExprStates followers = RegExprFollowers(current_);
+        WideChar ch;
+        if (!RegExprOneLiteral(followers, ch)) return;
+        owner_->OnForcedSymbolAdded(ch);
+        history_.push_back(std::move(current_));
+        current_ = std::move(followers);
+    }
+}
+
+void TqxRegExprAutomat::RemoveForcedLiterals() {
+    WideChar ch;
+    while (RegExprOneLiteral(current_, ch) && !history_.empty()) {
+        const TqxRegExprStates& previous = history_.back();
+        if (!RegExprOneLiteral(RegExprFollowers(previous), ch) || RegExprHasFinal(previous)) return;
+        owner_->OnForcedSymbolDeleted();
+        current_ = std::move(history_.back());
+        history_.pop_back();
+    }
+}
+
+// --- TqxRegExpr at run time -------------------------------------------------
+
+TqxRegExpr::TqxRegExpr() = default;
+
+TqxRegExpr::~TqxRegExpr() = default;
+
+void TqxRegExpr::CheckCompiled() const {
+    if (!compiled_) throw Exception(GetEditText(sqxRegExprNotCompiled));
+}
+
+void TqxRegExpr::SetAutoComplete(bool AValue) {
+    autoComplete_ = AValue;
+    if (compiled_ && AValue) automat_->InsertForcedLiterals();
+}
+
+bool TqxRegExpr::Next(WideChar& ACh) {
+    CheckCompiled();
+    const bool result = automat_->Next(ACh, caseInsensitive_);
+    if (result && !automat_->IsFinal() && autoComplete_) automat_->InsertForcedLiterals();
+    return result;
+}
+
+String TqxRegExpr::NextText(const String& AText) {
+    CheckCompiled();
+    String result;
+    for (WideChar c : AText) {
+        WideChar ch = c;
+        if (automat_->Next(ch, caseInsensitive_)) result += c;
+    }
+    return result;
+}
+
+bool TqxRegExpr::Prev() {
+    CheckCompiled();
+    if (autoComplete_) automat_->RemoveForcedLiterals();
+    return automat_->Prev();
+}
+
+void TqxRegExpr::Reset() {
+    CheckCompiled();
+    automat_->Reset();
+}
+
+bool TqxRegExpr::IsFinal() const {
+    CheckCompiled();
+    return automat_->IsFinal();
+}
+
+bool TqxRegExpr::IsStart() const {
+    CheckCompiled();
+    return automat_->IsStart();
+}
