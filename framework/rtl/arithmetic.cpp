@@ -3,10 +3,10 @@
 #include "framework/rtl/win32.h"
 
 #include <cmath>
-#include <mutex>
 #include <random>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/threads.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ Int64 ToInt64(Extended whole) {
 }
 
 struct Generator {
-    std::mutex lock;
+    TCriticalSection lock;
     std::mt19937_64 engine;
 };
 
@@ -53,13 +53,13 @@ void Randomize() {
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
     auto& g = TheGenerator();
-    std::lock_guard guard(g.lock);
-    g.engine.seed(static_cast<std::uint64_t>(counter.QuadPart) ^ GetTickCount64());
+    TCriticalSectionLock guard(g.lock);
+    g.engine = std::mt19937_64(static_cast<std::uint64_t>(counter.QuadPart) ^ GetTickCount64());
 }
 
 Extended Random() {
     auto& g = TheGenerator();
-    std::lock_guard guard(g.lock);
+    TCriticalSectionLock guard(g.lock);
     // 53 random bits over 2^53: every value below 1.
     return static_cast<Extended>(g.engine() >> 11) / 9007199254740992.0L;
 }
@@ -67,6 +67,6 @@ Extended Random() {
 Integer Random(Integer Range) {
     if (Range <= 0) return 0;
     auto& g = TheGenerator();
-    std::lock_guard guard(g.lock);
+    TCriticalSectionLock guard(g.lock);
     return static_cast<Integer>(g.engine() % static_cast<std::uint64_t>(Range));
 }

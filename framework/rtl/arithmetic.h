@@ -13,7 +13,7 @@ Extended Int(Extended X);
 // The fractional part, with the sign of X (2.75 -> 0.75, -2.75 -> -0.75).
 Extended Frac(Extended X);
 
-// Seeds the generator from the clock.
+// Starts the generator afresh from the clock.
 void Randomize();
 // A number in [0, 1).
 Extended Random();

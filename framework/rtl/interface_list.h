@@ -5,27 +5,27 @@
 #pragma once
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/threads.h"
 
 template <class I>
 class TInterfaceList {
 public:
     int Add(I* Item) {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         items_.push_back(Item);
         return static_cast<int>(items_.size()) - 1;
     }
     void Insert(int Index, I* Item) {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         if (Index < 0 || Index > static_cast<int>(items_.size())) IndexError(Index);
         items_.insert(items_.begin() + Index, Item);
     }
     // Removes the first occurrence; its former index, -1 when absent.
     int Remove(I* Item) {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         const auto it = std::find(items_.begin(), items_.end(), Item);
         if (it == items_.end()) return -1;
         const int index = static_cast<int>(it - items_.begin());
@@ -33,31 +33,31 @@ public:
         return index;
     }
     void Delete(int Index) {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         CheckIndex(Index);
         items_.erase(items_.begin() + Index);
     }
     void Exchange(int Index1, int Index2) {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         CheckIndex(Index1);
         CheckIndex(Index2);
         std::swap(items_[Index1], items_[Index2]);
     }
     void Clear() {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         items_.clear();
     }
     int IndexOf(I* Item) const {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         const auto it = std::find(items_.begin(), items_.end(), Item);
         return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
     }
     int Count() const {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         return static_cast<int>(items_.size());
     }
     I* Items(int Index) const {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         CheckIndex(Index);
         return items_[Index];
     }
@@ -65,12 +65,12 @@ public:
     I* Last() const { return Items(Count() - 1); }
     // A copy to walk while callees may change the list.
     std::vector<I*> Snapshot() const {
-        std::lock_guard guard(lock_);
+        TCriticalSectionLock guard(lock_);
         return items_;
     }
 
-    void Lock() { lock_.lock(); }
-    void Unlock() { lock_.unlock(); }
+    void Lock() { lock_.Enter(); }
+    void Unlock() { lock_.Leave(); }
 
 private:
     void CheckIndex(int Index) const {
@@ -80,6 +80,6 @@ private:
         throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
     }
 
-    mutable std::recursive_mutex lock_;
+    mutable TCriticalSection lock_;
     std::vector<I*> items_;
 };
