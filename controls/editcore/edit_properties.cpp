@@ -179,6 +179,8 @@ void TqxCustomEditProperties::Assign(TPersistent* Source) {
         TqxInterfacedPersistent::Assign(Source);
         return;
     }
+    // Assigning the buttons to themselves would empty them first.
+    if (source == this) return;
     BeginUpdate();
     TScopeExit endUpdate([this] { EndUpdate(); });
     SetAutoSelect(source->AutoSelect());
@@ -311,7 +313,7 @@ void TqxCustomEditProperties::FreeNotification(TComponent*) {}
 
 TAlignment TqxCustomEditProperties::GetDefaultHorzAlignment() {
     if (provider_ != nullptr) return provider_->DefaultAlignment();
-    return storedAlignment_->Horz();
+    return alignment_->Horz();
 }
 
 void TqxCustomEditProperties::GetValidateErrorText(Integer, String& AText) {
