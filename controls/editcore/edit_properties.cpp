@@ -135,8 +135,7 @@ void TqxCustomEditDefaultValuesProvider::ReleaseFromProperties() {
 TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner)
     : TqxCustomEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxCustomEditPropertiesValues>()) {}
 
-TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner,
-                                                 TqxCustomEditPropertiesValuesClass AValuesClass)
+TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner, TqxCustomEditPropertiesValuesClass AValuesClass)
     : TqxInterfacedPersistent(AOwner), valuesClass_(AValuesClass) {
     if (TList* list = EditPropertiesList()) list->Add(this);
     freeNotificator_ = std::make_unique<TqxFreeNotificator>(nullptr);
