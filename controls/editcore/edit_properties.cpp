@@ -268,7 +268,7 @@ void TqxCustomEditProperties::AlignmentChanged(TObject*) {
 
 void TqxCustomEditProperties::ButtonsChanged(TObject*) { Changed(); }
 
-bool TqxCustomEditProperties::GetReadOnly() {
+bool TqxCustomEditProperties::GetReadOnly() const {
     if (assignedValues_->ReadOnly()) return readOnly_;
     if (provider_ != nullptr) return provider_->DefaultReadOnly();
     return false;
@@ -295,14 +295,14 @@ void TqxCustomEditProperties::SetDefaultValuesProvider(IqxEditDefaultValuesProvi
     if (IsEdit(Owner())) Changed();
 }
 
-bool TqxCustomEditProperties::IsValueEditable() {
+bool TqxCustomEditProperties::IsValueEditable() const {
     if (assignedValues_->ReadOnly() && !readOnly_) return true;
     const bool readOnly = GetReadOnly();
     if (!readOnly && provider_ != nullptr) return provider_->CanModify();
     return !readOnly;
 }
 
-bool TqxCustomEditProperties::UsesDataDisplayFormat() {
+bool TqxCustomEditProperties::UsesDataDisplayFormat() const {
     return (GetDisplayFormatOptions() & qxdfoSupports) != 0 && GetDataValueKind(true) == 0 &&
            GetDataValueKind(false) == 1 && provider_ != nullptr &&
            provider_->IsDisplayFormatDefined((GetDisplayFormatOptions() & qxdfoNoCurrencyValue) == 0);
@@ -310,16 +310,16 @@ bool TqxCustomEditProperties::UsesDataDisplayFormat() {
 
 void TqxCustomEditProperties::FreeNotification(TComponent*) {}
 
-TAlignment TqxCustomEditProperties::GetDefaultHorzAlignment() {
+TAlignment TqxCustomEditProperties::GetDefaultHorzAlignment() const {
     if (provider_ != nullptr) return provider_->DefaultAlignment();
     return alignment_->Horz();
 }
 
-void TqxCustomEditProperties::GetValidateErrorText(Integer, String& AText) {
+void TqxCustomEditProperties::GetValidateErrorText(Integer, String& AText) const {
     AText = GetEditText(sqxEditInvalidInputValue);
 }
 
-bool TqxCustomEditProperties::IsDataDisplayFormatUsed(bool AEditFocused) {
+bool TqxCustomEditProperties::IsDataDisplayFormatUsed(bool AEditFocused) const {
     const Byte options = GetDisplayFormatOptions();
     if (AEditFocused || (options & qxdfoSupports) == 0 || provider_ == nullptr) return false;
     return provider_->IsDisplayFormatDefined((options & qxdfoNoCurrencyValue) == 0);
@@ -365,7 +365,7 @@ TqxCustomEditViewData* TqxCustomEditProperties::CreateViewData(TqxContainerStyle
 
 String TqxCustomEditProperties::GetDisplayText(const Variant&, bool) { return String(); }
 
-Word TqxCustomEditProperties::GetCapabilityFlags() { return buttons_->Count() > 0 ? qxecfHasButtons : 0; }
+Word TqxCustomEditProperties::GetCapabilityFlags() const { return buttons_->Count() > 0 ? qxecfHasButtons : 0; }
 
 void TqxCustomEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) {
     ADisplayValue = AEditValue;
