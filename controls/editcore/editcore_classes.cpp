@@ -82,7 +82,8 @@ QV_DEFINE_CLASS(TqxCustomEditStyle) { c.Constructor<TPersistent*, Integer, TqxCo
 QV_DEFINE_CLASS(TqxEditStyle) {
     using S = TqxEditStyle;
     c.Constructor<TPersistent*, Integer, TqxContainerStyle*, bool>();
-    c.Property(L"BorderStyle", &S::GetBorderStyle, &S::SetBorderStyle).Stored(&S::IsBorderStyleStored);
+    c.Property(L"BorderStyle", &S::GetBorderStyle, static_cast<void (S::*)(TqxEditBorderStyle)>(&S::SetBorderStyle))
+        .Stored(&S::IsBorderStyleStored);
     c.Property(L"ButtonStyle", &S::GetButtonStyle, &S::SetButtonStyle).Stored(&S::IsButtonStyleStored);
     c.Property(L"ButtonTransparency", &S::GetButtonTransparency, &S::SetButtonTransparency)
         .Stored(&S::IsButtonTransparencyStored);
