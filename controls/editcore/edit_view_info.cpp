@@ -482,8 +482,7 @@ void TqxCustomEditViewData::Calculate(TqxCanvas* ACanvas, const TRect& ABounds, 
     TRect extent;
     GetContentExtent(ACanvas, AViewInfo, extent);
     vi.ClientRect = Inset(vi.Bounds, extent);
-    vi.InnerEditRect = InnerEdit && container && container->InnerControl() ? container->InnerControl()->BoundsRect()
-                                                                            : vi.ClientRect;
+    vi.InnerEditRect = container && container->InnerControl() ? container->InnerControl()->BoundsRect() : vi.ClientRect;
 
     vi.PopupBorderStyle = StylePopupBorderStyle();
     if (vi.PopupBorderStyle == epbsDefault) {

@@ -7,8 +7,10 @@
 
 #include <climits>
 
+#include "controls/foundation/office11_colors.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/std_controls.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -505,6 +507,83 @@ TEST_F(EditViewPaintTest, HandlersPaintButtonsAndTheirBackgrounds) {
     EXPECT_EQ(At(90, 10), 0x123456);
     EXPECT_EQ(At(73, 10), 0x654321);
     EXPECT_EQ(viewInfo.ButtonInfo(1)->Data.VisibleCaption, L"Go");
+}
+
+// Office 2003 buttons with gradients fill their background with the scheme's
+// pair for their state, from the top to the bottom of the border rectangle.
+TEST_F(EditViewPaintTest, Office11GradientButtonBackground) {
+    AddButton(17);
+    Calculate(TRect(0, 0, 100, 21), TPoint(90, 10));
+    TqxEditButtonViewInfoData& data = viewInfo.ButtonInfo(0)->Data;
+    ASSERT_EQ(data.State, ebsHot);
+    data.Style = btsOffice11;
+    data.Gradient = true;
+    Paint();
+    EXPECT_EQ(ColorToRGB(At(90, 1)), ColorToRGB(Office11HotColor1()));
+    EXPECT_EQ(ColorToRGB(At(90, 19)), ColorToRGB(Office11HotColor2()));
+    // Without the gradient flag a solid fill in the highlight colour.
+    data.Gradient = false;
+    Paint();
+    EXPECT_EQ(ColorToRGB(At(90, 1)), ColorToRGB(GetEditButtonHighlightColor(false, true)));
+}
+
+// An editor-like container whose view info is an edit view info: the view data
+// takes the container's active style, hot-track bounds and inner control.
+class TestEditContainer : public TqxContainer, public IqxEditLink {
+public:
+    explicit TestEditContainer(TComponent* AOwner)
+        : TqxContainer(AOwner, TqxContainerStyleClass::Of<TqxEditStyle>(),
+                       TqxContainerViewInfoClass::Of<TqxCustomEditViewInfo>()) {
+        inner = new TEdit(this);
+        inner->SetParent(this);
+        SetInnerControl(inner);
+    }
+    TqxCustomEdit* LinkedEdit() override { return nullptr; }
+    TqxContainer* LinkedContainer() override { return this; }
+    Integer LinkedCapturedButtonIndex() override { return -1; }
+    bool LinkedInternalFocused() override { return focused; }
+    bool LinkedPaintingDataCopy() override { return false; }
+
+    TEdit* inner = nullptr;
+    bool focused = false;
+};
+
+TEST_F(EditViewInfoTest, CalculatesForTheEditorItBelongsTo) {
+    TForm* form = CreateForm<TForm>(nullptr);
+    auto* container = new TestEditContainer(form);
+    container->SetParent(form);
+    container->SetBounds(10, 10, 100, 21);
+    container->Style()->SetTransparentBorder(false);
+    container->Style()->SetBorderStyle(cbsSingle);
+    container->Style()->SetColor(kBack);
+    container->StyleFocused()->SetColor(0x123456);
+    auto* info = dynamic_cast<TqxCustomEditViewInfo*>(container->ViewInfo());
+    ASSERT_NE(info, nullptr);
+    AddButton(17);
+    auto run = [&](const TPoint& P) {
+        std::unique_ptr<TqxCustomEditViewData> data(properties.CreateViewData(container->ActiveStyle(), false, false));
+        data->Edit = container;
+        data->Calculate(&canvas, TRect(0, 0, 100, 21), P, qxcmbNone, {}, info, false);
+    };
+    // The container places its inner control itself; the view info reports where it is.
+    container->inner->SetBounds(3, 2, 60, 17);
+    const TRect innerBounds = container->inner->BoundsRect();
+    ASSERT_FALSE(innerBounds.IsEmpty());
+    run(TPoint(-1, -1));
+    EXPECT_EQ(info->ContainerState, TqxContainerState{qcsNormal});
+    EXPECT_EQ(info->BackgroundColor, kBack);
+    EXPECT_EQ(info->InnerEditRect, innerBounds);
+    EXPECT_EQ(info->ClientRect, TRect(1, 1, 82, 20));
+    EXPECT_EQ(info->Properties, &properties);
+
+    container->focused = true;
+    run(TPoint(50, 10));
+    EXPECT_TRUE(info->ContainerState.Contains(qcsFocused));
+    EXPECT_TRUE(info->ContainerState.Contains(qcsHot));
+    EXPECT_EQ(info->HotState, qxhsHot);
+    EXPECT_EQ(info->BackgroundColor, 0x123456);
+    EXPECT_EQ(container->ActiveStyle(), container->StyleFocused());
+    delete form;
 }
 
 // Repainting invalidates the frame outside the inner edit, or only the buttons
