@@ -665,6 +665,18 @@ TEST_F(EditViewRepaintTest, InvalidatesTheFrameOrTheChangedButton) {
     EXPECT_TRUE(hot->PtInRegionXY(90, 10));
     EXPECT_FALSE(hot->PtInRegionXY(0, 10));
 
+    // A new border colour repaints the border lines themselves.
+    previous.Assign(&quiet);
+    style->SetBorderColor(0x00FFFF);
+    data = NewViewData();
+    data->Calculate(&canvas, TRect(0, 0, 100, 21), TPoint(90, 10), qxcmbNone, {}, &quiet, false);
+    auto border = Invalidated([&] { return quiet.Repaint(form, inner, &previous); }, result);
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(border->PtInRegionXY(0, 10));
+    EXPECT_TRUE(border->PtInRegionXY(50, 0));
+    EXPECT_FALSE(border->PtInRegionXY(40, 10));
+    style->SetBorderColor(kBorder);
+
     // With state repaints the whole frame goes.
     previous.Assign(&viewInfo);
     Calculate(TRect(0, 0, 100, 21), TPoint(90, 10));
