@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "controls/editcore/edit_styles.h"
 #include "controls/editcore/edit_texts.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
@@ -144,11 +145,14 @@ TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner,
     alignment_ = std::make_unique<TqxEditAlignment>(this);
     alignment_->OnChanged = TNotifyEvent(this, &TqxCustomEditProperties::AlignmentChanged);
     assignedValues_.reset(valuesClass_.Create(this));
+    buttons_ = std::make_unique<TqxEditButtons>(this);
+    buttons_->OnChange = TNotifyEvent(this, &TqxCustomEditProperties::ButtonsChanged);
     storedAlignment_ = std::make_unique<TqxEditAlignment>(this);
 }
 
 TqxCustomEditProperties::~TqxCustomEditProperties() {
     provider_ = nullptr;
+    buttons_.reset();
     storedAlignment_.reset();
     assignedValues_.reset();
     alignment_.reset();
@@ -178,6 +182,7 @@ void TqxCustomEditProperties::Assign(TPersistent* Source) {
     BeginUpdate();
     TScopeExit endUpdate([this] { EndUpdate(); });
     SetAutoSelect(source->AutoSelect());
+    buttons_->Assign(source->Buttons());
     SetButtonLayoutMode(source->ButtonLayoutMode());
     beepOnError_ = source->beepOnError_;
     clearKey_ = source->clearKey_;
@@ -203,7 +208,7 @@ void TqxCustomEditProperties::SetAutoSelect(bool Value) {
     Changed();
 }
 
-void TqxCustomEditProperties::SetButtons(TqxEditButtons*) {}
+void TqxCustomEditProperties::SetButtons(TqxEditButtons* Value) { buttons_->Assign(Value); }
 
 void TqxCustomEditProperties::SetButtonLayoutMode(Byte Value) {
     if (buttonLayoutMode_ == Value) return;
@@ -329,7 +334,7 @@ TqxEditControlClass TqxCustomEditProperties::GetEditClass() const {
 }
 
 TqxContainerStyleClass TqxCustomEditProperties::GetStyleClass() const {
-    return TqxContainerStyleClass(GetClass(L"TqxEditStyle"));
+    return TqxContainerStyleClass::Of<TqxEditStyle>();
 }
 
 TqxContainerViewInfoClass TqxCustomEditProperties::GetViewInfoClass() const {
@@ -359,7 +364,7 @@ TqxCustomEditViewData* TqxCustomEditProperties::CreateViewData(TqxContainerStyle
 
 String TqxCustomEditProperties::GetDisplayText(const Variant&, bool) { return String(); }
 
-Word TqxCustomEditProperties::GetCapabilityFlags() { return 0; }
+Word TqxCustomEditProperties::GetCapabilityFlags() { return buttons_->Count() > 0 ? qxecfHasButtons : 0; }
 
 void TqxCustomEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) {
     ADisplayValue = AEditValue;

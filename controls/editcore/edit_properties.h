@@ -21,11 +21,11 @@
 
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
+#include "controls/editcore/edit_buttons.h"
 #include "controls/foundation/shared_classes.h"
 
 class TqxCustomEditProperties;
 class TqxCustomEditViewData;
-class TqxEditButtons;
 
 QV_ENUM(TqxEditVertAlignment, taTopJustify, taBottomJustify, taVCenter)
 
@@ -220,7 +220,7 @@ public:
     void SetAutoSelect(bool Value);
     bool BeepOnError() const { return beepOnError_; }
     void SetBeepOnError(bool Value) { beepOnError_ = Value; }
-    TqxEditButtons* Buttons() const { return buttons_; }
+    TqxEditButtons* Buttons() const { return buttons_.get(); }
     void SetButtons(TqxEditButtons* Value);
     // 0 content and buttons, 1 buttons only stretched over the editor, 2 buttons
     // only with the editor's width following them.
@@ -326,7 +326,7 @@ private:
 
     bool autoSelect_ = true;
     bool beepOnError_ = false;
-    TqxEditButtons* buttons_ = nullptr;  // owned
+    std::unique_ptr<TqxEditButtons> buttons_;
     Byte buttonLayoutMode_ = 0;
     TShortCut clearKey_ = 0;
     TShortCut clickKey_ = 0x4000 | 13;  // Ctrl+Enter

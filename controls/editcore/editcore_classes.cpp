@@ -130,6 +130,7 @@ QV_DEFINE_CLASS(TqxCustomEditProperties) {
     c.Declare(L"AssignedValues", &P::AssignedValues, &P::SetAssignedValues);
     c.Declare(L"AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
     c.Declare(L"BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
+    c.Declare(L"Buttons", &P::Buttons, &P::SetButtons);
     c.Declare(L"ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
     c.Declare(L"ClickKey", &P::ClickKey, &P::SetClickKey).Default(0x4000 | 13);
     c.Declare(L"ImmediatePost", &P::ImmediatePost, &P::SetImmediatePost).Default(false);
