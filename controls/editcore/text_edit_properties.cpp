@@ -35,8 +35,7 @@ bool IsBlank(WideChar c) { return c <= L' '; }
 
 // --- assigned values ---------------------------------------------------------------
 
-TqxTextEditPropertiesValues::TqxTextEditPropertiesValues(TPersistent* AOwner)
-    : TqxCustomEditPropertiesValues(AOwner) {}
+TqxTextEditPropertiesValues::TqxTextEditPropertiesValues(TPersistent* AOwner) : TqxCustomEditPropertiesValues(AOwner) {}
 
 TqxCustomTextEditProperties* TqxTextEditPropertiesValues::TextProperties() const {
     return dynamic_cast<TqxCustomTextEditProperties*>(Properties());
@@ -91,8 +90,7 @@ void TqxTextEditPropertiesValues::SetMaxLength(bool Value) {
 
 bool TqxTextEditPropertiesValues::IsDisplayFormatStored() const {
     const TqxCustomTextEditProperties* properties = TextProperties();
-    return displayFormat_ && properties && properties->displayFormat_.empty() &&
-           IsPropertyPublished(L"DisplayFormat");
+    return displayFormat_ && properties && properties->displayFormat_.empty() && IsPropertyPublished(L"DisplayFormat");
 }
 
 bool TqxTextEditPropertiesValues::IsEditFormatStored() const {
@@ -180,8 +178,8 @@ void TqxCustomTextEditProperties::DefineProperties(TFiler* Filer) {
     TqxCustomEditProperties::DefineProperties(Filer);
     // Older form data kept the display format's flag here; it is read, never written.
     Filer->DefineProperty(
-        L"IsDisplayFormatAssigned", [this](TReader* Reader) { AssignedValues()->SetDisplayFormat(Reader->ReadBoolean()); },
-        nullptr, false);
+        L"IsDisplayFormatAssigned",
+        [this](TReader* Reader) { AssignedValues()->SetDisplayFormat(Reader->ReadBoolean()); }, nullptr, false);
 }
 
 // --- settings --------------------------------------------------------------------------
@@ -322,9 +320,9 @@ void TqxCustomTextEditProperties::SetLookupItemsSorted(bool Value) { lookupItems
 
 TqxTextEditViewStyle TqxCustomTextEditProperties::ViewStyle() const {
     switch (ButtonLayoutMode()) {
-        case 1: return vsButtonsOnly;
-        case 2: return vsButtonsAutoWidth;
-        default: return hideCursor_ ? vsHideCursor : vsNormal;
+    case 1: return vsButtonsOnly;
+    case 2: return vsButtonsAutoWidth;
+    default: return hideCursor_ ? vsHideCursor : vsNormal;
     }
 }
 
@@ -333,9 +331,9 @@ void TqxCustomTextEditProperties::SetViewStyle(TqxTextEditViewStyle Value) {
     BeginUpdate();
     TScopeExit endUpdate([this] { EndUpdate(); });
     switch (Value) {
-        case vsButtonsOnly: SetButtonLayoutMode(1); break;
-        case vsButtonsAutoWidth: SetButtonLayoutMode(2); break;
-        default: SetButtonLayoutMode(0); break;
+    case vsButtonsOnly: SetButtonLayoutMode(1); break;
+    case vsButtonsAutoWidth: SetButtonLayoutMode(2); break;
+    default: SetButtonLayoutMode(0); break;
     }
     SetHideCursor(Value != vsNormal);
 }
@@ -368,10 +366,10 @@ Byte TqxCustomTextEditProperties::GetTextEditingMode() { return hideCursor_ ? qx
 
 bool TqxCustomTextEditProperties::CanIncrementalSearch() {
     switch (GetTextEditingMode()) {
-        case qxtemFreeText: return incrementalSearch_;
-        case qxtemItemOrEmpty:
-        case qxtemItemsOnly: return true;
-        default: return false;
+    case qxtemFreeText: return incrementalSearch_;
+    case qxtemItemOrEmpty:
+    case qxtemItemsOnly: return true;
+    default: return false;
     }
 }
 

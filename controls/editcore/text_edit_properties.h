@@ -22,10 +22,10 @@ QV_ENUM(TqxTextEditViewStyle, vsNormal, vsHideCursor, vsButtonsOnly, vsButtonsAu
 using TqxNewLookupDisplayTextEvent = TEvent<void(TObject* Sender, const TCaption& AText)>;
 
 // Text editing modes (GetTextEditingMode).
-constexpr Byte qxtemFreeText = 0;       // lookup items, if any, only help typing
-constexpr Byte qxtemItemOrEmpty = 1;    // free typing; a text that is not empty must be an item
-constexpr Byte qxtemItemsOnly = 2;      // chosen from the items; typing searches them
-constexpr Byte qxtemNoEditing = 3;      // no caret, no selection
+constexpr Byte qxtemFreeText = 0;     // lookup items, if any, only help typing
+constexpr Byte qxtemItemOrEmpty = 1;  // free typing; a text that is not empty must be an item
+constexpr Byte qxtemItemsOnly = 2;    // chosen from the items; typing searches them
+constexpr Byte qxtemNoEditing = 3;    // no caret, no selection
 
 // Kind of the "Value out of bounds" validation error (GetValidateErrorText).
 constexpr Integer qxvekValueOutOfBounds = 1;

@@ -28,8 +28,8 @@ public:
 };
 
 QV_DEFINE_CLASS(TTestNumberTextProperties) {
-    c.Publish({L"AssignedValues", L"DisplayFormat", L"EditFormat", L"MaxValue", L"MinValue",
-               L"UseDisplayFormatWhenEditing"});
+    c.Publish(
+        {L"AssignedValues", L"DisplayFormat", L"EditFormat", L"MaxValue", L"MinValue", L"UseDisplayFormatWhenEditing"});
 }
 
 // A list editor's properties: text only from the lookup items.
@@ -50,7 +50,8 @@ class TTestTextPropertiesHolder : public TComponent {
     QV_CLASS(TTestTextPropertiesHolder, TComponent)
 public:
     explicit TTestTextPropertiesHolder(TComponent* AOwner)
-        : TComponent(AOwner), text_(std::make_unique<TqxTextEditProperties>(this)),
+        : TComponent(AOwner),
+          text_(std::make_unique<TqxTextEditProperties>(this)),
           number_(std::make_unique<TTestNumberTextProperties>(this)) {}
     TqxTextEditProperties* Text() const { return text_.get(); }
     void SetText(TqxTextEditProperties* Value) { text_->Assign(Value); }
@@ -122,6 +123,16 @@ public:
     std::vector<bool> focusedFlags;
 };
 
+// An editor working in place, in a grid cell.
+class TTestInplaceEdit : public TqxContainer, public IqxEditValidation {
+public:
+    TTestInplaceEdit() : TqxContainer(nullptr) {}
+    bool IsInplace() const override { return true; }
+    bool HasValidateHandler() override { return false; }
+    void DoOnValidate(Variant&, TCaption&, bool&) override {}
+    void GetDisplayText(String& AText) override { AText.clear(); }
+};
+
 // Point decimal separator, comma thousands, two currency decimals.
 class TextEditPropertiesTest : public ::testing::Test {
 protected:
@@ -146,8 +157,8 @@ TEST_F(TextEditPropertiesTest, UnfocusedValuesShowThroughTheDisplayFormat) {
         {L"#,##0.00", 1234567.891, L"1,234,567.89"},
         {L"0.0;(0.0);'zero'", -2.26, L"(2.3)"},
         {L"0.0;(0.0);'zero'", 0, L"zero"},
-        {L"0.00", L"12.5", L"12.50"},     // a numeric text is formatted as its number
-        {L"", L"abc", L"abc"},            // an empty format shows the text as it is
+        {L"0.00", L"12.5", L"12.50"},  // a numeric text is formatted as its number
+        {L"", L"abc", L"abc"},         // an empty format shows the text as it is
         {nullptr, 7.25, L"7.25"},
         {L"0.00", Null, L""},
         {L"0.00", String(), L""},
@@ -246,6 +257,13 @@ TEST_F(TextEditPropertiesTest, EditingFormatIsResolvedInSteps) {
     EXPECT_EQ(editing(isCurrency, useDataText), L"");
     EXPECT_TRUE(useDataText);
 
+    // An editor in place does not take the data source's text.
+    TTestInplaceEdit inplace;
+    String format;
+    properties.GetEditingFormat(isCurrency, useDataText, format, &inplace);
+    EXPECT_EQ(format, L"0.000");
+    EXPECT_FALSE(useDataText);
+
     properties.SetEditFormat(L"00");
     EXPECT_EQ(editing(isCurrency, useDataText), L"00");
     EXPECT_FALSE(useDataText);
@@ -317,6 +335,9 @@ TEST_F(TextEditPropertiesTest, SettersNotifyOnlyRealChanges) {
     // Every change of the lookup items is a change.
     properties.LookupItems()->Add(L"one");
     EXPECT_EQ(changes.count, 3);
+    // An alignment change is one change.
+    properties.Alignment()->SetHorz(taRightJustify);
+    EXPECT_EQ(changes.count, 4);
 }
 
 // --- bounds ------------------------------------------------------------------------------
@@ -330,6 +351,7 @@ TEST_F(TextEditPropertiesTest, ValuesOutsideTheBoundsAreRefused) {
         double value;
         bool refused;
     };
+    // clang-format off
     const Case cases[] = {
         {true, 1, true, 100, 1, false},
         {true, 1, true, 100, 100, false},
@@ -344,6 +366,7 @@ TEST_F(TextEditPropertiesTest, ValuesOutsideTheBoundsAreRefused) {
         {true, 5, true, 0, 1e9, false},     // both assigned and reversed: nothing
         {false, 0, false, 0, 1e9, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TTestNumberTextProperties properties(nullptr);
         if (c.minAssigned) properties.SetMinValue(c.minValue);
@@ -353,7 +376,8 @@ TEST_F(TextEditPropertiesTest, ValuesOutsideTheBoundsAreRefused) {
         bool error = false;
         properties.ValidateDisplayValue(value, errorText, error, nullptr);
         EXPECT_EQ(error, c.refused) << c.minValue << ".." << c.maxValue << " " << c.value;
-        EXPECT_EQ(errorText, c.refused ? L"Value out of bounds" : L"Invalid input value. Use escape key to abandon changes");
+        EXPECT_EQ(errorText,
+                  c.refused ? L"Value out of bounds" : L"Invalid input value. Use escape key to abandon changes");
     }
 }
 
@@ -411,6 +435,11 @@ TEST_F(TextEditPropertiesTest, DisplayTextTakesCaseAndPasswordEcho) {
         properties.SetPasswordChar(c.passwordChar);
         EXPECT_EQ(properties.GetDisplayText(c.value, true), c.text) << c.value;
     }
+    // Values compare as they are shown.
+    TqxTextEditProperties properties(nullptr);
+    EXPECT_FALSE(properties.CompareDisplayValues(L"abc", L"ABC"));
+    properties.SetCharCase(ecUpperCase);
+    EXPECT_TRUE(properties.CompareDisplayValues(L"abc", L"ABC"));
 }
 
 TEST_F(TextEditPropertiesTest, ListTextsMustBeItems) {
@@ -426,10 +455,8 @@ TEST_F(TextEditPropertiesTest, ListTextsMustBeItems) {
     };
     const Case cases[] = {
         {qxtemItemsOnly, ecNormal, L"red", true, L"red"},  // items compare without case
-        {qxtemItemsOnly, ecUpperCase, L"red", true, L"RED"},
-        {qxtemItemsOnly, ecNormal, L"Blue", false, L"Blue"},
-        {qxtemItemsOnly, ecNormal, L"", true, L""},
-        {qxtemItemOrEmpty, ecNormal, L"Blue", false, L"Blue"},
+        {qxtemItemsOnly, ecUpperCase, L"red", true, L"RED"},  {qxtemItemsOnly, ecNormal, L"Blue", false, L"Blue"},
+        {qxtemItemsOnly, ecNormal, L"", true, L""},           {qxtemItemOrEmpty, ecNormal, L"Blue", false, L"Blue"},
         {qxtemFreeText, ecLowerCase, L"Blue", true, L"blue"},
     };
     for (const Case& c : cases) {
@@ -439,7 +466,7 @@ TEST_F(TextEditPropertiesTest, ListTextsMustBeItems) {
         EXPECT_EQ(properties.IsEditValueValid(value), c.valid) << c.text;
         EXPECT_EQ(VarToStr(value), c.stored) << c.text;
     }
-    // A text that is no item shows as it is.
+    // A text that is no item is still shown, in the case set.
     properties.mode = qxtemItemsOnly;
     properties.SetCharCase(ecUpperCase);
     EXPECT_EQ(properties.GetDisplayText(L"Blue", true), L"BLUE");
@@ -461,7 +488,8 @@ TEST_F(TextEditPropertiesTest, EditingModesAndViewStyles) {
         TqxTextEditViewStyle style;
         Byte layoutMode;
         bool hideCursor;
-    } cases[] = {{vsHideCursor, 0, true}, {vsButtonsOnly, 1, true}, {vsButtonsAutoWidth, 2, true}, {vsNormal, 0, false}};
+    } cases[] = {
+        {vsHideCursor, 0, true}, {vsButtonsOnly, 1, true}, {vsButtonsAutoWidth, 2, true}, {vsNormal, 0, false}};
     for (const auto& c : cases) {
         TChangeCounter changes(&properties);
         properties.SetViewStyle(c.style);
@@ -618,10 +646,11 @@ TEST_F(TextEditPropertiesTest, OldDataWithIsDisplayFormatAssignedSetsTheFlag) {
     TTestTextPropertiesHolder holder(nullptr);
     holder.Number()->SetDefaultValuesProvider(&provider);
     EXPECT_EQ(holder.Number()->DisplayFormat(), L"0.0");
-    ReadComponentText(L"object Holder: TTestTextPropertiesHolder\n"
-                      L"  Number.IsDisplayFormatAssigned = True\n"
-                      L"end\n",
-                      &holder);
+    ReadComponentText(
+        L"object Holder: TTestTextPropertiesHolder\n"
+        L"  Number.IsDisplayFormatAssigned = True\n"
+        L"end\n",
+        &holder);
     EXPECT_TRUE(holder.Number()->AssignedValues()->DisplayFormat());
     EXPECT_EQ(holder.Number()->DisplayFormat(), L"");
     EXPECT_EQ(holder.Number()->GetDisplayText(2.5, true), L"2.5");
@@ -633,13 +662,28 @@ TEST_F(TextEditPropertiesTest, OldDataWithIsDisplayFormatAssignedSetsTheFlag) {
 TEST_F(TextEditPropertiesTest, TextEditorPropertiesPublishTheirList) {
     std::vector<String> names;
     for (const TPropInfo* prop : TqxTextEditProperties::StaticClass()->Properties()) names.push_back(prop->Name);
-    const std::vector<String> expected = {
-        L"Alignment",        L"AssignedValues",    L"AutoSelect",   L"BeepOnError",
-        L"CharCase",         L"EchoMode",          L"HideSelection", L"ImeMode",
-        L"ImeName",          L"IncrementalSearch", L"LookupItems",  L"LookupItemsSorted",
-        L"MaxLength",        L"OEMConvert",        L"PasswordChar", L"ReadOnly",
-        L"UseLeftAlignmentOnEditing", L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged",
-        L"OnNewLookupDisplayText", L"OnValidate"};
+    const std::vector<String> expected = {L"Alignment",
+                                          L"AssignedValues",
+                                          L"AutoSelect",
+                                          L"BeepOnError",
+                                          L"CharCase",
+                                          L"EchoMode",
+                                          L"HideSelection",
+                                          L"ImeMode",
+                                          L"ImeName",
+                                          L"IncrementalSearch",
+                                          L"LookupItems",
+                                          L"LookupItemsSorted",
+                                          L"MaxLength",
+                                          L"OEMConvert",
+                                          L"PasswordChar",
+                                          L"ReadOnly",
+                                          L"UseLeftAlignmentOnEditing",
+                                          L"ValidateOnEnter",
+                                          L"OnChange",
+                                          L"OnEditValueChanged",
+                                          L"OnNewLookupDisplayText",
+                                          L"OnValidate"};
     EXPECT_EQ(names, expected);
 }
 
@@ -669,7 +713,7 @@ TEST_F(TextEditPropertiesTest, ThousandSeparatorsGroupTheIntegerPart) {
         {L"-1234", L"-1,234"},
         {L"+1234", L"+1,234"},
         {L"12", L"12"},
-        {L"1,23,4567", L"1,234,567"},       // old separators are dropped first
+        {L"1,23,4567", L"1,234,567"},         // old separators are dropped first
         {L"  12345E+10 ", L"  12,345E+10 "},  // blanks and exponent kept aside
         {L"1234.5e-3", L"1,234.5e-3"},
         {L"", L""},
