@@ -135,8 +135,7 @@ void TqxCustomEditDefaultValuesProvider::ReleaseFromProperties() {
 TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner)
     : TqxCustomEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxCustomEditPropertiesValues>()) {}
 
-TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner,
-                                                 TqxCustomEditPropertiesValuesClass AValuesClass)
+TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner, TqxCustomEditPropertiesValuesClass AValuesClass)
     : TqxInterfacedPersistent(AOwner), valuesClass_(AValuesClass) {
     if (TList* list = EditPropertiesList()) list->Add(this);
     freeNotificator_ = std::make_unique<TqxFreeNotificator>(nullptr);
@@ -179,6 +178,8 @@ void TqxCustomEditProperties::Assign(TPersistent* Source) {
         TqxInterfacedPersistent::Assign(Source);
         return;
     }
+    // Assigning the buttons to themselves would empty them first.
+    if (source == this) return;
     BeginUpdate();
     TScopeExit endUpdate([this] { EndUpdate(); });
     SetAutoSelect(source->AutoSelect());
@@ -311,7 +312,7 @@ void TqxCustomEditProperties::FreeNotification(TComponent*) {}
 
 TAlignment TqxCustomEditProperties::GetDefaultHorzAlignment() {
     if (provider_ != nullptr) return provider_->DefaultAlignment();
-    return storedAlignment_->Horz();
+    return alignment_->Horz();
 }
 
 void TqxCustomEditProperties::GetValidateErrorText(Integer, String& AText) {

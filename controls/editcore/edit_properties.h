@@ -35,8 +35,8 @@ using TqxEditValidateEvent = TEvent<void(TObject* Sender, Variant& DisplayValue,
 using TqxEditPopupCloseEvent = TEvent<void(TObject* Sender, Integer AReason)>;
 
 // GetDisplayFormatOptions bits.
-constexpr Byte qxdfoSupports = 1;          // the data source's display format may be used
-constexpr Byte qxdfoNoCurrencyValue = 2;   // the editor formats currency itself
+constexpr Byte qxdfoSupports = 1;         // the data source's display format may be used
+constexpr Byte qxdfoNoCurrencyValue = 2;  // the editor formats currency itself
 
 // GetCapabilityFlags bit: the properties hold at least one button.
 constexpr Word qxecfHasButtons = 32;
@@ -183,17 +183,19 @@ public:
     virtual void GetDisplayText(String& AText) = 0;
 };
 
-// Class-level operations of view-data classes: TqxCustomEditViewData enters an
-// object of this kind (or of a descendant kind that adds class operations) as
-// its class operations; its descendants inherit it.
+// Class-level operations of view-data classes, through which the properties
+// create view data without knowing the view-data classes: TqxCustomEditViewData
+// enters an object of this kind (or of a descendant kind that adds class
+// operations) with c.ClassOps<...>(); its descendants inherit it. A view-data
+// class is created through its constructor (AProperties, AStyle, AIsInplace),
+// entered with c.Constructor<...>() or by naming the class with Of<T>().
 class TqxEditViewDataClassOps : public TObject {
     QV_CLASS(TqxEditViewDataClassOps, TObject)
 public:
     // A new view data of AClass (a TqxCustomEditViewData descendant), built with
     // (AProperties, AStyle, AIsInplace) and keeping APreview.
     virtual TqxCustomEditViewData* CreateViewData(TClass AClass, TqxCustomEditProperties* AProperties,
-                                                  TqxContainerStyle* AStyle, bool AIsInplace,
-                                                  bool APreview) const = 0;
+                                                  TqxContainerStyle* AStyle, bool AIsInplace, bool APreview) const = 0;
 };
 
 // The editor class a properties class names: a TqxCustomEdit descendant,
@@ -288,7 +290,9 @@ public:
     virtual bool CompareDisplayValues(const Variant& AEditValue1, const Variant& AEditValue2);
     // The caller owns the result.
     virtual TqxCustomEditProperties* CreatePreviewProperties();
-    // The caller owns the result. APreview is kept in the view data (editors pass False).
+    // The caller owns the result. APreview is kept in the view data (editors pass
+    // False). Raises EInvalidOperation when the view-data class has no class
+    // operations to create it with.
     virtual TqxCustomEditViewData* CreateViewData(TqxContainerStyle* AStyle, bool AIsInplace, bool APreview);
     virtual void ReservedHookA() {}
     virtual String GetDisplayText(const Variant& AEditValue, bool AFullText);
