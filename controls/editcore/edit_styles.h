@@ -82,6 +82,7 @@ public:
     void SetBorderStyle(TqxEditBorderStyle AValue) { TqxContainerStyle::SetBorderStyle(TqxContainerBorderStyle(AValue)); }
     TqxEditStyleController* GetStyleController() const;
     void SetStyleController(TqxEditStyleController* AValue);
+    using TqxContainerStyle::SetStyleController;
 
     bool IsButtonStyleStored() const { return IsValueStored(esvButtonStyle); }
     bool IsButtonTransparencyStored() const { return IsValueStored(esvButtonTransparency); }

@@ -89,7 +89,9 @@ QV_DEFINE_CLASS(TqxEditStyle) {
         .Stored(&S::IsButtonTransparencyStored);
     c.Property(L"PopupBorderStyle", &S::GetPopupBorderStyle, &S::SetPopupBorderStyle)
         .Stored(&S::IsPopupBorderStyleStored);
-    c.Property(L"StyleController", &S::GetStyleController, &S::SetStyleController)
+    c.Property(
+         L"StyleController", &S::GetStyleController,
+         [](S* s, TqxEditStyleController* v) { s->SetStyleController(v); })
         .Stored(&S::IsStyleControllerStored);
 }
 QV_DEFINE_CLASS(TqxEditStyleController) {
