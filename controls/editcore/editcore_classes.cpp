@@ -5,8 +5,9 @@
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
-#include "controls/editcore/format_controller.h"
 #include "controls/editcore/edit_popup_window.h"
+#include "controls/editcore/edit_repository.h"
+#include "controls/editcore/format_controller.h"
 #include "controls/editcore/inner_list_box.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
@@ -56,4 +57,11 @@ QV_DEFINE_CLASS(TqxCustomPopupWindow) {}
 QV_DEFINE_CLASS(TqxCustomInnerListBox) {
     using S = TqxCustomInnerListBox;
     c.Declare(L"AutoCompleteDelay", &S::AutoCompleteDelay, &S::SetAutoCompleteDelay).Default(500);
+}
+
+// Registered editors and edit repository: TqxEditRepository, TqxEditRepositoryItem.
+QV_DEFINE_CLASS(TqxEditRepository) {}
+QV_DEFINE_CLASS(TqxEditRepositoryItem) {
+    using S = TqxEditRepositoryItem;
+    c.Property(L"PropertiesEvents", &S::GetPropertiesEvents, &S::SetPropertiesEvents);
 }
