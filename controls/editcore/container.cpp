@@ -107,6 +107,16 @@ void InvalidateRectOutside(TWinControl* AControl, const TRect& R, bool AEraseBac
     InvalidateRgn(AControl->WindowHandle(), region, AEraseBackground);
 }
 
+void InvalidateRectOutside(TWinControl* AControl, const TRect& R, const TRect& AInner, bool AEraseBackground) {
+    if (!AControl || !AControl->HandleAllocated() || R.IsEmpty()) return;
+    TGdiObject<HRGN> region(CreateRectRgnIndirect(R.AsRect()));
+    if (!AInner.IsEmpty()) {
+        TGdiObject<HRGN> inner(CreateRectRgnIndirect(AInner.AsRect()));
+        CombineRgn(region, region, inner, RGN_DIFF);
+    }
+    InvalidateRgn(AControl->WindowHandle(), region, AEraseBackground);
+}
+
 void ShrinkRectWhereNoBorder(TRect& R, TqxBorders AEdges, Integer AWidth) {
     if (!AEdges.Contains(bLeft)) R.Left += AWidth;
     if (!AEdges.Contains(bTop)) R.Top += AWidth;

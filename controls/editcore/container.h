@@ -250,6 +250,8 @@ TPoint GetCursorScreenPos();
 void InvalidateControlRect(TWinControl* AControl);
 // Invalidates the parts of the control outside R.
 void InvalidateRectOutside(TWinControl* AControl, const TRect& R, bool AEraseBackground);
+// Invalidates R less AInner (all of R when AInner is empty).
+void InvalidateRectOutside(TWinControl* AControl, const TRect& R, const TRect& AInner, bool AEraseBackground);
 // R moved inward by AWidth on each side not in AEdges.
 void ShrinkRectWhereNoBorder(TRect& R, TqxBorders AEdges, Integer AWidth);
 // The window's region: none with ANoRegion, else R (with its copy moved by the

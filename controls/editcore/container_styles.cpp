@@ -36,6 +36,10 @@ bool StringsEqual(const String& S1, const String& S2, bool ACaseSensitive) {
 
 TqxContainerStyle::TqxContainerStyle(TPersistent* AOwner, Integer AState, TqxContainerStyle* AParentStyle,
                                      bool ADirectAccessMode)
+    : TqxContainerStyle(AOwner, AState, AParentStyle, ADirectAccessMode, DefaultStyleController()) {}
+
+TqxContainerStyle::TqxContainerStyle(TPersistent* AOwner, Integer AState, TqxContainerStyle* AParentStyle,
+                                     bool ADirectAccessMode, TqxStyleController* AInitialController)
     : raw_(ADirectAccessMode), owner_(AOwner), parent_(AState == qxcsNormal ? nullptr : AParentStyle), state_(AState) {
     if (raw_)
         assignedValues_ = StyleValueBit(csvColor) | StyleValueBit(csvFont) | StyleValueBit(csvTextColor) |
@@ -48,7 +52,7 @@ TqxContainerStyle::TqxContainerStyle(TPersistent* AOwner, Integer AState, TqxCon
     if (IsBaseStyle()) {
         lookAndFeel_ = std::make_unique<TqxLookAndFeel>(this);
         lookAndFeel_->OnChanged = TqxLookAndFeelChangedEvent(this, &TqxContainerStyle::LookAndFeelChanged);
-        SetStyleController(GetDefaultStyleController());
+        if (AInitialController) SetStyleController(AInitialController);
     }
 }
 

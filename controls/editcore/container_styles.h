@@ -150,6 +150,10 @@ public:
     virtual void ControllerFreeNotification(TqxStyleController* AController);
 
 protected:
+    // AInitialController: the controller a normal style starts with (a
+    // descendant's default controller, which it cannot ask for while constructing).
+    TqxContainerStyle(TPersistent* AOwner, Integer AState, TqxContainerStyle* AParentStyle, bool ADirectAccessMode,
+                      TqxStyleController* AInitialController);
     TPersistent* GetOwner() override { return owner_; }
     virtual void Changed();
     virtual TColor DefaultBorderColor() const;

@@ -10,10 +10,14 @@
 #include <span>
 #include <vector>
 
+#include "controls/editcore/edit_styles.h"
 #include "controls/foundation/canvas.h"
 #include "controls/foundation/look_and_feel.h"
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/image_list.h"
+
+class TqxContainerViewInfo;
+class TqxEditButtonViewInfo;
 
 // Solid brushes by colour. System colours answer with the platform's system
 // brushes; other colours are kept sorted and found by bisection, at most
@@ -129,3 +133,55 @@ void GetCanvasLogFont(TqxCanvas* ACanvas, LOGFONTW& ALogFont);
 TColor HotLightColor();
 TColor GetEditBorderHighlightColor(bool AIsOffice11);
 TColor GetEditButtonHighlightColor(bool APressed, bool AIsOffice11);
+
+// What the frame and button painters read of an editor's view info and the
+// operations they call back into. The edit view info implements it; its button
+// operations default to DrawEditButtonDefault, DrawEditButton and
+// DrawEditButtonContent below.
+class IqxEditPaintViewInfo {
+public:
+    virtual ~IqxEditPaintViewInfo() = default;
+    // Bounds, border and client rectangles, background and border colours,
+    // edges, shadow, native flag and native state.
+    virtual TqxContainerViewInfo* PaintContainerInfo() = 0;
+    virtual TqxEditBorderStyle PaintBorderStyle() const = 0;
+    virtual bool PaintIsInplace() const = 0;
+    // The in-place margins are not empty.
+    virtual bool PaintHasInplaceBorder() const = 0;
+    virtual Byte PaintDrawingFlags() const = 0;
+    virtual TFont* PaintFont() const = 0;
+    virtual TColor PaintTextColor() const = 0;
+    virtual Integer PaintButtonCount() const = 0;
+    virtual TqxEditButtonViewInfo* PaintButton(Integer AIndex) const = 0;
+
+    // True when an in-place editor's custom-draw handler painted the editor.
+    virtual bool DoInplaceCustomDraw(TqxCanvas* ACanvas) = 0;
+    virtual void DrawButton(TqxCanvas* ACanvas, Integer AButtonVisibleIndex) = 0;
+    virtual void DrawButtonBorder(TqxCanvas* ACanvas, Integer AButtonVisibleIndex, TqxEditButtonStyle AStyle,
+                                  const TRect& R) = 0;
+    // R receives the background, AContentRect the ellipsis, arrow, glyph or caption.
+    virtual void DrawButtonContent(TqxCanvas* ACanvas, Integer AButtonVisibleIndex, const TRect& R,
+                                   const TRect& AContentRect, TColor AContentColor, TColor ABackgroundColor) = 0;
+    virtual void DrawButtonBackground(TqxCanvas* ACanvas, Integer AButtonVisibleIndex, TColor AColor,
+                                      const TRect& R) = 0;
+};
+
+// The whole editor but its content: frame, background and buttons.
+// AComboDrawMode (0 to 2) chooses the native content rectangle.
+void DrawEditBackgroundAndButtons(TqxCanvas* ACanvas, IqxEditPaintViewInfo* AViewInfo, bool ADrawBackground,
+                                  Integer AComboDrawMode);
+// Default bodies of the view info's DrawButton, DrawButtonBorder and DrawButtonContent.
+void DrawEditButtonDefault(TqxCanvas* ACanvas, IqxEditPaintViewInfo* AViewInfo, Integer AButtonVisibleIndex);
+void DrawEditButton(TqxCanvas* ACanvas, IqxEditPaintViewInfo* AViewInfo, Integer AButtonVisibleIndex,
+                    TqxEditButtonStyle AStyle, const TRect& R);
+void DrawEditButtonContent(TqxCanvas* ACanvas, IqxEditPaintViewInfo* AViewInfo, Integer AButtonVisibleIndex,
+                           const TRect& R, const TRect& AContentRect, TColor AContentColor, TColor ABackgroundColor);
+// A button's face colour: its background colour when transparent, else clBtnFace.
+TColor EditButtonFaceColor(const TqxEditButtonViewInfo* AButtonViewInfo);
+// The button's width: explicit, or from its kind, glyph or caption; clears the
+// native flag where the theme cannot draw the button.
+Integer CalcEditButtonWidth(TqxCanvas* ACanvas, TqxEditButtonViewInfo* AButtonViewInfo);
+// Fills native part, native state and the partially-transparent flag.
+void CalcEditButtonNativeInfo(TqxEditButtonViewInfo* AButtonViewInfo);
+// What the buttons' frames take from the height.
+Integer EditButtonContentVertMargin(TqxCanvas* ACanvas, IqxEditPaintViewInfo* AViewInfo);

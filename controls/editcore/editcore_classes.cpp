@@ -4,6 +4,8 @@
 
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
+#include "controls/editcore/edit_buttons.h"
+#include "controls/editcore/edit_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_popup_window.h"
 #include "controls/editcore/edit_repository.h"
@@ -57,6 +59,54 @@ QV_DEFINE_CLASS(TqxCustomPopupWindow) {}
 QV_DEFINE_CLASS(TqxCustomInnerListBox) {
     using S = TqxCustomInnerListBox;
     c.Declare(L"AutoCompleteDelay", &S::AutoCompleteDelay, &S::SetAutoCompleteDelay).Default(500);
+}
+
+// Edit buttons, edit styles and the edit style controller: TqxEditButton,
+// TqxEditButtons, TqxEditButtonViewInfo, TqxCustomEditStyle, TqxEditStyle,
+// TqxEditStyleController.
+QV_DEFINE_CLASS(TqxEditButton) {
+    using B = TqxEditButton;
+    c.Property(L"Caption", &B::Caption, &B::SetCaption);
+    c.Property(L"Default", &B::Default, &B::SetDefault).Default(false);
+    c.Property(L"Enabled", &B::Enabled, &B::SetEnabled).Default(true);
+    c.Property(L"Glyph", &B::Glyph, &B::SetGlyph);
+    c.Property(L"Kind", &B::Kind, &B::SetKind).Default(bkDown);
+    c.Property(L"LeftAlignment", &B::LeftAlignment, &B::SetLeftAlignment).Default(false);
+    c.Property(L"Stretchable", &B::Stretchable, &B::SetStretchable).Default(true);
+    c.Property(L"Visible", &B::Visible, &B::SetVisible).Default(true);
+    c.Property(L"Width", &B::Width, &B::SetWidth).Default(0);
+}
+QV_DEFINE_CLASS(TqxEditButtons) {}
+QV_DEFINE_CLASS(TqxEditButtonViewInfo) {}
+
+QV_DEFINE_CLASS(TqxCustomEditStyle) { c.Constructor<TPersistent*, Integer, TqxContainerStyle*, bool>(); }
+QV_DEFINE_CLASS(TqxEditStyle) {
+    using S = TqxEditStyle;
+    c.Constructor<TPersistent*, Integer, TqxContainerStyle*, bool>();
+    c.Property(L"BorderStyle", &S::GetBorderStyle, &S::SetBorderStyle).Stored(&S::IsBorderStyleStored);
+    c.Property(L"ButtonStyle", &S::GetButtonStyle, &S::SetButtonStyle).Stored(&S::IsButtonStyleStored);
+    c.Property(L"ButtonTransparency", &S::GetButtonTransparency, &S::SetButtonTransparency)
+        .Stored(&S::IsButtonTransparencyStored);
+    c.Property(L"PopupBorderStyle", &S::GetPopupBorderStyle, &S::SetPopupBorderStyle)
+        .Stored(&S::IsPopupBorderStyleStored);
+    c.Property(
+         L"StyleController", &S::GetStyleController,
+         [](S* s, TqxEditStyleController* v) { s->SetStyleController(v); })
+        .Stored(&S::IsStyleControllerStored);
+}
+QV_DEFINE_CLASS(TqxEditStyleController) {
+    using S = TqxEditStyleController;
+    c.Property(
+        L"Style", [](S* s) { return s->Style(); }, [](S* s, TqxEditStyle* v) { s->SetStyle(v); });
+    c.Property(
+        L"StyleDisabled", [](S* s) { return s->StyleDisabled(); },
+        [](S* s, TqxEditStyle* v) { s->SetStyleDisabled(v); });
+    c.Property(
+        L"StyleFocused", [](S* s) { return s->StyleFocused(); },
+        [](S* s, TqxEditStyle* v) { s->SetStyleFocused(v); });
+    c.Property(
+        L"StyleHot", [](S* s) { return s->StyleHot(); }, [](S* s, TqxEditStyle* v) { s->SetStyleHot(v); });
+    c.Property(L"OnStyleChanged", &S::OnStyleChanged, &S::OnStyleChanged);
 }
 
 // Registered editors and edit repository: TqxEditRepository, TqxEditRepositoryItem.

@@ -103,7 +103,11 @@ TEST_F(StyleFixture, FreedControllerLeavesItsListenersOnTheDefault) {
     EXPECT_EQ(controller->ListenerCount(), 1);
     controller.reset();
     EXPECT_EQ(Normal()->StyleController(), nullptr);
-    EXPECT_EQ(Normal()->LookAndFeel()->GetMasterLookAndFeel(), RootLookAndFeel());
+    // The process-wide default controller (when the editor unit installed one) is the master again.
+    TqxStyleController* fallback = DefaultStyleController();
+    EXPECT_EQ(Normal()->ActiveStyleController(), fallback);
+    EXPECT_EQ(Normal()->LookAndFeel()->GetMasterLookAndFeel(),
+              fallback ? fallback->GetStyle()->LookAndFeel() : RootLookAndFeel());
     EXPECT_EQ(Normal()->BorderStyle(), cbsUltraFlat);
 }
 
