@@ -7,6 +7,7 @@
 #include "controls/editcore/edit_buttons.h"
 #include "controls/editcore/edit_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/editcore/edit_properties.h"
 #include "controls/editcore/edit_popup_window.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/format_controller.h"
@@ -107,6 +108,41 @@ QV_DEFINE_CLASS(TqxEditStyleController) {
     c.Property(
         L"StyleHot", [](S* s) { return s->StyleHot(); }, [](S* s, TqxEditStyle* v) { s->SetStyleHot(v); });
     c.Property(L"OnStyleChanged", &S::OnStyleChanged, &S::OnStyleChanged);
+}
+
+// Edit properties: TqxEditAlignment, TqxCustomEditPropertiesValues,
+// TqxCustomEditDefaultValuesProvider, TqxEditViewDataClassOps, TqxCustomEditProperties.
+QV_DEFINE_CLASS(TqxEditAlignment) {
+    using A = TqxEditAlignment;
+    c.Property(L"Horz", &A::Horz, &A::SetHorz).Stored(&A::IsHorzAssigned);
+    c.Property(L"Vert", &A::Vert, &A::SetVert).Stored(&A::IsVertStored);
+}
+QV_DEFINE_CLASS(TqxCustomEditPropertiesValues) {
+    using V = TqxCustomEditPropertiesValues;
+    c.Property(L"ReadOnly", &V::ReadOnly, &V::SetReadOnly).Default(false);
+}
+QV_DEFINE_CLASS(TqxCustomEditDefaultValuesProvider) {}
+QV_DEFINE_CLASS(TqxEditViewDataClassOps) {}
+// Declared here; each editor kind's properties publish their list.
+QV_DEFINE_CLASS(TqxCustomEditProperties) {
+    using P = TqxCustomEditProperties;
+    c.Declare(L"Alignment", &P::GetAlignment, &P::SetAlignment).Stored(&P::IsAlignmentStored);
+    c.Declare(L"AssignedValues", &P::AssignedValues, &P::SetAssignedValues);
+    c.Declare(L"AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
+    c.Declare(L"BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
+    c.Declare(L"Buttons", &P::Buttons, &P::SetButtons);
+    c.Declare(L"ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
+    c.Declare(L"ClickKey", &P::ClickKey, &P::SetClickKey).Default(0x4000 | 13);
+    c.Declare(L"ImmediatePost", &P::ImmediatePost, &P::SetImmediatePost).Default(false);
+    c.Declare(L"ReadOnly", &P::GetReadOnly, &P::SetReadOnly).Stored(&P::IsReadOnlyStored);
+    c.Declare(L"Transparent", &P::Transparent, &P::SetTransparent).Default(false);
+    c.Declare(L"UseLeftAlignmentOnEditing", &P::UseLeftAlignmentOnEditing, &P::SetUseLeftAlignmentOnEditing)
+        .Stored(&P::IsUseLeftAlignmentOnEditingStored);
+    c.Declare(L"ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(false);
+    c.Declare(L"OnButtonClick", &P::OnButtonClick, &P::OnButtonClick);
+    c.Declare(L"OnChange", &P::OnChange, &P::OnChange);
+    c.Declare(L"OnEditValueChanged", &P::OnEditValueChanged, &P::OnEditValueChanged);
+    c.Declare(L"OnValidate", &P::OnValidate, &P::OnValidate);
 }
 
 // Registered editors and edit repository: TqxEditRepository, TqxEditRepositoryItem.
