@@ -25,34 +25,44 @@ std::unique_ptr<TqxEditRepository> defaultEditRepository;
 
 // TqxEditRepositoryItem
 
-TqxEditRepositoryItem::TqxEditRepositoryItem(TComponent* AOwner) : TqxEditRepositoryItem(AOwner, nullptr) {}
+TqxEditRepositoryItem::TqxEditRepositoryItem(TComponent* AOwner)
+    : TqxEditRepositoryItem(AOwner, TqxCustomEditPropertiesClass::Of<TqxCustomEditProperties>()) {}
 
 TqxEditRepositoryItem::TqxEditRepositoryItem(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass)
-    : TComponent(AOwner), propertiesClass_(APropertiesClass) {}
+    : TComponent(AOwner), propertiesClass_(APropertiesClass) {
+    properties_.reset(propertiesClass_.Create(this));
+    properties_->OnSettingsChanged = TNotifyEvent(this, &TqxEditRepositoryItem::PropertiesChanged);
+}
 
 TqxEditRepositoryItem::~TqxEditRepositoryItem() {
-    // The users hear of it while the properties still exist, so that each can
-    // let go of them; a listener may remove itself or others meanwhile.
-    const auto listeners = listeners_.Snapshot();
-    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
-        if (listeners_.IndexOf(*it) >= 0) (*it)->ItemRemoved(this);
-    listeners_.Clear();
+    // The users hear of it, the last added first, while the properties still
+    // exist, so that each can let go of them. Each leaves the list before it is
+    // told; one that joins or leaves meanwhile is told or not accordingly.
+    while (listeners_.Count() > 0) {
+        IqxRepositoryItemWatcher* listener = listeners_.Last();
+        listeners_.Remove(listener);
+        listener->ItemRemoved(this);
+    }
+    listenersReleased_ = true;
     SetRepository(nullptr);
+    properties_->OnSettingsChanged = nullptr;
+    properties_.reset();
 }
 
 void TqxEditRepositoryItem::PropertiesChanged(TObject*) {
+    // A listener may remove itself or another one while being told.
     const auto listeners = listeners_.Snapshot();
     for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
         if (listeners_.IndexOf(*it) >= 0) (*it)->ItemPropertiesChanged(this);
 }
 
 void TqxEditRepositoryItem::AddListener(IqxRepositoryItemWatcher* AListener) {
-    if (AListener && listeners_.IndexOf(AListener) < 0) listeners_.Add(AListener);
+    if (AListener && !listenersReleased_ && listeners_.IndexOf(AListener) < 0) listeners_.Add(AListener);
 }
 
 void TqxEditRepositoryItem::RemoveListener(IqxRepositoryItemWatcher* AListener) { listeners_.Remove(AListener); }
 
-void TqxEditRepositoryItem::SetProperties(TqxCustomEditProperties*) {}
+void TqxEditRepositoryItem::SetProperties(TqxCustomEditProperties* Value) { properties_->Assign(Value); }
 
 void TqxEditRepositoryItem::SetRepository(TqxEditRepository* ARepository) {
     if (repository_ == ARepository) return;
@@ -121,8 +131,6 @@ TqxEditRepository* DefaultEditRepository() {
     if (!defaultEditRepository) defaultEditRepository = std::make_unique<TqxEditRepository>(nullptr);
     return defaultEditRepository.get();
 }
-
-TqxEditStyleController* DefaultEditStyleController() { return nullptr; }
 
 // Routines
 

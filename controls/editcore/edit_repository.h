@@ -3,27 +3,31 @@
 // enters its properties class with a caption such as "TextEdit|Represents a
 // single line text editor"), the edit repository whose items own properties
 // objects that many editors share, the default repository, and the unit's
-// start-up and shut-down. VariantsEqualSameType is in variant_utils.h.
+// start-up and shut-down. Of the unit's routines, VariantsEqualSameType is in
+// variant_utils.h and DefaultEditStyleController in edit_styles.h; the default
+// edit style controller and the list of properties objects are created and freed
+// by the units of edit_styles.cpp and edit_properties.cpp, which start before
+// this one and stop after it.
 //
 // A repository item tells its listeners (the editors using it) of every change
 // of its properties, the one registered last first, and tells them it is going
 // before it frees its properties, so that no editor keeps a pointer to them.
 #pragma once
 
+#include <memory>
+
+#include "controls/editcore/edit_properties.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/interface_list.h"
 #include "framework/rtl/lists.h"
 #include "framework/vcl/controls.h"
 
-class TqxCustomEditProperties;
 class TqxEditRepository;
 class TqxEditRepositoryItem;
-class TqxEditStyleController;
 class TqxRegion;
 class TqxRegisteredClasses;
 class TReader;
 
-using TqxCustomEditPropertiesClass = TClassOf<TqxCustomEditProperties, TPersistent*>;
 using TqxEditRepositoryItemClass = TClassOf<TqxEditRepositoryItem, TComponent*>;
 
 // What a user of a repository item (every editor) hears from it.
@@ -44,12 +48,12 @@ public:
 
     // Tells every listener, the last added first.
     virtual void PropertiesChanged(TObject* Sender);
-    // Appended when not yet listed.
+    // Appended when not yet listed; nothing once the item told its listeners it is going.
     virtual void AddListener(IqxRepositoryItemWatcher* AListener);
     virtual void RemoveListener(IqxRepositoryItemWatcher* AListener);
     virtual TqxCustomEditPropertiesClass GetPropertiesClass() const { return propertiesClass_; }
 
-    TqxCustomEditProperties* Properties() const { return properties_; }
+    TqxCustomEditProperties* Properties() const { return properties_.get(); }
     // The item's properties take Value's settings.
     void SetProperties(TqxCustomEditProperties* Value);
     TqxEditRepository* Repository() const { return repository_; }
@@ -75,8 +79,9 @@ protected:
 private:
     TInterfaceList<IqxRepositoryItemWatcher> listeners_;
     TqxCustomEditPropertiesClass propertiesClass_;
-    TqxCustomEditProperties* properties_ = nullptr;  // owned
+    std::unique_ptr<TqxCustomEditProperties> properties_;
     TqxEditRepository* repository_ = nullptr;
+    bool listenersReleased_ = false;  // set once the listeners heard of the removal
 };
 
 // A component holding repository items, in the order they joined.
@@ -111,8 +116,6 @@ private:
 TqxRegisteredClasses* EditorPropertiesRegistry();
 // The default repository (created without owner on first call).
 TqxEditRepository* DefaultEditRepository();
-// The default edit style controller (exists from start-up to shut-down).
-TqxEditStyleController* DefaultEditStyleController();
 
 // Fetches the display text of a filter operator or a filter value list entry: the
 // data controller's filter texts call it when set and take the text unchanged
