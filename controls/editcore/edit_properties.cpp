@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "controls/editcore/edit_styles.h"
 #include "controls/editcore/edit_texts.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
@@ -134,8 +135,7 @@ void TqxCustomEditDefaultValuesProvider::ReleaseFromProperties() {
 TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner)
     : TqxCustomEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxCustomEditPropertiesValues>()) {}
 
-TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner,
-                                                 TqxCustomEditPropertiesValuesClass AValuesClass)
+TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner, TqxCustomEditPropertiesValuesClass AValuesClass)
     : TqxInterfacedPersistent(AOwner), valuesClass_(AValuesClass) {
     if (TList* list = EditPropertiesList()) list->Add(this);
     freeNotificator_ = std::make_unique<TqxFreeNotificator>(nullptr);
@@ -144,11 +144,14 @@ TqxCustomEditProperties::TqxCustomEditProperties(TPersistent* AOwner,
     alignment_ = std::make_unique<TqxEditAlignment>(this);
     alignment_->OnChanged = TNotifyEvent(this, &TqxCustomEditProperties::AlignmentChanged);
     assignedValues_.reset(valuesClass_.Create(this));
+    buttons_ = std::make_unique<TqxEditButtons>(this);
+    buttons_->OnChange = TNotifyEvent(this, &TqxCustomEditProperties::ButtonsChanged);
     storedAlignment_ = std::make_unique<TqxEditAlignment>(this);
 }
 
 TqxCustomEditProperties::~TqxCustomEditProperties() {
     provider_ = nullptr;
+    buttons_.reset();
     storedAlignment_.reset();
     assignedValues_.reset();
     alignment_.reset();
@@ -175,9 +178,12 @@ void TqxCustomEditProperties::Assign(TPersistent* Source) {
         TqxInterfacedPersistent::Assign(Source);
         return;
     }
+    // Assigning the buttons to themselves would empty them first.
+    if (source == this) return;
     BeginUpdate();
     TScopeExit endUpdate([this] { EndUpdate(); });
     SetAutoSelect(source->AutoSelect());
+    buttons_->Assign(source->Buttons());
     SetButtonLayoutMode(source->ButtonLayoutMode());
     beepOnError_ = source->beepOnError_;
     clearKey_ = source->clearKey_;
@@ -203,7 +209,7 @@ void TqxCustomEditProperties::SetAutoSelect(bool Value) {
     Changed();
 }
 
-void TqxCustomEditProperties::SetButtons(TqxEditButtons*) {}
+void TqxCustomEditProperties::SetButtons(TqxEditButtons* Value) { buttons_->Assign(Value); }
 
 void TqxCustomEditProperties::SetButtonLayoutMode(Byte Value) {
     if (buttonLayoutMode_ == Value) return;
@@ -262,7 +268,7 @@ void TqxCustomEditProperties::AlignmentChanged(TObject*) {
 
 void TqxCustomEditProperties::ButtonsChanged(TObject*) { Changed(); }
 
-bool TqxCustomEditProperties::GetReadOnly() {
+bool TqxCustomEditProperties::GetReadOnly() const {
     if (assignedValues_->ReadOnly()) return readOnly_;
     if (provider_ != nullptr) return provider_->DefaultReadOnly();
     return false;
@@ -289,14 +295,14 @@ void TqxCustomEditProperties::SetDefaultValuesProvider(IqxEditDefaultValuesProvi
     if (IsEdit(Owner())) Changed();
 }
 
-bool TqxCustomEditProperties::IsValueEditable() {
+bool TqxCustomEditProperties::IsValueEditable() const {
     if (assignedValues_->ReadOnly() && !readOnly_) return true;
     const bool readOnly = GetReadOnly();
     if (!readOnly && provider_ != nullptr) return provider_->CanModify();
     return !readOnly;
 }
 
-bool TqxCustomEditProperties::UsesDataDisplayFormat() {
+bool TqxCustomEditProperties::UsesDataDisplayFormat() const {
     return (GetDisplayFormatOptions() & qxdfoSupports) != 0 && GetDataValueKind(true) == 0 &&
            GetDataValueKind(false) == 1 && provider_ != nullptr &&
            provider_->IsDisplayFormatDefined((GetDisplayFormatOptions() & qxdfoNoCurrencyValue) == 0);
@@ -304,16 +310,16 @@ bool TqxCustomEditProperties::UsesDataDisplayFormat() {
 
 void TqxCustomEditProperties::FreeNotification(TComponent*) {}
 
-TAlignment TqxCustomEditProperties::GetDefaultHorzAlignment() {
+TAlignment TqxCustomEditProperties::GetDefaultHorzAlignment() const {
     if (provider_ != nullptr) return provider_->DefaultAlignment();
-    return storedAlignment_->Horz();
+    return alignment_->Horz();
 }
 
-void TqxCustomEditProperties::GetValidateErrorText(Integer, String& AText) {
+void TqxCustomEditProperties::GetValidateErrorText(Integer, String& AText) const {
     AText = GetEditText(sqxEditInvalidInputValue);
 }
 
-bool TqxCustomEditProperties::IsDataDisplayFormatUsed(bool AEditFocused) {
+bool TqxCustomEditProperties::IsDataDisplayFormatUsed(bool AEditFocused) const {
     const Byte options = GetDisplayFormatOptions();
     if (AEditFocused || (options & qxdfoSupports) == 0 || provider_ == nullptr) return false;
     return provider_->IsDisplayFormatDefined((options & qxdfoNoCurrencyValue) == 0);
@@ -329,7 +335,7 @@ TqxEditControlClass TqxCustomEditProperties::GetEditClass() const {
 }
 
 TqxContainerStyleClass TqxCustomEditProperties::GetStyleClass() const {
-    return TqxContainerStyleClass(GetClass(L"TqxEditStyle"));
+    return TqxContainerStyleClass::Of<TqxEditStyle>();
 }
 
 TqxContainerViewInfoClass TqxCustomEditProperties::GetViewInfoClass() const {
@@ -359,7 +365,7 @@ TqxCustomEditViewData* TqxCustomEditProperties::CreateViewData(TqxContainerStyle
 
 String TqxCustomEditProperties::GetDisplayText(const Variant&, bool) { return String(); }
 
-Word TqxCustomEditProperties::GetCapabilityFlags() { return 0; }
+Word TqxCustomEditProperties::GetCapabilityFlags() const { return buttons_->Count() > 0 ? qxecfHasButtons : 0; }
 
 void TqxCustomEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) {
     ADisplayValue = AEditValue;

@@ -21,11 +21,11 @@
 
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
+#include "controls/editcore/edit_buttons.h"
 #include "controls/foundation/shared_classes.h"
 
 class TqxCustomEditProperties;
 class TqxCustomEditViewData;
-class TqxEditButtons;
 
 QV_ENUM(TqxEditVertAlignment, taTopJustify, taBottomJustify, taVCenter)
 
@@ -35,8 +35,8 @@ using TqxEditValidateEvent = TEvent<void(TObject* Sender, Variant& DisplayValue,
 using TqxEditPopupCloseEvent = TEvent<void(TObject* Sender, Integer AReason)>;
 
 // GetDisplayFormatOptions bits.
-constexpr Byte qxdfoSupports = 1;          // the data source's display format may be used
-constexpr Byte qxdfoNoCurrencyValue = 2;   // the editor formats currency itself
+constexpr Byte qxdfoSupports = 1;         // the data source's display format may be used
+constexpr Byte qxdfoNoCurrencyValue = 2;  // the editor formats currency itself
 
 // GetCapabilityFlags bit: the properties hold at least one button.
 constexpr Word qxecfHasButtons = 32;
@@ -183,17 +183,19 @@ public:
     virtual void GetDisplayText(String& AText) = 0;
 };
 
-// Class-level operations of view-data classes: TqxCustomEditViewData enters an
-// object of this kind (or of a descendant kind that adds class operations) as
-// its class operations; its descendants inherit it.
+// Class-level operations of view-data classes, through which the properties
+// create view data without knowing the view-data classes: TqxCustomEditViewData
+// enters an object of this kind (or of a descendant kind that adds class
+// operations) with c.ClassOps<...>(); its descendants inherit it. A view-data
+// class is created through its constructor (AProperties, AStyle, AIsInplace),
+// entered with c.Constructor<...>() or by naming the class with Of<T>().
 class TqxEditViewDataClassOps : public TObject {
     QV_CLASS(TqxEditViewDataClassOps, TObject)
 public:
     // A new view data of AClass (a TqxCustomEditViewData descendant), built with
     // (AProperties, AStyle, AIsInplace) and keeping APreview.
     virtual TqxCustomEditViewData* CreateViewData(TClass AClass, TqxCustomEditProperties* AProperties,
-                                                  TqxContainerStyle* AStyle, bool AIsInplace,
-                                                  bool APreview) const = 0;
+                                                  TqxContainerStyle* AStyle, bool AIsInplace, bool APreview) const = 0;
 };
 
 // The editor class a properties class names: a TqxCustomEdit descendant,
@@ -220,7 +222,7 @@ public:
     void SetAutoSelect(bool Value);
     bool BeepOnError() const { return beepOnError_; }
     void SetBeepOnError(bool Value) { beepOnError_ = Value; }
-    TqxEditButtons* Buttons() const { return buttons_; }
+    TqxEditButtons* Buttons() const { return buttons_.get(); }
     void SetButtons(TqxEditButtons* Value);
     // 0 content and buttons, 1 buttons only stretched over the editor, 2 buttons
     // only with the editor's width following them.
@@ -247,8 +249,8 @@ public:
     virtual void SetAlignment(TqxEditAlignment* Value);
     bool IsAlignmentStored() const;
     // The stored ReadOnly while it is assigned, else the provider's default.
-    bool GetReadOnly();
-    bool ReadOnly() { return GetReadOnly(); }
+    bool GetReadOnly() const;
+    bool ReadOnly() const { return GetReadOnly(); }
     void SetReadOnly(bool Value);
     bool IsReadOnlyStored() const;
     TqxCustomEditPropertiesValues* AssignedValues() const { return assignedValues_.get(); }
@@ -258,23 +260,23 @@ public:
     IqxEditDefaultValuesProvider* DefaultValuesProvider() const { return provider_; }
     void SetDefaultValuesProvider(IqxEditDefaultValuesProvider* AProvider);
     // The in-place editor's editing permission.
-    bool IsValueEditable();
-    bool UsesDataDisplayFormat();
+    bool IsValueEditable() const;
+    bool UsesDataDisplayFormat() const;
     void DoValidate(Variant& ADisplayValue, String& AErrorText, bool& ADisplayValueChanged, IqxEditValidation* AEdit,
                     bool& AError);
 
     // Operations of the class, in their order.
     virtual void AlignmentChanged(TObject* Sender);
     virtual void ButtonsChanged(TObject* Sender);
-    virtual bool CanValidate() { return false; }
+    virtual bool CanValidate() const { return false; }
     virtual bool DefaultUseLeftAlignmentOnEditing() const { return true; }
     virtual void ClearDefaultValuesProvider() { provider_ = nullptr; }
     virtual void FreeNotification(TComponent* AComponent);
     virtual TqxCustomEditPropertiesValuesClass GetAssignedValuesClass() const { return valuesClass_; }
-    virtual TAlignment GetDefaultHorzAlignment();
-    virtual Byte GetDisplayFormatOptions() { return 0; }
-    virtual void GetValidateErrorText(Integer AErrorKind, String& AText);
-    virtual bool IsDataDisplayFormatUsed(bool AEditFocused);
+    virtual TAlignment GetDefaultHorzAlignment() const;
+    virtual Byte GetDisplayFormatOptions() const { return 0; }
+    virtual void GetValidateErrorText(Integer AErrorKind, String& AText) const;
+    virtual bool IsDataDisplayFormatUsed(bool AEditFocused) const;
     // A TqxCustomEditViewData descendant.
     virtual TClass GetViewDataClass() const;
     virtual bool AreChangeEventsSeparate() const { return false; }
@@ -288,14 +290,16 @@ public:
     virtual bool CompareDisplayValues(const Variant& AEditValue1, const Variant& AEditValue2);
     // The caller owns the result.
     virtual TqxCustomEditProperties* CreatePreviewProperties();
-    // The caller owns the result. APreview is kept in the view data (editors pass False).
+    // The caller owns the result. APreview is kept in the view data (editors pass
+    // False). Raises EInvalidOperation when the view-data class has no class
+    // operations to create it with.
     virtual TqxCustomEditViewData* CreateViewData(TqxContainerStyle* AStyle, bool AIsInplace, bool APreview);
     virtual void ReservedHookA() {}
     virtual String GetDisplayText(const Variant& AEditValue, bool AFullText);
-    virtual Word GetCapabilityFlags();
-    virtual bool IsActivationKey(WideChar) { return false; }
-    virtual bool IsEditValueValid(Variant&) { return true; }
-    virtual bool CanResetEditValue() { return false; }
+    virtual Word GetCapabilityFlags() const;
+    virtual bool IsActivationKey(WideChar) const { return false; }
+    virtual bool IsEditValueValid(Variant&) const { return true; }
+    virtual bool CanResetEditValue() const { return false; }
     virtual void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused);
     virtual void RestoreDefaults();
     virtual void CopyRuntimeDataTo(TqxCustomEditProperties*) {}
@@ -303,7 +307,7 @@ public:
                                       IqxEditValidation* AEdit);
     // What the data binding exchanges with the editor: 0 the value, 1 the data
     // source's display text, 2 a lookup key.
-    virtual Byte GetDataValueKind(bool) { return 0; }
+    virtual Byte GetDataValueKind(bool) const { return 0; }
 
     // Events.
     TqxEditButtonClickEvent OnButtonClick;
@@ -326,7 +330,7 @@ private:
 
     bool autoSelect_ = true;
     bool beepOnError_ = false;
-    TqxEditButtons* buttons_ = nullptr;  // owned
+    std::unique_ptr<TqxEditButtons> buttons_;
     Byte buttonLayoutMode_ = 0;
     TShortCut clearKey_ = 0;
     TShortCut clickKey_ = 0x4000 | 13;  // Ctrl+Enter

@@ -10,6 +10,7 @@
 #include "controls/editcore/container.h"
 #include "controls/editcore/edit_buttons.h"
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/foundation/office11_colors.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/colors.h"
 
@@ -34,7 +35,7 @@ public:
     TqxContainerViewInfo* PaintContainerInfo() override { return this; }
     TqxEditBorderStyle PaintBorderStyle() const override { return editBorderStyle; }
     bool PaintIsInplace() const override { return inplace; }
-    bool PaintHasInplaceBorder() const override { return false; }
+    bool PaintHasInplaceBorder() const override { return inplaceBorder; }
     Byte PaintDrawingFlags() const override { return 0; }
     TFont* PaintFont() const override { return const_cast<TFont*>(&font); }
     TColor PaintTextColor() const override { return textColor; }
@@ -61,6 +62,7 @@ public:
     std::vector<std::unique_ptr<TqxEditButtonViewInfo>> buttons;
     TqxEditBorderStyle editBorderStyle = ebsSingle;
     bool inplace = false;
+    bool inplaceBorder = false;
     bool paintButtons = true;
     TFont font;
     TColor textColor = clRed;
@@ -73,6 +75,7 @@ struct ButtonPaintTest : ::testing::Test {
     void SetUp() override {
         bitmap.SetPixelFormat(pf24bit);
         bitmap.SetSize(80, 24);
+        SelectClipRgn(bitmap.Canvas()->Handle(), nullptr);  // a shadow leaves itself out of the clip
         bitmap.Canvas()->Brush()->SetColor(kBack);
         bitmap.Canvas()->FillRect(Rect(0, 0, 80, 24));
         canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
@@ -148,6 +151,106 @@ TEST_F(ButtonPaintTest, ThreeDimensionalFramesNormalAndPressed) {
     EXPECT_EQ(At(48, 0), Rgb(clBtnShadow));
     EXPECT_EQ(At(56, 10), Rgb(clBtnShadow));
     EXPECT_EQ(At(41, 10), Rgb(clBtnFace));
+}
+
+TEST_F(ButtonPaintTest, UltraFlatAndOffice11Buttons) {
+    const struct {
+        TqxEditButtonStyle style;
+        TqxEditButtonState state;
+        TColor edge;  // the left edge at x 42
+        TColor face;  // inside, clear of the arrow
+    } cases[] = {
+        {btsUltraFlat, ebsNormal, clYellow, clBtnFace},
+        {btsOffice11, ebsNormal, clYellow, Office11FaceColor()},
+        {btsUltraFlat, ebsDisabled, clYellow, clBtnFace},
+        {btsUltraFlat, ebsHot, clHighlight, GetEditButtonHighlightColor(false, false)},
+        {btsUltraFlat, ebsPressed, clHighlight, GetEditButtonHighlightColor(true, false)},
+        {btsOffice11, ebsHot, GetEditBorderHighlightColor(true), GetEditButtonHighlightColor(false, true)},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        view.buttons.clear();
+        TqxEditButtonViewInfo* button = view.AddButton(TRect(42, 1, 59, 19), bkDown, c.style, c.state);
+        button->Data.Rightmost = true;
+        button->Data.BackgroundColor = clYellow;
+        DrawEditButtonDefault(canvas.get(), &view, 0);
+        EXPECT_EQ(At(42, 10), Rgb(c.edge)) << c.style << " " << c.state;
+        EXPECT_EQ(At(44, 3), Rgb(c.face)) << c.style << " " << c.state;
+        // The rightmost button against the editor's border has no right line when hot or pressed.
+        EXPECT_EQ(At(58, 10), Rgb(c.state == ebsNormal || c.state == ebsDisabled ? c.edge : c.face))
+            << c.style << " " << c.state;
+    }
+}
+
+TEST_F(ButtonPaintTest, FramesByBorderStyleShadowAndInplaceStrips) {
+    // A thick border is two pixels of the border colour.
+    view.editBorderStyle = ebsThick;
+    view.BorderRect = TRect(2, 2, 58, 18);
+    Paint();
+    EXPECT_EQ(At(0, 10), clBlack);
+    EXPECT_EQ(At(1, 10), clBlack);
+    EXPECT_EQ(At(2, 10), Rgb(clYellow));
+    EXPECT_EQ(At(30, 18), clBlack);
+
+    // A shadow lies along the right and bottom of the frame.
+    SetUp();
+    view.BorderRect = TRect(1, 1, 56, 16);
+    view.Shadow = true;
+    Paint();
+    EXPECT_EQ(At(56, 10), clBlack);
+    EXPECT_EQ(At(58, 10), Rgb(clBtnShadow));
+    EXPECT_EQ(At(30, 18), Rgb(clBtnShadow));
+    EXPECT_EQ(At(1, 18), kBack);
+    EXPECT_EQ(At(30, 10), Rgb(clYellow));
+
+    // In place without the background: only the strips between bounds and border rectangle.
+    SetUp();
+    view.Shadow = false;
+    view.inplace = view.inplaceBorder = true;
+    view.editBorderStyle = ebsNone;
+    view.BorderRect = TRect(3, 2, 57, 18);
+    DrawEditBackgroundAndButtons(canvas.get(), &view, false, 0);
+    for (const TPoint p : {TPoint(1, 10), TPoint(30, 1), TPoint(58, 10), TPoint(30, 19)})
+        EXPECT_EQ(At(p.X, p.Y), Rgb(clYellow)) << p.X << "," << p.Y;
+    EXPECT_EQ(At(30, 10), kBack);
+}
+
+TEST_F(ButtonPaintTest, NativeFrames) {
+    view.NativeStyle = true;
+    view.inplace = true;
+    DrawEditBackgroundAndButtons(canvas.get(), &view, false, 0);
+    EXPECT_EQ(At(0, 0), Rgb(clYellow));  // in place: the whole bounds, background or not
+    EXPECT_EQ(At(30, 10), Rgb(clYellow));
+
+    SetUp();
+    view.inplace = false;
+    view.NativeStyle = true;
+    view.ClientRect = TRect(3, 3, 57, 17);
+    DrawEditBackgroundAndButtons(canvas.get(), &view, true, 2);
+    EXPECT_EQ(At(30, 10), Rgb(clYellow));
+    EXPECT_EQ(At(3, 3), Rgb(clYellow));
+    if (ThemeClassUsable(totEdit)) {
+        EXPECT_NE(At(0, 10), kBack);  // the theme's edit frame
+        EXPECT_NE(At(0, 10), Rgb(clYellow));
+    }
+}
+
+TEST_F(ButtonPaintTest, GlyphButtonsComposeBackgroundAndGlyph) {
+    TBitmap glyph;
+    glyph.SetPixelFormat(pf24bit);
+    glyph.SetSize(6, 6);
+    glyph.Canvas()->Brush()->SetColor(clFuchsia);  // the bottom-left pixel: the transparent colour
+    glyph.Canvas()->FillRect(Rect(0, 0, 6, 6));
+    glyph.Canvas()->Brush()->SetColor(clBlue);
+    glyph.Canvas()->FillRect(Rect(1, 1, 5, 5));
+    TqxEditButtonViewInfo* button = view.AddButton(TRect(40, 0, 57, 20), bkGlyph, btsFlat);
+    button->Glyph = &glyph;
+    DrawEditButtonDefault(canvas.get(), &view, 0);
+    // Content (42, 1, 55, 19): the glyph at (45, 7), its transparent ring showing the face.
+    EXPECT_EQ(BoxOf(clBlue, TRect(40, 0, 57, 20)), TRect(46, 8, 50, 12));
+    EXPECT_EQ(At(45, 7), Rgb(clBtnFace));
+    EXPECT_TRUE(BoxOf(clFuchsia, TRect(40, 0, 57, 20)).IsEmpty());
+    EXPECT_EQ(At(43, 3), Rgb(clBtnFace));
 }
 
 TEST_F(ButtonPaintTest, ContentMovesByOnePixelWhenPressed) {
@@ -316,7 +419,7 @@ TEST(EditButtonContentMargin, ByTheFirstButtonsStyle) {
     const struct {
         TqxEditButtonStyle style;
         Integer margin;
-    } cases[] = {{btsDefault, 0}, {bts3D, 4},         {btsFlat, 2},    {btsSimple, 2},
+    } cases[] = {{btsDefault, 0}, {bts3D, 4},        {btsFlat, 2},    {btsSimple, 2},
                  {btsHotFlat, 2}, {btsUltraFlat, 2}, {btsOffice11, 2}};
     for (const auto& c : cases) {
         view.buttons.clear();
