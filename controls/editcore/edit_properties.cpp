@@ -268,7 +268,7 @@ void TqxCustomEditProperties::AlignmentChanged(TObject*) {
 
 void TqxCustomEditProperties::ButtonsChanged(TObject*) { Changed(); }
 
-bool TqxCustomEditProperties::GetReadOnly() const {
+bool TqxCustomEditProperties::GetReadOnly() {
     if (assignedValues_->ReadOnly()) return readOnly_;
     if (provider_ != nullptr) return provider_->DefaultReadOnly();
     return false;
@@ -295,14 +295,14 @@ void TqxCustomEditProperties::SetDefaultValuesProvider(IqxEditDefaultValuesProvi
     if (IsEdit(Owner())) Changed();
 }
 
-bool TqxCustomEditProperties::IsValueEditable() const {
+bool TqxCustomEditProperties::IsValueEditable() {
     if (assignedValues_->ReadOnly() && !readOnly_) return true;
     const bool readOnly = GetReadOnly();
     if (!readOnly && provider_ != nullptr) return provider_->CanModify();
     return !readOnly;
 }
 
-bool TqxCustomEditProperties::UsesDataDisplayFormat() const {
+bool TqxCustomEditProperties::UsesDataDisplayFormat() {
     return (GetDisplayFormatOptions() & qxdfoSupports) != 0 && GetDataValueKind(true) == 0 &&
            GetDataValueKind(false) == 1 && provider_ != nullptr &&
            provider_->IsDisplayFormatDefined((GetDisplayFormatOptions() & qxdfoNoCurrencyValue) == 0);
@@ -310,16 +310,16 @@ bool TqxCustomEditProperties::UsesDataDisplayFormat() const {
 
 void TqxCustomEditProperties::FreeNotification(TComponent*) {}
 
-TAlignment TqxCustomEditProperties::GetDefaultHorzAlignment() const {
+TAlignment TqxCustomEditProperties::GetDefaultHorzAlignment() {
     if (provider_ != nullptr) return provider_->DefaultAlignment();
     return alignment_->Horz();
 }
 
-void TqxCustomEditProperties::GetValidateErrorText(Integer, String& AText) const {
+void TqxCustomEditProperties::GetValidateErrorText(Integer, String& AText) {
     AText = GetEditText(sqxEditInvalidInputValue);
 }
 
-bool TqxCustomEditProperties::IsDataDisplayFormatUsed(bool AEditFocused) const {
+bool TqxCustomEditProperties::IsDataDisplayFormatUsed(bool AEditFocused) {
     const Byte options = GetDisplayFormatOptions();
     if (AEditFocused || (options & qxdfoSupports) == 0 || provider_ == nullptr) return false;
     return provider_->IsDisplayFormatDefined((options & qxdfoNoCurrencyValue) == 0);
@@ -365,7 +365,7 @@ TqxCustomEditViewData* TqxCustomEditProperties::CreateViewData(TqxContainerStyle
 
 String TqxCustomEditProperties::GetDisplayText(const Variant&, bool) { return String(); }
 
-Word TqxCustomEditProperties::GetCapabilityFlags() const { return buttons_->Count() > 0 ? qxecfHasButtons : 0; }
+Word TqxCustomEditProperties::GetCapabilityFlags() { return buttons_->Count() > 0 ? qxecfHasButtons : 0; }
 
 void TqxCustomEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) {
     ADisplayValue = AEditValue;

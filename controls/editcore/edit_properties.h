@@ -249,8 +249,8 @@ public:
     virtual void SetAlignment(TqxEditAlignment* Value);
     bool IsAlignmentStored() const;
     // The stored ReadOnly while it is assigned, else the provider's default.
-    bool GetReadOnly() const;
-    bool ReadOnly() const { return GetReadOnly(); }
+    bool GetReadOnly();
+    bool ReadOnly() { return GetReadOnly(); }
     void SetReadOnly(bool Value);
     bool IsReadOnlyStored() const;
     TqxCustomEditPropertiesValues* AssignedValues() const { return assignedValues_.get(); }
@@ -260,23 +260,23 @@ public:
     IqxEditDefaultValuesProvider* DefaultValuesProvider() const { return provider_; }
     void SetDefaultValuesProvider(IqxEditDefaultValuesProvider* AProvider);
     // The in-place editor's editing permission.
-    bool IsValueEditable() const;
-    bool UsesDataDisplayFormat() const;
+    bool IsValueEditable();
+    bool UsesDataDisplayFormat();
     void DoValidate(Variant& ADisplayValue, String& AErrorText, bool& ADisplayValueChanged, IqxEditValidation* AEdit,
                     bool& AError);
 
     // Operations of the class, in their order.
     virtual void AlignmentChanged(TObject* Sender);
     virtual void ButtonsChanged(TObject* Sender);
-    virtual bool CanValidate() const { return false; }
+    virtual bool CanValidate() { return false; }
     virtual bool DefaultUseLeftAlignmentOnEditing() const { return true; }
     virtual void ClearDefaultValuesProvider() { provider_ = nullptr; }
     virtual void FreeNotification(TComponent* AComponent);
     virtual TqxCustomEditPropertiesValuesClass GetAssignedValuesClass() const { return valuesClass_; }
-    virtual TAlignment GetDefaultHorzAlignment() const;
-    virtual Byte GetDisplayFormatOptions() const { return 0; }
-    virtual void GetValidateErrorText(Integer AErrorKind, String& AText) const;
-    virtual bool IsDataDisplayFormatUsed(bool AEditFocused) const;
+    virtual TAlignment GetDefaultHorzAlignment();
+    virtual Byte GetDisplayFormatOptions() { return 0; }
+    virtual void GetValidateErrorText(Integer AErrorKind, String& AText);
+    virtual bool IsDataDisplayFormatUsed(bool AEditFocused);
     // A TqxCustomEditViewData descendant.
     virtual TClass GetViewDataClass() const;
     virtual bool AreChangeEventsSeparate() const { return false; }
@@ -296,10 +296,10 @@ public:
     virtual TqxCustomEditViewData* CreateViewData(TqxContainerStyle* AStyle, bool AIsInplace, bool APreview);
     virtual void ReservedHookA() {}
     virtual String GetDisplayText(const Variant& AEditValue, bool AFullText);
-    virtual Word GetCapabilityFlags() const;
-    virtual bool IsActivationKey(WideChar) const { return false; }
-    virtual bool IsEditValueValid(Variant&) const { return true; }
-    virtual bool CanResetEditValue() const { return false; }
+    virtual Word GetCapabilityFlags();
+    virtual bool IsActivationKey(WideChar) { return false; }
+    virtual bool IsEditValueValid(Variant&) { return true; }
+    virtual bool CanResetEditValue() { return false; }
     virtual void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused);
     virtual void RestoreDefaults();
     virtual void CopyRuntimeDataTo(TqxCustomEditProperties*) {}
@@ -307,7 +307,7 @@ public:
                                       IqxEditValidation* AEdit);
     // What the data binding exchanges with the editor: 0 the value, 1 the data
     // source's display text, 2 a lookup key.
-    virtual Byte GetDataValueKind(bool) const { return 0; }
+    virtual Byte GetDataValueKind(bool) { return 0; }
 
     // Events.
     TqxEditButtonClickEvent OnButtonClick;

@@ -30,7 +30,7 @@ public:
 class TValidatingProperties : public TqxCustomEditProperties {
 public:
     using TqxCustomEditProperties::TqxCustomEditProperties;
-    bool CanValidate() const override { return true; }
+    bool CanValidate() override { return true; }
 };
 
 class TProvider : public TqxCustomEditDefaultValuesProvider {
