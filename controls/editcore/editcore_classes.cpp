@@ -4,16 +4,19 @@
 
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
+#include "controls/editcore/edit.h"
 #include "controls/editcore/edit_buttons.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_properties.h"
 #include "controls/editcore/edit_view_info.h"
-#include "controls/editcore/format_controller.h"
 #include "controls/editcore/edit_popup_window.h"
+#include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_styles.h"
+#include "controls/editcore/format_controller.h"
 #include "controls/editcore/inner_list_box.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
+#include "controls/editcore/text_edit_properties.h"
 
 QV_DEFINE_CLASS(TqxContainerStyle) {
     using S = TqxContainerStyle;
@@ -139,6 +142,13 @@ QV_DEFINE_CLASS(TqxCustomEditProperties) {
     c.Declare(L"OnValidate", &P::OnValidate, &P::OnValidate);
 }
 
+// Registered editors and edit repository: TqxEditRepository, TqxEditRepositoryItem.
+QV_DEFINE_CLASS(TqxEditRepository) {}
+QV_DEFINE_CLASS(TqxEditRepositoryItem) {
+    using S = TqxEditRepositoryItem;
+    c.Property(L"PropertiesEvents", &S::GetPropertiesEvents, &S::SetPropertiesEvents);
+}
+
 // Edit view data and view info.
 QV_DEFINE_CLASS(TqxCustomEditViewData) {
     c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>();
@@ -146,3 +156,59 @@ QV_DEFINE_CLASS(TqxCustomEditViewData) {
 }
 QV_DEFINE_CLASS(TqxCustomEditViewDataClassOps) {}
 QV_DEFINE_CLASS(TqxCustomEditViewInfo) { c.Constructor<>(); }
+
+// Edit base control: TqxEditChangeEventsCatcher, TqxEditDataBinding, TqxCustomEdit.
+QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
+QV_DEFINE_CLASS(TqxEditDataBinding) {}
+QV_DEFINE_CLASS(TqxCustomEdit) {
+    using E = TqxCustomEdit;
+    c.Publish(L"Height");
+    c.Publish(L"Width");
+    c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
+    c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+    c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
+}
+
+// Text edit properties: TqxTextEditPropertiesValues, TqxCustomTextEditProperties,
+// TqxTextEditProperties.
+QV_DEFINE_CLASS(TqxTextEditPropertiesValues) {
+    using V = TqxTextEditPropertiesValues;
+    c.Property(L"DisplayFormat", &V::DisplayFormat, &V::SetDisplayFormat).Stored(&V::IsDisplayFormatStored);
+    c.Property(L"EditFormat", &V::EditFormat, &V::SetEditFormat).Stored(&V::IsEditFormatStored);
+    c.Property(L"MaxLength", &V::MaxLength, &V::SetMaxLength).Default(false);
+    c.Property(L"MaxValue", &V::MaxValue, &V::SetMaxValue).Stored(&V::IsMaxValueStored);
+    c.Property(L"MinValue", &V::MinValue, &V::SetMinValue).Stored(&V::IsMinValueStored);
+}
+
+// Declared here; TqxTextEditProperties and the editors' properties publish them.
+QV_DEFINE_CLASS(TqxCustomTextEditProperties) {
+    using P = TqxCustomTextEditProperties;
+    c.Declare(L"CharCase", &P::CharCase, &P::SetCharCase).Default(ecNormal);
+    c.Declare(L"DisplayFormat", &P::DisplayFormat, &P::SetDisplayFormat).Stored(&P::IsDisplayFormatStored);
+    c.Declare(L"EchoMode", &P::EchoMode, &P::SetEchoMode).Default(eemNormal);
+    c.Declare(L"EditFormat", &P::EditFormat, &P::SetEditFormat).Stored(&P::IsEditFormatStored);
+    c.Declare(L"HideCursor", &P::HideCursor, &P::SetHideCursor).Default(false);
+    c.Declare(L"HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
+    c.Declare(L"ImeMode", &P::ImeMode, &P::SetImeMode).Default(imDontCare);
+    c.Declare(L"ImeName", &P::ImeName, &P::SetImeName);
+    c.Declare(L"ImmediateUpdateText", &P::ImmediateUpdateText, &P::SetImmediateUpdateText).Default(false);
+    c.Declare(L"IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).Default(true);
+    c.Declare(L"LookupItems", &P::LookupItems, &P::SetLookupItems);
+    c.Declare(L"LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
+    c.Declare(L"MaxLength", &P::MaxLength, &P::SetMaxLength).Stored(&P::IsMaxLengthStored);
+    c.Declare(L"MaxValue", &P::MaxValue, &P::SetMaxValue).Stored(&P::IsMaxValueStored);
+    c.Declare(L"MinValue", &P::MinValue, &P::SetMinValue).Stored(&P::IsMinValueStored);
+    c.Declare(L"OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+    c.Declare(L"PasswordChar", &P::PasswordChar, &P::SetPasswordChar).Default(WideChar(0));
+    c.Declare(L"UseDisplayFormatWhenEditing", &P::UseDisplayFormatWhenEditing, &P::SetUseDisplayFormatWhenEditing)
+        .Default(false);
+    c.Declare(L"ViewStyle", &P::ViewStyle, &P::SetViewStyle).Default(vsNormal);
+    c.Declare(L"OnNewLookupDisplayText", &P::OnNewLookupDisplayText, &P::OnNewLookupDisplayText);
+}
+
+QV_DEFINE_CLASS(TqxTextEditProperties) {
+    c.Publish({L"Alignment", L"AssignedValues", L"AutoSelect", L"BeepOnError", L"CharCase", L"EchoMode",
+               L"HideSelection", L"ImeMode", L"ImeName", L"IncrementalSearch", L"LookupItems", L"LookupItemsSorted",
+               L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
+               L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
+}
