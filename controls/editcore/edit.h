@@ -234,6 +234,7 @@ public:
     virtual bool WantNavigationKeys() { return false; }
     virtual TqxCustomEditPropertiesClass GetPropertiesClass() const { return propertiesClass_; }
     virtual TqxInnerEditClass GetInnerEditClass() const { return innerEditClass_; }
+    virtual TqxEditDataBindingClass GetDataBindingClass() const { return dataBindingClass_; }
     virtual bool InternalFocused() { return Focused(); }
     virtual bool IsChildWindow(HWND AWnd);
     virtual bool IsInnerEditShown() { return false; }
@@ -279,7 +280,7 @@ private:
     TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses& AClasses,
                   TqxCustomEditPropertiesClass APropertiesClass, TqxInnerEditClass AInnerEditClass,
                   TqxEditDataBindingClass ADataBindingClass, bool AIsInplace);
-    void Initialize(TqxEditDataBindingClass ADataBindingClass);
+    void Initialize();
     void ProcessExit();
     bool OnChangeMayFire();
     bool OnEditValueChangedMayFire();
@@ -322,5 +323,6 @@ private:
     Variant editValue_;
     TqxCustomEditPropertiesClass propertiesClass_;
     TqxInnerEditClass innerEditClass_;
+    TqxEditDataBindingClass dataBindingClass_;
     std::unique_ptr<TqxCustomEditProperties> properties_;
 };
