@@ -8,6 +8,7 @@
 
 #include "controls/editcore/edit_repository.h"
 #include "framework/rtl/scope_guard.h"
+#include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/forms.h"
@@ -22,10 +23,11 @@ class TestEditProperties : public TqxCustomEditProperties {
 public:
     explicit TestEditProperties(TPersistent* AOwner) : TqxCustomEditProperties(AOwner) {}
     bool CanValidate() override { return true; }
-    bool CanResetEditValue() override { return true; }
+    bool CanResetEditValue() override { return resetValues; }
     bool CanCompareEditValue() const override { return compareValues; }
 
     bool compareValues = true;
+    bool resetValues = true;
 };
 
 class TestEditRepositoryItem : public TqxEditRepositoryItem {
@@ -182,6 +184,7 @@ public:
         (void)ErrorText;
     }
     void Caught(TObject*, const Exception& E) { errors.push_back(E.Message()); }
+    void ButtonClick(TObject*, Integer AButtonIndex) { events.push_back(L"ButtonClick " + IntToStr(AButtonIndex)); }
 
     // Whether the log has these events in this order (others may come between).
     bool HasInOrder(std::initializer_list<String> expected) const {
@@ -361,21 +364,47 @@ TEST_F(EditTest, EventsComeInTheirOrder) {
 TEST_F(EditTest, EscRevertsToTheValueOnEntering) {
     TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
     HookEvents(edit);
-    edit->SetEditValue(L"abc");
     Show();
-    FocusEdit(edit);
-    Type(edit, L"x", L"x");
-    log.events.clear();
-    Press(VK_ESCAPE);
-    EXPECT_EQ(edit->InnerText(), L"abc");
-    EXPECT_EQ(VarToStr(edit->EditValue()), L"abc");
-    EXPECT_TRUE(edit->Modified());
-    EXPECT_FALSE(edit->UserModified());
-    EXPECT_FALSE(log.HasInOrder({L"KeyPress \x1b"})) << "the Esc press is swallowed";
-
+    // Properties that cannot reset still swallow Esc after typing, restoring nothing.
+    for (const bool reset : {true, false}) {
+        edit->TestProperties()->resetValues = reset;
+        edit->SetEditValue(L"abc");
+        FocusEdit(edit);
+        Type(edit, L"x", L"x");
+        log.events.clear();
+        Press(VK_ESCAPE);
+        EXPECT_EQ(edit->InnerText(), reset ? L"abc" : L"x");
+        EXPECT_EQ(VarToStr(edit->EditValue()), L"abc");
+        EXPECT_EQ(edit->Modified(), true);
+        EXPECT_EQ(edit->UserModified(), !reset);
+        EXPECT_FALSE(log.HasInOrder({L"KeyPress \x1b"})) << "the Esc press is swallowed";
+        other->SetFocus();
+        qvtest::PumpPending();
+    }
     // Esc without typing passes through.
+    FocusEdit(edit);
     Press(VK_ESCAPE);
     EXPECT_TRUE(log.HasInOrder({L"KeyPress \x1b"}));
+}
+
+TEST_F(EditTest, ClickKeyClicksTheDefaultButton) {
+    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    HookEvents(edit);
+    TqxEditButtons* buttons = edit->Properties()->Buttons();
+    buttons->Add();
+    buttons->Add()->SetDefault(true);
+    edit->Properties()->OnButtonClick = TqxEditButtonClickEvent(&log, &EventLog::ButtonClick);
+    Show();
+    FocusEdit(edit);
+    log.events.clear();
+    Press(VK_RETURN, {VK_CONTROL});
+    // The click replaces the key: no character follows it.
+    EXPECT_EQ(log.events, std::vector<String>{L"ButtonClick 1"});
+    buttons->Items(1)->SetVisible(false);
+    log.events.clear();
+    Press(VK_RETURN, {VK_CONTROL});
+    // Without a visible default button the key goes on as a character.
+    EXPECT_EQ(log.events, std::vector<String>{L"KeyPress \n"});
 }
 
 TEST_F(EditTest, EnterValidatesAndPosts) {
