@@ -1,12 +1,14 @@
 // The edit base control on a shown form, through a small text editor built on
 // it: validation refusing a focus change, Esc reverting, Enter posting, the
 // order of the events, deferred change events, the clear key, Tab, and
-// repository items shared, changed, refused and destroyed while in use.
+// repository items shared, changed, refused and destroyed while in use, and
+// editors read from a form stream.
 #include "controls/editcore/edit.h"
 
 #include <gtest/gtest.h>
 
 #include "controls/editcore/edit_repository.h"
+#include "framework/rtl/form_text.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
@@ -548,6 +550,39 @@ TEST_F(SharedItemEditTest, DestroyingTheItemInUseGivesBackTheOwnProperties) {
         EXPECT_TRUE(edit->Properties()->DefaultValuesProvider() != nullptr);
     }
     EXPECT_EQ(repository->Count(), 0);
+}
+
+// Read from a form stream, an editor finds its item by name and follows it;
+// one without an item follows its own properties once loaded.
+TEST(EditStreamingTest, LoadedEditorsFollowTheirProperties) {
+    const String text =
+        L"object Form1: TForm\n"
+        L"  object Repository1: TqxEditRepository\n"
+        L"    object Item1: TestEditRepositoryItem\n"
+        L"    end\n"
+        L"  end\n"
+        L"  object Shared: TestEdit\n"
+        L"    RepositoryItem = Item1\n"
+        L"  end\n"
+        L"  object Own: TestEdit\n"
+        L"  end\n"
+        L"end\n";
+    std::unique_ptr<TComponent> root(ReadComponentText(text, nullptr));
+    auto* shared = dynamic_cast<TestEdit*>(root->FindComponent(L"Shared"));
+    auto* own = dynamic_cast<TestEdit*>(root->FindComponent(L"Own"));
+    auto* item = dynamic_cast<TqxEditRepositoryItem*>(root->FindComponent(L"Item1"));
+    ASSERT_TRUE(shared && own && item);
+    EXPECT_EQ(shared->RepositoryItem(), item);
+    EXPECT_EQ(shared->GetActiveProperties(), item->Properties());
+
+    item->Properties()->SetReadOnly(true);
+    EXPECT_TRUE(shared->Inner()->ReadOnly());
+    EXPECT_FALSE(own->Inner()->ReadOnly());
+    own->Properties()->SetReadOnly(true);
+    EXPECT_TRUE(own->Inner()->ReadOnly());
+
+    EXPECT_NE(WriteComponentText(root.get()).find(L"RepositoryItem = Item1"), String::npos);
+    qvtest::PumpPending();
 }
 
 }  // namespace
