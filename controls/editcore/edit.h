@@ -205,7 +205,8 @@ public:
     virtual void DoChange();
     virtual void DoEditValueChanged();
     void GetDisplayText(String&) override {}
-    virtual bool HandleValidationError(const String* AErrorText);
+    // Gives the editor the focus back and selects its content; raises AErrorText when given.
+    virtual void HandleValidationError(const String* AErrorText);
     virtual bool CanModify() { return true; }
     virtual void InternalSetDisplayValue(const Variant&) {}
     virtual void InternalSetEditValue(const Variant& Value);
