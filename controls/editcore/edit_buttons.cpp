@@ -2,28 +2,15 @@
 
 #include "controls/editcore/container.h"
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/editcore/edit_repository.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/scope_guard.h"
-
-namespace {
-
-// The first component up the owner chain of APersistent (itself included), or nil.
-TComponent* FirstOwnerComponent(TPersistent* APersistent) {
-    // The chain is short (button, collection, properties, editor); the bound only guards against a loop.
-    for (int depth = 0; APersistent && depth < 64; ++depth) {
-        if (auto* component = dynamic_cast<TComponent*>(APersistent)) return component;
-        APersistent = GetPersistentOwner(APersistent);
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 // TqxEditButton ----------------------------------------------------------------
 
 TqxEditButton::TqxEditButton(TCollection* Collection) : TCollectionItem(Collection) {
     if (Collection && Collection->Count() == 1) {
-        TComponent* component = FirstOwnerComponent(Collection->Owner());
+        TComponent* component = OwningComponentOf(Collection->Owner());
         if (component && component->ComponentState().Contains(csDesigning) &&
             !component->ComponentState().Contains(csLoading))
             default_ = true;

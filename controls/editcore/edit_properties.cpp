@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "controls/editcore/edit.h"
+#include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_styles.h"
 #include "controls/editcore/edit_texts.h"
 #include "framework/rtl/scope_guard.h"
@@ -10,19 +12,6 @@
 namespace {
 
 std::unique_ptr<TList> propertiesList;
-
-// The first component up the owner chain, or nil.
-TComponent* OwningComponent(TPersistent* APersistent) {
-    for (TPersistent* p = APersistent; p != nullptr; p = GetPersistentOwner(p))
-        if (auto* component = dynamic_cast<TComponent*>(p)) return component;
-    return nullptr;
-}
-
-// Whether AObject is an editor (TqxCustomEdit or a descendant).
-bool IsEdit(TObject* AObject) {
-    static const TClass editClass = GetClass(L"TqxCustomEdit");
-    return AObject != nullptr && editClass != nullptr && AObject->InheritsFrom(editClass);
-}
 
 void StartEditProperties() { propertiesList = std::make_unique<TList>(); }
 void StopEditProperties() { propertiesList.reset(); }
@@ -244,7 +233,7 @@ TqxEditAlignment* TqxCustomEditProperties::GetAlignment() {
     alignment_->OnChanged = nullptr;
     alignment_->Assign(storedAlignment_.get());
     if (IsAlignmentStored()) {
-        TComponent* component = OwningComponent(this);
+        TComponent* component = OwningComponentOf(this);
         if (component != nullptr && component->ComponentState().Contains(csWriting)) return alignment_.get();
     }
     if (!storedAlignment_->IsHorzAssigned()) alignment_->horz_ = GetDefaultHorzAlignment();
@@ -292,7 +281,7 @@ void TqxCustomEditProperties::SetAssignedValues(TqxCustomEditPropertiesValues* V
 
 void TqxCustomEditProperties::SetDefaultValuesProvider(IqxEditDefaultValuesProvider* AProvider) {
     provider_ = AProvider;
-    if (IsEdit(Owner())) Changed();
+    if (dynamic_cast<TqxCustomEdit*>(Owner()) != nullptr) Changed();
 }
 
 bool TqxCustomEditProperties::IsValueEditable() {
