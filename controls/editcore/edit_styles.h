@@ -75,11 +75,13 @@ class TqxEditStyle : public TqxCustomEditStyle {
 public:
     using TqxCustomEditStyle::TqxCustomEditStyle;
 
-    // The container style's values, typed for editors.
+    // The container style's values, typed for editors (SetAssignedValues is the container style's).
     TqxContainerStyleValues GetAssignedValues() const { return AssignedValues(); }
-    // (SetAssignedValues is the container style's.)
     TqxEditBorderStyle GetBorderStyle() const { return static_cast<TqxEditBorderStyle>(BorderStyle()); }
-    void SetBorderStyle(TqxEditBorderStyle AValue) { TqxContainerStyle::SetBorderStyle(TqxContainerBorderStyle(AValue)); }
+    void SetBorderStyle(TqxEditBorderStyle AValue) {
+        TqxContainerStyle::SetBorderStyle(TqxContainerBorderStyle(AValue));
+    }
+    using TqxContainerStyle::SetBorderStyle;
     TqxEditStyleController* GetStyleController() const;
     void SetStyleController(TqxEditStyleController* AValue);
     using TqxContainerStyle::SetStyleController;

@@ -5,11 +5,11 @@
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
 #include "controls/editcore/edit_buttons.h"
-#include "controls/editcore/edit_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_properties.h"
 #include "controls/editcore/format_controller.h"
 #include "controls/editcore/edit_popup_window.h"
+#include "controls/editcore/edit_styles.h"
 #include "controls/editcore/inner_list_box.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
@@ -83,29 +83,23 @@ QV_DEFINE_CLASS(TqxCustomEditStyle) { c.Constructor<TPersistent*, Integer, TqxCo
 QV_DEFINE_CLASS(TqxEditStyle) {
     using S = TqxEditStyle;
     c.Constructor<TPersistent*, Integer, TqxContainerStyle*, bool>();
-    c.Property(L"BorderStyle", &S::GetBorderStyle, &S::SetBorderStyle).Stored(&S::IsBorderStyleStored);
+    c.Property(L"BorderStyle", &S::GetBorderStyle, static_cast<void (S::*)(TqxEditBorderStyle)>(&S::SetBorderStyle))
+        .Stored(&S::IsBorderStyleStored);
     c.Property(L"ButtonStyle", &S::GetButtonStyle, &S::SetButtonStyle).Stored(&S::IsButtonStyleStored);
     c.Property(L"ButtonTransparency", &S::GetButtonTransparency, &S::SetButtonTransparency)
         .Stored(&S::IsButtonTransparencyStored);
     c.Property(L"PopupBorderStyle", &S::GetPopupBorderStyle, &S::SetPopupBorderStyle)
         .Stored(&S::IsPopupBorderStyleStored);
-    c.Property(
-         L"StyleController", &S::GetStyleController,
-         [](S* s, TqxEditStyleController* v) { s->SetStyleController(v); })
+    c.Property(L"StyleController", &S::GetStyleController,
+               static_cast<void (S::*)(TqxEditStyleController*)>(&S::SetStyleController))
         .Stored(&S::IsStyleControllerStored);
 }
 QV_DEFINE_CLASS(TqxEditStyleController) {
     using S = TqxEditStyleController;
-    c.Property(
-        L"Style", [](S* s) { return s->Style(); }, [](S* s, TqxEditStyle* v) { s->SetStyle(v); });
-    c.Property(
-        L"StyleDisabled", [](S* s) { return s->StyleDisabled(); },
-        [](S* s, TqxEditStyle* v) { s->SetStyleDisabled(v); });
-    c.Property(
-        L"StyleFocused", [](S* s) { return s->StyleFocused(); },
-        [](S* s, TqxEditStyle* v) { s->SetStyleFocused(v); });
-    c.Property(
-        L"StyleHot", [](S* s) { return s->StyleHot(); }, [](S* s, TqxEditStyle* v) { s->SetStyleHot(v); });
+    c.Property(L"Style", static_cast<TqxEditStyle* (S::*)() const>(&S::Style), &S::SetStyle);
+    c.Property(L"StyleDisabled", &S::StyleDisabled, &S::SetStyleDisabled);
+    c.Property(L"StyleFocused", &S::StyleFocused, &S::SetStyleFocused);
+    c.Property(L"StyleHot", &S::StyleHot, &S::SetStyleHot);
     c.Property(L"OnStyleChanged", &S::OnStyleChanged, &S::OnStyleChanged);
 }
 
