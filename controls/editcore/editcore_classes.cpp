@@ -7,9 +7,10 @@
 #include "controls/editcore/edit_buttons.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_properties.h"
-#include "controls/editcore/format_controller.h"
 #include "controls/editcore/edit_popup_window.h"
+#include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_styles.h"
+#include "controls/editcore/format_controller.h"
 #include "controls/editcore/inner_list_box.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
@@ -136,4 +137,11 @@ QV_DEFINE_CLASS(TqxCustomEditProperties) {
     c.Declare(L"OnChange", &P::OnChange, &P::OnChange);
     c.Declare(L"OnEditValueChanged", &P::OnEditValueChanged, &P::OnEditValueChanged);
     c.Declare(L"OnValidate", &P::OnValidate, &P::OnValidate);
+}
+
+// Registered editors and edit repository: TqxEditRepository, TqxEditRepositoryItem.
+QV_DEFINE_CLASS(TqxEditRepository) {}
+QV_DEFINE_CLASS(TqxEditRepositoryItem) {
+    using S = TqxEditRepositoryItem;
+    c.Property(L"PropertiesEvents", &S::GetPropertiesEvents, &S::SetPropertiesEvents);
 }
