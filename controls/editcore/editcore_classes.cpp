@@ -7,6 +7,7 @@
 #include "controls/editcore/edit_buttons.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_properties.h"
+#include "controls/editcore/edit_view_info.h"
 #include "controls/editcore/edit_popup_window.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_styles.h"
@@ -145,3 +146,11 @@ QV_DEFINE_CLASS(TqxEditRepositoryItem) {
     using S = TqxEditRepositoryItem;
     c.Property(L"PropertiesEvents", &S::GetPropertiesEvents, &S::SetPropertiesEvents);
 }
+
+// Edit view data and view info.
+QV_DEFINE_CLASS(TqxCustomEditViewData) {
+    c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>();
+    c.ClassOps<TqxCustomEditViewDataClassOps>();
+}
+QV_DEFINE_CLASS(TqxCustomEditViewDataClassOps) {}
+QV_DEFINE_CLASS(TqxCustomEditViewInfo) { c.Constructor<>(); }
