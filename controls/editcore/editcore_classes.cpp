@@ -4,6 +4,7 @@
 
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
+#include "controls/editcore/edit.h"
 #include "controls/editcore/edit_buttons.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_properties.h"
@@ -198,4 +199,15 @@ QV_DEFINE_CLASS(TqxTextEditProperties) {
                L"HideSelection", L"ImeMode", L"ImeName", L"IncrementalSearch", L"LookupItems", L"LookupItemsSorted",
                L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
                L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
+
+// Edit base control: TqxEditChangeEventsCatcher, TqxEditDataBinding, TqxCustomEdit.
+QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
+QV_DEFINE_CLASS(TqxEditDataBinding) {}
+QV_DEFINE_CLASS(TqxCustomEdit) {
+    using E = TqxCustomEdit;
+    c.Publish(L"Height");
+    c.Publish(L"Width");
+    c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
+    c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+    c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
 }

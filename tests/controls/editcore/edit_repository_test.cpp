@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "controls/editcore/edit_texts.h"
 #include "controls/foundation/canvas.h"
 #include "controls/foundation/class_registries.h"
 #include "controls/foundation/shared_classes.h"
