@@ -405,6 +405,8 @@ void TqxCustomInnerTextEdit::Dispatch(TMessage& Message) {
         if (BeginsAutomaticDrag()) return;
         break;
     case WM_SIZE:
+    case WM_SETFONT:
+        // A new font gives the window the font's margins again.
         TCustomEdit::Dispatch(Message);
         SetMargins();
         return;
