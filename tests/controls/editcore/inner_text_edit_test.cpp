@@ -479,6 +479,52 @@ TEST_F(InnerTextEditTest, MouseAndFocusReachTheEditor) {
     EXPECT_EQ(log.focusChanges, 2);
 }
 
+TEST_F(InnerTextEditTest, APressInTheEditStartsTheEditorsAutomaticDrag) {
+    TestTextEditor* editor = AddEditor();
+    TqxCustomInnerTextEdit* inner = editor->Inner();
+    inner->SetText(L"abcdef");
+    Show();
+    Focus(editor);
+    inner->SetSelStart(0);
+    editor->SetDragMode(dmAutomatic);
+    qvtest::MoveMouseTo(inner->Handle(), 30, 5);
+    qvtest::PressMouseButton();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return editor->Dragging(); }));
+    // The edit did not take the press: the caret stays.
+    EXPECT_EQ(Selection(inner), TPoint(0, 0));
+    qvtest::ReleaseMouseButton();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !editor->Dragging(); }));
+}
+
+TEST_F(InnerTextEditTest, ValuesAndFocusThroughTheCompanion) {
+    TestTextEditor* editor = AddEditor();
+    TqxCustomInnerTextEdit* inner = editor->Inner();
+    IqxInnerTextEdit* helper = editor->InnerTextEdit();
+    helper->WriteValue(Variant(42));
+    EXPECT_EQ(inner->Text(), L"42");
+    Variant value;
+    helper->ReadValue(value);
+    EXPECT_EQ(VarToStr(value), L"42");
+    EXPECT_TRUE(VarIsStr(value));
+
+    Show();
+    other->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
+    helper->SetSelStart(1);
+    ASSERT_TRUE(inner->AutoSelect());
+    // Focusing without selecting keeps the caret; AutoSelect is on again afterwards.
+    helper->FocusWithoutSelecting();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == inner->Handle(); }));
+    EXPECT_EQ(Selection(inner), TPoint(1, 0));
+    EXPECT_TRUE(helper->GetAutoSelect());
+    // Focusing as usual selects all.
+    other->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
+    inner->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == inner->Handle(); }));
+    EXPECT_EQ(Selection(inner), TPoint(0, 2));
+}
+
 }  // namespace
 
 QV_DEFINE_CLASS(TestTextProperties) {}
