@@ -110,6 +110,8 @@ public:
     void InnerKeyPress(TObject*, WideChar& Key) { innerChars.push_back(Key); }
     void MouseDown(TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { mouseDowns.push_back(TPoint(X, Y)); }
     void FocusChanged(TObject*) { ++focusChanges; }
+    std::vector<TObject*> wheeled;
+    void MouseWheel(TObject* Sender, TShiftState, Integer, TPoint, bool&) { wheeled.push_back(Sender); }
     std::vector<Word> listKeys;
     void ListKeyDown(TObject*, Word& Key, TShiftState) { listKeys.push_back(Key); }
 };
@@ -472,6 +474,13 @@ TEST_F(InnerTextEditTest, MouseAndFocusReachTheEditor) {
     qvtest::ClickAt(inner->Handle(), 5, 4);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !log.mouseDowns.empty(); }));
     EXPECT_EQ(log.mouseDowns[0], TPoint(5 + inner->Left(), 4 + inner->Top()));
+    // The wheel turned over the edit is the editor's.
+    editor->OnMouseWheel = TMouseWheelEvent(&log, &Recorder::MouseWheel);
+    inner->OnMouseWheel = TMouseWheelEvent(&log, &Recorder::MouseWheel);
+    const TPoint screen = inner->ClientToScreen(TPoint(5, 4));
+    SendMessageW(inner->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                 MAKELPARAM(screen.X, screen.Y));
+    EXPECT_EQ(log.wheeled, std::vector<TObject*>{editor});
     ASSERT_TRUE(qvtest::PumpUntil([&] { return editor->Focused(); }));
     EXPECT_EQ(log.focusChanges, 1);
     other->SetFocus();
