@@ -304,6 +304,26 @@ TEST_F(EditViewInfoTest, TheEditorsCapturedButtonStaysPressedAndItsFocusCounts) 
     EXPECT_EQ(ButtonState(0), ebsPressed);
 }
 
+// A view data kind whose first button shows pressed whatever the mouse does and
+// whose second one cannot be pressed.
+struct ForcingViewData : TqxCustomEditViewData {
+    using TqxCustomEditViewData::TqxCustomEditViewData;
+    bool IsButtonPressed(TqxCustomEditViewInfo*, Integer AIndex) override { return AIndex == 0; }
+    bool CanPressButton(TqxCustomEditViewInfo*, Integer AIndex) override { return AIndex != 1; }
+};
+
+TEST_F(EditViewInfoTest, ViewDataKindsForceOrRefusePresses) {
+    AddButton(17);
+    AddButton(17);
+    ForcingViewData data(&properties, style.get(), false);
+    data.AfterConstruction();
+    data.Calculate(&canvas, TRect(0, 0, 100, 21), TPoint(90, 10), qxcmbLeft, TShiftState{ssLeft}, &viewInfo, true);
+    EXPECT_EQ(ButtonState(0), ebsPressed);
+    EXPECT_EQ(ButtonState(1), ebsNormal);
+    EXPECT_EQ(viewInfo.PressedButton, 0);
+    EXPECT_TRUE(viewInfo.RepaintButtons);
+}
+
 TEST_F(EditViewInfoTest, ButtonStateHandlerHasTheLastWord) {
     AddButton(17);
     Handlers handlers;
@@ -644,6 +664,18 @@ TEST_F(EditViewRepaintTest, InvalidatesTheFrameOrTheChangedButton) {
     EXPECT_TRUE(result);
     EXPECT_TRUE(hot->PtInRegionXY(90, 10));
     EXPECT_FALSE(hot->PtInRegionXY(0, 10));
+
+    // A new border colour repaints the border lines themselves.
+    previous.Assign(&quiet);
+    style->SetBorderColor(0x00FFFF);
+    data = NewViewData();
+    data->Calculate(&canvas, TRect(0, 0, 100, 21), TPoint(90, 10), qxcmbNone, {}, &quiet, false);
+    auto border = Invalidated([&] { return quiet.Repaint(form, inner, &previous); }, result);
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(border->PtInRegionXY(0, 10));
+    EXPECT_TRUE(border->PtInRegionXY(50, 0));
+    EXPECT_FALSE(border->PtInRegionXY(40, 10));
+    style->SetBorderColor(kBorder);
 
     // With state repaints the whole frame goes.
     previous.Assign(&viewInfo);
