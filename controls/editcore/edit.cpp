@@ -3,6 +3,7 @@
 #include "controls/editcore/edit.h"
 
 #include "controls/editcore/edit_buttons.h"
+#include "controls/editcore/edit_popup_window.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "controls/foundation/timers.h"
@@ -120,6 +121,8 @@ TqxCustomEdit::~TqxCustomEdit() {
     clickTimer_ = nullptr;
     if (repositoryItem_) repositoryItem_->RemoveListener(this);
     repositoryItem_ = nullptr;
+    // The inner control outlives this part of the editor (its owner frees it later).
+    if (innerEdit_) innerEdit_->SetChangeHandler(nullptr);
     innerEdit_ = nullptr;
     properties_->OnSettingsChanged = nullptr;
     if (!IsInplace()) properties_->ClearDefaultValuesProvider();
@@ -448,9 +451,7 @@ bool TqxCustomEdit::IsFocusedOrActive() {
 }
 
 bool TqxCustomEdit::IsChildWindow(HWND AWnd) {
-    for (HWND w = AWnd; w; w = GetParent(w))
-        if (HandleAllocated() && w == Handle()) return true;
-    return false;
+    return (HandleAllocated() && AWnd == Handle()) || IsWindowInControlFamily(this, AWnd);
 }
 
 // The default button: the first visible one marked default; -1 when none.

@@ -110,7 +110,8 @@ public:
     explicit TqxCustomEdit(TComponent* AOwner);
     ~TqxCustomEdit() override;
 
-    // Inner edits hand their keys to the editor first.
+    // Inner edits hand their focus changes and their keys to the editor first.
+    void FocusChanged() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(WideChar& Key) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
@@ -271,7 +272,6 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void Click() override;
-    void FocusChanged() override;
 
 private:
     using TStyleAndViewInfoClasses = std::pair<TqxContainerStyleClass, TqxContainerViewInfoClass>;

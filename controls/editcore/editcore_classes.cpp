@@ -158,6 +158,18 @@ QV_DEFINE_CLASS(TqxCustomEditViewData) {
 QV_DEFINE_CLASS(TqxCustomEditViewDataClassOps) {}
 QV_DEFINE_CLASS(TqxCustomEditViewInfo) { c.Constructor<>(); }
 
+// Edit base control: TqxEditChangeEventsCatcher, TqxEditDataBinding, TqxCustomEdit.
+QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
+QV_DEFINE_CLASS(TqxEditDataBinding) {}
+QV_DEFINE_CLASS(TqxCustomEdit) {
+    using E = TqxCustomEdit;
+    c.Publish(L"Height");
+    c.Publish(L"Width");
+    c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
+    c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+    c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
+}
+
 // Text edit properties: TqxTextEditPropertiesValues, TqxCustomTextEditProperties,
 // TqxTextEditProperties.
 QV_DEFINE_CLASS(TqxTextEditPropertiesValues) {
@@ -200,18 +212,6 @@ QV_DEFINE_CLASS(TqxTextEditProperties) {
                L"HideSelection", L"ImeMode", L"ImeName", L"IncrementalSearch", L"LookupItems", L"LookupItemsSorted",
                L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
                L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
-}
-
-// Edit base control: TqxEditChangeEventsCatcher, TqxEditDataBinding, TqxCustomEdit.
-QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
-QV_DEFINE_CLASS(TqxEditDataBinding) {}
-QV_DEFINE_CLASS(TqxCustomEdit) {
-    using E = TqxCustomEdit;
-    c.Publish(L"Height");
-    c.Publish(L"Width");
-    c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
-    c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
-    c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
 }
 
 // Inner text edit: TqxCustomInnerTextEditHelper, TqxCustomInnerTextEdit.

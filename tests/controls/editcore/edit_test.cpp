@@ -11,6 +11,7 @@
 #include "framework/vcl/application.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/forms.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -67,6 +68,9 @@ protected:
     void Dispatch(TMessage& Message) override {
         TEdit::Dispatch(Message);
         if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTTAB | DLGC_WANTALLKEYS;
+        if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) {
+            if (auto* edit = dynamic_cast<TqxCustomEdit*>(container_)) edit->FocusChanged();
+        }
     }
     void Change() override {
         TEdit::Change();
@@ -392,6 +396,33 @@ TEST_F(EditTest, EnterValidatesAndPosts) {
     Press(VK_RETURN);
     EXPECT_EQ(binding->written, std::vector<String>{L"ok"});
     EXPECT_EQ(VarToStr(edit->EditValue()), L"ok");
+}
+
+// A modal form closed with OK checks the entry without raising: a valid one is
+// stored, an invalid one is left as typed.
+TEST_F(EditTest, ClosingAModalFormWithOkChecksTheEntryWithoutRaising) {
+    struct Case {
+        String typed;
+        bool stored;
+    };
+    for (const Case& c : {Case{L"fine", true}, Case{L"bad", false}}) {
+        std::unique_ptr<TForm> dialog(CreateForm<TForm>(nullptr));
+        dialog->SetBounds(60, 60, 300, 200);
+        auto* edit = new TestEdit(dialog.get());
+        edit->SetParent(dialog.get());
+        edit->SetBounds(10, 10, 150, 24);
+        HookEvents(edit);
+        log.events.clear();
+        qvtest::DialogDriver driver;
+        driver.Then([&] { return dialog->Visible() && edit->Inner()->HandleAllocated(); }, [&] { edit->SetFocus(); })
+            .Then([&] { return GetFocus() == edit->Inner()->Handle(); }, [&] { qvtest::TypeText(c.typed); })
+            .Then([&] { return edit->InnerText() == c.typed; }, [&] { dialog->SetModalResult(mrOk); });
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+        EXPECT_TRUE(driver.Done());
+        EXPECT_TRUE(log.errors.empty()) << ::testing::PrintToString(log.errors);
+        EXPECT_TRUE(log.HasInOrder({L"Validate " + c.typed})) << ::testing::PrintToString(log.events);
+        EXPECT_EQ(VarToStr(edit->EditValue()), c.stored ? c.typed : String());
+    }
 }
 
 TEST_F(EditTest, ClearKeyClearsUnlessEditingIsRefused) {
