@@ -81,11 +81,13 @@ TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses&
     : TqxContainer(AOwner, AClasses.first, AClasses.second),
       inplace_(AIsInplace),
       propertiesClass_(APropertiesClass),
-      innerEditClass_(AInnerEditClass) {
-    Initialize(ADataBindingClass);
+      innerEditClass_(AInnerEditClass),
+      dataBindingClass_(ADataBindingClass ? ADataBindingClass
+                                          : TqxEditDataBindingClass::Of<TqxEditDataBinding>()) {
+    Initialize();
 }
 
-void TqxCustomEdit::Initialize(TqxEditDataBindingClass ADataBindingClass) {
+void TqxCustomEdit::Initialize() {
     changeEventsCatcher_ = std::make_unique<TqxEditChangeEventsCatcher>(this);
     properties_.reset(propertiesClass_.Create(this));
     SetControlStyle(ControlStyle() + csCaptureMouse + csSetCaption);
@@ -98,7 +100,7 @@ void TqxCustomEdit::Initialize(TqxEditDataBindingClass ADataBindingClass) {
     SetControlStyle(ControlStyle() + csReplicatable);
     for (Integer i = 0; i < ControlCount(); ++i)
         Controls(i)->SetControlStyle(Controls(i)->ControlStyle() + csReplicatable);
-    dataBinding_.reset(ADataBindingClass ? ADataBindingClass.Create(this) : new TqxEditDataBinding(this));
+    dataBinding_.reset(dataBindingClass_.Create(this));
     autoSize_ = !IsInplace();
     capturedButtonIndex_ = -1;
     editValue_ = Null;

@@ -205,7 +205,8 @@ public:
     virtual void DoChange();
     virtual void DoEditValueChanged();
     void GetDisplayText(String&) override {}
-    virtual bool HandleValidationError(const String* AErrorText);
+    // Gives the editor the focus back and selects its content; raises AErrorText when given.
+    virtual void HandleValidationError(const String* AErrorText);
     virtual bool CanModify() { return true; }
     virtual void InternalSetDisplayValue(const Variant&) {}
     virtual void InternalSetEditValue(const Variant& Value);
@@ -234,6 +235,7 @@ public:
     virtual bool WantNavigationKeys() { return false; }
     virtual TqxCustomEditPropertiesClass GetPropertiesClass() const { return propertiesClass_; }
     virtual TqxInnerEditClass GetInnerEditClass() const { return innerEditClass_; }
+    virtual TqxEditDataBindingClass GetDataBindingClass() const { return dataBindingClass_; }
     virtual bool InternalFocused() { return Focused(); }
     virtual bool IsChildWindow(HWND AWnd);
     virtual bool IsInnerEditShown() { return false; }
@@ -279,7 +281,7 @@ private:
     TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses& AClasses,
                   TqxCustomEditPropertiesClass APropertiesClass, TqxInnerEditClass AInnerEditClass,
                   TqxEditDataBindingClass ADataBindingClass, bool AIsInplace);
-    void Initialize(TqxEditDataBindingClass ADataBindingClass);
+    void Initialize();
     void ProcessExit();
     bool OnChangeMayFire();
     bool OnEditValueChangedMayFire();
@@ -322,5 +324,6 @@ private:
     Variant editValue_;
     TqxCustomEditPropertiesClass propertiesClass_;
     TqxInnerEditClass innerEditClass_;
+    TqxEditDataBindingClass dataBindingClass_;
     std::unique_ptr<TqxCustomEditProperties> properties_;
 };

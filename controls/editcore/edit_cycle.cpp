@@ -91,9 +91,8 @@ bool TqxCustomEdit::CheckEnteredValue(bool ARaiseException) {
             }
         });
         if (ARaiseException) {
-            const bool returned = errorText.empty() ? HandleValidationError(nullptr)
-                                                    : HandleValidationError(&errorText);
-            if (returned && errorText.empty()) Application->ProcessMessages();
+            HandleValidationError(errorText.empty() ? nullptr : &errorText);
+            if (errorText.empty()) Application->ProcessMessages();
         }
         return false;
     }
@@ -105,7 +104,7 @@ bool TqxCustomEdit::CheckEnteredValue(bool ARaiseException) {
     return true;
 }
 
-bool TqxCustomEdit::HandleValidationError(const String* AErrorText) {
+void TqxCustomEdit::HandleValidationError(const String* AErrorText) {
     if (Visible() && !Focused()) {
         TWinControl* target = innerEdit_ ? innerEdit_->GetHostedControl() : this;
         refocusing_ = true;
@@ -115,7 +114,6 @@ bool TqxCustomEdit::HandleValidationError(const String* AErrorText) {
     if (Visible()) SelectAll();
     if (GetActiveProperties()->BeepOnError()) MessageBeep(MB_OK);
     if (AErrorText) throw Exception(*AErrorText);
-    return true;
 }
 
 bool TqxCustomEdit::CanPostEditValue() { return dataBinding_->IsEditorModified() && !IsDesigning(); }
@@ -192,8 +190,9 @@ void TqxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     TqxCustomEditProperties* active = GetActiveProperties();
     const TShortCut S = ShortCut(Key, Shift);
     if (active->ClearKey() != 0 && S == active->ClearKey()) {
+        const bool saved = userAction_;
         userAction_ = true;
-        TScopeExit clear([this] { userAction_ = false; });
+        TScopeExit restore([this, saved] { userAction_ = saved; });
         ChangeEditValue(Null);
         validated_ = true;
         Key = 0;

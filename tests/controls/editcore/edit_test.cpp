@@ -1,13 +1,16 @@
 // The edit base control on a shown form, through a small text editor built on
 // it: validation refusing a focus change, Esc reverting, Enter posting, the
 // order of the events, deferred change events, the clear key, Tab, and
-// repository items shared, changed, refused and destroyed while in use.
+// repository items shared, changed, refused and destroyed while in use, and
+// editors read from a form stream.
 #include "controls/editcore/edit.h"
 
 #include <gtest/gtest.h>
 
 #include "controls/editcore/edit_repository.h"
+#include "framework/rtl/form_text.h"
 #include "framework/rtl/scope_guard.h"
+#include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/forms.h"
@@ -22,10 +25,11 @@ class TestEditProperties : public TqxCustomEditProperties {
 public:
     explicit TestEditProperties(TPersistent* AOwner) : TqxCustomEditProperties(AOwner) {}
     bool CanValidate() override { return true; }
-    bool CanResetEditValue() override { return true; }
+    bool CanResetEditValue() override { return resetValues; }
     bool CanCompareEditValue() const override { return compareValues; }
 
     bool compareValues = true;
+    bool resetValues = true;
 };
 
 class TestEditRepositoryItem : public TqxEditRepositoryItem {
@@ -182,6 +186,7 @@ public:
         (void)ErrorText;
     }
     void Caught(TObject*, const Exception& E) { errors.push_back(E.Message()); }
+    void ButtonClick(TObject*, Integer AButtonIndex) { events.push_back(L"ButtonClick " + IntToStr(AButtonIndex)); }
 
     // Whether the log has these events in this order (others may come between).
     bool HasInOrder(std::initializer_list<String> expected) const {
@@ -361,21 +366,47 @@ TEST_F(EditTest, EventsComeInTheirOrder) {
 TEST_F(EditTest, EscRevertsToTheValueOnEntering) {
     TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
     HookEvents(edit);
-    edit->SetEditValue(L"abc");
     Show();
-    FocusEdit(edit);
-    Type(edit, L"x", L"x");
-    log.events.clear();
-    Press(VK_ESCAPE);
-    EXPECT_EQ(edit->InnerText(), L"abc");
-    EXPECT_EQ(VarToStr(edit->EditValue()), L"abc");
-    EXPECT_TRUE(edit->Modified());
-    EXPECT_FALSE(edit->UserModified());
-    EXPECT_FALSE(log.HasInOrder({L"KeyPress \x1b"})) << "the Esc press is swallowed";
-
+    // Properties that cannot reset still swallow Esc after typing, restoring nothing.
+    for (const bool reset : {true, false}) {
+        edit->TestProperties()->resetValues = reset;
+        edit->SetEditValue(L"abc");
+        FocusEdit(edit);
+        Type(edit, L"x", L"x");
+        log.events.clear();
+        Press(VK_ESCAPE);
+        EXPECT_EQ(edit->InnerText(), reset ? L"abc" : L"x");
+        EXPECT_EQ(VarToStr(edit->EditValue()), L"abc");
+        EXPECT_EQ(edit->Modified(), true);
+        EXPECT_EQ(edit->UserModified(), !reset);
+        EXPECT_FALSE(log.HasInOrder({L"KeyPress \x1b"})) << "the Esc press is swallowed";
+        other->SetFocus();
+        qvtest::PumpPending();
+    }
     // Esc without typing passes through.
+    FocusEdit(edit);
     Press(VK_ESCAPE);
     EXPECT_TRUE(log.HasInOrder({L"KeyPress \x1b"}));
+}
+
+TEST_F(EditTest, ClickKeyClicksTheDefaultButton) {
+    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    HookEvents(edit);
+    TqxEditButtons* buttons = edit->Properties()->Buttons();
+    buttons->Add();
+    buttons->Add()->SetDefault(true);
+    edit->Properties()->OnButtonClick = TqxEditButtonClickEvent(&log, &EventLog::ButtonClick);
+    Show();
+    FocusEdit(edit);
+    log.events.clear();
+    Press(VK_RETURN, {VK_CONTROL});
+    // The click replaces the key: no character follows it.
+    EXPECT_EQ(log.events, std::vector<String>{L"ButtonClick 1"});
+    buttons->Items(1)->SetVisible(false);
+    log.events.clear();
+    Press(VK_RETURN, {VK_CONTROL});
+    // Without a visible default button the key goes on as a character.
+    EXPECT_EQ(log.events, std::vector<String>{L"KeyPress \n"});
 }
 
 TEST_F(EditTest, EnterValidatesAndPosts) {
@@ -519,6 +550,39 @@ TEST_F(SharedItemEditTest, DestroyingTheItemInUseGivesBackTheOwnProperties) {
         EXPECT_TRUE(edit->Properties()->DefaultValuesProvider() != nullptr);
     }
     EXPECT_EQ(repository->Count(), 0);
+}
+
+// Read from a form stream, an editor finds its item by name and follows it;
+// one without an item follows its own properties once loaded.
+TEST(EditStreamingTest, LoadedEditorsFollowTheirProperties) {
+    const String text =
+        L"object Form1: TForm\n"
+        L"  object Repository1: TqxEditRepository\n"
+        L"    object Item1: TestEditRepositoryItem\n"
+        L"    end\n"
+        L"  end\n"
+        L"  object Shared: TestEdit\n"
+        L"    RepositoryItem = Item1\n"
+        L"  end\n"
+        L"  object Own: TestEdit\n"
+        L"  end\n"
+        L"end\n";
+    std::unique_ptr<TComponent> root(ReadComponentText(text, nullptr));
+    auto* shared = dynamic_cast<TestEdit*>(root->FindComponent(L"Shared"));
+    auto* own = dynamic_cast<TestEdit*>(root->FindComponent(L"Own"));
+    auto* item = dynamic_cast<TqxEditRepositoryItem*>(root->FindComponent(L"Item1"));
+    ASSERT_TRUE(shared && own && item);
+    EXPECT_EQ(shared->RepositoryItem(), item);
+    EXPECT_EQ(shared->GetActiveProperties(), item->Properties());
+
+    item->Properties()->SetReadOnly(true);
+    EXPECT_TRUE(shared->Inner()->ReadOnly());
+    EXPECT_FALSE(own->Inner()->ReadOnly());
+    own->Properties()->SetReadOnly(true);
+    EXPECT_TRUE(own->Inner()->ReadOnly());
+
+    EXPECT_NE(WriteComponentText(root.get()).find(L"RepositoryItem = Item1"), String::npos);
+    qvtest::PumpPending();
 }
 
 }  // namespace
