@@ -344,6 +344,13 @@ void TqxCustomInnerTextEdit::CreateWnd() {
     SetMargins();
 }
 
+void TqxCustomInnerTextEdit::DestroyWnd() {
+    // Character messages posted to the old window are lost with it; the
+    // selection is the window's again.
+    pendingImeChars_ = 0;
+    TCustomEdit::DestroyWnd();
+}
+
 // --- Keys ------------------------------------------------------------------
 
 void TqxCustomInnerTextEdit::KeyDown(Word& Key, TShiftState Shift) {

@@ -314,7 +314,7 @@ TEST_F(InnerTextEditTest, TabAndCtrlArrowsReachTheFormsDialogNavigation) {
     // Tab moves the focus on through the form, and Shift+Tab back.
     Press(VK_TAB);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
-    EXPECT_EQ(form->dialogKeys.back(), VK_TAB);
+    EXPECT_EQ(form->dialogKeys, (std::vector<Word>{VK_RIGHT, VK_TAB}));
     Press(VK_TAB, {VK_SHIFT});
     ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == editor->Inner()->Handle(); }));
 }
@@ -405,6 +405,17 @@ TEST_F(InnerTextEditTest, InputMethodCharactersTakeTheTypedWayWithTheSelectionHe
     editor->rejected = L"字";
     SendMessageW(inner->Handle(), WM_IME_CHAR, L'字', 1);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return inner->PendingImeChars() == 0; }));
+    EXPECT_EQ(inner->Text(), L"a中文d");
+
+    // A new window drops the character posted to the old one; the selection is the window's again.
+    editor->rejected.clear();
+    editor->Properties()->SetUseLeftAlignmentOnEditing(false);
+    SendMessageW(inner->Handle(), WM_IME_CHAR, L'字', 1);
+    helper->SetAlignment(taRightJustify);
+    EXPECT_EQ(inner->PendingImeChars(), 0);
+    helper->SetSelStart(2);
+    EXPECT_EQ(Selection(inner), TPoint(2, 0));
+    qvtest::PumpPending();
     EXPECT_EQ(inner->Text(), L"a中文d");
 }
 
