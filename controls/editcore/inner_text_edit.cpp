@@ -191,7 +191,8 @@ TqxCustomInnerTextEdit::TqxCustomInnerTextEdit(TComponent* AOwner) : TCustomEdit
     creating_ = true;
     TScopeExit created([&] { creating_ = false; });
     helper_ = std::make_unique<TqxCustomInnerTextEditHelper>(this);
-    SetControlStyle(ControlStyle() + csDoubleClicks);
+    // Clicks and double clicks reach the editor (the framework's edit raises neither).
+    SetControlStyle(ControlStyle() + csDoubleClicks + csClickEvents);
     SetParentColor(true);
     SetParentFont(false);
     ApplyPasswordChar();
