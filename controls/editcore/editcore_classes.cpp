@@ -11,6 +11,7 @@
 #include "controls/editcore/format_controller.h"
 #include "controls/editcore/edit_popup_window.h"
 #include "controls/editcore/inner_list_box.h"
+#include "controls/editcore/lookup_data.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
 #include "controls/editcore/text_edit_properties.h"
@@ -188,3 +189,7 @@ QV_DEFINE_CLASS(TqxTextEditProperties) {
                L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
                L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
 }
+
+// Lookup data: TqxCustomEditListBox, TqxCustomTextEditLookupData.
+QV_DEFINE_CLASS(TqxCustomEditListBox) {}
+QV_DEFINE_CLASS(TqxCustomTextEditLookupData) {}
