@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/editcore/edit_texts.h"
+#include "controls/editcore/lookup_data.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/float_format.h"
@@ -360,6 +361,10 @@ void TqxCustomTextEditProperties::GetDefaultDisplayFormat(String& AFormat) { AFo
 Integer TqxCustomTextEditProperties::GetDefaultMaxLength() {
     IqxEditDefaultValuesProvider* provider = Provider();
     return provider ? provider->DefaultMaxLength() : 0;
+}
+
+TClass TqxCustomTextEditProperties::GetLookupDataClass() const {
+    return TqxCustomTextEditLookupData::StaticClass();
 }
 
 Byte TqxCustomTextEditProperties::GetTextEditingMode() { return hideCursor_ ? qxtemNoEditing : qxtemFreeText; }
