@@ -171,8 +171,7 @@ TqxRegion* TqxEditButtonViewInfo::GetUpdateRegion(TqxEditButtonViewInfo* AOldVie
     return new TqxRegion(Bounds);
 }
 
-bool TqxEditButtonViewInfo::Repaint(TWinControl* AControl, TqxEditButtonViewInfo* AOldViewInfo,
-                                    const TPoint& AOffset) {
+bool TqxEditButtonViewInfo::Repaint(TWinControl* AControl, TqxEditButtonViewInfo* AOldViewInfo, const TPoint& AOffset) {
     if (SameLook(AOldViewInfo)) return false;
     TRect R = Bounds;
     OffsetRect(R.AsRect(), AOffset.X, AOffset.Y);

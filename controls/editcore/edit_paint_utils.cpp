@@ -854,7 +854,8 @@ void DrawEditButtonContent(TqxCanvas* ACanvas, IqxEditPaintViewInfo* AViewInfo, 
             ++A.Top;
             ++A.Bottom;
         }
-        if (data.IsInplace) WidenToward(A.Top, A.Bottom, button->Bounds.Height() - AContentRect.Height(), pressed, false);
+        if (data.IsInplace)
+            WidenToward(A.Top, A.Bottom, button->Bounds.Height() - AContentRect.Height(), pressed, false);
         const TqxCustomLookAndFeelPainter* painter =
             TqxCustomLookAndFeelPainterClass::Of<TqxStandardLookAndFeelPainter>().ClassOps();
         if (enabled) {
@@ -942,8 +943,7 @@ Integer CalcEditButtonWidth(TqxCanvas* ACanvas, TqxEditButtonViewInfo* AButtonVi
     const Integer scrollBarHeight = GetSystemMetrics(SM_CYHSCROLL);
     if (data.Kind == bkGlyph && IsBitmapDrawable(AButtonViewInfo->Glyph))
         return AButtonViewInfo->Glyph->Width() + margin;
-    if (data.Kind == bkText)
-        return std::max(scrollBarHeight, margin + ACanvas->TextWidth(data.VisibleCaption) + 3);
+    if (data.Kind == bkText) return std::max(scrollBarHeight, margin + ACanvas->TextWidth(data.VisibleCaption) + 3);
     return scrollBarHeight;
 }
 

@@ -79,7 +79,9 @@ public:
     TqxContainerStyleValues GetAssignedValues() const { return AssignedValues(); }
     // (SetAssignedValues is the container style's.)
     TqxEditBorderStyle GetBorderStyle() const { return static_cast<TqxEditBorderStyle>(BorderStyle()); }
-    void SetBorderStyle(TqxEditBorderStyle AValue) { TqxContainerStyle::SetBorderStyle(TqxContainerBorderStyle(AValue)); }
+    void SetBorderStyle(TqxEditBorderStyle AValue) {
+        TqxContainerStyle::SetBorderStyle(TqxContainerBorderStyle(AValue));
+    }
     TqxEditStyleController* GetStyleController() const;
     void SetStyleController(TqxEditStyleController* AValue);
     using TqxContainerStyle::SetStyleController;

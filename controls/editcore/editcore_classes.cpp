@@ -4,12 +4,15 @@
 
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
+#include "controls/editcore/edit.h"
 #include "controls/editcore/edit_buttons.h"
-#include "controls/editcore/edit_styles.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_properties.h"
-#include "controls/editcore/format_controller.h"
+#include "controls/editcore/edit_view_info.h"
 #include "controls/editcore/edit_popup_window.h"
+#include "controls/editcore/edit_repository.h"
+#include "controls/editcore/edit_styles.h"
+#include "controls/editcore/format_controller.h"
 #include "controls/editcore/inner_list_box.h"
 #include "controls/editcore/lookup_data.h"
 #include "controls/editcore/reg_expr.h"
@@ -91,23 +94,16 @@ QV_DEFINE_CLASS(TqxEditStyle) {
         .Stored(&S::IsButtonTransparencyStored);
     c.Property(L"PopupBorderStyle", &S::GetPopupBorderStyle, &S::SetPopupBorderStyle)
         .Stored(&S::IsPopupBorderStyleStored);
-    c.Property(
-         L"StyleController", &S::GetStyleController,
-         [](S* s, TqxEditStyleController* v) { s->SetStyleController(v); })
+    c.Property(L"StyleController", &S::GetStyleController,
+               static_cast<void (S::*)(TqxEditStyleController*)>(&S::SetStyleController))
         .Stored(&S::IsStyleControllerStored);
 }
 QV_DEFINE_CLASS(TqxEditStyleController) {
     using S = TqxEditStyleController;
-    c.Property(
-        L"Style", [](S* s) { return s->Style(); }, [](S* s, TqxEditStyle* v) { s->SetStyle(v); });
-    c.Property(
-        L"StyleDisabled", [](S* s) { return s->StyleDisabled(); },
-        [](S* s, TqxEditStyle* v) { s->SetStyleDisabled(v); });
-    c.Property(
-        L"StyleFocused", [](S* s) { return s->StyleFocused(); },
-        [](S* s, TqxEditStyle* v) { s->SetStyleFocused(v); });
-    c.Property(
-        L"StyleHot", [](S* s) { return s->StyleHot(); }, [](S* s, TqxEditStyle* v) { s->SetStyleHot(v); });
+    c.Property(L"Style", static_cast<TqxEditStyle* (S::*)() const>(&S::Style), &S::SetStyle);
+    c.Property(L"StyleDisabled", &S::StyleDisabled, &S::SetStyleDisabled);
+    c.Property(L"StyleFocused", &S::StyleFocused, &S::SetStyleFocused);
+    c.Property(L"StyleHot", &S::StyleHot, &S::SetStyleHot);
     c.Property(L"OnStyleChanged", &S::OnStyleChanged, &S::OnStyleChanged);
 }
 
@@ -144,6 +140,33 @@ QV_DEFINE_CLASS(TqxCustomEditProperties) {
     c.Declare(L"OnChange", &P::OnChange, &P::OnChange);
     c.Declare(L"OnEditValueChanged", &P::OnEditValueChanged, &P::OnEditValueChanged);
     c.Declare(L"OnValidate", &P::OnValidate, &P::OnValidate);
+}
+
+// Registered editors and edit repository: TqxEditRepository, TqxEditRepositoryItem.
+QV_DEFINE_CLASS(TqxEditRepository) {}
+QV_DEFINE_CLASS(TqxEditRepositoryItem) {
+    using S = TqxEditRepositoryItem;
+    c.Property(L"PropertiesEvents", &S::GetPropertiesEvents, &S::SetPropertiesEvents);
+}
+
+// Edit view data and view info.
+QV_DEFINE_CLASS(TqxCustomEditViewData) {
+    c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>();
+    c.ClassOps<TqxCustomEditViewDataClassOps>();
+}
+QV_DEFINE_CLASS(TqxCustomEditViewDataClassOps) {}
+QV_DEFINE_CLASS(TqxCustomEditViewInfo) { c.Constructor<>(); }
+
+// Edit base control: TqxEditChangeEventsCatcher, TqxEditDataBinding, TqxCustomEdit.
+QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
+QV_DEFINE_CLASS(TqxEditDataBinding) {}
+QV_DEFINE_CLASS(TqxCustomEdit) {
+    using E = TqxCustomEdit;
+    c.Publish(L"Height");
+    c.Publish(L"Width");
+    c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
+    c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+    c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
 }
 
 // Text edit properties: TqxTextEditPropertiesValues, TqxCustomTextEditProperties,

@@ -10,9 +10,9 @@
 #include "controls/editcore/container.h"
 #include "controls/editcore/edit_buttons.h"
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/foundation/office11_colors.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/colors.h"
-#include "controls/foundation/office11_colors.h"
 
 namespace {
 
@@ -419,7 +419,7 @@ TEST(EditButtonContentMargin, ByTheFirstButtonsStyle) {
     const struct {
         TqxEditButtonStyle style;
         Integer margin;
-    } cases[] = {{btsDefault, 0}, {bts3D, 4},         {btsFlat, 2},    {btsSimple, 2},
+    } cases[] = {{btsDefault, 0}, {bts3D, 4},        {btsFlat, 2},    {btsSimple, 2},
                  {btsHotFlat, 2}, {btsUltraFlat, 2}, {btsOffice11, 2}};
     for (const auto& c : cases) {
         view.buttons.clear();

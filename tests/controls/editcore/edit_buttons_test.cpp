@@ -134,6 +134,13 @@ TEST_F(ButtonsTest, OneDefaultButtonAndVisibleCount) {
     EXPECT_EQ(buttons.GetVisibleCount(), 3);
     third->SetVisible(false);
     EXPECT_EQ(buttons.GetVisibleCount(), 2);
+    // Adding and deleting buttons are changes too.
+    log.count = 0;
+    buttons.Add();
+    EXPECT_EQ(log.count, 1);
+    buttons.Delete(0);
+    EXPECT_EQ(log.count, 2);
+    EXPECT_EQ(buttons.Items(0), second);
 }
 
 TEST_F(ButtonsTest, VisibleCaptionLosesHotKeyPrefixes) {

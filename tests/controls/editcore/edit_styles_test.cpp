@@ -72,8 +72,7 @@ TEST_F(EditStyleTest, ValuesKeptByTheNormalStyleAndPerState) {
         EXPECT_EQ(State(state)->GetPopupBorderStyle(), epbsFlat) << state;
         EXPECT_FALSE(State(state)->GetRootPopupOption()) << state;
     }
-    EXPECT_EQ(Normal()->AssignedValues(),
-              StyleValueBit(esvButtonTransparency) | StyleValueBit(esvPopupBorderStyle));
+    EXPECT_EQ(Normal()->AssignedValues(), StyleValueBit(esvButtonTransparency) | StyleValueBit(esvPopupBorderStyle));
     EXPECT_EQ(State(qxcsHot)->AssignedValues(), 0u);
     EXPECT_EQ(changes.count, 3);
     // The button style is kept per state; an unassigned state reads the normal one.
@@ -262,9 +261,9 @@ TEST(EditStyleController, IsReadFromAndWrittenToFormText) {
     EXPECT_EQ(controller->StyleHot()->GetButtonStyle(), btsFlat);
     EXPECT_EQ(controller->StyleFocused()->GetButtonStyle(), btsHotFlat);
     const String written = WriteComponentText(controller);
-    for (const wchar_t* line : {L"Style.ButtonStyle = btsHotFlat", L"Style.ButtonTransparency = ebtHideUnselected",
-                                L"Style.PopupBorderStyle = epbsFrame3D", L"StyleHot.ButtonStyle = btsFlat",
-                                L"Style.BorderStyle = ebsSingle"})
+    for (const wchar_t* line :
+         {L"Style.ButtonStyle = btsHotFlat", L"Style.ButtonTransparency = ebtHideUnselected",
+          L"Style.PopupBorderStyle = epbsFrame3D", L"StyleHot.ButtonStyle = btsFlat", L"Style.BorderStyle = ebsSingle"})
         EXPECT_NE(written.find(line), String::npos) << line << L"\n" << written;
     EXPECT_EQ(written.find(L"StyleFocused.ButtonStyle"), String::npos) << written;
     EXPECT_EQ(written.find(L"GradientButtons"), String::npos) << written;
