@@ -627,6 +627,21 @@ TEST_F(EditListBoxTest, ItemsAreDrawnAsTheirTextOnTheListsColours) {
         for (int x = 2; x < 40; ++x) inked |= (pixels.At(x, y) & 0x808080u) == 0;
     }
     EXPECT_TRUE(inked);
+
+    // The list paints as focused without the focus; the focus frame shows on the
+    // highlighted row only where the text comes from the list.
+    const auto framed = [&] {
+        list->Invalidate();
+        list->Update();
+        pixels = qvtest::CaptureClient(list->Handle());
+        for (int y = row3.Top; y < row3.Bottom; ++y)
+            if (pixels.At(row3.Left, y) != highlight) return true;
+        return false;
+    };
+    EXPECT_NE(GetFocus(), list->Handle());
+    EXPECT_FALSE(framed());
+    editor->properties.mode = qxtemItemsOnly;
+    EXPECT_TRUE(qvtest::PumpUntil(framed));
     textData.reset();
 }
 
