@@ -175,7 +175,7 @@ bool TqxCustomTextEditLookupData::LocateText(String& AText, String& ATail, bool 
     TqxCustomTextEditProperties* properties = GetActiveProperties();
     const Integer count = GetItemCount();
     if (count > 0) {
-        if (AExactInMRUMode && properties->MRUMode()) {
+        if (AExactInMRUMode && properties && properties->MRUMode()) {
             const Integer index = ItemIndexOfText(AText);
             SetCurrentItem(index);
             if (index == -1) return false;
@@ -274,7 +274,8 @@ void TqxCustomTextEditLookupData::StepCurrentItem(TqxLookupStepDirection ADirect
     if (count == 0) return;
     const Integer from = listRow_ != -1 ? listRow_ : currentKey_;
     const Integer last = count - 1;
-    const Integer rows = GetActiveProperties()->GetDropDownRowCount();
+    TqxCustomTextEditProperties* properties = GetActiveProperties();
+    const Integer rows = properties ? properties->GetDropDownRowCount() : 8;
     Integer target = from;
     switch (ADirection) {
     case lsdFirst: target = 0; break;
@@ -297,8 +298,8 @@ void TqxCustomTextEditLookupData::StepCurrentItem(TqxLookupStepDirection ADirect
         if (target >= count) target = AWrap && from == last ? 0 : last;
         break;
     }
-    TqxCustomTextEditProperties* properties = GetActiveProperties();
-    if (!list_ || !list_->Showing() || (properties->ImmediateUpdateText() && edit_ && edit_->LookupDoEditing()))
+    const bool immediate = properties && properties->ImmediateUpdateText() && edit_ && edit_->LookupDoEditing();
+    if (!list_ || !list_->Showing() || immediate)
         MakeItemCurrent(target);
     else
         SelectListRow(target);
