@@ -94,6 +94,13 @@ void TqxCustomEditListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDraw
 
 void TqxCustomEditListBox::MeasureItem(Integer, Integer& Height) { Height = GetItemHeight(-1); }
 
+void TqxCustomEditListBox::CMFontChanged(TMessage& Message) {
+    TqxCustomInnerListBox::CMFontChanged(Message);
+    if (!HandleAllocated()) return;
+    const Integer height = GetItemHeight(-1);
+    for (Integer i = 0; i < Count(); ++i) Perform(LB_SETITEMHEIGHT, i, height);
+}
+
 void TqxCustomEditListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TqxCustomInnerListBox::MouseMove(Shift, X, Y);
     if (MouseCapture() || !hotTrack_ || !HandleAllocated()) return;

@@ -78,6 +78,8 @@ protected:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
     void CMShowingChanged(TMessage& Message) override;
+    // Rows measured in the old font take the height of the new one.
+    void CMFontChanged(TMessage& Message) override;
 
 private:
     void SelectionChanged();

@@ -564,11 +564,13 @@ TEST_F(EditListBoxTest, RowsAreAsHighAsTheTextInTheListsFont) {
     EXPECT_EQ(list->ItemRect(8).Top, list->ClientHeight());
     EXPECT_EQ(list->TopIndex(), 0);
 
-    // A smaller font gives smaller rows.
+    // The next drop-down in a smaller font has smaller rows.
+    popup->ClosePopup();
     editor->style.Font()->SetSize(8);
-    auto smaller = std::make_unique<TqxCustomEditListBox>(nullptr);
-    smaller->Font()->Assign(editor->style.Font());
-    EXPECT_LT(smaller->GetItemHeight(-1), height);
+    data->PrepareList(popup);
+    const Integer smaller = list->GetItemHeight(-1);
+    EXPECT_LT(smaller, height);
+    for (Integer i : {0, 1, 19}) EXPECT_EQ(list->ItemRect(i).Height(), smaller) << i;
 }
 
 TEST_F(EditListBoxTest, TheWheelScrollsByTheConfiguredLines) {
