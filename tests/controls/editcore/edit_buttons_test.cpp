@@ -190,7 +190,8 @@ TEST_F(ButtonsTest, AssignCopiesEveryValueAsOneChange) {
     ASSERT_EQ(buttons.Count(), 1);
     EXPECT_EQ(buttons.Items(0)->Kind(), bkGlyph);
     TqxEditButtonViewInfo notAButton;
-    EXPECT_THROW(target->Assign(&notAButton), EConvertError);
+    // Assigning the collection replaced its items: target is gone.
+    EXPECT_THROW(buttons.Items(0)->Assign(&notAButton), EConvertError);
 }
 
 TEST(EditButtons, PublishedList) {
