@@ -48,11 +48,7 @@ public:
 class EdInnerEdit : public TEdit, public IqxCustomInnerEdit {
     QV_CLASS(EdInnerEdit, TEdit)
 public:
-    explicit EdInnerEdit(TComponent* AOwner) : TEdit(AOwner) {
-        // The editor gives it its bounds.
-        SetAutoSize(false);
-        SetBorderStyle(bsNone);
-    }
+    explicit EdInnerEdit(TComponent* AOwner) : TEdit(AOwner) {}
 
     TWinControl* GetHostedControl() override { return this; }
     TqxContainer* GetControlContainer() override { return container_; }
@@ -103,7 +99,11 @@ class EdTextEdit : public TqxCustomEdit {
 public:
     explicit EdTextEdit(TComponent* AOwner, bool AIsInplace = false, TqxEditDataBindingClass ABindingClass = nullptr)
         : TqxCustomEdit(AOwner, TqxCustomEditPropertiesClass::Of<EdTextProperties>(),
-                        TqxInnerEditClass::Of<EdInnerEdit>(), ABindingClass, AIsInplace) {}
+                        TqxInnerEditClass::Of<EdInnerEdit>(), ABindingClass, AIsInplace) {
+        // The editor gives the inner edit its bounds and draws the border.
+        Inner()->SetAutoSize(false);
+        Inner()->SetBorderStyle(bsNone);
+    }
 
     EdInnerEdit* Inner() const { return static_cast<EdInnerEdit*>(InnerControl()); }
     String InnerText() const { return Inner()->Text(); }
