@@ -18,11 +18,14 @@ namespace {
 
 struct EditDisplayTest : ::testing::Test {
     void SetUp() override {
+        // The tests move the cursor; others expect it where it was.
+        GetCursorPos(&cursor);
         form = CreateForm<TForm>(nullptr);
         form->SetBounds(40, 40, 420, 300);
     }
     void TearDown() override {
         delete form;
+        SetCursorPos(cursor.x, cursor.y);
         qvtest::PumpPending();
     }
     EdTextEdit* AddEdit(const TRect& R) {
@@ -56,6 +59,7 @@ struct EditDisplayTest : ::testing::Test {
         SendMessageW(edit->Handle(), AMsg, AKeys, MAKELPARAM(P.X, P.Y));
     }
 
+    POINT cursor{};
     TForm* form = nullptr;
 };
 

@@ -34,6 +34,7 @@ public:
     explicit EdTextProperties(TPersistent* AOwner) : TqxCustomEditProperties(AOwner) {}
     bool CanValidate() override { return true; }
     bool CanCompareEditValue() const override { return true; }
+    bool CanResetEditValue() override { return true; }
     TClass GetViewDataClass() const override { return EdTextViewData::StaticClass(); }
 };
 
