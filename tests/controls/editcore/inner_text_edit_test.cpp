@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/editcore/text_edit_properties.h"
+#include "tests/controls/editcore/edit_test_editor.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
@@ -23,6 +24,8 @@ class TestTextProperties : public TqxTextEditProperties {
 public:
     explicit TestTextProperties(TPersistent* AOwner) : TqxTextEditProperties(AOwner) {}
     bool IsPopupKey(Word Key, TShiftState) override { return Key == VK_DOWN; }
+    // One line of text high, so the auto-sized editor leaves the edit room for clicks.
+    TClass GetViewDataClass() const override { return edittest::EdTextViewData::StaticClass(); }
 };
 
 // A small text editor hosting the inner text edit; it records what reaches it.
