@@ -14,6 +14,7 @@
 #include "controls/editcore/edit_styles.h"
 #include "controls/editcore/format_controller.h"
 #include "controls/editcore/inner_list_box.h"
+#include "controls/editcore/inner_text_edit.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
 #include "controls/editcore/text_edit_properties.h"
@@ -212,3 +213,7 @@ QV_DEFINE_CLASS(TqxTextEditProperties) {
                L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
                L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
 }
+
+// Inner text edit: TqxCustomInnerTextEditHelper, TqxCustomInnerTextEdit.
+QV_DEFINE_CLASS(TqxCustomInnerTextEditHelper) {}
+QV_DEFINE_CLASS(TqxCustomInnerTextEdit) {}
