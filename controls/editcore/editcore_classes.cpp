@@ -7,6 +7,7 @@
 #include "controls/editcore/edit_buttons.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_properties.h"
+#include "controls/editcore/edit_view_info.h"
 #include "controls/editcore/format_controller.h"
 #include "controls/editcore/edit_popup_window.h"
 #include "controls/editcore/edit_styles.h"
@@ -137,3 +138,11 @@ QV_DEFINE_CLASS(TqxCustomEditProperties) {
     c.Declare(L"OnEditValueChanged", &P::OnEditValueChanged, &P::OnEditValueChanged);
     c.Declare(L"OnValidate", &P::OnValidate, &P::OnValidate);
 }
+
+// Edit view data and view info.
+QV_DEFINE_CLASS(TqxCustomEditViewData) {
+    c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>();
+    c.ClassOps<TqxCustomEditViewDataClassOps>();
+}
+QV_DEFINE_CLASS(TqxCustomEditViewDataClassOps) {}
+QV_DEFINE_CLASS(TqxCustomEditViewInfo) { c.Constructor<>(); }
