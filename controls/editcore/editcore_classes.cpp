@@ -15,6 +15,7 @@
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
 #include "controls/editcore/text_edit_properties.h"
+#include "controls/editcore/text_edit_view_info.h"
 
 QV_DEFINE_CLASS(TqxContainerStyle) {
     using S = TqxContainerStyle;
@@ -191,3 +192,7 @@ QV_DEFINE_CLASS(TqxTextEditProperties) {
                L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
                L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
 }
+
+// Text edit view data and view info.
+QV_DEFINE_CLASS(TqxCustomTextEditViewData) { c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>(); }
+QV_DEFINE_CLASS(TqxCustomTextEditViewInfo) { c.Constructor<>(); }
