@@ -632,6 +632,17 @@ void TqxContainer::FocusInnerControl() {
 
 bool TqxContainer::MayFocus() { return !InnerHasFocus(); }
 
+void TqxContainer::GetTabOrderList(std::vector<TWinControl*>& List) {
+    if (HasChildTabStops()) {
+        TqxControl::GetTabOrderList(List);
+        return;
+    }
+    TCustomForm* form = GetParentForm(this);
+    if (!innerControl_ || !form || form->ActiveControl() != innerControl_ || !CanFocus()) return;
+    const auto it = std::find(List.begin(), List.end(), this);
+    if (it != List.end()) *it = innerControl_;
+}
+
 bool TqxContainer::CanFocusOnClick() {
     return TqxControl::CanFocusOnClick() && !InnerHasFocus() && !forwardedMouseEvent_;
 }

@@ -121,6 +121,9 @@ public:
     TDragImageList* GetDragImages() override;
     bool CanFocusOnClick() override;
     bool MayFocus() override;
+    // The children are not tab stops of their own; while the inner control is the
+    // form's active control it stands in the container's place.
+    void GetTabOrderList(std::vector<TWinControl*>& List) override;
 
     // Operations of the class, in their order.
     virtual bool IsFocusWithin() { return Focused(); }

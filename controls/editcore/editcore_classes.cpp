@@ -4,13 +4,15 @@
 
 #include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
+#include "controls/editcore/edit.h"
 #include "controls/editcore/edit_buttons.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_properties.h"
 #include "controls/editcore/edit_view_info.h"
-#include "controls/editcore/format_controller.h"
 #include "controls/editcore/edit_popup_window.h"
+#include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_styles.h"
+#include "controls/editcore/format_controller.h"
 #include "controls/editcore/inner_list_box.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
@@ -141,6 +143,13 @@ QV_DEFINE_CLASS(TqxCustomEditProperties) {
     c.Declare(L"OnValidate", &P::OnValidate, &P::OnValidate);
 }
 
+// Registered editors and edit repository: TqxEditRepository, TqxEditRepositoryItem.
+QV_DEFINE_CLASS(TqxEditRepository) {}
+QV_DEFINE_CLASS(TqxEditRepositoryItem) {
+    using S = TqxEditRepositoryItem;
+    c.Property(L"PropertiesEvents", &S::GetPropertiesEvents, &S::SetPropertiesEvents);
+}
+
 // Edit view data and view info.
 QV_DEFINE_CLASS(TqxCustomEditViewData) {
     c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>();
@@ -148,6 +157,18 @@ QV_DEFINE_CLASS(TqxCustomEditViewData) {
 }
 QV_DEFINE_CLASS(TqxCustomEditViewDataClassOps) {}
 QV_DEFINE_CLASS(TqxCustomEditViewInfo) { c.Constructor<>(); }
+
+// Edit base control: TqxEditChangeEventsCatcher, TqxEditDataBinding, TqxCustomEdit.
+QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
+QV_DEFINE_CLASS(TqxEditDataBinding) {}
+QV_DEFINE_CLASS(TqxCustomEdit) {
+    using E = TqxCustomEdit;
+    c.Publish(L"Height");
+    c.Publish(L"Width");
+    c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
+    c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+    c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
+}
 
 // Text edit properties: TqxTextEditPropertiesValues, TqxCustomTextEditProperties,
 // TqxTextEditProperties.

@@ -653,7 +653,8 @@ public:
     void SetTabStop(bool Value);
     int TabOrder() const;
     void SetTabOrder(int Value);
-    void GetTabOrderList(std::vector<TWinControl*>& List);
+    // Appends the child controls in tab order, each followed by its own list.
+    virtual void GetTabOrderList(std::vector<TWinControl*>& List);
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
     virtual bool CanFocus();

@@ -151,6 +151,19 @@ TEST(Bitmap, LoadsResourcesAndCursors) {
     }
     EXPECT_THROW(LoadCursorResource(GetModuleHandleW(nullptr), L"MISSING"), EResNotFound);
     EXPECT_NE(nullptr, SystemCursor(crHourGlass));
+
+    // A cursor file kept as data.
+    {
+        const TCursorHandle cursor(LoadCursorDataResource(GetModuleHandleW(nullptr), L"POINTER_DATA"));
+        const TIconInfo info(cursor);
+        ASSERT_TRUE(info);
+        EXPECT_FALSE(info->fIcon);
+        EXPECT_EQ(3u, info->xHotspot);
+        EXPECT_EQ(5u, info->yHotspot);
+    }
+    EXPECT_THROW(LoadCursorDataResource(GetModuleHandleW(nullptr), L"MISSING"), EResNotFound);
+    for (const wchar_t* damaged : {L"SHORT_CURSOR_DATA", L"LYING_CURSOR_DATA", L"ICON_DATA"})
+        EXPECT_THROW(LoadCursorDataResource(GetModuleHandleW(nullptr), damaged), EInvalidGraphic) << damaged;
 }
 
 TEST(JPEGImage, CompressesSavesLoadsAndDecodes) {
