@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/editcore/edit.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/filer.h"
@@ -374,7 +375,7 @@ bool TqxCustomTextEditProperties::CanIncrementalSearch() {
 }
 
 void TqxCustomTextEditProperties::GetEditingFormat(bool& AIsCurrency, bool& AUseDataText, String& AFormat,
-                                                   IqxEditValidation* AEdit) {
+                                                   TqxCustomEdit* AEdit) {
     AIsCurrency = false;
     AUseDataText = false;
     AFormat.clear();
@@ -383,8 +384,7 @@ void TqxCustomTextEditProperties::GetEditingFormat(bool& AIsCurrency, bool& AUse
         return;
     }
     IqxEditDefaultValuesProvider* provider = Provider();
-    auto* container = dynamic_cast<TqxContainer*>(AEdit);
-    if ((!container || !container->IsInplace()) && provider && provider->HasNonNumericDisplayFormat()) {
+    if ((!AEdit || !AEdit->IsInplace()) && provider && provider->HasNonNumericDisplayFormat()) {
         AUseDataText = true;
         return;
     }
@@ -536,13 +536,11 @@ bool TqxCustomTextEditProperties::IsValueBoundsDefined() {
 }
 
 void TqxCustomTextEditProperties::CheckValueBounds(const Variant& ADisplayValue, String& AErrorText, bool& AError,
-                                                   IqxEditValidation* AEdit) {
-    // The value is tested as the editor makes it of the display value; without
-    // an editor that can say, the display value stands for itself.
+                                                   TqxCustomEdit* AEdit) {
     Variant value = ADisplayValue;
-    if (auto* owner = dynamic_cast<IqxTextEditValueOwner*>(AEdit)) {
+    if (AEdit) {
         value = Unassigned;
-        owner->DisplayValueToEditValue(ADisplayValue, value, owner->InternalFocused());
+        AEdit->DisplayValueToEditValue(ADisplayValue, value, AEdit->InternalFocused());
     }
     if (!VariantHoldsNumber(value) && !VariantHoldsDate(value)) return;
     const bool below = IsValueBoundDefined(0) && CompareVariants(value, Variant(MinValue())) < 0;
@@ -554,7 +552,8 @@ void TqxCustomTextEditProperties::CheckValueBounds(const Variant& ADisplayValue,
 
 void TqxCustomTextEditProperties::ValidateDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
                                                        IqxEditValidation* AEdit) {
-    if (IsValueFormatted() && IsValueBoundsDefined()) CheckValueBounds(ADisplayValue, AErrorText, AError, AEdit);
+    if (IsValueFormatted() && IsValueBoundsDefined())
+        CheckValueBounds(ADisplayValue, AErrorText, AError, dynamic_cast<TqxCustomEdit*>(AEdit));
     TqxCustomEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
 }
 

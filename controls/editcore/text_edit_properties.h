@@ -36,6 +36,7 @@ constexpr Word qxecfTextEdit = 0x85E;
 // Characters IsValidChar accepts in any case, by code 0 to 255.
 using TqxEditAdditionalValidChars = std::bitset<256>;
 
+class TqxCustomEdit;
 class TqxCustomTextEditProperties;
 
 // Which of the text settings were assigned on the properties.
@@ -76,16 +77,6 @@ private:
     bool maxLength_ = false;
     bool maxValue_ = false;
     bool minValue_ = false;
-};
-
-// What the text properties ask of the editor they convert and validate for,
-// beyond IqxEditValidation; the edit control implements it.
-class IqxTextEditValueOwner {
-public:
-    virtual ~IqxTextEditValueOwner() = default;
-    // The AEditFocused state the editor converts its values with.
-    virtual bool InternalFocused() = 0;
-    virtual void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) = 0;
 };
 
 class TqxCustomTextEditProperties : public TqxCustomEditProperties, public IqxFormatControllerListener {
@@ -168,8 +159,9 @@ public:
 
     // Operations of the class, in their order.
     void FormatChanged() override;
-    virtual void CheckValueBounds(const Variant& ADisplayValue, String& AErrorText, bool& AError,
-                                  IqxEditValidation* AEdit);
+    // The value is tested as AEdit makes it of the display value; without an
+    // editor the display value stands for itself.
+    virtual void CheckValueBounds(const Variant& ADisplayValue, String& AErrorText, bool& AError, TqxCustomEdit* AEdit);
     virtual void GetDefaultDisplayValue(Variant& ADisplayValue);
     virtual bool IsLookupItemText(const String& AText);
     virtual void GetDefaultDisplayFormat(String& AFormat);
@@ -181,7 +173,7 @@ public:
     virtual TClass GetLookupDataClass() const { return nullptr; }
     virtual bool IsThousandSeparatorUsed(bool) { return false; }
     // AEdit may be nil.
-    virtual void GetEditingFormat(bool& AIsCurrency, bool& AUseDataText, String& AFormat, IqxEditValidation* AEdit);
+    virtual void GetEditingFormat(bool& AIsCurrency, bool& AUseDataText, String& AFormat, TqxCustomEdit* AEdit);
     virtual bool IsValueFormatted() { return false; }
     virtual bool UseLookupListInPopup() { return false; }
     virtual bool IsMultiLine() { return false; }

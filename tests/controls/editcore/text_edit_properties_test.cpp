@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/editcore/edit.h"
 #include "controls/editcore/format_controller.h"
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/form_text.h"
@@ -108,29 +109,20 @@ public:
     std::function<void()> onChange;
 };
 
-// An editor as the properties see it: turns display texts into numbers.
-class TTestEdit : public TObject, public IqxEditValidation, public IqxTextEditValueOwner {
+// An editor that turns display texts into numbers, standing alone or in place.
+class TTestEdit : public TqxCustomEdit {
 public:
-    bool HasValidateHandler() override { return false; }
-    void DoOnValidate(Variant&, TCaption&, bool&) override {}
-    void GetDisplayText(String& AText) override { AText.clear(); }
-    bool InternalFocused() override { return true; }
+    explicit TTestEdit(bool AInplace)
+        : TqxCustomEdit(nullptr, TqxCustomEditPropertiesClass::Of<TqxCustomEditProperties>(), nullptr, nullptr,
+                        AInplace) {}
+    bool InternalFocused() override { return focused; }
     void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override {
         focusedFlags.push_back(AEditFocused);
         Extended number = 0;
         if (TryStrToFloat(VarToStr(ADisplayValue), number)) AEditValue = number;
     }
+    bool focused = false;
     std::vector<bool> focusedFlags;
-};
-
-// An editor working in place, in a grid cell.
-class TTestInplaceEdit : public TqxContainer, public IqxEditValidation {
-public:
-    TTestInplaceEdit() : TqxContainer(nullptr) {}
-    bool IsInplace() const override { return true; }
-    bool HasValidateHandler() override { return false; }
-    void DoOnValidate(Variant&, TCaption&, bool&) override {}
-    void GetDisplayText(String& AText) override { AText.clear(); }
 };
 
 // Point decimal separator, comma thousands, two currency decimals.
@@ -258,11 +250,14 @@ TEST_F(TextEditPropertiesTest, EditingFormatIsResolvedInSteps) {
     EXPECT_TRUE(useDataText);
 
     // An editor in place does not take the data source's text.
-    TTestInplaceEdit inplace;
+    TTestEdit inplace(true);
     String format;
     properties.GetEditingFormat(isCurrency, useDataText, format, &inplace);
     EXPECT_EQ(format, L"0.000");
     EXPECT_FALSE(useDataText);
+    TTestEdit standalone(false);
+    properties.GetEditingFormat(isCurrency, useDataText, format, &standalone);
+    EXPECT_TRUE(useDataText);
 
     properties.SetEditFormat(L"00");
     EXPECT_EQ(editing(isCurrency, useDataText), L"00");
@@ -385,7 +380,7 @@ TEST_F(TextEditPropertiesTest, BoundsAreTestedOnTheEditorsValue) {
     TTestNumberTextProperties properties(nullptr);
     properties.SetMinValue(1);
     properties.SetMaxValue(100);
-    TTestEdit edit;
+    TTestEdit edit(false);
     const struct {
         const wchar_t* text;
         bool refused;
@@ -397,7 +392,7 @@ TEST_F(TextEditPropertiesTest, BoundsAreTestedOnTheEditorsValue) {
         properties.ValidateDisplayValue(value, errorText, error, &edit);
         EXPECT_EQ(error, c.refused) << c.text;
     }
-    EXPECT_EQ(edit.focusedFlags, std::vector<bool>(4, true));
+    EXPECT_EQ(edit.focusedFlags, std::vector<bool>(4, false));  // the editor's own focus state
 
     // Only formatted values have bounds.
     TqxTextEditProperties text(nullptr);
