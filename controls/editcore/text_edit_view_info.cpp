@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "controls/editcore/edit.h"
 #include "controls/editcore/edit_paint_utils.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/scope_guard.h"
@@ -151,8 +152,8 @@ void TqxCustomTextEditViewData::Initialize() {
 }
 
 bool TqxCustomTextEditViewData::IsInnerEditVisible() {
-    // TODO: the editor's IsInnerEditShown once the edit control is in.
-    return false;
+    TqxCustomEdit* edit = GetEdit();
+    return edit && edit->IsInnerEditShown();
 }
 
 Integer TqxCustomTextEditViewData::GetDrawTextFlags() {
