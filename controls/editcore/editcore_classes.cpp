@@ -18,6 +18,7 @@
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
 #include "controls/editcore/text_edit_properties.h"
+#include "controls/editcore/text_edit_view_info.h"
 
 QV_DEFINE_CLASS(TqxContainerStyle) {
     using S = TqxContainerStyle;
@@ -217,3 +218,7 @@ QV_DEFINE_CLASS(TqxTextEditProperties) {
 // Inner text edit: TqxCustomInnerTextEditHelper, TqxCustomInnerTextEdit.
 QV_DEFINE_CLASS(TqxCustomInnerTextEditHelper) {}
 QV_DEFINE_CLASS(TqxCustomInnerTextEdit) {}
+
+// Text edit view data and view info.
+QV_DEFINE_CLASS(TqxCustomTextEditViewData) { c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>(); }
+QV_DEFINE_CLASS(TqxCustomTextEditViewInfo) { c.Constructor<>(); }

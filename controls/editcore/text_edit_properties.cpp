@@ -595,3 +595,12 @@ void InsertThousandSeparators(String& S) {
     }
     S = S.substr(0, start) + body + exponent + S.substr(end);
 }
+
+TClass TqxCustomTextEditProperties::GetViewDataClass() const {
+    static const TClass viewDataClass = GetClass(L"TqxCustomTextEditViewData");
+    return viewDataClass;
+}
+
+TqxContainerViewInfoClass TqxCustomTextEditProperties::GetViewInfoClass() const {
+    return TqxContainerViewInfoClass(GetClass(L"TqxCustomTextEditViewInfo"));
+}
