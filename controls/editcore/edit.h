@@ -268,6 +268,8 @@ protected:
     void SetUserAction(bool Value) { userAction_ = Value; }
     // Set while DoEditing asks IsEditable.
     bool InEditableTest() const { return inEditableTest_; }
+    // Between BeginCommit and EndCommit.
+    bool Committing() const { return committing_; }
     // The value field alone: no display update, no events.
     void SetEditValueField(const Variant& Value) { editValue_ = Value; }
 
