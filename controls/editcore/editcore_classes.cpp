@@ -15,6 +15,7 @@
 #include "controls/editcore/format_controller.h"
 #include "controls/editcore/inner_list_box.h"
 #include "controls/editcore/inner_text_edit.h"
+#include "controls/editcore/lookup_data.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
 #include "controls/editcore/text_edit_properties.h"
@@ -222,3 +223,7 @@ QV_DEFINE_CLASS(TqxCustomInnerTextEdit) {}
 // Text edit view data and view info.
 QV_DEFINE_CLASS(TqxCustomTextEditViewData) { c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>(); }
 QV_DEFINE_CLASS(TqxCustomTextEditViewInfo) { c.Constructor<>(); }
+
+// Lookup data: TqxCustomEditListBox, TqxCustomTextEditLookupData.
+QV_DEFINE_CLASS(TqxCustomEditListBox) {}
+QV_DEFINE_CLASS(TqxCustomTextEditLookupData) {}

@@ -4,6 +4,7 @@
 
 #include "controls/editcore/edit.h"
 #include "controls/editcore/edit_texts.h"
+#include "controls/editcore/lookup_data.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/float_format.h"
@@ -361,6 +362,10 @@ void TqxCustomTextEditProperties::GetDefaultDisplayFormat(String& AFormat) { AFo
 Integer TqxCustomTextEditProperties::GetDefaultMaxLength() {
     IqxEditDefaultValuesProvider* provider = Provider();
     return provider ? provider->DefaultMaxLength() : 0;
+}
+
+TClass TqxCustomTextEditProperties::GetLookupDataClass() const {
+    return TqxCustomTextEditLookupData::StaticClass();
 }
 
 Byte TqxCustomTextEditProperties::GetTextEditingMode() { return hideCursor_ ? qxtemNoEditing : qxtemFreeText; }
