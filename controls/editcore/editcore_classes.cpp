@@ -226,4 +226,4 @@ QV_DEFINE_CLASS(TqxCustomTextEditViewInfo) { c.Constructor<>(); }
 
 // Lookup data: TqxCustomEditListBox, TqxCustomTextEditLookupData.
 QV_DEFINE_CLASS(TqxCustomEditListBox) {}
-QV_DEFINE_CLASS(TqxCustomTextEditLookupData) {}
+QV_DEFINE_CLASS(TqxCustomTextEditLookupData) { c.Constructor<TPersistent*>(); }
