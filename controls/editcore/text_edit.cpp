@@ -423,16 +423,25 @@ void TqxCustomTextEdit::PasteFromClipboard() {
 // ---------------------------------------------------------------------------
 // Window messages
 
+// The text messages answer the editor's text whether or not its window exists.
 void TqxCustomTextEdit::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_CLEAR) {
-        Message.Result = 0;
-        if (!ActiveProperties()->GetReadOnly() && DataBinding()->IsDataAvailable()) {
-            const bool saved = UserAction();
-            SetUserAction(true);
-            TScopeExit restore([this, saved] { SetUserAction(saved); });
-            ClearSelection();
-        }
-        return;
+    switch (Message.Msg) {
+        case WM_GETTEXT: WMGetText(Message); return;
+        case WM_GETTEXTLENGTH: WMGetTextLength(Message); return;
+        case WM_SETTEXT:
+            if (handlingSetText_) break;
+            WMSetText(Message);
+            return;
+        case WM_CLEAR:
+            Message.Result = 0;
+            if (!ActiveProperties()->GetReadOnly() && DataBinding()->IsDataAvailable()) {
+                const bool saved = UserAction();
+                SetUserAction(true);
+                TScopeExit restore([this, saved] { SetUserAction(saved); });
+                ClearSelection();
+            }
+            return;
+        default: break;
     }
     TqxCustomEdit::WndProc(Message);
 }
@@ -465,8 +474,8 @@ void TqxCustomTextEdit::WMGetTextLength(TMessage& Message) {
 }
 
 void TqxCustomTextEdit::WMSetText(TMessage& Message) {
-    if (handlingSetText_) {
-        TqxCustomEdit::WMSetText(Message);
+    if (handlingSetText_) {  // a nested one goes to the default handling
+        TqxCustomEdit::WndProc(Message);
         return;
     }
     handlingSetText_ = true;
