@@ -166,8 +166,9 @@ QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
 QV_DEFINE_CLASS(TqxEditDataBinding) {}
 QV_DEFINE_CLASS(TqxCustomEdit) {
     using E = TqxCustomEdit;
-    c.Publish(L"Height");
-    c.Publish(L"Width");
+    // Streamed by DefineProperties, which leaves out an auto-sized dimension.
+    c.Publish(L"Height").Stored(false);
+    c.Publish(L"Width").Stored(false);
     c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
     c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
     c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
@@ -254,3 +255,6 @@ QV_DEFINE_CLASS(TqxTextEdit) {
     c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock",
                L"OnStartDrag"});
 }
+
+// In-place activation: TqxCustomEditData.
+QV_DEFINE_CLASS(TqxCustomEditData) {}
