@@ -389,6 +389,8 @@ protected:
     bool InEditableTest() const { return inEditableTest_; }
     // Between BeginCommit and EndCommit.
     bool Committing() const { return committing_; }
+    // The content parameters remembered at construction.
+    const TqxEditContentParams& RememberedContentParams() const { return contentParams_; }
     // The value field alone: no display update, no events.
     void SetEditValueField(const Variant& Value) { editValue_ = Value; }
 
