@@ -500,12 +500,7 @@ void TqxCustomTextEdit::AdjustInnerEditPosition() {
     TScopeExit clear([this] { adjustingInnerEdit_ = false; });
     const Integer h = GetTextHeight();
     TRect R = ViewInfo()->ClientRect;
-    TRect offsets;
-    {
-        std::unique_ptr<TqxCustomEditViewData> data(
-            GetActiveProperties()->CreateViewData(ActiveStyle(), IsInplace(), false));
-        data->GetContentOffsets(offsets);
-    }
+    const TRect offsets = RememberedContentParams().Offsets;
     Integer top;
     switch (ActiveProperties()->GetAlignment()->Vert()) {
         case taBottomJustify: top = R.Bottom - h - offsets.Bottom; break;
@@ -570,15 +565,14 @@ void TqxCustomTextEdit::UpdateDrawnValue() {
     TqxCustomTextEditViewInfo* vi = GetViewInfo();
     if (!vi || IsDestroying()) return;
     {
-        std::unique_ptr<TqxCustomEditViewData> data(
-            GetActiveProperties()->CreateViewData(ActiveStyle(), IsInplace(), false));
+        std::unique_ptr<TqxCustomEditViewData> data(CreateViewData());
         String text;
         GetDisplayText(text);
         if (auto* textData = dynamic_cast<TqxCustomTextEditViewData*>(data.get()))
             textData->DisplayValueToDrawText(text, vi);
     }
     if (!HandleAllocated()) return;
-    CalculateViewInfo(ScreenToClient(GetCursorScreenPos()), false);
+    CalculateViewInfoAtCursor();
     CalculateSearchHighlight(vi);
     TqxControl::InvalidateRect(TRect(0, 0, Width(), Height()), false);
 }
