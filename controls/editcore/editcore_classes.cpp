@@ -238,7 +238,9 @@ QV_DEFINE_CLASS(TqxCustomTextEdit) {
 QV_DEFINE_CLASS(TqxTextEdit) {
     using E = TqxTextEdit;
     c.Constructor<TComponent*>();
-    c.Publish({L"Anchors", L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+    c.Publish({L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
                L"Enabled", L"ImeMode", L"ImeName"});
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});

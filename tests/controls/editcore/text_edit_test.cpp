@@ -145,6 +145,8 @@ TEST_F(TextEditTest, TheTextEditKindIsRegisteredWithItsCaption) {
     ASSERT_GE(index, 0);
     EXPECT_EQ(registry->Descriptions(index), L"TextEdit|Represents a single line text editor");
     EXPECT_EQ(registry->GetDescriptionName(index), L"TextEdit");
+    TqxTextEditProperties properties(nullptr);
+    EXPECT_EQ(properties.GetEditClass().ClassInfo(), TqxTextEdit::StaticClass());
 
     TqxTextEdit editor(nullptr);
     EXPECT_EQ(editor.Width(), 121);
