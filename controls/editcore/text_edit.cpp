@@ -510,11 +510,12 @@ void TqxCustomTextEdit::AdjustInnerEditPosition() {
     top = std::max(top, R.Top + offsets.Top);
     const TRect bounds(R.Left + offsets.Left, top, R.Right + 1 - offsets.Right, top + h);
     if (inner->BoundsRect() != bounds) inner->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    // The child alignment then clips the inner edit to what it may show.
     if (IsInplace()) {
         R.Top += 1;
         R.Bottom -= 1;
-        TqxCustomEdit::AlignControls(inner, R);
     }
+    AlignControls(inner, R);
 }
 
 void TqxCustomTextEdit::ApplyStyleToInnerEdit() {
@@ -631,6 +632,48 @@ Integer TqxCustomTextEdit::GetCaretIndex() {
     }
     if (xOf(low) == caret.x) return low;
     return xOf(high) != caret.x ? high + 1 : high;
+}
+
+TqxEditSizeProperties TqxCustomTextEdit::GetEditSizeProperties() {
+    if (!GetViewInfo()) return TqxCustomEdit::GetEditSizeProperties();
+    TqxEditSizeProperties result;
+    result.MaxLineCount = 1;
+    result.Width = -1;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// In-place activation
+
+void TqxCustomTextEdit::Activate(TqxCustomEditData*& AEditData) {
+    TqxCustomEdit::Activate(AEditData);
+    if (!HandleAllocated()) return;
+    SetSelStart(0);
+    if (GetActiveProperties()->AutoSelect()) SelectAll();
+}
+
+void TqxCustomTextEdit::InnerEditHookWndProc(TMessage& Message) {
+    // While the activation key is delivered the focus arrives without its usual handling.
+    if (Message.Msg == WM_SETFOCUS) {
+        IqxInnerTextEdit* inner = GetInnerTextEdit();
+        if (inner && inner->GetAutoSelect()) inner->SelectAll();
+        Message.Result = 0;
+        return;
+    }
+    TqxCustomEdit::InnerEditHookWndProc(Message);
+}
+
+void TqxCustomTextEdit::UnhookInnerEditWndProc() {
+    TqxCustomEdit::UnhookInnerEditWndProc();
+    IqxInnerTextEdit* inner = GetInnerTextEdit();
+    if (!inner) return;
+    TWinControl* control = inner->GetHostedControl();
+    // The focus handling held back while hooked, now without selecting everything.
+    if (!control->HandleAllocated() || GetFocus() != control->WindowHandle()) return;
+    const bool autoSelect = inner->GetAutoSelect();
+    inner->SetAutoSelect(false);
+    TScopeExit restore([inner, autoSelect] { inner->SetAutoSelect(autoSelect); });
+    SendMessageW(control->WindowHandle(), WM_SETFOCUS, 0, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -401,6 +401,55 @@ TEST_F(TextEditTest, IncrementalSearchInAFreeTextEditor) {
     EXPECT_EQ(log.newLookupTexts, std::vector<String>{L"bApz"});
 }
 
+TEST_F(TextEditTest, AListOnlyEditorPaintsTheFoundItemWithItsTailSelected) {
+    ListTextEdit* editor = AddList(qxtemItemsOnly);
+    editor->SetBounds(10, 10, 200, 30);
+    Show();
+    Focus(editor);
+    EXPECT_FALSE(editor->IsInnerEditShown());
+    Type(L"b");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return editor->Text() == L"Banana"; }));
+    // "B" typed, "anana" selected after it.
+    ASSERT_EQ(Selection(editor), TPoint(1, 5));
+    const TqxCustomTextEditViewInfo* vi = editor->GetViewInfo();
+    ASSERT_EQ(vi->Text, L"Banana");
+    EXPECT_EQ(vi->SelStart, 1);
+    EXPECT_EQ(vi->SelLength, 5);
+    editor->Update();
+    qvtest::PumpPending();
+    const qvtest::Pixels pixels = qvtest::CaptureClient(editor->Handle());
+    const COLORREF highlight = ColorToRGB(clHighlight) & 0xFFFFFF;
+    // Measures where "B" ends in the editor's font.
+    TqxCanvas* canvas = ContainerScreenCanvas();
+    canvas->SetFont(editor->ActiveStyle()->GetPaintFont());
+    const Integer prefixRight = vi->TextRect.Left + canvas->TextWidth(L"B");
+    const Integer tailRight = prefixRight + canvas->TextWidth(L"anana");
+    auto highlighted = [&](Integer ALeft, Integer ARight) {
+        Integer count = 0;
+        for (Integer y = vi->TextRect.Top; y < vi->TextRect.Bottom; ++y)
+            for (Integer x = ALeft; x < ARight; ++x)
+                if (pixels.At(x, y) == highlight) ++count;
+        return count;
+    };
+    EXPECT_EQ(highlighted(vi->TextRect.Left, prefixRight - 1), 0);
+    const Integer tailArea = (tailRight - prefixRight - 2) * vi->TextRect.Height();
+    EXPECT_GT(highlighted(prefixRight + 1, tailRight - 1), tailArea / 3);
+    EXPECT_EQ(highlighted(tailRight + 2, vi->TextRect.Right), 0);
+
+    // Moving on ends the search: nothing is highlighted any more.
+    Press(VK_RIGHT);
+    EXPECT_FALSE(editor->SearchInProgress());
+    EXPECT_EQ(editor->GetViewInfo()->SelLength, 0);
+    editor->Update();
+    qvtest::PumpPending();
+    const qvtest::Pixels after = qvtest::CaptureClient(editor->Handle());
+    Integer count = 0;
+    for (Integer y = vi->TextRect.Top; y < vi->TextRect.Bottom; ++y)
+        for (Integer x = vi->TextRect.Left; x < vi->TextRect.Right; ++x)
+            if (after.At(x, y) == highlight) ++count;
+    EXPECT_EQ(count, 0);
+}
+
 TEST_F(TextEditTest, KeysAndTheWheelStepThroughTheItems) {
     ListTextEdit* editor = AddList(qxtemItemsOnly);
     Show();
