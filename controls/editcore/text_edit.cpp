@@ -572,7 +572,8 @@ void TqxCustomTextEdit::UpdateDrawnValue() {
         if (auto* textData = dynamic_cast<TqxCustomTextEditViewData*>(data.get()))
             textData->DisplayValueToDrawText(text, vi);
     }
-    if (!HandleAllocated()) return;
+    // While the inner edit shows the text, the drawn text lies hidden under it.
+    if (!HandleAllocated() || (vi->InnerEditShowsText && IsInnerEditShown())) return;
     CalculateViewInfoAtCursor();
     CalculateSearchHighlight(vi);
     TqxControl::InvalidateRect(TRect(0, 0, Width(), Height()), false);
