@@ -24,9 +24,7 @@ void OffsetBy(TRect& R, Integer DX, Integer DY) {
     R.Bottom += DY;
 }
 
-bool IsWordBreakMultiLine(Integer AFlags) {
-    return (AFlags & qxtoWordBreak) != 0 && (AFlags & qxtoSingleLine) == 0;
-}
+bool IsWordBreakMultiLine(Integer AFlags) { return (AFlags & qxtoWordBreak) != 0 && (AFlags & qxtoSingleLine) == 0; }
 
 Integer LineHeight(TqxCanvas* ACanvas) { return ACanvas->TextHeight(L"Zg"); }
 
@@ -121,9 +119,9 @@ bool TqxCustomTextEditViewInfo::IsTextHintNeededInBounds(TqxCanvas* ACanvas, con
         const Integer width = RowInkWidth(dc, rows[i]);
         Integer left = TextRect.Left;
         switch (params.HorzAlignment) {
-            case qxtoAlignHCenter: left += (layoutWidth - width) / 2; break;
-            case qxtoAlignRight: left = TextRect.Right - width; break;
-            default: break;
+        case qxtoAlignHCenter: left += (layoutWidth - width) / 2; break;
+        case qxtoAlignRight: left = TextRect.Right - width; break;
+        default: break;
         }
         height += params.RowHeight;
         needed = width > layoutWidth || left + width > testRect.Right || TextRect.Top + height > testRect.Bottom;
@@ -159,14 +157,14 @@ bool TqxCustomTextEditViewData::IsInnerEditVisible() {
 Integer TqxCustomTextEditViewData::GetDrawTextFlags() {
     Integer flags = 0;
     switch (HorzAlignment) {
-        case taRightJustify: flags |= qxtoAlignRight; break;
-        case taCenter: flags |= qxtoAlignHCenter; break;
-        default: break;
+    case taRightJustify: flags |= qxtoAlignRight; break;
+    case taCenter: flags |= qxtoAlignHCenter; break;
+    default: break;
     }
     switch (VertAlignment) {
-        case taBottomJustify: flags |= qxtoAlignBottom; break;
-        case taVCenter: flags |= qxtoAlignVCenter; break;
-        default: break;
+    case taBottomJustify: flags |= qxtoAlignBottom; break;
+    case taVCenter: flags |= qxtoAlignVCenter; break;
+    default: break;
     }
     return flags | qxtoSingleLine | qxtoKeepLeftInside | qxtoKeepTopInside;
 }
@@ -191,8 +189,7 @@ void TqxCustomTextEditViewData::DisplayValueToDrawText(const Variant& ADisplayVa
     AViewInfo->Text = text;
 }
 
-void TqxCustomTextEditViewData::PrepareDrawnValue(TqxCanvas*, const Variant& AValue,
-                                                  TqxCustomEditViewInfo* AViewInfo) {
+void TqxCustomTextEditViewData::PrepareDrawnValue(TqxCanvas*, const Variant& AValue, TqxCustomEditViewInfo* AViewInfo) {
     auto* viewInfo = static_cast<TqxCustomTextEditViewInfo*>(AViewInfo);
     if (Preview)
         viewInfo->Text.clear();
@@ -227,8 +224,7 @@ void TqxCustomTextEditViewData::Calculate(TqxCanvas* ACanvas, const TRect& ABoun
         // The line is measured in the font the text is drawn with.
         if (vi.Font) ACanvas->SetFont(vi.Font);
         const Integer line = LineHeight(ACanvas);
-        if (vi.TextRect.Height() < line)
-            vi.TextRect.Bottom = std::min(vi.TextRect.Top + line, vi.ClientRect.Bottom);
+        if (vi.TextRect.Height() < line) vi.TextRect.Bottom = std::min(vi.TextRect.Top + line, vi.ClientRect.Bottom);
     }
     vi.MaxLineCount = GetMaxLineCount();
     vi.ResetRows();
@@ -248,8 +244,7 @@ void TqxCustomTextEditViewData::CalculateTextParams(TqxCanvas* ACanvas, TqxCusto
                 const HDC dc = ACanvas->GetHandle();
                 TqxTextLayoutParams params;
                 PrepareTextLayoutParams(dc, flags, params);
-                const TRect layout(vi.TextRect.Left, vi.TextRect.Top, vi.TextRect.Right,
-                                   vi.TextRect.Top + kUnbounded);
+                const TRect layout(vi.TextRect.Left, vi.TextRect.Top, vi.TextRect.Right, vi.TextRect.Top + kUnbounded);
                 TqxTextRows rows;
                 Integer count = 0;
                 MakeTextRows(dc, vi.Text.c_str(), layout, params, rows, count);
