@@ -133,8 +133,7 @@ void TqxCustomTextEdit::PropertiesChanged(TObject* Sender) {
 }
 
 void TqxCustomTextEdit::EnforceValueBounds() {
-    // The plain binding permits correcting the value only at design time.
-    if (!IsDesigning()) return;
+    if (!DataBinding()->AllowsValueCorrection()) return;
     TqxCustomTextEditProperties* props = ActiveProperties();
     if (props->IsValueFormatted() && !IsInnerEditUnavailable() && props->IsValueBoundsDefined()) ClampValueToBounds();
 }
@@ -179,7 +178,7 @@ void TqxCustomTextEdit::SetDisplayValue(const Variant& Value) {
 }
 
 void TqxCustomTextEdit::InternalSetDisplayValue(const Variant& Value) {
-    SetDisplayValue(Value);
+    DataBinding()->WriteDisplayValue(Value);
     if (UserAction()) return;
     HideListSelection();
     SynchronizeEditValue();
@@ -219,7 +218,7 @@ void TqxCustomTextEdit::SynchronizeDisplayValue() {
         TScopeExit pop([this] { PopModifiedFlags(); });
         synchronizing_ = true;
         TScopeExit clear([this] { synchronizing_ = false; });
-        SetDisplayValue(display);
+        DataBinding()->WriteDisplayValue(display);
     }
     HideListSelection();
     UpdateDrawnValue();
@@ -697,7 +696,7 @@ void TqxCustomTextEdit::ValidateListText() {
         TScopeExit pop([this] { PopModifiedFlags(); });
         Variant fallback;
         props->GetDefaultDisplayValue(fallback);
-        SetDisplayValue(fallback);
+        DataBinding()->WriteDisplayValue(fallback);
         if (!UserModified()) SynchronizeEditValue();
     } else if (!UserModified()) {
         DataBinding()->RefreshDisplayValue();

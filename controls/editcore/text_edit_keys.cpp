@@ -232,7 +232,7 @@ bool TqxCustomTextEdit::SearchTypedText(String& AText) {
         searching_ = false;
     }
     if (found) {
-        SetDisplayValue(AText + tail);
+        DataBinding()->WriteDisplayValue(AText + tail);
         if (inner) {
             inner->SetSelStart(static_cast<Integer>(AText.size()));
             inner->SetSelLength(static_cast<Integer>(tail.size()));
