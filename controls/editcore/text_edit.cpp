@@ -344,12 +344,17 @@ bool TqxCustomTextEdit::CanInsertText(const String& AText, String& ANewText, Int
     const Integer selEnd = std::min(selStart + GetSelLength(), length);
     const Integer maxLength = props->MaxLength();
     if (user && (mode == qxtemFreeText || mode == qxtemNoEditing) && maxLength > 0) {
+        // Counted in characters; a cut never splits a surrogate pair.
+        const auto keptOf = [maxLength](const String& S) {
+            Integer kept = std::min(static_cast<Integer>(S.size()), maxLength);
+            if (kept > 0 && kept < static_cast<Integer>(S.size()) && IS_HIGH_SURROGATE(S[kept - 1])) --kept;
+            return kept;
+        };
         ANewText = text.substr(0, selStart) + AText;
-        const Integer kept = std::min(static_cast<Integer>(ANewText.size()), maxLength);
-        ANewSelStart = kept;
-        if (kept < selStart) return false;
+        ANewSelStart = keptOf(ANewText);
+        if (ANewSelStart < selStart) return false;
         ANewText += text.substr(selEnd);
-        if (static_cast<Integer>(ANewText.size()) > maxLength) ANewText.resize(maxLength);
+        ANewText.resize(keptOf(ANewText));
     } else {
         if (mode == qxtemItemsOnly)
             ANewText = AText;

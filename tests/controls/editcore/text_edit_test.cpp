@@ -262,6 +262,7 @@ TEST_F(TextEditTest, InsertionUnderMaximumLengthAndCase) {
         {3, L"abcde", 5, true, L"x", nullptr, 0},       // already longer than the maximum: refused
         {3, L"abcde", 5, false, L"x", L"abcdex", 6},    // from code the maximum does not apply
         {0, L"abc", 1, true, L"xyz", L"axyzbc", 4},     // no maximum
+        {4, L"ab", 2, true, L"c\xD83D\xDE00", L"abc", 3},  // a cut keeps surrogate pairs whole
     };
     for (const Case& c : cases) {
         editor->Props()->SetMaxLength(0);
