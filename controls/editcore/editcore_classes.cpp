@@ -18,7 +18,9 @@
 #include "controls/editcore/lookup_data.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
+#include "controls/editcore/text_edit.h"
 #include "controls/editcore/text_edit_properties.h"
+#include "controls/editcore/text_edit_view_info.h"
 
 QV_DEFINE_CLASS(TqxContainerStyle) {
     using S = TqxContainerStyle;
@@ -220,9 +222,41 @@ QV_DEFINE_CLASS(TqxTextEditProperties) {
 QV_DEFINE_CLASS(TqxCustomInnerTextEditHelper) {}
 QV_DEFINE_CLASS(TqxCustomInnerTextEdit) {}
 
+// Text edit view data and view info.
+QV_DEFINE_CLASS(TqxCustomTextEditViewData) { c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>(); }
+QV_DEFINE_CLASS(TqxCustomTextEditViewInfo) { c.Constructor<>(); }
+
 // Lookup data: TqxCustomEditListBox, TqxCustomTextEditLookupData.
 QV_DEFINE_CLASS(TqxCustomEditListBox) {}
-QV_DEFINE_CLASS(TqxCustomTextEditLookupData) {}
+QV_DEFINE_CLASS(TqxCustomTextEditLookupData) { c.Constructor<TPersistent*>(); }
+
+// Text edit control: TqxCustomTextEdit, TqxTextEdit.
+QV_DEFINE_CLASS(TqxCustomTextEdit) {
+    using E = TqxCustomTextEdit;
+    c.Declare(L"BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).Default(true);
+}
+QV_DEFINE_CLASS(TqxTextEdit) {
+    using E = TqxTextEdit;
+    c.Constructor<TComponent*>();
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+    c.Publish({L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
+               L"Enabled", L"ImeMode", L"ImeName"});
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Properties", &E::Properties, &E::SetProperties);
+    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &E::Text, &E::SetText);
+    c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
+    c.Publish({L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp",
+               L"OnMouseDown"});
+    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
+    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock",
+               L"OnStartDrag"});
+}
 
 // In-place activation: TqxCustomEditData.
 QV_DEFINE_CLASS(TqxCustomEditData) {}

@@ -5,6 +5,7 @@
 #include "controls/editcore/edit.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/lookup_data.h"
+#include "controls/editcore/text_edit.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/float_format.h"
@@ -599,4 +600,17 @@ void InsertThousandSeparators(String& S) {
         body = grouped + body.substr(integerEnd);
     }
     S = S.substr(0, start) + body + exponent + S.substr(end);
+}
+
+TClass TqxCustomTextEditProperties::GetViewDataClass() const {
+    static const TClass viewDataClass = GetClass(L"TqxCustomTextEditViewData");
+    return viewDataClass;
+}
+
+TqxContainerViewInfoClass TqxCustomTextEditProperties::GetViewInfoClass() const {
+    return TqxContainerViewInfoClass(GetClass(L"TqxCustomTextEditViewInfo"));
+}
+
+TqxEditControlClass TqxCustomTextEditProperties::GetEditClass() const {
+    return TqxEditControlClass::Of<TqxTextEdit>();
 }

@@ -205,6 +205,10 @@ public:
     void ValidateDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
                               IqxEditValidation* AEdit) override;
     Byte GetDataValueKind(bool) override { return 1; }
+    TClass GetViewDataClass() const override;
+    TqxContainerViewInfoClass GetViewInfoClass() const override;
+    // TqxTextEdit.
+    TqxEditControlClass GetEditClass() const override;
 
     TqxNewLookupDisplayTextEvent OnNewLookupDisplayText;
 
