@@ -189,8 +189,9 @@ TEST_F(ButtonsTest, AssignCopiesEveryValueAsOneChange) {
     buttons.Assign(&others);
     ASSERT_EQ(buttons.Count(), 1);
     EXPECT_EQ(buttons.Items(0)->Kind(), bkGlyph);
+    // (target went with the collection's old items.)
     TqxEditButtonViewInfo notAButton;
-    EXPECT_THROW(target->Assign(&notAButton), EConvertError);
+    EXPECT_THROW(buttons.Items(0)->Assign(&notAButton), EConvertError);
 }
 
 TEST(EditButtons, PublishedList) {
