@@ -189,8 +189,8 @@ TEST_F(ButtonsTest, AssignCopiesEveryValueAsOneChange) {
     buttons.Assign(&others);
     ASSERT_EQ(buttons.Count(), 1);
     EXPECT_EQ(buttons.Items(0)->Kind(), bkGlyph);
-    // (target went with the collection's old items.)
     TqxEditButtonViewInfo notAButton;
+    // Assigning the collection replaced its items: target is gone.
     EXPECT_THROW(buttons.Items(0)->Assign(&notAButton), EConvertError);
 }
 
