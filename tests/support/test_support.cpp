@@ -28,6 +28,14 @@ void PumpPending() {
     }
 }
 
+bool ShowInFront(HWND window) {
+    if (!PumpUntil([&] { return IsWindowVisible(window) != FALSE; })) return false;
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+    PumpPending();
+    return true;
+}
+
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {

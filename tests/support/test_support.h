@@ -37,6 +37,10 @@ SYSTEMTIME RunOnOneDay(const std::function<void()>& action);
 // Dispatches every message already queued for this thread.
 void PumpPending();
 
+// Waits until a window being shown is visible, makes it the foreground window
+// and lets it paint. False when it never became visible.
+bool ShowInFront(HWND window);
+
 // Replaces how waiting messages are handled (PumpPending and PumpUntil): an
 // executable whose windows need a message loop of their own (keyboard
 // pre-processing) installs that loop's "handle what is waiting" step.

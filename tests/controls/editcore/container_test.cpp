@@ -58,10 +58,7 @@ struct ContainerTest : ::testing::Test {
     }
     void Show() {
         form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
-        form->Update();
-        qvtest::PumpPending();
+        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     // An edit that holds the focus away from the containers.
     TEdit* AddFocusHolder() {

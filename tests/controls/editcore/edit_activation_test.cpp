@@ -47,10 +47,7 @@ struct EditActivationTest : ::testing::Test {
     }
     void Show() {
         form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
-        form->Update();
-        qvtest::PumpPending();
+        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     struct ErrorLog : TObject {
         std::vector<String> messages;

@@ -14,6 +14,7 @@
 #include "framework/vcl/application.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/forms.h"
+#include "tests/controls/editcore/edit_test_editor.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
 
@@ -41,51 +42,20 @@ public:
 
 class TestEdit;
 
-// The inner window: a plain edit that hands its keys and changes to the editor.
-class TestInnerEdit : public TEdit, public IqxCustomInnerEdit {
-    QV_CLASS(TestInnerEdit, TEdit)
+// The inner window: the shared plain inner edit that also hands its keys to the editor.
+class TestInnerEdit : public edittest::EdInnerEdit {
+    QV_CLASS(TestInnerEdit, edittest::EdInnerEdit)
 public:
-    explicit TestInnerEdit(TComponent* AOwner) : TEdit(AOwner) {}
-
-    TWinControl* GetHostedControl() override { return this; }
-    TqxContainer* GetControlContainer() override { return container_; }
-    LRESULT PassToDefaultWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam) override {
-        return CallWindowProcW(DefWndProc(), Handle(), Msg, WParam, LParam);
-    }
-    void ReadValue(Variant& Value) override { Value = Text(); }
-    TNotifyEvent GetChangeHandler() override { return changeHandler_; }
-    bool GetReadOnlyState() override { return ReadOnly(); }
-    void LockBoundsChanges(bool) override {}
-    void FocusWithoutSelecting() override {
-        if (CanFocus()) SetFocus();
-    }
-    void WriteValue(const Variant& Value) override { SetText(VarToStr(Value)); }
-    void SetParentControl(TWinControl* AParent) override {
-        container_ = static_cast<TqxContainer*>(AParent);
-        SetParent(AParent);
-    }
-    void SetChangeHandler(const TNotifyEvent& Value) override { changeHandler_ = Value; }
-    void SetReadOnlyState(bool Value) override { SetReadOnly(Value); }
+    using edittest::EdInnerEdit::EdInnerEdit;
 
 protected:
     // Tab, Enter and Esc come to the editor as keys, not as dialog keys of the form.
     void Dispatch(TMessage& Message) override {
-        TEdit::Dispatch(Message);
+        edittest::EdInnerEdit::Dispatch(Message);
         if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTTAB | DLGC_WANTALLKEYS;
-        if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) {
-            if (auto* edit = dynamic_cast<TqxCustomEdit*>(container_)) edit->FocusChanged();
-        }
-    }
-    void Change() override {
-        TEdit::Change();
-        changeHandler_(this);
     }
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(WideChar& Key) override;
-
-private:
-    TqxContainer* container_ = nullptr;
-    TNotifyEvent changeHandler_;
 };
 
 // A text editor: the edit value is the inner edit's text.
@@ -139,13 +109,13 @@ private:
 };
 
 void TestInnerEdit::KeyDown(Word& Key, TShiftState Shift) {
-    if (auto* edit = dynamic_cast<TqxCustomEdit*>(container_)) edit->KeyDown(Key, Shift);
+    if (auto* edit = dynamic_cast<TqxCustomEdit*>(GetControlContainer())) edit->KeyDown(Key, Shift);
     if (Key != 0) TEdit::KeyDown(Key, Shift);
 }
 
 void TestInnerEdit::KeyPress(WideChar& Key) {
     if (Key == 9) Key = 0;
-    if (auto* edit = dynamic_cast<TqxCustomEdit*>(container_)) edit->KeyPress(Key);
+    if (auto* edit = dynamic_cast<TqxCustomEdit*>(GetControlContainer())) edit->KeyPress(Key);
     // Enter and Esc would beep in a single-line edit.
     if (Key == 13 || Key == 27) Key = 0;
     if (Key != 0) TEdit::KeyPress(Key);
@@ -222,10 +192,7 @@ struct EditTest : ::testing::Test {
     }
     void Show() {
         form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
-        form->Update();
-        qvtest::PumpPending();
+        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     void FocusEdit(TestEdit* edit) {
         edit->SetFocus();

@@ -149,10 +149,7 @@ struct InnerTextEditTest : ::testing::Test {
     }
     void Show() {
         form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
-        form->Update();
-        qvtest::PumpPending();
+        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     void Focus(TestTextEditor* editor) {
         editor->SetFocus();

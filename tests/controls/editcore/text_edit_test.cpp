@@ -107,10 +107,7 @@ struct TextEditTest : ::testing::Test {
     }
     void Show() {
         form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
-        form->Update();
-        qvtest::PumpPending();
+        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     void Focus(TqxCustomTextEdit* editor) {
         editor->SetFocus();

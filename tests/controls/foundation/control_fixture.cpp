@@ -52,8 +52,5 @@ void ControlFormTest::TearDown() {
 
 void ControlFormTest::Show() {
     form->Show();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-    SetForegroundWindow(form->Handle());
-    form->Update();
-    qvtest::PumpPending();
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
 }
