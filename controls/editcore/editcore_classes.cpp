@@ -14,6 +14,7 @@
 #include "controls/editcore/edit_styles.h"
 #include "controls/editcore/format_controller.h"
 #include "controls/editcore/inner_list_box.h"
+#include "controls/editcore/mask_edit.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
 #include "controls/editcore/text_edit_properties.h"
@@ -209,6 +210,32 @@ QV_DEFINE_CLASS(TqxCustomTextEditProperties) {
 QV_DEFINE_CLASS(TqxTextEditProperties) {
     c.Publish({L"Alignment", L"AssignedValues", L"AutoSelect", L"BeepOnError", L"CharCase", L"EchoMode",
                L"HideSelection", L"ImeMode", L"ImeName", L"IncrementalSearch", L"LookupItems", L"LookupItemsSorted",
+               L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
+               L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
+}
+
+// Mask edit modes and properties: TqxMaskEditCustomMode, TqxMaskEditStandardMode,
+// TqxMaskEditRegExprMode, TqxMaskEditRegExprExMode, TqxCustomMaskEditProperties,
+// TqxMaskEditProperties.
+QV_DEFINE_CLASS(TqxMaskEditCustomMode) {}
+QV_DEFINE_CLASS(TqxMaskEditStandardMode) {}
+QV_DEFINE_CLASS(TqxMaskEditRegExprMode) {}
+QV_DEFINE_CLASS(TqxMaskEditRegExprExMode) {}
+
+QV_DEFINE_CLASS(TqxCustomMaskEditProperties) {
+    using P = TqxCustomMaskEditProperties;
+    c.Declare(L"AlwaysShowBlanksAndLiterals", &P::AlwaysShowBlanksAndLiterals, &P::SetAlwaysShowBlanksAndLiterals)
+        .Default(false);
+    c.Declare(L"CaseInsensitive", &P::CaseInsensitive, &P::SetCaseInsensitive).Default(true);
+    c.Declare(L"IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank).Default(false);
+    c.Declare(L"MaskKind", &P::MaskKind, &P::SetMaskKind).Default(emkStandard);
+    c.Declare(L"EditMask", &P::EditMask, &P::SetEditMask);
+}
+
+QV_DEFINE_CLASS(TqxMaskEditProperties) {
+    c.Publish({L"Alignment", L"AlwaysShowBlanksAndLiterals", L"AssignedValues", L"AutoSelect", L"BeepOnError",
+               L"CaseInsensitive", L"CharCase", L"EchoMode", L"HideSelection", L"IgnoreMaskBlank", L"ImeMode",
+               L"ImeName", L"IncrementalSearch", L"LookupItems", L"LookupItemsSorted", L"MaskKind", L"EditMask",
                L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
                L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
 }
