@@ -59,7 +59,7 @@ Integer ContainerBorderWidth(TqxContainerBorderStyle ABorderStyle) {
 
 TqxContainer* ContainerOfControl(TControl* AControl) {
     if (auto* container = dynamic_cast<TqxContainer*>(AControl)) return container;
-    if (auto* inner = dynamic_cast<IqxContainerInnerControl*>(AControl)) return inner->GetControlContainer();
+    if (auto* inner = Supports<IqxContainerInnerControl>(AControl)) return inner->GetControlContainer();
     return nullptr;
 }
 

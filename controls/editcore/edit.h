@@ -266,6 +266,12 @@ protected:
     bool IsLoading() const { return ComponentState().Contains(csLoading); }
     bool UserAction() const { return userAction_; }
     void SetUserAction(bool Value) { userAction_ = Value; }
+    // Set while DoEditing asks IsEditable.
+    bool InEditableTest() const { return inEditableTest_; }
+    // Between BeginCommit and EndCommit.
+    bool Committing() const { return committing_; }
+    // The value field alone: no display update, no events.
+    void SetEditValueField(const Variant& Value) { editValue_ = Value; }
 
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -14,10 +14,14 @@
 #include "controls/editcore/edit_styles.h"
 #include "controls/editcore/format_controller.h"
 #include "controls/editcore/inner_list_box.h"
+#include "controls/editcore/inner_text_edit.h"
+#include "controls/editcore/lookup_data.h"
 #include "controls/editcore/mask_edit.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
+#include "controls/editcore/text_edit.h"
 #include "controls/editcore/text_edit_properties.h"
+#include "controls/editcore/text_edit_view_info.h"
 
 QV_DEFINE_CLASS(TqxContainerStyle) {
     using S = TqxContainerStyle;
@@ -213,6 +217,43 @@ QV_DEFINE_CLASS(TqxTextEditProperties) {
                L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
                L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
 }
+
+// Inner text edit: TqxCustomInnerTextEditHelper, TqxCustomInnerTextEdit.
+QV_DEFINE_CLASS(TqxCustomInnerTextEditHelper) {}
+QV_DEFINE_CLASS(TqxCustomInnerTextEdit) {}
+
+// Text edit view data and view info.
+QV_DEFINE_CLASS(TqxCustomTextEditViewData) { c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>(); }
+QV_DEFINE_CLASS(TqxCustomTextEditViewInfo) { c.Constructor<>(); }
+
+// Lookup data: TqxCustomEditListBox, TqxCustomTextEditLookupData.
+QV_DEFINE_CLASS(TqxCustomEditListBox) {}
+QV_DEFINE_CLASS(TqxCustomTextEditLookupData) { c.Constructor<TPersistent*>(); }
+
+// Text edit control: TqxCustomTextEdit, TqxTextEdit.
+QV_DEFINE_CLASS(TqxCustomTextEdit) {
+    using E = TqxCustomTextEdit;
+    c.Declare(L"BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).Default(true);
+}
+QV_DEFINE_CLASS(TqxTextEdit) {
+    using E = TqxTextEdit;
+    c.Constructor<TComponent*>();
+    c.Publish({L"Anchors", L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
+               L"Enabled", L"ImeMode", L"ImeName"});
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Properties", &E::Properties, &E::SetProperties);
+    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &E::Text, &E::SetText);
+    c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
+    c.Publish({L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp",
+               L"OnMouseDown"});
+    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
+    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock",
+               L"OnStartDrag"});
 
 // Mask edit modes and properties: TqxMaskEditCustomMode, TqxMaskEditStandardMode,
 // TqxMaskEditRegExprMode, TqxMaskEditRegExprExMode, TqxCustomMaskEditProperties,

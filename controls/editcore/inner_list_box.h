@@ -32,7 +32,7 @@ public:
 
     virtual void DoAutoComplete(WideChar& Key);
     virtual void LookAndFeelChanged(TqxLookAndFeel* Sender, TqxLookAndFeelValues AChangedValues);
-    virtual bool IsFocusRectDrawn() { return !OnDrawItem.Assigned(); }
+    bool IsFocusRectDrawn() override { return !OnDrawItem.Assigned(); }
     virtual void UpdateScrollBars();
 
 protected:

@@ -4,6 +4,7 @@
 
 #include "controls/editcore/edit.h"
 #include "controls/editcore/edit_texts.h"
+#include "controls/editcore/lookup_data.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/float_format.h"
@@ -363,6 +364,10 @@ Integer TqxCustomTextEditProperties::GetDefaultMaxLength() {
     return provider ? provider->DefaultMaxLength() : 0;
 }
 
+TClass TqxCustomTextEditProperties::GetLookupDataClass() const {
+    return TqxCustomTextEditLookupData::StaticClass();
+}
+
 Byte TqxCustomTextEditProperties::GetTextEditingMode() { return hideCursor_ ? qxtemNoEditing : qxtemFreeText; }
 
 bool TqxCustomTextEditProperties::CanIncrementalSearch() {
@@ -594,4 +599,13 @@ void InsertThousandSeparators(String& S) {
         body = grouped + body.substr(integerEnd);
     }
     S = S.substr(0, start) + body + exponent + S.substr(end);
+}
+
+TClass TqxCustomTextEditProperties::GetViewDataClass() const {
+    static const TClass viewDataClass = GetClass(L"TqxCustomTextEditViewData");
+    return viewDataClass;
+}
+
+TqxContainerViewInfoClass TqxCustomTextEditProperties::GetViewInfoClass() const {
+    return TqxContainerViewInfoClass(GetClass(L"TqxCustomTextEditViewInfo"));
 }

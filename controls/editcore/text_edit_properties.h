@@ -168,9 +168,9 @@ public:
     virtual Integer GetDefaultMaxLength();
     virtual Integer GetDropDownRowCount() { return 8; }
     virtual Byte GetTextEditingMode();
-    // The lookup-data class of the editor kind (a TqxCustomTextEditLookupData
-    // descendant once lookup data is built; nil until then).
-    virtual TClass GetLookupDataClass() const { return nullptr; }
+    // The lookup-data class of the editor kind: TqxCustomTextEditLookupData or a
+    // descendant, nil for none.
+    virtual TClass GetLookupDataClass() const;
     virtual bool IsThousandSeparatorUsed(bool) { return false; }
     // AEdit may be nil.
     virtual void GetEditingFormat(bool& AIsCurrency, bool& AUseDataText, String& AFormat, TqxCustomEdit* AEdit);
@@ -205,6 +205,8 @@ public:
     void ValidateDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
                               IqxEditValidation* AEdit) override;
     Byte GetDataValueKind(bool) override { return 1; }
+    TClass GetViewDataClass() const override;
+    TqxContainerViewInfoClass GetViewInfoClass() const override;
 
     TqxNewLookupDisplayTextEvent OnNewLookupDisplayText;
 

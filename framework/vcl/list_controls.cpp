@@ -148,9 +148,9 @@ void TListControlItems::SetUpdateState(bool updating) {
 namespace {
 
 // Paints one item of an owner-drawn list window on the control's canvas: the
-// selection colours, the item through `draw` (an empty area has no item) and the
-// focus frame.
-void PaintOwnerDrawItem(TControlCanvas& canvas, TWinControl& control, TWMDrawItem& Message,
+// selection colours, the item through `draw` (an empty area has no item) and,
+// with drawFocus, the focus frame.
+void PaintOwnerDrawItem(TControlCanvas& canvas, TWinControl& control, TWMDrawItem& Message, bool drawFocus,
                         const std::function<void(Integer, const TRect&, TOwnerDrawState)>& draw) {
     DRAWITEMSTRUCT* item = Message.DrawItemStruct;
     const TOwnerDrawState state = OwnerDrawStateOf(item->itemState);
@@ -167,7 +167,7 @@ void PaintOwnerDrawItem(TControlCanvas& canvas, TWinControl& control, TWMDrawIte
         draw(index, rect, state);
     else
         canvas.FillRect(rect);
-    if (state.Contains(odFocused)) DrawFocusRect(item->hDC, &item->rcItem);
+    if (drawFocus && state.Contains(odFocused)) DrawFocusRect(item->hDC, &item->rcItem);
     Message.Result = TRUE;
 }
 
@@ -439,7 +439,7 @@ void TCustomListBox::MeasureItem(Integer Index, Integer& Height) {
 }
 
 void TCustomListBox::CNDrawItem(TWMDrawItem& Message) {
-    PaintOwnerDrawItem(*canvas_, *this, Message,
+    PaintOwnerDrawItem(*canvas_, *this, Message, IsFocusRectDrawn(),
                        [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
 }
 
@@ -655,7 +655,7 @@ void TCustomComboBox::MeasureItem(Integer Index, Integer& Height) {
 }
 
 void TCustomComboBox::CNDrawItem(TWMDrawItem& Message) {
-    PaintOwnerDrawItem(*canvas_, *this, Message,
+    PaintOwnerDrawItem(*canvas_, *this, Message, true,
                        [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
 }
 

@@ -118,6 +118,8 @@ protected:
     void KeyPress(WideChar& Key) override;
     virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
     virtual void MeasureItem(Integer Index, Integer& Height);
+    // Whether an owner-drawn item with the focus gets the focus frame.
+    virtual bool IsFocusRectDrawn() { return true; }
 
 private:
     friend class TListControlItems;

@@ -1,0 +1,241 @@
+// TqxCustomInnerTextEdit: the platform's single-line edit window that a text
+// editor hosts as its inner control. It keeps the characters and the caret;
+// keys, mouse, drag and focus go to the owning editor first (coordinates moved
+// into the editor's client area), and the editor sees every window message
+// before the edit does. It draws no border and no background: the editor
+// paints them. The editor reaches it only through IqxInnerTextEdit, which the
+// companion object TqxCustomInnerTextEditHelper implements.
+#pragma once
+
+#include "framework/rtl/win32.h"
+
+#include <memory>
+
+#include "controls/editcore/edit.h"
+#include "controls/foundation/shared_classes.h"
+#include "framework/vcl/edit_controls.h"
+
+class TqxCustomInnerTextEdit;
+
+// What a text editor reaches in its inner edit, beyond the inner-edit operations
+// every editor uses.
+class IqxInnerTextEdit : public IqxCustomInnerEdit {
+public:
+    virtual void DeleteSelectedText() = 0;
+    virtual void CopySelectedText() = 0;
+    virtual TAlignment GetAlignment() = 0;
+    virtual bool GetAutoSelect() = 0;
+    virtual TEditCharCase GetCharCase() = 0;
+    // Password echo is on.
+    virtual bool GetEchoMode() = 0;
+    virtual bool GetHideSelection() = 0;
+    // The second half of a character from the input method while two character
+    // messages are pending, else 0.
+    virtual WideChar GetPendingSecondByte() = 0;
+    virtual TImeMode GetImeMode() = 0;
+    virtual TImeName GetImeName() = 0;
+    // The owning editor handled the current key itself.
+    virtual bool GetKeyConsumed() = 0;
+    virtual Integer GetMaxLength() = 0;
+    virtual bool GetMultiLine() = 0;
+    virtual bool GetOEMConvert() = 0;
+    virtual WideChar GetPasswordChar() = 0;
+    virtual Integer GetSelLength() = 0;
+    virtual Integer GetSelStart() = 0;
+    virtual String GetSelText() = 0;
+    virtual void SelectAll() = 0;
+    virtual void SetAlignment(TAlignment Value) = 0;
+    virtual void SetAutoSelect(bool Value) = 0;
+    virtual void SetCharCase(TEditCharCase Value) = 0;
+    virtual void SetEchoMode(bool Value) = 0;
+    virtual void SetHideSelection(bool Value) = 0;
+    virtual void SetKeyConsumed(bool Value) = 0;
+    virtual void SetImeMode(TImeMode Value) = 0;
+    virtual void SetImeName(const TImeName& Value) = 0;
+    virtual void SetMaxLength(Integer Value) = 0;
+    virtual void SetOEMConvert(bool Value) = 0;
+    virtual void SetPasswordChar(WideChar Value) = 0;
+    virtual void SetSelLength(Integer Value) = 0;
+    virtual void SetSelStart(Integer Value) = 0;
+    virtual void SetSelText(const String& Value) = 0;
+};
+
+// What a text editor lets its inner edit read and change beyond the edit base.
+// An owner without it behaves as a plain editor: Enter reaches the window, no
+// search runs, no key closed a popup.
+class IqxInnerTextEditOwner {
+public:
+    virtual ~IqxInnerTextEditOwner() = default;
+    // Enter reaches the inner window (and beeps there).
+    virtual bool BeepOnEnter() = 0;
+    // A key closed the popup; the next Enter or Esc is swallowed.
+    virtual bool ClosedByKey() = 0;
+    virtual void SetClosedByKey(bool Value) = 0;
+    // An incremental search is in progress; SetSearchSelection (false) ends it.
+    virtual bool SearchInProgress() = 0;
+    virtual void SetSearchSelection(bool Value) = 0;
+    // Set while the editor puts a searched text into the inner edit.
+    virtual void SetLookupTextFlag(bool Value) = 0;
+    // The list of the open popup, which takes the popup's keys; nil without one.
+    virtual TWinControl* PopupKeysTarget() = 0;
+    // The editor's clipboard commands, run for the clipboard messages of the window.
+    virtual void CutToClipboard() = 0;
+    virtual void CopyToClipboard() = 0;
+    virtual void PasteFromClipboard() = 0;
+    virtual void ClearSelection() = 0;
+};
+
+class TqxCustomInnerTextEditHelper : public TqxInterfacedPersistent, public IqxInnerTextEdit {
+    QV_CLASS(TqxCustomInnerTextEditHelper, TqxInterfacedPersistent)
+public:
+    explicit TqxCustomInnerTextEditHelper(TqxCustomInnerTextEdit* AEdit);
+
+    TqxCustomInnerTextEdit* Edit() const { return edit_; }
+
+    // IqxContainerInnerControl
+    TWinControl* GetHostedControl() override;
+    TqxContainer* GetControlContainer() override;
+    // IqxCustomInnerEdit
+    LRESULT PassToDefaultWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam) override;
+    void ReadValue(Variant& Value) override;
+    TNotifyEvent GetChangeHandler() override;
+    bool GetReadOnlyState() override;
+    void LockBoundsChanges(bool ALock) override;
+    void FocusWithoutSelecting() override;
+    void WriteValue(const Variant& Value) override;
+    void SetParentControl(TWinControl* AParent) override;
+    void SetChangeHandler(const TNotifyEvent& Value) override;
+    void SetReadOnlyState(bool Value) override;
+    // IqxInnerTextEdit
+    void DeleteSelectedText() override;
+    void CopySelectedText() override;
+    TAlignment GetAlignment() override;
+    bool GetAutoSelect() override;
+    TEditCharCase GetCharCase() override;
+    bool GetEchoMode() override;
+    bool GetHideSelection() override;
+    WideChar GetPendingSecondByte() override;
+    TImeMode GetImeMode() override;
+    TImeName GetImeName() override;
+    bool GetKeyConsumed() override;
+    Integer GetMaxLength() override;
+    bool GetMultiLine() override { return false; }
+    bool GetOEMConvert() override;
+    WideChar GetPasswordChar() override;
+    Integer GetSelLength() override;
+    Integer GetSelStart() override;
+    String GetSelText() override;
+    void SelectAll() override;
+    void SetAlignment(TAlignment Value) override;
+    void SetAutoSelect(bool Value) override;
+    void SetCharCase(TEditCharCase Value) override;
+    void SetEchoMode(bool Value) override;
+    void SetHideSelection(bool Value) override;
+    void SetKeyConsumed(bool Value) override;
+    void SetImeMode(TImeMode Value) override;
+    void SetImeName(const TImeName& Value) override;
+    void SetMaxLength(Integer Value) override;
+    void SetOEMConvert(bool Value) override;
+    void SetPasswordChar(WideChar Value) override;
+    void SetSelLength(Integer Value) override;
+    void SetSelStart(Integer Value) override;
+    void SetSelText(const String& Value) override;
+
+private:
+    friend class TqxCustomInnerTextEdit;
+    TqxCustomInnerTextEdit* edit_;
+    // The selection while input-method characters are pending.
+    Integer savedSelLength_ = 0;
+    Integer savedSelStart_ = 0;
+};
+
+class TqxCustomInnerTextEdit : public TCustomEdit {
+    QV_CLASS(TqxCustomInnerTextEdit, TCustomEdit)
+public:
+    explicit TqxCustomInnerTextEdit(TComponent* AOwner);
+    ~TqxCustomInnerTextEdit() override;
+
+    TqxCustomInnerTextEditHelper* Helper() const { return helper_.get(); }
+    // The owning editor (nil when the owner is none).
+    TqxContainer* Container() const;
+
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+    bool EchoMode() const { return echoMode_; }
+    void SetEchoMode(bool Value);
+    // The character shown in echo mode; 0 shows "*".
+    WideChar EchoPasswordChar() const { return passwordChar_; }
+    void SetEchoPasswordChar(WideChar Value);
+    bool KeyConsumed() const { return keyConsumed_; }
+    void SetKeyConsumed(bool Value) { keyConsumed_ = Value; }
+    // Character messages still to come from the last input-method character.
+    Integer PendingImeChars() const { return pendingImeChars_; }
+    WideChar SecondByte() const { return secondByte_; }
+
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    bool CanFocus() override;
+    void DefaultHandler(TMessage& Message) override;
+    void WndProc(TMessage& Message) override;
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
+    void Click() override;
+    void DblClick() override;
+    void DragDrop(TObject* Source, Integer X, Integer Y) override;
+    void* QueryInterface(const std::type_info& iid) override;
+
+    // The mouse came over or left the edit (AControl: the control concerned).
+    virtual void MouseEnter(TControl* AControl);
+    virtual void MouseLeave(TControl* AControl);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWindowHandle(const TCreateParams& Params) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(WideChar& Key) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) override;
+    bool DoMouseWheel(TShiftState, Integer, TPoint) override { return false; }
+    void CMMouseEnter(TCMMouseEnterLeave& Message) override;
+    void CMMouseLeave(TCMMouseEnterLeave& Message) override;
+
+private:
+    friend class TqxCustomInnerTextEditHelper;
+    void ApplyPasswordChar();
+    void SetMargins();
+    void WMKeyDownMessage(TMessage& Message);
+    void WMCharMessage(TMessage& Message);
+    void WMImeChar(TMessage& Message);
+    void WMClipboardCommand(TMessage& Message);
+    void WMGetDlgCode(TMessage& Message);
+    void WMFocus(TMessage& Message);
+    bool BeginsAutomaticDrag();
+
+    bool echoMode_ = false;
+    std::unique_ptr<TqxCustomInnerTextEditHelper> helper_;
+    bool keyConsumed_ = false;
+    bool creating_ = false;
+    Integer boundsLockCount_ = 0;
+    TAlignment alignment_ = taLeftJustify;
+    Integer pendingImeChars_ = 0;
+    WideChar secondByte_ = 0;
+    WideChar passwordChar_ = 0;
+};
+
+// The state of an inner edit before a key or character message, compared afterwards.
+struct TqxCustomInnerTextEditPrevState {
+    bool IsTextSaved = false;
+    String PrevText;
+    Integer PrevSelLength = 0;
+    Integer PrevSelStart = 0;
+};
+
+// Records the selection and, with ASaveText, the text of the edit.
+void SaveInnerTextEditState(TqxCustomInnerTextEdit* AEdit, bool ASaveText, TqxCustomInnerTextEditPrevState& AState);
+// True when the edit has no window, when the selection moved, or when the
+// recorded text differs from the window's ignoring case.
+bool InnerTextEditStateChanged(TqxCustomInnerTextEdit* AEdit, const TqxCustomInnerTextEditPrevState& AState);
