@@ -264,6 +264,8 @@ void TqxCustomInnerTextEdit::DefaultHandler(TMessage& Message) {
 void TqxCustomInnerTextEdit::WndProc(TMessage& Message) {
     TqxContainer* container = Container();
     if (container && container->InnerControlMessage(Message)) return;
+    // Before the edit's own drag handling: the editor is what is dragged.
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && BeginsAutomaticDrag()) return;
     TCustomEdit::WndProc(Message);
 }
 
@@ -400,10 +402,6 @@ void TqxCustomInnerTextEdit::Dispatch(TMessage& Message) {
     case WM_NCPAINT: Message.Result = 0; return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: WMFocus(Message); return;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (BeginsAutomaticDrag()) return;
-        break;
     case WM_SIZE:
     case WM_SETFONT:
         // A new font gives the window the font's margins again.

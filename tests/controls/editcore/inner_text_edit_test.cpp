@@ -110,6 +110,8 @@ public:
     void InnerKeyPress(TObject*, WideChar& Key) { innerChars.push_back(Key); }
     void MouseDown(TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { mouseDowns.push_back(TPoint(X, Y)); }
     void FocusChanged(TObject*) { ++focusChanges; }
+    std::vector<TObject*> wheeled;
+    void MouseWheel(TObject* Sender, TShiftState, Integer, TPoint, bool&) { wheeled.push_back(Sender); }
     std::vector<Word> listKeys;
     void ListKeyDown(TObject*, Word& Key, TShiftState) { listKeys.push_back(Key); }
 };
@@ -472,11 +474,64 @@ TEST_F(InnerTextEditTest, MouseAndFocusReachTheEditor) {
     qvtest::ClickAt(inner->Handle(), 5, 4);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !log.mouseDowns.empty(); }));
     EXPECT_EQ(log.mouseDowns[0], TPoint(5 + inner->Left(), 4 + inner->Top()));
+    // The wheel turned over the edit is the editor's.
+    editor->OnMouseWheel = TMouseWheelEvent(&log, &Recorder::MouseWheel);
+    inner->OnMouseWheel = TMouseWheelEvent(&log, &Recorder::MouseWheel);
+    const TPoint screen = inner->ClientToScreen(TPoint(5, 4));
+    SendMessageW(inner->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                 MAKELPARAM(screen.X, screen.Y));
+    EXPECT_EQ(log.wheeled, std::vector<TObject*>{editor});
     ASSERT_TRUE(qvtest::PumpUntil([&] { return editor->Focused(); }));
     EXPECT_EQ(log.focusChanges, 1);
     other->SetFocus();
     ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
     EXPECT_EQ(log.focusChanges, 2);
+}
+
+TEST_F(InnerTextEditTest, APressInTheEditStartsTheEditorsAutomaticDrag) {
+    TestTextEditor* editor = AddEditor();
+    TqxCustomInnerTextEdit* inner = editor->Inner();
+    inner->SetText(L"abcdef");
+    Show();
+    Focus(editor);
+    inner->SetSelStart(0);
+    editor->SetDragMode(dmAutomatic);
+    qvtest::MoveMouseTo(inner->Handle(), 30, 5);
+    qvtest::PressMouseButton();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return editor->Dragging(); }));
+    // The edit did not take the press: the caret stays.
+    EXPECT_EQ(Selection(inner), TPoint(0, 0));
+    qvtest::ReleaseMouseButton();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !editor->Dragging(); }));
+}
+
+TEST_F(InnerTextEditTest, ValuesAndFocusThroughTheCompanion) {
+    TestTextEditor* editor = AddEditor();
+    TqxCustomInnerTextEdit* inner = editor->Inner();
+    IqxInnerTextEdit* helper = editor->InnerTextEdit();
+    helper->WriteValue(Variant(42));
+    EXPECT_EQ(inner->Text(), L"42");
+    Variant value;
+    helper->ReadValue(value);
+    EXPECT_EQ(VarToStr(value), L"42");
+    EXPECT_TRUE(VarIsStr(value));
+
+    Show();
+    other->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
+    helper->SetSelStart(1);
+    ASSERT_TRUE(inner->AutoSelect());
+    // Focusing without selecting keeps the caret; AutoSelect is on again afterwards.
+    helper->FocusWithoutSelecting();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == inner->Handle(); }));
+    EXPECT_EQ(Selection(inner), TPoint(1, 0));
+    EXPECT_TRUE(helper->GetAutoSelect());
+    // Focusing as usual selects all.
+    other->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
+    inner->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == inner->Handle(); }));
+    EXPECT_EQ(Selection(inner), TPoint(0, 2));
 }
 
 }  // namespace
