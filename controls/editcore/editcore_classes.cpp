@@ -254,6 +254,7 @@ QV_DEFINE_CLASS(TqxTextEdit) {
     c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
     c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock",
                L"OnStartDrag"});
+}
 
 // Mask edit modes and properties: TqxMaskEditCustomMode, TqxMaskEditStandardMode,
 // TqxMaskEditRegExprMode, TqxMaskEditRegExprExMode, TqxCustomMaskEditProperties,
@@ -277,6 +278,29 @@ QV_DEFINE_CLASS(TqxMaskEditProperties) {
     c.Publish({L"Alignment", L"AlwaysShowBlanksAndLiterals", L"AssignedValues", L"AutoSelect", L"BeepOnError",
                L"CaseInsensitive", L"CharCase", L"EchoMode", L"HideSelection", L"IgnoreMaskBlank", L"ImeMode",
                L"ImeName", L"IncrementalSearch", L"LookupItems", L"LookupItemsSorted", L"MaskKind", L"EditMask",
-               L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
-               L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
+               L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing"});
+    c.Publish(L"ValidateOnEnter").Default(true);
+    c.Publish({L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
+}
+
+// Mask edit control: TqxCustomMaskEdit, TqxMaskEdit.
+QV_DEFINE_CLASS(TqxCustomMaskEdit) {}
+QV_DEFINE_CLASS(TqxMaskEdit) {
+    using E = TqxMaskEdit;
+    c.Constructor<TComponent*>();
+    c.Publish({L"Anchors", L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
+               L"Enabled", L"ImeMode", L"ImeName"});
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Properties", &E::Properties, &E::SetProperties);
+    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &E::Text, &E::SetText);
+    c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
+    c.Publish({L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp",
+               L"OnMouseDown"});
+    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
+    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
 }

@@ -138,17 +138,15 @@ void TqxMaskEditStandardMode::PreparePaste() {
 
 void TqxMaskEditStandardMode::FinishPaste() {
     IqxMaskEditModeEditor* edit = Editor();
-    // The inner edit overwrote as many characters as the inserted text has.
-    // Fit those characters into the template from the paste position on: a
-    // character that matches the literal of its position takes that position,
-    // other literals are stepped over, and a character the position refuses
-    // is dropped; nothing grows the text beyond the template.
-    const String pasted = edit->GetMaskedText().substr(
-        std::min<size_t>(savedSelStart_, edit->GetMaskedText().size()), std::max(ClipboardTextLength(), 0));
+    // The inserted characters are fitted into the template from the paste
+    // position on, whatever the inner edit made of them: a character that
+    // matches the literal of its position takes that position, other literals
+    // are stepped over, a character the position refuses is dropped, and
+    // nothing grows the text beyond the template.
     String fitted = savedText_;
     fitted.resize(standardMask_->Count(), standardMask_->BlankChar());
-    Integer position = savedSelStart_;
-    for (WideChar typed : pasted) {
+    Integer position = std::max(savedSelStart_, 0);
+    for (WideChar typed : ClipboardText()) {
         while (position < standardMask_->Count() && IsLiteral(position) &&
                static_cast<TqxStandardMaskLiteralItem*>(standardMask_->Items(position))->Literal() != typed)
             ++position;
@@ -156,7 +154,7 @@ void TqxMaskEditStandardMode::FinishPaste() {
         WideChar ch = typed;
         if (IsLiteral(position)) {
             ++position;
-        } else if (standardMask_->Items(position)->Check(ch)) {
+        } else if (standardMask_->Items(position)->Check(ch) && edit->ValidateMaskChar(ch, position + 1) && ch) {
             fitted[position++] = ch;
         } else if (typed == standardMask_->BlankChar() || typed == L' ') {
             if (const WideChar blank = GetBlankChar(position + 1)) fitted[position] = blank;

@@ -97,6 +97,13 @@ public:
     const String& EditMask() const { return editMask_; }
     Integer ClipboardTextLength() const { return clipboardTextLength_; }
     void SetClipboardTextLength(Integer AValue) { clipboardTextLength_ = AValue; }
+    // The text about to be inserted, from the clipboard or from the editor's
+    // SetSelText; sets the length too.
+    const String& ClipboardText() const { return clipboardText_; }
+    void SetClipboardText(const String& AText) {
+        clipboardText_ = AText;
+        clipboardTextLength_ = static_cast<Integer>(AText.size());
+    }
     IqxMaskEditModeEditor* Editor() const { return editor_; }
     bool PendingValue() const { return pendingValue_; }
 
@@ -147,6 +154,7 @@ private:
     TqxEditEchoMode echoMode_ = eemNormal;
     TqxCustomMaskEditProperties* properties_ = nullptr;
     Integer clipboardTextLength_ = 0;
+    String clipboardText_;
     IqxMaskEditModeEditor* editor_ = nullptr;
 };
 
