@@ -434,6 +434,15 @@ void TqxCustomTextEdit::WndProc(TMessage& Message) {
         }
         return;
     }
+    // The window's text is the editor's message text, also once the window exists.
+    if (Message.Msg == WM_GETTEXT) {
+        WMGetText(Message);
+        return;
+    }
+    if (Message.Msg == WM_GETTEXTLENGTH) {
+        WMGetTextLength(Message);
+        return;
+    }
     TqxCustomEdit::WndProc(Message);
 }
 
