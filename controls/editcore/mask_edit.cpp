@@ -286,7 +286,10 @@ String TqxCustomMaskEdit::GetMaskedText() {
 }
 
 void TqxCustomMaskEdit::PassTextToMode(const String& AText) {
-    if (mode_ && HasMask()) mode_->TextAssigned(AText);
+    if (!mode_ || !HasMask()) return;
+    // A text written by code need not notify the editor: the value text follows here too.
+    valueText_ = mode_->ValueFromText(GetMaskedText());
+    mode_->TextAssigned(AText);
 }
 
 String TqxCustomMaskEdit::GetModeEmptyText() {

@@ -159,6 +159,14 @@ void TqxMaskEditStandardMode::FinishPaste() {
         } else if (typed == standardMask_->BlankChar() || typed == L' ') {
             if (const WideChar blank = GetBlankChar(position + 1)) fitted[position] = blank;
             ++position;
+        } else {
+            // The character of a literal further on moves the paste behind it.
+            Integer next = position + 1;
+            while (next < standardMask_->Count() &&
+                   !(IsLiteral(next) &&
+                     static_cast<TqxStandardMaskLiteralItem*>(standardMask_->Items(next))->Literal() == typed))
+                ++next;
+            if (next < standardMask_->Count()) position = next + 1;
         }
     }
     if (fitted != edit->GetMaskedText()) edit->SetDisplayValue(fitted);
