@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "controls/editcore/edit_texts.h"
+#include "controls/editcore/format_controller.h"
+#include "framework/rtl/form_text.h"
+#include "framework/rtl/format_settings.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/clipboard.h"
 #include "framework/vcl/forms.h"
@@ -308,6 +311,65 @@ TEST_F(MaskEditTest, ExtendedMaskKeepsForcedLeadingLiterals) {
     EXPECT_EQ(Text(), L"(");
 }
 
+// The format controller's masks for a day-month-year locale with "." between
+// the parts and a 24-hour clock.
+struct FormatControllerMasks {
+    FormatControllerMasks() {
+        DateSeparator = L'.';
+        TimeSeparator = L':';
+        ShortDateFormat = L"dd/mm/yyyy";
+        LongTimeFormat = L"hh:nn:ss";
+        ShortTimeFormat = L"hh:nn";
+        TimeAMString = L"";
+        TimePMString = L"";
+    }
+    TFormatSettingsSnapshot snapshot;
+};
+
+TEST_F(MaskEditTest, DateAndTimeMasksOfTheFormatController) {
+    FormatControllerMasks locale;
+    TqxFormatController controller;
+    // The standard date mask: the separators are literals, the digits typed in turn.
+    Start(emkStandard, controller.StandardDateMask());
+    EXPECT_EQ(Text(), L"  .  .    ");
+    Press(VK_HOME);
+    Type(L"24122026");
+    EXPECT_EQ(Text(), L"24.12.2026");
+    LeaveEditor();
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(VarToStr(editor->EditValue()), L"24.12.2026");
+
+    // The time mask blanks with "0": what is not typed reads as zero.
+    editor->SetEditValue(Null);
+    editor->Properties()->SetEditMask(StandardMaskOf(controller.TimeFormatInfo(), smkTime));
+    Focus();
+    Press(VK_HOME);
+    Type(L"093");
+    EXPECT_EQ(Text(), L"09:30:00");
+    Press(VK_END);
+    Type(L"5");
+    EXPECT_EQ(Text(), L"09:30:00");
+    Press(VK_BACK);
+    Type(L"7");
+    EXPECT_EQ(Text(), L"09:30:07");
+    LeaveEditor();
+    EXPECT_TRUE(log.errors.empty());
+
+    // The regular-expression date mask with auto-completion inserts the separators.
+    editor->Properties()->SetMaskKind(emkRegExprEx);
+    editor->Properties()->SetEditMask(controller.RegExprDateMask());
+    editor->SetEditValue(Null);
+    Focus();
+    Press(VK_END);
+    Type(L"2412");
+    EXPECT_EQ(Text(), L"24.12.");
+    Type(L"x2026");
+    EXPECT_EQ(Text(), L"24.12.2026");
+    LeaveEditor();
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(VarToStr(editor->EditValue()), L"24.12.2026");
+}
+
 TEST_F(MaskEditTest, BlankMaskLeavesTheTextEditorsBehaviour) {
     Show();
     Focus();
@@ -316,6 +378,175 @@ TEST_F(MaskEditTest, BlankMaskLeavesTheTextEditorsBehaviour) {
     EXPECT_EQ(MessageText(), L"ab1");
     LeaveEditor();
     EXPECT_TRUE(log.errors.empty());
+}
+
+// --- properties and modes without an editor -----------------------------------
+
+TEST(MaskEditProperties, DefaultsAndTheMaskAlwaysRunningWithoutMaxLength) {
+    TqxMaskEditProperties properties(nullptr);
+    EXPECT_EQ(properties.MaskKind(), emkStandard);
+    EXPECT_TRUE(properties.CaseInsensitive());
+    EXPECT_TRUE(properties.ValidateOnEnter());
+    EXPECT_FALSE(properties.HasEditMask());
+    properties.SetMaxLength(10);
+    EXPECT_EQ(properties.MaxLength(), 10);
+    properties.SetEditMask(L"000");
+    properties.SetMaxLength(12);
+    EXPECT_EQ(properties.MaxLength(), 0);
+    // An editor puts the MaxLength of a new mask to 0 at once.
+    TqxMaskEdit editor(nullptr);
+    editor.Properties()->SetMaxLength(10);
+    editor.Properties()->SetEditMask(L"000");
+    EXPECT_EQ(editor.Properties()->MaxLength(), 0);
+    editor.Properties()->SetMaxLength(10);
+    EXPECT_EQ(editor.Properties()->MaxLength(), 0);
+    // Blank masks: only #0, tab, line feed, form feed, carriage return and spaces.
+    EXPECT_TRUE(IsBlankMask(String(L" \t\r\n\f") + WideChar(0)));
+    EXPECT_FALSE(IsBlankMask(L" 0 "));
+}
+
+TEST(MaskEditProperties, CharCaseForcesCaseInsensitivity) {
+    TqxMaskEditProperties properties(nullptr);
+    properties.SetCaseInsensitive(false);
+    EXPECT_FALSE(properties.CaseInsensitive());
+    properties.SetCharCase(ecUpperCase);
+    EXPECT_TRUE(properties.CaseInsensitive());
+    properties.SetCaseInsensitive(false);
+    EXPECT_TRUE(properties.CaseInsensitive());
+    properties.SetCharCase(ecNormal);
+    properties.SetCaseInsensitive(false);
+    EXPECT_FALSE(properties.CaseInsensitive());
+}
+
+TEST(MaskEditProperties, AMaskThatDoesNotCompileIsRefusedWithEveryError) {
+    TqxMaskEditProperties properties(nullptr);
+    properties.SetMaskKind(emkRegExpr);
+    properties.SetEditMask(L"\\d+");
+    try {
+        properties.SetEditMask(L"(a|b");
+        FAIL() << "no error";
+    } catch (const EqxMaskEditError& e) {
+        EXPECT_EQ(e.Message().rfind(L"Regular expression errors:\r\n", 0), 0u) << e.Message();
+    }
+    EXPECT_EQ(properties.EditMask(), L"\\d+");
+    try {
+        properties.SetEditMask(L"(a{x)|[");
+        FAIL() << "no error";
+    } catch (const EqxMaskEditError& e) {
+        // One line a error after the heading.
+        size_t lines = 0;
+        for (size_t at = e.Message().find(L"\r\n"); at != String::npos; at = e.Message().find(L"\r\n", at + 2)) ++lines;
+        EXPECT_GE(lines, 2u) << e.Message();
+    }
+    EXPECT_EQ(properties.EditMask(), L"\\d+");
+}
+
+TEST(MaskEditProperties, DisplayValuesThroughTheMask) {
+    TqxMaskEditProperties properties(nullptr);
+    properties.SetEditMask(L"000-000;1;_");
+    Variant display;
+    properties.EditValueToDisplayValue(String(L"12"), display, true);
+    EXPECT_EQ(VarToStr(display), L"12_-___");
+    properties.EditValueToDisplayValue(String(L"12"), display, false);
+    EXPECT_EQ(VarToStr(display), L"12 -   ");
+    properties.SetAlwaysShowBlanksAndLiterals(true);
+    properties.EditValueToDisplayValue(String(L"12"), display, false);
+    EXPECT_EQ(VarToStr(display), L"12_-___");
+
+    // Validation of an incomplete entry, and of the untouched template with IgnoreMaskBlank.
+    const struct {
+        const wchar_t* text;
+        bool ignoreMaskBlank;
+        bool error;
+    } cases[] = {
+        {L"123-456", false, false}, {L"12_-___", false, true}, {L"___-___", false, true},
+        {L"___-___", true, false},  {L"12_-___", true, true},
+    };
+    for (const auto& c : cases) {
+        properties.SetIgnoreMaskBlank(c.ignoreMaskBlank);
+        Variant value = String(c.text);
+        TCaption errorText;
+        bool error = false;
+        properties.ValidateDisplayValue(value, errorText, error, nullptr);
+        EXPECT_EQ(error, c.error) << c.text;
+        if (c.error) {
+            EXPECT_EQ(errorText, L"The edit value is invalid") << c.text;
+        }
+    }
+}
+
+TEST(MaskEditProperties, KindChangeAloneDiscardsTheMaskButAssignKeepsANewOne) {
+    TqxMaskEdit editor(nullptr);
+    TqxMaskEditProperties* properties = editor.Properties();
+    properties->SetEditMask(L"000");
+    properties->SetMaskKind(emkRegExpr);
+    EXPECT_EQ(properties->EditMask(), L"");
+    EXPECT_EQ(editor.Mode()->ModeKind(), emkRegExpr);
+    properties->SetEditMask(L"\\d+");
+    // Between the two regular-expression kinds the mask stays.
+    properties->SetMaskKind(emkRegExprEx);
+    EXPECT_EQ(properties->EditMask(), L"\\d+");
+    EXPECT_EQ(editor.Mode()->ModeKind(), emkRegExprEx);
+
+    TqxMaskEditProperties source(nullptr);
+    source.SetEditMask(L"000-00");
+    properties->Assign(&source);
+    EXPECT_EQ(properties->MaskKind(), emkStandard);
+    EXPECT_EQ(properties->EditMask(), L"000-00");
+    EXPECT_EQ(editor.Mode()->ModeKind(), emkStandard);
+    EXPECT_EQ(editor.Mode()->EditMask(), L"000-00");
+}
+
+TEST(MaskEditProperties, StoredFormsSetTheKindBeforeTheMask) {
+    const String text =
+        L"object Form1: TForm\n"
+        L"  object Edit1: TqxMaskEdit\n"
+        L"    Properties.MaskKind = emkRegExprEx\n"
+        L"    Properties.EditMask = '\\d\\d-\\d\\d'\n"
+        L"  end\n"
+        L"end\n";
+    std::unique_ptr<TComponent> root(ReadComponentText(text, nullptr));
+    auto* editor = dynamic_cast<TqxMaskEdit*>(root->FindComponent(L"Edit1"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Properties()->MaskKind(), emkRegExprEx);
+    EXPECT_EQ(editor->Properties()->EditMask(), L"\\d\\d-\\d\\d");
+    const String written = WriteComponentText(root.get());
+    EXPECT_LT(written.find(L"Properties.MaskKind"), written.find(L"Properties.EditMask")) << written;
+    qvtest::PumpPending();
+}
+
+TEST(MaskEditModes, ModesWithoutEditorFormatAndJudgeTexts) {
+    TqxMaskEditProperties properties(nullptr);
+    properties.SetMaskKind(emkRegExprEx);
+    properties.SetEditMask(L"'('\\d+')'");
+    std::unique_ptr<TqxMaskEditCustomMode> mode(properties.CreateModeWithMask());
+    ASSERT_TRUE(mode);
+    String empty;
+    mode->EmptyValueText(empty);
+    EXPECT_EQ(empty, L"(");
+    // The forced leading literal alone is complete; the empty text is not.
+    EXPECT_TRUE(mode->IsTextComplete(L"("));
+    EXPECT_FALSE(mode->IsTextComplete(L""));
+    EXPECT_FALSE(mode->IsTextComplete(L"(12"));
+    EXPECT_TRUE(mode->IsTextComplete(L"(12)"));
+    EXPECT_EQ(mode->FormatByMask(L"(1x2"), L"(12");
+
+    properties.SetMaskKind(emkRegExpr);
+    properties.SetEditMask(L"\\d\\d-\\d\\d");
+    mode.reset(properties.CreateModeWithMask());
+    EXPECT_EQ(mode->FormatByMask(L"1a2-3"), L"12-3");
+    EXPECT_TRUE(mode->IsTextComplete(L""));
+    EXPECT_FALSE(mode->IsTextComplete(L"12-3"));
+    EXPECT_TRUE(mode->IsTextComplete(L"12-34"));
+    EXPECT_EQ(mode->ValueFromText(L"12-3"), L"12-3");
+
+    properties.SetMaskKind(emkStandard);
+    properties.SetEditMask(L">LL-00;0;_");
+    mode.reset(properties.CreateModeWithMask());
+    EXPECT_EQ(mode->FormatByMask(L"ab12"), L"AB-12");
+    // Literals are left out of the value when the mask does not save them.
+    EXPECT_EQ(mode->ValueFromText(L"AB-12"), L"AB12");
+    EXPECT_EQ(properties.GetModeClass(emkRegExprEx), TqxMaskEditModeClass::Of<TqxMaskEditRegExprExMode>());
 }
 
 }  // namespace
