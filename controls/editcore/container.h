@@ -213,11 +213,12 @@ protected:
     void Paint() override;
     void Resize() override;
     void WndProc(TMessage& Message) override;
+    // Clips the window to its visible bounds (and shadow).
+    void SetShadowedRegion();
 
 private:
     bool InnerHasFocus() const;
     bool OwnWindowHasFocus() const;
-    void SetShadowedRegion();
 
     TqxContainerState cachedState_{qcsNormal};
     TqxContainerStyle* cachedStyle_ = nullptr;

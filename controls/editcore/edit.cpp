@@ -36,7 +36,10 @@ void TqxEditChangeEventsCatcher::Lock(bool ALock, bool AInvokeChanges) {
 // Data binding
 
 TqxEditDataBinding::TqxEditDataBinding(TqxCustomEdit* AEdit)
-    : edit_(AEdit), provider_(std::make_unique<TqxCustomEditDefaultValuesProvider>(nullptr)) {}
+    : TqxEditDataBinding(AEdit, TqxCustomEditDefaultValuesProviderClass::Of<TqxCustomEditDefaultValuesProvider>()) {}
+
+TqxEditDataBinding::TqxEditDataBinding(TqxCustomEdit* AEdit, TqxCustomEditDefaultValuesProviderClass AProviderClass)
+    : edit_(AEdit), providerClass_(AProviderClass), provider_(AProviderClass.Create(nullptr)) {}
 
 TqxEditDataBinding::~TqxEditDataBinding() = default;
 
@@ -90,6 +93,12 @@ TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses&
 void TqxCustomEdit::Initialize() {
     changeEventsCatcher_ = std::make_unique<TqxEditChangeEventsCatcher>(this);
     properties_.reset(propertiesClass_.Create(this));
+    {
+        // An in-place editor's view data starts from these.
+        std::unique_ptr<TqxCustomEditViewData> data(CreateViewData());
+        data->InitializeContentParams(contentParams_);
+        contentParamsRemembered_ = true;
+    }
     SetControlStyle(ControlStyle() + csCaptureMouse + csSetCaption);
     SetTabStop(true);
     innerEdit_ = CreateInnerEdit();
@@ -427,19 +436,6 @@ void TqxCustomEdit::SetTransparent(bool Value) {
     RefreshContainer(false);
 }
 
-bool TqxCustomEdit::RefreshContainer(bool AIsMouseEvent) {
-    if (!HandleAllocated() || IsDestroying() || refreshing_) return false;
-    refreshing_ = true;
-    TScopeExit clear([this] { refreshing_ = false; });
-    return RefreshViewStateAtCursor(AIsMouseEvent);
-}
-
-void TqxCustomEdit::AdjustInnerEditPosition() {
-    if (!innerEdit_) return;
-    const TRect& R = ViewInfo()->ClientRect;
-    innerEdit_->GetHostedControl()->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-}
-
 void TqxCustomEdit::FocusInnerControl() {
     if (innerEdit_) innerEdit_->FocusWithoutSelecting();
 }
@@ -454,33 +450,6 @@ bool TqxCustomEdit::IsFocusedOrActive() {
 
 bool TqxCustomEdit::IsChildWindow(HWND AWnd) {
     return (HandleAllocated() && AWnd == Handle()) || IsWindowInControlFamily(this, AWnd);
-}
-
-// The default button: the first visible one marked default; -1 when none.
-Integer TqxCustomEdit::DefaultButtonIndex() {
-    TqxEditButtons* buttons = GetActiveProperties()->Buttons();
-    if (!buttons) return -1;
-    for (Integer i = 0; i < buttons->Count(); ++i) {
-        TqxEditButton* button = buttons->Items(i);
-        if (button->Default() && button->Visible()) return i;
-    }
-    return -1;
-}
-
-bool TqxCustomEdit::ClickDefaultButton() {
-    const Integer index = DefaultButtonIndex();
-    if (index < 0) return false;
-    DoButtonClick(index);
-    return true;
-}
-
-void TqxCustomEdit::DoButtonClick(Integer AButtonIndex) {
-    properties_->OnButtonClick(this, AButtonIndex);
-    if (repositoryItem_) GetActiveProperties()->OnButtonClick(this, AButtonIndex);
-}
-
-bool TqxCustomEdit::IsEditorKey(Word Key, TShiftState Shift) {
-    return DefaultButtonIndex() >= 0 && ShortCut(Key, Shift) == GetActiveProperties()->ClickKey();
 }
 
 // ---------------------------------------------------------------------------

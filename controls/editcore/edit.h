@@ -18,9 +18,12 @@
 #include "controls/editcore/edit_properties.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_styles.h"
+#include "controls/editcore/edit_view_info.h"
 #include "framework/rtl/variant.h"
 
+class TBasicAction;
 class TqxCustomEdit;
+class TqxFreeNotificator;
 class TqxTimer;
 
 // The editor's way into its inner window. GetHostedControl (of the container
@@ -70,6 +73,8 @@ private:
     Integer lockCount_ = 0;
 };
 
+using TqxCustomEditDefaultValuesProviderClass = TClassOf<TqxCustomEditDefaultValuesProvider, TPersistent*>;
+
 // The base data binding: the stored value is the edit value itself, editing is
 // always allowed and committing changes nothing outside the editor.
 class TqxEditDataBinding : public TPersistent {
@@ -79,31 +84,70 @@ public:
     ~TqxEditDataBinding() override;
 
     TqxCustomEdit* Edit() const { return edit_; }
+    TqxCustomEditDefaultValuesProvider* Provider() const { return provider_.get(); }
     IqxEditDefaultValuesProvider* GetProviderInterface() const;
     bool IsDataAvailable() const;
 
     virtual bool CanEditData() { return true; }
+    // The provider's defaults changed (a bound field changed, for one).
+    virtual void ProviderDefaultsChanged();
+    virtual void ReadDisplayText(Variant& V);
     virtual bool IsEditorModified();
     virtual void ReadStoredValue(Variant& V);
+    virtual void RestoreEditorValue();
+    virtual void WriteDisplayValue(const Variant& V);
     virtual bool BeginDataEdit() { return true; }
     virtual void WriteDataValue(const Variant&) {}
+    // Whether a text editor may clamp a value to its bounds.
+    virtual bool AllowsValueCorrection();
+    virtual bool ExecuteDataAction(TBasicAction*) { return false; }
+    virtual TqxCustomEditDefaultValuesProviderClass GetProviderClass() const { return providerClass_; }
+    virtual bool UpdateDataAction(TBasicAction*) { return false; }
     virtual void RefreshDisplayValue();
     // Called when the editor has been loaded, renamed or got its first parent.
     virtual void RefreshLink() {}
 
 protected:
+    // Descendant bindings name their provider class here (it is needed while constructing).
+    TqxEditDataBinding(TqxCustomEdit* AEdit, TqxCustomEditDefaultValuesProviderClass AProviderClass);
     TPersistent* GetOwner() override;
 
 private:
     TqxCustomEdit* edit_;
+    TqxCustomEditDefaultValuesProviderClass providerClass_;
     std::unique_ptr<TqxCustomEditDefaultValuesProvider> provider_;
 };
 using TqxEditDataBindingClass = TClassOf<TqxEditDataBinding, TqxCustomEdit*>;
 
+// Per-editor data that a host keeps between in-place activations of the editor
+// and frees itself; it forgets an editor that is destroyed.
+class TqxCustomEditData : public TObject {
+    QV_CLASS(TqxCustomEditData, TObject)
+public:
+    explicit TqxCustomEditData(TqxCustomEdit* AEdit);
+    ~TqxCustomEditData() override;
+
+    TqxCustomEdit* Edit() const { return edit_; }
+    // The data still needs the editor's InitializeEditData.
+    bool Fresh() const { return fresh_; }
+
+private:
+    friend class TqxCustomEdit;
+    void EditFreed(TComponent* AComponent);
+
+    bool fresh_ = true;
+    TqxCustomEdit* edit_;
+    std::unique_ptr<TqxFreeNotificator> freeNotificator_;
+};
+using TqxCustomEditDataClass = TClassOf<TqxCustomEditData, TqxCustomEdit*>;
+
 using TqxEditEditingEvent = TEvent<void(TObject* Sender, bool& CanEdit)>;
 using TqxEditAfterKeyDownEvent = TEvent<void(TObject* Sender, Word& Key, TShiftState Shift)>;
 
-class TqxCustomEdit : public TqxContainer, public IqxRepositoryItemWatcher, public IqxEditValidation {
+class TqxCustomEdit : public TqxContainer,
+                      public IqxRepositoryItemWatcher,
+                      public IqxEditValidation,
+                      public IqxEditLink {
     QV_CLASS(TqxCustomEdit, TqxContainer)
 public:
     // An editor with base properties.
@@ -170,6 +214,64 @@ public:
     bool AutoSize() const { return autoSize_; }
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool Value);
+
+    // Display refresh, buttons and auto size.
+    // Recalculates the view info and repaints what changed; False when nothing ran
+    // (no window, destroying, or a refresh already running) or a mouse event changed nothing.
+    bool RefreshViewState(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) override;
+    void CalculateEditViewInfo(const TPoint& P, Integer AButton, bool AIsMouseEvent, TShiftState AShift);
+    void CalculateViewInfoAtCursor();
+    // The visible index of the edit button at P (client coordinates), or -1.
+    Integer GetButtonIndexAt(const TPoint& P);
+    void CalculateAutoSize(Integer& AWidth, Integer& AHeight);
+    // The height after auto size (the window is created first when it can be).
+    Integer GetHeight();
+    void SetHeight(Integer Value);
+    void AdjustInnerControl() override;
+    void GetBorderExtent(TRect& R) override;
+    Integer CapturedButtonIndex() const { return capturedButtonIndex_; }
+    bool ClickTimerRunning() const;
+
+    // The container's styles and view info as the editor's types.
+    TqxEditStyle* GetStyle() const;
+    void SetStyle(TqxEditStyle* Value);
+    TqxEditStyle* GetStyleDisabled() const;
+    void SetStyleDisabled(TqxEditStyle* Value);
+    TqxEditStyle* GetStyleFocused() const;
+    void SetStyleFocused(TqxEditStyle* Value);
+    TqxEditStyle* GetStyleHot() const;
+    void SetStyleHot(TqxEditStyle* Value);
+    TqxEditStyle* ActiveStyle();
+    TqxCustomEditViewInfo* GetViewInfo() const;
+
+    // In-place activation: a host puts the editor over a cell and starts editing.
+    // AEditData is the host's; a fresh one is created when nil and the editor names a class.
+    virtual void Activate(TqxCustomEditData*& AEditData);
+    // Activates, then delivers Key to the editor once (unless CanSendActivationKey refuses it).
+    virtual void ActivateByKey(WideChar Key, TqxCustomEditData*& AEditData);
+    // Activates and repeats the press at (X, Y), given in the parent's client coordinates.
+    virtual void ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TqxCustomEditData*& AEditData);
+    // Validates the entry (raising its error text) and ends editing.
+    virtual bool Deactivate();
+    // Initializes AEditData when it is the current, fresh edit data.
+    void ApplyEditData(TqxCustomEditData* AEditData);
+    TqxCustomEditData* EditData() const { return editData_; }
+
+    // Clipboard commands; the editors that hold text implement them.
+    virtual void CopyToClipboard() {}
+    virtual void CutToClipboard() {}
+    virtual void PasteFromClipboard() {}
+
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
+    void GetTabOrderList(std::vector<TWinControl*>& List) override;
+
+    // The editor as its view data sees it.
+    TqxCustomEdit* LinkedEdit() override { return this; }
+    TqxContainer* LinkedContainer() override { return this; }
+    Integer LinkedCapturedButtonIndex() override { return capturedButtonIndex_; }
+    bool LinkedInternalFocused() override { return InternalFocused(); }
+    bool LinkedPaintingDataCopy() override { return IsPaintingDataCopy(); }
     bool Validated() const { return validated_; }
 
     const TNotifyEvent& PropertiesEvents() const { return propertiesEvents_; }
@@ -191,6 +293,7 @@ public:
     virtual bool IsAutoHeight() { return autoSize_ && !IsInplace(); }
     virtual bool IsAutoWidth();
     virtual bool IsValueChangingKey(Word, TShiftState) { return false; }
+    virtual TqxCustomEditViewData* CreateViewData();
     virtual bool IsValueChangingChar(WideChar) { return false; }
     virtual bool IsEditable();
     virtual void InnerEditChanged(TObject* Sender);
@@ -204,7 +307,13 @@ public:
     virtual void BeforeTabNavigation(TShiftState) {}
     virtual void DoChange();
     virtual void DoEditValueChanged();
+    // What auto size fits the editor to.
+    virtual TqxEditSizeProperties GetEditSizeProperties();
     void GetDisplayText(String&) override {}
+    // Nil: the editor keeps no data between in-place activations.
+    virtual TqxCustomEditDataClass GetEditDataClass() const { return nullptr; }
+    virtual void InitializeEditData() {}
+    virtual void InitializeViewData(TqxCustomEditViewData* AViewData);
     // Gives the editor the focus back and selects its content; raises AErrorText when given.
     virtual void HandleValidationError(const String* AErrorText);
     virtual bool CanModify() { return true; }
@@ -218,13 +327,18 @@ public:
     virtual bool IsNativeBackground() { return false; }
     virtual bool IsTransparent() { return transparent_ && !IsInplace(); }
     virtual bool IsValidChar(WideChar AChar);
+    virtual void PaintCopyFromDataBinding();
     virtual void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused);
+    // Fires the button events for what changed against APrevViewInfo.
+    virtual void ProcessViewInfoChanges(TqxCustomEditViewInfo* APrevViewInfo, bool AIsMouseDownUpEvent);
     virtual void PropertiesChanged(TObject* Sender);
     virtual bool IsReadOnly();
     virtual void RepositoryItemAssigned() {}
     virtual void RepositoryItemAssigning() {}
     virtual void RevertEditValue();
+    virtual bool CanSendActivationKey(WideChar) { return true; }
     virtual bool TrySetDisplayText(const String&) { return false; }
+    virtual void SetAutoSize(bool Value);
     virtual void SetDisplayValue(const Variant&) {}
     virtual void SynchronizeDisplayValue() {}
     virtual void SynchronizeEditValue() {}
@@ -233,6 +347,11 @@ public:
     virtual bool CanKeyDownModifyEdit(Word& Key, TShiftState Shift);
     virtual bool CanKeyPressModifyEdit(WideChar& Key);
     virtual bool WantNavigationKeys() { return false; }
+    // The inner window's procedure is replaced while an activation key is delivered;
+    // InnerEditHookWndProc sees each message and passes it to the saved procedure.
+    virtual void InnerEditHookWndProc(TMessage& Message);
+    virtual void HookInnerEditWndProc();
+    virtual void UnhookInnerEditWndProc();
     virtual TqxCustomEditPropertiesClass GetPropertiesClass() const { return propertiesClass_; }
     virtual TqxInnerEditClass GetInnerEditClass() const { return innerEditClass_; }
     virtual TqxEditDataBindingClass GetDataBindingClass() const { return dataBindingClass_; }
@@ -270,6 +389,8 @@ protected:
     bool InEditableTest() const { return inEditableTest_; }
     // Between BeginCommit and EndCommit.
     bool Committing() const { return committing_; }
+    // The content parameters remembered at construction.
+    const TqxEditContentParams& RememberedContentParams() const { return contentParams_; }
     // The value field alone: no display update, no events.
     void SetEditValueField(const Variant& Value) { editValue_ = Value; }
 
@@ -277,6 +398,16 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void ReadState(TReader* Reader) override;
     void CreateHandle() override;
+    bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+    void DefineProperties(TFiler* Filer) override;
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void DblClick() override;
+    void RequestAlign() override;
+    void WndProc(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
+    void CMDialogChar(TWMKey& Message) override;
+    void CMShowingChanged(TMessage& Message) override;
     void DoEnter() override;
     void DoExit() override;
     void Click() override;
@@ -296,20 +427,44 @@ private:
     void FireChangeEvent(F&& AFire);
     void AttachOwnProperties();
     void DetachOwnProperties();
+    // The visible index of the first default button of the view info; -1 when none.
     Integer DefaultButtonIndex();
     void ClickTimerTick(TObject* Sender);
+    void WMClipboardCommand(TMessage& Message);
+    void ReadHeight(TReader* Reader);
+    void WriteHeight(TWriter* Writer);
+    void ReadWidth(TReader* Reader);
+    void WriteWidth(TWriter* Writer);
 
     friend class TqxEditChangeEventsCatcher;
     friend class TqxEditDataBinding;
+    friend class TqxCustomEditData;
 
     bool autoSize_ = true;
     Integer capturedButtonIndex_ = -1;
     std::unique_ptr<TqxEditChangeEventsCatcher> changeEventsCatcher_;
     Integer clickLockCount_ = 0;
     TqxTimer* clickTimer_ = nullptr;  // owned as a component
+    TqxCustomEditData* editData_ = nullptr;  // the host's
     Integer editValueChangeLockCount_ = 0;
     bool focusedAndActive_ = false;
     IqxCustomInnerEdit* innerEdit_ = nullptr;
+    // A window-procedure instance, freed with its holder.
+    class TWndProcInstance {
+    public:
+        explicit TWndProcInstance(WNDPROC AProc) : proc_(AProc) {}
+        ~TWndProcInstance();
+        TWndProcInstance(const TWndProcInstance&) = delete;
+        TWndProcInstance& operator=(const TWndProcInstance&) = delete;
+        WNDPROC Proc() const { return proc_; }
+
+    private:
+        WNDPROC proc_;
+    };
+    WNDPROC innerEditSavedWndProc_ = nullptr;
+    std::unique_ptr<TWndProcInstance> innerEditHookInstance_;
+    TqxEditContentParams contentParams_;
+    bool contentParamsRemembered_ = false;
     bool validated_ = false;
     bool escHandled_ = false;
     bool firstParentPending_ = false;
@@ -332,4 +487,6 @@ private:
     TqxInnerEditClass innerEditClass_;
     TqxEditDataBindingClass dataBindingClass_;
     std::unique_ptr<TqxCustomEditProperties> properties_;
+    bool suppressNonClientSize_ = false;
+    bool creatingHandleForHeight_ = false;
 };

@@ -167,8 +167,9 @@ QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
 QV_DEFINE_CLASS(TqxEditDataBinding) {}
 QV_DEFINE_CLASS(TqxCustomEdit) {
     using E = TqxCustomEdit;
-    c.Publish(L"Height");
-    c.Publish(L"Width");
+    // Streamed by DefineProperties, which leaves out an auto-sized dimension.
+    c.Publish(L"Height").Stored(false);
+    c.Publish(L"Width").Stored(false);
     c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
     c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
     c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
@@ -238,7 +239,9 @@ QV_DEFINE_CLASS(TqxCustomTextEdit) {
 QV_DEFINE_CLASS(TqxTextEdit) {
     using E = TqxTextEdit;
     c.Constructor<TComponent*>();
-    c.Publish({L"Anchors", L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+    c.Publish({L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
                L"Enabled", L"ImeMode", L"ImeName"});
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
@@ -255,6 +258,9 @@ QV_DEFINE_CLASS(TqxTextEdit) {
     c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock",
                L"OnStartDrag"});
 }
+
+// In-place activation: TqxCustomEditData.
+QV_DEFINE_CLASS(TqxCustomEditData) {}
 
 // Mask edit modes and properties: TqxMaskEditCustomMode, TqxMaskEditStandardMode,
 // TqxMaskEditRegExprMode, TqxMaskEditRegExprExMode, TqxCustomMaskEditProperties,
@@ -288,7 +294,9 @@ QV_DEFINE_CLASS(TqxCustomMaskEdit) {}
 QV_DEFINE_CLASS(TqxMaskEdit) {
     using E = TqxMaskEdit;
     c.Constructor<TComponent*>();
-    c.Publish({L"Anchors", L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+    c.Publish({L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
                L"Enabled", L"ImeMode", L"ImeName"});
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});

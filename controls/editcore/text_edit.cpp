@@ -423,16 +423,25 @@ void TqxCustomTextEdit::PasteFromClipboard() {
 // ---------------------------------------------------------------------------
 // Window messages
 
+// The text messages answer the editor's text whether or not its window exists.
 void TqxCustomTextEdit::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_CLEAR) {
-        Message.Result = 0;
-        if (!ActiveProperties()->GetReadOnly() && DataBinding()->IsDataAvailable()) {
-            const bool saved = UserAction();
-            SetUserAction(true);
-            TScopeExit restore([this, saved] { SetUserAction(saved); });
-            ClearSelection();
-        }
-        return;
+    switch (Message.Msg) {
+        case WM_GETTEXT: WMGetText(Message); return;
+        case WM_GETTEXTLENGTH: WMGetTextLength(Message); return;
+        case WM_SETTEXT:
+            if (handlingSetText_) break;
+            WMSetText(Message);
+            return;
+        case WM_CLEAR:
+            Message.Result = 0;
+            if (!ActiveProperties()->GetReadOnly() && DataBinding()->IsDataAvailable()) {
+                const bool saved = UserAction();
+                SetUserAction(true);
+                TScopeExit restore([this, saved] { SetUserAction(saved); });
+                ClearSelection();
+            }
+            return;
+        default: break;
     }
     // The window's text is the editor's message text, also once the window exists.
     if (Message.Msg == WM_GETTEXT) {
@@ -474,8 +483,8 @@ void TqxCustomTextEdit::WMGetTextLength(TMessage& Message) {
 }
 
 void TqxCustomTextEdit::WMSetText(TMessage& Message) {
-    if (handlingSetText_) {
-        TqxCustomEdit::WMSetText(Message);
+    if (handlingSetText_) {  // a nested one goes to the default handling
+        TqxCustomEdit::WndProc(Message);
         return;
     }
     handlingSetText_ = true;
@@ -500,12 +509,7 @@ void TqxCustomTextEdit::AdjustInnerEditPosition() {
     TScopeExit clear([this] { adjustingInnerEdit_ = false; });
     const Integer h = GetTextHeight();
     TRect R = ViewInfo()->ClientRect;
-    TRect offsets;
-    {
-        std::unique_ptr<TqxCustomEditViewData> data(
-            GetActiveProperties()->CreateViewData(ActiveStyle(), IsInplace(), false));
-        data->GetContentOffsets(offsets);
-    }
+    const TRect offsets = RememberedContentParams().Offsets;
     Integer top;
     switch (ActiveProperties()->GetAlignment()->Vert()) {
         case taBottomJustify: top = R.Bottom - h - offsets.Bottom; break;
@@ -515,11 +519,12 @@ void TqxCustomTextEdit::AdjustInnerEditPosition() {
     top = std::max(top, R.Top + offsets.Top);
     const TRect bounds(R.Left + offsets.Left, top, R.Right + 1 - offsets.Right, top + h);
     if (inner->BoundsRect() != bounds) inner->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    // The child alignment then clips the inner edit to what it may show.
     if (IsInplace()) {
         R.Top += 1;
         R.Bottom -= 1;
-        TqxCustomEdit::AlignControls(inner, R);
     }
+    AlignControls(inner, R);
 }
 
 void TqxCustomTextEdit::ApplyStyleToInnerEdit() {
@@ -570,15 +575,14 @@ void TqxCustomTextEdit::UpdateDrawnValue() {
     TqxCustomTextEditViewInfo* vi = GetViewInfo();
     if (!vi || IsDestroying()) return;
     {
-        std::unique_ptr<TqxCustomEditViewData> data(
-            GetActiveProperties()->CreateViewData(ActiveStyle(), IsInplace(), false));
+        std::unique_ptr<TqxCustomEditViewData> data(CreateViewData());
         String text;
         GetDisplayText(text);
         if (auto* textData = dynamic_cast<TqxCustomTextEditViewData*>(data.get()))
             textData->DisplayValueToDrawText(text, vi);
     }
     if (!HandleAllocated()) return;
-    CalculateViewInfo(ScreenToClient(GetCursorScreenPos()), false);
+    CalculateViewInfoAtCursor();
     CalculateSearchHighlight(vi);
     TqxControl::InvalidateRect(TRect(0, 0, Width(), Height()), false);
 }
@@ -637,6 +641,48 @@ Integer TqxCustomTextEdit::GetCaretIndex() {
     }
     if (xOf(low) == caret.x) return low;
     return xOf(high) != caret.x ? high + 1 : high;
+}
+
+TqxEditSizeProperties TqxCustomTextEdit::GetEditSizeProperties() {
+    if (!GetViewInfo()) return TqxCustomEdit::GetEditSizeProperties();
+    TqxEditSizeProperties result;
+    result.MaxLineCount = 1;
+    result.Width = -1;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// In-place activation
+
+void TqxCustomTextEdit::Activate(TqxCustomEditData*& AEditData) {
+    TqxCustomEdit::Activate(AEditData);
+    if (!HandleAllocated()) return;
+    SetSelStart(0);
+    if (GetActiveProperties()->AutoSelect()) SelectAll();
+}
+
+void TqxCustomTextEdit::InnerEditHookWndProc(TMessage& Message) {
+    // While the activation key is delivered the focus arrives without its usual handling.
+    if (Message.Msg == WM_SETFOCUS) {
+        IqxInnerTextEdit* inner = GetInnerTextEdit();
+        if (inner && inner->GetAutoSelect()) inner->SelectAll();
+        Message.Result = 0;
+        return;
+    }
+    TqxCustomEdit::InnerEditHookWndProc(Message);
+}
+
+void TqxCustomTextEdit::UnhookInnerEditWndProc() {
+    TqxCustomEdit::UnhookInnerEditWndProc();
+    IqxInnerTextEdit* inner = GetInnerTextEdit();
+    if (!inner) return;
+    TWinControl* control = inner->GetHostedControl();
+    // The focus handling held back while hooked, now without selecting everything.
+    if (!control->HandleAllocated() || GetFocus() != control->WindowHandle()) return;
+    const bool autoSelect = inner->GetAutoSelect();
+    inner->SetAutoSelect(false);
+    TScopeExit restore([inner, autoSelect] { inner->SetAutoSelect(autoSelect); });
+    SendMessageW(control->WindowHandle(), WM_SETFOCUS, 0, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -109,6 +109,11 @@ public:
     void CalculateInnerControlRegion(const TRect& ABounds, TWinControl* AControl,
                                      TqxContainerInnerControlRegion& ARegion) override;
 
+    TqxEditSizeProperties GetEditSizeProperties() override;
+    void Activate(TqxCustomEditData*& AEditData) override;
+    void InnerEditHookWndProc(TMessage& Message) override;
+    void UnhookInnerEditWndProc() override;
+
     // The clipboard commands, also run for the clipboard messages of the inner window.
     void CopyToClipboard() override;
     void CutToClipboard() override;

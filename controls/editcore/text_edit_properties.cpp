@@ -5,6 +5,7 @@
 #include "controls/editcore/edit.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/lookup_data.h"
+#include "controls/editcore/text_edit.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/float_format.h"
@@ -608,4 +609,8 @@ TClass TqxCustomTextEditProperties::GetViewDataClass() const {
 
 TqxContainerViewInfoClass TqxCustomTextEditProperties::GetViewInfoClass() const {
     return TqxContainerViewInfoClass(GetClass(L"TqxCustomTextEditViewInfo"));
+}
+
+TqxEditControlClass TqxCustomTextEditProperties::GetEditClass() const {
+    return TqxEditControlClass::Of<TqxTextEdit>();
 }

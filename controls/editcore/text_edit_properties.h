@@ -207,6 +207,8 @@ public:
     Byte GetDataValueKind(bool) override { return 1; }
     TClass GetViewDataClass() const override;
     TqxContainerViewInfoClass GetViewInfoClass() const override;
+    // TqxTextEdit.
+    TqxEditControlClass GetEditClass() const override;
 
     TqxNewLookupDisplayTextEvent OnNewLookupDisplayText;
 
