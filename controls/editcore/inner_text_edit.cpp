@@ -191,7 +191,8 @@ TqxCustomInnerTextEdit::TqxCustomInnerTextEdit(TComponent* AOwner) : TCustomEdit
     creating_ = true;
     TScopeExit created([&] { creating_ = false; });
     helper_ = std::make_unique<TqxCustomInnerTextEditHelper>(this);
-    SetControlStyle(ControlStyle() + csDoubleClicks);
+    // Clicks and double clicks reach the editor (the framework's edit raises neither).
+    SetControlStyle(ControlStyle() + csDoubleClicks + csClickEvents);
     SetParentColor(true);
     SetParentFont(false);
     ApplyPasswordChar();
@@ -342,6 +343,13 @@ void TqxCustomInnerTextEdit::CreateWnd() {
     if (TqxContainer* container = Container()) container->ResetInnerControlRegion();
     TCustomEdit::CreateWnd();
     SetMargins();
+}
+
+void TqxCustomInnerTextEdit::DestroyWnd() {
+    // Character messages posted to the old window are lost with it; the
+    // selection is the window's again.
+    pendingImeChars_ = 0;
+    TCustomEdit::DestroyWnd();
 }
 
 // --- Keys ------------------------------------------------------------------

@@ -191,6 +191,7 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWindowHandle(const TCreateParams& Params) override;
     void CreateWnd() override;
+    void DestroyWnd() override;
     void Dispatch(TMessage& Message) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(WideChar& Key) override;

@@ -110,6 +110,10 @@ public:
     void InnerKeyPress(TObject*, WideChar& Key) { innerChars.push_back(Key); }
     void MouseDown(TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { mouseDowns.push_back(TPoint(X, Y)); }
     void FocusChanged(TObject*) { ++focusChanges; }
+    std::vector<TPoint> drops;
+    void DragDrop(TObject*, TObject*, Integer X, Integer Y) { drops.push_back(TPoint(X, Y)); }
+    Integer doubleClicks = 0;
+    void DblClick(TObject*) { ++doubleClicks; }
     std::vector<TObject*> wheeled;
     void MouseWheel(TObject* Sender, TShiftState, Integer, TPoint, bool&) { wheeled.push_back(Sender); }
     std::vector<Word> listKeys;
@@ -314,7 +318,7 @@ TEST_F(InnerTextEditTest, TabAndCtrlArrowsReachTheFormsDialogNavigation) {
     // Tab moves the focus on through the form, and Shift+Tab back.
     Press(VK_TAB);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
-    EXPECT_EQ(form->dialogKeys.back(), VK_TAB);
+    EXPECT_EQ(form->dialogKeys, (std::vector<Word>{VK_RIGHT, VK_TAB}));
     Press(VK_TAB, {VK_SHIFT});
     ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == editor->Inner()->Handle(); }));
 }
@@ -406,6 +410,17 @@ TEST_F(InnerTextEditTest, InputMethodCharactersTakeTheTypedWayWithTheSelectionHe
     SendMessageW(inner->Handle(), WM_IME_CHAR, L'字', 1);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return inner->PendingImeChars() == 0; }));
     EXPECT_EQ(inner->Text(), L"a中文d");
+
+    // A new window drops the character posted to the old one; the selection is the window's again.
+    editor->rejected.clear();
+    editor->Properties()->SetUseLeftAlignmentOnEditing(false);
+    SendMessageW(inner->Handle(), WM_IME_CHAR, L'字', 1);
+    helper->SetAlignment(taRightJustify);
+    EXPECT_EQ(inner->PendingImeChars(), 0);
+    helper->SetSelStart(2);
+    EXPECT_EQ(Selection(inner), TPoint(2, 0));
+    qvtest::PumpPending();
+    EXPECT_EQ(inner->Text(), L"a中文d");
 }
 
 TEST_F(InnerTextEditTest, TheBoundsLockKeepsTheWindowWhereItWas) {
@@ -481,6 +496,14 @@ TEST_F(InnerTextEditTest, MouseAndFocusReachTheEditor) {
     SendMessageW(inner->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
                  MAKELPARAM(screen.X, screen.Y));
     EXPECT_EQ(log.wheeled, std::vector<TObject*>{editor});
+    // A drop on the edit lands on the editor, in its coordinates; a double click is the editor's too.
+    editor->OnDragDrop = TDragDropEvent(&log, &Recorder::DragDrop);
+    inner->DragDrop(other, 3, 2);
+    EXPECT_EQ(log.drops, std::vector<TPoint>{TPoint(3 + inner->Left(), 2 + inner->Top())});
+    editor->OnDblClick = TNotifyEvent(&log, &Recorder::DblClick);
+    SendMessageW(inner->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 4));
+    SendMessageW(inner->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 4));
+    EXPECT_EQ(log.doubleClicks, 1);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return editor->Focused(); }));
     EXPECT_EQ(log.focusChanges, 1);
     other->SetFocus();
