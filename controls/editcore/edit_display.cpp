@@ -222,7 +222,10 @@ TqxEditSizeProperties TqxCustomEdit::GetEditSizeProperties() {
 
 void TqxCustomEdit::CalculateAutoSize(Integer& AWidth, Integer& AHeight) {
     if (!IsAutoHeight()) return;
-    const TqxEditSizeProperties sizeProperties = GetEditSizeProperties();
+    TqxEditSizeProperties sizeProperties = GetEditSizeProperties();
+    // The width is the result here: limiting it by the current width would keep
+    // the editor from ever growing.
+    if (IsAutoWidth()) sizeProperties.Width = -1;
     TSize size;
     {
         std::unique_ptr<TqxCustomEditViewData> data(CreateViewData());
