@@ -443,15 +443,6 @@ void TqxCustomTextEdit::WndProc(TMessage& Message) {
             return;
         default: break;
     }
-    // The window's text is the editor's message text, also once the window exists.
-    if (Message.Msg == WM_GETTEXT) {
-        WMGetText(Message);
-        return;
-    }
-    if (Message.Msg == WM_GETTEXTLENGTH) {
-        WMGetTextLength(Message);
-        return;
-    }
     TqxCustomEdit::WndProc(Message);
 }
 
