@@ -227,8 +227,12 @@ public:
     Variant GetEditValue() override { return edit_->GetEditValue(); }
     void SetDisplayValue(const Variant& AValue) override { edit_->SetDisplayValue(AValue); }
     void ChangeEditValue(const Variant& AValue) override { edit_->ChangeEditValue(AValue); }
-    String ReadDisplayText() override { return GetDisplayText(); }
-    void WriteDisplayValue(const Variant& AValue) override { edit_->SetDisplayValue(AValue); }
+    String ReadDisplayText() override {
+        Variant text;
+        edit_->DataBinding()->ReadDisplayText(text);
+        return VarToStr(text);
+    }
+    void WriteDisplayValue(const Variant& AValue) override { edit_->DataBinding()->WriteDisplayValue(AValue); }
 
     bool ValidateMaskChar(WideChar& AChar, Integer APosition) override {
         return edit_->ValidateMaskChar(AChar, APosition);
