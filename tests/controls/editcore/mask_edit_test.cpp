@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
+#include "controls/foundation/class_registries.h"
 #include "controls/editcore/format_controller.h"
 #include "framework/rtl/form_text.h"
 #include "framework/rtl/format_settings.h"
@@ -152,6 +154,15 @@ TEST_F(MaskEditTest, StandardMaskDeletesBlankPositionsAndKeepsLiterals) {
     Press(VK_HOME);
     EXPECT_EQ(Selection(), TPoint(0, 1));
     Press(VK_LEFT);
+    EXPECT_EQ(Selection(), TPoint(0, 1));
+    // Ctrl+Right acts as End and Ctrl+Left as Home (the form takes the real
+    // Ctrl+arrows for its navigation, so the editor gets them directly).
+    Word key = VK_RIGHT;
+    editor->DoEditKeyDown(key, TShiftState{ssCtrl});
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(Selection(), TPoint(7, 0));
+    key = VK_LEFT;
+    editor->DoEditKeyDown(key, TShiftState{ssCtrl});
     EXPECT_EQ(Selection(), TPoint(0, 1));
     // Up and Down change nothing without a popup.
     Press(VK_DOWN);
@@ -504,15 +515,54 @@ TEST(MaskEditProperties, StoredFormsSetTheKindBeforeTheMask) {
         L"    Properties.MaskKind = emkRegExprEx\n"
         L"    Properties.EditMask = '\\d\\d-\\d\\d'\n"
         L"  end\n"
+        L"  object Edit2: TqxMaskEdit\n"
+        L"    Properties.EditMask = '000-000;1;_'\n"
+        L"    Text = '12x3'\n"
+        L"  end\n"
         L"end\n";
     std::unique_ptr<TComponent> root(ReadComponentText(text, nullptr));
     auto* editor = dynamic_cast<TqxMaskEdit*>(root->FindComponent(L"Edit1"));
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Properties()->MaskKind(), emkRegExprEx);
     EXPECT_EQ(editor->Properties()->EditMask(), L"\\d\\d-\\d\\d");
+    // A stored text passes through the mask once loaded.
+    auto* second = dynamic_cast<TqxMaskEdit*>(root->FindComponent(L"Edit2"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetMaskedText(), L"123-   ");
     const String written = WriteComponentText(root.get());
     EXPECT_LT(written.find(L"Properties.MaskKind"), written.find(L"Properties.EditMask")) << written;
     qvtest::PumpPending();
+}
+
+class MaskProvider : public TqxCustomEditDefaultValuesProvider {
+public:
+    void DefaultEditMask(String& AResult) override { AResult = L"00-00;1;_"; }
+};
+
+TEST(MaskEditProperties, AStandardKindWithoutMaskTakesTheProvidersMask) {
+    MaskProvider provider;
+    TqxMaskEditProperties properties(nullptr);
+    properties.SetDefaultValuesProvider(&provider);
+    EXPECT_TRUE(properties.HasEditMask());
+    EXPECT_EQ(properties.EditMask(), L"00-00;1;_");
+    Variant display;
+    properties.EditValueToDisplayValue(String(L"1"), display, true);
+    EXPECT_EQ(VarToStr(display), L"1_-__");
+    // A mask of its own, or a regular-expression kind, does not look at the provider.
+    properties.SetEditMask(L"000");
+    EXPECT_EQ(properties.EditMask(), L"000");
+    properties.SetEditMask(L"");
+    properties.SetMaskKind(emkRegExpr);
+    EXPECT_FALSE(properties.HasEditMask());
+    properties.SetDefaultValuesProvider(nullptr);
+}
+
+TEST(MaskEditProperties, TheMaskEditorKindIsRegistered) {
+    const Integer index = EditorPropertiesRegistry()->IndexOfClass(TqxMaskEditProperties::StaticClass());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(EditorPropertiesRegistry()->Descriptions(index), L"MaskEdit|Represents a generic masked edit control.");
+    TqxMaskEditProperties properties(nullptr);
+    EXPECT_EQ(properties.GetEditClass(), TqxMaskEdit::StaticClass());
 }
 
 TEST(MaskEditModes, ModesWithoutEditorFormatAndJudgeTexts) {
