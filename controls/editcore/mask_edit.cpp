@@ -156,8 +156,11 @@ void TqxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& AEditVa
     }
     const String text = VarToStr(AEditValue);
     // The temporary mode is kept while kind and mask stay the same, so a
-    // regular expression is not compiled again for every value shown.
-    if (!tempMode_ || !tempMode_->InheritsFrom(GetModeClass(maskKind_)) || tempMode_->EditMask() != EditMask())
+    // regular expression is not compiled again for every value shown. The
+    // class must be the kind's own: the extended mode derives from the plain
+    // regular-expression mode but formats differently.
+    if (!tempMode_ || tempMode_->ClassType() != GetModeClass(maskKind_).ClassInfo() ||
+        tempMode_->EditMask() != EditMask())
         tempMode_.reset(CreateModeWithMask());
     if (!tempMode_) {
         ADisplayValue = text;
@@ -413,7 +416,7 @@ void TqxCustomMaskEdit::DoEditKeyPress(WideChar& Key) {
 }
 
 void TqxCustomMaskEdit::InnerEditChanged(TObject* Sender) {
-    valueText_ = mode_->ValueFromText(GetMaskedText());
+    if (mode_) valueText_ = mode_->ValueFromText(GetMaskedText());
     TqxCustomTextEdit::InnerEditChanged(Sender);
 }
 

@@ -464,6 +464,18 @@ TEST(MaskEditProperties, DisplayValuesThroughTheMask) {
     properties.EditValueToDisplayValue(String(L"12"), display, false);
     EXPECT_EQ(VarToStr(display), L"12_-___");
 
+    // The mode kept for display follows a change between the two
+    // regular-expression kinds: only the extended one adds forced literals.
+    properties.SetMaskKind(emkRegExprEx);
+    properties.SetEditMask(L"\\d\\d-\\d\\d");
+    properties.EditValueToDisplayValue(String(L"12"), display, true);
+    EXPECT_EQ(VarToStr(display), L"12-");
+    properties.SetMaskKind(emkRegExpr);
+    properties.EditValueToDisplayValue(String(L"12"), display, true);
+    EXPECT_EQ(VarToStr(display), L"12");
+    properties.SetMaskKind(emkStandard);
+    properties.SetEditMask(L"000-000;1;_");
+
     // Validation of an incomplete entry, and of the untouched template with IgnoreMaskBlank.
     const struct {
         const wchar_t* text;
