@@ -23,6 +23,8 @@ struct EditDisplayTest : ::testing::Test {
     }
     void TearDown() override {
         delete form;
+        // The tests put the cursor over their editors; later tests must not find it there.
+        SetCursorPos(0, 0);
         qvtest::PumpPending();
     }
     EdTextEdit* AddEdit(const TRect& R) {
