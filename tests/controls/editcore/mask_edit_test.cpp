@@ -208,6 +208,11 @@ TEST_F(MaskEditTest, StandardMaskShowsValueTextUnfocusedAndTemplateFocused) {
     EXPECT_EQ(Text(), L"12 -   ");
     editor->Properties()->SetAlwaysShowBlanksAndLiterals(true);
     EXPECT_EQ(Text(), L"12_-___");
+    // Setting the window's text sets the value through the mask.
+    editor->SetText(L"12x3456");
+    EXPECT_EQ(VarToStr(editor->EditValue()), L"123-456");
+    EXPECT_EQ(MessageText(), L"123-456");
+    EXPECT_EQ(Text(), L"123-456");
 }
 
 TEST_F(MaskEditTest, IncompleteEntryFailsValidationOnEnterAndOnExit) {
