@@ -8,6 +8,7 @@
 #include "controls/editcore/edit_buttons.h"
 #include "framework/rtl/form_text.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/bitmap.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
 #include "tests/controls/editcore/edit_test_editor.h"
@@ -18,13 +19,14 @@ namespace {
 
 struct EditDisplayTest : ::testing::Test {
     void SetUp() override {
+        // The tests move the cursor; others expect it where it was.
+        GetCursorPos(&cursor);
         form = CreateForm<TForm>(nullptr);
         form->SetBounds(40, 40, 420, 300);
     }
     void TearDown() override {
         delete form;
-        // The tests put the cursor over their editors; later tests must not find it there.
-        SetCursorPos(0, 0);
+        SetCursorPos(cursor.x, cursor.y);
         qvtest::PumpPending();
     }
     EdTextEdit* AddEdit(const TRect& R) {
@@ -58,6 +60,7 @@ struct EditDisplayTest : ::testing::Test {
         SendMessageW(edit->Handle(), AMsg, AKeys, MAKELPARAM(P.X, P.Y));
     }
 
+    POINT cursor{};
     TForm* form = nullptr;
 };
 
@@ -274,8 +277,48 @@ TEST_F(EditDisplayTest, ARefreshInsideARefreshDoesNothing) {
     EXPECT_FALSE(edit->nestedResults.front());
 }
 
+// Bound to a field of its own: the stored value differs from the edit value.
+class BoundProvider : public TqxCustomEditDefaultValuesProvider {
+    QV_CLASS(BoundProvider, TqxCustomEditDefaultValuesProvider)
+public:
+    explicit BoundProvider(TPersistent* AOwner) : TqxCustomEditDefaultValuesProvider(AOwner) {}
+    bool IsDataBound() override { return true; }
+};
+
+class BoundBinding : public TqxEditDataBinding {
+    QV_CLASS(BoundBinding, TqxEditDataBinding)
+public:
+    explicit BoundBinding(TqxCustomEdit* AEdit)
+        : TqxEditDataBinding(AEdit, TqxCustomEditDefaultValuesProviderClass::Of<BoundProvider>()) {}
+    void ReadStoredValue(Variant& V) override { V = L"stored"; }
+};
+
+TEST_F(EditDisplayTest, APaintedCopyShowsTheStoredValue) {
+    auto* edit = new EdTextEdit(form, false, TqxEditDataBindingClass::Of<BoundBinding>());
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 150, 24);
+    edit->SetEditValue(L"edited");
+    Show();
+    EXPECT_TRUE(dynamic_cast<BoundProvider*>(edit->DataBinding()->Provider()));
+    TBitmap bitmap;
+    bitmap.SetWidth(edit->Width());
+    bitmap.SetHeight(edit->Height());
+    EdTextViewData::lastDrawnValue = Null;
+    edit->SetControlState(edit->ControlState() + csPaintCopy);
+    edit->PaintTo(bitmap.Canvas()->Handle(), 0, 0);
+    edit->SetControlState(edit->ControlState() - csPaintCopy);
+    EXPECT_EQ(VarToStr(EdTextViewData::lastDrawnValue), L"stored");
+    // The frame is drawn where the editor shows it.
+    const qvtest::Pixels live = qvtest::CaptureClient(edit->Handle());
+    const TColor border = static_cast<TColor>(ColorToRGB(edit->GetViewInfo()->BorderColor));
+    EXPECT_EQ(live.At(70, 1), static_cast<COLORREF>(border));
+    EXPECT_EQ(bitmap.Canvas()->Pixels(70, 1), border);
+}
+
 }  // namespace
 
 QV_DEFINE_CLASS(NestingEdit) {}
+QV_DEFINE_CLASS(BoundProvider) {}
+QV_DEFINE_CLASS(BoundBinding) {}
 
 }  // namespace edittest

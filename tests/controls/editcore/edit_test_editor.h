@@ -26,6 +26,11 @@ public:
         ACanvas->SetFont(Style->GetPaintFont());
         ASize = TSize(0, margins.cy + ACanvas->TextHeight(L"Zg"));
     }
+    // The last value prepared for drawing.
+    static inline Variant lastDrawnValue;
+    void PrepareDrawnValue(TqxCanvas*, const Variant& AValue, TqxCustomEditViewInfo*) override {
+        lastDrawnValue = AValue;
+    }
 };
 
 class EdTextProperties : public TqxCustomEditProperties {
@@ -34,6 +39,7 @@ public:
     explicit EdTextProperties(TPersistent* AOwner) : TqxCustomEditProperties(AOwner) {}
     bool CanValidate() override { return true; }
     bool CanCompareEditValue() const override { return true; }
+    bool CanResetEditValue() override { return true; }
     TClass GetViewDataClass() const override { return EdTextViewData::StaticClass(); }
 };
 
