@@ -170,6 +170,19 @@ TEST_F(MaskEditTest, StandardMaskDeletesBlankPositionsAndKeepsLiterals) {
     EXPECT_EQ(Text(), L"1__-_56");
 }
 
+TEST_F(MaskEditTest, StandardMaskShiftArrowsExtendTheSelectionFromTheCaretCell) {
+    Start(emkStandard, L"000-000;1;_");
+    Type(L"123456");
+    Select(1, 0);
+    EXPECT_EQ(Selection(), TPoint(1, 1));
+    Press(VK_RIGHT, {VK_SHIFT});
+    EXPECT_EQ(Selection(), TPoint(1, 2));
+    Select(2, 0);
+    Press(VK_LEFT, {VK_SHIFT});
+    EXPECT_EQ(Selection(), TPoint(1, 2));
+    EXPECT_EQ(Text(), L"123-456");
+}
+
 TEST_F(MaskEditTest, StandardMaskPasteFitsTheTextIntoTheTemplate) {
     Start(emkStandard, L"000-000;1;_");
     Press(VK_HOME);
