@@ -29,6 +29,8 @@ struct ErrorLog : TObject {
 
 struct MaskEditTest : ::testing::Test {
     void SetUp() override {
+        // A test may move the cursor; others expect it where it was.
+        GetCursorPos(&cursor);
         qvtest::SetMessagePump(&PumpApplication);
         form = new TForm(nullptr);
         form->SetBounds(60, 60, 400, 300);
@@ -45,6 +47,7 @@ struct MaskEditTest : ::testing::Test {
     void TearDown() override {
         Application->OnException = nullptr;
         delete form;
+        SetCursorPos(cursor.x, cursor.y);
         qvtest::PumpPending();
         qvtest::SetMessagePump(nullptr);
     }
@@ -97,6 +100,7 @@ struct MaskEditTest : ::testing::Test {
         qvtest::PumpPending();
     }
 
+    POINT cursor{};
     ErrorLog log;
     TForm* form = nullptr;
     TqxMaskEdit* editor = nullptr;
@@ -292,6 +296,26 @@ TEST_F(MaskEditTest, RegularExpressionDeleteDropsTheRestThatNoLongerFits) {
     Select(2, 0);
     Press(VK_BACK);
     EXPECT_EQ(Text(), L"a2c");
+}
+
+TEST_F(MaskEditTest, RegularExpressionModeFollowsACaretPutByTheMouse) {
+    Start(emkRegExpr, L"\\d\\d-\\d\\d");
+    Type(L"12-4");
+    // A click before "4" moves the caret there; typing goes on from it.
+    HWND inner = editor->InnerControl()->Handle();
+    const auto position = SendMessageW(inner, EM_POSFROMCHAR, 3, 0);
+    qvtest::ClickAt(inner, static_cast<SmallInt>(LOWORD(position)) + 1, static_cast<SmallInt>(HIWORD(position)) + 3);
+    ASSERT_EQ(Selection(), TPoint(3, 0));
+    Type(L"3");
+    EXPECT_EQ(Text(), L"12-34");
+    EXPECT_EQ(Selection(), TPoint(4, 0));
+    // Backspace over "3" keeps "4"; over "-" the "4" no longer fits and goes.
+    Press(VK_BACK);
+    EXPECT_EQ(Text(), L"12-4");
+    Press(VK_BACK);
+    EXPECT_EQ(Text(), L"12");
+    Type(L"5-56");
+    EXPECT_EQ(Text(), L"12-56");
 }
 
 TEST_F(MaskEditTest, RegularExpressionPasteKeepsOnlyTheFittingCharacters) {
