@@ -16,6 +16,7 @@
 #include "controls/editcore/inner_list_box.h"
 #include "controls/editcore/inner_text_edit.h"
 #include "controls/editcore/lookup_data.h"
+#include "controls/editcore/mask_edit.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/standard_mask.h"
 #include "controls/editcore/text_edit.h"
@@ -260,3 +261,54 @@ QV_DEFINE_CLASS(TqxTextEdit) {
 
 // In-place activation: TqxCustomEditData.
 QV_DEFINE_CLASS(TqxCustomEditData) {}
+
+// Mask edit modes and properties: TqxMaskEditCustomMode, TqxMaskEditStandardMode,
+// TqxMaskEditRegExprMode, TqxMaskEditRegExprExMode, TqxCustomMaskEditProperties,
+// TqxMaskEditProperties.
+QV_DEFINE_CLASS(TqxMaskEditCustomMode) {}
+QV_DEFINE_CLASS(TqxMaskEditStandardMode) {}
+QV_DEFINE_CLASS(TqxMaskEditRegExprMode) {}
+QV_DEFINE_CLASS(TqxMaskEditRegExprExMode) {}
+
+QV_DEFINE_CLASS(TqxCustomMaskEditProperties) {
+    using P = TqxCustomMaskEditProperties;
+    c.Declare(L"AlwaysShowBlanksAndLiterals", &P::AlwaysShowBlanksAndLiterals, &P::SetAlwaysShowBlanksAndLiterals)
+        .Default(false);
+    c.Declare(L"CaseInsensitive", &P::CaseInsensitive, &P::SetCaseInsensitive).Default(true);
+    c.Declare(L"IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank).Default(false);
+    c.Declare(L"MaskKind", &P::MaskKind, &P::SetMaskKind).Default(emkStandard);
+    c.Declare(L"EditMask", &P::EditMask, &P::SetEditMask);
+}
+
+QV_DEFINE_CLASS(TqxMaskEditProperties) {
+    c.Publish({L"Alignment", L"AlwaysShowBlanksAndLiterals", L"AssignedValues", L"AutoSelect", L"BeepOnError",
+               L"CaseInsensitive", L"CharCase", L"EchoMode", L"HideSelection", L"IgnoreMaskBlank", L"ImeMode",
+               L"ImeName", L"IncrementalSearch", L"LookupItems", L"LookupItemsSorted", L"MaskKind", L"EditMask",
+               L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing"});
+    c.Publish(L"ValidateOnEnter").Default(true);
+    c.Publish({L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
+}
+
+// Mask edit control: TqxCustomMaskEdit, TqxMaskEdit.
+QV_DEFINE_CLASS(TqxCustomMaskEdit) {}
+QV_DEFINE_CLASS(TqxMaskEdit) {
+    using E = TqxMaskEdit;
+    c.Constructor<TComponent*>();
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+    c.Publish({L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
+               L"Enabled", L"ImeMode", L"ImeName"});
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Properties", &E::Properties, &E::SetProperties);
+    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &E::Text, &E::SetText);
+    c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
+    c.Publish({L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp",
+               L"OnMouseDown"});
+    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
+    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+}
