@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <random>
 #include <cstdio>
 #include <string>
 
@@ -29,13 +30,12 @@ String ItemText(int AIndex) {
 
 // Types kCharacters characters as words "item NNN " into AWindow; AClear empties the control.
 double CharactersPerSecond(HWND AWindow, const std::function<void()>& AClear) {
-    unsigned seed = 12345;
+    std::minstd_rand pick(7);  // the same words in every run
     int typed = 0;
     const auto start = std::chrono::steady_clock::now();
     while (typed < kCharacters) {
         AClear();
-        seed = seed * 1103515245u + 12345u;
-        String word = L"item " + ItemText(static_cast<int>((seed >> 8) % kItems)).substr(5) + L" ";
+        String word = L"item " + ItemText(static_cast<int>(pick() % kItems)).substr(5) + L" ";
         for (wchar_t c : word) {
             if (typed == kCharacters) break;
             const SHORT scan = VkKeyScanW(c);
