@@ -412,7 +412,7 @@ void TrpReport::LoadFromStream(TStream* Stream) {
     // The whole document is read and checked before the report changes.
     TrpXMLDocument doc;
     doc.LoadFromStream(Stream);
-    TrpXMLSerializer::CheckTree(doc.Root(), doc.SourceName.empty() ? String(L"stream") : doc.SourceName);
+    TrpXMLSerializer::CheckTree(doc.Root(), doc.LoadedFrom());
     const String password = DecodePassword(doc.Root()->Attribute(kPasswordAttribute));
     const bool infoOnly = reportOptions_->InfoOnly;
     if (!infoOnly && !Reloading && !engineOptions_->WorkerThread && !CheckPassword(password))

@@ -326,7 +326,7 @@ void TrpComponent::ReadDocument(TrpXMLDocument& Doc) {
 void TrpComponent::LoadFromStream(TStream* Stream) {
     TrpXMLDocument doc;
     doc.LoadFromStream(Stream);
-    TrpXMLSerializer::CheckTree(doc.Root(), doc.SourceName.empty() ? L"stream" : doc.SourceName);
+    TrpXMLSerializer::CheckTree(doc.Root(), doc.LoadedFrom());
     ReadDocument(doc);
 }
 

@@ -469,6 +469,7 @@ void TrpXMLDocument::UnloadItem(TrpXMLItem* Item) {
     WriteItem(writer, *this, Item, 0, false);
     writer.Flush();
     Item->Clear();
+    Item->Loaded = false;
     Item->Offset = offset;
     Item->Line = 1;
     Item->InTempFile = true;

@@ -93,6 +93,8 @@ public:
     void LoadItem(TrpXMLItem* Item);
     // Moves the children of a Loaded, Unloadable element to the temporary file.
     void UnloadItem(TrpXMLItem* Item);
+    // The name errors gave the source of the last load by.
+    const String& LoadedFrom() const { return backingName_; }
     // The temporary file while one exists (empty otherwise).
     String TempFileName() const;
 

@@ -371,7 +371,7 @@ void TrpXMLSerializer::ReadRootComponent(TrpComponent* Obj, TrpXMLItem* Item, bo
     if (!Item) {
         doc = std::make_unique<TrpXMLDocument>();
         doc->LoadFromStream(stream_);
-        CheckTree(doc->Root(), doc->SourceName.empty() ? String(L"stream") : doc->SourceName);
+        CheckTree(doc->Root(), doc->LoadedFrom());
         Item = doc->Root();
     }
     std::vector<TrpComponent*> read;
@@ -440,6 +440,8 @@ void CheckItem(const TrpXMLItem* Item, const String& Source) {
         }
     }
     if (unclosed) Refuse(Source, Item, L"an attribute value without its closing quote");
+    if (Item->Text.find_first_not_of(" \t\r\n/", pos) != AnsiString::npos)
+        Refuse(Source, Item, L"damaged attribute text");
     for (int i = 0; i < Item->Count(); ++i) CheckItem(Item->Items(i), Source);
 }
 
