@@ -220,7 +220,9 @@ void TrpComponent::FontModified() {
 // ---- names -----------------------------------------------------------------------------------
 
 void TrpComponent::SetName(const String& NewName) {
-    if (!NewName.empty()) {
+    // While a template is read the report's own owner check refuses duplicates
+    // (every object read is owned by the report); the tree is not walked per name.
+    if (!NewName.empty() && !SerializerLoading) {
         if (TrpReport* report = Report()) {
             TrpComponent* found =
                 SameName(report->Name(), NewName) && report != this ? report : report->FindObject(NewName);
