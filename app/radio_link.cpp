@@ -3,6 +3,8 @@
 #include "app/app_state.h"
 #include "app/language.h"
 #include "comm/ser_com_port.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/indicators/progress_bar.h"
 #include "comm/ser_triggers.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
@@ -137,7 +139,7 @@ void TfRadioLink::EndTransfer() {
     Send({kRadioEnd});
     WaitOutputDrained();
     Step = 0;
-    pBar->SetPosition(pBar->Max());
+    pBar->SetPosition(pBar->Properties()->Max());
 }
 
 void TfRadioLink::LeaveRadio() {

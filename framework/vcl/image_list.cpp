@@ -169,6 +169,16 @@ void TImageList::Replace(Integer index, TBitmap* image, TBitmap* mask) {
     Change();
 }
 
+void TImageList::ReplaceMasked(Integer index, TBitmap* image, TColor maskColor) {
+    Check(index);
+    // Added masked at the end, then swapped into the slot.
+    const Integer added = AddMasked(image, maskColor);
+    const bool done = ImageList_Copy(handle_, index, handle_, added, ILCF_SWAP);
+    ImageList_Remove(handle_, added);
+    if (!done) throw EInvalidOperation(L"Failed to replace the image");
+    Change();
+}
+
 void TImageList::Delete(Integer index) {
     Check(index);
     ImageList_Remove(handle_, index);
