@@ -13,31 +13,45 @@ constexpr DWORD kBrushWhereMaskBlack = 0x00E20746;
 
 TqxGlyphCache* glyphCache = nullptr;
 
-// A one-bit copy of ASource: black where a pixel is AColor when AWhereColor is
-// set, else black where it is not the background colour AColor.
-void MakeMask(TBitmap& AMask, TBitmap* ASource, TColor AColor, bool AWhereColor) {
-    const Integer w = ASource->Width(), h = ASource->Height();
-    AMask.SetMonochrome(true);
-    AMask.SetSize(w, h);
+// A one-bit mask of a colour image (a device-dependent bitmap, whose
+// conversions follow the contexts' text and background colours).
+class TMask {
+public:
+    TMask(Integer AWidth, Integer AHeight)
+        : width_(AWidth), height_(AHeight), bitmap_(CreateBitmap(AWidth, AHeight, 1, 1, nullptr)), dc_(bitmap_) {}
+    HDC DC() const { return dc_; }
+    Integer Width() const { return width_; }
+    Integer Height() const { return height_; }
+
+private:
+    Integer width_, height_;
+    TGdiObject<HBITMAP> bitmap_;
+    TMemoryDC dc_;
+};
+
+// Black where a pixel of ASource is AColor when AWhereColor is set, else black
+// where it is not the background colour AColor.
+void MakeMask(TMask& AMask, TBitmap* ASource, TColor AColor, bool AWhereColor) {
     const HDC source = ASource->Canvas()->Handle();
     const COLORREF oldBack = SetBkColor(source, ColorToRGB(AColor));
     TScopeExit restore([&] { SetBkColor(source, oldBack); });
     // The colour-to-mono copy makes pixels of the background colour white.
-    BitBlt(AMask.Canvas()->Handle(), 0, 0, w, h, source, 0, 0, AWhereColor ? NOTSRCCOPY : SRCCOPY);
+    BitBlt(AMask.DC(), 0, 0, AMask.Width(), AMask.Height(), source, 0, 0, AWhereColor ? NOTSRCCOPY : SRCCOPY);
 }
 
 // Paints AColor into ATarget where AMask is black, at (X, Y).
-void PaintThroughMask(TBitmap& ATarget, TBitmap& AMask, Integer X, Integer Y, TColor AColor) {
+void PaintThroughMask(TBitmap& ATarget, const TMask& AMask, Integer X, Integer Y, TColor AColor) {
     const HDC dc = ATarget.Canvas()->Handle();
-    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
-    const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    // The mask's black becomes all ones, so the brush goes there.
+    const COLORREF oldText = SetTextColor(dc, RGB(255, 255, 255));
+    const COLORREF oldBack = SetBkColor(dc, RGB(0, 0, 0));
     TScopeExit restore([&] {
         SetTextColor(dc, oldText);
         SetBkColor(dc, oldBack);
     });
     TGdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(AColor)));
     TDCSelection selection(dc, brush);
-    BitBlt(dc, X, Y, AMask.Width(), AMask.Height(), AMask.Canvas()->Handle(), 0, 0, kBrushWhereMaskBlack);
+    BitBlt(dc, X, Y, AMask.Width(), AMask.Height(), AMask.DC(), 0, 0, kBrushWhereMaskBlack);
 }
 
 // The canvas's text format of DrawText flags (the ones a button caption uses).
@@ -59,7 +73,7 @@ void DrawCaption(TqxCanvas* ACanvas, const String& ACaption, TRect& R, UINT AFla
 }
 
 void RecolorPixels(TBitmap& AImage, TColor AFrom, TColor ATo) {
-    TBitmap mask;
+    TMask mask(AImage.Width(), AImage.Height());
     MakeMask(mask, &AImage, AFrom, true);
     PaintThroughMask(AImage, mask, 0, 0, ATo);
 }
@@ -196,7 +210,7 @@ Integer TqxButtonGlyph::CreateButtonGlyph(TqxButtonState AState) {
         TBitmap column0;
         column0.SetSize(w, h);
         column0.Canvas()->CopyRect(whole, strip_->Canvas(), Bounds(0, 0, w, h));
-        TBitmap mask;
+        TMask mask(w, h);
         MakeMask(mask, &column0, strip_->TransparentColor(), false);
         canvas->FillRect(whole);
         PaintThroughMask(temporary, mask, 1, 1, clBtnHighlight);

@@ -256,6 +256,8 @@ TqxCustomCheckBox::TqxCustomCheckBox(TComponent* AOwner, TqxCustomEditProperties
 void TqxCustomCheckBox::InitializeCheckBox() {
     // A quick second click is a second click, not a double click.
     SetControlStyle(ControlStyle() - csDoubleClicks);
+    // The container's constructor could not ask this class's DefaultParentColor.
+    InitParentColor();
     SetWidth(121);
     Variant unchecked;
     DisplayValueToEditValue(Variant(Integer(cbsUnchecked)), unchecked, false);
@@ -497,8 +499,11 @@ QV_DEFINE_CLASS(TqxCheckBox) {
     c.Constructor<TComponent*>();
     c.Publish({L"Action", L"Anchors"});
     c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
-    c.Publish({L"Caption", L"Checked", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled",
-               L"ParentBackground", L"ParentColor", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Caption", &E::Caption, &E::SetCaption);
+    c.Publish({L"Checked", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Publish(L"ParentBackground").Default(true);
+    c.Publish(L"ParentColor").Default(true);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
     c.Property(L"Properties", &E::Properties, &E::SetProperties);
     c.Publish({L"ShowHint", L"State"});
     c.Property(L"Style", &E::Style, &E::SetStyle);

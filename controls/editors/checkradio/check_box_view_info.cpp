@@ -24,7 +24,9 @@ constexpr DWORD kBrushWhereSourceBlack = 0x00B8074A;
 
 struct TCheckBoxMetrics {
     TSize GlyphSize{13, 13};
-    std::unique_ptr<TBitmap> CheckMark;  // black where the mark is
+    // Black where the mark is; a device-dependent bitmap, whose copies follow
+    // the target's text and background colours.
+    TGdiObject<HBITMAP> CheckMark;
 };
 
 TCheckBoxMetrics* metrics = nullptr;
@@ -38,15 +40,13 @@ void StartCheckBox() {
         const Integer w = system.Width() / 4, h = system.Height() / 3;
         metrics->GlyphSize = TSize(w, h);
         // The mark is what tells the checked image from the unchecked one.
-        auto mark = std::make_unique<TBitmap>();
-        mark->SetMonochrome(true);
-        mark->SetSize(w, h);
+        metrics->CheckMark.Reset(CreateBitmap(w, h, 1, 1, nullptr));
+        TMemoryDC mark(metrics->CheckMark);
         TCanvas* source = system.Canvas();
-        TCanvas* target = mark->Canvas();
         for (Integer y = 0; y < h; ++y)
             for (Integer x = 0; x < w; ++x)
-                target->SetPixels(x, y, source->Pixels(x, y) != source->Pixels(x + w, y) ? clBlack : clWhite);
-        metrics->CheckMark = std::move(mark);
+                SetPixel(mark, x, y,
+                         source->Pixels(x, y) != source->Pixels(x + w, y) ? RGB(0, 0, 0) : RGB(255, 255, 255));
     }
     EditorPropertiesRegistry()->Register(TqxCheckBoxProperties::StaticClass(),
                                          GetEditText(sqxSEditRepositoryCheckBoxItem));
@@ -156,9 +156,9 @@ void DrawFlatMark(TqxCanvas* ACanvas, const TRect& AMarkRect, const TqxCheckBoxG
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(255, 255, 255));
     TDCSelection brush(dc, GetSolidBrush(markColor));
-    TBitmap* mask = metrics->CheckMark.get();
-    BitBlt(dc, AMarkRect.Left - 2, AMarkRect.Top - 2, mask->Width(), mask->Height(), mask->Canvas()->Handle(), 0, 0,
-           kBrushWhereSourceBlack);
+    const TSize size = metrics->GlyphSize;
+    TMemoryDC mask(metrics->CheckMark);
+    BitBlt(dc, AMarkRect.Left - 2, AMarkRect.Top - 2, size.cx, size.cy, mask, 0, 0, kBrushWhereSourceBlack);
 }
 
 void DrawFrameControlMark(TqxCanvas* ACanvas, const TRect& AMarkRect, const TqxCheckBoxGlyphParams& AParams,

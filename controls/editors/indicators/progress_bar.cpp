@@ -293,6 +293,8 @@ TqxCustomProgressBar::TqxCustomProgressBar(TComponent* AOwner, TqxCustomEditProp
 
 void TqxCustomProgressBar::InitializeProgressBar() {
     SetControlStyle(ControlStyle() - csAcceptsControls - csCaptureMouse - csClickEvents - csDoubleClicks);
+    // The container's constructor could not ask this class's DefaultParentColor.
+    InitParentColor();
     SetBounds(Left(), Top(), 121, 21);
 }
 
@@ -356,11 +358,12 @@ QV_DEFINE_CLASS(TqxProgressBar) {
     c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
     c.Publish(
         {L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"Align", L"Anchors", L"Constraints", L"Enabled"});
-    c.Publish(L"ParentColor");
-    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu",  L"ShowHint", L"TabOrder",       L"TabStop",
-               L"Visible",    L"DragCursor",     L"DragKind",   L"DragMode", L"OnContextPopup", L"OnDragDrop",
-               L"OnDragOver", L"OnEndDock",      L"OnEndDrag",  L"OnEnter",  L"OnExit",         L"OnKeyDown",
-               L"OnKeyPress", L"OnKeyUp",        L"OnMouseDown"});
+    c.Publish(L"ParentColor").Default(true);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Publish({L"Visible", L"DragCursor", L"DragKind", L"DragMode", L"OnContextPopup", L"OnDragDrop", L"OnDragOver",
+               L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp",
+               L"OnMouseDown"});
     c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
     c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
     c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
