@@ -15,14 +15,13 @@
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/form_text.h"
 #include "framework/vcl/actions.h"
-#include "framework/vcl/application.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/forms.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-void PumpApplication() { Application->ProcessMessages(); }
 
 // The events of a check box, in the order they fired.
 class EventLog : public TObject {
@@ -40,11 +39,11 @@ public:
 
 using Events = std::vector<String>;
 
-struct CheckBoxTest : ::testing::Test {
+struct CheckBoxTest : qvtest::ShownFormTest {
+    // Keys take the program's road through the application's loop.
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
-        form = new TForm(nullptr);
-        form->SetBounds(80, 80, 320, 200);
+        ShownFormTest::SetUp();
         other = new TEdit(form);
         other->SetParent(form);
         other->SetBounds(10, 120, 120, 24);
@@ -56,20 +55,11 @@ struct CheckBoxTest : ::testing::Test {
         box->SetTabOrder(0);
         Listen(box);
     }
-    void TearDown() override {
-        delete form;
-        qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
-    }
     void Listen(TqxCheckBox* ABox) {
         ABox->OnClick = TNotifyEvent(&log, &EventLog::Click);
         ABox->OnEditing = TqxEditEditingEvent(&log, &EventLog::Editing);
         ABox->Properties()->OnChange = TNotifyEvent(&log, &EventLog::Change);
         ABox->Properties()->OnEditValueChanged = TNotifyEvent(&log, &EventLog::ValueChanged);
-    }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     // The middle of the glyph, in the box's client coordinates.
     TPoint GlyphCentre() const {
@@ -88,7 +78,6 @@ struct CheckBoxTest : ::testing::Test {
         qvtest::PumpPending();
     }
 
-    TForm* form = nullptr;
     TEdit* other = nullptr;
     TqxCheckBox* box = nullptr;
     EventLog log;
@@ -311,17 +300,10 @@ TEST(CheckBoxStreamingTest, LoadingFiresNothingAndKeepsTheStreamedState) {
 
 // --- The glyph on pixels -----------------------------------------------------------------
 
-// A bitmap of the given size filled with one colour.
-void Fill(TBitmap& ABitmap, Integer W, Integer H, TColor AColor) {
-    ABitmap.SetSize(W, H);
-    ABitmap.Canvas()->Brush()->SetColor(AColor);
-    ABitmap.Canvas()->FillRect(TRect(0, 0, W, H));
-}
-
 // A strip of ACount 12 x 12 images, each a colour of its own, the bottom row
 // in the transparent key colour.
 void MakeStrip(TBitmap& AStrip, Integer ACount, const std::vector<TColor>& AColors) {
-    Fill(AStrip, 12 * ACount, 12, clFuchsia);
+    qvtest::Fill(AStrip, 12 * ACount, 12, clFuchsia);
     for (Integer i = 0; i < ACount; ++i) {
         AStrip.Canvas()->Brush()->SetColor(AColors[i]);
         AStrip.Canvas()->FillRect(TRect(12 * i, 0, 12 * i + 12, 11));
@@ -352,7 +334,7 @@ TEST(CheckBoxGlyphTest, UserStripsShowTheImageOfEachState) {
                          << counts[k] << " images, state " << int(c.state) << ", glyph " << int(c.glyph));
             EXPECT_EQ(CheckBoxGlyphIndex(c.state, c.glyph, counts[k]), c.image[k]);
             TBitmap target;
-            Fill(target, 20, 20, clWhite);
+            qvtest::Fill(target, 20, 20, clWhite);
             TqxCanvas canvas(target.Canvas());
             TqxCheckBoxGlyphParams params;
             params.CheckState = c.state;
@@ -369,28 +351,20 @@ TEST(CheckBoxGlyphTest, UserStripsShowTheImageOfEachState) {
 
 // Paints the box into a bitmap on a grey form background.
 void PaintBox(TqxCheckBox* ABox, TBitmap& ATarget) {
-    Fill(ATarget, ABox->Width(), ABox->Height(), clBtnFace);
+    qvtest::Fill(ATarget, ABox->Width(), ABox->Height(), clBtnFace);
     ABox->PaintTo(ATarget.Canvas()->Handle(), 0, 0);
 }
 
-struct CheckBoxGlyphPaintTest : ::testing::Test {
+struct CheckBoxGlyphPaintTest : qvtest::ShownFormTest {
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
-        form = new TForm(nullptr);
-        form->SetBounds(80, 80, 320, 200);
+        ShownFormTest::SetUp();
         box = new TqxCheckBox(form);
         box->SetParent(form);
         box->SetBounds(10, 10, 160, 24);
         box->SetCaption(L"Flag");
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+        Show();
     }
-    void TearDown() override {
-        delete form;
-        qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
-    }
-    TForm* form = nullptr;
     TqxCheckBox* box = nullptr;
 };
 
@@ -459,11 +433,11 @@ TEST_F(CheckBoxWithoutStylesTest, ThePlainGlyphHasASunkenFrameAndAMarkWhenChecke
     PaintBox(box, checked);
     const TRect glyph = vi->GlyphRect;
     // The outer edge is sunken: shadow at the top left.
-    EXPECT_EQ(unchecked.Canvas()->Pixels(glyph.Left, glyph.Top), TColor(ColorToRGB(clBtnShadow)));
+    EXPECT_EQ(unchecked.Canvas()->Pixels(glyph.Left, glyph.Top), qvtest::Rgb(clBtnShadow));
     Integer marked = 0, windowColoured = 0;
     for (Integer y = glyph.Top + 2; y < glyph.Bottom - 2; ++y)
         for (Integer x = glyph.Left + 2; x < glyph.Right - 2; ++x) {
-            if (unchecked.Canvas()->Pixels(x, y) == TColor(ColorToRGB(clWindow))) ++windowColoured;
+            if (unchecked.Canvas()->Pixels(x, y) == qvtest::Rgb(clWindow)) ++windowColoured;
             if (checked.Canvas()->Pixels(x, y) != unchecked.Canvas()->Pixels(x, y)) ++marked;
         }
     EXPECT_GT(windowColoured, (glyph.Width() - 4) * (glyph.Height() - 4) / 2);
@@ -480,7 +454,7 @@ TEST_F(CheckBoxWithoutStylesTest, ThePlainGlyphHasASunkenFrameAndAMarkWhenChecke
     Integer markPixels = 0;
     for (Integer y = flatGlyph.Top + 2; y < flatGlyph.Bottom - 2; ++y)
         for (Integer x = flatGlyph.Left + 2; x < flatGlyph.Right - 2; ++x)
-            if (flat.Canvas()->Pixels(x, y) == TColor(ColorToRGB(clBtnText))) ++markPixels;
+            if (flat.Canvas()->Pixels(x, y) == qvtest::Rgb(clBtnText)) ++markPixels;
     EXPECT_GT(markPixels, 5);
     box->SetChecked(false);
     qvtest::PumpPending();
@@ -488,7 +462,7 @@ TEST_F(CheckBoxWithoutStylesTest, ThePlainGlyphHasASunkenFrameAndAMarkWhenChecke
     Integer notWindow = 0;
     for (Integer y = flatGlyph.Top + 2; y < flatGlyph.Bottom - 2; ++y)
         for (Integer x = flatGlyph.Left + 2; x < flatGlyph.Right - 2; ++x)
-            if (flat.Canvas()->Pixels(x, y) != TColor(ColorToRGB(clWindow))) ++notWindow;
+            if (flat.Canvas()->Pixels(x, y) != qvtest::Rgb(clWindow)) ++notWindow;
     EXPECT_EQ(notWindow, 0) << "unchecked: the interior only";
 }
 
@@ -507,7 +481,7 @@ TEST_F(CheckBoxGlyphPaintTest, APressedBoxWithAOneImageStripShowsThatImage) {
     qvtest::PressMouseButton();
     ASSERT_EQ(vi->GlyphState, cgsPressed);
     const qvtest::Pixels shown = qvtest::CaptureClient(box->Handle());
-    EXPECT_EQ(shown.At(centre.X, centre.Y - 2), ColorToRGB(clRed));
+    EXPECT_EQ(shown.At(centre.X, centre.Y - 2), COLORREF(qvtest::Rgb(clRed)));
     qvtest::ReleaseMouseButton();
     qvtest::PumpPending();
 }

@@ -11,33 +11,22 @@
 #include "controls/editcore/edit_repository.h"
 #include "controls/foundation/class_registries.h"
 #include "controls/foundation/themes.h"
-#include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-void PumpApplication() { Application->ProcessMessages(); }
-
-struct ProgressBarTest : ::testing::Test {
+struct ProgressBarTest : qvtest::ShownFormTest {
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
-        form = new TForm(nullptr);
-        form->SetBounds(80, 80, 360, 160);
+        ShownFormTest::SetUp();
         bar = new TqxProgressBar(form);
         bar->SetParent(form);
         bar->SetLeft(10);
         bar->SetTop(10);
         bar->SetWidth(325);
-    }
-    void TearDown() override {
-        delete form;
-        qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
-    }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     // A bar drawn by the standard look, without visual styles.
     void PlainLook() {
@@ -51,7 +40,6 @@ struct ProgressBarTest : ::testing::Test {
         return qvtest::CaptureClient(bar->Handle());
     }
 
-    TForm* form = nullptr;
     TqxProgressBar* bar = nullptr;
 };
 
@@ -162,7 +150,7 @@ TEST_F(ProgressBarTest, ASolidBarInvertsItsTextLeftOfTheFillEdge) {
     const TRect fill = vi->BarRect;
     ASSERT_FALSE(fill.IsEmpty());
     const Integer edge = fill.Right;
-    const COLORREF navy = ColorToRGB(clNavy), back = ColorToRGB(bar->Color());
+    const COLORREF navy = COLORREF(qvtest::Rgb(clNavy)), back = COLORREF(qvtest::Rgb(bar->Color()));
     EXPECT_EQ(shown.At(fill.Left + 2, fill.Top + 1), navy);
     EXPECT_EQ(shown.At(edge + 30, fill.Top + 1), back);
     // The text "50 %" straddles the edge. Left of it the text shows light, the
@@ -207,7 +195,7 @@ TEST_F(ProgressBarTest, LedsAreTwoThirdsOfTheHeightWithTwoPixelGaps) {
     ASSERT_EQ(vi->OuterRect.Height(), 21);
     const qvtest::Pixels shown = Shown();
     const Integer y = (vi->BarRect.Top + vi->BarRect.Bottom) / 2;
-    const COLORREF navy = ColorToRGB(clNavy);
+    const COLORREF navy = COLORREF(qvtest::Rgb(clNavy));
     // Runs of navy along the middle row, from the bar's start.
     std::vector<std::pair<Integer, Integer>> runs;
     for (Integer x = vi->BarRect.Left; x < vi->BarRect.Right; ++x) {

@@ -9,15 +9,14 @@
 
 #include "controls/foundation/control.h"
 #include "controls/foundation/popup_window.h"
-#include "framework/vcl/application.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-void PumpApplication() { Application->ProcessMessages(); }
 
 class Recorder : public TObject {
 public:
@@ -37,11 +36,11 @@ public:
     }
 };
 
-struct PushButtonTest : ::testing::Test {
+struct PushButtonTest : qvtest::ShownFormTest {
+    // Enter and Esc take the program's road through the application's loop.
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
-        form = new TForm(nullptr);
-        form->SetBounds(80, 80, 360, 220);
+        ShownFormTest::SetUp();
         edit = new TEdit(form);
         edit->SetParent(form);
         edit->SetBounds(10, 10, 120, 24);
@@ -52,11 +51,6 @@ struct PushButtonTest : ::testing::Test {
         menu->Items()->Add(item);
         menu->OnPopup = TNotifyEvent(&recorder, &Recorder::MenuPopup);
     }
-    void TearDown() override {
-        delete form;
-        qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
-    }
     TqxButton* AddButton(const String& ACaption, Integer X, Integer Y, Integer W = 75, Integer H = 25) {
         auto* button = new TqxButton(form);
         button->SetParent(form);
@@ -64,12 +58,6 @@ struct PushButtonTest : ::testing::Test {
         button->SetCaption(ACaption);
         return button;
     }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
-    }
-
-    TForm* form = nullptr;
     TEdit* edit = nullptr;
     TPopupMenu* menu = nullptr;
     Recorder recorder;
@@ -101,13 +89,13 @@ TEST_F(PushButtonTest, TheHotLookFollowsRealMouseMoves) {
     button->Colors()->SetNormal(clYellow);
     Show();
     auto face = [&] { return qvtest::CaptureClient(button->Handle()).At(50, 15); };
-    EXPECT_EQ(face(), ColorToRGB(clYellow));
+    EXPECT_EQ(face(), COLORREF(qvtest::Rgb(clYellow)));
     qvtest::MoveMouseTo(button->Handle(), 50, 15);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return button->MouseInControl(); }));
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return face() == ColorToRGB(clLime); }));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return face() == COLORREF(qvtest::Rgb(clLime)); }));
     qvtest::MoveMouseTo(edit->Handle(), 20, 10);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !button->MouseInControl(); }));
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return face() == ColorToRGB(clYellow); }));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return face() == COLORREF(qvtest::Rgb(clYellow)); }));
 }
 
 TEST_F(PushButtonTest, AStandardPainterDoesNotHotTrackAndADisabledButtonNeverIs) {
@@ -261,7 +249,7 @@ TEST_F(PushButtonTest, MarginAndSpacingPlaceGlyphAndCaption) {
         const qvtest::Pixels shown = qvtest::CaptureClient(button->Handle());
         Integer firstRed = -1;
         for (Integer x = 0; x < shown.width && firstRed < 0; ++x)
-            if (shown.At(x, 15) == ColorToRGB(clRed)) firstRed = x;
+            if (shown.At(x, 15) == COLORREF(qvtest::Rgb(clRed))) firstRed = x;
         EXPECT_EQ(firstRed, glyphPos.X);
     }
 }
@@ -331,13 +319,11 @@ TEST(ButtonGlyphTest, TheDisabledImageIsEmbossedFromTheUpImage) {
     const Integer index = glyph.CreateButtonGlyph(qxbsDisabled);
     ASSERT_GE(index, 0);
     TBitmap shown;
-    shown.SetSize(8, 8);
-    shown.Canvas()->Brush()->SetColor(clBtnFace);
-    shown.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    qvtest::Fill(shown, 8, 8, clBtnFace);
     glyph.GlyphList()->Draw(shown.Canvas(), 0, 0, index, true);
-    EXPECT_EQ(shown.Canvas()->Pixels(3, 3), ColorToRGB(clBtnShadow));
-    EXPECT_EQ(shown.Canvas()->Pixels(5, 5), ColorToRGB(clBtnHighlight));
-    EXPECT_EQ(shown.Canvas()->Pixels(0, 0), ColorToRGB(clBtnFace));
+    EXPECT_EQ(shown.Canvas()->Pixels(3, 3), qvtest::Rgb(clBtnShadow));
+    EXPECT_EQ(shown.Canvas()->Pixels(5, 5), qvtest::Rgb(clBtnHighlight));
+    EXPECT_EQ(shown.Canvas()->Pixels(0, 0), qvtest::Rgb(clBtnFace));
 }
 
 }  // namespace
