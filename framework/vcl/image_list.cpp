@@ -268,9 +268,7 @@ bool TImageList::BeginDrag(HWND window, Integer x, Integer y) {
     return true;
 }
 
-bool TImageList::DragMove(Integer x, Integer y) {
-    return dragging_ && ImageList_DragMove(x, y);
-}
+bool TImageList::DragMove(Integer x, Integer y) { return dragging_ && ImageList_DragMove(x, y); }
 
 void TImageList::EndDrag() {
     if (!dragging_) return;
