@@ -45,7 +45,7 @@ bool BothContainerBarsVisible(TqxContainer* AContainer) {
 
 }  // namespace
 
-TqxCustomInnerTreeView::TqxCustomInnerTreeView(TComponent* AOwner) : TTreeView(AOwner) {
+TqxCustomInnerTreeView::TqxCustomInnerTreeView(TComponent* AOwner) : TCustomTreeView(AOwner) {
     qxCanvas_ = std::make_unique<TqxCanvas>(Canvas());
     lookAndFeel_ = std::make_unique<TqxLookAndFeel>(this);
     SetBorderStyle(bsNone);
@@ -77,7 +77,7 @@ void TqxCustomInnerTreeView::WndProc(TMessage& Message) {
         TScopeExit unlock([&] {
             if (container) container->LockContextPopup(false);
         });
-        TTreeView::WndProc(Message);
+        TCustomTreeView::WndProc(Message);
         return;
     }
     case WM_LBUTTONDOWN:
@@ -91,7 +91,7 @@ void TqxCustomInnerTreeView::WndProc(TMessage& Message) {
         break;
     default: break;
     }
-    TTreeView::WndProc(Message);
+    TCustomTreeView::WndProc(Message);
     switch (Message.Msg) {
     case WM_WINDOWPOSCHANGED:
     case WM_HSCROLL:
@@ -110,14 +110,14 @@ void TqxCustomInnerTreeView::WndProc(TMessage& Message) {
 
 void TqxCustomInnerTreeView::DefaultHandler(TMessage& Message) {
     if (container_ && container_->InnerControlDefaultHandler(Message)) return;
-    TTreeView::DefaultHandler(Message);
+    TCustomTreeView::DefaultHandler(Message);
 }
 
 void TqxCustomInnerTreeView::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
     case WM_SETFOCUS: {
-        TTreeView::Dispatch(Message);
+        TCustomTreeView::Dispatch(Message);
         TqxCustomTreeView* container = container_;
         // A focus move from the container to its tree is no change of focus.
         if (container && !container->IsDestroying() && !ComponentState().Contains(csDestroying) &&
@@ -126,13 +126,13 @@ void TqxCustomInnerTreeView::Dispatch(TMessage& Message) {
         return;
     }
     case WM_KILLFOCUS:
-        TTreeView::Dispatch(Message);
+        TCustomTreeView::Dispatch(Message);
         if (container_ && !container_->IsDestroying()) ContainerAccess::CallFocusChanged(container_);
         return;
     case WM_LBUTTONDOWN: WMLButtonDownMessage(Message); return;
     case WM_NCCALCSIZE:
     case WM_FONTCHANGE:
-        TTreeView::Dispatch(Message);
+        TCustomTreeView::Dispatch(Message);
         UpdateContainerScrollBars();
         return;
     case WM_NCPAINT: WMNCPaint(Message); return;
@@ -140,11 +140,11 @@ void TqxCustomInnerTreeView::Dispatch(TMessage& Message) {
     case CN_NOTIFY: CNNotifyMessage(Message); return;
     default: break;
     }
-    TTreeView::Dispatch(Message);
+    TCustomTreeView::Dispatch(Message);
 }
 
 void TqxCustomInnerTreeView::WMGetDlgCode(TMessage& Message) {
-    TTreeView::Dispatch(Message);
+    TCustomTreeView::Dispatch(Message);
     if (!container_) return;
     Message.Result |= DLGC_WANTCHARS;
     // Ctrl+Tab is left to the form.
@@ -152,7 +152,7 @@ void TqxCustomInnerTreeView::WMGetDlgCode(TMessage& Message) {
 }
 
 void TqxCustomInnerTreeView::WMLButtonDownMessage(TMessage& Message) {
-    TTreeView::Dispatch(Message);
+    TCustomTreeView::Dispatch(Message);
     // A drag the tree began itself is the container's.
     if (container_ && Dragging()) {
         CancelDrag();
@@ -161,7 +161,7 @@ void TqxCustomInnerTreeView::WMLButtonDownMessage(TMessage& Message) {
 }
 
 void TqxCustomInnerTreeView::WMNCPaint(TMessage& Message) {
-    TTreeView::Dispatch(Message);
+    TCustomTreeView::Dispatch(Message);
     if (!container_ || !OwnScrollBarsSupported() || !BothContainerBarsVisible(container_) || !HandleAllocated())
         return;
     // The square between the container's bars would show the tree's own corner.
@@ -172,7 +172,7 @@ void TqxCustomInnerTreeView::WMNCPaint(TMessage& Message) {
 }
 
 void TqxCustomInnerTreeView::WMWindowPosChanged(TMessage& Message) {
-    TTreeView::Dispatch(Message);
+    TCustomTreeView::Dispatch(Message);
     if (ComponentState().Contains(csDestroying) || !container_ || !BothContainerBarsVisible(container_) ||
         !HandleAllocated())
         return;
@@ -181,7 +181,7 @@ void TqxCustomInnerTreeView::WMWindowPosChanged(TMessage& Message) {
 }
 
 void TqxCustomInnerTreeView::CNNotifyMessage(TMessage& Message) {
-    TTreeView::Dispatch(Message);
+    TCustomTreeView::Dispatch(Message);
     const auto* header = reinterpret_cast<const NMHDR*>(Message.LParam);
     if (header && (header->code == TVN_DELETEITEMA || header->code == TVN_DELETEITEMW))
         UpdateContainerScrollBars();
@@ -189,24 +189,24 @@ void TqxCustomInnerTreeView::CNNotifyMessage(TMessage& Message) {
 
 void TqxCustomInnerTreeView::CreateWnd() {
     if (container_) container_->ResetInnerControlRegion();
-    TTreeView::CreateWnd();
+    TCustomTreeView::CreateWnd();
     UpdateContainerScrollBars();
 }
 
 // --- Node hooks --------------------------------------------------------------------
 
 void TqxCustomInnerTreeView::Change(TTreeNode* Node) {
-    TTreeView::Change(Node);
+    TCustomTreeView::Change(Node);
     UpdateContainerScrollBars();
 }
 
 void TqxCustomInnerTreeView::Expand(TTreeNode* Node) {
-    TTreeView::Expand(Node);
+    TCustomTreeView::Expand(Node);
     UpdateContainerScrollBars();
 }
 
 void TqxCustomInnerTreeView::Collapse(TTreeNode* Node) {
-    TTreeView::Collapse(Node);
+    TCustomTreeView::Collapse(Node);
     UpdateContainerScrollBars();
 }
 
@@ -222,6 +222,10 @@ void TqxCustomInnerTreeView::ScrollBy(UINT AMessage, TScrollCode AScrollCode, In
     CallWindowProcW(DefWndProc(), WindowHandle(), AMessage,
                     MAKEWPARAM(static_cast<WORD>(AScrollCode), static_cast<WORD>(AScrollPos)),
                     reinterpret_cast<LPARAM>(barWindow));
+    // While the thumb is tracked the tree scrolls but leaves its bar's position,
+    // which its own thumb would carry; read back, the thumb would jump to where
+    // the drag began and the release would scroll the tree back there.
+    if (AScrollCode == scTrack) SetScrollPos(WindowHandle(), horizontal ? SB_HORZ : SB_VERT, AScrollPos, FALSE);
     AScrollPos = GetScrollPos(WindowHandle(), horizontal ? SB_HORZ : SB_VERT);
 }
 
@@ -244,17 +248,17 @@ void TqxCustomInnerTreeView::RefreshTree() {
 // --- Events passed to the container ---------------------------------------------------
 
 void TqxCustomInnerTreeView::Click() {
-    TTreeView::Click();
+    TCustomTreeView::Click();
     if (container_) container_->Click();
 }
 
 void TqxCustomInnerTreeView::DblClick() {
-    TTreeView::DblClick();
+    TCustomTreeView::DblClick();
     if (container_) container_->DblClick();
 }
 
 void TqxCustomInnerTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    TTreeView::MouseDown(Button, Shift, X, Y);
+    TCustomTreeView::MouseDown(Button, Shift, X, Y);
     TqxCustomTreeView* container = container_;
     if (!container) return;
     container->SetForwardedMouseEvent(true);
@@ -263,22 +267,22 @@ void TqxCustomInnerTreeView::MouseDown(TMouseButton Button, TShiftState Shift, I
 }
 
 void TqxCustomInnerTreeView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-    TTreeView::MouseMove(Shift, X, Y);
+    TCustomTreeView::MouseMove(Shift, X, Y);
     if (container_) ContainerAccess::CallMouseMove(container_, Shift, X + Left(), Y + Top());
 }
 
 void TqxCustomInnerTreeView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    TTreeView::MouseUp(Button, Shift, X, Y);
+    TCustomTreeView::MouseUp(Button, Shift, X, Y);
     if (container_) ContainerAccess::CallMouseUp(container_, Button, Shift, X + Left(), Y + Top());
 }
 
 bool TqxCustomInnerTreeView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
     if (container_ && ContainerAccess::CallDoMouseWheel(container_, Shift, WheelDelta, MousePos)) return true;
-    return TTreeView::DoMouseWheel(Shift, WheelDelta, MousePos);
+    return TCustomTreeView::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 bool TqxCustomInnerTreeView::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) {
-    if (!container_) return TTreeView::DoDragOver(Source, X, Y, State);
+    if (!container_) return TCustomTreeView::DoDragOver(Source, X, Y, State);
     return ContainerAccess::CallDoDragOver(container_, Source, X + Left(), Y + Top(), State);
 }
 
@@ -286,12 +290,12 @@ void TqxCustomInnerTreeView::DragDrop(TObject* Source, Integer X, Integer Y) {
     if (container_)
         container_->DragDrop(Source, X + Left(), Y + Top());
     else
-        TTreeView::DragDrop(Source, X, Y);
+        TCustomTreeView::DragDrop(Source, X, Y);
 }
 
 void TqxCustomInnerTreeView::KeyDown(Word& Key, TShiftState Shift) {
     if (container_) ContainerAccess::CallKeyDown(container_, Key, Shift);
-    if (Key != 0) TTreeView::KeyDown(Key, Shift);
+    if (Key != 0) TCustomTreeView::KeyDown(Key, Shift);
 }
 
 void TqxCustomInnerTreeView::KeyPress(WideChar& Key) {
@@ -301,13 +305,13 @@ void TqxCustomInnerTreeView::KeyPress(WideChar& Key) {
         // Enter does nothing in the tree (and so does not beep).
         if (Key == VK_RETURN) Key = 0;
     }
-    if (Key != 0) TTreeView::KeyPress(Key);
+    if (Key != 0) TCustomTreeView::KeyPress(Key);
 }
 
 void TqxCustomInnerTreeView::KeyUp(Word& Key, TShiftState Shift) {
     if (Key == VK_TAB) Key = 0;
     if (container_) ContainerAccess::CallKeyUp(container_, Key, Shift);
-    if (Key != 0) TTreeView::KeyUp(Key, Shift);
+    if (Key != 0) TCustomTreeView::KeyUp(Key, Shift);
 }
 
 void TqxCustomInnerTreeView::MouseEnter(TControl*) {}
@@ -317,11 +321,11 @@ void TqxCustomInnerTreeView::MouseLeave(TControl*) {
 }
 
 void TqxCustomInnerTreeView::CMMouseEnter(TCMMouseEnterLeave& Message) {
-    TTreeView::CMMouseEnter(Message);
+    TCustomTreeView::CMMouseEnter(Message);
     MouseEnter(Message.Control ? Message.Control : this);
 }
 
 void TqxCustomInnerTreeView::CMMouseLeave(TCMMouseEnterLeave& Message) {
-    TTreeView::CMMouseLeave(Message);
+    TCustomTreeView::CMMouseLeave(Message);
     MouseLeave(Message.Control ? Message.Control : this);
 }

@@ -20,8 +20,8 @@
 
 class TqxCustomTreeView;
 
-class TqxCustomInnerTreeView : public TTreeView, public IqxContainerInnerControl {
-    QV_CLASS(TqxCustomInnerTreeView, TTreeView)
+class TqxCustomInnerTreeView : public TCustomTreeView, public IqxContainerInnerControl {
+    QV_CLASS(TqxCustomInnerTreeView, TCustomTreeView)
 public:
     explicit TqxCustomInnerTreeView(TComponent* AOwner);
     ~TqxCustomInnerTreeView() override;

@@ -226,8 +226,9 @@ TEST_F(CommandTreeTest, DockingDragsTheContainerInsteadOfSelecting) {
     t->OnEndDock = TEndDragEvent(&recorder, &Recorder::EndDock);
     Show();
     t->ExpandAll();
-    TTreeNode* function = Node(L"Function");
-    const TPoint p = InForm(form, t->InnerTreeView(), Centre(function->DisplayRect(true)));
+    TTreeNode* channel = Node(L"No. - 2");
+    t->SetSelectedNode(nullptr);
+    const TPoint p = InForm(form, t->InnerTreeView(), Centre(channel->DisplayRect(true)));
     qvtest::MoveMouseTo(FormHandle(), p.X, p.Y);
     qvtest::PressMouseButton();
     qvtest::MoveMouseTo(FormHandle(), p.X + 20, p.Y + 20);
@@ -269,6 +270,7 @@ TEST_F(CommandTreeTest, MultiSelectionOperationsPassToTheTree) {
     t->ClearSelection(false);
     EXPECT_EQ(0, t->InnerTreeView()->SelectionCount());
     EXPECT_EQ(nullptr, t->SelectedNode());
+    t->SetMultiSelectStyle(TMultiSelectStyle{msControlSelect, msShiftSelect});
     t->SelectNode(a, TShiftState());
     t->SelectNode(c, TShiftState{ssShift});
     EXPECT_EQ(7, t->InnerTreeView()->SelectionCount());
