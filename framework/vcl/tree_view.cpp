@@ -915,14 +915,17 @@ void TCustomTreeView::ForgetNode(TTreeNode* Node) {
 void TCustomTreeView::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_LBUTTONDOWN:
-        if (multiSelect_ && HandleAllocated() && (Message.WParam & (MK_CONTROL | MK_SHIFT))) {
+        if (multiSelect_ && HandleAllocated()) {
+            // The keys as the thread sees them with this message.
+            const TShiftState keys = KeyboardStateToShiftState();
+            TShiftState shift;
+            if (keys.Contains(ssCtrl)) shift += ssCtrl;
+            if (keys.Contains(ssShift)) shift += ssShift;
             const Integer x = static_cast<short>(LOWORD(Message.LParam));
             const Integer y = static_cast<short>(HIWORD(Message.LParam));
-            if (TTreeNode* node = GetNodeAt(x, y); node && !GetHitTestInfoAt(x, y).Contains(htOnButton)) {
+            TTreeNode* node = shift.Empty() ? nullptr : GetNodeAt(x, y);
+            if (node && !GetHitTestInfoAt(x, y).Contains(htOnButton)) {
                 if (CanFocus()) SetFocus();
-                TShiftState shift;
-                if (Message.WParam & MK_CONTROL) shift += ssCtrl;
-                if (Message.WParam & MK_SHIFT) shift += ssShift;
                 Select(node, shift);
                 return;
             }

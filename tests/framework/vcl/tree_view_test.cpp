@@ -182,17 +182,37 @@ struct TTreeHooks : TObject {
 
 TEST_F(TreeTest, MultiSelectionByCtrlAndShiftClicksAndByCode) {
     tree->SetMultiSelect(true);
+    tree->SetMultiSelectStyle(TMultiSelectStyle{msControlSelect, msShiftSelect});
     a->Expand(false);
+    // A click with the modifiers held, sent as one batch as a user's hands give it.
     auto clickOn = [&](TTreeNode* n, std::initializer_list<WORD> keys) {
         const TRect r = n->DisplayRect(true);
-        const TPoint p = form->ScreenToClient(tree->ClientToScreen(TPoint(r.Left + 3, (r.Top + r.Bottom) / 2)));
-        for (WORD k : keys) keybd_event(static_cast<BYTE>(k), 0, 0, 0);
-        ClickAt(form->Handle(), p.X, p.Y);
-        for (WORD k : keys) keybd_event(static_cast<BYTE>(k), 0, KEYEVENTF_KEYUP, 0);
+        qvtest::MoveMouseTo(tree->Handle(), r.Left + 3, (r.Top + r.Bottom) / 2);
+        std::vector<INPUT> inputs;
+        auto key = [&](WORD k, bool up) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = k;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            inputs.push_back(input);
+        };
+        auto button = [&](DWORD flags) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = flags;
+            inputs.push_back(input);
+        };
+        for (WORD k : keys) key(k, false);
+        button(MOUSEEVENTF_LEFTDOWN);
+        button(MOUSEEVENTF_LEFTUP);
+        for (WORD k : keys) key(k, true);
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, qvtest::kInputArrivalMs);
         qvtest::PumpPending();
     };
     clickOn(a0, {});
     clickOn(a2, {VK_CONTROL});
+
     EXPECT_EQ(2, tree->SelectionCount());
     EXPECT_TRUE(a0->MultiSelected() && a2->MultiSelected() && !a1->MultiSelected());
     // The window shows the second node selected too.
@@ -288,9 +308,10 @@ TEST_F(TreeTest, ChangeDelayFiresOnChangeOnceTheSelectionSettles) {
 }
 
 TEST_F(TreeTest, RightClickSelectSelectsTheNodeUnderTheMouse) {
-    const TRect r = b->DisplayRect(true);
-    const TPoint p = form->ScreenToClient(tree->ClientToScreen(TPoint(r.Left + 3, (r.Top + r.Bottom) / 2)));
-    auto rightClick = [&] {
+    // On two different nodes: the second click is no double click.
+    auto rightClick = [&](TTreeNode* n) {
+        const TRect r = n->DisplayRect(true);
+        const TPoint p = form->ScreenToClient(tree->ClientToScreen(TPoint(r.Left + 3, (r.Top + r.Bottom) / 2)));
         qvtest::MoveMouseTo(form->Handle(), p.X, p.Y);
         qvtest::RawMouse(MOUSEEVENTF_RIGHTDOWN);
         qvtest::RawMouse(MOUSEEVENTF_RIGHTUP);
@@ -298,10 +319,10 @@ TEST_F(TreeTest, RightClickSelectSelectsTheNodeUnderTheMouse) {
         qvtest::PumpPending();
     };
     tree->SetSelected(pre);
-    rightClick();
+    rightClick(a);
     EXPECT_EQ(pre, tree->Selected());
     tree->SetRightClickSelect(true);
-    rightClick();
+    rightClick(b);
     EXPECT_EQ(b, tree->Selected());
 }
 
