@@ -117,8 +117,7 @@ void TControl::WndProc(TMessage& Message) {
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     Dispatch(Message);
 }
@@ -477,8 +476,8 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TControl::SetName(const String& NewName) {
     const String old = Name();
-    const bool follow = controlStyle_.Contains(csSetCaption) && !ComponentState().Contains(csLoading) &&
-                        old == text_ && (Owner() == nullptr || !Owner()->ComponentState().Contains(csLoading));
+    const bool follow = controlStyle_.Contains(csSetCaption) && !ComponentState().Contains(csLoading) && old == text_ &&
+                        (Owner() == nullptr || !Owner()->ComponentState().Contains(csLoading));
     TComponent::SetName(NewName);
     if (follow && ComponentState().Contains(csDesigning)) SetText(NewName);
 }

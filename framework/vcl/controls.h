@@ -9,9 +9,9 @@
 // own procedure). Descendants override any of the three or one handler.
 #pragma once
 
+#include "framework/rtl/win32.h"
 #include "framework/rtl/alignment.h"
 #include "framework/vcl/cursors.h"
-#include "framework/rtl/win32.h"
 
 #include <functional>
 #include <memory>
@@ -73,8 +73,8 @@ constexpr TModalResult mrYesToAll = mrNoToAll + 1;
 const TTypeInfo* TypeInfoTCursor();
 
 // Key and shift state helpers.
-TShiftState KeysToShiftState(Word Keys);          // MK_* flags of mouse messages
-TShiftState KeyDataToShiftState(Integer KeyData); // key messages: Alt from the data, the rest from the keyboard
+TShiftState KeysToShiftState(Word Keys);           // MK_* flags of mouse messages
+TShiftState KeyDataToShiftState(Integer KeyData);  // key messages: Alt from the data, the rest from the keyboard
 TShiftState KeyboardStateToShiftState();
 using TShortCut = Word;
 constexpr TShortCut scShift = 0x2000;
@@ -280,10 +280,10 @@ public:
 };
 
 using TDockDropEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y)>;
-using TDockOverEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y, TDragState State,
-                                   bool& Accept)>;
-using TGetSiteInfoEvent = TEvent<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos,
-                                      bool& CanDock)>;
+using TDockOverEvent =
+    TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
+using TGetSiteInfoEvent =
+    TEvent<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
 using TUnDockEvent = TEvent<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 
 // CM_DOCKNOTIFICATION: sent to a docked control's host when the control's text
@@ -887,7 +887,7 @@ private:
     HWND parentWindow_ = nullptr;
     WNDPROC defWndProc_ = DefWindowProcW;
     WNDPROC objectInstance_ = nullptr;
-    std::vector<TControl*> controls_;    // in z-order, bottom first
+    std::vector<TControl*> controls_;  // in z-order, bottom first
     std::vector<TControl*> dockClients_;
     bool dockSite_ = false;
     std::vector<TWinControl*> tabList_;  // in tab order

@@ -32,8 +32,8 @@ struct TMessage {
 };
 
 // Views of a TMessage. Fields named Unused* only keep the layout.
-#define QV_MSG_HEAD   \
-    UINT Msg;         \
+#define QV_MSG_HEAD \
+    UINT Msg;       \
     UINT MsgFiller
 #define QV_MSG_TAIL LRESULT Result
 

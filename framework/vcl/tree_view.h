@@ -186,9 +186,8 @@ using TTVCustomDrawItemEvent =
     TEvent<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw)>;
 using TTVAdvancedCustomDrawEvent =
     TEvent<void(TCustomTreeView* Sender, const TRect& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
-using TTVAdvancedCustomDrawItemEvent =
-    TEvent<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, TCustomDrawStage Stage,
-                bool& PaintImages, bool& DefaultDraw)>;
+using TTVAdvancedCustomDrawItemEvent = TEvent<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State,
+                                                   TCustomDrawStage Stage, bool& PaintImages, bool& DefaultDraw)>;
 using TTVCreateNodeClassEvent = TEvent<void(TCustomTreeView* Sender, TTreeNodeClass& NodeClass)>;
 
 class TCustomTreeView : public TWinControl {

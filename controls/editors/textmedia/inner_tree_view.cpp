@@ -28,7 +28,9 @@ struct ContainerAccess : TqxContainer {
     static bool CallDoDragOver(TqxContainer* C, TObject* Source, Integer X, Integer Y, TDragState State) {
         return (C->*&ContainerAccess::DoDragOver)(Source, X, Y, State);
     }
-    static void CallKeyDown(TqxContainer* C, Word& Key, TShiftState Shift) { (C->*&ContainerAccess::KeyDown)(Key, Shift); }
+    static void CallKeyDown(TqxContainer* C, Word& Key, TShiftState Shift) {
+        (C->*&ContainerAccess::KeyDown)(Key, Shift);
+    }
     static void CallKeyPress(TqxContainer* C, WideChar& Key) { (C->*&ContainerAccess::KeyPress)(Key); }
     static void CallKeyUp(TqxContainer* C, Word& Key, TShiftState Shift) { (C->*&ContainerAccess::KeyUp)(Key, Shift); }
     static void CallFocusChanged(TqxContainer* C) { (C->*&ContainerAccess::FocusChanged)(); }
@@ -162,8 +164,7 @@ void TqxCustomInnerTreeView::WMLButtonDownMessage(TMessage& Message) {
 
 void TqxCustomInnerTreeView::WMNCPaint(TMessage& Message) {
     TCustomTreeView::Dispatch(Message);
-    if (!container_ || !OwnScrollBarsSupported() || !BothContainerBarsVisible(container_) || !HandleAllocated())
-        return;
+    if (!container_ || !OwnScrollBarsSupported() || !BothContainerBarsVisible(container_) || !HandleAllocated()) return;
     // The square between the container's bars would show the tree's own corner.
     const TRect corner = InnerControlSizeGripRect(this);
     TWindowDC dc(WindowHandle(), GetWindowDC(WindowHandle()));
@@ -183,8 +184,7 @@ void TqxCustomInnerTreeView::WMWindowPosChanged(TMessage& Message) {
 void TqxCustomInnerTreeView::CNNotifyMessage(TMessage& Message) {
     TCustomTreeView::Dispatch(Message);
     const auto* header = reinterpret_cast<const NMHDR*>(Message.LParam);
-    if (header && (header->code == TVN_DELETEITEMA || header->code == TVN_DELETEITEMW))
-        UpdateContainerScrollBars();
+    if (header && (header->code == TVN_DELETEITEMA || header->code == TVN_DELETEITEMW)) UpdateContainerScrollBars();
 }
 
 void TqxCustomInnerTreeView::CreateWnd() {
@@ -215,8 +215,8 @@ void TqxCustomInnerTreeView::Collapse(TTreeNode* Node) {
 void TqxCustomInnerTreeView::ScrollBy(UINT AMessage, TScrollCode AScrollCode, Integer& AScrollPos) {
     if (!HandleAllocated()) return;
     const bool horizontal = AMessage == WM_HSCROLL;
-    TqxControlScrollBar* bar = container_ ? (horizontal ? container_->HScrollBar() : container_->VScrollBar())
-                                          : nullptr;
+    TqxControlScrollBar* bar =
+        container_ ? (horizontal ? container_->HScrollBar() : container_->VScrollBar()) : nullptr;
     const HWND barWindow = bar && bar->HandleAllocated() ? bar->WindowHandle() : nullptr;
     // Past the window layer: the tree's own procedure scrolls.
     CallWindowProcW(DefWndProc(), WindowHandle(), AMessage,

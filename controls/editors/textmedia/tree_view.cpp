@@ -7,8 +7,8 @@
 namespace {
 
 // Events of the inner tree re-published on the editor: read and written there.
-#define QV_FORWARDED_EVENT(Name, Type)                                                                  \
-    Type Get##Name(TqxTreeView* AView) { return AView->InnerTreeView()->Name; }                         \
+#define QV_FORWARDED_EVENT(Name, Type)                                          \
+    Type Get##Name(TqxTreeView* AView) { return AView->InnerTreeView()->Name; } \
     void Set##Name(TqxTreeView* AView, const Type& AValue) { AView->InnerTreeView()->Name = AValue; }
 QV_FORWARDED_EVENT(OnAddition, TTVExpandedEvent)
 QV_FORWARDED_EVENT(OnCancelEdit, TTVChangedEvent)
@@ -52,8 +52,7 @@ QV_DEFINE_CLASS(TqxTreeView) {
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
     c.Property(L"ReadOnly", &TqxTreeView::ReadOnly, &TqxTreeView::SetReadOnly).Default(false);
-    c.Property(L"RightClickSelect", &TqxTreeView::RightClickSelect, &TqxTreeView::SetRightClickSelect)
-        .Default(false);
+    c.Property(L"RightClickSelect", &TqxTreeView::RightClickSelect, &TqxTreeView::SetRightClickSelect).Default(false);
     c.Property(L"RowSelect", &TqxTreeView::RowSelect, &TqxTreeView::SetRowSelect).Default(false);
     c.Property(L"ShowButtons", &TqxTreeView::ShowButtons, &TqxTreeView::SetShowButtons).Default(true);
     c.Publish(L"ShowHint");
@@ -67,9 +66,9 @@ QV_DEFINE_CLASS(TqxTreeView) {
     c.Publish(L"Visible");
     c.Publish(L"Width").Default(120);
     c.Publish(L"Height").Default(100);
-    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDock",
-               L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown",
-               L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDock", L"OnEndDrag",
+               L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove",
+               L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
     c.Property(L"OnAddition", &GetOnAddition, &SetOnAddition);
     c.Property(L"OnCancelEdit", &GetOnCancelEdit, &SetOnCancelEdit);
     c.Property(L"OnAdvancedCustomDraw", &GetOnAdvancedCustomDraw, &SetOnAdvancedCustomDraw);

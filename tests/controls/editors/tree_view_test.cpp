@@ -289,7 +289,8 @@ protected:
         TTreeNodes* items = tree->Items();
         for (int i = 0; i < 6; ++i) {
             TTreeNode* group = items->Add(nullptr, L"Group " + std::to_wstring(i));
-            for (int j = 0; j < 8; ++j) items->AddChild(group, L"Item " + std::to_wstring(i) + L"." + std::to_wstring(j));
+            for (int j = 0; j < 8; ++j)
+                items->AddChild(group, L"Item " + std::to_wstring(i) + L"." + std::to_wstring(j));
         }
     }
     // The container's bar shows exactly where the tree's own bar is.

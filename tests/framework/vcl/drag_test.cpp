@@ -127,7 +127,7 @@ TEST_F(DragTest, TheTargetHearsEnterMoveLeaveAndDropInOrder) {
     EXPECT_EQ(source, events.overSource);  // dragged without an object of its own: the control
     EXPECT_EQ(TPoint(40, 30), DragObject()->DragTargetPos());
     EXPECT_EQ(source->DragCursor(), Screen->Cursor());  // accepted: the source's drag cursor
-    EXPECT_TRUE(source->images->Dragging());             // its image follows the mouse
+    EXPECT_TRUE(source->images->Dragging());            // its image follows the mouse
     ReleaseMouseButton();
     ASSERT_TRUE(PumpUntil([&] { return !source->Dragging(); }));
     EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"drop", L"end"}));
@@ -286,8 +286,7 @@ TEST_F(DockTest, ADockDragStartsAndEndsWithTheDockEventsAndOnlyDockSitesTakeIt) 
     events.canDock = true;
     events.log.clear();
     DragClientTo(200, 50);
-    EXPECT_EQ((std::vector<std::wstring>{L"start dock", L"dock over", L"dock drop Client", L"end dock"}),
-              events.log);
+    EXPECT_EQ((std::vector<std::wstring>{L"start dock", L"dock over", L"dock drop Client", L"end dock"}), events.log);
     EXPECT_EQ(site, events.endTarget);
     EXPECT_EQ(site, client->Parent());
     EXPECT_EQ(site, client->HostDockSite());

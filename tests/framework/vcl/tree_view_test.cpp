@@ -216,8 +216,7 @@ TEST_F(TreeTest, MultiSelectionByCtrlAndShiftClicksAndByCode) {
     EXPECT_EQ(2, tree->SelectionCount());
     EXPECT_TRUE(a0->MultiSelected() && a2->MultiSelected() && !a1->MultiSelected());
     // The window shows the second node selected too.
-    EXPECT_TRUE(SendMessageW(tree->Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(a0->ItemId()),
-                             TVIS_SELECTED) &
+    EXPECT_TRUE(SendMessageW(tree->Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(a0->ItemId()), TVIS_SELECTED) &
                 TVIS_SELECTED);
     clickOn(b, {VK_SHIFT});  // from the last Ctrl click: A2, B
     EXPECT_EQ(2, tree->SelectionCount());
