@@ -49,7 +49,10 @@ std::string LongMetafile(size_t records) {
     TMetafile metafile;
     metafile.SetWidth(10);
     metafile.SetHeight(10);
-    { TMetafileCanvas canvas(&metafile, nullptr); canvas.Pixels(1, 1); }
+    {
+        TMetafileCanvas canvas(&metafile, nullptr);
+        canvas.Pixels(1, 1);
+    }
     TMemoryStream stream;
     metafile.SaveToStream(&stream);
     std::string emf(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
@@ -105,13 +108,25 @@ std::vector<Case> Cases() {
     return {
         {"bitmap-overflow", "100-byte bitmap declaring 134217728 x 1 pixels of 32 bits",
          [] { g_bytes = BitmapHeader(1 << 27, 1, 32, 46); },
-         [] { TStringStream s(g_bytes); TBitmap b; b.LoadFromStream(&s); }},
+         [] {
+             TStringStream s(g_bytes);
+             TBitmap b;
+             b.LoadFromStream(&s);
+         }},
         {"bitmap-short", "64 MiB bitmap (4096 x 4096 x 32 bits) one byte short",
          [] { g_bytes = BitmapHeader(4096, 4096, 32, 4096 * 4096 * 4 - 1); },
-         [] { TStringStream s(g_bytes); TBitmap b; b.LoadFromStream(&s); }},
+         [] {
+             TStringStream s(g_bytes);
+             TBitmap b;
+             b.LoadFromStream(&s);
+         }},
         {"metafile-chain", "16 MiB enhanced metafile (838860 records) counting one record too many",
          [] { g_bytes = LongMetafile(838860); },
-         [] { TStringStream s(g_bytes); TMetafile m; m.LoadFromStream(&s); }},
+         [] {
+             TStringStream s(g_bytes);
+             TMetafile m;
+             m.LoadFromStream(&s);
+         }},
         {"stream-length", "19-byte value stream declaring a 2 GiB string",
          [] { g_bytes = "TPF0" + Str("TForm") + Str("F") + Str("A") + "\x0C\xFF\xFF\xFF\x7F"; },
          [] { ConvertToText(g_bytes); }},
@@ -157,7 +172,10 @@ std::vector<Case> Cases() {
              for (int i = 0; i < 262144; ++i) bytes += "Key" + std::to_string(i) + "=value of key\r\n";
              WriteFile(g_path, bytes);
          },
-         [] { TIniFile ini(g_path); ini.WriteString(L"S", L"Key131072", L"changed"); }},
+         [] {
+             TIniFile ini(g_path);
+             ini.WriteString(L"S", L"Key131072", L"changed");
+         }},
     };
 }
 
@@ -169,11 +187,11 @@ int RunOne(const Case& c, bool prepareOnly) {
     try {
         c.run();
     } catch (const Exception& e) {
-        const char* kind = dynamic_cast<const EReadError*>(&e)        ? "EReadError"
-                           : dynamic_cast<const EInvalidGraphic*>(&e) ? "EInvalidGraphic"
-                           : dynamic_cast<const EFOpenError*>(&e)     ? "EFOpenError"
+        const char* kind = dynamic_cast<const EReadError*>(&e)          ? "EReadError"
+                           : dynamic_cast<const EInvalidGraphic*>(&e)   ? "EInvalidGraphic"
+                           : dynamic_cast<const EFOpenError*>(&e)       ? "EFOpenError"
                            : dynamic_cast<const EIniFileException*>(&e) ? "EIniFileException"
-                                                                      : "Exception";
+                                                                        : "Exception";
         outcome = std::string(kind) + ": " + ToUtf8(e.Message());
     } catch (const std::exception& e) {
         outcome = std::string("std::exception: ") + e.what();

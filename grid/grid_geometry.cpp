@@ -100,8 +100,10 @@ void TCustomCellGrid::RepaintFrom(bool Columns, Integer Index) {
     }
     const TGridLayout layout = CalcLayout();
     TRect r(0, 0, Width(), Height());
-    if (Columns) r.Left = CellPosition(layout.Horz, from, pixelOffset_);
-    else r.Top = CellPosition(layout.Vert, from, 0);
+    if (Columns)
+        r.Left = CellPosition(layout.Horz, from, pixelOffset_);
+    else
+        r.Top = CellPosition(layout.Vert, from, 0);
     InvalidateRect(WindowHandle(), r.AsRect(), FALSE);
     if (autoUpdate_) UpdateWindow(WindowHandle());
 }
@@ -151,8 +153,10 @@ void TCustomCellGrid::DefineProperties(TFiler* Filer) {
             if (static_cast<Integer>(sizes.size()) != count)
                 Reader->Error(L"Fewer sizes than the grid's " + std::to_wstring(count) + what);
             for (Integer i = 0; i < count; ++i) {
-                if (Columns) SetColWidths(i, sizes[static_cast<size_t>(i)]);
-                else SetRowHeights(i, sizes[static_cast<size_t>(i)]);
+                if (Columns)
+                    SetColWidths(i, sizes[static_cast<size_t>(i)]);
+                else
+                    SetRowHeights(i, sizes[static_cast<size_t>(i)]);
             }
         };
     };
@@ -324,8 +328,10 @@ void TCustomCellGrid::SetFixedRows(Integer Value) {
 
 TGridLayout TCustomCellGrid::CalcLayout() const {
     RECT client{};
-    if (HandleAllocated()) ::GetClientRect(WindowHandle(), &client);
-    else client = RECT{0, 0, Width(), Height()};
+    if (HandleAllocated())
+        ::GetClientRect(WindowHandle(), &client);
+    else
+        client = RECT{0, 0, Width(), Height()};
     return CalcLayout(client.right, client.bottom);
 }
 
@@ -370,8 +376,8 @@ TRect TCustomCellGrid::CellRangeRect(const TRect& ARange, bool AIncludeLines) co
     r.Right = CellPosition(l.Horz, ARange.Right, pixelOffset_) + GetColWidths(ARange.Right) +
               (AIncludeLines ? l.Horz.LineWidth : 0);
     r.Top = CellPosition(l.Vert, ARange.Top, 0);
-    r.Bottom = CellPosition(l.Vert, ARange.Bottom, 0) + GetRowHeights(ARange.Bottom) +
-               (AIncludeLines ? l.Vert.LineWidth : 0);
+    r.Bottom =
+        CellPosition(l.Vert, ARange.Bottom, 0) + GetRowHeights(ARange.Bottom) + (AIncludeLines ? l.Vert.LineWidth : 0);
     return r;
 }
 
@@ -454,10 +460,14 @@ void TCustomCellGrid::ScrollCellIntoView(const TPoint& ACell) {
     PaintNow();
     const TPoint old = scrollOrigin_;
     const TPoint max = MaxScrollOrigin(ACell, l);
-    if (ACell.X < scrollOrigin_.X && scrollOrigin_.X != fixedCols_ + 1) scrollOrigin_.X = ACell.X;
-    else if (ACell.X > l.Horz.LastFullCell) scrollOrigin_.X = max.X;
-    if (ACell.Y < scrollOrigin_.Y && scrollOrigin_.Y != fixedRows_ + 1) scrollOrigin_.Y = ACell.Y;
-    else if (ACell.Y > l.Vert.LastFullCell) scrollOrigin_.Y = max.Y;
+    if (ACell.X < scrollOrigin_.X && scrollOrigin_.X != fixedCols_ + 1)
+        scrollOrigin_.X = ACell.X;
+    else if (ACell.X > l.Horz.LastFullCell)
+        scrollOrigin_.X = max.X;
+    if (ACell.Y < scrollOrigin_.Y && scrollOrigin_.Y != fixedRows_ + 1)
+        scrollOrigin_.Y = ACell.Y;
+    else if (ACell.Y > l.Vert.LastFullCell)
+        scrollOrigin_.Y = max.Y;
     if (scrollOrigin_ != old) ScrollOriginMoved(old);
 }
 
@@ -560,18 +570,18 @@ void TCustomCellGrid::ScrollPixels(Integer ACode, Integer APos) {
     const Integer max = std::max(0, GetColWidths(l.Horz.FirstCell) - room);
     Integer offset = pixelOffset_;
     switch (ACode) {
-        case SB_LINEUP: offset -= Canvas()->TextWidth(L"0"); break;
-        case SB_LINEDOWN: offset += Canvas()->TextWidth(L"0"); break;
-        case SB_PAGEUP: offset -= room; break;
-        case SB_PAGEDOWN: offset += room; break;
-        case SB_THUMBTRACK:
-            if (!options_.Contains(goThumbTracking)) return;
-            offset = APos;
-            break;
-        case SB_THUMBPOSITION: offset = APos; break;
-        case SB_TOP: offset = 0; break;
-        case SB_BOTTOM: offset = max; break;
-        default: return;
+    case SB_LINEUP: offset -= Canvas()->TextWidth(L"0"); break;
+    case SB_LINEDOWN: offset += Canvas()->TextWidth(L"0"); break;
+    case SB_PAGEUP: offset -= room; break;
+    case SB_PAGEDOWN: offset += room; break;
+    case SB_THUMBTRACK:
+        if (!options_.Contains(goThumbTracking)) return;
+        offset = APos;
+        break;
+    case SB_THUMBPOSITION: offset = APos; break;
+    case SB_TOP: offset = 0; break;
+    case SB_BOTTOM: offset = max; break;
+    default: return;
     }
     offset = std::clamp(offset, 0, max);
     if (offset == pixelOffset_) return;
@@ -605,21 +615,21 @@ void TCustomCellGrid::ScrollByCode(Integer ABar, Integer ACode, Integer APos) {
     Integer next = first;
     Integer step = 0;
     switch (ACode) {
-        case SB_LINEUP: step = -1; break;
-        case SB_LINEDOWN: step = 1; break;
-        case SB_PAGEUP: {
-            const TPoint max = MaxScrollOrigin(TPoint(scrollOrigin_.X, scrollOrigin_.Y), l);
-            step = -std::max(1, first - (horz ? max.X : max.Y));
-            break;
-        }
-        case SB_PAGEDOWN: step = std::max(1, a.LastFullCell - first); break;
-        case SB_THUMBTRACK:
-            if (options_.Contains(goThumbTracking)) next = MulDiv(APos, m - f, kScrollRange) + f;
-            break;
-        case SB_THUMBPOSITION: next = MulDiv(APos, m - f, kScrollRange) + f; break;
-        case SB_TOP: next = f; break;
-        case SB_BOTTOM: next = m; break;
-        default: break;
+    case SB_LINEUP: step = -1; break;
+    case SB_LINEDOWN: step = 1; break;
+    case SB_PAGEUP: {
+        const TPoint max = MaxScrollOrigin(TPoint(scrollOrigin_.X, scrollOrigin_.Y), l);
+        step = -std::max(1, first - (horz ? max.X : max.Y));
+        break;
+    }
+    case SB_PAGEDOWN: step = std::max(1, a.LastFullCell - first); break;
+    case SB_THUMBTRACK:
+        if (options_.Contains(goThumbTracking)) next = MulDiv(APos, m - f, kScrollRange) + f;
+        break;
+    case SB_THUMBPOSITION: next = MulDiv(APos, m - f, kScrollRange) + f; break;
+    case SB_TOP: next = f; break;
+    case SB_BOTTOM: next = m; break;
+    default: break;
     }
     if (step != 0) {
         next = first + step;
@@ -628,8 +638,10 @@ void TCustomCellGrid::ScrollByCode(Integer ABar, Integer ACode, Integer APos) {
     }
     next = std::clamp(next, f, std::max(f, m));
     if (next == first) return;
-    if (horz) SetScrollOrigin(next, scrollOrigin_.Y);
-    else SetScrollOrigin(scrollOrigin_.X, next);
+    if (horz)
+        SetScrollOrigin(next, scrollOrigin_.Y);
+    else
+        SetScrollOrigin(scrollOrigin_.X, next);
 }
 
 void TCustomCellGrid::WMScroll(TMessage& Message) {

@@ -34,28 +34,40 @@ struct BitmapFields {
     std::initializer_list<std::pair<size_t, size_t>> blocks;
 };
 
-#define QV_BLOCK(S, off, cb) std::pair<size_t, size_t>{offsetof(S, off), offsetof(S, cb)}
+#define QV_BLOCK(S, off, cb) \
+    std::pair<size_t, size_t> { offsetof(S, off), offsetof(S, cb) }
 const BitmapFields kBitmapRecords[] = {
-    {EMR_BITBLT, sizeof(EMRBITBLT), {QV_BLOCK(EMRBITBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRBITBLT, offBitsSrc, cbBitsSrc)}},
-    {EMR_STRETCHBLT, sizeof(EMRSTRETCHBLT),
+    {EMR_BITBLT,
+     sizeof(EMRBITBLT),
+     {QV_BLOCK(EMRBITBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRBITBLT, offBitsSrc, cbBitsSrc)}},
+    {EMR_STRETCHBLT,
+     sizeof(EMRSTRETCHBLT),
      {QV_BLOCK(EMRSTRETCHBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRSTRETCHBLT, offBitsSrc, cbBitsSrc)}},
-    {EMR_MASKBLT, sizeof(EMRMASKBLT),
+    {EMR_MASKBLT,
+     sizeof(EMRMASKBLT),
      {QV_BLOCK(EMRMASKBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRMASKBLT, offBitsSrc, cbBitsSrc),
       QV_BLOCK(EMRMASKBLT, offBmiMask, cbBmiMask), QV_BLOCK(EMRMASKBLT, offBitsMask, cbBitsMask)}},
-    {EMR_PLGBLT, sizeof(EMRPLGBLT),
+    {EMR_PLGBLT,
+     sizeof(EMRPLGBLT),
      {QV_BLOCK(EMRPLGBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRPLGBLT, offBitsSrc, cbBitsSrc),
       QV_BLOCK(EMRPLGBLT, offBmiMask, cbBmiMask), QV_BLOCK(EMRPLGBLT, offBitsMask, cbBitsMask)}},
-    {EMR_SETDIBITSTODEVICE, sizeof(EMRSETDIBITSTODEVICE),
+    {EMR_SETDIBITSTODEVICE,
+     sizeof(EMRSETDIBITSTODEVICE),
      {QV_BLOCK(EMRSETDIBITSTODEVICE, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRSETDIBITSTODEVICE, offBitsSrc, cbBitsSrc)}},
-    {EMR_STRETCHDIBITS, sizeof(EMRSTRETCHDIBITS),
+    {EMR_STRETCHDIBITS,
+     sizeof(EMRSTRETCHDIBITS),
      {QV_BLOCK(EMRSTRETCHDIBITS, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRSTRETCHDIBITS, offBitsSrc, cbBitsSrc)}},
-    {EMR_ALPHABLEND, sizeof(EMRALPHABLEND),
+    {EMR_ALPHABLEND,
+     sizeof(EMRALPHABLEND),
      {QV_BLOCK(EMRALPHABLEND, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRALPHABLEND, offBitsSrc, cbBitsSrc)}},
-    {EMR_TRANSPARENTBLT, sizeof(EMRTRANSPARENTBLT),
+    {EMR_TRANSPARENTBLT,
+     sizeof(EMRTRANSPARENTBLT),
      {QV_BLOCK(EMRTRANSPARENTBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRTRANSPARENTBLT, offBitsSrc, cbBitsSrc)}},
-    {EMR_CREATEMONOBRUSH, sizeof(EMRCREATEMONOBRUSH),
+    {EMR_CREATEMONOBRUSH,
+     sizeof(EMRCREATEMONOBRUSH),
      {QV_BLOCK(EMRCREATEMONOBRUSH, offBmi, cbBmi), QV_BLOCK(EMRCREATEMONOBRUSH, offBits, cbBits)}},
-    {EMR_CREATEDIBPATTERNBRUSHPT, sizeof(EMRCREATEDIBPATTERNBRUSHPT),
+    {EMR_CREATEDIBPATTERNBRUSHPT,
+     sizeof(EMRCREATEDIBPATTERNBRUSHPT),
      {QV_BLOCK(EMRCREATEDIBPATTERNBRUSHPT, offBmi, cbBmi), QV_BLOCK(EMRCREATEDIBPATTERNBRUSHPT, offBits, cbBits)}},
 };
 #undef QV_BLOCK
@@ -65,37 +77,48 @@ bool EnhancedRecordFits(const Byte* r, DWORD type, Int64 size) {
     constexpr Int64 kPolyHead = offsetof(EMRPOLYLINE, aptl);  // also EMRPOLYLINE16's apts
     constexpr Int64 kPolyPolyHead = offsetof(EMRPOLYPOLYLINE, aPolyCounts);
     switch (type) {
-        case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
-            return size >= kPolyHead && Fits(kPolyHead, Field<DWORD>(r, offsetof(EMRPOLYLINE, cptl)), 8, size);
-        case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
-        case EMR_POLYLINETO16:
-            return size >= kPolyHead && Fits(kPolyHead, Field<DWORD>(r, offsetof(EMRPOLYLINE16, cpts)), 4, size);
-        case EMR_POLYDRAW: case EMR_POLYDRAW16: {
-            if (size < kPolyHead) return false;
-            const Int64 n = Field<DWORD>(r, offsetof(EMRPOLYDRAW, cptl));
-            return Fits(kPolyHead, n, type == EMR_POLYDRAW ? 9 : 5, size);
-        }
-        case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: {
-            if (size < kPolyPolyHead) return false;
-            const Int64 polys = Field<DWORD>(r, offsetof(EMRPOLYPOLYLINE, nPolys));
-            const Int64 points = Field<DWORD>(r, offsetof(EMRPOLYPOLYLINE, cptl));
-            if (!Fits(kPolyPolyHead, polys, 4, size)) return false;
-            const Int64 pointsAt = kPolyPolyHead + polys * 4;
-            const bool wide = type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYGON;
-            if (!Fits(pointsAt, points, wide ? 8 : 4, size)) return false;
-            Int64 total = 0;
-            for (Int64 i = 0; i < polys; ++i) total += Field<DWORD>(r, static_cast<size_t>(kPolyPolyHead + i * 4));
-            return total <= points;
-        }
-        case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: {
-            if (size < static_cast<Int64>(sizeof(EMREXTTEXTOUTW))) return false;
-            const EMRTEXT text = Field<EMRTEXT>(r, offsetof(EMREXTTEXTOUTW, emrtext));
-            const Int64 chars = text.nChars;
-            if (!Fits(text.offString, chars, type == EMR_EXTTEXTOUTW ? 2 : 1, size)) return false;
-            return text.offDx == 0 || Fits(text.offDx, chars, (text.fOptions & ETO_PDY) ? 8 : 4, size);
-        }
-        default:
-            break;
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+        return size >= kPolyHead && Fits(kPolyHead, Field<DWORD>(r, offsetof(EMRPOLYLINE, cptl)), 8, size);
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
+        return size >= kPolyHead && Fits(kPolyHead, Field<DWORD>(r, offsetof(EMRPOLYLINE16, cpts)), 4, size);
+    case EMR_POLYDRAW:
+    case EMR_POLYDRAW16: {
+        if (size < kPolyHead) return false;
+        const Int64 n = Field<DWORD>(r, offsetof(EMRPOLYDRAW, cptl));
+        return Fits(kPolyHead, n, type == EMR_POLYDRAW ? 9 : 5, size);
+    }
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16: {
+        if (size < kPolyPolyHead) return false;
+        const Int64 polys = Field<DWORD>(r, offsetof(EMRPOLYPOLYLINE, nPolys));
+        const Int64 points = Field<DWORD>(r, offsetof(EMRPOLYPOLYLINE, cptl));
+        if (!Fits(kPolyPolyHead, polys, 4, size)) return false;
+        const Int64 pointsAt = kPolyPolyHead + polys * 4;
+        const bool wide = type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYGON;
+        if (!Fits(pointsAt, points, wide ? 8 : 4, size)) return false;
+        Int64 total = 0;
+        for (Int64 i = 0; i < polys; ++i) total += Field<DWORD>(r, static_cast<size_t>(kPolyPolyHead + i * 4));
+        return total <= points;
+    }
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW: {
+        if (size < static_cast<Int64>(sizeof(EMREXTTEXTOUTW))) return false;
+        const EMRTEXT text = Field<EMRTEXT>(r, offsetof(EMREXTTEXTOUTW, emrtext));
+        const Int64 chars = text.nChars;
+        if (!Fits(text.offString, chars, type == EMR_EXTTEXTOUTW ? 2 : 1, size)) return false;
+        return text.offDx == 0 || Fits(text.offDx, chars, (text.fOptions & ETO_PDY) ? 8 : 4, size);
+    }
+    default: break;
     }
     for (const BitmapFields& record : kBitmapRecords) {
         if (record.type != type) continue;
@@ -122,25 +145,23 @@ bool WindowsRecordFits(const Byte* r, WORD function, Int64 words) {
     const Int64 params = words - 3;
     const auto param = [&](Int64 i) { return Field<WORD>(r, static_cast<size_t>(6 + i * 2)); };
     switch (function) {
-        case kMetaPolygon:
-        case kMetaPolyline:
-            return params >= 1 && Fits(1, param(0), 2, params);
-        case kMetaPolyPolygon: {
-            if (params < 1 || !Fits(1, param(0), 1, params)) return false;
-            Int64 points = 0;
-            for (Int64 i = 0; i < param(0); ++i) points += param(1 + i);
-            return Fits(1 + param(0), points, 2, params);
-        }
-        case kMetaTextOut:  // count, the string padded to words, y, x
-            return params >= 1 && Fits(1, (param(0) + 1) / 2 + 2, 1, params);
-        case kMetaExtTextOut: {  // y, x, count, options, [rectangle], string, [widths]
-            if (params < 4) return false;
-            const Int64 count = static_cast<SHORT>(param(2));
-            const Int64 at = (param(3) & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 4;
-            return count >= 0 && Fits(at, (count + 1) / 2, 1, params);
-        }
-        default:
-            return true;
+    case kMetaPolygon:
+    case kMetaPolyline: return params >= 1 && Fits(1, param(0), 2, params);
+    case kMetaPolyPolygon: {
+        if (params < 1 || !Fits(1, param(0), 1, params)) return false;
+        Int64 points = 0;
+        for (Int64 i = 0; i < param(0); ++i) points += param(1 + i);
+        return Fits(1 + param(0), points, 2, params);
+    }
+    case kMetaTextOut:  // count, the string padded to words, y, x
+        return params >= 1 && Fits(1, (param(0) + 1) / 2 + 2, 1, params);
+    case kMetaExtTextOut: {  // y, x, count, options, [rectangle], string, [widths]
+        if (params < 4) return false;
+        const Int64 count = static_cast<SHORT>(param(2));
+        const Int64 at = (param(3) & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 4;
+        return count >= 0 && Fits(at, (count + 1) / 2, 1, params);
+    }
+    default: return true;
     }
 }
 
