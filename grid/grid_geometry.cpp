@@ -11,11 +11,23 @@ namespace {
 constexpr Integer kMaxColCount = 256;
 // A size list of this many entries or more is refused.
 constexpr Integer kMaxSizeListCount = 134217726;
-// The largest column width or row height a form may hold (-1 hides).
-constexpr Integer kMaxStreamedSize = 32767;
+// The most cells the store may hold, some 60 MB of cell records: a count from a
+// form can ask for no more (a channel table has 12 x 18).
+constexpr Int64 kMaxCellCount = 262144;
+// Column widths and row heights, default and individual, set or streamed (-1 hides).
+constexpr Integer kMinSize = -1;
+constexpr Integer kMaxSize = 32767;
 constexpr Integer kScrollRange = 127;
 
 [[noreturn]] void GridError(const ResourceString& Message) { throw EInvalidGridOperation(LoadResString(Message)); }
+
+void CheckSize(Integer Value) {
+    if (Value < kMinSize || Value > kMaxSize) GridError(SGridSizeOutOfRange);
+}
+
+void CheckCellCount(Integer Cols, Integer Rows) {
+    if (static_cast<Int64>(Cols) * Rows > kMaxCellCount) GridError(SGridTooLarge);
+}
 
 // Left or top pixel of cell C on an axis.
 Integer CellPosition(const TAxisLayout& A, Integer C, Integer PixelOffset) {
@@ -109,6 +121,7 @@ void TCustomCellGrid::RepaintFrom(bool Columns, Integer Index) {
 }
 
 void TCustomCellGrid::SetColWidths(Integer Index, Integer Value) {
+    CheckSize(Value);  // before the list is made: a refused size changes nothing
     if (!colWidths_) colWidths_.emplace(static_cast<size_t>(colCount_), defaultColWidth_);
     if (Index < 0 || Index >= colCount_) GridError(SGridIndexOutOfRange);
     Integer& stored = (*colWidths_)[static_cast<size_t>(Index)];
@@ -120,6 +133,7 @@ void TCustomCellGrid::SetColWidths(Integer Index, Integer Value) {
 }
 
 void TCustomCellGrid::SetRowHeights(Integer Index, Integer Value) {
+    CheckSize(Value);  // before the list is made: a refused size changes nothing
     if (!rowHeights_) rowHeights_.emplace(static_cast<size_t>(rowCount_), defaultRowHeight_);
     if (Index < 0 || Index >= rowCount_) GridError(SGridIndexOutOfRange);
     Integer& stored = (*rowHeights_)[static_cast<size_t>(Index)];
@@ -145,7 +159,7 @@ void TCustomCellGrid::DefineProperties(TFiler* Filer) {
                 if (static_cast<Integer>(sizes.size()) == count)
                     Reader->Error(L"More sizes than the grid's " + std::to_wstring(count) + what);
                 const Integer size = Reader->ReadInteger();
-                if (size < -1 || size > kMaxStreamedSize)
+                if (size < kMinSize || size > kMaxSize)
                     Reader->Error(L"Size " + std::to_wstring(size) + L" out of range");
                 sizes.push_back(size);
             }
@@ -173,6 +187,7 @@ void TCustomCellGrid::DefineProperties(TFiler* Filer) {
 }
 
 void TCustomCellGrid::SetDefaultColWidth(Integer Value) {
+    CheckSize(Value);
     SizeListTo(colWidths_, colCount_, defaultColWidth_);
     defaultColWidth_ = Value;
     SyncScrollRange();
@@ -181,6 +196,7 @@ void TCustomCellGrid::SetDefaultColWidth(Integer Value) {
 }
 
 void TCustomCellGrid::SetDefaultRowHeight(Integer Value) {
+    CheckSize(Value);
     SizeListTo(rowHeights_, rowCount_, defaultRowHeight_);
     defaultRowHeight_ = Value;
     SyncScrollRange();
@@ -227,6 +243,7 @@ void TCustomCellGrid::SetColCount(Integer Value) {
     }
     if (Value == colCount_) return;
     Value = std::max(Value, 2);
+    CheckCellCount(Value, rowCount_);
     // A merged cell in the columns to be removed refuses the change.
     for (Integer col = Value; col < colCount_; ++col)
         for (Integer row = 1; row < rowCount_; ++row)
@@ -239,7 +256,7 @@ void TCustomCellGrid::SetColCount(Integer Value) {
 
 void TCustomCellGrid::SetRowCount(Integer Value) {
     // Refused before the store grows: a count this large cannot be held.
-    if (Value >= kMaxSizeListCount) GridError(SGridTooLarge);
+    CheckCellCount(colCount_, Value);
     if (Value == rowCount_) return;
     Value = std::max(Value, 2);
     for (Integer row = Value; row < rowCount_; ++row)
