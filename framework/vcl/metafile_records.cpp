@@ -131,6 +131,43 @@ bool EnhancedRecordFits(const Byte* r, DWORD type, Int64 size) {
     return true;
 }
 
+// The object-table indexes a record names lie inside the header's table of `handles`
+// entries. Entry 0 is the metafile itself; only selections may name a stock object
+// (the high bit set): the player looks every other index up in the table unchecked.
+bool EnhancedObjectsFit(const Byte* r, DWORD type, Int64 size, DWORD handles) {
+    constexpr DWORD kStockObject = 0x80000000;
+    size_t at = 8;  // the index follows the record's type and size
+    bool stockAllowed = false;
+    switch (type) {
+    case EMR_SELECTOBJECT:
+    case EMR_SELECTPALETTE: stockAllowed = true; break;
+    case EMR_DELETEOBJECT:
+    case EMR_CREATEPEN:
+    case EMR_EXTCREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_CREATEPALETTE:
+    case EMR_SETPALETTEENTRIES:
+    case EMR_RESIZEPALETTE:
+    case EMR_CREATECOLORSPACE:
+    case EMR_CREATECOLORSPACEW:
+    case EMR_SETCOLORSPACE:
+    case EMR_DELETECOLORSPACE: break;
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
+        static_assert(offsetof(EMRFILLRGN, ihBrush) == offsetof(EMRFRAMERGN, ihBrush));
+        at = offsetof(EMRFILLRGN, ihBrush);
+        break;
+    default: return true;
+    }
+    if (size < static_cast<Int64>(at + 4)) return false;
+    const DWORD index = Field<DWORD>(r, at);
+    if (stockAllowed && (index & kStockObject)) return true;
+    return index >= 1 && index < handles;
+}
+
 // --- Windows metafiles ---------------------------------------------------------------------
 
 constexpr WORD kMetaEof = 0x0000;
@@ -139,6 +176,29 @@ constexpr WORD kMetaPolyline = 0x0325;
 constexpr WORD kMetaPolyPolygon = 0x0538;
 constexpr WORD kMetaTextOut = 0x0521;
 constexpr WORD kMetaExtTextOut = 0x0A32;
+// Records naming entries of the object table: how many leading parameters are indexes.
+constexpr std::pair<WORD, int> kMetaObjectRecords[] = {
+    {0x012D, 1},  // select object
+    {0x01F0, 1},  // delete object
+    {0x0234, 1},  // select palette
+    {0x012C, 1},  // select clip region
+    {0x012A, 1},  // invert region
+    {0x012B, 1},  // paint region
+    {0x0228, 2},  // fill region: region, brush
+    {0x0429, 2},  // frame region: region, brush, height, width
+};
+
+// The object indexes one record names lie inside the header's table of `objects`
+// entries; the player looks them up unchecked when the file is converted.
+bool WindowsObjectsFit(const Byte* r, WORD function, Int64 words, WORD objects) {
+    for (const auto& [record, indexes] : kMetaObjectRecords) {
+        if (record != function) continue;
+        if (words - 3 < indexes) return false;
+        for (int i = 0; i < indexes; ++i)
+            if (Field<WORD>(r, static_cast<size_t>(6 + i * 2)) >= objects) return false;
+    }
+    return true;
+}
 
 // The counts one record declares fit in its `words` 16-bit words (3 of them its header).
 bool WindowsRecordFits(const Byte* r, WORD function, Int64 words) {
@@ -194,7 +254,8 @@ void CheckEnhancedMetafile(const Byte* data, size_t size) {
             const EMREOF eof = Field<EMREOF>(data, at);
             if (eof.nPalEntries && !Fits(eof.offPalEntries, eof.nPalEntries, 4, record.nSize)) InvalidMetafile();
             ended = true;
-        } else if (!EnhancedRecordFits(data + at, record.iType, record.nSize)) {
+        } else if (!EnhancedRecordFits(data + at, record.iType, record.nSize) ||
+                   !EnhancedObjectsFit(data + at, record.iType, record.nSize, header.nHandles)) {
             InvalidMetafile();
         }
         ++records;
@@ -208,6 +269,7 @@ void CheckWindowsMetafile(const Byte* data, size_t size) {
     if (size < kHeader) InvalidMetafile();
     const WORD type = Field<WORD>(data, 0), headerWords = Field<WORD>(data, 2), version = Field<WORD>(data, 4);
     const Int64 words = Field<DWORD>(data, 6);
+    const WORD objects = Field<WORD>(data, 10);
     const Int64 maxRecord = Field<DWORD>(data, 12);
     if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300) ||
         words * 2 != static_cast<Int64>(size))
@@ -222,7 +284,8 @@ void CheckWindowsMetafile(const Byte* data, size_t size) {
         if (recordWords < 3 || recordWords > static_cast<Int64>(size - at) / 2) InvalidMetafile();
         if (function == kMetaEof) {
             ended = true;
-        } else if (!WindowsRecordFits(data + at, function, recordWords)) {
+        } else if (!WindowsRecordFits(data + at, function, recordWords) ||
+                   !WindowsObjectsFit(data + at, function, recordWords, objects)) {
             InvalidMetafile();
         }
         largest = std::max(largest, recordWords);
