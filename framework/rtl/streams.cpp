@@ -230,9 +230,9 @@ Integer TMemoryStream::Write(const void* buffer, Integer count) {
     if (count <= 0) return 0;
     const Int64 end = position_ + count;
     if (end > Size()) {
-        if (end > static_cast<Int64>(bytes_.size())) {
-            bytes_.reserve(std::max<size_t>(static_cast<size_t>(end), bytes_.size() + bytes_.size() / 2));
-        }
+        // Grows by doubling, so that many small writes cost linear time.
+        if (end > static_cast<Int64>(bytes_.capacity()))
+            bytes_.reserve(std::max<size_t>(static_cast<size_t>(end), 2 * bytes_.capacity()));
         SetSize(end);
     }
     std::memcpy(bytes_.data() + position_, buffer, static_cast<size_t>(count));
