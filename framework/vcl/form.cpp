@@ -115,6 +115,18 @@ void TCustomForm::ReadState(TReader* Reader) {
     if (stored > 0 && scaled_ && stored != screen) ChangeScale(screen, stored);
 }
 
+void GetOwnedWithoutParent(TComponent* AOwner, const TGetChildProc& Proc) {
+    for (int i = 0; i < AOwner->ComponentCount(); ++i) {
+        TComponent* owned = AOwner->Components(i);
+        if (!owned->HasParent()) Proc(owned);
+    }
+}
+
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+    TScrollingWinControl::GetChildren(Proc, Root);
+    if (Root == this) GetOwnedWithoutParent(this, Proc);
+}
+
 void TCustomForm::ChangeScale(Integer M, Integer D) {
     if (M == D || D == 0) return;
     // A form keeps its place on the screen; its client area, font and children scale.
