@@ -16,12 +16,15 @@
 #include "framework/rtl/win32.h"
 
 #include "app/settings.h"
+#include "controls/editcore/reg_expr.h"
+#include "controls/editcore/variant_utils.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/form_text.h"
 #include "framework/rtl/handles.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/metafile.h"
+#include "grid/cell_grid.h"
 
 namespace {
 
@@ -179,6 +182,69 @@ std::vector<Case> Cases() {
     };
 }
 
+// The readers added since, and the masks, memory streams and grid counts: the
+// largest input of each kind.
+std::vector<Case> ReaderRobustnessCases() {
+    return {
+        {"metafile-object", "16 MiB enhanced metafile (838860 records) whose last selects object 65535 of 1",
+         [] {
+             g_bytes = LongMetafile(838860);
+             std::string select(12, '\0');
+             Put<DWORD>(select, 0, EMR_SELECTOBJECT);
+             Put<DWORD>(select, 4, 12);
+             Put<DWORD>(select, 8, 0xFFFF);
+             g_bytes.insert(g_bytes.size() - 20, select);
+             Put<DWORD>(g_bytes, 48, static_cast<DWORD>(g_bytes.size()));
+             Put<WORD>(g_bytes, 56, 1);
+         },
+         [] {
+             TStringStream s(g_bytes);
+             TMetafile m;
+             m.LoadFromStream(&s);
+         }},
+        {"variant-nesting", "1.6 MB variant stream: arrays nested 32 deep, each counting every byte after it",
+         [] {
+             constexpr int kLevels = kMaxStreamVariantNesting;
+             g_bytes.assign(1600 * 1000, '\0');
+             for (int i = 0; i < kLevels; ++i) {
+                 g_bytes[i * 6] = vaList;
+                 g_bytes[i * 6 + 1] = vaInt32;
+                 Put<Integer>(g_bytes, i * 6 + 2, static_cast<Integer>(g_bytes.size()) - (i + 1) * 6);
+             }
+         },
+         [] {
+             TStringStream s(g_bytes);
+             StreamReadVariant(&s);
+         }},
+        {"memory-stream", "400000 one-byte writes to a memory stream", [] {},
+         [] {
+             TMemoryStream s;
+             for (int i = 0; i < 400000; ++i) s.WriteBuffer("x", 1);
+         }},
+        {"mask-typing", "1000 characters typed against the mask .* repeated 4000 times", [] {},
+         [] {
+             String mask;
+             for (int i = 0; i < 4000; ++i) mask += L".*";
+             TMemoryStream source;
+             source.WriteBuffer(mask.data(), static_cast<Integer>(mask.size() * 2));
+             source.SetPosition(0);
+             TqxRegExpr re;
+             re.Compile(&source);
+             for (int i = 0; i < 1000; ++i) {
+                 WideChar ch = L'x';
+                 if (!re.Next(ch)) std::puts("refused a character");
+             }
+         }},
+        {"grid-rows", "74-byte form text of a grid with 10000000 rows",
+         [] { g_bytes = "object Grid1: TCellGrid\n  RowCount = 10000000\n  DefaultRowHeight = 20\nend\n"; },
+         [] {
+             TCellGrid grid(nullptr);  // also brings in the grid's classes
+             grid.SetName(L"Grid1");
+             ReadComponentText(FromUtf8(g_bytes), &grid);
+         }},
+    };
+}
+
 int RunOne(const Case& c, bool prepareOnly) {
     c.prepare();
     if (prepareOnly) return 0;
@@ -205,7 +271,8 @@ int RunOne(const Case& c, bool prepareOnly) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const std::vector<Case> cases = Cases();
+    std::vector<Case> cases = Cases();
+    for (Case& c : ReaderRobustnessCases()) cases.push_back(std::move(c));
     if (argc > 1) {
         for (const Case& c : cases)
             if (String(argv[1]) == String(c.name, c.name + std::strlen(c.name))) return RunOne(c, argc > 2);
