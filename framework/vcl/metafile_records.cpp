@@ -131,14 +131,14 @@ bool EnhancedRecordFits(const Byte* r, DWORD type, Int64 size) {
     return true;
 }
 
-// The object-table indexes a record names lie inside the header's table of `handles`
+// The object-table indexes a record names lie inside the header's table of `Handles`
 // entries. Entry 0 is the metafile itself; only selections may name a stock object
 // (the high bit set): the player looks every other index up in the table unchecked.
-bool EnhancedObjectsFit(const Byte* r, DWORD type, Int64 size, DWORD handles) {
+bool EnhancedObjectsFit(const Byte* Record, DWORD Type, Int64 Size, DWORD Handles) {
     constexpr DWORD kStockObject = 0x80000000;
     size_t at = 8;  // the index follows the record's type and size
     bool stockAllowed = false;
-    switch (type) {
+    switch (Type) {
     case EMR_SELECTOBJECT:
     case EMR_SELECTPALETTE: stockAllowed = true; break;
     case EMR_DELETEOBJECT:
@@ -162,10 +162,10 @@ bool EnhancedObjectsFit(const Byte* r, DWORD type, Int64 size, DWORD handles) {
         break;
     default: return true;
     }
-    if (size < static_cast<Int64>(at + 4)) return false;
-    const DWORD index = Field<DWORD>(r, at);
+    if (Size < static_cast<Int64>(at + 4)) return false;
+    const DWORD index = Field<DWORD>(Record, at);
     if (stockAllowed && (index & kStockObject)) return true;
-    return index >= 1 && index < handles;
+    return index >= 1 && index < Handles;
 }
 
 // --- Windows metafiles ---------------------------------------------------------------------
@@ -188,14 +188,14 @@ constexpr std::pair<WORD, int> kMetaObjectRecords[] = {
     {0x0429, 2},  // frame region: region, brush, height, width
 };
 
-// The object indexes one record names lie inside the header's table of `objects`
+// The object indexes one record names lie inside the header's table of `Objects`
 // entries; the player looks them up unchecked when the file is converted.
-bool WindowsObjectsFit(const Byte* r, WORD function, Int64 words, WORD objects) {
-    for (const auto& [record, indexes] : kMetaObjectRecords) {
-        if (record != function) continue;
-        if (words - 3 < indexes) return false;
+bool WindowsObjectsFit(const Byte* Record, WORD Function, Int64 Words, WORD Objects) {
+    for (const auto& [function, indexes] : kMetaObjectRecords) {
+        if (function != Function) continue;
+        if (Words - 3 < indexes) return false;
         for (int i = 0; i < indexes; ++i)
-            if (Field<WORD>(r, static_cast<size_t>(6 + i * 2)) >= objects) return false;
+            if (Field<WORD>(Record, static_cast<size_t>(6 + i * 2)) >= Objects) return false;
     }
     return true;
 }
