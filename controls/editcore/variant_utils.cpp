@@ -301,9 +301,14 @@ Variant ReadVariant(TStream* AStream, int ANesting, Int64 AOwed) {
             RaiseReadError(position,
                            L"arrays nested deeper than " + std::to_wstring(kMaxStreamVariantNesting) + L" levels");
         const Integer count = ReadTaggedCount(AStream, AOwed);
-        Variant result = VarArrayCreate({0, count - 1}, varVariant);
-        for (Integer i = 0; i < count; ++i)
-            result.SetElement({i}, ReadVariant(AStream, ANesting + 1, AOwed + (count - 1 - i) * kMinElementSize));
+        // Grown as the elements come, so that a count the data does not bear out
+        // costs only what was read.
+        Variant result = VarArrayCreate({0, -1}, varVariant);
+        for (Integer i = 0; i < count; ++i) {
+            const Variant element = ReadVariant(AStream, ANesting + 1, AOwed + (count - 1 - i) * kMinElementSize);
+            VarArrayRedim(result, i);
+            result.SetElement({i}, element);
+        }
         return result;
     }
     default: RaiseReadError(position, L"unknown value tag " + std::to_wstring(tag));
