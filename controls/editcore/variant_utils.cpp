@@ -1,5 +1,6 @@
 #include "controls/editcore/variant_utils.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/rtl/filer.h"
@@ -301,12 +302,16 @@ Variant ReadVariant(TStream* AStream, int ANesting, Int64 AOwed) {
             RaiseReadError(position,
                            L"arrays nested deeper than " + std::to_wstring(kMaxStreamVariantNesting) + L" levels");
         const Integer count = ReadTaggedCount(AStream, AOwed);
-        // Grown as the elements come, so that a count the data does not bear out
-        // costs only what was read.
+        // Grown by doubling as the elements come, up to the count, so that a
+        // count the data does not bear out costs only about what was read.
         Variant result = VarArrayCreate({0, -1}, varVariant);
+        Integer size = 0;
         for (Integer i = 0; i < count; ++i) {
             const Variant element = ReadVariant(AStream, ANesting + 1, AOwed + (count - 1 - i) * kMinElementSize);
-            VarArrayRedim(result, i);
+            if (i == size) {
+                size = static_cast<Integer>(std::min<Int64>(count, std::max<Int64>(16, 2 * Int64(size))));
+                VarArrayRedim(result, size - 1);
+            }
             result.SetElement({i}, element);
         }
         return result;

@@ -168,6 +168,17 @@ TEST(StreamReadVariant, RoundTripsEveryTag) {
     const Variant back = StreamReadVariant(&stream);
     ASSERT_TRUE(VarIsArray(back));
     EXPECT_EQ(CompareVariants(back, VarArrayOf({1, VarArrayOf({L"a", Null}), 2.5})), 0);
+    // Empty and large arrays keep their bounds as they grow while read.
+    for (Integer count : {0, 1, 17, 20000}) {
+        Variant array = VarArrayCreate({0, count - 1}, varVariant);
+        for (Integer i = 0; i < count; ++i) array.SetElement({i}, i % 100);
+        TMemoryStream arrayStream;
+        StreamWriteVariant(&arrayStream, VarArrayOf({array, L"after"}));
+        arrayStream.SetPosition(0);
+        const Variant read = StreamReadVariant(&arrayStream);
+        ASSERT_EQ(VarArrayHighBound(read[0], 1), count - 1) << count;
+        EXPECT_EQ(CompareVariants(read, VarArrayOf({array, L"after"})), 0) << count;
+    }
 }
 
 TEST(StreamReadVariant, RefusesDamagedStreamsNamingThePositionAndChangesNothing) {
