@@ -197,82 +197,105 @@ void TControlSubClass::WndProc(TMessage& Message) {
     lastMessage_ = Message.Msg;
     const bool enabled = control->Enabled();
     switch (Message.Msg) {
-        case WM_DESTROY:
-            if (!busy_) {
-                Restore();
-                delete this;
-            }
-            return;
-        case WM_SETFOCUS: hot_ = true; PaintControl(); break;
-        case WM_KILLFOCUS: hot_ = false; PaintControl(); break;
-        case WM_PAINT:
-            busy_ = false;
-            if (graphicPaint && Message.WParam) {
-                // A windowless control paints on its parent's context.
-                paintDC_ = reinterpret_cast<HDC>(Message.WParam);
-                PaintControl();
-                paintDC_ = nullptr;
-            } else {
-                PaintControl();
-            }
-            break;
-        case WM_NCPAINT:
-            if (Is<TCustomListBox>(control) || Is<TCustomTreeView>(control) || Is<TCustomEdit>(control))
-                PaintControl();
-            break;
-        case 240:
-        case 241: hot_ = false; PaintControl(); break;
-        case 243: PaintControl(); break;
-        case WM_KEYDOWN:
-            if (Message.WParam == VK_SPACE) {
-                const bool first = !spaceSeen_;
-                spaceDown_ = spaceSeen_ = true;
-                if (first) PaintControl();
-            }
-            break;
-        case WM_KEYUP:
-            if (Message.WParam == VK_SPACE) {
-                spaceDown_ = spaceSeen_ = false;
-                PaintControl();
-            }
-            break;
-        case WM_MOUSEMOVE:
-            if (enabled && NameIs(control, L"TUpDown")) PaintControl();
-            break;
-        case WM_LBUTTONDOWN: pressed_ = true; PaintControl(); break;
-        case WM_LBUTTONUP:
-            pressed_ = false;
-            if (IsGraphic()) Repaint(); else PaintControl();
-            break;
-        case WM_LBUTTONDBLCLK:
-            // A double click counts as a second press.
-            if (NameIs(control, L"TButton") || Is<TSpeedButton>(control) || Is<TCheckBox>(control))
-                control->Perform(WM_LBUTTONDOWN, Message.WParam, Message.LParam);
-            break;
-        case CM_FOCUSCHANGED:
-        case CM_PARENTCOLORCHANGED:
-        case CM_TEXTCHANGED: PaintControl(); break;
-        case CM_ENABLEDCHANGED:
-            if (Message.WParam == 0) hot_ = false;
+    case WM_DESTROY:
+        if (!busy_) {
+            Restore();
+            delete this;
+        }
+        return;
+    case WM_SETFOCUS:
+        hot_ = true;
+        PaintControl();
+        break;
+    case WM_KILLFOCUS:
+        hot_ = false;
+        PaintControl();
+        break;
+    case WM_PAINT:
+        busy_ = false;
+        if (graphicPaint && Message.WParam) {
+            // A windowless control paints on its parent's context.
+            paintDC_ = reinterpret_cast<HDC>(Message.WParam);
             PaintControl();
-            break;
-        case CM_MOUSEENTER:
-            if (enabled) {
-                hot_ = true;
-                if (IsGraphic()) Repaint(); else PaintControl();
-            }
-            break;
-        case CM_MOUSELEAVE:
-            if (enabled) {
-                hot_ = false;
-                if (IsGraphic()) Invalidate(); else PaintControl();
-            }
-            break;
-        case CM_EXIT: hot_ = false; PaintControl(); break;
-        default:
-            if (std::find(std::begin(kBusyMessages), std::end(kBusyMessages), Message.Msg) != std::end(kBusyMessages))
-                busy_ = true;
-            break;
+            paintDC_ = nullptr;
+        } else {
+            PaintControl();
+        }
+        break;
+    case WM_NCPAINT:
+        if (Is<TCustomListBox>(control) || Is<TCustomTreeView>(control) || Is<TCustomEdit>(control)) PaintControl();
+        break;
+    case 240:
+    case 241:
+        hot_ = false;
+        PaintControl();
+        break;
+    case 243: PaintControl(); break;
+    case WM_KEYDOWN:
+        if (Message.WParam == VK_SPACE) {
+            const bool first = !spaceSeen_;
+            spaceDown_ = spaceSeen_ = true;
+            if (first) PaintControl();
+        }
+        break;
+    case WM_KEYUP:
+        if (Message.WParam == VK_SPACE) {
+            spaceDown_ = spaceSeen_ = false;
+            PaintControl();
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (enabled && NameIs(control, L"TUpDown")) PaintControl();
+        break;
+    case WM_LBUTTONDOWN:
+        pressed_ = true;
+        PaintControl();
+        break;
+    case WM_LBUTTONUP:
+        pressed_ = false;
+        if (IsGraphic())
+            Repaint();
+        else
+            PaintControl();
+        break;
+    case WM_LBUTTONDBLCLK:
+        // A double click counts as a second press.
+        if (NameIs(control, L"TButton") || Is<TSpeedButton>(control) || Is<TCheckBox>(control))
+            control->Perform(WM_LBUTTONDOWN, Message.WParam, Message.LParam);
+        break;
+    case CM_FOCUSCHANGED:
+    case CM_PARENTCOLORCHANGED:
+    case CM_TEXTCHANGED: PaintControl(); break;
+    case CM_ENABLEDCHANGED:
+        if (Message.WParam == 0) hot_ = false;
+        PaintControl();
+        break;
+    case CM_MOUSEENTER:
+        if (enabled) {
+            hot_ = true;
+            if (IsGraphic())
+                Repaint();
+            else
+                PaintControl();
+        }
+        break;
+    case CM_MOUSELEAVE:
+        if (enabled) {
+            hot_ = false;
+            if (IsGraphic())
+                Invalidate();
+            else
+                PaintControl();
+        }
+        break;
+    case CM_EXIT:
+        hot_ = false;
+        PaintControl();
+        break;
+    default:
+        if (std::find(std::begin(kBusyMessages), std::end(kBusyMessages), Message.Msg) != std::end(kBusyMessages))
+            busy_ = true;
+        break;
     }
 }
 
@@ -318,10 +341,14 @@ void TControlSubClass::PaintCombo() {
     if (hot_ || focused_) width += 1;
     const bool dropped = combo->DroppedDown();
     TColor face = clBtnFace;
-    if (dropped) face = k.CheckedFillSelected;
-    else if (hot_) face = k.SelectFill;
-    else if (focused_) face = k.CheckedFill;
-    else if (control_->Tag() == kParentFaceTag) face = LightenColor(ParentColor(), 16);
+    if (dropped)
+        face = k.CheckedFillSelected;
+    else if (hot_)
+        face = k.SelectFill;
+    else if (focused_)
+        face = k.CheckedFill;
+    else if (control_->Tag() == kParentFaceTag)
+        face = LightenColor(ParentColor(), 16);
     const TRect button(r.Right - 1 - width, r.Top + 1, r.Right - 1, r.Bottom - 1);
     Fill(canvas, button, face);
     Fill(canvas, TRect(button.Left - 5, r.Top + 1, button.Left, r.Bottom - 1), own);
@@ -430,11 +457,11 @@ void TControlSubClass::PaintButton() {
     font.Assign(control_->Font());
     const TRect text = r;
     const Integer h = canvas->TextHeight(L"W");
-    menu_->DrawItemText(control_, control_->Caption(), DT_CENTER | DT_SINGLELINE, &font, false, false,
-                        button->Default(), control_->Enabled(), false,
-                        TRect(text.Left, text.Top + (text.Height() - h) / 2, text.Right,
-                              text.Top + (text.Height() - h) / 2 + h),
-                        canvas, String());
+    menu_->DrawItemText(
+        control_, control_->Caption(), DT_CENTER | DT_SINGLELINE, &font, false, false, button->Default(),
+        control_->Enabled(), false,
+        TRect(text.Left, text.Top + (text.Height() - h) / 2, text.Right, text.Top + (text.Height() - h) / 2 + h),
+        canvas, String());
 }
 
 void TControlSubClass::PaintUpDown() {
@@ -448,14 +475,14 @@ void TControlSubClass::PaintUpDown() {
     ScreenToClient(dynamic_cast<TWinControl*>(control_)->WindowHandle(), &mouse);
     const bool enabled = control_->Enabled();
     const TColor outline = LightenColor(ParentColor(), 80);
-    const TColor rest = control_->Tag() == kParentFaceTag ? LightenColor(ParentColor(), 16)
-                                                          : LightenColor(k.SelectFill, 16);
+    const TColor rest =
+        control_->Tag() == kParentFaceTag ? LightenColor(ParentColor(), 16) : LightenColor(k.SelectFill, 16);
     const Integer middle = r.Top + r.Height() / 2;
     const TRect halves[] = {TRect(r.Left, r.Top, r.Right, middle), TRect(r.Left, middle, r.Right, r.Bottom)};
     for (int i = 0; i < 2; ++i) {
         const TRect& h = halves[i];
-        const bool under = enabled && hot_ && mouse.x >= h.Left && mouse.x < h.Right && mouse.y >= h.Top &&
-                           mouse.y < h.Bottom;
+        const bool under =
+            enabled && hot_ && mouse.x >= h.Left && mouse.x < h.Right && mouse.y >= h.Top && mouse.y < h.Bottom;
         const TColor frame = under ? k.SelectFrame : outline;
         if (!under && canvas->Pixels(h.Left, h.Top) == static_cast<TColor>(ColorToRGB(frame))) continue;
         Fill(canvas, h, under ? (pressed_ ? k.CheckedFillSelected : LightenColor(k.SelectFill, 60)) : rest);
@@ -475,9 +502,12 @@ void TControlSubClass::PaintSpeedButton() {
     TCanvas* canvas = s.Canvas();
     const TRect r = s.Bounds();
     TColor face = control_->Color();
-    if (hot_ && button->Down()) face = k.CheckedFillSelected;
-    else if (button->Down()) face = k.CheckedFill;
-    else if (hot_) face = k.SelectFill;
+    if (hot_ && button->Down())
+        face = k.CheckedFillSelected;
+    else if (button->Down())
+        face = k.CheckedFill;
+    else if (hot_)
+        face = k.SelectFill;
     Fill(canvas, r, face);
     if (hot_ || button->Down()) Frame(canvas, r, hot_ ? k.SelectFrame : LightenColor(clBtnShadow, 30));
     if ((pressed_ && hot_) || button->Down()) {
@@ -491,9 +521,12 @@ void TControlSubClass::PaintSpeedButton() {
     if (source && !source->Empty()) {
         const Integer count = std::max<Integer>(button->NumGlyphs(), 1);
         Integer index = 0;
-        if (!control_->Enabled() && count >= 2) index = 1;
-        else if (pressed_ && hot_ && count >= 3) index = 2;
-        else if (button->Down() && count >= 4) index = 3;
+        if (!control_->Enabled() && count >= 2)
+            index = 1;
+        else if (pressed_ && hot_ && count >= 3)
+            index = 2;
+        else if (button->Down() && count >= 4)
+            index = 3;
         const Integer w = source->Width() / count;
         glyph.emplace();
         glyph->SetPixelFormat(pf24bit);
@@ -518,8 +551,8 @@ void TControlSubClass::PaintSpeedButton() {
         TFont font;
         font.Assign(control_->Font());
         const Integer y = r.Top + (r.Height() - text.cy) / 2;
-        menu_->DrawItemText(control_, caption, DT_LEFT | DT_SINGLELINE, &font, false, false, false,
-                            control_->Enabled(), false, TRect(x, y, x + text.cx + 1, y + text.cy), canvas, String());
+        menu_->DrawItemText(control_, caption, DT_LEFT | DT_SINGLELINE, &font, false, false, false, control_->Enabled(),
+                            false, TRect(x, y, x + text.cx + 1, y + text.cy), canvas, String());
     }
 }
 

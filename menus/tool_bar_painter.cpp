@@ -1,6 +1,6 @@
 // Tool bar buttons of a styled tool bar, painted flat in the menu colours.
-#include "menus/menu_styler.h"
 #include "menus/menu_drawing.h"
+#include "menus/menu_styler.h"
 
 #include <algorithm>
 
@@ -30,8 +30,7 @@ bool HasImage(TImageList* images, Integer index) { return images && index >= 0 &
 
 }  // namespace
 
-void TMenuStyler::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCustomDrawState State,
-                                    bool& DefaultDraw) {
+void TMenuStyler::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCustomDrawState State, bool& DefaultDraw) {
     if (!Sender || !Button) return;
     StyleDetected();
     TCanvas* canvas = Sender->Canvas();

@@ -58,7 +58,7 @@ public:
 
     TColor BackgroundColor = clWindow;
     TColor BorderColor = clDefault;
-    TRect BorderRect;  // inside the frame
+    TRect BorderRect;                               // inside the frame
     TqxContainerBorderStyle BorderStyle = cbsNone;  // as drawn
     Integer BorderWidth = 0;
     TRect Bounds;

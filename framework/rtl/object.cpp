@@ -99,10 +99,10 @@ const TTypeInfo* DefineIntegerType(const String& name) {
     return t;
 }
 
-#define QV_BUILTIN_TYPE(CType, ...)                    \
-    const TTypeInfo* TypeInfoFor(CType*) {             \
+#define QV_BUILTIN_TYPE(CType, ...)                        \
+    const TTypeInfo* TypeInfoFor(CType*) {                 \
         static const TTypeInfo info = Simple(__VA_ARGS__); \
-        return &info;                                  \
+        return &info;                                      \
     }
 
 QV_BUILTIN_TYPE(char, tkChar, L"AnsiChar")
@@ -207,7 +207,9 @@ void TPropInfo::SetObject(TObject* o, TObject* v) const { WriteAs(o, v, tkClass,
 TMethod TPropInfo::GetMethod(TObject* o) const { return ReadAs<TMethod>(o, tkMethod, tkMethod, "a method value"); }
 void TPropInfo::SetMethod(TObject* o, const TMethod& v) const { WriteAs(o, v, tkMethod, tkMethod, "a method value"); }
 Variant TPropInfo::GetVariant(TObject* o) const { return ReadAs<Variant>(o, tkVariant, tkVariant, "a variant value"); }
-void TPropInfo::SetVariant(TObject* o, const Variant& v) const { WriteAs(o, v, tkVariant, tkVariant, "a variant value"); }
+void TPropInfo::SetVariant(TObject* o, const Variant& v) const {
+    WriteAs(o, v, tkVariant, tkVariant, "a variant value");
+}
 
 namespace rtl_detail {
 
@@ -268,8 +270,7 @@ void TClassBuilderBase::Publish(std::initializer_list<const wchar_t*> names) {
 }
 
 TPropBuilder& TPropBuilder::Type(const TTypeInfo* type) {
-    if (!type || type->Kind != prop_.Kind())
-        throw EPropertyError(L"Type of another kind for property " + prop_.Name);
+    if (!type || type->Kind != prop_.Kind()) throw EPropertyError(L"Type of another kind for property " + prop_.Name);
     prop_.PropType = type;
     return *this;
 }
