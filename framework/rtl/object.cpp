@@ -1,5 +1,6 @@
 #include "framework/rtl/object.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -267,6 +268,22 @@ TPropBuilder TClassBuilderBase::Publish(const wchar_t* name) {
 
 void TClassBuilderBase::Publish(std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) Publish(name);
+}
+
+void TClassBuilderBase::PublishedOrder(std::initializer_list<const wchar_t*> names) {
+    std::vector<const TPropInfo*> ordered;
+    bool valid = names.size() == info_->props_.size();
+    for (const wchar_t* name : names) {
+        const TPropInfo* prop = info_->FindProperty(name);
+        if (!prop || std::find(ordered.begin(), ordered.end(), prop) != ordered.end()) valid = false;
+        ordered.push_back(prop);
+    }
+    if (!valid) {
+        // A fault of the program, as a misspelt Publish.
+        std::fprintf(stderr, "%s orders a list that is not its published list\n", ToUtf8(info_->ClassName()).c_str());
+        std::abort();
+    }
+    info_->props_ = std::move(ordered);
 }
 
 TPropBuilder& TPropBuilder::Type(const TTypeInfo* type) {
