@@ -621,6 +621,10 @@ void TCustomCellGrid::Dispatch(TMessage& Message) {
         mouseState_ = gsIdle;
         break;
     case WM_COMMAND: Message.Result = 0; return;
+    case CM_FONTCHANGED:
+        TCustomControl::Dispatch(Message);
+        if (editor_) editor_->Font()->Assign(Font());
+        return;
     case WM_SETFOCUS:
         TCustomControl::Dispatch(Message);
         if (!editor_ || reinterpret_cast<HWND>(Message.WParam) != editor_->WindowHandle()) {
