@@ -132,7 +132,7 @@ void TMenuStyler::DrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool 
 
 void TMenuStyler::DrawMenuItem(TMenuItem* Item, TCanvas* ACanvas, TRect ARect, bool Selected) {
     const bool top = IsTopItem(Item);
-    const bool rtl = false;  // menus of this layer read left to right
+    const bool rtl = menu_drawing::IsRightToLeft(Item);
     const bool enabled = Item->Enabled();
     const Integer height = ARect.Height();
     const Integer left = top ? ARect.Left : ARect.Left - 4;
