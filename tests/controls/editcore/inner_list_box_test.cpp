@@ -257,7 +257,9 @@ TEST_F(HostedListBoxTest, InputGoesToTheContainerFirst) {
         c.input();
         qvtest::PumpPending();
         for (const String& entry : c.expected) EXPECT_TRUE(Logged(entry)) << c.name << ": " << entry;
-        if (std::string(c.name).rfind("Tab", 0) == 0) EXPECT_FALSE(Logged(L"up 9")) << c.name;
+        if (std::string(c.name).rfind("Tab", 0) == 0) {
+            EXPECT_FALSE(Logged(L"up 9")) << c.name;
+        }
     }
     // The list asks for characters and Tab in a container.
     const LRESULT code = SendMessageW(list->Handle(), WM_GETDLGCODE, 0, 0);
