@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/editcore/container.h"
+
 #include <memory>
 
 namespace {
@@ -187,4 +189,47 @@ TEST(RawStyle, IsAPlainValueHolder) {
     EXPECT_EQ(raw.AssignedValues(), 0x3FFu);
 }
 
+// A style set of its own class, named by its owner.
+class TCountedStyles : public TqxContainerStyles {
+    QV_CLASS(TCountedStyles, TqxContainerStyles)
+public:
+    TCountedStyles(TPersistent* AOwner, TqxContainerStyleClass AStyleClass) : TqxContainerStyles(AOwner, AStyleClass) {
+        ++made;
+    }
+    static inline int made = 0;
+};
+
+class CountedController : public TqxStyleController {
+public:
+    explicit CountedController(TComponent* AOwner)
+        : TqxStyleController(AOwner, TqxContainerStyleClass::Of<TqxContainerStyle>(),
+                             TqxContainerStylesClass::Of<TCountedStyles>()) {}
+};
+
+class CountedContainer : public TqxContainer {
+public:
+    explicit CountedContainer(TComponent* AOwner)
+        : TqxContainer(AOwner, TqxContainerStyleClass::Of<TqxContainerStyle>(),
+                       TqxContainerViewInfoClass::Of<TqxContainerViewInfo>(),
+                       TqxContainerStylesClass::Of<TCountedStyles>()) {}
+};
+
+TEST(StylesClass, ContainersAndControllersMakeTheStyleSetOfTheClassTheyName) {
+    TCountedStyles::made = 0;
+    CountedController controller(nullptr);
+    EXPECT_EQ(controller.GetStylesClass(), TCountedStyles::StaticClass());
+    EXPECT_TRUE(controller.Styles()->InheritsFrom(TCountedStyles::StaticClass()));
+    CountedContainer container(nullptr);
+    EXPECT_EQ(container.GetStylesClass(), TCountedStyles::StaticClass());
+    EXPECT_TRUE(container.Styles()->InheritsFrom(TCountedStyles::StaticClass()));
+    EXPECT_EQ(TCountedStyles::made, 2);
+    // Without one named, the plain style set.
+    TqxStyleController plain(nullptr);
+    EXPECT_EQ(plain.GetStylesClass(), TqxContainerStyles::StaticClass());
+    TqxContainer plainContainer(nullptr);
+    EXPECT_EQ(plainContainer.GetStylesClass(), TqxContainerStyles::StaticClass());
+}
+
 }  // namespace
+
+QV_DEFINE_CLASS(TCountedStyles) {}
