@@ -230,6 +230,45 @@ TEST(StylesClass, ContainersAndControllersMakeTheStyleSetOfTheClassTheyName) {
     EXPECT_EQ(plainContainer.GetStylesClass(), TqxContainerStyles::StaticClass());
 }
 
+TEST(StyleScaling, AControllerScalesItsOwnFontOnceOrAsksItsOwnController) {
+    TqxStyleController outer(nullptr), inner(nullptr);
+    outer.GetStyle()->Font()->SetSize(10);  // assigns Font
+    inner.GetStyle()->SetStyleController(&outer);
+    // Without a font of its own the inner controller passes the request on.
+    inner.ScaleFont(3, 2);
+    EXPECT_EQ(outer.GetStyle()->Font()->Size(), 15);
+    // Once in a controller's life.
+    outer.ScaleFont(3, 2);
+    EXPECT_EQ(outer.GetStyle()->Font()->Size(), 15);
+    // A controller with no font and no controller of its own does nothing.
+    TqxStyleController lone(nullptr);
+    const Integer size = lone.GetStyle()->Font()->Size();
+    lone.ScaleFont(2, 1);
+    EXPECT_EQ(lone.GetStyle()->Font()->Size(), size);
+}
+
+TEST(StyleScaling, AContainerScalesAnOwnFontWithItsBounds) {
+    TqxContainer container(nullptr);
+    container.SetParentFont(false);
+    container.SetBounds(0, 0, 100, 20);
+    container.Style()->Font()->SetSize(10);
+    static_cast<TControl&>(container).ChangeScale(3, 2);
+    EXPECT_EQ(container.Style()->Font()->Size(), 15);
+    EXPECT_EQ(container.Width(), 150);
+    // Equal factors scale nothing.
+    static_cast<TControl&>(container).ChangeScale(2, 2);
+    EXPECT_EQ(container.Style()->Font()->Size(), 15);
+
+    // A font that comes from the controller is left to the controller, which
+    // scales it only while the container loads.
+    TqxStyleController controller(nullptr);
+    controller.GetStyle()->Font()->SetSize(8);
+    TqxContainer follower(nullptr);
+    follower.Style()->SetStyleController(&controller);
+    static_cast<TControl&>(follower).ChangeScale(2, 1);
+    EXPECT_EQ(controller.GetStyle()->Font()->Size(), 8);
+}
+
 }  // namespace
 
 QV_DEFINE_CLASS(TCountedStyles) {}
