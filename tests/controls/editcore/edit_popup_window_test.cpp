@@ -16,8 +16,6 @@
 namespace {
 
 // Through the application's loop, so that dialog keys reach the popup's buttons.
-void PumpApplication() { Application->ProcessMessages(); }
-
 // What a popup went through, in order: "showing", "showed", "closing" (with
 // "+flag" when closed by a click elsewhere or the close message), "closed".
 class PopupLog : public TObject {
@@ -41,8 +39,9 @@ public:
 
 class EditPopupTest : public testing::Test {
 protected:
+    // Keys take the program's road through the application's loop.
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
         form = new TForm(nullptr);
         form->SetBounds(60, 60, 420, 320);
         owner = new TButton(form);
@@ -64,7 +63,6 @@ protected:
         delete popup;
         delete form;
         qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
     }
     // A focus-taking, non-modal popup below AOwner with one button inside.
     TqxCustomPopupWindow* MakePopup(TWinControl* AOwner) {

@@ -17,12 +17,11 @@
 
 namespace {
 
-void PumpApplication() { Application->ProcessMessages(); }
-
 class InnerListBoxTest : public testing::Test {
 protected:
+    // Keys take the program's road through the application's loop.
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
         form = new TForm(nullptr);
         form->SetBounds(80, 80, 300, 300);
         list = new TqxCustomInnerListBox(form);
@@ -38,7 +37,6 @@ protected:
     void TearDown() override {
         delete form;
         qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
     }
     TForm* form = nullptr;
     TqxCustomInnerListBox* list = nullptr;

@@ -20,18 +20,17 @@
 
 namespace {
 
-void PumpApplication() { Application->ProcessMessages(); }
-
 struct ErrorLog : TObject {
     void Caught(TObject*, const Exception& E) { errors.push_back(E.Message()); }
     std::vector<String> errors;
 };
 
 struct MaskEditTest : ::testing::Test {
+    // Keys take the program's road through the application's loop.
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
         // A test may move the cursor; others expect it where it was.
         GetCursorPos(&cursor);
-        qvtest::SetMessagePump(&PumpApplication);
         form = new TForm(nullptr);
         form->SetBounds(60, 60, 400, 300);
         editor = new TqxMaskEdit(form);
@@ -49,7 +48,6 @@ struct MaskEditTest : ::testing::Test {
         delete form;
         SetCursorPos(cursor.x, cursor.y);
         qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
     }
     void Show() {
         form->Show();
