@@ -11,6 +11,7 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/screen.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -400,17 +401,18 @@ TEST_F(EditPopupTest, LosingTheApplicationClosesAContainersPopupAndRedrawsItsFoc
     delete own;
 }
 
-TEST(EditPopupCaption, TheOwnersFormKeepsAnActiveCaptionWhileItsPopupIsOpen) {
-    qvtest::SetMessagePump(&PumpApplication);
-    TScopeExit pump([] { qvtest::SetMessagePump(nullptr); });
-    auto* form = new CaptionForm(nullptr);
-    TScopeExit freeForm([&] { delete form; });
-    form->SetBounds(60, 60, 300, 200);
+class EditPopupCaptionTest : public qvtest::ShownFormTest {
+protected:
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    TForm* NewForm() override { return new CaptionForm(nullptr); }
+};
+
+TEST_F(EditPopupCaptionTest, TheOwnersFormKeepsAnActiveCaptionWhileItsPopupIsOpen) {
+    auto* captionForm = static_cast<CaptionForm*>(form);
     auto* owner = new TButton(form);
     owner->SetParent(form);
     owner->SetBounds(10, 10, 100, 24);
-    form->Show();
-    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    Show();
     auto* popup = new TqxCustomPopupWindow(owner);
     TScopeExit freePopup([&] { delete popup; });
     popup->SetModalMode(false);
@@ -420,27 +422,26 @@ TEST(EditPopupCaption, TheOwnersFormKeepsAnActiveCaptionWhileItsPopupIsOpen) {
     popup->PopupFor(nullptr);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(popup->Handle()) != FALSE; }));
     const LONG_PTR procedure = GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC);
-    form->inactiveCaptions = 0;
+    captionForm->inactiveCaptions = 0;
 
     // Swallowed once per message, answered True, the form's procedure put back.
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(SendMessageW(form->Handle(), WM_NCACTIVATE, FALSE, 0), TRUE);
         EXPECT_EQ(GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC), procedure);
     }
-    EXPECT_EQ(form->inactiveCaptions, 0);
+    EXPECT_EQ(captionForm->inactiveCaptions, 0);
     // Activation passes untouched; another window's caption too.
     SendMessageW(form->Handle(), WM_NCACTIVATE, TRUE, 0);
     EXPECT_EQ(GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC), procedure);
 
     popup->ClosePopup();
     SendMessageW(form->Handle(), WM_NCACTIVATE, FALSE, 0);
-    EXPECT_EQ(form->inactiveCaptions, 1) << "with no popup open the caption deactivates";
+    EXPECT_EQ(captionForm->inactiveCaptions, 1) << "with no popup open the caption deactivates";
 }
 
 TEST(EditPopupMdi, AClickInTheFrameClosesThePopupOfAnMdiChild) {
     if (Application->MainForm()) GTEST_SKIP() << "another test made the main form";
-    qvtest::SetMessagePump(&PumpApplication);
-    TScopeExit pump([] { qvtest::SetMessagePump(nullptr); });
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     auto* frame = static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>()));
     TScopeExit freeFrame([&] { delete frame; });
     ASSERT_EQ(frame, Application->MainForm());

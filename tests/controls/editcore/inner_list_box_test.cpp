@@ -13,6 +13,7 @@
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -180,34 +181,25 @@ protected:
     }
 };
 
-class HostedListBoxTest : public testing::Test {
+class HostedListBoxTest : public qvtest::ShownFormTest {
 protected:
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
-        form = new TForm(nullptr);
-        form->SetBounds(80, 80, 320, 300);
+        ShownFormTest::SetUp();
         container = new RecordingContainer(form);
         container->SetParent(form);
         container->SetBounds(10, 10, 200, 120);
         list = container->list;
         for (int i = 0; i < 30; ++i) list->Items()->Add(L"item " + IntToStr(i));
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+        Show();
         list->SetFocus();
         ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == list->Handle(); }));
         list->SetItemIndex(0);
         container->log.clear();
     }
-    void TearDown() override {
-        if (GetCapture()) ReleaseCapture();
-        delete form;
-        qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
-    }
     bool Logged(const String& AEntry) const {
         return std::find(container->log.begin(), container->log.end(), AEntry) != container->log.end();
     }
-    TForm* form = nullptr;
     RecordingContainer* container = nullptr;
     TqxCustomInnerListBox* list = nullptr;
 };
