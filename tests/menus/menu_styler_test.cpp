@@ -3,13 +3,19 @@
 // the popup menu window's region, and nothing left behind when the form goes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/vcl/application.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
+#include "framework/vcl/ext_controls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
+#include "framework/vcl/list_controls.h"
+#include "framework/vcl/std_controls.h"
 #include "framework/vcl/tool_bar.h"
 #include "menus/control_subclass.h"
 #include "menus/menu_colors.h"
@@ -68,6 +74,12 @@ Cardinal Rgb(TColor color) { return ColorToRGB(color); }
 
 Cardinal PixelAt(TBitmap& bitmap, int x, int y) { return Rgb(bitmap.Canvas()->Pixels(x, y)); }
 
+// A pixel of a control's whole window (its frame included) as the display shows it.
+Cardinal WindowPixel(TWinControl* control, int x, int y) {
+    const TWindowDC dc(control->Handle(), GetWindowDC(control->Handle()));
+    return static_cast<Cardinal>(GetPixel(dc, x, y));
+}
+
 // An item drawn by the styler into a bitmap at (10, 0), 200 x 28 pixels.
 struct DrawnItem {
     TBitmap bitmap;
@@ -97,10 +109,10 @@ protected:
 };
 
 TEST(MenuColors, ChannelArithmetic) {
-    EXPECT_EQ(0x808080u, Rgb(LightenColor(clBlack, 50)));  // 127.5 rounds to the even 128
+    EXPECT_EQ(0x808080u, Rgb(LightenColor(clBlack, 50)));   // 127.5 rounds to the even 128
     EXPECT_EQ(0xFFFFFFu, Rgb(LightenColor(clBlack, 150)));  // the percentage is cut to 100
     EXPECT_EQ(static_cast<Cardinal>(70 | 72 << 8 | 70 << 16), Rgb(DarkenColor(0x646464, 30)));
-    EXPECT_EQ(0u, Rgb(DarkenColor(0x050505, 30)));  // kept at 0
+    EXPECT_EQ(0u, Rgb(DarkenColor(0x050505, 30)));      // kept at 0
     EXPECT_EQ(0xF0F0F0u, Rgb(GrayColor(clWhite, 10)));  // at most 240
     EXPECT_EQ(static_cast<Cardinal>(0x5A5A5A), Rgb(GrayColor(0x3C3C3C, 30)));
     EXPECT_EQ(0x7F7F7Fu, Rgb(AverageColor({clWhite, clBlack})));  // 127 + 0 per channel
@@ -171,8 +183,8 @@ TEST_F(MenuStylerTest, ItemsDrawTheirColumnSelectionCheckDisabledTextAndSeparato
     const int mid = DrawnItem::kHeight / 2;
     {
         DrawnItem plain(styler, form->nOpen, false);
-        EXPECT_EQ(Rgb(clLime), PixelAt(plain.bitmap, left + 2, 2));        // icon column
-        EXPECT_EQ(Rgb(clWhite), PixelAt(plain.bitmap, left + 190, 2));     // background
+        EXPECT_EQ(Rgb(clLime), PixelAt(plain.bitmap, left + 2, 2));     // icon column
+        EXPECT_EQ(Rgb(clWhite), PixelAt(plain.bitmap, left + 190, 2));  // background
         EXPECT_EQ(Rgb(clWhite), PixelAt(plain.bitmap, left - 2, 2)) << "background reaches 4 pixels left";
     }
     {
@@ -263,23 +275,89 @@ TEST_F(MenuStylerTest, SubclassedEditIsDrawnFlatAndGivenBackWhenStylingStops) {
     TEdit* edit = form->Edit;
     ASSERT_NE(nullptr, dynamic_cast<TControlSubClass*>(edit->WindowProc.Data()));
     form->Show();
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(edit->Handle()) != FALSE; }));
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    // The expected colour depends on the focus: the edit takes it first.
+    edit->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
     edit->Repaint();
     qvtest::PumpPending();
-    auto framePixel = [&](int x, int y) {
-        const TWindowDC dc(edit->Handle(), GetWindowDC(edit->Handle()));
-        return static_cast<Cardinal>(GetPixel(dc, x, y));
-    };
-    // The edit is the form's focused control: framed in the lightened selection frame.
-    const Cardinal rest = edit->Focused() ? Rgb(LightenColor(clRed, 60)) : Rgb(DarkenColor(form->Color(), 60));
-    EXPECT_TRUE(PumpUntil([&] { return framePixel(0, 5) == rest; }, 1000)) << std::hex << framePixel(0, 5) << " "
-                                                                            << framePixel(1, 5) << " " << rest;
+    auto framePixel = [&](int x, int y) { return WindowPixel(edit, x, y); };
+    // The focused edit is framed in the lightened selection frame.
+    const Cardinal rest = Rgb(LightenColor(clRed, 60));
+    EXPECT_TRUE(PumpUntil([&] { return framePixel(0, 5) == rest; }, 1000))
+        << std::hex << framePixel(0, 5) << " " << framePixel(1, 5) << " " << rest;
     EXPECT_EQ(Rgb(edit->Color()), framePixel(1, 5)) << "no sunken edge inside the line";
 
     form->Styler->SetActive(false);
     edit->Perform(WM_NULL);
     EXPECT_EQ(nullptr, dynamic_cast<TControlSubClass*>(edit->WindowProc.Data()));
     EXPECT_TRUE(edit->Ctl3D());
+}
+
+// Each kind of control the styler subclasses, at a pixel its flat painter
+// owns: styled, and given back once styling stops.
+TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
+    TMenuStyler* styler = form->Styler;
+    form->SetClientWidth(560);
+    form->SetClientHeight(330);
+    struct Case {
+        const char* name;
+        TWinControl* control;
+        TPoint at;  // in the whole window
+        std::function<Cardinal()> expected;
+    };
+    const auto place = [&](TWinControl* c, int left, int top, int width, int height) {
+        c->SetParent(form.get());
+        c->SetBounds(left, top, width, height);
+        return c;
+    };
+    const TColor parent = form->Color();
+    auto* combo = static_cast<TComboBox*>(place(new TComboBox(form.get()), 160, 40, 120, 24));
+    auto* list = place(new TListBox(form.get()), 300, 40, 100, 60);
+    auto* progress = place(new TProgressBar(form.get()), 420, 40, 100, 16);
+    auto* panel = static_cast<TPanel*>(place(new TPanel(form.get()), 20, 120, 100, 50));
+    auto* group = place(new TGroupBox(form.get()), 140, 120, 120, 80);
+    group->SetCaption(L"Group");
+    auto* button = place(new TButton(form.get()), 280, 120, 90, 28);
+    auto* upDown = place(new TUpDown(form.get()), 400, 120, 17, 40);
+    const std::vector<Case> cases = {
+        {"combo: its own colour where the sunken edge was", combo, {0, 12}, [&] { return Rgb(combo->Color()); }},
+        {"list border: the parent darkened", list, {0, 20}, [&] { return Rgb(DarkenColor(parent, 60)); }},
+        {"progress bar: the parent darkened", progress, {0, 8}, [&] { return Rgb(DarkenColor(parent, 60)); }},
+        {"panel: the raised bevel lightened", panel, {0, 25}, [&] { return Rgb(LightenColor(panel->Color(), 60)); }},
+        {"group box: the frame darkened", group, {0, 60}, [&] { return Rgb(DarkenColor(group->Color(), 60)); }},
+        {"button: the icon column face", button, {4, 14}, [&] { return Rgb(styler->Colors().IconColumn); }},
+        {"up-down: the upper half filled",
+         upDown,
+         {8, 6},
+         [&] { return Rgb(LightenColor(styler->Colors().SelectFill, 16)); }},
+    };
+    // Styled anew with the controls in place, none hot and none focused.
+    styler->SetActive(false);
+    for (const Case& c : cases) c.control->Perform(WM_NULL);
+    styler->SetActive(true);
+    form->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    form->Edit->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return form->Edit->Focused(); }));
+    qvtest::MoveMouseTo(form->Handle(), form->ClientWidth() - 2, form->ClientHeight() - 2);
+    for (const Case& c : cases) {
+        ASSERT_NE(nullptr, dynamic_cast<TControlSubClass*>(c.control->WindowProc.Data())) << c.name;
+        RedrawWindow(c.control->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(PumpUntil([&] { return WindowPixel(c.control, c.at.X, c.at.Y) == c.expected(); }, 1000))
+            << c.name << std::hex << " " << WindowPixel(c.control, c.at.X, c.at.Y) << " " << c.expected();
+    }
+    // Given back: the next message restores the window procedure and the look.
+    styler->SetActive(false);
+    for (const Case& c : cases) {
+        c.control->Perform(WM_NULL);
+        EXPECT_EQ(nullptr, dynamic_cast<TControlSubClass*>(c.control->WindowProc.Data())) << c.name;
+        RedrawWindow(c.control->Handle(), nullptr, nullptr,
+                     RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        qvtest::PumpPending();
+        EXPECT_NE(WindowPixel(c.control, c.at.X, c.at.Y), c.expected()) << c.name << ": its own look again";
+    }
+    EXPECT_TRUE(list->Ctl3D());
 }
 
 TEST_F(MenuStylerTest, PopupMenuWindowGetsItsRegion) {
