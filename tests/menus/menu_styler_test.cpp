@@ -404,6 +404,78 @@ TEST(MenuStylerLifetime, FreedStyledFormLeavesNoHookOrSubclassBehind) {
     qvtest::PumpPending();
 }
 
+// The manager: other forms styled through the active menu on the next message of
+// the application window, the role handed on, forms given back.
+TEST(MenuStylerManagerTest, OtherFormsAreStyledHandedOverAndGivenBack) {
+    std::unique_ptr<TStyledForm> first(CreateForm<TStyledForm>(nullptr));
+    TMenuStylerManager* manager = MenuStylerManager();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ(first->Styler, manager->ActiveMenu());
+    // A plain form, and one that asks to stay unstyled, created afterwards.
+    std::unique_ptr<TForm> plain(CreateForm<TForm>(nullptr));
+    auto* edit = new TEdit(plain.get());
+    edit->SetParent(plain.get());
+    std::unique_ptr<TForm> unstyled(CreateForm<TForm>(nullptr));
+    unstyled->SetTag(kUnstyledTag);
+    auto* unstyledEdit = new TEdit(unstyled.get());
+    unstyledEdit->SetParent(unstyled.get());
+    const auto subclass = [](TControl* c) { return dynamic_cast<TControlSubClass*>(c->WindowProc.Data()); };
+    PostMessageW(Application->Handle(), WM_NULL, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return subclass(edit) != nullptr; }));
+    EXPECT_TRUE(manager->PendingForms().empty());
+    EXPECT_EQ(nullptr, subclass(unstyledEdit)) << "Tag 999 keeps a form as it is";
+    EXPECT_EQ(first->Styler, subclass(edit)->Menu());
+    // CollectForms takes only forms that are not styled yet.
+    manager->CollectForms();
+    for (TCustomForm* pending : manager->PendingForms()) {
+        EXPECT_NE(pending, plain.get());
+        EXPECT_NE(pending, unstyled.get());
+    }
+
+    // A second styler: when the first goes, it takes over the plain form's controls.
+    std::unique_ptr<TStyledForm> second(CreateForm<TStyledForm>(nullptr));
+    EXPECT_EQ(first->Styler, manager->ActiveMenu()) << "the first keeps the role while it lives";
+    first.reset();
+    EXPECT_EQ(second->Styler, manager->ActiveMenu());
+    ASSERT_NE(nullptr, subclass(edit));
+    EXPECT_EQ(second->Styler, subclass(edit)->Menu());
+    // RestoreForm gives the plain form's edit its own procedure back.
+    manager->RestoreForm(plain.get());
+    EXPECT_EQ(nullptr, subclass(edit));
+    EXPECT_TRUE(edit->Ctl3D());
+    second.reset();
+    unstyled.reset();
+    plain.reset();
+    qvtest::PumpPending();
+}
+
+TEST_F(MenuStylerTest, StyledControlsChangedWhileActiveAndDetectedItems) {
+    TMenuStyler* styler = form->Styler;
+    const auto subclass = [](TControl* c) { return dynamic_cast<TControlSubClass*>(c->WindowProc.Data()); };
+    ASSERT_NE(nullptr, subclass(form->Edit));
+    // Edits taken out of the list lose their styling; put back, they have it again.
+    styler->SetStyledControls(styler->StyledControls() - xcEdit);
+    form->Edit->Perform(WM_NULL);
+    EXPECT_EQ(nullptr, subclass(form->Edit));
+    styler->SetStyledControls(styler->StyledControls() + xcEdit);
+    EXPECT_NE(nullptr, subclass(form->Edit));
+
+    // With AutoDetect, a menu item added later is drawn by the styler.
+    const TMenuDrawItemEvent ours(styler, &TMenuStyler::DrawItem);
+    styler->SetAutoDetect(true);
+    auto* late = new TMenuItem(form.get());
+    late->SetCaption(L"Late");
+    form->nFile->Add(late);
+    qvtest::PumpPending();
+    EXPECT_EQ(ours, late->OnDrawItem);
+    // Without it, a later item is left alone.
+    styler->SetAutoDetect(false);
+    auto* later = new TMenuItem(form.get());
+    form->nFile->Add(later);
+    qvtest::PumpPending();
+    EXPECT_FALSE(later->OnDrawItem.Assigned());
+}
+
 TEST(MenuStylerLifetime, OwnerMustBeAScrollingWindowedControl) {
     TComponent owner(nullptr);
     EXPECT_THROW(new TMenuStyler(&owner), EInvalidCast);
