@@ -3,6 +3,7 @@
 // the popup menu window's region, and nothing left behind when the form goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -320,6 +321,13 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
     group->SetCaption(L"Group");
     auto* button = place(new TButton(form.get()), 280, 120, 90, 28);
     auto* upDown = place(new TUpDown(form.get()), 400, 120, 17, 40);
+    auto* check = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 20, 220, 120, 24));
+    auto* disabledCheck = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 160, 220, 120, 24));
+    disabledCheck->SetChecked(true);
+    disabledCheck->SetEnabled(false);
+    // The box: SM_CXHTHUMB square at the left, centred in the client less 3 at top and bottom.
+    const int side = GetSystemMetrics(SM_CXHTHUMB);
+    const int boxTop = 3 + std::max((24 - 6 - side) / 2, 0);
     const std::vector<Case> cases = {
         {"combo: its own colour where the sunken edge was", combo, {0, 12}, [&] { return Rgb(combo->Color()); }},
         {"list border: the parent darkened", list, {0, 20}, [&] { return Rgb(DarkenColor(parent, 60)); }},
@@ -331,6 +339,14 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
          upDown,
          {8, 6},
          [&] { return Rgb(LightenColor(styler->Colors().SelectFill, 16)); }},
+        {"check box: the box outlined in the shadow colour",
+         check,
+         {2, boxTop + side / 2},
+         [&] { return Rgb(clBtnShadow); }},
+        {"disabled check box: the tick in the disabled colour",
+         disabledCheck,
+         {2 + 3, boxTop + side - 2 - 4},
+         [&] { return Rgb(styler->Colors().DisabledText); }},
     };
     // Styled anew with the controls in place, none hot and none focused.
     styler->SetActive(false);
@@ -439,6 +455,14 @@ TEST(MenuStylerManagerTest, OtherFormsAreStyledHandedOverAndGivenBack) {
     EXPECT_EQ(second->Styler, manager->ActiveMenu());
     ASSERT_NE(nullptr, subclass(edit));
     EXPECT_EQ(second->Styler, subclass(edit)->Menu());
+    // Setting DisableSubclassing keeps no value; on the active styler it hands the role on.
+    std::unique_ptr<TStyledForm> third(CreateForm<TStyledForm>(nullptr));
+    second->Styler->SetDisableSubclassing(true);
+    EXPECT_FALSE(second->Styler->DisableSubclassing());
+    EXPECT_EQ(third->Styler, manager->ActiveMenu());
+    third.reset();
+    ASSERT_EQ(second->Styler, manager->ActiveMenu());
+    ASSERT_NE(nullptr, subclass(edit));
     // RestoreForm gives the plain form's edit its own procedure back.
     manager->RestoreForm(plain.get());
     EXPECT_EQ(nullptr, subclass(edit));
