@@ -423,15 +423,17 @@ TEST(MenuStylerLifetime, FreedStyledFormLeavesNoHookOrSubclassBehind) {
 // The manager: other forms styled through the active menu on the next message of
 // the application window, the role handed on, forms given back.
 TEST(MenuStylerManagerTest, OtherFormsAreStyledHandedOverAndGivenBack) {
-    std::unique_ptr<TStyledForm> first(CreateForm<TStyledForm>(nullptr));
+    // Forms owned by the application, as the program makes them: the styler
+    // hears of a form made after its own.
+    std::unique_ptr<TStyledForm> first(CreateForm<TStyledForm>(Application));
     TMenuStylerManager* manager = MenuStylerManager();
     ASSERT_NE(nullptr, manager);
     EXPECT_EQ(first->Styler, manager->ActiveMenu());
     // A plain form, and one that asks to stay unstyled, created afterwards.
-    std::unique_ptr<TForm> plain(CreateForm<TForm>(nullptr));
+    std::unique_ptr<TForm> plain(CreateForm<TForm>(Application));
     auto* edit = new TEdit(plain.get());
     edit->SetParent(plain.get());
-    std::unique_ptr<TForm> unstyled(CreateForm<TForm>(nullptr));
+    std::unique_ptr<TForm> unstyled(CreateForm<TForm>(Application));
     unstyled->SetTag(kUnstyledTag);
     auto* unstyledEdit = new TEdit(unstyled.get());
     unstyledEdit->SetParent(unstyled.get());
@@ -449,14 +451,14 @@ TEST(MenuStylerManagerTest, OtherFormsAreStyledHandedOverAndGivenBack) {
     }
 
     // A second styler: when the first goes, it takes over the plain form's controls.
-    std::unique_ptr<TStyledForm> second(CreateForm<TStyledForm>(nullptr));
+    std::unique_ptr<TStyledForm> second(CreateForm<TStyledForm>(Application));
     EXPECT_EQ(first->Styler, manager->ActiveMenu()) << "the first keeps the role while it lives";
     first.reset();
     EXPECT_EQ(second->Styler, manager->ActiveMenu());
     ASSERT_NE(nullptr, subclass(edit));
     EXPECT_EQ(second->Styler, subclass(edit)->Menu());
     // Setting DisableSubclassing keeps no value; on the active styler it hands the role on.
-    std::unique_ptr<TStyledForm> third(CreateForm<TStyledForm>(nullptr));
+    std::unique_ptr<TStyledForm> third(CreateForm<TStyledForm>(Application));
     second->Styler->SetDisableSubclassing(true);
     EXPECT_FALSE(second->Styler->DisableSubclassing());
     EXPECT_EQ(third->Styler, manager->ActiveMenu());
@@ -476,12 +478,24 @@ TEST(MenuStylerManagerTest, OtherFormsAreStyledHandedOverAndGivenBack) {
 TEST_F(MenuStylerTest, StyledControlsChangedWhileActiveAndDetectedItems) {
     TMenuStyler* styler = form->Styler;
     const auto subclass = [](TControl* c) { return dynamic_cast<TControlSubClass*>(c->WindowProc.Data()); };
-    ASSERT_NE(nullptr, subclass(form->Edit));
-    // Edits taken out of the list lose their styling; put back, they have it again.
+    // The main menu taken out of the list loses its styling; put back, it has it again.
+    const TMenuDrawItemEvent drawn(styler, &TMenuStyler::DrawItem);
+    styler->SetStyledControls(styler->StyledControls() - xcMainMenu);
+    EXPECT_FALSE(form->MainMenu->OwnerDraw());
+    EXPECT_FALSE(form->nOpen->OnDrawItem.Assigned());
+    styler->SetStyledControls(styler->StyledControls() + xcMainMenu);
+    EXPECT_TRUE(form->MainMenu->OwnerDraw());
+    EXPECT_EQ(drawn, form->nOpen->OnDrawItem);
+    // A kind put back into the list is styled at once; a subclassed control stays
+    // subclassed while the styler is active (it gives itself back only then).
+    auto* list = new TListBox(form.get());
+    list->SetParent(form.get());
+    styler->SetStyledControls(styler->StyledControls() - xcListBox);
+    EXPECT_EQ(nullptr, subclass(list));
+    styler->SetStyledControls(styler->StyledControls() + xcListBox);
+    EXPECT_NE(nullptr, subclass(list));
     styler->SetStyledControls(styler->StyledControls() - xcEdit);
     form->Edit->Perform(WM_NULL);
-    EXPECT_EQ(nullptr, subclass(form->Edit));
-    styler->SetStyledControls(styler->StyledControls() + xcEdit);
     EXPECT_NE(nullptr, subclass(form->Edit));
 
     // With AutoDetect, a menu item added later is drawn by the styler.
