@@ -450,15 +450,25 @@ TEST(MenuStylerManagerTest, OtherFormsAreStyledHandedOverAndGivenBack) {
         EXPECT_NE(pending, unstyled.get());
     }
 
+    // A styled form that goes is forgotten, though by then it is a form no more.
+    const auto styled = [&](const TCustomForm* f) {
+        const auto& forms = manager->StyledForms();
+        return std::find(forms.begin(), forms.end(), f) != forms.end();
+    };
+    auto* passing = CreateForm<TForm>(Application);
+    ASSERT_TRUE(PumpUntil([&] { return styled(passing); }));
+    delete passing;
+    EXPECT_FALSE(styled(passing));
+
     // A second styler: when the first goes, it takes over the plain form's controls.
-    std::unique_ptr<TStyledForm> second(CreateForm<TStyledForm>(Application));
+    std::unique_ptr<TStyledForm> second(CreateForm<TStyledForm>(nullptr));
     EXPECT_EQ(first->Styler, manager->ActiveMenu()) << "the first keeps the role while it lives";
     first.reset();
     EXPECT_EQ(second->Styler, manager->ActiveMenu());
     ASSERT_NE(nullptr, subclass(edit));
     EXPECT_EQ(second->Styler, subclass(edit)->Menu());
     // Setting DisableSubclassing keeps no value; on the active styler it hands the role on.
-    std::unique_ptr<TStyledForm> third(CreateForm<TStyledForm>(Application));
+    std::unique_ptr<TStyledForm> third(CreateForm<TStyledForm>(nullptr));
     second->Styler->SetDisableSubclassing(true);
     EXPECT_FALSE(second->Styler->DisableSubclassing());
     EXPECT_EQ(third->Styler, manager->ActiveMenu());
