@@ -321,6 +321,14 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
     group->SetCaption(L"Group");
     auto* button = place(new TButton(form.get()), 280, 120, 90, 28);
     auto* upDown = place(new TUpDown(form.get()), 400, 120, 17, 40);
+    auto* bit = static_cast<TBitBtn*>(place(new TBitBtn(form.get()), 280, 160, 90, 28));
+    bit->SetCaption(L"Go");
+    TBitmap glyph;
+    glyph.SetSize(16, 16);
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    glyph.Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour
+    bit->SetGlyph(&glyph);
     auto* check = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 20, 220, 120, 24));
     auto* disabledCheck = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 160, 220, 120, 24));
     disabledCheck->SetChecked(true);
@@ -335,6 +343,7 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
         {"panel: the raised bevel lightened", panel, {0, 25}, [&] { return Rgb(LightenColor(panel->Color(), 60)); }},
         {"group box: the frame darkened", group, {0, 60}, [&] { return Rgb(DarkenColor(group->Color(), 60)); }},
         {"button: the icon column face", button, {4, 14}, [&] { return Rgb(styler->Colors().IconColumn); }},
+        {"bit button: the same face", bit, {4, 14}, [&] { return Rgb(styler->Colors().IconColumn); }},
         {"up-down: the upper half filled",
          upDown,
          {8, 6},
@@ -363,6 +372,16 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
         EXPECT_TRUE(PumpUntil([&] { return WindowPixel(c.control, c.at.X, c.at.Y) == c.expected(); }, 1000))
             << c.name << std::hex << " " << WindowPixel(c.control, c.at.X, c.at.Y) << " " << c.expected();
     }
+    // The bit button's glyph lies where the shared layout puts it, left of its caption.
+    TBitmap measure;
+    measure.Canvas()->SetFont(bit->Font());
+    TPoint glyphAt, textAt;
+    CalcButtonLayout(TRect(0, 0, bit->Width(), bit->Height()), TSize{16, 16}, measure.Canvas()->TextExtent(L"Go"),
+                     blGlyphLeft, -1, bit->Spacing(), glyphAt, textAt);
+    const Cardinal glyphPixel = WindowPixel(bit, glyphAt.X + 8, glyphAt.Y + 8);
+    EXPECT_NE(glyphPixel, Rgb(styler->Colors().IconColumn)) << "the glyph is drawn";
+    EXPECT_GT(glyphPixel & 0xFF, (glyphPixel >> 16) & 0xFF) << "and it is red";
+
     // Given back: the next message restores the window procedure and the look.
     styler->SetActive(false);
     for (const Case& c : cases) {
