@@ -222,8 +222,11 @@ TEST_F(ChannelCodecTest, ChecksTypedFrequenciesAgainstModelAndBand) {
         {100, L"450.00000", &Messages->ErrRange},
     };
     for (const Case& c : cases) {
-        boxes.clear();
+        // A box that shows is answered; the case says whether one should.
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
         EXPECT_EQ(CheckTypedFrequency(c.typed), c.result) << c.typed;
+        const std::vector<qvtest::MessageBoxSeen>& boxes = driver.AnsweredBoxes();
         if (!c.message) {
             EXPECT_TRUE(boxes.empty()) << c.typed;
             continue;
@@ -231,7 +234,7 @@ TEST_F(ChannelCodecTest, ChecksTypedFrequenciesAgainstModelAndBand) {
         ASSERT_EQ(boxes.size(), 1u) << c.typed;
         EXPECT_EQ(boxes[0].caption, Messages->Caution);
         EXPECT_EQ(boxes[0].text, *c.message);
-        EXPECT_EQ(boxes[0].kind, kInfoBox);
+        EXPECT_EQ(BoxKind(boxes[0]), kInfoBox);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "framework/rtl/format_settings.h"
 #include "script/core/argument_lists.h"
 #include "tests/script/script_scope_fixture.h"
+#include "tests/support/locale_guard.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(ScriptDeclarations, ParsesTheDeclarationsHostsRegister) {
 }
 
 TEST(ScriptDeclarations, ParsesConstantsInAnyLocale) {
-    const WideChar separator = DecimalSeparator;
+    const qvtest::LocaleGuard restore;
     const struct {
         const wchar_t* text;
         Variant value;
@@ -108,7 +109,6 @@ TEST(ScriptDeclarations, ParsesConstantsInAnyLocale) {
         EXPECT_THROW(ParseConstant(L"abc"), EConvertError);
         EXPECT_THROW(ParseConstant(L"1.2.3"), EConvertError);
     }
-    DecimalSeparator = separator;
 }
 
 TEST(ScriptDeclarations, ParsesPositions) {

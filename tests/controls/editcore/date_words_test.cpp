@@ -10,6 +10,7 @@
 #include "controls/editcore/format_controller.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/resource_strings.h"
+#include "tests/support/locale_guard.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ TEST(DateWords, LongerWordsAreTriedFirst) {
 class DateTexts : public ::testing::Test {
 protected:
     void SetUp() override {
-        DateSeparator = L'/';
-        TimeSeparator = L':';
-        ShortDateFormat = L"m/d/yyyy";
-        LongTimeFormat = L"h:nn:ss AMPM";
-        TimeAMString = L"AM";
-        TimePMString = L"PM";
+        locale.Use(qvtest::MonthFirstLocale());
         TwoDigitYearCenturyWindow = 50;
         FormatControllerInstance()->RebuildFormats();
     }
@@ -75,13 +71,14 @@ protected:
         FormatControllerInstance()->SetUsePlatformDateTimeFormats(false);
         FormatControllerInstance()->RebuildFormats();
     }
+    // Day first with two-digit years.
     void UseDayMonthYear() {
-        DateSeparator = L'.';
-        ShortDateFormat = L"dd/mm/yy";
-        LongTimeFormat = L"hh:nn:ss";
+        qvtest::TestLocale dayFirst = qvtest::DayFirstLocale();
+        dayFirst.shortDateFormat = L"dd/mm/yy";
+        locale.Use(dayFirst);
         FormatControllerInstance()->RebuildFormats();
     }
-    TFormatSettingsSnapshot snapshot_;
+    qvtest::LocaleGuard locale;
 };
 
 TEST_F(DateTexts, ReadsDateTextsAndRefusesDamagedOnes) {

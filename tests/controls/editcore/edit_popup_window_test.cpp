@@ -10,6 +10,7 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/screen.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -36,12 +37,12 @@ public:
     int clicks = 0;
 };
 
-class EditPopupTest : public testing::Test {
+class EditPopupTest : public qvtest::ShownFormTest {
 protected:
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        form = new TForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(60, 60, 420, 320);
         owner = new TButton(form);
         owner->SetParent(form);
@@ -50,18 +51,14 @@ protected:
         other = new TButton(form);
         other->SetParent(form);
         other->SetBounds(10, 200, 120, 24);
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
-        qvtest::PumpPending();
+        Show();
         popup = MakePopup(owner);
         log.Watch(popup);
     }
     void TearDown() override {
         if (GetCapture()) ReleaseCapture();
         delete popup;
-        delete form;
-        qvtest::PumpPending();
+        ShownFormTest::TearDown();
     }
     // A focus-taking, non-modal popup below AOwner with one button inside.
     TqxCustomPopupWindow* MakePopup(TWinControl* AOwner) {
@@ -84,7 +81,6 @@ protected:
     }
 
     PopupLog log;
-    TForm* form = nullptr;
     TButton* owner = nullptr;
     TButton* other = nullptr;
     TqxCustomPopupWindow* popup = nullptr;

@@ -10,13 +10,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "controls/editcore/variant_utils.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/forms.h"
-#include "controls/editcore/variant_utils.h"
-#include "framework/rtl/class_builder.h"
 #include "framework/vcl/screen.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -392,20 +393,18 @@ public:
     }
 };
 
-class EditListBoxTest : public testing::Test {
+class EditListBoxTest : public qvtest::ShownFormTest {
 protected:
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        form = new TForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(60, 60, 400, 400);
         editor = new StandInEditor(form);
         editor->SetParent(form);
         editor->SetBounds(10, 10, 150, 22);
         for (int i = 0; i < 20; ++i) editor->properties.LookupItems()->Add(L"Item" + std::to_wstring(i));
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
+        Show();
         // The mouse away from where the popup opens, so that hot tracking picks no row.
         qvtest::MoveMouseTo(form->Handle(), 300, 300);
         data = std::make_unique<ListLookupData>(editor);
@@ -418,8 +417,7 @@ protected:
         if (GetCapture()) ReleaseCapture();
         data.reset();
         delete popup;
-        delete form;
-        qvtest::PumpPending();
+        ShownFormTest::TearDown();
     }
     // Prepares the list, sizes the popup to eight rows and opens it below the editor.
     TqxCustomEditListBox* Open() {
@@ -434,7 +432,6 @@ protected:
         EXPECT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(list->Handle()) != FALSE; }));
         return list;
     }
-    TForm* form = nullptr;
     StandInEditor* editor = nullptr;
     TqxCustomPopupWindow* popup = nullptr;
     std::unique_ptr<ListLookupData> data;

@@ -7,10 +7,10 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/gdi_handles.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
-using vcltest::Fill;
-using vcltest::InkBounds;
+using qvtest::Fill;
+using qvtest::InkBounds;
 
 TEST(Canvas, ShapesFillWithTheBrushAndOutlineWithThePen) {
     TBitmap bitmap;
@@ -170,7 +170,7 @@ TEST(Canvas, BrushCopyPaintsThatColourWithTheBrush) {
     Fill(target, 4, 4, clWhite);
     target.Canvas()->Brush()->SetColor(clBtnFace);
     target.Canvas()->BrushCopy(Rect(0, 0, 4, 4), &glyph, Rect(0, 0, 4, 4), clOlive);
-    EXPECT_EQ(static_cast<TColor>(ColorToRGB(clBtnFace)), target.Canvas()->Pixels(0, 0));
+    EXPECT_EQ(qvtest::Rgb(clBtnFace), target.Canvas()->Pixels(0, 0));
     EXPECT_EQ(clBlack, target.Canvas()->Pixels(1, 1));
 }
 

@@ -14,9 +14,9 @@
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/jpeg_image.h"
 #include "framework/vcl/picture.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
-using vcltest::Fill;
+using qvtest::Fill;
 
 // A component with a published picture, as an image control has.
 class TTestPictureHolder : public TComponent {

@@ -8,9 +8,10 @@
 
 using qvtest::DialogDriver;
 using qvtest::FindThreadWindow;
-using qvtest::WindowText;
 using qvtest::PressKey;
 using qvtest::PumpUntil;
+using qvtest::WindowPixel;
+using qvtest::WindowText;
 
 namespace {
 
@@ -49,12 +50,6 @@ MENUITEMINFOW NativeInfo(HMENU menu, Word command, std::wstring* text = nullptr)
     if (!GetMenuItemInfoW(menu, command, FALSE, &info)) info.wID = 0;
     if (text) *text = buffer;
     return info;
-}
-
-// The colour at a window point (window coordinates, menu bar included).
-COLORREF WindowPixel(HWND window, int x, int y) {
-    const TWindowDC dc(window, GetWindowDC(window));
-    return GetPixel(dc, x, y);
 }
 
 }  // namespace
@@ -199,12 +194,23 @@ TEST_F(MenuTest, TreeEditsRefuseWhatWouldBreakTheTree) {
 
 TEST_F(MenuTest, CommandsFromTheWindowRunTheirItems) {
     form->Show();
-    qvtest::SelectMenuItem(form->Handle(), newItem->Command());
-    qvtest::SelectMenuItem(form->Handle(), radios[2]->Command());
+    qvtest::PostMenuCommand(form->Handle(), newItem->Command());
+    qvtest::PostMenuCommand(form->Handle(), radios[2]->Command());
     openItem->SetEnabled(false);
-    qvtest::SelectMenuItem(form->Handle(), openItem->Command());
+    qvtest::PostMenuCommand(form->Handle(), openItem->Command());
     ASSERT_TRUE(PumpUntil([&] { return log.clicks.size() >= 2; }));
     EXPECT_EQ((std::vector<std::wstring>{L"New", L"Radio3"}), log.clicks);
+}
+
+TEST_F(MenuTest, ItemsChosenWithTheMouseRunUnlessDisabled) {
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    openItem->SetEnabled(false);
+    EXPECT_TRUE(qvtest::SelectMenuItem(form->Handle(), newItem->Command()));
+    EXPECT_FALSE(qvtest::SelectMenuItem(form->Handle(), openItem->Command())) << "a disabled item is not chosen";
+    EXPECT_TRUE(qvtest::SelectMenuItem(form->Handle(), radios[2]->Command()));
+    EXPECT_EQ((std::vector<std::wstring>{L"New", L"Radio3"}), log.clicks);
+    EXPECT_EQ(nullptr, FindThreadWindow(L"#32768")) << "no menu left open";
 }
 
 TEST_F(MenuTest, OwnerDrawnMenuBarIsMeasuredAndDrawnByTheEvents) {
