@@ -25,8 +25,8 @@ protected:
         Byte modified;
     };
     Snapshot Take() const {
-        return {AppState->Image, AppState->ModelName, AppState->BandText, AppState->BandLow,
-                AppState->BandHigh, AppState->Modified};
+        return {AppState->Image,   AppState->ModelName, AppState->BandText,
+                AppState->BandLow, AppState->BandHigh,  AppState->Modified};
     }
     void ExpectUnchanged(const Snapshot& before, const std::string& what) const {
         EXPECT_TRUE(AppState->Image == before.image) << what;
@@ -97,8 +97,8 @@ TEST_F(ImageFileTest, OpenGivesBackTheSavedImage) {
     EXPECT_EQ(AppState->BandText, L"450 - 470MHz");
     EXPECT_EQ(AppState->Modified, 0);
     EXPECT_TRUE(driver.AnsweredBoxes().empty());
-    EXPECT_EQ(mainWindow.calls, (std::vector<String>{L"FileName=" + folder.File(L"trip.dat"),
-                                                      L"UpdateStatusBar", L"RefreshChildren(1)"}));
+    EXPECT_EQ(mainWindow.calls, (std::vector<String>{L"FileName=" + folder.File(L"trip.dat"), L"UpdateStatusBar",
+                                                     L"RefreshChildren(1)"}));
     // Saving again writes the same bytes, but for the time of the save.
     ASSERT_TRUE(SaveImageFile(folder.File(L"again.dat")));
     const std::string again = folder.ReadBytes(L"again.dat");

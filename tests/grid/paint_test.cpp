@@ -33,7 +33,7 @@ protected:
 }  // namespace
 
 TEST(GridColumnTitle, LettersForColumns) {
-    const std::pair<Integer, const wchar_t*> cases[] = {{0, L"A"},   {25, L"Z"},  {26, L"AA"}, {51, L"AZ"},
+    const std::pair<Integer, const wchar_t*> cases[] = {{0, L"A"},   {25, L"Z"},   {26, L"AA"}, {51, L"AZ"},
                                                         {52, L"BA"}, {255, L"IV"}, {256, L""},  {-1, L""}};
     for (const auto& [index, title] : cases) EXPECT_EQ(title, TCustomCellGrid::ColumnTitle(index)) << index;
 }

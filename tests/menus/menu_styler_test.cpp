@@ -366,8 +366,10 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
     for (const Case& c : cases) {
         ASSERT_NE(nullptr, dynamic_cast<TControlSubClass*>(c.control->WindowProc.Data())) << c.name;
         RedrawWindow(c.control->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        EXPECT_TRUE(PumpUntil([&] { return qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) == c.expected(); }, kFlatFrameMs))
-            << c.name << std::hex << " " << qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) << " " << c.expected();
+        EXPECT_TRUE(PumpUntil([&] { return qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) == c.expected(); },
+                              kFlatFrameMs))
+            << c.name << std::hex << " " << qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) << " "
+            << c.expected();
     }
     // The bit button's glyph lies where the shared layout puts it, left of its caption.
     TBitmap measure;
@@ -387,7 +389,8 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
         RedrawWindow(c.control->Handle(), nullptr, nullptr,
                      RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         qvtest::PumpPending();
-        EXPECT_NE(qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y), c.expected()) << c.name << ": its own look again";
+        EXPECT_NE(qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y), c.expected())
+            << c.name << ": its own look again";
     }
     EXPECT_TRUE(list->Ctl3D());
 }

@@ -94,7 +94,8 @@ String LanguageOf(const String& id) {
 BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR names) {
     if (IS_INTRESOURCE(name)) return TRUE;
     const String id = name;
-    if (id.starts_with(kPrefix) && !LanguageOf(id).empty()) reinterpret_cast<std::vector<String>*>(names)->push_back(id);
+    if (id.starts_with(kPrefix) && !LanguageOf(id).empty())
+        reinterpret_cast<std::vector<String>*>(names)->push_back(id);
     return TRUE;
 }
 
@@ -201,7 +202,8 @@ public:
         return Variant();
     }
     Variant AnswerMessageBox(TObject*, TClass, const String&, TscMethodHelper* caller) {
-        Drivers.emplace_back(std::make_unique<qvtest::DialogDriver>())->AnswerMessageBox(caller->GetParam(0).AsInteger());
+        Drivers.emplace_back(std::make_unique<qvtest::DialogDriver>())
+            ->AnswerMessageBox(caller->GetParam(0).AsInteger());
         return Variant();
     }
     Variant AnswerFileDialog(TObject*, TClass, const String&, TscMethodHelper* caller) {
@@ -293,9 +295,8 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
     script->Lines()->SetText(source);
 
     const bool compiled = script->Compile();
-    const String error =
-        (script->ErrorUnit.empty() ? String() : script->ErrorUnit + L" ") + script->ErrorPosition + L" " +
-        script->ErrorMessage;
+    const String error = (script->ErrorUnit.empty() ? String() : script->ErrorUnit + L" ") + script->ErrorPosition +
+                         L" " + script->ErrorMessage;
     if (!expect.CompileError.empty()) {
         EXPECT_FALSE(compiled);
         EXPECT_EQ(error, expect.CompileError);

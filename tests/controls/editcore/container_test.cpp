@@ -188,7 +188,8 @@ TEST_F(ContainerTest, ShadowAndMissingEdgeShapeTheWindowRegion) {
     AddFocusHolder();
     Show();
     qvtest::MoveMouseTo(form->Handle(), 250, 200);
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return container->ViewInfo()->ContainerState == TqxContainerState{qcsNormal}; }));
+    ASSERT_TRUE(
+        qvtest::PumpUntil([&] { return container->ViewInfo()->ContainerState == TqxContainerState{qcsNormal}; }));
     TRect visible;
     container->GetVisibleBounds(visible);
     EXPECT_EQ(visible, TRect(0, 0, 97, 27));

@@ -352,9 +352,12 @@ TEST_F(EditViewInfoTest, StylesResolveByBorderOrLookAndFeel) {
         TqxEditBorderStyle drawn;
     };
     const Case standalone[] = {
-        {ebsNone, btsSimple, epbsFlat, ebsNone},          {ebsSingle, btsHotFlat, epbsSingle, ebsSingle},
-        {ebsThick, bts3D, epbsSingle, ebsThick},          {ebsFlat, btsFlat, epbsFlat, ebsFlat},
-        {ebs3D, bts3D, epbsSingle, ebs3D},                {ebsUltraFlat, btsUltraFlat, epbsSingle, ebsSingle},
+        {ebsNone, btsSimple, epbsFlat, ebsNone},
+        {ebsSingle, btsHotFlat, epbsSingle, ebsSingle},
+        {ebsThick, bts3D, epbsSingle, ebsThick},
+        {ebsFlat, btsFlat, epbsFlat, ebsFlat},
+        {ebs3D, bts3D, epbsSingle, ebs3D},
+        {ebsUltraFlat, btsUltraFlat, epbsSingle, ebsSingle},
         {ebsOffice11, btsOffice11, epbsSingle, ebsSingle},
     };
     for (const Case& c : standalone) {

@@ -142,9 +142,9 @@ TEST_F(LookupDataTest, PrefixSearchFindsTheFirstMatchIgnoringCase) {
     } cases[] = {
         {L"gr", -1, false, true, L"Gr", L"een", 1},
         {L"GRA", -1, false, true, L"Gra", L"y", 2},
-        {L"gr", 1, true, true, L"Gr", L"ay", 2},       // after the list row
-        {L"gr", 2, false, true, L"Gr", L"een", 1},     // from the first again
-        {L"red", -1, false, true, L"Red", L"", 0},     // the whole item
+        {L"gr", 1, true, true, L"Gr", L"ay", 2},               // after the list row
+        {L"gr", 2, false, true, L"Gr", L"een", 1},             // from the first again
+        {L"red", -1, false, true, L"Red", L"", 0},             // the whole item
         {L"\u00E4r", -1, false, true, L"\u00C4r", L"ger", 4},  // locale case, not only ASCII
         {L"Reddish", -1, false, false, L"Reddish", L"", -1},
         {L"", -1, false, false, L"", L"", -1},
@@ -171,7 +171,7 @@ TEST_F(LookupDataTest, AMissClearsTheCurrentItemAsTheTextEditingModeSays) {
         bool exact;
         bool cleared;
     } cases[] = {
-        {qxtemFreeText, L"x", false, true},    {qxtemNoEditing, L"x", false, true},
+        {qxtemFreeText, L"x", false, true},     {qxtemNoEditing, L"x", false, true},
         {qxtemItemOrEmpty, L"x", false, false}, {qxtemItemOrEmpty, L"x", true, true},
         {qxtemItemOrEmpty, L"", false, true},   {qxtemItemsOnly, L"x", false, false},
         {qxtemItemsOnly, L"", false, false},    {qxtemItemsOnly, L"x", true, true},
@@ -231,13 +231,13 @@ TEST_F(LookupDataTest, StepsOverTheItemsWithoutAList) {
         bool wrap;
         Integer to;
     } cases[] = {
-        {5, lsdFirst, false, 0},      {5, lsdLast, false, 19},       {-1, lsdNext, false, 0},
-        {5, lsdNext, false, 6},       {19, lsdNext, false, 19},      {19, lsdNext, true, 0},
-        {5, lsdPrevious, false, 4},   {0, lsdPrevious, false, 0},    {0, lsdPrevious, true, 19},
-        {-1, lsdPrevious, false, -1}, {-1, lsdPrevious, true, 19},   {-1, lsdPageDown, false, 7},
-        {15, lsdPageDown, false, 19}, {10, lsdPageDown, false, 17},  {19, lsdPageDown, false, 19},
-        {19, lsdPageDown, true, 0},   {15, lsdPageDown, true, 19},   {-1, lsdPageUp, false, -1},
-        {-1, lsdPageUp, true, 19},    {10, lsdPageUp, false, 3},     {5, lsdPageUp, false, 0},
+        {5, lsdFirst, false, 0},      {5, lsdLast, false, 19},      {-1, lsdNext, false, 0},
+        {5, lsdNext, false, 6},       {19, lsdNext, false, 19},     {19, lsdNext, true, 0},
+        {5, lsdPrevious, false, 4},   {0, lsdPrevious, false, 0},   {0, lsdPrevious, true, 19},
+        {-1, lsdPrevious, false, -1}, {-1, lsdPrevious, true, 19},  {-1, lsdPageDown, false, 7},
+        {15, lsdPageDown, false, 19}, {10, lsdPageDown, false, 17}, {19, lsdPageDown, false, 19},
+        {19, lsdPageDown, true, 0},   {15, lsdPageDown, true, 19},  {-1, lsdPageUp, false, -1},
+        {-1, lsdPageUp, true, 19},    {10, lsdPageUp, false, 3},    {5, lsdPageUp, false, 0},
         {0, lsdPageUp, false, 0},     {0, lsdPageUp, true, 19},
     };
     for (const auto& c : cases) {

@@ -248,11 +248,11 @@ TEST_F(TextEditTest, InsertionUnderMaximumLengthAndCase) {
         Integer caretAfter;
     };
     const Case cases[] = {
-        {5, L"abc", 3, true, L"xyz", L"abcxy", 5},      // cut at the maximum, caret after the y
-        {5, L"abcde", 2, true, L"xyz", L"abxyz", 5},    // the text after the caret falls off
-        {3, L"abcde", 5, true, L"x", nullptr, 0},       // already longer than the maximum: refused
-        {3, L"abcde", 5, false, L"x", L"abcdex", 6},    // from code the maximum does not apply
-        {0, L"abc", 1, true, L"xyz", L"axyzbc", 4},     // no maximum
+        {5, L"abc", 3, true, L"xyz", L"abcxy", 5},         // cut at the maximum, caret after the y
+        {5, L"abcde", 2, true, L"xyz", L"abxyz", 5},       // the text after the caret falls off
+        {3, L"abcde", 5, true, L"x", nullptr, 0},          // already longer than the maximum: refused
+        {3, L"abcde", 5, false, L"x", L"abcdex", 6},       // from code the maximum does not apply
+        {0, L"abc", 1, true, L"xyz", L"axyzbc", 4},        // no maximum
         {4, L"ab", 2, true, L"c\xD83D\xDE00", L"abc", 3},  // a cut keeps surrogate pairs whole
     };
     for (const Case& c : cases) {
@@ -262,9 +262,8 @@ TEST_F(TextEditTest, InsertionUnderMaximumLengthAndCase) {
         editor->SetSelection(c.caret, 0);
         String text;
         Integer caret = 0;
-        const bool accepted =
-            c.user ? editor->AsUser([&] { return editor->CanInsertText(c.inserted, text, caret); })
-                   : editor->CanInsertText(c.inserted, text, caret);
+        const bool accepted = c.user ? editor->AsUser([&] { return editor->CanInsertText(c.inserted, text, caret); })
+                                     : editor->CanInsertText(c.inserted, text, caret);
         ASSERT_EQ(accepted, c.result != nullptr) << c.text << " + " << c.inserted;
         if (!accepted) continue;
         EXPECT_EQ(text, c.result);
@@ -471,8 +470,7 @@ TEST_F(TextEditTest, KeysAndTheWheelStepThroughTheItems) {
     SendMessageW(editor->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(100, 100));
     qvtest::PumpPending();
     EXPECT_EQ(editor->ItemIndex(), 1);
-    SendMessageW(editor->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
-                 MAKELPARAM(100, 100));
+    SendMessageW(editor->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(100, 100));
     qvtest::PumpPending();
     EXPECT_EQ(editor->ItemIndex(), 2);
     EXPECT_EQ(editor->Text(), L"Banana");

@@ -149,7 +149,8 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
     };
     emfCase("record count one too many", [](std::string& b) { Put<DWORD>(b, 52, Get<DWORD>(b, 52) + 1); });
     emfCase("record of size 0", [&](std::string& b) { Put<DWORD>(b, second + 4, 0); });
-    emfCase("record size not a multiple of 4", [&](std::string& b) { Put<DWORD>(b, second + 4, Get<DWORD>(b, second + 4) + 2); });
+    emfCase("record size not a multiple of 4",
+            [&](std::string& b) { Put<DWORD>(b, second + 4, Get<DWORD>(b, second + 4) + 2); });
     emfCase("record past the end", [&](std::string& b) { Put<DWORD>(b, second + 4, 0x7FFFFFF0); });
     emfCase("end record not last", [&](std::string& b) { Put<DWORD>(b, second, EMR_EOF); });
     emfCase("no end record", [&](std::string& b) { Put<DWORD>(b, eof, EMR_SETPIXELV); });
@@ -165,7 +166,7 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
         Put<DWORD>(b, 64, 0x10000);
     });
     const size_t polyline = FindRecord(emf, EMR_POLYLINE16) != std::string::npos ? FindRecord(emf, EMR_POLYLINE16)
-                                                                                   : FindRecord(emf, EMR_POLYLINE);
+                                                                                 : FindRecord(emf, EMR_POLYLINE);
     if (polyline != std::string::npos)
         emfCase("more points than the record holds", [&](std::string& b) { Put<DWORD>(b, polyline + 24, 0x10000000); });
     const size_t text = FindRecord(emf, EMR_EXTTEXTOUTW);
@@ -179,7 +180,8 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
         cases.emplace_back(what, bytes);
     };
     const size_t firstRecord = 22 + 18;
-    wmfCase("placeable: size past the data", [](std::string& b) { Put<DWORD>(b, 22 + 6, Get<DWORD>(b, 22 + 6) + 100); });
+    wmfCase("placeable: size past the data",
+            [](std::string& b) { Put<DWORD>(b, 22 + 6, Get<DWORD>(b, 22 + 6) + 100); });
     wmfCase("placeable: record of size 0", [&](std::string& b) { Put<DWORD>(b, firstRecord, 0); });
     wmfCase("placeable: record past the end", [&](std::string& b) { Put<DWORD>(b, firstRecord, 0x00FFFFFF); });
     wmfCase("placeable: no end record", [&](std::string& b) { Put<WORD>(b, b.size() - 2, 0x0201); });

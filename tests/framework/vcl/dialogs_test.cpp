@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "framework/rtl/handles.h"
-#include "tests/support/dialog_driver.h"
 #include "tests/framework/vcl/window_fixture.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 
 using qvtest::DialogDriver;

@@ -130,7 +130,7 @@ TEST_F(DragTest, TheTargetHearsEnterMoveLeaveAndDropInOrder) {
     EXPECT_EQ(source, events.overSource);  // dragged without an object of its own: the control
     EXPECT_EQ(TPoint(40, 30), DragObject()->DragTargetPos());
     EXPECT_EQ(source->DragCursor(), Screen->Cursor());  // accepted: the source's drag cursor
-    EXPECT_TRUE(source->images->Dragging());             // its image follows the mouse
+    EXPECT_TRUE(source->images->Dragging());            // its image follows the mouse
     ReleaseMouseButton();
     ASSERT_TRUE(PumpUntil([&] { return !source->Dragging(); }));
     EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"drop", L"end"}));

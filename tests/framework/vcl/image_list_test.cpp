@@ -96,8 +96,8 @@ TEST(ImageList, DragImageFollowsTheMouse) {
     images.AddMasked(&strip, clFuchsia);
     EXPECT_FALSE(images.SetDragImage(7, 0, 0));
     ASSERT_TRUE(images.SetDragImage(1, 2, 2));
-    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, window);
     EXPECT_TRUE(images.BeginDrag(window, 10, 10));
     EXPECT_TRUE(images.Dragging());

@@ -3,8 +3,8 @@
 // driven by messages, shortcut texts.
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/menus.h"
-#include "tests/support/dialog_driver.h"
 #include "tests/framework/vcl/window_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 using qvtest::DialogDriver;
 using qvtest::FindThreadWindow;
@@ -173,15 +173,15 @@ TEST_F(MenuTest, ItemStateIsShownInTheNativeMenus) {
 }
 
 TEST_F(MenuTest, TreeEditsRefuseWhatWouldBreakTheTree) {
-    EXPECT_THROW(file->Add(newItem), EMenuError);           // already in a menu
-    EXPECT_THROW(newItem->Items(0), EMenuError);            // no sub-items
+    EXPECT_THROW(file->Add(newItem), EMenuError);  // already in a menu
+    EXPECT_THROW(newItem->Items(0), EMenuError);   // no sub-items
     auto* loose = new TMenuItem(form);
-    EXPECT_THROW(file->Insert(9, loose), EMenuError);      // past the end
+    EXPECT_THROW(file->Insert(9, loose), EMenuError);  // past the end
     file->Insert(0, loose);
     EXPECT_EQ(0, loose->MenuIndex());
-    EXPECT_THROW(loose->Add(file), EMenuError);            // file has a parent already
+    EXPECT_THROW(loose->Add(file), EMenuError);  // file has a parent already
     file->Remove(loose);
-    EXPECT_THROW(loose->Add(loose), EMenuError);           // itself
+    EXPECT_THROW(loose->Add(loose), EMenuError);  // itself
     EXPECT_EQ(refresh, file->Find(L"Refresh"));
     EXPECT_EQ(nullptr, file->Find(L"Missing"));
     EXPECT_EQ(menu, refresh->GetParentMenu());
@@ -235,8 +235,8 @@ TEST_F(MenuTest, OwnerDrawnMenuBarIsMeasuredAndDrawnByTheEvents) {
     // The other item is drawn by the item's own painting: not in the event's colour.
     RECT other{};
     ASSERT_TRUE(GetMenuItemRect(form->Handle(), menu->Handle(), 1, &other));
-    EXPECT_NE(RGB(0, 255, 0), WindowPixel(form->Handle(), other.left + 2 - window.left,
-                                          (other.top + other.bottom) / 2 - window.top));
+    EXPECT_NE(RGB(0, 255, 0),
+              WindowPixel(form->Handle(), other.left + 2 - window.left, (other.top + other.bottom) / 2 - window.top));
 }
 
 TEST_F(MenuTest, PopupMenuItemIsChosenByMessagesAndClickedAfterTheMenuCloses) {
