@@ -31,7 +31,12 @@ QV_UNIT(kUnitEditCore + 15, EditCoreMaskEdit, StartMaskEdit, StopMaskEdit);
 
 // --- TqxCustomMaskEditProperties ---------------------------------------------
 
-TqxCustomMaskEditProperties::TqxCustomMaskEditProperties(TPersistent* AOwner) : TqxCustomTextEditProperties(AOwner) {
+TqxCustomMaskEditProperties::TqxCustomMaskEditProperties(TPersistent* AOwner)
+    : TqxCustomMaskEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxTextEditPropertiesValues>()) {}
+
+TqxCustomMaskEditProperties::TqxCustomMaskEditProperties(TPersistent* AOwner,
+                                                         TqxCustomEditPropertiesValuesClass AValuesClass)
+    : TqxCustomTextEditProperties(AOwner, AValuesClass) {
     SetMaskKind(emkStandard);
     SetCaseInsensitive(true);
     SetValidateOnEnter(true);
@@ -95,12 +100,9 @@ void TqxCustomMaskEditProperties::SetMaskKind(TqxEditMaskKind Value) {
 
 TqxMaskEditModeClass TqxCustomMaskEditProperties::GetModeClass(TqxEditMaskKind AMaskKind) const {
     switch (AMaskKind) {
-    case emkStandard:
-        return TqxMaskEditModeClass::Of<TqxMaskEditStandardMode>();
-    case emkRegExpr:
-        return TqxMaskEditModeClass::Of<TqxMaskEditRegExprMode>();
-    default:
-        return TqxMaskEditModeClass::Of<TqxMaskEditRegExprExMode>();
+    case emkStandard: return TqxMaskEditModeClass::Of<TqxMaskEditStandardMode>();
+    case emkRegExpr: return TqxMaskEditModeClass::Of<TqxMaskEditRegExprMode>();
+    default: return TqxMaskEditModeClass::Of<TqxMaskEditRegExprExMode>();
     }
 }
 
@@ -250,8 +252,7 @@ private:
 TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner)
     : TqxCustomMaskEdit(AOwner, TqxCustomEditPropertiesClass::Of<TqxCustomMaskEditProperties>()) {}
 
-TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass,
-                                     bool AIsInplace)
+TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass, bool AIsInplace)
     : TqxCustomTextEdit(AOwner, APropertiesClass, nullptr, nullptr, AIsInplace) {
     InitializeMaskEdit();
 }
@@ -386,8 +387,7 @@ void TqxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         case VK_END:
             if (!mode_->KeyEnd()) Key = 0;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (Key == 0) return;
@@ -438,8 +438,7 @@ void TqxCustomMaskEdit::SynchronizeDisplayValue() {
     if (HasMask()) PassTextToMode(GetMaskedText());
 }
 
-void TqxCustomMaskEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue,
-                                                bool AEditFocused) {
+void TqxCustomMaskEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) {
     if (HasMask())
         AEditValue = mode_->ValueFromText(VarToStr(ADisplayValue));
     else

@@ -8,7 +8,7 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/metafile.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST(DamagedGraphics, BitmapsDeclaringMoreThanTheyHoldAreRefused) {
     all.emplace_back("pixel offset past the end", farPixels);
     for (const auto& [what, bytes] : all) {
         ExpectRefused<TBitmap>(
-            bytes, [](TBitmap& b) { vcltest::Fill(b, 5, 7, clRed); },
+            bytes, [](TBitmap& b) { qvtest::Fill(b, 5, 7, clRed); },
             [&](TBitmap& b) {
                 EXPECT_EQ(b.Width(), 5) << what;
                 EXPECT_EQ(b.Canvas()->Pixels(2, 2), clRed) << what;
@@ -201,7 +201,7 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
             [&](TMetafile& m) {
                 ASSERT_FALSE(m.Empty()) << what;
                 TBitmap target;
-                vcltest::Fill(target, 40, 40, clWhite);
+                qvtest::Fill(target, 40, 40, clWhite);
                 target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &m);
                 EXPECT_EQ(clRed, target.Canvas()->Pixels(5, 20)) << what;
             },
