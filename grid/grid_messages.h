@@ -13,6 +13,7 @@ QV_DECLARE_EXCEPTION(EInvalidGridOperation, Exception);
 
 QV_RESOURCE_STRING(SGridIndexOutOfRange, L"Grid index out of range");
 QV_RESOURCE_STRING(SGridTooLarge, L"Grid too large for operation");
+QV_RESOURCE_STRING(SGridSizeOutOfRange, L"Grid size out of range");
 QV_RESOURCE_STRING(SCellEditInvalid, L"The text entered does not fit the cell's format");
 QV_RESOURCE_STRING(SColCountTooLarge, L"A grid has at most 256 columns");
 QV_RESOURCE_STRING(SCellNumberInvalid, L" is not a valid number");

@@ -23,6 +23,11 @@ void TDataModule::BeforeDestruction() {
     TComponent::BeforeDestruction();
 }
 
+void TDataModule::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+    TComponent::GetChildren(Proc, Root);
+    if (Root == this) GetOwnedWithoutParent(this, Proc);
+}
+
 void TDataModule::DoCreate() {
     try {
         if (OnCreate.Assigned()) OnCreate(this);

@@ -16,7 +16,8 @@ TCustomForm* GetParentForm(TControl* Control) {
 
 TCustomForm* ValidParentForm(TControl* Control) {
     TCustomForm* form = GetParentForm(Control);
-    if (!form) throw EInvalidOperation(L"Control '" + (Control ? Control->Name() : String()) + L"' has no parent window");
+    if (!form)
+        throw EInvalidOperation(L"Control '" + (Control ? Control->Name() : String()) + L"' has no parent window");
     return form;
 }
 
@@ -114,6 +115,18 @@ void TCustomForm::ReadState(TReader* Reader) {
     if (stored > 0 && scaled_ && stored != screen) ChangeScale(screen, stored);
 }
 
+void GetOwnedWithoutParent(TComponent* AOwner, const TGetChildProc& Proc) {
+    for (int i = 0; i < AOwner->ComponentCount(); ++i) {
+        TComponent* owned = AOwner->Components(i);
+        if (!owned->HasParent()) Proc(owned);
+    }
+}
+
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+    TScrollingWinControl::GetChildren(Proc, Root);
+    if (Root == this) GetOwnedWithoutParent(this, Proc);
+}
+
 void TCustomForm::ChangeScale(Integer M, Integer D) {
     if (M == D || D == 0) return;
     // A form keeps its place on the screen; its client area, font and children scale.
@@ -205,7 +218,8 @@ TRect TCustomForm::GetClientRect() {
     if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) exStyle |= WS_EX_TOOLWINDOW;
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, menu_ != nullptr, exStyle);
-    return Rect(0, 0, std::max<Integer>(0, Width() - (frame.right - frame.left)), std::max<Integer>(0, Height() - (frame.bottom - frame.top)));
+    return Rect(0, 0, std::max<Integer>(0, Width() - (frame.right - frame.left)),
+                std::max<Integer>(0, Height() - (frame.bottom - frame.top)));
 }
 
 void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -276,7 +290,8 @@ void TCustomForm::Show() {
     BringToFront();
     if (HandleAllocated()) {
         if (formStyle_ == fsMDIChild && Application && Application->MainForm())
-            SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(WindowHandle()), 0);
+            SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE,
+                         reinterpret_cast<WPARAM>(WindowHandle()), 0);
         else
             SetForegroundWindow(WindowHandle());
     }
@@ -435,10 +450,13 @@ void TCustomForm::WMClose(TMessage&) { Close(); }
 // --- Activation and focus ----------------------------------------------------
 
 void TCustomForm::WMActivate(TWMActivate& Message) {
-    if (formStyle_ != fsMDIForm) SetActive(Message.Active != WA_INACTIVE);
+    if (formStyle_ != fsMDIForm)
+        SetActive(Message.Active != WA_INACTIVE);
     else if (Message.Active != WA_INACTIVE) {
-        if (TCustomForm* child = ActiveMDIChild()) child->SetActive(true);
-        else SetActive(true);
+        if (TCustomForm* child = ActiveMDIChild())
+            child->SetActive(true);
+        else
+            SetActive(true);
     } else {
         SetActive(false);
     }
@@ -562,8 +580,10 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
         if (next && Control->ContainsControl(next)) next = nullptr;
         activeControl_ = nullptr;
         if (active_ && HandleAllocated()) {
-            if (next) next->SetFocus();
-            else ::SetFocus(WindowHandle());
+            if (next)
+                next->SetFocus();
+            else
+                ::SetFocus(WindowHandle());
         }
     }
 }
@@ -602,8 +622,8 @@ void TCustomForm::CMDialogKey(TWMKey& Message) {
         case VK_UP:
         case VK_DOWN:
             if (activeControl_ && activeControl_->Parent()) {
-                activeControl_->Parent()->SelectNext(activeControl_,
-                                                     Message.CharCode == VK_RIGHT || Message.CharCode == VK_DOWN, false);
+                activeControl_->Parent()->SelectNext(
+                    activeControl_, Message.CharCode == VK_RIGHT || Message.CharCode == VK_DOWN, false);
                 Message.Result = 1;
                 return;
             }
@@ -625,9 +645,12 @@ void TCustomForm::WMCommand(TWMCommand& Message) {
 void TCustomForm::WMSysCommand(TWMSysCommand& Message) {
     DefaultHandler(reinterpret_cast<TMessage&>(Message));
     const WPARAM command = Message.CmdType & 0xFFF0;
-    if (command == SC_MINIMIZE) windowState_ = wsMinimized;
-    else if (command == SC_MAXIMIZE) windowState_ = wsMaximized;
-    else if (command == SC_RESTORE) windowState_ = wsNormal;
+    if (command == SC_MINIMIZE)
+        windowState_ = wsMinimized;
+    else if (command == SC_MAXIMIZE)
+        windowState_ = wsMaximized;
+    else if (command == SC_RESTORE)
+        windowState_ = wsNormal;
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {
