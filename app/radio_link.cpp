@@ -1,12 +1,14 @@
 #include "app/radio_link.h"
 
+#include "framework/rtl/win32.h"
 #include "app/app_state.h"
 #include "app/language.h"
 #include "comm/ser_com_port.h"
 #include "comm/ser_triggers.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/indicators/progress_bar.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
-#include "framework/rtl/win32.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/ext_controls.h"
@@ -137,7 +139,7 @@ void TfRadioLink::EndTransfer() {
     Send({kRadioEnd});
     WaitOutputDrained();
     Step = 0;
-    pBar->SetPosition(pBar->Max());
+    pBar->SetPosition(pBar->Properties()->Max());
 }
 
 void TfRadioLink::LeaveRadio() {
@@ -186,10 +188,7 @@ void TfRadioLink::StepLink() {
         HeadTime->SetEnabled(false);
         CheckIdentification();
         break;
-    case 3:
-        StepBlock();
-        break;
-    default:
-        break;
+    case 3: StepBlock(); break;
+    default: break;
     }
 }

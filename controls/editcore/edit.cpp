@@ -75,8 +75,8 @@ TqxCustomEdit::TqxCustomEdit(TComponent* AOwner)
 TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass,
                              TqxInnerEditClass AInnerEditClass, TqxEditDataBindingClass ADataBindingClass,
                              bool AIsInplace)
-    : TqxCustomEdit(AOwner, StyleAndViewInfoClassesOf(APropertiesClass), APropertiesClass, AInnerEditClass, ADataBindingClass,
-                    AIsInplace) {}
+    : TqxCustomEdit(AOwner, StyleAndViewInfoClassesOf(APropertiesClass), APropertiesClass, AInnerEditClass,
+                    ADataBindingClass, AIsInplace) {}
 
 TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses& AClasses,
                              TqxCustomEditPropertiesClass APropertiesClass, TqxInnerEditClass AInnerEditClass,
@@ -85,8 +85,7 @@ TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses&
       inplace_(AIsInplace),
       propertiesClass_(APropertiesClass),
       innerEditClass_(AInnerEditClass),
-      dataBindingClass_(ADataBindingClass ? ADataBindingClass
-                                          : TqxEditDataBindingClass::Of<TqxEditDataBinding>()) {
+      dataBindingClass_(ADataBindingClass ? ADataBindingClass : TqxEditDataBindingClass::Of<TqxEditDataBinding>()) {
     Initialize();
 }
 
@@ -247,12 +246,13 @@ void TqxCustomEdit::SetEditValue(const Variant& Value) {
     if (editValueChangeLockCount_ > 0) return;
     LockClick(true);
     TScopeExit unlock([this] { LockClick(false); });
-    if (!userAction_ || DoEditing()) InternalSetEditValue(Value);
+    // InternalSetEditValue asks DoEditing during a user action, once.
+    InternalSetEditValue(Value);
 }
 
 void TqxCustomEdit::ChangeEditValue(const Variant& Value) {
     if (editValueChangeLockCount_ > 0) return;
-    if (!userAction_ || DoEditing()) InternalSetEditValue(Value);
+    InternalSetEditValue(Value);
 }
 
 void TqxCustomEdit::InternalSetEditValue(const Variant& Value) {
@@ -419,9 +419,7 @@ bool TqxCustomEdit::IsDataBound() { return dataBinding_->GetProviderInterface()-
 
 bool TqxCustomEdit::IsPaintingDataCopy() { return IsDataBound() && ControlState().Contains(csPaintCopy); }
 
-bool TqxCustomEdit::IsReadOnly() {
-    return GetActiveProperties()->GetReadOnly() || !dataBinding_->IsDataAvailable();
-}
+bool TqxCustomEdit::IsReadOnly() { return GetActiveProperties()->GetReadOnly() || !dataBinding_->IsDataAvailable(); }
 
 bool TqxCustomEdit::IsValidChar(WideChar AChar) {
     IqxEditDefaultValuesProvider* provider = GetActiveProperties()->DefaultValuesProvider();
