@@ -143,7 +143,8 @@ TEST(ScriptGrammars, ErrorTexts) {
 
 // A small language of its own: every setting, an unknown one, keywords, errors,
 // type aliases and a rule.
-const wchar_t* const kTestGrammar = LR"xml(<?xml version="1.0"?>
+const wchar_t* const kTestGrammar =
+    LR"xml(<?xml version="1.0"?>
 <!-- test grammar -->
 <language text="TestScript">
   <parser>
