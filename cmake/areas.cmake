@@ -5,12 +5,12 @@
 # - Precompiled headers, made once by qv_testsupport and reused by every test
 #   program: GoogleTest, the Win32 headers and the object model (win32.h) and
 #   the standard containers, which took a third of a test source's compile time.
-# - __CRT__NO_INLINE: with precompiled headers, GCC 12 reports a false
-#   -Warray-bounds inside the C library's inline wmemcpy (a String made from a
-#   short literal); without the inline copies the library's functions are called.
+#   Win32's macros (windows.h) are thereby defined in every test source.
+# - No -Warray-bounds: with precompiled headers, GCC 12 reports false ones inside
+#   the standard strings' copies (a string made from a short literal) that it does
+#   not report without them. The area libraries keep the warning.
 function(qv_test_code target)
-  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
-  target_compile_definitions(${target} PRIVATE __CRT__NO_INLINE)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-g1 -Wno-array-bounds>)
 endfunction()
 
 function(qv_test_precompiled_headers target)
