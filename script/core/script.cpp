@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "script/compiler/il_parser.h"
@@ -245,7 +246,7 @@ void TscScript::CreateRTTIModules() {
     if (ModulesCreated) return;
     std::vector<TscRTTIModuleClass>* modules = RTTIModuleList();
     OwnerTag = kModuleOwnerTag;
-    const TscScopeExit resetTag([this] { OwnerTag = 0; });
+    const TScopeExit resetTag([this] { OwnerTag = 0; });
     if (modules) {
         for (const TscRTTIModuleClass& moduleClass : *modules) Add(String(), moduleClass.Create(this));
     }
@@ -279,7 +280,7 @@ bool TscScript::Compile() {
 void TscScript::Execute() {
     // Break and continue outside any loop stop the program; they must not stay
     // set for the next run.
-    const TscScopeExit reset([this] {
+    const TScopeExit reset([this] {
         ExitFlag = Terminated = Running = false;
         BreakFlag = ContinueFlag = false;
     });
@@ -372,7 +373,7 @@ Variant TscProcVariable::GetValue() {
     }
     const bool wasExecuting = Executing;
     TscScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
-    const TscScopeExit restore([&] {
+    const TScopeExit restore([&] {
         local->ExitFlag = local->Terminated = local->Running = false;
         local->BreakFlag = local->ContinueFlag = false;
         if (mainProgram) mainProgram->RunningProgram = wasRunning;

@@ -9,13 +9,13 @@
 #include "framework/rtl/datetime.h"
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/format.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/mask_edit.h"
 #include "script/core/argument_lists.h"
 #include "script/core/host_classes.h"
-#include "script/core/run_guard.h"
 
 namespace script_standard {
 
@@ -240,7 +240,7 @@ Variant TFunctions::CallFormat(TObject*, TClass, const String& MethodName, TscMe
     switch (IdOf(MethodName)) {
         case fnFormat: {
             std::vector<FormatArg> args = VariantsToArgs(Caller->GetParam(1));
-            const TscScopeExit free([&args] { FreeArgs(args); });
+            const TScopeExit free([&args] { FreeArgs(args); });
             return Format(StrArg(Caller, 0), args);
         }
         case fnFormatFloat: return FormatFloat(StrArg(Caller, 0), FloatArg(Caller, 1));
