@@ -1,12 +1,12 @@
 #include "app/radio_link.h"
 
+#include "framework/rtl/win32.h"
 #include "app/app_state.h"
 #include "app/language.h"
 #include "comm/ser_com_port.h"
 #include "comm/ser_triggers.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
-#include "framework/rtl/win32.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/ext_controls.h"
@@ -186,10 +186,7 @@ void TfRadioLink::StepLink() {
         HeadTime->SetEnabled(false);
         CheckIdentification();
         break;
-    case 3:
-        StepBlock();
-        break;
-    default:
-        break;
+    case 3: StepBlock(); break;
+    default: break;
     }
 }

@@ -369,8 +369,8 @@ QV_UNIT(kUnitEditCore + 1, EditCorePainting, StartEditPainting, StopEditPainting
 
 // Glyphs, images and the parent's background ----------------------------------------
 
-void DrawGlyphBitmap(TqxCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled,
-                     TColor ABackgroundColor, TBitmap* ABackgroundBitmap) {
+void DrawGlyphBitmap(TqxCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor,
+                     TBitmap* ABackgroundBitmap) {
     DrawGlyphBitmap(ACanvas->Canvas(), X, Y, AGlyph, AEnabled, ABackgroundColor, ABackgroundBitmap);
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "framework/rtl/win32.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/mask_edit.h"
 #include "framework/rtl/scope_guard.h"
-#include "framework/rtl/win32.h"
 
 namespace {
 
@@ -79,8 +79,7 @@ String TqxMaskEditCustomMode::ValueFromText(const String& AText) {
 
 // --- TqxMaskEditStandardMode -------------------------------------------------
 
-TqxMaskEditStandardMode::TqxMaskEditStandardMode(IqxMaskEditModeEditor* AEdit,
-                                                 TqxCustomMaskEditProperties* AProperties)
+TqxMaskEditStandardMode::TqxMaskEditStandardMode(IqxMaskEditModeEditor* AEdit, TqxCustomMaskEditProperties* AProperties)
     : TqxMaskEditCustomMode(AEdit, AProperties), standardMask_(std::make_unique<TqxStandardMask>()) {}
 
 bool TqxMaskEditStandardMode::IsLiteral(Integer APosition) const {
@@ -656,7 +655,8 @@ void TqxMaskEditRegExprMode::RefreshText() {
 TqxMaskEditRegExprExMode::TqxMaskEditRegExprExMode(IqxMaskEditModeEditor* AEdit,
                                                    TqxCustomMaskEditProperties* AProperties)
     : TqxMaskEditRegExprMode(AEdit, AProperties) {
-    engine_->OnForcedSymbolAdded = TqxRegExprForcedSymbolAddedEvent(this, &TqxMaskEditRegExprExMode::ForcedLiteralAdded);
+    engine_->OnForcedSymbolAdded =
+        TqxRegExprForcedSymbolAddedEvent(this, &TqxMaskEditRegExprExMode::ForcedLiteralAdded);
     engine_->OnForcedSymbolDeleted =
         TqxRegExprForcedSymbolDeletedEvent(this, &TqxMaskEditRegExprExMode::ForcedLiteralRemoved);
     engine_->SetAutoComplete(true);
@@ -767,7 +767,8 @@ bool TqxMaskEditRegExprExMode::PrepareCollectingEngine(TqxRegExpr& AEngine) {
     AEngine.SetCaseInsensitive(!properties || properties->CaseInsensitive());
     AEngine.SetAutoComplete(false);
     if (!CompileCopy(AEngine)) return false;
-    AEngine.OnForcedSymbolAdded = TqxRegExprForcedSymbolAddedEvent(this, &TqxMaskEditRegExprExMode::CollectForcedLiteral);
+    AEngine.OnForcedSymbolAdded =
+        TqxRegExprForcedSymbolAddedEvent(this, &TqxMaskEditRegExprExMode::CollectForcedLiteral);
     collectedText_.clear();
     AEngine.SetAutoComplete(true);
     return true;
@@ -976,8 +977,8 @@ bool TqxMaskEditRegExprExMode::KeyLeft() {
     }
     TqxMaskEditRegExprMode::KeyLeft();
     Integer count = removedLiteralCount_;
-    if (engine_->IsStart() && ((edit->SelStart() != 0 && edit->SelStart() == count) ||
-                               (edit->SelStart() == 0 && edit->SelLength() == count)))
+    if (engine_->IsStart() &&
+        ((edit->SelStart() != 0 && edit->SelStart() == count) || (edit->SelStart() == 0 && edit->SelLength() == count)))
         --count;
     for (Integer i = 0; i < count && !head_.empty(); ++i) {
         tail_.insert(tail_.begin(), head_.back());

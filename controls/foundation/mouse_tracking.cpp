@@ -113,27 +113,27 @@ Integer DetectDragStart(HWND AWnd) {
         if (RepostQuitMessage(msg)) break;
         bool end = false;
         switch (msg.message) {
-            case WM_KEYDOWN:
-            case WM_KEYUP:
-                if (msg.wParam == VK_ESCAPE) end = true;
-                break;
-            case WM_MOUSEMOVE:
-                if (msg.hwnd == AWnd) {
-                    POINT p{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
-                    ClientToScreen(AWnd, &p);
-                    if (p.x < square.Left || p.x >= square.Right || p.y < square.Top || p.y >= square.Bottom) {
-                        result = qxDragStarted;
-                        end = true;
-                    }
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            if (msg.wParam == VK_ESCAPE) end = true;
+            break;
+        case WM_MOUSEMOVE:
+            if (msg.hwnd == AWnd) {
+                POINT p{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+                ClientToScreen(AWnd, &p);
+                if (p.x < square.Left || p.x >= square.Right || p.y < square.Top || p.y >= square.Bottom) {
+                    result = qxDragStarted;
+                    end = true;
                 }
-                break;
-            case WM_LBUTTONUP:
-            case WM_RBUTTONUP:
-            case WM_MBUTTONUP:
-                result = qxDragNone;
-                end = true;
-                break;
-            default: break;
+            }
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            result = qxDragNone;
+            end = true;
+            break;
+        default: break;
         }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

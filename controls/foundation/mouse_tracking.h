@@ -39,7 +39,7 @@ private:
 
     IqxMouseTrackingCaller* caller_;
     TWinControl* control_;
-    TRect bounds_;  // screen coordinates
+    TRect bounds_;           // screen coordinates
     bool* freed_ = nullptr;  // set while a tick runs: told when a handler frees this timer
 };
 
