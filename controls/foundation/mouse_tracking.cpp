@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/foundation/shared_classes.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
@@ -28,9 +29,7 @@ TMouseTrackingTimer::TMouseTrackingTimer(IqxMouseTrackingCaller* ACaller, TWinCo
     SetOnTimer(TNotifyEvent(this, &TMouseTrackingTimer::Tick));
 }
 
-TMouseTrackingTimer::~TMouseTrackingTimer() {
-    if (freed_) *freed_ = true;
-}
+TMouseTrackingTimer::~TMouseTrackingTimer() { qxClearObjectLinks(this); }
 
 void TMouseTrackingTimer::Tick(TObject*) {
     TPoint p;
@@ -48,15 +47,10 @@ void TMouseTrackingTimer::Tick(TObject*) {
         const TRect client = control_->ClientRect();
         if (local.X < client.Left || local.X >= client.Right || local.Y < client.Top || local.Y >= client.Bottom) {
             // A leave handler may end the watch itself, which frees this timer.
-            bool freed = false;
-            {
-                freed_ = &freed;
-                TScopeExit reset([&] {
-                    if (!freed) freed_ = nullptr;
-                });
-                control_->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(control_));
-            }
-            if (freed) return;
+            TqxObjectLink* link = qxAddObjectLink(this);
+            TScopeExit release([&] { qxRemoveObjectLink(link); });
+            control_->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(control_));
+            if (!link->Ref) return;
         }
     }
     caller->MouseLeave();
