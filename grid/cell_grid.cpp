@@ -9,7 +9,7 @@
 
 namespace {
 
-// The grid's cursors from the program's resources (cursors.rc).
+// The grid's cursors from the program's resources (grid/CMakeLists.txt).
 void RegisterGridCursors() {
     if (!Screen) return;
     const HINSTANCE instance = GetModuleHandleW(nullptr);

@@ -197,7 +197,7 @@ Word ShiftStateToMouseKeys(TShiftState Shift) {
 namespace {
 
 void StartEditRepository() {
-    Screen->SetCursors(crqxEditMouseWheel, LoadCursorDataResource(GetModuleHandleW(nullptr), L"QXEDIT_MOUSEWHEEL"));
+    Screen->SetCursors(crqxEditMouseWheel, LoadCursorResource(GetModuleHandleW(nullptr), L"QXEDIT_MOUSEWHEEL"));
     FilterResourceStringHook = SubstituteResourceString;
 }
 

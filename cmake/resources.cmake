@@ -1,0 +1,91 @@
+# One numbering of resources across the areas. The linker cannot merge two
+# resources of one type, number and language (GNU ld crashes on them), and a
+# program links several areas, so every area that carries numbered resources
+# numbers them in a range of its own. Programs number theirs below 1000: the
+# manifest is 1 and the resource compiler numbers an ICON's images from 1.
+# tools/check-resources (the CTest test resource_check) fails on a number
+# outside its area's range and on any two equal resources in one program.
+set(QV_RESOURCE_RANGES
+    qv_grid 1000 1999
+    qv_foundation 2000 2999
+    qv_editcore 4000 4999)
+
+# The range of TARGET's resource numbers: FIRST_OUT and LAST_OUT, empty without one.
+function(qv_resource_range target first_out last_out)
+  set(ranges ${QV_RESOURCE_RANGES})
+  set(first)
+  set(last)
+  while(ranges)
+    list(POP_FRONT ranges name low high)
+    if(name STREQUAL target)
+      set(first ${low})
+      set(last ${high})
+    endif()
+  endwhile()
+  set(${first_out} ${first} PARENT_SCOPE)
+  set(${last_out} ${last} PARENT_SCOPE)
+endfunction()
+
+find_program(QV_PYTHON NAMES python3 python REQUIRED)
+
+# Cursor files compiled into TARGET as named cursor resources whose images are
+# numbered from FIRST, inside the target's range (tools/cursor-resources: the
+# resource compiler's CURSOR statement would number them from 1 in every area).
+#   qv_cursor_resources(<target> FIRST <number> CURSORS <name> <file> [<name> <file>...])
+function(qv_cursor_resources target)
+  cmake_parse_arguments(A "" "FIRST" "CURSORS" ${ARGN})
+  qv_resource_range(${target} low high)
+  if(NOT low)
+    message(FATAL_ERROR "${target}: no resource range in QV_RESOURCE_RANGES (cmake/resources.cmake)")
+  endif()
+  if(A_FIRST LESS low OR A_FIRST GREATER high)
+    message(FATAL_ERROR "${target}: cursor numbers from ${A_FIRST} outside its range ${low}-${high}")
+  endif()
+  set(arguments)
+  set(cursors ${A_CURSORS})
+  while(cursors)
+    list(POP_FRONT cursors name file)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    list(APPEND arguments "${name}=${file}")
+  endwhile()
+  set(tool ${PROJECT_SOURCE_DIR}/tools/cursor-resources)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tool})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_cursors)
+  execute_process(COMMAND ${QV_PYTHON} ${tool} ${dir} cursors.rc ${A_FIRST} ${high} ${arguments}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${target}: its cursor resources could not be made")
+  endif()
+  target_sources(${target} PRIVATE ${dir}/cursors.rc)
+endfunction()
+
+# Writes FILE for tools/check-resources: the ranges, and per target of ours its
+# direct links, whether it is a program, and its object files.
+function(qv_write_resource_objects file)
+  qv_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(lines "# Resource numbering and objects of the build, written by CMake; read by tools/check-resources.\n")
+  set(ranges ${QV_RESOURCE_RANGES})
+  while(ranges)
+    list(POP_FRONT ranges name low high)
+    string(APPEND lines "range ${name} ${low} ${high}\n")
+  endwhile()
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      string(APPEND lines "program ${target}\n")
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT links)
+      set(links)
+    endif()
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.*)>$" "\\1" link "${link}")
+      if(link IN_LIST targets)
+        string(APPEND lines "link ${target} ${link}\n")
+      endif()
+    endforeach()
+    string(APPEND lines "objects ${target} $<TARGET_OBJECTS:${target}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${lines}")
+endfunction()
