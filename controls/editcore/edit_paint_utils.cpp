@@ -7,10 +7,13 @@
 #include "controls/foundation/native_painter.h"
 #include "controls/foundation/office11_colors.h"
 #include "controls/foundation/office11_painter.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/controls.h"
+
+QV_DEFINE_CLASS(TqxSolidBrushCache) {}
 
 namespace {
 

@@ -7,10 +7,18 @@
 #include "controls/foundation/canvas.h"
 #include "controls/foundation/class_registries.h"
 #include "controls/foundation/shared_classes.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/cursors.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxEditRepository) {}
+
+QV_DEFINE_CLASS(TqxEditRepositoryItem) {
+    using S = TqxEditRepositoryItem;
+    c.Property(L"PropertiesEvents", &S::GetPropertiesEvents, &S::SetPropertiesEvents);
+}
 
 TqxFilterResourceStringHook FilterResourceStringHook = nullptr;
 

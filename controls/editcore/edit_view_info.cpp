@@ -7,7 +7,17 @@
 #include "controls/foundation/control.h"
 #include "controls/foundation/office11_colors.h"
 #include "controls/foundation/themes.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+
+QV_DEFINE_CLASS(TqxCustomEditViewData) {
+    c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>();
+    c.ClassOps<TqxCustomEditViewDataClassOps>();
+}
+
+QV_DEFINE_CLASS(TqxCustomEditViewDataClassOps) {}
+
+QV_DEFINE_CLASS(TqxCustomEditViewInfo) { c.Constructor<>(); }
 
 namespace {
 

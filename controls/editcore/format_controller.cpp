@@ -6,10 +6,15 @@
 #include <cwctype>
 
 #include "controls/editcore/date_words.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/application.h"
+
+QV_DEFINE_CLASS(TqxFormatController) {}
+
+QV_DEFINE_CLASS(TqxFormatControllerWindow) {}
 
 namespace {
 

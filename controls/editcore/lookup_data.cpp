@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/screen.h"
@@ -11,6 +12,10 @@
 #include "controls/editcore/container.h"
 #include "controls/editcore/variant_utils.h"
 #include "controls/foundation/shared_classes.h"
+
+QV_DEFINE_CLASS(TqxCustomEditListBox) {}
+
+QV_DEFINE_CLASS(TqxCustomTextEditLookupData) { c.Constructor<TPersistent*>(); }
 
 namespace {
 

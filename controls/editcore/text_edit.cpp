@@ -7,6 +7,7 @@
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "controls/foundation/class_registries.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/resource_strings.h"
@@ -14,6 +15,34 @@
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/clipboard.h"
+
+QV_DEFINE_CLASS(TqxCustomTextEdit) {
+    using E = TqxCustomTextEdit;
+    c.Declare(L"BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).Default(true);
+}
+
+QV_DEFINE_CLASS(TqxTextEdit) {
+    using E = TqxTextEdit;
+    c.Constructor<TComponent*>();
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+    c.Publish({L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
+               L"Enabled", L"ImeMode", L"ImeName"});
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Properties", &E::Properties, &E::SetProperties);
+    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &E::Text, &E::SetText);
+    c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
+    c.Publish({L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp",
+               L"OnMouseDown"});
+    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
+    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock",
+               L"OnStartDrag"});
+}
 
 namespace {
 

@@ -5,12 +5,23 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxControlScrollBar) {}
+
+QV_DEFINE_CLASS(TqxSizeGrip) {}
+
+QV_DEFINE_CLASS(TqxControl) {}
+
+QV_DEFINE_CLASS(TqxControlChildComponent) {}
+
+QV_DEFINE_CLASS(TqxSettingsController) {}
 
 // --- TqxControlScrollBar and TqxSizeGrip -------------------------------------
 

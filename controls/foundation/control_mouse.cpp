@@ -6,11 +6,18 @@
 #include <memory>
 
 #include "controls/foundation/control.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxDragAndDropObject) { c.Constructor<TqxControl*>(); }
+
+QV_DEFINE_CLASS(TqxDragControlObject) { c.Constructor<TControl*>(); }
+
+QV_DEFINE_CLASS(TqxDragImageList) {}
 
 namespace {
 

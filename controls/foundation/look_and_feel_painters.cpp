@@ -4,7 +4,16 @@
 #include <algorithm>
 
 #include "controls/foundation/painter_resources.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+
+QV_DEFINE_CLASS(TqxCustomLookAndFeelPainter) { c.Singleton(); }
+
+QV_DEFINE_CLASS(TqxStandardLookAndFeelPainter) { c.Singleton(); }
+
+QV_DEFINE_CLASS(TqxFlatLookAndFeelPainter) { c.Singleton(); }
+
+QV_DEFINE_CLASS(TqxUltraFlatLookAndFeelPainter) { c.Singleton(); }
 
 Integer qxTextFlags(TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis) {
     static const Integer horizontal[] = {qxAlignLeft, qxAlignRight, qxAlignHCenter};

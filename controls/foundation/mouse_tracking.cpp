@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "controls/foundation/shared_classes.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TMouseTrackingTimer) {}
 
 namespace {
 

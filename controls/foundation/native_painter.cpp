@@ -5,10 +5,13 @@
 
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/office11_colors.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/gdi_handles.h"
+
+QV_DEFINE_CLASS(TqxWinXPLookAndFeelPainter) { c.Singleton(); }
 
 namespace {
 

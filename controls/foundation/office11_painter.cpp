@@ -4,9 +4,12 @@
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/native_painter.h"
 #include "controls/foundation/office11_colors.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
+
+QV_DEFINE_CLASS(TqxOffice11LookAndFeelPainter) { c.Singleton(); }
 
 namespace {
 

@@ -4,7 +4,16 @@
 #include <algorithm>
 
 #include "controls/foundation/timers.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxPopupWindow) {
+    // A popup starts borderless, on top and on the desktop's monitors: those are
+    // its defaults, so a form that sets the form's own defaults keeps them.
+    c.Publish(L"BorderStyle").Default(bsNone);
+    c.Publish(L"DefaultMonitor").Default(dmDesktop);
+    c.Publish(L"FormStyle").Default(fsStayOnTop);
+}
 
 // --- Placement ---------------------------------------------------------------
 

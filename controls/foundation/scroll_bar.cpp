@@ -6,8 +6,24 @@
 #include <vssym32.h>
 
 #include "controls/foundation/painter_resources.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxScrollBar) {
+    c.Property(L"Kind", &TqxScrollBar::Kind, &TqxScrollBar::SetKind).Default(sbHorizontal);
+    c.Property(L"LargeChange", &TqxScrollBar::LargeChange, &TqxScrollBar::SetLargeChange).Default(SmallInt{1});
+    c.Property(L"LookAndFeel", &TqxScrollBar::LookAndFeel, &TqxScrollBar::SetLookAndFeel);
+    c.Property(L"Max", &TqxScrollBar::Max, &TqxScrollBar::SetMax).Default(100);
+    c.Property(L"Min", &TqxScrollBar::Min, &TqxScrollBar::SetMin).Default(0);
+    c.Property(L"PageSize", &TqxScrollBar::PageSize, &TqxScrollBar::SetPageSize).Default(0);
+    c.Property(L"Position", &TqxScrollBar::Position, &TqxScrollBar::SetPosition).Default(0);
+    c.Property(L"SmallChange", &TqxScrollBar::SmallChange, &TqxScrollBar::SetSmallChange).Default(SmallInt{1});
+    c.Property(L"UnlimitedTracking", &TqxScrollBar::UnlimitedTracking, &TqxScrollBar::SetUnlimitedTracking)
+        .Default(false);
+    c.Property(L"OnChange", &TqxScrollBar::OnChange, &TqxScrollBar::OnChange);
+    c.Property(L"OnScroll", &TqxScrollBar::OnScroll, &TqxScrollBar::OnScroll);
+}
 
 namespace {
 

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/threads.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/hint_window.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TApplication) {}
 
 TApplication* Application = nullptr;
 

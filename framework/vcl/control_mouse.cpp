@@ -4,11 +4,16 @@
 #include <cstdlib>
 #include <memory>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/actions.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TDragObject) {}
+
+QV_DEFINE_CLASS(TDragControlObject) {}
 
 // --- Buttons and clicks ------------------------------------------------------
 

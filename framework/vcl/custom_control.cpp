@@ -2,7 +2,12 @@
 // (painted by its parent), and the canvas over a control's surface.
 #include "framework/vcl/controls.h"
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+
+QV_DEFINE_CLASS(TCustomControl) {}
+
+QV_DEFINE_CLASS(TGraphicControl) {}
 
 
 TControlCanvas::~TControlCanvas() { FreeHandle(); }

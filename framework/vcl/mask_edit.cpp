@@ -3,8 +3,39 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/vcl/native_control.h"
+
+QV_DEFINE_CLASS(TCustomMaskEdit) {}
+
+QV_DEFINE_CLASS(TMaskEdit) {
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSelect", &TMaskEdit::AutoSelect, &TMaskEdit::SetAutoSelect).Default(true);
+    c.Property(L"AutoSize", &TMaskEdit::AutoSize, &TMaskEdit::SetAutoSize).Default(true);
+    c.Publish(L"BiDiMode");
+    c.Property(L"BorderStyle", &TMaskEdit::BorderStyle, &TMaskEdit::SetBorderStyle).Default(bsSingle);
+    c.Property(L"CharCase", &TMaskEdit::CharCase, &TMaskEdit::SetCharCase).Default(ecNormal);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    // The mask comes before the text it formats.
+    c.Property(L"EditMask", &TMaskEdit::EditMask, &TMaskEdit::SetEditMask);
+    c.Publish({L"Font", L"ImeMode", L"ImeName"});
+    c.Property(L"MaxLength", &TMaskEdit::MaxLength, &TMaskEdit::SetMaxLength).Default(0);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
+    c.Property(L"PasswordChar", &TMaskEdit::PasswordChar, &TMaskEdit::SetPasswordChar).Default(WideChar(0));
+    c.Publish(L"PopupMenu");
+    c.Property(L"ReadOnly", &TMaskEdit::ReadOnly, &TMaskEdit::SetReadOnly).Default(false);
+    c.Publish({L"ShowHint", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &TMaskEdit::Text, &TMaskEdit::SetText).StoredBy<TControl>(&TextStored);
+    c.Publish(L"Visible");
+    c.Property(L"OnChange", &TMaskEdit::OnChange, &TMaskEdit::OnChange);
+    c.Publish({L"OnClick", L"OnDblClick", L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
 
 namespace {
 
