@@ -1,10 +1,17 @@
 # One numbering of resources across the areas. The linker cannot merge two
-# resources of one type, number and language (GNU ld crashes on them), and a
-# program links several areas, so every area that carries numbered resources
-# numbers them in a range of its own. Programs number theirs below 1000: the
-# manifest is 1 and the resource compiler numbers an ICON's images from 1.
-# tools/check-resources (the CTest test resource_check) fails on a number
-# outside its area's range and on any two equal resources in one program.
+# resources of one type, number and language, and a program links several
+# areas, so every area that carries numbered resources numbers them in a range
+# of its own. Programs number theirs below 1000: the manifest is 1 and the
+# resource compiler numbers an ICON's images from 1.
+#
+# Cursors need more: GNU ld (2.40) crashes merging cursor images (resource type
+# 1) from two objects, whatever their numbers. So an area's cursors are not
+# compiled into its library: each program compiles the cursors of every area it
+# links in one resource object of its own (qv_program_cursor_resources).
+#
+# tools/check-resources (the CTest test resource_check) fails on two equal
+# resources in one program, on cursor images of one program in two objects,
+# and on a number outside its area's range.
 set(QV_RESOURCE_RANGES
     qv_grid 1000 1999
     qv_foundation 2000 2999
@@ -28,9 +35,10 @@ endfunction()
 
 find_program(QV_PYTHON NAMES python3 python REQUIRED)
 
-# Cursor files compiled into TARGET as named cursor resources whose images are
+# Cursor files of TARGET made into named cursor resources whose images are
 # numbered from FIRST, inside the target's range (tools/cursor-resources: the
 # resource compiler's CURSOR statement would number them from 1 in every area).
+# Every program that links TARGET compiles them (qv_program_cursor_resources).
 #   qv_cursor_resources(<target> FIRST <number> CURSORS <name> <file> [<name> <file>...])
 function(qv_cursor_resources target)
   cmake_parse_arguments(A "" "FIRST" "CURSORS" ${ARGN})
@@ -57,7 +65,53 @@ function(qv_cursor_resources target)
   if(failed)
     message(FATAL_ERROR "${target}: its cursor resources could not be made")
   endif()
-  target_sources(${target} PRIVATE ${dir}/cursors.rc)
+  set_target_properties(${target} PROPERTIES QV_CURSOR_SCRIPT ${dir}/cursors.rc)
+endfunction()
+
+# Gives every program of ours that links areas with cursors one resource script
+# including the cursor scripts of all of them (see the top of this file).
+# Called once all targets exist.
+function(qv_program_cursor_resources)
+  qv_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(program IN LISTS targets)
+    get_target_property(type ${program} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    set(linked)
+    set(pending ${program})
+    while(NOT "${pending}" STREQUAL "")
+      list(POP_FRONT pending target)
+      if(target IN_LIST linked OR NOT TARGET ${target})
+        continue()
+      endif()
+      list(APPEND linked ${target})
+      get_target_property(links ${target} LINK_LIBRARIES)
+      if(NOT links)
+        set(links)
+      endif()
+      foreach(link IN LISTS links)
+        string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.*)>$" "\\1" link "${link}")
+        list(APPEND pending ${link})
+      endforeach()
+    endwhile()
+    set(lines "// Generated: the cursors of the areas ${program} links, in one resource object.\n")
+    set(scripts 0)
+    foreach(target IN LISTS linked)
+      get_target_property(script ${target} QV_CURSOR_SCRIPT)
+      if(script)
+        # The digest makes this script change, and so be compiled again, with the one it includes.
+        file(MD5 ${script} digest)
+        string(APPEND lines "#include \"${script}\"  // ${digest}\n")
+        math(EXPR scripts "${scripts} + 1")
+      endif()
+    endforeach()
+    if(scripts GREATER 0)
+      set(rc ${CMAKE_BINARY_DIR}/program_cursors/${program}.rc)
+      file(CONFIGURE OUTPUT ${rc} CONTENT "${lines}" @ONLY)
+      target_sources(${program} PRIVATE ${rc})
+    endif()
+  endforeach()
 endfunction()
 
 # Writes FILE for tools/check-resources: the ranges, and per target of ours its
