@@ -4,10 +4,13 @@
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/native_painter.h"
 #include "controls/foundation/office11_colors.h"
+#include "controls/foundation/painter_drawing.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
+
+using namespace qxdraw;
 
 QV_DEFINE_CLASS(TqxOffice11LookAndFeelPainter) { c.Singleton(); }
 
@@ -15,11 +18,6 @@ namespace {
 
 const TqxCustomLookAndFeelPainter* Native() {
     return ClassOps<TqxCustomLookAndFeelPainter>(TqxWinXPLookAndFeelPainter::StaticClass());
-}
-
-void Fill(TqxCanvas* ACanvas, const TRect& R, TColor AColor) {
-    ACanvas->SetBrushColor(AColor);
-    ACanvas->FillRect(R);
 }
 
 // The text of a cell as the root painter draws it.
