@@ -41,9 +41,7 @@ QV_DEFINE_CLASS(TCustomCellGrid) {
     c.Declare(L"DefaultRowHeight", &G::DefaultRowHeight, &G::SetDefaultRowHeight).Default(30);
     c.Declare(L"DefaultDrawing", &G::DefaultDrawing, &G::SetDefaultDrawing).Default(true);
     c.Declare(L"FixedLineColor", &G::FixedLineColor, &G::SetFixedLineColor).Type(TypeInfoTColor()).Default(clBlack);
-    c.Declare(L"ClientLineColor", &G::ClientLineColor, &G::SetClientLineColor)
-        .Type(TypeInfoTColor())
-        .Default(clSilver);
+    c.Declare(L"ClientLineColor", &G::ClientLineColor, &G::SetClientLineColor).Type(TypeInfoTColor()).Default(clSilver);
     c.Declare(L"FixedCols", &G::FixedCols, &G::SetFixedCols).Default(0);
     c.Declare(L"FixedRows", &G::FixedRows, &G::SetFixedRows).Default(0);
     c.Declare(L"GridLineWidth", &G::GridLineWidth, &G::SetGridLineWidth).Default(1);
@@ -95,18 +93,18 @@ QV_DEFINE_CLASS(TCellGrid) {
     c.Publish({L"AlwaysDrawFocus", L"AutoUpdate", L"BorderStyle", L"ClientSizeable"});
     c.Publish({L"CellDataStyle", L"CellAlignMode", L"CellShowForeText", L"CellReadOnly", L"CellAutoWordBreak",
                L"CellLineWidth", L"CellPenStyle", L"CellAllowNegative", L"CellTrailingZero", L"CellZeroNull",
-               L"CellThousandSep", L"CellMaxLength", L"CellIntLength", L"CellDecLength", L"CellColor",
-               L"CellFontSize", L"CellFontColor", L"CellFontStyle"});
-    c.Publish({L"ColCount", L"RowCount", L"DefaultColWidth", L"DefaultRowHeight", L"DefaultDrawing",
-               L"FixedLineColor", L"ClientLineColor", L"FixedCols", L"FixedRows", L"GridLineWidth", L"Options",
-               L"GridCanCopyMove", L"GridCanFill", L"ScrollBars", L"ShowPopup", L"VisibleColCount",
-               L"VisibleRowCount", L"HighLightColor", L"HighLightTextColor", L"TitleColor", L"ShowColTitle",
-               L"ShowRowTitle", L"FocusedTitleColor"});
+               L"CellThousandSep", L"CellMaxLength", L"CellIntLength", L"CellDecLength", L"CellColor", L"CellFontSize",
+               L"CellFontColor", L"CellFontStyle"});
+    c.Publish({L"ColCount",        L"RowCount",        L"DefaultColWidth",  L"DefaultRowHeight",   L"DefaultDrawing",
+               L"FixedLineColor",  L"ClientLineColor", L"FixedCols",        L"FixedRows",          L"GridLineWidth",
+               L"Options",         L"GridCanCopyMove", L"GridCanFill",      L"ScrollBars",         L"ShowPopup",
+               L"VisibleColCount", L"VisibleRowCount", L"HighLightColor",   L"HighLightTextColor", L"TitleColor",
+               L"ShowColTitle",    L"ShowRowTitle",    L"FocusedTitleColor"});
     // The platform's.
     c.Publish({L"Align", L"Anchors", L"BiDiMode"});
     c.Publish(L"Color").Default(clWindow);
-    c.Publish({L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Font",
-               L"ParentBiDiMode"});
+    c.Publish(
+        {L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Font", L"ParentBiDiMode"});
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint", L"TabOrder"});
     c.Publish(L"TabStop").Default(true);
@@ -119,8 +117,8 @@ QV_DEFINE_CLASS(TCellGrid) {
                L"OnMouseWheelDown", L"OnMouseWheelUp", L"OnEnter", L"OnExit", L"OnDragDrop", L"OnDragOver",
                L"OnStartDrag", L"OnEndDrag", L"OnStartDock", L"OnEndDock"});
     c.Publish({L"BeforeSetCellProp", L"AfterSetCellProp", L"OnInsertCol", L"OnInsertRow", L"OnDeleteCol",
-               L"OnDeleteRow", L"OnInsertCellRight", L"OnInsertCellDown", L"OnDeleteCellRight",
-               L"OnDeleteCellDown", L"OnPasteCells", L"OnCutCells"});
+               L"OnDeleteRow", L"OnInsertCellRight", L"OnInsertCellDown", L"OnDeleteCellRight", L"OnDeleteCellDown",
+               L"OnPasteCells", L"OnCutCells"});
 }
 
 namespace {
@@ -267,8 +265,8 @@ void TCustomCellGrid::RepaintSelectionChange(const TRect& Old) {
         invalidate(CellRangeRect(TRect(0, range.Top, 0, range.Bottom), true));
         if (!RangeFitsMerges(range)) {
             const TRect own = CellRangeRect(range, true);
-            const TRect whole = CellRangeRect(
-                ExpandToMerges(TPoint(range.Left, range.Top), TPoint(range.Right, range.Bottom)), true);
+            const TRect whole =
+                CellRangeRect(ExpandToMerges(TPoint(range.Left, range.Top), TPoint(range.Right, range.Bottom)), true);
             for (const TRect& part : RectDifference(whole, own))
                 if (!(part.Left >= own.Left && part.Right <= own.Right && part.Top >= own.Top &&
                       part.Bottom <= own.Bottom))

@@ -54,8 +54,7 @@ QV_DEFINE_CLASS(TMenuStyler) {
     c.Property(L"DrawMenuBar", &M::DrawMenuBar, &M::SetDrawMenuBar).Default(false);
     c.Property(L"StyledContainers", &M::StyledContainers, &M::SetStyledContainers)
         .Default(TXPContainers::FromBits(1023));
-    c.Property(L"StyledControls", &M::StyledControls, &M::SetStyledControls)
-        .Default(TXPControls::FromBits(8388607));
+    c.Property(L"StyledControls", &M::StyledControls, &M::SetStyledControls).Default(TXPControls::FromBits(8388607));
     c.Property(L"DisableSubclassing", &M::DisableSubclassing, &M::SetDisableSubclassing).Default(false);
 }
 

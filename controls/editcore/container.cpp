@@ -421,8 +421,8 @@ void TqxContainer::CalculateViewInfo(const TPoint& P, bool AHotTrack) {
     const TqxContainerBorderStyle activeBorder = style->BorderStyle();
     if (activeBorder == cbsUltraFlat || activeBorder == cbsOffice11) {
         const TqxContainerState state = vi.ContainerState;
-        const bool highlighted = state.Contains(qcsFocused) || (state.Contains(qcsHot) && style->HotTrack()) ||
-                                 (IsDesigning() && Enabled());
+        const bool highlighted =
+            state.Contains(qcsFocused) || (state.Contains(qcsHot) && style->HotTrack()) || (IsDesigning() && Enabled());
         vi.BorderColor = highlighted ? GetEditBorderHighlightColor(activeBorder == cbsOffice11) : clBtnShadow;
     } else {
         vi.BorderColor = style->BorderColor();
@@ -552,8 +552,8 @@ void TqxContainer::Paint() {
 bool TqxContainer::GetInnerScrollBarInfo(SCROLLBARINFO& AInfo, TScrollBarKind AKind) {
     if (IsDestroying() || !Parent() || !innerControl_ || !HandleAllocated() || !innerControl_->HandleAllocated())
         return false;
-    return QueryScrollBarInfo(innerControl_->WindowHandle(),
-                              AKind == sbHorizontal ? OBJID_HSCROLL : OBJID_VSCROLL, AInfo);
+    return QueryScrollBarInfo(innerControl_->WindowHandle(), AKind == sbHorizontal ? OBJID_HSCROLL : OBJID_VSCROLL,
+                              AInfo);
 }
 
 bool TqxContainer::IsInnerScrollBarVisible(const SCROLLBARINFO& AInfo) {
@@ -584,9 +584,9 @@ void TqxContainer::UpdateScrollBarPosition(TqxControlScrollBar* AScrollBar) {
     if (GetInnerScrollBarInfo(info, AScrollBar->Kind()) && IsInnerScrollBarVisible(info)) {
         AScrollBar->SetEnabled(GetScrollBarEnabled(AScrollBar, info));
         TRect bounds;
-        GetScrollBarBounds(TRect(info.rcScrollBar.left, info.rcScrollBar.top, info.rcScrollBar.right,
-                                 info.rcScrollBar.bottom),
-                           bounds);
+        GetScrollBarBounds(
+            TRect(info.rcScrollBar.left, info.rcScrollBar.top, info.rcScrollBar.right, info.rcScrollBar.bottom),
+            bounds);
         AScrollBar->SetBoundsRect(bounds);
         SetScrollBarVisible(AScrollBar, !bounds.IsEmpty());
         return;
@@ -781,8 +781,7 @@ void TqxContainer::DoContextPopup(TPoint MousePos, bool& Handled) {
 }
 
 bool TqxContainer::InnerControlMessage(TMessage& Message) {
-    if ((Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) &&
-        IsPopupMenuShortCut(Crack<TWMKey>(Message))) {
+    if ((Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) && IsPopupMenuShortCut(Crack<TWMKey>(Message))) {
         Message.Result = 1;
         return true;
     }

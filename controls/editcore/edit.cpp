@@ -90,8 +90,8 @@ TqxCustomEdit::TqxCustomEdit(TComponent* AOwner)
 TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass,
                              TqxInnerEditClass AInnerEditClass, TqxEditDataBindingClass ADataBindingClass,
                              bool AIsInplace)
-    : TqxCustomEdit(AOwner, StyleAndViewInfoClassesOf(APropertiesClass), APropertiesClass, AInnerEditClass, ADataBindingClass,
-                    AIsInplace) {}
+    : TqxCustomEdit(AOwner, StyleAndViewInfoClassesOf(APropertiesClass), APropertiesClass, AInnerEditClass,
+                    ADataBindingClass, AIsInplace) {}
 
 TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses& AClasses,
                              TqxCustomEditPropertiesClass APropertiesClass, TqxInnerEditClass AInnerEditClass,
@@ -100,8 +100,7 @@ TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses&
       inplace_(AIsInplace),
       propertiesClass_(APropertiesClass),
       innerEditClass_(AInnerEditClass),
-      dataBindingClass_(ADataBindingClass ? ADataBindingClass
-                                          : TqxEditDataBindingClass::Of<TqxEditDataBinding>()) {
+      dataBindingClass_(ADataBindingClass ? ADataBindingClass : TqxEditDataBindingClass::Of<TqxEditDataBinding>()) {
     Initialize();
 }
 
@@ -434,9 +433,7 @@ bool TqxCustomEdit::IsDataBound() { return dataBinding_->GetProviderInterface()-
 
 bool TqxCustomEdit::IsPaintingDataCopy() { return IsDataBound() && ControlState().Contains(csPaintCopy); }
 
-bool TqxCustomEdit::IsReadOnly() {
-    return GetActiveProperties()->GetReadOnly() || !dataBinding_->IsDataAvailable();
-}
+bool TqxCustomEdit::IsReadOnly() { return GetActiveProperties()->GetReadOnly() || !dataBinding_->IsDataAvailable(); }
 
 bool TqxCustomEdit::IsValidChar(WideChar AChar) {
     IqxEditDefaultValuesProvider* provider = GetActiveProperties()->DefaultValuesProvider();

@@ -20,10 +20,17 @@ QV_DEFINE_CLASS(TqxCustomMaskEditProperties) {
 }
 
 QV_DEFINE_CLASS(TqxMaskEditProperties) {
-    c.Publish({L"Alignment", L"AlwaysShowBlanksAndLiterals", L"AssignedValues", L"AutoSelect", L"BeepOnError",
-               L"CaseInsensitive", L"CharCase", L"EchoMode", L"HideSelection", L"IgnoreMaskBlank", L"ImeMode",
-               L"ImeName", L"IncrementalSearch", L"LookupItems", L"LookupItemsSorted", L"MaskKind", L"EditMask",
-               L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing"});
+    c.Publish({L"Alignment",         L"AlwaysShowBlanksAndLiterals",
+               L"AssignedValues",    L"AutoSelect",
+               L"BeepOnError",       L"CaseInsensitive",
+               L"CharCase",          L"EchoMode",
+               L"HideSelection",     L"IgnoreMaskBlank",
+               L"ImeMode",           L"ImeName",
+               L"IncrementalSearch", L"LookupItems",
+               L"LookupItemsSorted", L"MaskKind",
+               L"EditMask",          L"MaxLength",
+               L"OEMConvert",        L"PasswordChar",
+               L"ReadOnly",          L"UseLeftAlignmentOnEditing"});
     c.Publish(L"ValidateOnEnter").Default(true);
     c.Publish({L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
 }
@@ -35,8 +42,8 @@ QV_DEFINE_CLASS(TqxMaskEdit) {
     c.Constructor<TComponent*>();
     c.Publish(L"Anchors");
     c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
-    c.Publish({L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode",
-               L"Enabled", L"ImeMode", L"ImeName"});
+    c.Publish(
+        {L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"ImeMode", L"ImeName"});
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
     c.Property(L"Properties", &E::Properties, &E::SetProperties);
@@ -45,8 +52,8 @@ QV_DEFINE_CLASS(TqxMaskEdit) {
     c.Property(L"Text", &E::Text, &E::SetText);
     c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
     c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
-    c.Publish({L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp",
-               L"OnMouseDown"});
+    c.Publish(
+        {L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
     c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
     c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
     c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
@@ -139,12 +146,9 @@ void TqxCustomMaskEditProperties::SetMaskKind(TqxEditMaskKind Value) {
 
 TqxMaskEditModeClass TqxCustomMaskEditProperties::GetModeClass(TqxEditMaskKind AMaskKind) const {
     switch (AMaskKind) {
-    case emkStandard:
-        return TqxMaskEditModeClass::Of<TqxMaskEditStandardMode>();
-    case emkRegExpr:
-        return TqxMaskEditModeClass::Of<TqxMaskEditRegExprMode>();
-    default:
-        return TqxMaskEditModeClass::Of<TqxMaskEditRegExprExMode>();
+    case emkStandard: return TqxMaskEditModeClass::Of<TqxMaskEditStandardMode>();
+    case emkRegExpr: return TqxMaskEditModeClass::Of<TqxMaskEditRegExprMode>();
+    default: return TqxMaskEditModeClass::Of<TqxMaskEditRegExprExMode>();
     }
 }
 
@@ -294,8 +298,7 @@ private:
 TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner)
     : TqxCustomMaskEdit(AOwner, TqxCustomEditPropertiesClass::Of<TqxCustomMaskEditProperties>()) {}
 
-TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass,
-                                     bool AIsInplace)
+TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass, bool AIsInplace)
     : TqxCustomTextEdit(AOwner, APropertiesClass, nullptr, nullptr, AIsInplace) {
     InitializeMaskEdit();
 }
@@ -430,8 +433,7 @@ void TqxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         case VK_END:
             if (!mode_->KeyEnd()) Key = 0;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (Key == 0) return;
@@ -482,8 +484,7 @@ void TqxCustomMaskEdit::SynchronizeDisplayValue() {
     if (HasMask()) PassTextToMode(GetMaskedText());
 }
 
-void TqxCustomMaskEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue,
-                                                bool AEditFocused) {
+void TqxCustomMaskEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) {
     if (HasMask())
         AEditValue = mode_->ValueFromText(VarToStr(ADisplayValue));
     else

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "framework/rtl/class_builder.h"
 #include "framework/rtl/win32.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/mask_edit.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 
 QV_DEFINE_CLASS(TqxMaskEditCustomMode) {}

@@ -50,10 +50,28 @@ QV_DEFINE_CLASS(TqxCustomTextEditProperties) {
 }
 
 QV_DEFINE_CLASS(TqxTextEditProperties) {
-    c.Publish({L"Alignment", L"AssignedValues", L"AutoSelect", L"BeepOnError", L"CharCase", L"EchoMode",
-               L"HideSelection", L"ImeMode", L"ImeName", L"IncrementalSearch", L"LookupItems", L"LookupItemsSorted",
-               L"MaxLength", L"OEMConvert", L"PasswordChar", L"ReadOnly", L"UseLeftAlignmentOnEditing",
-               L"ValidateOnEnter", L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
+    c.Publish({L"Alignment",
+               L"AssignedValues",
+               L"AutoSelect",
+               L"BeepOnError",
+               L"CharCase",
+               L"EchoMode",
+               L"HideSelection",
+               L"ImeMode",
+               L"ImeName",
+               L"IncrementalSearch",
+               L"LookupItems",
+               L"LookupItemsSorted",
+               L"MaxLength",
+               L"OEMConvert",
+               L"PasswordChar",
+               L"ReadOnly",
+               L"UseLeftAlignmentOnEditing",
+               L"ValidateOnEnter",
+               L"OnChange",
+               L"OnEditValueChanged",
+               L"OnNewLookupDisplayText",
+               L"OnValidate"});
 }
 
 namespace {
@@ -408,9 +426,7 @@ Integer TqxCustomTextEditProperties::GetDefaultMaxLength() {
     return provider ? provider->DefaultMaxLength() : 0;
 }
 
-TClass TqxCustomTextEditProperties::GetLookupDataClass() const {
-    return TqxCustomTextEditLookupData::StaticClass();
-}
+TClass TqxCustomTextEditProperties::GetLookupDataClass() const { return TqxCustomTextEditLookupData::StaticClass(); }
 
 Byte TqxCustomTextEditProperties::GetTextEditingMode() { return hideCursor_ ? qxtemNoEditing : qxtemFreeText; }
 
@@ -654,6 +670,4 @@ TqxContainerViewInfoClass TqxCustomTextEditProperties::GetViewInfoClass() const 
     return TqxContainerViewInfoClass(GetClass(L"TqxCustomTextEditViewInfo"));
 }
 
-TqxEditControlClass TqxCustomTextEditProperties::GetEditClass() const {
-    return TqxEditControlClass::Of<TqxTextEdit>();
-}
+TqxEditControlClass TqxCustomTextEditProperties::GetEditClass() const { return TqxEditControlClass::Of<TqxTextEdit>(); }

@@ -7,7 +7,7 @@
 using namespace qxdraw;
 
 void TqxClassicLookAndFeelPainter::DrawHeaderFrame(TqxCanvas* ACanvas, const TRect& R, TqxNeighbors ANeighbors,
-                                                    TqxBorders) const {
+                                                   TqxBorders) const {
     ACanvas->DrawEdge(R, false, false);
     if (ANeighbors.Contains(nLeft)) {
         ACanvas->SetPixel(R.Left, R.Top + 1, clBtnFace);
@@ -33,7 +33,7 @@ void TqxClassicLookAndFeelPainter::DrawFooterCellFrame(TqxCanvas* ACanvas, const
 }
 
 void TqxClassicLookAndFeelPainter::DrawDropDownButton(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState,
-                                                       bool AIsActive) const {
+                                                      bool AIsActive) const {
     if (AState == qxbsPressed)
         ACanvas->DrawEdge(R, true, true);
     else
@@ -50,7 +50,7 @@ void TqxClassicLookAndFeelPainter::DrawPlusSign(TqxCanvas* ACanvas, const TRect&
 }
 
 void TqxClassicLookAndFeelPainter::DrawTabFrame(TqxCanvas* ACanvas, const TRect& R, TqxBorder ASide,
-                                                 TqxBorders ABorders, bool AVertical) const {
+                                                TqxBorders ABorders, bool AVertical) const {
     TRect r = R;
     if (AVertical) {
         if (ASide == bLeft) {

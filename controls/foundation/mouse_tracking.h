@@ -39,7 +39,7 @@ private:
 
     IqxMouseTrackingCaller* caller_;
     TWinControl* control_;
-    TRect bounds_;           // screen coordinates
+    TRect bounds_;  // screen coordinates
 };
 
 // Starts the 10 ms watch of ABounds (AControl's client coordinates; screen ones

@@ -175,8 +175,7 @@ bool TApplication::IsMDIMsg(MSG& Msg) {
 }
 
 void TApplication::HookMainWindow(const TWindowHook& Hook) {
-    if (std::find(windowHooks_.begin(), windowHooks_.end(), Hook) == windowHooks_.end())
-        windowHooks_.push_back(Hook);
+    if (std::find(windowHooks_.begin(), windowHooks_.end(), Hook) == windowHooks_.end()) windowHooks_.push_back(Hook);
 }
 
 void TApplication::UnhookMainWindow(const TWindowHook& Hook) {
@@ -189,12 +188,8 @@ void TApplication::WndProc(TMessage& Message) {
     for (const TWindowHook& hook : hooks)
         if (hook(Message)) return;
     switch (Message.Msg) {
-    case CM_SYNCHRONIZE:
-        CheckSynchronize();
-        return;
-    case WM_ACTIVATEAPP:
-        ActivateApp(Message.WParam != 0);
-        break;
+    case CM_SYNCHRONIZE: CheckSynchronize(); return;
+    case WM_ACTIVATEAPP: ActivateApp(Message.WParam != 0); break;
     case WM_CLOSE:
         if (mainForm_) mainForm_->Close();
         return;
@@ -208,12 +203,8 @@ void TApplication::WndProc(TMessage& Message) {
             return;
         }
         break;
-    case WM_SETTINGCHANGE:
-        SettingChange(Message);
-        break;
-    case WM_SYSCOLORCHANGE:
-        NotifyForms(CM_SYSCOLORCHANGE, Message.WParam, Message.LParam);
-        break;
+    case WM_SETTINGCHANGE: SettingChange(Message); break;
+    case WM_SYSCOLORCHANGE: NotifyForms(CM_SYSCOLORCHANGE, Message.WParam, Message.LParam); break;
     case WM_SYSCOMMAND:
         if ((Message.WParam & 0xFFF0) == SC_RESTORE) {
             Restore();

@@ -123,9 +123,7 @@ void TButtonControl::Dispatch(TMessage& Message) {
 
 // --- TButton -----------------------------------------------------------------
 
-TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
-    SetBounds(0, 0, 75, 25);
-}
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 75, 25); }
 
 void TButton::CreateParams(TCreateParams& Params) {
     TButtonControl::CreateParams(Params);
@@ -207,9 +205,7 @@ void TButton::CMDialogChar(TWMKey& Message) {
 
 // --- TCustomCheckBox ---------------------------------------------------------
 
-TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
-    SetBounds(0, 0, 97, 17);
-}
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 97, 17); }
 
 void TCustomCheckBox::CreateParams(TCreateParams& Params) {
     TButtonControl::CreateParams(Params);
@@ -510,8 +506,10 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
 void TSpeedButton::Paint() {
     TCanvas* canvas = Canvas();
     TRect r = ClientRect();
-    if (!Enabled()) state_ = bsDisabled;
-    else if (state_ == bsDisabled) state_ = down_ ? bsExclusive : bsUp;
+    if (!Enabled())
+        state_ = bsDisabled;
+    else if (state_ == bsDisabled)
+        state_ = down_ ? bsExclusive : bsUp;
     const bool pressed = state_ == bsDown || state_ == bsExclusive;
     if (!transparent_ || !flat_) {
         canvas->Brush()->SetColor(state_ == bsExclusive ? clBtnHighlight : Color());

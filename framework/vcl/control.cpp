@@ -18,13 +18,13 @@ struct TCursorName {
 };
 
 constexpr TCursorName kCursorNames[] = {
-    {crDefault, L"crDefault"},     {crNone, L"crNone"},         {crArrow, L"crArrow"},
-    {crCross, L"crCross"},         {crIBeam, L"crIBeam"},       {crSizeNESW, L"crSizeNESW"},
-    {crSizeNS, L"crSizeNS"},       {crSizeNWSE, L"crSizeNWSE"}, {crSizeWE, L"crSizeWE"},
+    {crDefault, L"crDefault"},     {crNone, L"crNone"},           {crArrow, L"crArrow"},
+    {crCross, L"crCross"},         {crIBeam, L"crIBeam"},         {crSizeNESW, L"crSizeNESW"},
+    {crSizeNS, L"crSizeNS"},       {crSizeNWSE, L"crSizeNWSE"},   {crSizeWE, L"crSizeWE"},
     {crUpArrow, L"crUpArrow"},     {crHourGlass, L"crHourGlass"}, {crDrag, L"crDrag"},
-    {crNoDrop, L"crNoDrop"},       {crHSplit, L"crHSplit"},     {crVSplit, L"crVSplit"},
-    {crMultiDrag, L"crMultiDrag"}, {crSQLWait, L"crSQLWait"},   {crNo, L"crNo"},
-    {crAppStart, L"crAppStart"},   {crHelp, L"crHelp"},         {crHandPoint, L"crHandPoint"},
+    {crNoDrop, L"crNoDrop"},       {crHSplit, L"crHSplit"},       {crVSplit, L"crVSplit"},
+    {crMultiDrag, L"crMultiDrag"}, {crSQLWait, L"crSQLWait"},     {crNo, L"crNo"},
+    {crAppStart, L"crAppStart"},   {crHelp, L"crHelp"},           {crHandPoint, L"crHandPoint"},
     {crSizeAll, L"crSizeAll"},
 };
 
@@ -79,21 +79,24 @@ QV_DEFINE_CLASS(TControl) {
     c.Declare(L"Color", &TControl::Color, &TControl::SetColor)
         .Type(TypeInfoTColor())
         .StoredBy<TControl>([](TControl* control) { return !control->ParentColor(); });
-    c.Declare(L"Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D)
-        .StoredBy<TControl>([](TControl* control) { return !control->ParentCtl3D(); });
+    c.Declare(L"Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D).StoredBy<TControl>([](TControl* control) {
+        return !control->ParentCtl3D();
+    });
     c.Declare(L"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Type(TypeInfoTCursor()).Default(crDrag);
     c.Declare(L"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
     c.Declare(L"DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
     c.Declare(L"Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-    c.Declare(L"Font", &TControl::Font, &TControl::SetFont)
-        .StoredBy<TControl>([](TControl* control) { return !control->ParentFont(); });
+    c.Declare(L"Font", &TControl::Font, &TControl::SetFont).StoredBy<TControl>([](TControl* control) {
+        return !control->ParentFont();
+    });
     c.Declare(L"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
     c.Declare(L"ParentCtl3D", &TControl::ParentCtl3D, &TControl::SetParentCtl3D).Default(true);
     c.Declare(L"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
     c.Declare(L"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
     c.Declare(L"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-    c.Declare(L"ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
-        .StoredBy<TControl>([](TControl* control) { return !control->ParentShowHint(); });
+    c.Declare(L"ShowHint", &TControl::ShowHint, &TControl::SetShowHint).StoredBy<TControl>([](TControl* control) {
+        return !control->ParentShowHint();
+    });
     c.Declare(L"Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
     c.Declare(L"OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
     c.Declare(L"OnClick", &TControl::OnClick, &TControl::OnClick);
@@ -111,8 +114,9 @@ QV_DEFINE_CLASS(TControl) {
     c.Declare(L"OnEndDock", &TControl::OnEndDock, &TControl::OnEndDock);
     c.Declare(L"Action", &TControl::Action, &TControl::SetAction);
     // Reading order.
-    c.Declare(L"BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode)
-        .StoredBy<TControl>([](TControl* control) { return !control->ParentBiDiMode(); });
+    c.Declare(L"BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).StoredBy<TControl>([](TControl* control) {
+        return !control->ParentBiDiMode();
+    });
     c.Declare(L"ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
 }
 
@@ -223,8 +227,7 @@ void TControl::WndProc(TMessage& Message) {
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     Dispatch(Message);
 }
@@ -571,8 +574,8 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TControl::SetName(const String& NewName) {
     const String old = Name();
-    const bool follow = controlStyle_.Contains(csSetCaption) && !ComponentState().Contains(csLoading) &&
-                        old == text_ && (Owner() == nullptr || !Owner()->ComponentState().Contains(csLoading));
+    const bool follow = controlStyle_.Contains(csSetCaption) && !ComponentState().Contains(csLoading) && old == text_ &&
+                        (Owner() == nullptr || !Owner()->ComponentState().Contains(csLoading));
     TComponent::SetName(NewName);
     if (follow && ComponentState().Contains(csDesigning)) SetText(NewName);
 }

@@ -9,7 +9,6 @@ QV_DEFINE_CLASS(TCustomControl) {}
 
 QV_DEFINE_CLASS(TGraphicControl) {}
 
-
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
 
 void TControlCanvas::SetControl(TControl* Control) {
@@ -47,8 +46,7 @@ void TControlCanvas::CreateHandle() {
 
 // --- TCustomControl ----------------------------------------------------------
 
-TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
     canvas_->SetControl(this);
 }
 
@@ -63,8 +61,7 @@ void TCustomControl::PaintWindow(HDC DC) {
 
 // --- TGraphicControl ---------------------------------------------------------
 
-TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
     canvas_->SetControl(this);
 }
 

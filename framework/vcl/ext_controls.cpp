@@ -117,7 +117,8 @@ void TCustomUpDown::SetMax(Integer Value) {
 Integer TCustomUpDown::Position() {
     if (HandleAllocated()) {
         BOOL failed = FALSE;
-        const auto value = static_cast<Integer>(SendMessageW(WindowHandle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+        const auto value =
+            static_cast<Integer>(SendMessageW(WindowHandle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
         if (!failed) position_ = value;
     }
     return position_;
@@ -280,6 +281,4 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
     RecreateWnd();
 }
 
-void TProgressBar::Dispatch(TMessage& Message) {
-    TWinControl::Dispatch(Message);
-}
+void TProgressBar::Dispatch(TMessage& Message) { TWinControl::Dispatch(Message); }

@@ -26,8 +26,7 @@ QV_DEFINE_CLASS(TCustomForm) {
     c.Declare(L"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
     c.Declare(L"PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
     c.Declare(L"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
-    c.Declare(L"DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor)
-        .Default(dmActiveForm);
+    c.Declare(L"DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor).Default(dmActiveForm);
     c.Declare(L"Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
     c.Declare(L"TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
     c.Declare(L"WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
@@ -49,7 +48,8 @@ QV_DEFINE_CLASS(TForm) {
     c.Publish({L"ClientHeight", L"ClientWidth", L"Color", L"Constraints", L"Ctl3D", L"DragKind", L"DragMode"});
     c.Publish(L"Enabled");
     c.Publish(L"ParentFont").Default(false);
-    c.Publish({L"DefaultMonitor", L"Font", L"FormStyle", L"Icon", L"KeyPreview", L"Menu", L"PixelsPerInch", L"PopupMenu"});
+    c.Publish(
+        {L"DefaultMonitor", L"Font", L"FormStyle", L"Icon", L"KeyPreview", L"Menu", L"PixelsPerInch", L"PopupMenu"});
     c.Publish({L"ParentBiDiMode", L"Position", L"Scaled", L"ShowHint"});
     c.Publish(L"Visible").Default(false);
     c.Publish({L"WindowState", L"TileMode"});
@@ -66,7 +66,8 @@ TCustomForm* GetParentForm(TControl* Control) {
 
 TCustomForm* ValidParentForm(TControl* Control) {
     TCustomForm* form = GetParentForm(Control);
-    if (!form) throw EInvalidOperation(L"Control '" + (Control ? Control->Name() : String()) + L"' has no parent window");
+    if (!form)
+        throw EInvalidOperation(L"Control '" + (Control ? Control->Name() : String()) + L"' has no parent window");
     return form;
 }
 
@@ -255,7 +256,8 @@ TRect TCustomForm::GetClientRect() {
     if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) exStyle |= WS_EX_TOOLWINDOW;
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, menu_ != nullptr, exStyle);
-    return Rect(0, 0, std::max<Integer>(0, Width() - (frame.right - frame.left)), std::max<Integer>(0, Height() - (frame.bottom - frame.top)));
+    return Rect(0, 0, std::max<Integer>(0, Width() - (frame.right - frame.left)),
+                std::max<Integer>(0, Height() - (frame.bottom - frame.top)));
 }
 
 void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -326,7 +328,8 @@ void TCustomForm::Show() {
     BringToFront();
     if (HandleAllocated()) {
         if (formStyle_ == fsMDIChild && Application && Application->MainForm())
-            SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(WindowHandle()), 0);
+            SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE,
+                         reinterpret_cast<WPARAM>(WindowHandle()), 0);
         else
             SetForegroundWindow(WindowHandle());
     }
@@ -485,10 +488,13 @@ void TCustomForm::WMClose(TMessage&) { Close(); }
 // --- Activation and focus ----------------------------------------------------
 
 void TCustomForm::WMActivate(TWMActivate& Message) {
-    if (formStyle_ != fsMDIForm) SetActive(Message.Active != WA_INACTIVE);
+    if (formStyle_ != fsMDIForm)
+        SetActive(Message.Active != WA_INACTIVE);
     else if (Message.Active != WA_INACTIVE) {
-        if (TCustomForm* child = ActiveMDIChild()) child->SetActive(true);
-        else SetActive(true);
+        if (TCustomForm* child = ActiveMDIChild())
+            child->SetActive(true);
+        else
+            SetActive(true);
     } else {
         SetActive(false);
     }
@@ -612,8 +618,10 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
         if (next && Control->ContainsControl(next)) next = nullptr;
         activeControl_ = nullptr;
         if (active_ && HandleAllocated()) {
-            if (next) next->SetFocus();
-            else ::SetFocus(WindowHandle());
+            if (next)
+                next->SetFocus();
+            else
+                ::SetFocus(WindowHandle());
         }
     }
 }
@@ -652,8 +660,8 @@ void TCustomForm::CMDialogKey(TWMKey& Message) {
         case VK_UP:
         case VK_DOWN:
             if (activeControl_ && activeControl_->Parent()) {
-                activeControl_->Parent()->SelectNext(activeControl_,
-                                                     Message.CharCode == VK_RIGHT || Message.CharCode == VK_DOWN, false);
+                activeControl_->Parent()->SelectNext(
+                    activeControl_, Message.CharCode == VK_RIGHT || Message.CharCode == VK_DOWN, false);
                 Message.Result = 1;
                 return;
             }
@@ -675,9 +683,12 @@ void TCustomForm::WMCommand(TWMCommand& Message) {
 void TCustomForm::WMSysCommand(TWMSysCommand& Message) {
     DefaultHandler(reinterpret_cast<TMessage&>(Message));
     const WPARAM command = Message.CmdType & 0xFFF0;
-    if (command == SC_MINIMIZE) windowState_ = wsMinimized;
-    else if (command == SC_MAXIMIZE) windowState_ = wsMaximized;
-    else if (command == SC_RESTORE) windowState_ = wsNormal;
+    if (command == SC_MINIMIZE)
+        windowState_ = wsMinimized;
+    else if (command == SC_MAXIMIZE)
+        windowState_ = wsMaximized;
+    else if (command == SC_RESTORE)
+        windowState_ = wsNormal;
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {

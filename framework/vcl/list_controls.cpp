@@ -134,7 +134,8 @@ void TListControlItems::Put(Integer index, const String& s) {
     TObject* object = items_[static_cast<size_t>(index)].object;
     HWND wnd = Window();
     // Replacing keeps the selection where it was.
-    LRESULT selected = wnd ? SendMessageW(wnd, messages_.InsertString == LB_INSERTSTRING ? LB_GETCURSEL : CB_GETCURSEL, 0, 0) : -1;
+    LRESULT selected =
+        wnd ? SendMessageW(wnd, messages_.InsertString == LB_INSERTSTRING ? LB_GETCURSEL : CB_GETCURSEL, 0, 0) : -1;
     Delete(index);
     InsertObject(index, s, object);
     if (wnd && selected == index)
@@ -159,8 +160,8 @@ void TListControlItems::InsertObject(Integer index, const String& s, TObject* ob
     if (index < 0 || index > GetCount()) Error(L"List index out of bounds", index);
     items_.insert(items_.begin() + index, Item{s, object});
     if (HWND wnd = Window()) {
-        const LRESULT result = SendMessageW(wnd, messages_.InsertString, static_cast<WPARAM>(index),
-                                            reinterpret_cast<LPARAM>(s.c_str()));
+        const LRESULT result =
+            SendMessageW(wnd, messages_.InsertString, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.c_str()));
         if (result < 0) {
             items_.erase(items_.begin() + index);
             throw EOutOfResources(L"Insufficient space to add the item");
@@ -289,7 +290,8 @@ void TCustomListBox::DestroyWnd() {
     topIndex_ = static_cast<Integer>(SendMessageW(wnd, LB_GETTOPINDEX, 0, 0));
     selected_.assign(static_cast<size_t>(Count()), false);
     if (multiSelect_)
-        for (Integer i = 0; i < Count(); ++i) selected_[static_cast<size_t>(i)] = SendMessageW(wnd, LB_GETSEL, i, 0) > 0;
+        for (Integer i = 0; i < Count(); ++i)
+            selected_[static_cast<size_t>(i)] = SendMessageW(wnd, LB_GETSEL, i, 0) > 0;
     TWinControl::DestroyWnd();
 }
 
@@ -326,7 +328,8 @@ Integer TCustomListBox::SelCount() {
 }
 
 bool TCustomListBox::Selected(Integer Index) {
-    if (Index < 0 || Index >= Count()) throw EStringListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    if (Index < 0 || Index >= Count())
+        throw EStringListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
     if (!HandleAllocated()) {
         if (!multiSelect_) return Index == itemIndex_;
         return static_cast<size_t>(Index) < selected_.size() && selected_[static_cast<size_t>(Index)];
@@ -335,7 +338,8 @@ bool TCustomListBox::Selected(Integer Index) {
 }
 
 void TCustomListBox::SetSelected(Integer Index, bool Value) {
-    if (Index < 0 || Index >= Count()) throw EStringListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    if (Index < 0 || Index >= Count())
+        throw EStringListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
     if (!multiSelect_) {
         if (Value)
             SetItemIndex(Index);
@@ -505,8 +509,9 @@ void TCustomListBox::MeasureItem(Integer Index, Integer& Height) {
 }
 
 void TCustomListBox::CNDrawItem(TWMDrawItem& Message) {
-    PaintOwnerDrawItem(*canvas_, *this, Message, IsFocusRectDrawn(),
-                       [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
+    PaintOwnerDrawItem(
+        *canvas_, *this, Message, IsFocusRectDrawn(),
+        [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
 }
 
 void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message) {
@@ -586,8 +591,10 @@ void TCustomComboBox::CreateWnd() {
     }
     SendMessageW(wnd, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
     items_->FillWindow(wnd);
-    if (itemIndex_ >= 0) SendMessageW(wnd, CB_SETCURSEL, itemIndex_, 0);
-    else if (style_ == csDropDown || style_ == csSimple) SetWindowTextW(wnd, text.c_str());
+    if (itemIndex_ >= 0)
+        SendMessageW(wnd, CB_SETCURSEL, itemIndex_, 0);
+    else if (style_ == csDropDown || style_ == csSimple)
+        SetWindowTextW(wnd, text.c_str());
 }
 
 void TCustomComboBox::DestroyWnd() {
@@ -721,8 +728,9 @@ void TCustomComboBox::MeasureItem(Integer Index, Integer& Height) {
 }
 
 void TCustomComboBox::CNDrawItem(TWMDrawItem& Message) {
-    PaintOwnerDrawItem(*canvas_, *this, Message, true,
-                       [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
+    PaintOwnerDrawItem(*canvas_, *this, Message, true, [this](Integer index, const TRect& rect, TOwnerDrawState state) {
+        DrawItem(index, rect, state);
+    });
 }
 
 void TCustomComboBox::CNMeasureItem(TWMMeasureItem& Message) {

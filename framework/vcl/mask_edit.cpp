@@ -43,8 +43,15 @@ const wchar_t kInvalidInput[] = L"Invalid input value. Use escape key to abandon
 
 bool IsMaskChar(WideChar c) {
     switch (c) {
-    case L'L': case L'l': case L'A': case L'a': case L'C': case L'c':
-    case L'0': case L'9': case L'#': return true;
+    case L'L':
+    case L'l':
+    case L'A':
+    case L'a':
+    case L'C':
+    case L'c':
+    case L'0':
+    case L'9':
+    case L'#': return true;
     default: return false;
     }
 }
@@ -141,8 +148,12 @@ bool TEditMaskInfo::Accepts(Integer Index, WideChar& Ch) const {
     default: break;
     }
     if (!ok) return false;
-    if (p.Case == cmUpper) Ch = static_cast<WideChar>(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Ch)))));
-    if (p.Case == cmLower) Ch = static_cast<WideChar>(reinterpret_cast<ULONG_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Ch)))));
+    if (p.Case == cmUpper)
+        Ch = static_cast<WideChar>(
+            reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Ch)))));
+    if (p.Case == cmLower)
+        Ch = static_cast<WideChar>(
+            reinterpret_cast<ULONG_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Ch)))));
     return true;
 }
 
@@ -176,7 +187,8 @@ String TEditMaskInfo::EditTextOf(const String& Value) const {
         Integer wanted = 0;
         for (const TPosition& p : positions_)
             if (saveLiterals_ || !p.Literal) ++wanted;
-        if (static_cast<Integer>(value.size()) < wanted) value.insert(0, static_cast<size_t>(wanted) - value.size(), L' ');
+        if (static_cast<Integer>(value.size()) < wanted)
+            value.insert(0, static_cast<size_t>(wanted) - value.size(), L' ');
     }
     String result;
     size_t j = 0;
@@ -258,8 +270,8 @@ String TCustomMaskEdit::RawText() {
     // control give Text, not the edit text.
     const auto length = CallWindowProcW(DefWndProc(), WindowHandle(), WM_GETTEXTLENGTH, 0, 0);
     String text(static_cast<size_t>(length) + 1, L'\0');
-    const auto got = CallWindowProcW(DefWndProc(), WindowHandle(), WM_GETTEXT, text.size(),
-                                     reinterpret_cast<LPARAM>(text.data()));
+    const auto got =
+        CallWindowProcW(DefWndProc(), WindowHandle(), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(std::max<LRESULT>(0, std::min<LRESULT>(got, length))));
     return text;
 }

@@ -135,7 +135,8 @@ TPageControl::~TPageControl() {
 }
 
 TTabSheet* TPageControl::Pages(Integer Index) const {
-    if (Index < 0 || Index >= PageCount()) throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    if (Index < 0 || Index >= PageCount())
+        throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
     return pages_[static_cast<size_t>(Index)];
 }
 
@@ -201,8 +202,10 @@ void TPageControl::InsertPage(TTabSheet* Page) {
     Page->pageControl_ = this;
     Page->FreeNotification(this);
     UpdateTabs();
-    if (!activePage_ && !ComponentState().Contains(csLoading)) SetActivePage(Page);
-    else ShowActivePage();
+    if (!activePage_ && !ComponentState().Contains(csLoading))
+        SetActivePage(Page);
+    else
+        ShowActivePage();
 }
 
 void TPageControl::RemovePage(TTabSheet* Page) {
@@ -264,8 +267,8 @@ void TPageControl::SetActivePage(TTabSheet* Value) {
     }
     // A focused control on the old page loses the focus to the page control.
     TCustomForm* form = GetParentForm(this);
-    const bool hadFocus = form && activePage_ && form->ActiveControl() &&
-                          activePage_->ContainsControl(form->ActiveControl());
+    const bool hadFocus =
+        form && activePage_ && form->ActiveControl() && activePage_->ContainsControl(form->ActiveControl());
     activePage_ = Value;
     if (HandleAllocated()) SendMessageW(WindowHandle(), TCM_SETCURSEL, Value ? Value->TabIndex() : -1, 0);
     if (hadFocus && CanFocus()) SetFocus();

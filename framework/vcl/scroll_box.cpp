@@ -198,10 +198,14 @@ void TScrollBox::ScrollInView(TControl* AControl) {
         r.Bottom += p->Top();
     }
     const TRect client = ClientRect();
-    if (r.Left < 0) horz_->SetPosition(horz_->position_ + r.Left);
-    else if (r.Right > client.Right) horz_->SetPosition(horz_->position_ + std::min(r.Right - client.Right, r.Left));
-    if (r.Top < 0) vert_->SetPosition(vert_->position_ + r.Top);
-    else if (r.Bottom > client.Bottom) vert_->SetPosition(vert_->position_ + std::min(r.Bottom - client.Bottom, r.Top));
+    if (r.Left < 0)
+        horz_->SetPosition(horz_->position_ + r.Left);
+    else if (r.Right > client.Right)
+        horz_->SetPosition(horz_->position_ + std::min(r.Right - client.Right, r.Left));
+    if (r.Top < 0)
+        vert_->SetPosition(vert_->position_ + r.Top);
+    else if (r.Bottom > client.Bottom)
+        vert_->SetPosition(vert_->position_ + std::min(r.Bottom - client.Bottom, r.Top));
 }
 
 void TScrollBox::AlignControls(TControl* AControl, TRect& Rect) {

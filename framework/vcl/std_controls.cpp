@@ -10,13 +10,13 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/ext_controls.h"
-#include "framework/vcl/list_controls.h"
-#include "framework/vcl/mask_edit.h"
-#include "framework/vcl/page_control.h"
-#include "framework/vcl/scroll_box.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
+#include "framework/vcl/list_controls.h"
+#include "framework/vcl/mask_edit.h"
 #include "framework/vcl/native_control.h"
+#include "framework/vcl/page_control.h"
+#include "framework/vcl/scroll_box.h"
 #include "framework/vcl/tree_view.h"
 
 QV_DEFINE_CLASS(TCustomLabel) {}
@@ -290,8 +290,10 @@ void TCustomLabel::AdjustBounds() {
     }
     Integer x = Left();
     const Integer w = wordWrap_ ? Width() : r.Width();
-    if (alignment_ == taRightJustify && !wordWrap_) x = Left() + Width() - w;
-    else if (alignment_ == taCenter && !wordWrap_) x = Left() + (Width() - w) / 2;
+    if (alignment_ == taRightJustify && !wordWrap_)
+        x = Left() + Width() - w;
+    else if (alignment_ == taCenter && !wordWrap_)
+        x = Left() + (Width() - w) / 2;
     SetBounds(x, Top(), w, r.Height());
 }
 
@@ -304,8 +306,7 @@ void TCustomLabel::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case CM_DIALOGCHAR: {
         auto& key = Crack<TWMKey>(Message);
-        if (focusControl_ && Enabled() && showAccelChar_ && IsAccel(key.CharCode, text_) &&
-            focusControl_->CanFocus()) {
+        if (focusControl_ && Enabled() && showAccelChar_ && IsAccel(key.CharCode, text_) && focusControl_->CanFocus()) {
             focusControl_->SetFocus();
             Message.Result = 1;
         }
@@ -457,8 +458,8 @@ void TBevel::Paint() {
 // --- TCustomPanel ------------------------------------------------------------
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
-    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
-                                  csDoubleClicks, csReplicatable};
+    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
+                                  csOpaque,          csDoubleClicks, csReplicatable};
     SetBounds(0, 0, 185, 41);
     SetColor(clBtnFace);
     SetParentColor(true);
@@ -555,8 +556,8 @@ void TCustomPanel::Paint() {
 // --- TCustomGroupBox ---------------------------------------------------------
 
 TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
-    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
-                                  csReplicatable};
+    controlStyle_ =
+        TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable};
     SetBounds(0, 0, 185, 105);
 }
 
@@ -666,8 +667,7 @@ void TImage::PictureChanged(TObject*) {
         g->SetTransparent(transparent_);
         if (autoSize_) SetBounds(Left(), Top(), g->Width(), g->Height());
     }
-    if (g && !g->Empty() && !transparent_ && !stretch_ && !center_ && g->Width() >= Width() &&
-        g->Height() >= Height())
+    if (g && !g->Empty() && !transparent_ && !stretch_ && !center_ && g->Width() >= Width() && g->Height() >= Height())
         controlStyle_ += csOpaque;
     else
         controlStyle_ -= csOpaque;
@@ -824,16 +824,16 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integ
 namespace {
 
 void StartStandardControls() {
-    EnsureCommonControlClasses(ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS |
-                               ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES);
-    RegisterClasses({TLabel::StaticClass(), TStaticText::StaticClass(), TBevel::StaticClass(),
-                     TPanel::StaticClass(), TGroupBox::StaticClass(), TImage::StaticClass(),
-                     TPaintBox::StaticClass(), TSplitter::StaticClass(), TScrollBox::StaticClass(),
-                     TButton::StaticClass(), TCheckBox::StaticClass(), TRadioButton::StaticClass(),
-                     TSpeedButton::StaticClass(), TEdit::StaticClass(), TMaskEdit::StaticClass(),
-                     TMemo::StaticClass(), TListBox::StaticClass(), TComboBox::StaticClass(),
-                     TUpDown::StaticClass(), TProgressBar::StaticClass(), TTreeView::StaticClass(),
-                     TTabSheet::StaticClass(), TPageControl::StaticClass()});
+    EnsureCommonControlClasses(ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES |
+                               ICC_TAB_CLASSES);
+    RegisterClasses({TLabel::StaticClass(),       TStaticText::StaticClass(),  TBevel::StaticClass(),
+                     TPanel::StaticClass(),       TGroupBox::StaticClass(),    TImage::StaticClass(),
+                     TPaintBox::StaticClass(),    TSplitter::StaticClass(),    TScrollBox::StaticClass(),
+                     TButton::StaticClass(),      TCheckBox::StaticClass(),    TRadioButton::StaticClass(),
+                     TSpeedButton::StaticClass(), TEdit::StaticClass(),        TMaskEdit::StaticClass(),
+                     TMemo::StaticClass(),        TListBox::StaticClass(),     TComboBox::StaticClass(),
+                     TUpDown::StaticClass(),      TProgressBar::StaticClass(), TTreeView::StaticClass(),
+                     TTabSheet::StaticClass(),    TPageControl::StaticClass()});
 }
 
 }  // namespace

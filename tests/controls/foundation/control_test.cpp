@@ -12,10 +12,10 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
-#include "framework/vcl/screen.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/menus.h"
+#include "framework/vcl/screen.h"
 #include "tests/controls/foundation/control_fixture.h"
 
 // A drag object that accepts over the right half of the control.
@@ -56,7 +56,8 @@ public:
 protected:
     void InitScrollBarsParameters() override {
         TRect r = ClientBounds();
-        if (assumeBars) r = TRect(0, 0, Width() - GetSystemMetrics(SM_CXVSCROLL), Height() - GetSystemMetrics(SM_CYHSCROLL));
+        if (assumeBars)
+            r = TRect(0, 0, Width() - GetSystemMetrics(SM_CXVSCROLL), Height() - GetSystemMetrics(SM_CYHSCROLL));
         SetScrollBarInfo(sbHorizontal, 0, content.cx - 1, 1, r.Width(), hPos, true, allowHide);
         SetScrollBarInfo(sbVertical, 0, content.cy - 1, 1, r.Height(), vPos, true, allowHide);
     }
@@ -222,7 +223,7 @@ TEST_F(ControlTest, ContextMenuShowsAtTheClickOrTheClientOriginFromTheKeyboard) 
     control->SetPopupMenu(menu);
     EXPECT_EQ(control->PopupMenuComponent(), menu);
     EXPECT_EQ(control->PopupMenu(), nullptr);  // not a platform popup menu
-    control->SetPopupMenu(new TButton(form));   // neither kind: nil
+    control->SetPopupMenu(new TButton(form));  // neither kind: nil
     EXPECT_EQ(control->PopupMenuComponent(), nullptr);
     control->SetPopupMenu(menu);
     Show();
