@@ -1,6 +1,9 @@
 #include "app/radio_link.h"
 
 #include "framework/rtl/win32.h"
+
+#include <exception>
+
 #include "app/app_state.h"
 #include "app/language.h"
 #include "comm/ser_com_port.h"
@@ -11,8 +14,6 @@
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/timer.h"
-
-#include <exception>
 
 QV_DEFINE_CLASS(TfRadioLink) {
     using T = TfRadioLink;

@@ -1,5 +1,8 @@
 #include "app/read_radio.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "app/app_state.h"
 #include "app/language.h"
 #include "app/localise_form.h"
@@ -11,9 +14,6 @@
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/timer.h"
-
-#include <algorithm>
-#include <exception>
 
 QV_DEFINE_CLASS(TfReadRadio) {
     c.Method(L"FormShow", &TfReadRadio::FormShow);

@@ -1,5 +1,8 @@
 #include "app/write_radio.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "app/app_state.h"
 #include "app/language.h"
 #include "app/localise_form.h"
@@ -12,9 +15,6 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/timer.h"
-
-#include <algorithm>
-#include <exception>
 
 QV_DEFINE_CLASS(TfWriteRadio) {
     c.Method(L"FormShow", &TfWriteRadio::FormShow);

@@ -1,6 +1,6 @@
-#include "framework/rtl/win32.h"
-
 #include "controls/editcore/edit_repository.h"
+
+#include "framework/rtl/win32.h"
 
 #include <memory>
 

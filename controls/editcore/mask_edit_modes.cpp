@@ -2,9 +2,10 @@
 // blank masks, formatting and values through the mode's operations.
 #include "controls/editcore/mask_edit_modes.h"
 
+#include "framework/rtl/win32.h"
+
 #include <algorithm>
 
-#include "framework/rtl/win32.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/mask_edit.h"
 #include "framework/rtl/class_builder.h"

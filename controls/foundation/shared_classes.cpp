@@ -1,8 +1,9 @@
 // Shared building blocks of the control library.
 #include "controls/foundation/shared_classes.h"
 
-#include "framework/rtl/class_builder.h"
 #include <algorithm>
+
+#include "framework/rtl/class_builder.h"
 
 QV_DEFINE_CLASS(TqxInterfacedPersistent) { c.Constructor<TPersistent*>(); }
 

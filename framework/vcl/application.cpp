@@ -1,8 +1,6 @@
 // TApplication: the message loop, the application window, exception reporting.
 #include "framework/vcl/application.h"
 
-#include "framework/vcl/actions.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/threads.h"
 #include "framework/rtl/units.h"
+#include "framework/vcl/actions.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/hint_window.h"
 #include "framework/vcl/screen.h"

@@ -1,11 +1,12 @@
 // The grid, the control library and the editors linked into one program with
 // their cursors: every cursor loads by its name and shows its own drawing.
+#include "framework/rtl/win32.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "framework/rtl/win32.h"
 #include "controls/foundation/timers.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/cursors.h"
