@@ -66,14 +66,6 @@ void TqxFlatLookAndFeelPainter::DrawScrollBarElement(TqxCanvas* ACanvas, bool AH
 void TqxFlatLookAndFeelPainter::DrawSplitter(TqxCanvas* ACanvas, const TRect& R, const TqxViewParams& AViewParams,
                                              bool AHorizontal) const {
     TRect r = R;
-    if (AHorizontal) {
-        Fill(ACanvas, TRect(r.Left, r.Top, r.Right, r.Top + 1), clBtnHighlight);
-        Fill(ACanvas, TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), clBtnShadow);
-        r = TRect(r.Left - 1, r.Top + 1, r.Right + 1, r.Bottom - 1);
-    } else {
-        Fill(ACanvas, TRect(r.Left, r.Top, r.Left + 1, r.Bottom), clBtnHighlight);
-        Fill(ACanvas, TRect(r.Right - 1, r.Top, r.Right, r.Bottom), clBtnShadow);
-        r = TRect(r.Left + 1, r.Top - 1, r.Right - 1, r.Bottom + 1);
-    }
+    DrawSplitterEdges(ACanvas, r, AHorizontal, clBtnHighlight, clBtnShadow);
     ACanvas->FillRectByParams(r, AViewParams);
 }

@@ -76,12 +76,7 @@ void TqxCustomLookAndFeelPainter::DrawCellContent(TqxCanvas* ACanvas, const TRec
                                                   TColor ATextColor, TColor ABkColor,
                                                   const TqxDrawBackgroundEvent& AOnDrawBackground, bool) const {
     if (!(AOnDrawBackground && AOnDrawBackground(AOnDrawBackground.Data(), ACanvas, R))) Fill(ACanvas, R, ABkColor);
-    if (AText.empty()) return;
-    TScopeExit solid([&] { ACanvas->GetBrush()->SetStyle(bsSolid); });
-    ACanvas->GetBrush()->SetStyle(bsClear);
-    if (AFont) ACanvas->SetFont(AFont);
-    ACanvas->GetFont()->SetColor(ATextColor);
-    ACanvas->DrawText(AText, ATextRect, qxTextFlags(AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis));
+    DrawCellText(ACanvas, ATextRect, AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor);
 }
 
 TRect TqxCustomLookAndFeelPainter::FooterCellContentBounds(const TRect& R) const {

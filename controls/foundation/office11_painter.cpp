@@ -6,7 +6,6 @@
 #include "controls/foundation/office11_colors.h"
 #include "controls/foundation/painter_drawing.h"
 #include "framework/rtl/class_builder.h"
-#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
 
@@ -18,17 +17,6 @@ namespace {
 
 const TqxCustomLookAndFeelPainter* Native() {
     return ClassOps<TqxCustomLookAndFeelPainter>(TqxWinXPLookAndFeelPainter::StaticClass());
-}
-
-// The text of a cell as the root painter draws it.
-void DrawCellText(TqxCanvas* ACanvas, const TRect& ATextRect, TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
-                  bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor) {
-    if (AText.empty()) return;
-    TScopeExit solid([&] { ACanvas->GetBrush()->SetStyle(bsSolid); });
-    ACanvas->GetBrush()->SetStyle(bsClear);
-    if (AFont) ACanvas->SetFont(AFont);
-    ACanvas->GetFont()->SetColor(ATextColor);
-    ACanvas->DrawText(AText, ATextRect, qxTextFlags(AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis));
 }
 
 }  // namespace

@@ -42,4 +42,26 @@ TqxArrowDirection ScrollArrowDirection(bool AHorizontal, TqxScrollBarPart AEleme
     return AElement == sbpLineUp ? adUp : adDown;
 }
 
+void DrawCellText(TqxCanvas* ACanvas, const TRect& ATextRect, TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
+                  bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor) {
+    if (AText.empty()) return;
+    TScopeExit solid([&] { ACanvas->GetBrush()->SetStyle(bsSolid); });
+    ACanvas->GetBrush()->SetStyle(bsClear);
+    if (AFont) ACanvas->SetFont(AFont);
+    ACanvas->GetFont()->SetColor(ATextColor);
+    ACanvas->DrawText(AText, ATextRect, qxTextFlags(AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis));
+}
+
+void DrawSplitterEdges(TqxCanvas* ACanvas, TRect& R, bool AHorizontal, TColor AFirst, TColor ALast) {
+    if (AHorizontal) {
+        Fill(ACanvas, TRect(R.Left, R.Top, R.Right, R.Top + 1), AFirst);
+        Fill(ACanvas, TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom), ALast);
+        R = TRect(R.Left - 1, R.Top + 1, R.Right + 1, R.Bottom - 1);
+    } else {
+        Fill(ACanvas, TRect(R.Left, R.Top, R.Left + 1, R.Bottom), AFirst);
+        Fill(ACanvas, TRect(R.Right - 1, R.Top, R.Right, R.Bottom), ALast);
+        R = TRect(R.Left + 1, R.Top - 1, R.Right - 1, R.Bottom + 1);
+    }
+}
+
 }  // namespace qxdraw

@@ -46,5 +46,11 @@ const TqxCustomLookAndFeelPainter* PainterOf(TClass AClass);
 void DrawScrollBarPage(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState);
 // The arrow of a scroll bar's line button.
 TqxArrowDirection ScrollArrowDirection(bool AHorizontal, TqxScrollBarPart AElement);
+// The text of a cell over what is there, in AFont when given and ATextColor.
+void DrawCellText(TqxCanvas* ACanvas, const TRect& ATextRect, TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
+                  bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor);
+// One ring of a splitter's edges, AFirst along its top (left) and ALast along its
+// bottom (right); R becomes what lies inside them.
+void DrawSplitterEdges(TqxCanvas* ACanvas, TRect& R, bool AHorizontal, TColor AFirst, TColor ALast);
 
 }  // namespace qxdraw

@@ -115,18 +115,7 @@ void TqxStandardLookAndFeelPainter::DrawHeaderWithArrows(TqxCanvas* ACanvas, con
 void TqxStandardLookAndFeelPainter::DrawSplitter(TqxCanvas* ACanvas, const TRect& R, const TqxViewParams& AViewParams,
                                                  bool AHorizontal) const {
     TRect r = R;
-    auto edges = [&](TColor first, TColor last) {
-        if (AHorizontal) {
-            Fill(ACanvas, TRect(r.Left, r.Top, r.Right, r.Top + 1), first);
-            Fill(ACanvas, TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), last);
-            r = TRect(r.Left - 1, r.Top + 1, r.Right + 1, r.Bottom - 1);
-        } else {
-            Fill(ACanvas, TRect(r.Left, r.Top, r.Left + 1, r.Bottom), first);
-            Fill(ACanvas, TRect(r.Right - 1, r.Top, r.Right, r.Bottom), last);
-            r = TRect(r.Left + 1, r.Top - 1, r.Right - 1, r.Bottom + 1);
-        }
-    };
-    edges(clBtnFace, cl3DDkShadow);
-    edges(clBtnHighlight, clBtnShadow);
+    DrawSplitterEdges(ACanvas, r, AHorizontal, clBtnFace, cl3DDkShadow);
+    DrawSplitterEdges(ACanvas, r, AHorizontal, clBtnHighlight, clBtnShadow);
     ACanvas->FillRectByParams(r, AViewParams);
 }

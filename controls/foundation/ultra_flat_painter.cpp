@@ -193,14 +193,6 @@ void TqxUltraFlatLookAndFeelPainter::DrawToolButton(TqxCanvas* ACanvas, const TR
 void TqxUltraFlatLookAndFeelPainter::DrawSplitter(TqxCanvas* ACanvas, const TRect& R, const TqxViewParams& AViewParams,
                                                   bool AHorizontal) const {
     TRect r = R;
-    if (AHorizontal) {
-        Fill(ACanvas, TRect(r.Left, r.Top, r.Right, r.Top + 1), DefaultThinFrameColor());
-        Fill(ACanvas, TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), DefaultThinFrameColor());
-        r = TRect(r.Left - 1, r.Top + 1, r.Right + 1, r.Bottom - 1);
-    } else {
-        Fill(ACanvas, TRect(r.Left, r.Top, r.Left + 1, r.Bottom), DefaultThinFrameColor());
-        Fill(ACanvas, TRect(r.Right - 1, r.Top, r.Right, r.Bottom), DefaultThinFrameColor());
-        r = TRect(r.Left + 1, r.Top - 1, r.Right - 1, r.Bottom + 1);
-    }
+    DrawSplitterEdges(ACanvas, r, AHorizontal, DefaultThinFrameColor(), DefaultThinFrameColor());
     ACanvas->FillRectByParams(r, AViewParams);
 }
