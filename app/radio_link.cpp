@@ -8,6 +8,8 @@
 #include "app/language.h"
 #include "comm/ser_com_port.h"
 #include "comm/ser_triggers.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/indicators/progress_bar.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/buttons.h"
@@ -167,7 +169,7 @@ void TfRadioLink::EndTransfer() {
     Send({kRadioEnd});
     WaitOutputDrained();
     Step = TLinkStep::Idle;
-    pBar->SetPosition(pBar->Max());
+    pBar->SetPosition(pBar->Properties()->Max());
 }
 
 void TfRadioLink::LeaveRadio() {

@@ -9,9 +9,9 @@
 #include <array>
 #include <initializer_list>
 
-class TButton;
 class TMemo;
-class TProgressBar;
+class TqxButton;
+class TqxProgressBar;
 class TSerComPort;
 class TTimer;
 
@@ -31,9 +31,9 @@ class TfRadioLink : public TForm {
 public:
     explicit TfRadioLink(TComponent* AOwner) : TForm(AOwner) {}
 
-    TProgressBar* pBar = nullptr;
-    TButton* btnOk = nullptr;
-    TButton* btnCancel = nullptr;
+    TqxProgressBar* pBar = nullptr;
+    TqxButton* btnOk = nullptr;
+    TqxButton* btnCancel = nullptr;
     TMemo* mr = nullptr;
     TSerComPort* myPort = nullptr;
     TTimer* HeadTime = nullptr;

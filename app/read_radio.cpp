@@ -9,6 +9,8 @@
 #include "app/model_tables.h"
 #include "app/value_text.h"
 #include "comm/ser_com_port.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/indicators/progress_bar.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
@@ -32,7 +34,7 @@ constexpr size_t kStoredSize = 416;  // image offsets 16 to 431
 void TfReadRadio::FormShow(TObject*) {
     ReadDone = false;
     if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
-    pBar->SetMax(kProgressMax);
+    pBar->Properties()->SetMax(kProgressMax);
     myPort->SetOpen(false);
     if (!OpenRadioPort(true)) CloseTime->SetEnabled(true);
 }

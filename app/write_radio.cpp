@@ -10,6 +10,8 @@
 #include "app/time_stamp.h"
 #include "app/value_text.h"
 #include "comm/ser_com_port.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/indicators/progress_bar.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/datetime.h"
 #include "framework/vcl/buttons.h"
@@ -32,7 +34,7 @@ constexpr int kBlockWriteSize = 4 + kRadioBlockSize;
 
 void TfWriteRadio::FormShow(TObject*) {
     if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
-    pBar->SetMax(kProgressMax);
+    pBar->Properties()->SetMax(kProgressMax);
     if (!OpenRadioPort(false)) CloseTime->SetEnabled(true);
 }
 

@@ -15,7 +15,8 @@
 set(QV_RESOURCE_RANGES
     qv_grid 1000 1999
     qv_foundation 2000 2999
-    qv_editcore 4000 4999)
+    qv_editcore 4000 4999
+    qv_report 9000 9999)
 
 # The range of TARGET's resource numbers: FIRST_OUT and LAST_OUT, empty without one.
 function(qv_resource_range target first_out last_out)

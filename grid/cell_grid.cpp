@@ -173,6 +173,12 @@ void TCustomCellGrid::SetOptions(TCellGridOptions Value) {
     if (Value.Contains(goRowSelect)) Value -= goAlwaysShowEditor;
     if (Value == options_) return;
     options_ = Value;
+    if (!editorActive_) {
+        if (options_.Contains(goAlwaysShowEditor))
+            OpenEditor();
+        else
+            CloseEditor();
+    }
     if (options_.Contains(goRowSelect)) SetCurrentCell(currentCell_.X, currentCell_.Y, true, false);
     InvalidateIfAutoUpdate();
 }

@@ -198,13 +198,14 @@ void TMenuStyler::SetStyledControls(TXPControls Value) {
     }
 }
 
-void TMenuStyler::SetDisableSubclassing(bool Value) {
-    // The value itself is not kept: setting it hands the active role on.
+void TMenuStyler::SetDisableSubclassing(bool) {
+    // The value itself is not kept: setting it, either way, hands the active
+    // role on, or lets another styler take it up when none has it.
     TMenuStylerManager* manager = MenuStylerManager();
-    if (!manager || Designing(this)) return;
+    if (!manager) return;
     if (manager->ActiveMenu() == this)
         manager->HandOver(this);
-    else if (!manager->ActiveMenu() && !disableSubclassing_ && Value)
+    else if (!manager->ActiveMenu() && !disableSubclassing_)
         manager->HandOver(nullptr);
 }
 

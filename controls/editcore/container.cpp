@@ -228,10 +228,13 @@ TqxContainer::TqxContainer(TComponent* AOwner)
                    TqxContainerViewInfoClass::Of<TqxContainerViewInfo>()) {}
 
 TqxContainer::TqxContainer(TComponent* AOwner, TqxContainerStyleClass AStyleClass,
-                           TqxContainerViewInfoClass AViewInfoClass)
-    : TqxControl(AOwner), styleClass_(AStyleClass), viewInfoClass_(AViewInfoClass) {
+                           TqxContainerViewInfoClass AViewInfoClass, TqxContainerStylesClass AStylesClass)
+    : TqxControl(AOwner),
+      styleClass_(AStyleClass),
+      stylesClass_(StylesClassOrDefault(AStylesClass)),
+      viewInfoClass_(AViewInfoClass) {
     creating_ = true;
-    styles_ = std::make_unique<TqxContainerStyles>(this, styleClass_);
+    styles_.reset(stylesClass_.Create(this, styleClass_));
     styles_->SetOnChanged(TNotifyEvent(this, &TqxContainer::ContainerStyleChanged));
     cachedState_ = TqxContainerState{qcsNormal};
     cachedStyle_ = Style();

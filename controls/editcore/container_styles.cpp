@@ -547,14 +547,19 @@ void TqxContainerStyles::SetOnChanged(TNotifyEvent AHandler) {
     for (TqxContainerStyle* style : styles_) style->OnChanged = AHandler;
 }
 
+TqxContainerStylesClass StylesClassOrDefault(TqxContainerStylesClass AClass) {
+    return AClass ? AClass : TqxContainerStylesClass::Of<TqxContainerStyles>();
+}
+
 // TqxStyleController ------------------------------------------------------------
 
 TqxStyleController::TqxStyleController(TComponent* AOwner)
     : TqxStyleController(AOwner, TqxContainerStyleClass::Of<TqxContainerStyle>()) {}
 
-TqxStyleController::TqxStyleController(TComponent* AOwner, TqxContainerStyleClass AStyleClass)
-    : TComponent(AOwner), styleClass_(AStyleClass) {
-    styles_ = std::make_unique<TqxContainerStyles>(this, styleClass_);
+TqxStyleController::TqxStyleController(TComponent* AOwner, TqxContainerStyleClass AStyleClass,
+                                       TqxContainerStylesClass AStylesClass)
+    : TComponent(AOwner), styleClass_(AStyleClass), stylesClass_(StylesClassOrDefault(AStylesClass)) {
+    styles_.reset(stylesClass_.Create(this, styleClass_));
     styles_->SetOnChanged(TNotifyEvent(this, &TqxStyleController::StyleChanged));
 }
 

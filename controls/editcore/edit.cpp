@@ -261,12 +261,13 @@ void TqxCustomEdit::SetEditValue(const Variant& Value) {
     if (editValueChangeLockCount_ > 0) return;
     LockClick(true);
     TScopeExit unlock([this] { LockClick(false); });
-    if (!userAction_ || DoEditing()) InternalSetEditValue(Value);
+    // InternalSetEditValue asks DoEditing during a user action, once.
+    InternalSetEditValue(Value);
 }
 
 void TqxCustomEdit::ChangeEditValue(const Variant& Value) {
     if (editValueChangeLockCount_ > 0) return;
-    if (!userAction_ || DoEditing()) InternalSetEditValue(Value);
+    InternalSetEditValue(Value);
 }
 
 void TqxCustomEdit::InternalSetEditValue(const Variant& Value) {

@@ -21,6 +21,9 @@ QV_DEFINE_CLASS(TqxEditStyle) {
     c.Property(L"StyleController", &S::GetStyleController,
                static_cast<void (S::*)(TqxEditStyleController*)>(&S::SetStyleController))
         .Stored(&S::IsStyleControllerStored);
+    c.PublishedOrder({L"AssignedValues", L"BorderColor", L"BorderStyle", L"ButtonStyle", L"ButtonTransparency",
+                      L"Color", L"Edges", L"Font", L"HotTrack", L"LookAndFeel", L"PopupBorderStyle", L"Shadow",
+                      L"StyleController", L"TextColor", L"TextStyle", L"TransparentBorder"});
 }
 
 QV_DEFINE_CLASS(TqxEditStyleController) {

@@ -522,6 +522,8 @@ void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message) {
     Message.Result = TRUE;
 }
 
+Integer TCustomListBox::DoFindData(const String& Data) { return OnDataFind.Assigned() ? OnDataFind(this, Data) : -1; }
+
 void TCustomListBox::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case CN_COMMAND:

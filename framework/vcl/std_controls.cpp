@@ -829,11 +829,11 @@ void StartStandardControls() {
     RegisterClasses({TLabel::StaticClass(),       TStaticText::StaticClass(),  TBevel::StaticClass(),
                      TPanel::StaticClass(),       TGroupBox::StaticClass(),    TImage::StaticClass(),
                      TPaintBox::StaticClass(),    TSplitter::StaticClass(),    TScrollBox::StaticClass(),
-                     TButton::StaticClass(),      TCheckBox::StaticClass(),    TRadioButton::StaticClass(),
-                     TSpeedButton::StaticClass(), TEdit::StaticClass(),        TMaskEdit::StaticClass(),
-                     TMemo::StaticClass(),        TListBox::StaticClass(),     TComboBox::StaticClass(),
-                     TUpDown::StaticClass(),      TProgressBar::StaticClass(), TTreeView::StaticClass(),
-                     TTabSheet::StaticClass(),    TPageControl::StaticClass()});
+                     TButton::StaticClass(),      TBitBtn::StaticClass(),      TCheckBox::StaticClass(),
+                     TRadioButton::StaticClass(), TSpeedButton::StaticClass(), TEdit::StaticClass(),
+                     TMaskEdit::StaticClass(),    TMemo::StaticClass(),        TListBox::StaticClass(),
+                     TComboBox::StaticClass(),    TUpDown::StaticClass(),      TProgressBar::StaticClass(),
+                     TTreeView::StaticClass(),    TTabSheet::StaticClass(),    TPageControl::StaticClass()});
 }
 
 }  // namespace

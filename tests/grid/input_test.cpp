@@ -1,5 +1,8 @@
-// Keyboard, clicks, in-place editing and range move, copy and fill, driven by
-// real key and mouse input on a shown grid.
+// Keyboard (a table of keys by options), clicks, in-place editing and range
+// move, copy and fill, driven by real key and mouse input on a shown grid.
+#include <functional>
+
+#include "framework/vcl/clipboard.h"
 #include "grid/inplace_edit.h"
 #include "tests/grid/grid_fixture.h"
 
@@ -244,4 +247,172 @@ TEST_F(GridInputTest, EntriesTheCellRefusesThroughTheEditor) {
     EXPECT_EQ(L"Cell[2,1]" + LoadResString(SCellTimeInvalid), boxes[0].text);
     EXPECT_EQ(LoadResString(SCellEditInvalid), boxes[1].text);
     EXPECT_EQ(L"", grid->GetForeText(2, 1));
+}
+
+// Runs `keys` with `modifier` held down, the thread's key state showing it
+// before the first key arrives (a modifier sent with the key in one input can
+// be read as up when the key is handled).
+void WithHeld(WORD modifier, const std::function<void()>& keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = modifier;
+    SendInput(1, &input, sizeof(input));
+    ASSERT_TRUE(PumpUntil([&] { return GetKeyState(modifier) < 0; }));
+    keys();
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof(input));
+    ASSERT_TRUE(PumpUntil([&] { return GetKeyState(modifier) >= 0; }));
+}
+
+// One key case: the grid starts at a cell with options, the keys go in, and the
+// current cell, the scroll origin and (where named) a cell's text are checked.
+struct KeyCase {
+    const char* name;
+    TPoint start;
+    TCellGridOptions add;
+    std::function<void()> keys;
+    TPoint cell;
+    Integer originRow = 1;  // expected ScrollOrigin.Y
+    TPoint textCell{-1, -1};
+    const wchar_t* text = L"";
+};
+
+TEST_F(GridInputTest, KeysByOptionsAsATable) {
+    const auto press = [](WORD key) { return [key] { PressKey(key); }; };
+    const auto ctrl = [](WORD key) { return [key] { WithHeld(VK_CONTROL, [key] { PressKey(key); }); }; };
+    // 40 rows: the page is the rows shown whole less one.
+    grid->SetRowCount(40);
+    const Integer page = grid->CalcLayout().Vert.LastFullCell - 1;
+    const std::vector<KeyCase> cases = {
+        {"Tab", {1, 1}, {goTabs}, press(VK_TAB), {2, 1}},
+        {"Shift+Tab", {3, 1}, {goTabs}, [] { WithHeld(VK_SHIFT, [] { PressKey(VK_TAB); }); }, {2, 1}},
+        {"Shift+Tab stops at the first column",
+         {1, 1},
+         {goTabs},
+         [] { WithHeld(VK_SHIFT, [] { PressKey(VK_TAB); }); },
+         {1, 1}},
+        {"Tab stops at the last column", {6, 1}, {goTabs}, press(VK_TAB), {6, 1}},
+        {"Page Down", {1, 1}, {}, press(VK_NEXT), {1, 1 + page}, 1 + page},
+        {"Page Down, Page Up",
+         {1, 1},
+         {},
+         [] {
+             PressKey(VK_NEXT);
+             PressKey(VK_PRIOR);
+         },
+         {1, 1}},
+        {"Ctrl+Page Down: the last row shown whole", {1, 1}, {}, ctrl(VK_NEXT), {1, page + 1}},
+        {"Ctrl+Right: the columns all show, nothing moves", {1, 1}, {}, ctrl(VK_RIGHT), {1, 1}},
+        {"Ctrl+Down scrolls, the cell stays", {1, 1}, {}, ctrl(VK_DOWN), {1, 1}, 2},
+        {"Ctrl+Down, Ctrl+Up",
+         {1, 1},
+         {},
+         [] {
+             WithHeld(VK_CONTROL, [] {
+                 PressKey(VK_DOWN);
+                 PressKey(VK_UP);
+             });
+         },
+         {1, 1}},
+        {"Delete with goEditing clears the selection",
+         {1, 3},
+         {goEditing},
+         [] {
+             WithHeld(VK_SHIFT, [] { PressKey(VK_RIGHT); });
+             PressKey(VK_DELETE);
+         },
+         {1, 3},
+         1,
+         {2, 3},
+         L""},
+        {"Delete without goEditing clears nothing",
+         {1, 3},
+         {},
+         [] {
+             WithHeld(VK_SHIFT, [] { PressKey(VK_RIGHT); });
+             PressKey(VK_DELETE);
+         },
+         {1, 3},
+         1,
+         {2, 3},
+         L"b"},
+        {"goRowSelect: Down", {3, 1}, {goRowSelect}, press(VK_DOWN), {3, 2}},
+        {"goRowSelect: Home goes to the first row", {3, 5}, {goRowSelect}, press(VK_HOME), {3, 1}},
+        {"goRowSelect: typing edits nothing",
+         {1, 3},
+         {goRowSelect, goEditing},
+         [] { qvtest::TypeText(L"9"); },
+         {1, 3},
+         1,
+         {1, 3},
+         L"a"},
+        {"typing over the whole text",
+         {1, 3},
+         {goEditing},
+         [&] {
+             PressKey(VK_F2);
+             grid->SelectInplaceEditorText();
+             qvtest::TypeText(L"xy");
+             PressKey(VK_RETURN);
+         },
+         {1, 3},
+         1,
+         {1, 3},
+         L"xy"},
+        {"pasting into a number cell",
+         {4, 3},
+         {goEditing},
+         [&] {
+             Clipboard()->SetAsText(L"3.5");
+             PressKey(VK_F2);
+             grid->SelectInplaceEditorText();
+             WithHeld(VK_CONTROL, [] { PressKey('V'); });
+             PressKey(VK_RETURN);
+         },
+         {4, 3},
+         1,
+         {4, 3},
+         L"3.5"},
+    };
+    const TCellGridOptions base = grid->Options();
+    for (const KeyCase& c : cases) {
+        grid->SetOptions(base + c.add);
+        grid->SetScrollOrigin(1, 1);
+        grid->SetCurrentCell(c.start.X, c.start.Y, true, true);
+        grid->SetForeText(1, 3, L"a");
+        grid->SetForeText(2, 3, L"b");
+        grid->CellAt(4, 3).DataStyle = dsNumber;
+        grid->SetForeText(4, 3, L"12");
+        c.keys();
+        qvtest::PumpPending();
+        EXPECT_EQ(grid->CurrentCell(), c.cell) << c.name;
+        EXPECT_EQ(grid->ScrollOrigin().Y, c.originRow) << c.name;
+        if (c.add.Contains(goRowSelect)) {
+            EXPECT_EQ(grid->SelectedRange(), TRect(1, c.cell.Y, 6, c.cell.Y)) << c.name << ": the whole row";
+        }
+        if (c.textCell.X >= 0) {
+            EXPECT_EQ(grid->GetForeText(c.textCell.X, c.textCell.Y), c.text) << c.name;
+        }
+        if (grid->EditorActive()) PressKey(VK_ESCAPE);
+    }
+}
+
+TEST_F(GridInputTest, AlwaysShowEditorOpensAndClosesTheEditorAndTheFontReachesIt) {
+    grid->SetOptions(grid->Options() + goEditing);
+    EXPECT_TRUE(grid->InplaceEditor() == nullptr || !grid->InplaceEditor()->Visible());
+    grid->SetOptions(grid->Options() + goAlwaysShowEditor);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_TRUE(grid->EditorActive());
+    EXPECT_TRUE(grid->InplaceEditor()->Visible()) << "shown without F2, Enter or typing";
+    grid->Font()->SetName(L"Courier New");
+    EXPECT_EQ(grid->InplaceEditor()->Font()->Name(), L"Courier New");
+    // Taken out while the editor is active, it leaves the edit in progress open.
+    grid->SetOptions(grid->Options() - goAlwaysShowEditor);
+    EXPECT_TRUE(grid->EditorActive());
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(grid->EditorActive());
+    EXPECT_FALSE(grid->InplaceEditor()->Visible());
+    // goRowSelect takes goAlwaysShowEditor out of the same assignment.
+    grid->SetOptions(grid->Options() + goAlwaysShowEditor + goRowSelect);
+    EXPECT_FALSE(grid->Options().Contains(goAlwaysShowEditor));
 }

@@ -1,5 +1,6 @@
-// The grid, the control library and the editors linked into one program with
-// their cursors: every cursor loads by its name and shows its own drawing.
+// The grid, the control library, the editors and the report engine linked into
+// one program with their cursors: every cursor loads by its name and shows its
+// own drawing.
 #include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/screen.h"
 #include "grid/cell_grid.h"
+#include "report/model/report_component.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ std::vector<String> AreaCursorNames() {
     std::vector<String> names{L"EXCEL", L"ZOOMIN", L"ZOOMOUT"};
     for (const wchar_t* name : qxCursorResourceNames) names.emplace_back(name);
     names.emplace_back(L"QXEDIT_MOUSEWHEEL");
+    for (const wchar_t* name : {L"RPHAND", L"RPZOOM", L"RPFORMAT"}) names.emplace_back(name);
     return names;
 }
 
@@ -70,10 +73,12 @@ TEST(LinkedResources, AreasRegisterTheirCursorsOnTheScreen) {
     auto form = std::make_unique<TForm>(nullptr);
     auto* grid = new TCellGrid(form.get());
     grid->SetParent(form.get());
-    const TCursor numbers[] = {crGridCell,   crGridZoomIn,      crGridZoomOut,
-                               crqxDragCopy, crqxDragCopy + 14, 4101 /* the editors' mouse wheel */};
+    const TCursor numbers[] = {
+        crGridCell, crGridZoomIn, crGridZoomOut, crqxDragCopy, crqxDragCopy + 14, 4101 /* the editors' mouse wheel */,
+        crHand,     crZoom,       crFormat};
     const String names[] = {
-        L"EXCEL", L"ZOOMIN", L"ZOOMOUT", L"QX_DRAGCOPYCURSOR", L"QX_HANDPOINTCURSOR", L"QXEDIT_MOUSEWHEEL"};
+        L"EXCEL",  L"ZOOMIN", L"ZOOMOUT", L"QX_DRAGCOPYCURSOR", L"QX_HANDPOINTCURSOR", L"QXEDIT_MOUSEWHEEL",
+        L"RPHAND", L"RPZOOM", L"RPFORMAT"};
     for (size_t i = 0; i < std::size(numbers); ++i) {
         SCOPED_TRACE(numbers[i]);
         const TCursorHandle expected(LoadCursorResource(GetModuleHandleW(nullptr), names[i]));

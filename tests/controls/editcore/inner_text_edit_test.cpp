@@ -8,15 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "controls/editcore/text_edit_properties.h"
-#include "tests/controls/editcore/edit_test_editor.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/clipboard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
+#include "tests/support/editcore/test_editor.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-void PumpApplication() { Application->ProcessMessages(); }
 
 // Text properties whose popup takes the Down key.
 class TestTextProperties : public TqxTextEditProperties {
@@ -25,7 +24,7 @@ public:
     explicit TestTextProperties(TPersistent* AOwner) : TqxTextEditProperties(AOwner) {}
     bool IsPopupKey(Word Key, TShiftState) override { return Key == VK_DOWN; }
     // One line of text high, so the auto-sized editor leaves the edit room for clicks.
-    TClass GetViewDataClass() const override { return edittest::EdTextViewData::StaticClass(); }
+    TClass GetViewDataClass() const override { return qvtest::TTestEditViewData::StaticClass(); }
 };
 
 // A small text editor hosting the inner text edit; it records what reaches it.
@@ -124,8 +123,9 @@ public:
 };
 
 struct InnerTextEditTest : ::testing::Test {
+    // Keys take the program's road through the application's loop.
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
         form = new RecordingForm(nullptr);
         form->SetBounds(60, 60, 400, 300);
         other = new TEdit(form);
@@ -136,7 +136,6 @@ struct InnerTextEditTest : ::testing::Test {
     void TearDown() override {
         delete form;
         qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
     }
     TestTextEditor* AddEditor(bool AInplace = false) {
         auto* editor = new TestTextEditor(form, AInplace);

@@ -21,8 +21,6 @@
 
 namespace {
 
-void PumpApplication() { Application->ProcessMessages(); }
-
 // Text properties whose text editing mode a test chooses.
 class ModeProperties : public TqxTextEditProperties {
 public:
@@ -396,8 +394,9 @@ public:
 
 class EditListBoxTest : public testing::Test {
 protected:
+    // Keys take the program's road through the application's loop.
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
         form = new TForm(nullptr);
         form->SetBounds(60, 60, 400, 400);
         editor = new StandInEditor(form);
@@ -421,7 +420,6 @@ protected:
         delete popup;
         delete form;
         qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
     }
     // Prepares the list, sizes the popup to eight rows and opens it below the editor.
     TqxCustomEditListBox* Open() {

@@ -16,8 +16,6 @@
 
 namespace {
 
-void PumpApplication() { Application->ProcessMessages(); }
-
 // Text properties with a chosen text editing mode and, optionally, grouped digits.
 class ModeTextProperties : public TqxTextEditProperties {
     QV_CLASS(ModeTextProperties, TqxTextEditProperties)
@@ -68,8 +66,9 @@ public:
 };
 
 struct TextEditTest : ::testing::Test {
+    // Keys take the program's road through the application's loop.
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        qvtest::SetMessagePump(&PumpApplication);
         form = new TForm(nullptr);
         form->SetBounds(80, 80, 400, 260);
         other = new TEdit(form);
@@ -80,7 +79,6 @@ struct TextEditTest : ::testing::Test {
     void TearDown() override {
         delete form;
         qvtest::PumpPending();
-        qvtest::SetMessagePump(nullptr);
     }
     template <class E = TqxTextEdit>
     E* Add(bool AInplace = false) {
