@@ -4,8 +4,6 @@
 
 #include "framework/rtl/win32.h"
 
-#include <functional>
-
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/resource_strings.h"
 #include "framework/rtl/system.h"
@@ -31,11 +29,6 @@ QV_RESOURCE_STRING(SOverwriteCells, L"Replace the contents of the destination ce
 void ShowInfoBox(const String& Text);
 void ShowErrorBox(const String& Text);
 bool AskConfirmation(const String& Text, Integer DefaultButton = 1);
-
-// Where the boxes go: unset, to the application's message box. The answer is
-// the box's (IDOK, IDCANCEL). Tests answer the boxes here.
-using TGridMessageBoxHandler = std::function<Integer(const String& Text, const String& Caption, UINT Flags)>;
-extern TGridMessageBoxHandler GridMessageBoxHandler;
 
 // S without the locale's thousand separators, trimmed.
 String StripThousandSeparators(const String& S);

@@ -82,7 +82,12 @@ QV_UNIT(kUnitEditCore + 15, EditCoreMaskEdit, StartMaskEdit, StopMaskEdit);
 
 // --- TqxCustomMaskEditProperties ---------------------------------------------
 
-TqxCustomMaskEditProperties::TqxCustomMaskEditProperties(TPersistent* AOwner) : TqxCustomTextEditProperties(AOwner) {
+TqxCustomMaskEditProperties::TqxCustomMaskEditProperties(TPersistent* AOwner)
+    : TqxCustomMaskEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxTextEditPropertiesValues>()) {}
+
+TqxCustomMaskEditProperties::TqxCustomMaskEditProperties(TPersistent* AOwner,
+                                                         TqxCustomEditPropertiesValuesClass AValuesClass)
+    : TqxCustomTextEditProperties(AOwner, AValuesClass) {
     SetMaskKind(emkStandard);
     SetCaseInsensitive(true);
     SetValidateOnEnter(true);

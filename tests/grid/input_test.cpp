@@ -78,9 +78,12 @@ TEST_F(GridInputTest, MoveCopyAndFillRanges) {
     for (Integer col = 1; col <= 2; ++col) grid->CellAt(col, 2).MergeRange = TRect(1, 2, 2, 2);
     grid->CellAt(1, 2).Color = clLime;
     // A destination that would cut the source's own block is refused.
-    EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 2), TPoint(1, 0), true));
-    EXPECT_EQ(LoadResString(SMoveCutsMerge), boxes.at(0).text);
-    boxes.clear();
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 2), TPoint(1, 0), true));
+        EXPECT_EQ(LoadResString(SMoveCutsMerge), driver.AnsweredBoxes().at(0).text);
+    }
     // Copy onto itself shifted by one column: the overlap copies correctly.
     ASSERT_TRUE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(1, 0), true));
     EXPECT_EQ(L"a", grid->GetForeText(2, 1));
@@ -92,22 +95,32 @@ TEST_F(GridInputTest, MoveCopyAndFillRanges) {
     EXPECT_EQ(clLime, grid->CellAt(3, 2).Color);
     EXPECT_EQ(TRect(1, 2, 1, 2), grid->CellAt(1, 2).MergeRange);
     // Moving onto text asks once, Cancel being the default; Cancel changes nothing.
-    answer = IDCANCEL;
-    EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(1, 0), false));
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(LoadResString(SOverwriteCells), boxes[0].text);
-    EXPECT_EQ(static_cast<UINT>(MB_DEFBUTTON2), boxes[0].flags & MB_DEFMASK);
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDCANCEL);
+        EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(1, 0), false));
+        const std::vector<qvtest::MessageBoxSeen>& boxes = driver.AnsweredBoxes();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(LoadResString(SOverwriteCells), boxes[0].text);
+        EXPECT_EQ(static_cast<UINT>(MB_DEFBUTTON2), boxes[0].flags & MB_DEFMASK);
+    }
     EXPECT_EQ(L"b", grid->GetForeText(3, 1));
-    answer = IDOK;
-    ASSERT_TRUE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(0, 5), false));
+    {
+        qvtest::DialogDriver driver;  // OK, should the move ask
+        driver.AnswerMessageBox(IDOK);
+        ASSERT_TRUE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(0, 5), false));
+    }
     EXPECT_EQ(L"a", grid->GetForeText(2, 6));
     EXPECT_EQ(L"", grid->GetForeText(1, 1)) << "the moved-away source is plain";
     // Onto a read-only cell: refused with its box.
     grid->CellAt(1, 5).ReadOnly = true;
-    boxes.clear();
-    EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 6, 2, 6), TPoint(0, -1), false));
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(LoadResString(SRangeReadOnly), boxes[0].text);
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 6, 2, 6), TPoint(0, -1), false));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(LoadResString(SRangeReadOnly), driver.AnsweredBoxes()[0].text);
+    }
     EXPECT_EQ(L"a", grid->GetForeText(2, 6));
 
     // Filling rows 8 and 9 three rows down and up repeats them from the edge left.
@@ -210,16 +223,20 @@ TEST_F(GridInputTest, EntriesTheCellRefusesThroughTheEditor) {
     ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor() && GetFocus() == grid->InplaceEditor()->Handle(); }));
     qvtest::TypeText(L"x");
     ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor()->Text() == L"12x"; }));
-    PressKey(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(L"Cell[1,1]" + LoadResString(SCellNumberInvalid), boxes[0].text);
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(L"Cell[1,1]" + LoadResString(SCellNumberInvalid), driver.AnsweredBoxes()[0].text);
+    }
     EXPECT_EQ(L"12", grid->GetForeText(1, 1)) << "the cell keeps its value";
     EXPECT_EQ((std::vector<std::wstring>{L"setedit 1,1=12x", L"hide 1,1=12x"}), log.events);
+    BackInFront();
 
     // An untouched empty time cell stays empty; a time typed in is taken; one
     // the mask finds incomplete is refused by the cell, then by the mask.
-    boxes.clear();
     log.events.clear();
     grid->CellAt(2, 1).DataStyle = dsTime;
     PressKey(VK_RIGHT);
@@ -232,17 +249,22 @@ TEST_F(GridInputTest, EntriesTheCellRefusesThroughTheEditor) {
         PressKey(VK_F2);
         ASSERT_TRUE(PumpUntil([&] { return GetFocus() == grid->InplaceEditor()->Handle(); }));
         qvtest::TypeText(e.typed);
+        qvtest::DialogDriver driver;  // answers a box, should one show
+        driver.AnswerMessageBox(IDOK);
         PressKey(VK_RETURN);
         ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
         EXPECT_EQ(e.stored, grid->GetForeText(2, 1)) << std::wstring(e.typed);
-        EXPECT_TRUE(boxes.empty()) << std::wstring(e.typed);
+        EXPECT_TRUE(driver.AnsweredBoxes().empty()) << std::wstring(e.typed);
     }
     grid->SetForeText(2, 1, L"");
     PressKey(VK_F2);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == grid->InplaceEditor()->Handle(); }));
     qvtest::TypeText(L"1");
+    qvtest::DialogDriver driver;  // a third answer, should a third box show, so that the count fails
+    driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
     PressKey(VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+    const std::vector<qvtest::MessageBoxSeen>& boxes = driver.AnsweredBoxes();
     ASSERT_EQ(2u, boxes.size());
     EXPECT_EQ(L"Cell[2,1]" + LoadResString(SCellTimeInvalid), boxes[0].text);
     EXPECT_EQ(LoadResString(SCellEditInvalid), boxes[1].text);

@@ -22,6 +22,7 @@
 #include "menus/menu_colors.h"
 #include "menus/menu_styler.h"
 #include "menus/menu_styler_manager.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
 
@@ -71,19 +72,14 @@ QV_DEFINE_CLASS(TStyledForm) {
 
 namespace {
 
-Cardinal Rgb(TColor color) { return ColorToRGB(color); }
+using qvtest::Rgb;
 
-Cardinal PixelAt(TBitmap& bitmap, int x, int y) { return Rgb(bitmap.Canvas()->Pixels(x, y)); }
-
-// A pixel of a control's whole window (its frame included) as the display shows it.
-Cardinal WindowPixel(TWinControl* control, int x, int y) {
-    const TWindowDC dc(control->Handle(), GetWindowDC(control->Handle()));
-    return static_cast<Cardinal>(GetPixel(dc, x, y));
-}
+// Bound on the wait for the flat frame of a subclassed edit: it is drawn by the
+// edit's next paint, which a loaded machine may hold back a while.
+constexpr DWORD kFlatFrameMs = 1000;
 
 // An item drawn by the styler into a bitmap at (10, 0), 200 x 28 pixels.
-struct DrawnItem {
-    TBitmap bitmap;
+struct DrawnItem : qvtest::BitmapFixture {
     static constexpr int kLeft = 10;
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 28;
@@ -184,42 +180,42 @@ TEST_F(MenuStylerTest, ItemsDrawTheirColumnSelectionCheckDisabledTextAndSeparato
     const int mid = DrawnItem::kHeight / 2;
     {
         DrawnItem plain(styler, form->nOpen, false);
-        EXPECT_EQ(Rgb(clLime), PixelAt(plain.bitmap, left + 2, 2));     // icon column
-        EXPECT_EQ(Rgb(clWhite), PixelAt(plain.bitmap, left + 190, 2));  // background
-        EXPECT_EQ(Rgb(clWhite), PixelAt(plain.bitmap, left - 2, 2)) << "background reaches 4 pixels left";
+        EXPECT_EQ(Rgb(clLime), plain.At(left + 2, 2));     // icon column
+        EXPECT_EQ(Rgb(clWhite), plain.At(left + 190, 2));  // background
+        EXPECT_EQ(Rgb(clWhite), plain.At(left - 2, 2)) << "background reaches 4 pixels left";
     }
     {
         DrawnItem selected(styler, form->nOpen, true);
-        EXPECT_EQ(Rgb(clRed), PixelAt(selected.bitmap, left + 100, 1));   // frame, one in from the top
-        EXPECT_EQ(Rgb(clAqua), PixelAt(selected.bitmap, left + 190, 4));  // fill
-        EXPECT_EQ(Rgb(clRed), PixelAt(selected.bitmap, left, mid));       // frame on the left edge
+        EXPECT_EQ(Rgb(clRed), selected.At(left + 100, 1));   // frame, one in from the top
+        EXPECT_EQ(Rgb(clAqua), selected.At(left + 190, 4));  // fill
+        EXPECT_EQ(Rgb(clRed), selected.At(left, mid));       // frame on the left edge
     }
     {
         // No glyph: a 10 x 10 square centred in the 24-pixel column, framed in CheckedColor.
         DrawnItem checked(styler, form->nCheck, false);
         const int cx = left + (24 - 10) / 2;
         const int cy = (DrawnItem::kHeight - 10) / 2;
-        EXPECT_EQ(Rgb(clGreen), PixelAt(checked.bitmap, cx, cy + 5));
+        EXPECT_EQ(Rgb(clGreen), checked.At(cx, cy + 5));
         int ticks = 0;
         for (int y = cy; y < cy + 10; ++y)
-            for (int x = cx + 1; x < cx + 9; ++x) ticks += PixelAt(checked.bitmap, x, y) == 0 ? 1 : 0;
+            for (int x = cx + 1; x < cx + 9; ++x) ticks += checked.At(x, y) == 0 ? 1 : 0;
         EXPECT_GT(ticks, 5) << "a black tick inside";
     }
     {
         DrawnItem disabled(styler, form->nGone, true);
         int purple = 0;
         for (int y = 0; y < DrawnItem::kHeight; ++y)
-            for (int x = left + 24; x < left + 120; ++x) purple += PixelAt(disabled.bitmap, x, y) == Rgb(clPurple);
+            for (int x = left + 24; x < left + 120; ++x) purple += disabled.At(x, y) == Rgb(clPurple);
         EXPECT_GT(purple, 5) << "caption in DisabledColor";
-        EXPECT_NE(Rgb(clAqua), PixelAt(disabled.bitmap, left + 190, 4)) << "a disabled item shows no selection";
+        EXPECT_NE(Rgb(clAqua), disabled.At(left + 190, 4)) << "a disabled item shows no selection";
     }
     {
         DrawnItem separator(styler, form->nLine, false);
         const int y = mid;
-        EXPECT_EQ(Rgb(clBlue), PixelAt(separator.bitmap, left + 24 + 7, y));
-        EXPECT_EQ(Rgb(clBlue), PixelAt(separator.bitmap, left + 150, y));
-        EXPECT_EQ(Rgb(clWhite), PixelAt(separator.bitmap, left + 24 + 5, y)) << "the line starts 7 pixels in";
-        EXPECT_EQ(Rgb(clWhite), PixelAt(separator.bitmap, left + 150, y - 2));
+        EXPECT_EQ(Rgb(clBlue), separator.At(left + 24 + 7, y));
+        EXPECT_EQ(Rgb(clBlue), separator.At(left + 150, y));
+        EXPECT_EQ(Rgb(clWhite), separator.At(left + 24 + 5, y)) << "the line starts 7 pixels in";
+        EXPECT_EQ(Rgb(clWhite), separator.At(left + 150, y - 2));
     }
 }
 
@@ -228,7 +224,8 @@ TEST_F(MenuStylerTest, ToolBarButtonsHotAndPressed) {
     form->Show();
     ASSERT_TRUE(PumpUntil([&] { return form->tbOpen->Width() > 0; }));
     const TRect b = form->tbOpen->BoundsRect();
-    TBitmap bitmap;
+    qvtest::BitmapFixture bar;
+    TBitmap& bitmap = bar.bitmap;
     bitmap.SetPixelFormat(pf24bit);
     bitmap.SetSize(form->Bar->Width(), form->Bar->Height());
     auto draw = [&](TCustomDrawState state) {
@@ -238,12 +235,12 @@ TEST_F(MenuStylerTest, ToolBarButtonsHotAndPressed) {
         EXPECT_FALSE(defaultDraw);
     };
     draw(TCustomDrawState{cdsHot});
-    EXPECT_EQ(Rgb(LightenColor(clAqua, 68)), PixelAt(bitmap, b.Left + b.Width() / 2, b.Top + b.Height() / 2));
-    EXPECT_EQ(Rgb(clRed), PixelAt(bitmap, b.Left + 1, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(LightenColor(clAqua, 68)), bar.At(b.Left + b.Width() / 2, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(clRed), bar.At(b.Left + 1, b.Top + b.Height() / 2));
     form->tbOpen->SetDown(true);
     draw(TCustomDrawState{cdsHot, cdsChecked});
-    EXPECT_EQ(Rgb(clAqua), PixelAt(bitmap, b.Left + b.Width() / 2, b.Top + b.Height() / 2));
-    EXPECT_EQ(Rgb(clRed), PixelAt(bitmap, b.Left + 1, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(clAqua), bar.At(b.Left + b.Width() / 2, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(clRed), bar.At(b.Left + 1, b.Top + b.Height() / 2));
 }
 
 TEST_F(MenuStylerTest, SwitchingOffRestoresTheOwnDrawingAndOnStylesAgain) {
@@ -282,10 +279,10 @@ TEST_F(MenuStylerTest, SubclassedEditIsDrawnFlatAndGivenBackWhenStylingStops) {
     ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
     edit->Repaint();
     qvtest::PumpPending();
-    auto framePixel = [&](int x, int y) { return WindowPixel(edit, x, y); };
+    auto framePixel = [&](int x, int y) { return qvtest::WindowPixel(edit->Handle(), x, y); };
     // The focused edit is framed in the lightened selection frame.
     const Cardinal rest = Rgb(LightenColor(clRed, 60));
-    EXPECT_TRUE(PumpUntil([&] { return framePixel(0, 5) == rest; }, 1000))
+    EXPECT_TRUE(PumpUntil([&] { return framePixel(0, 5) == rest; }, kFlatFrameMs))
         << std::hex << framePixel(0, 5) << " " << framePixel(1, 5) << " " << rest;
     EXPECT_EQ(Rgb(edit->Color()), framePixel(1, 5)) << "no sunken edge inside the line";
 
@@ -369,8 +366,10 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
     for (const Case& c : cases) {
         ASSERT_NE(nullptr, dynamic_cast<TControlSubClass*>(c.control->WindowProc.Data())) << c.name;
         RedrawWindow(c.control->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        EXPECT_TRUE(PumpUntil([&] { return WindowPixel(c.control, c.at.X, c.at.Y) == c.expected(); }, 1000))
-            << c.name << std::hex << " " << WindowPixel(c.control, c.at.X, c.at.Y) << " " << c.expected();
+        EXPECT_TRUE(PumpUntil([&] { return qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) == c.expected(); },
+                              kFlatFrameMs))
+            << c.name << std::hex << " " << qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) << " "
+            << c.expected();
     }
     // The bit button's glyph lies where the shared layout puts it, left of its caption.
     TBitmap measure;
@@ -378,7 +377,7 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
     TPoint glyphAt, textAt;
     CalcButtonLayout(TRect(0, 0, bit->Width(), bit->Height()), TSize{16, 16}, measure.Canvas()->TextExtent(L"Go"),
                      blGlyphLeft, -1, bit->Spacing(), glyphAt, textAt);
-    const Cardinal glyphPixel = WindowPixel(bit, glyphAt.X + 8, glyphAt.Y + 8);
+    const Cardinal glyphPixel = qvtest::WindowPixel(bit->Handle(), glyphAt.X + 8, glyphAt.Y + 8);
     EXPECT_NE(glyphPixel, Rgb(styler->Colors().IconColumn)) << "the glyph is drawn";
     EXPECT_GT(glyphPixel & 0xFF, (glyphPixel >> 16) & 0xFF) << "and it is red";
 
@@ -390,7 +389,8 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
         RedrawWindow(c.control->Handle(), nullptr, nullptr,
                      RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         qvtest::PumpPending();
-        EXPECT_NE(WindowPixel(c.control, c.at.X, c.at.Y), c.expected()) << c.name << ": its own look again";
+        EXPECT_NE(qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y), c.expected())
+            << c.name << ": its own look again";
     }
     EXPECT_TRUE(list->Ctl3D());
 }

@@ -38,12 +38,12 @@ public:
     int clicks = 0;
 };
 
-class EditPopupTest : public testing::Test {
+class EditPopupTest : public qvtest::ShownFormTest {
 protected:
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        form = new TForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(60, 60, 420, 320);
         owner = new TButton(form);
         owner->SetParent(form);
@@ -52,18 +52,14 @@ protected:
         other = new TButton(form);
         other->SetParent(form);
         other->SetBounds(10, 200, 120, 24);
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
-        qvtest::PumpPending();
+        Show();
         popup = MakePopup(owner);
         log.Watch(popup);
     }
     void TearDown() override {
         if (GetCapture()) ReleaseCapture();
         delete popup;
-        delete form;
-        qvtest::PumpPending();
+        ShownFormTest::TearDown();
     }
     // A focus-taking, non-modal popup below AOwner with one button inside.
     TqxCustomPopupWindow* MakePopup(TWinControl* AOwner) {
@@ -86,7 +82,6 @@ protected:
     }
 
     PopupLog log;
-    TForm* form = nullptr;
     TButton* owner = nullptr;
     TButton* other = nullptr;
     TqxCustomPopupWindow* popup = nullptr;

@@ -15,6 +15,7 @@
 #include "framework/vcl/forms.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/editcore/test_editor.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -72,10 +73,9 @@ public:
     }
 };
 
-struct EditTest : ::testing::Test {
+struct EditTest : qvtest::ShownFormTest {
     void SetUp() override {
-        form = CreateForm<TForm>(nullptr);
-        form->SetBounds(40, 40, 400, 300);
+        ShownFormTest::SetUp();
         other = new TEdit(form);
         other->SetParent(form);
         other->SetBounds(200, 200, 120, 24);
@@ -83,8 +83,7 @@ struct EditTest : ::testing::Test {
     }
     void TearDown() override {
         Application->OnException = nullptr;
-        delete form;
-        qvtest::PumpPending();
+        ShownFormTest::TearDown();
     }
     TTestTextEdit* AddEdit(const TRect& R, TqxEditDataBindingClass ABindingClass = nullptr) {
         auto* edit = new TTestTextEdit(form, false, ABindingClass);
@@ -92,10 +91,6 @@ struct EditTest : ::testing::Test {
         edit->SetParent(form);
         edit->SetBoundsRect(R);
         return edit;
-    }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     void FocusEdit(TTestTextEdit* edit) {
         edit->SetFocus();
@@ -123,7 +118,6 @@ struct EditTest : ::testing::Test {
         edit->OnEditing = TqxEditEditingEvent(&log, &EventLog::Editing);
     }
 
-    TForm* form = nullptr;
     TEdit* other = nullptr;
     EventLog log;
 };

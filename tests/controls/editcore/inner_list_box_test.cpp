@@ -18,28 +18,28 @@
 
 namespace {
 
-class InnerListBoxTest : public testing::Test {
+// A search delay so long that the keys of one step count as typed together.
+constexpr Cardinal kLongSearchDelayMs = 10000;
+// A short search delay, and a pause that surely outlasts it: the list compares
+// the times of the keys, and a loaded machine may deliver them late, never early.
+constexpr Cardinal kShortSearchDelayMs = 50;
+constexpr DWORD kPastShortDelayMs = 120;
+
+class InnerListBoxTest : public qvtest::ShownFormTest {
 protected:
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        form = new TForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(80, 80, 300, 300);
         list = new TqxCustomInnerListBox(form);
         list->SetParent(form);
         list->SetBounds(10, 10, 200, 120);
         for (const wchar_t* item : {L"alpha", L"abacus", L"absent", L"beta", L"bravo"}) list->Items()->Add(item);
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
+        Show();
         list->SetFocus();
         ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == list->Handle(); }));
     }
-    void TearDown() override {
-        delete form;
-        qvtest::PumpPending();
-    }
-    TForm* form = nullptr;
     TqxCustomInnerListBox* list = nullptr;
 };
 
@@ -47,7 +47,7 @@ TEST_F(InnerListBoxTest, TypingSearchesTheItemsAndStartsAfreshAfterTheDelay) {
     EXPECT_EQ(list->AutoCompleteDelay(), 500u);
     EXPECT_EQ(list->BorderStyle(), bsNone);
     // Long enough that the keys of one TypeText count as typed together.
-    list->SetAutoCompleteDelay(10000);
+    list->SetAutoCompleteDelay(kLongSearchDelayMs);
     qvtest::TypeText(L"ab");
     EXPECT_EQ(list->ItemIndex(), 1);
     EXPECT_EQ(list->SearchText(), L"ab");
@@ -62,13 +62,13 @@ TEST_F(InnerListBoxTest, TypingSearchesTheItemsAndStartsAfreshAfterTheDelay) {
     EXPECT_EQ(list->ItemIndex(), 1);
 
     // After the delay, the next key searches alone.
-    list->SetAutoCompleteDelay(50);
-    qvtest::PumpFor(120);
+    list->SetAutoCompleteDelay(kShortSearchDelayMs);
+    qvtest::PumpFor(kPastShortDelayMs);
     qvtest::TypeText(L"b");
     EXPECT_EQ(list->SearchText(), L"b");
     EXPECT_EQ(list->ItemIndex(), 3);
     // Backspace emptying the search selects the first item.
-    list->SetAutoCompleteDelay(10000);
+    list->SetAutoCompleteDelay(kLongSearchDelayMs);
     qvtest::PressKey(VK_BACK);
     qvtest::PressKey(VK_BACK);
     EXPECT_EQ(list->SearchText(), L"");

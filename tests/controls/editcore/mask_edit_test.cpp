@@ -16,6 +16,8 @@
 #include "framework/vcl/clipboard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/std_controls.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/locale_guard.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -25,13 +27,13 @@ struct ErrorLog : TObject {
     std::vector<String> errors;
 };
 
-struct MaskEditTest : ::testing::Test {
+struct MaskEditTest : qvtest::ShownFormTest {
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
         // A test may move the cursor; others expect it where it was.
         GetCursorPos(&cursor);
-        form = new TForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(60, 60, 400, 300);
         editor = new TqxMaskEdit(form);
         editor->SetParent(form);
@@ -45,14 +47,11 @@ struct MaskEditTest : ::testing::Test {
     }
     void TearDown() override {
         Application->OnException = nullptr;
-        delete form;
+        ShownFormTest::TearDown();
         SetCursorPos(cursor.x, cursor.y);
-        qvtest::PumpPending();
     }
     void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
+        ShownFormTest::Show();
         form->Update();
         qvtest::PumpPending();
     }
@@ -100,7 +99,6 @@ struct MaskEditTest : ::testing::Test {
 
     POINT cursor{};
     ErrorLog log;
-    TForm* form = nullptr;
     TqxMaskEdit* editor = nullptr;
     TEdit* other = nullptr;
 };
@@ -408,23 +406,10 @@ TEST_F(MaskEditTest, ExtendedMaskKeepsForcedLeadingLiterals) {
     EXPECT_EQ(Text(), L"(");
 }
 
-// The format controller's masks for a day-month-year locale with "." between
-// the parts and a 24-hour clock.
-struct FormatControllerMasks {
-    FormatControllerMasks() {
-        DateSeparator = L'.';
-        TimeSeparator = L':';
-        ShortDateFormat = L"dd/mm/yyyy";
-        LongTimeFormat = L"hh:nn:ss";
-        ShortTimeFormat = L"hh:nn";
-        TimeAMString = L"";
-        TimePMString = L"";
-    }
-    TFormatSettingsSnapshot snapshot;
-};
-
 TEST_F(MaskEditTest, DateAndTimeMasksOfTheFormatController) {
-    FormatControllerMasks locale;
+    // The format controller's masks for a day-month-year locale with "." between
+    // the parts and a 24-hour clock.
+    const qvtest::LocaleGuard locale(qvtest::DayFirstLocale());
     TqxFormatController controller;
     // The standard date mask: the separators are literals, the digits typed in turn.
     Start(emkStandard, controller.StandardDateMask());

@@ -34,6 +34,13 @@ QV_DEFINE_CLASS(TQxTestHalfAcceptingObject) { c.Constructor<TqxControl*>(); }
 
 namespace {
 
+// Five rounds of the 10 ms mouse-leave watch: a leave it would report has been
+// reported by then.
+constexpr DWORD kMouseWatchSpanMs = 50;
+// Bound on a sticky scroll driven through its own loop: it scrolls on timer
+// steps, which a loaded machine stretches.
+constexpr DWORD kStickyScrollMs = 20000;
+
 // A control whose contents have a size: the bars show what does not fit.
 class TContentControl : public TqxControl {
 public:
@@ -449,7 +456,7 @@ TEST_F(ControlTest, MouseTrackingNoticesTheMouseLeavingItsBoundsWithRealMoves) {
     ASSERT_TRUE(IsMouseTracking(&caller));
     EXPECT_EQ(FindMouseTrackingTimer(&caller)->Interval(), 10u);
     qvtest::MoveMouseTo(Wnd(), 60, 90);
-    qvtest::PumpFor(50);
+    qvtest::PumpFor(kMouseWatchSpanMs);
     EXPECT_EQ(caller.leaves, 0);
 
     // Onto the bar, a child window inside the control: the caller hears of it,
@@ -478,7 +485,7 @@ TEST_F(ControlTest, MouseTrackingNoticesTheMouseLeavingItsBoundsWithRealMoves) {
     BeginMouseTracking(control, control->ClientBounds(), &caller);
     EndMouseTracking(&caller);
     qvtest::MoveMouseTo(FormHandle(), 300, 300);
-    qvtest::PumpFor(50);
+    qvtest::PumpFor(kMouseWatchSpanMs);
     EXPECT_EQ(caller.leaves, 2);
 
     // A caller with a point test decides alone: the given bounds do not count.
@@ -486,7 +493,7 @@ TEST_F(ControlTest, MouseTrackingNoticesTheMouseLeavingItsBoundsWithRealMoves) {
     qvtest::MoveMouseTo(Wnd(), 20, 20);
     BeginMouseTracking(control, TRect(0, 0, 200, 150), &tester);
     qvtest::MoveMouseTo(Wnd(), 90, 20);
-    qvtest::PumpFor(50);
+    qvtest::PumpFor(kMouseWatchSpanMs);
     EXPECT_EQ(tester.leaves, 0);
     tracked->leaveMessages.clear();
     qvtest::MoveMouseTo(Wnd(), 120, 20);
@@ -543,7 +550,7 @@ TEST_F(ControlTest, MiddleClickStartsAStickyScrollThatScrollsDownAndALeftClickEn
     Relayout();
     ASSERT_TRUE(control->VScrollBar()->Visible());
     qvtest::MoveMouseTo(Wnd(), 60, 40);
-    qvtest::DialogDriver driver(20000);
+    qvtest::DialogDriver driver(kStickyScrollMs);
     TCursor modeCursor = crDefault, downCursor = crDefault;
     driver.Then([] { return true; }, [] { qvtest::RawMouse(MOUSEEVENTF_MIDDLEUP); })
         .Then([&] { return Screen->Cursor() == crqxVerScroll; },
@@ -558,7 +565,7 @@ TEST_F(ControlTest, MiddleClickStartsAStickyScrollThatScrollsDownAndALeftClickEn
                   qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
               });
     qvtest::RawMouse(MOUSEEVENTF_MIDDLEDOWN);
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && GetCapture() == nullptr; }, 20000));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && GetCapture() == nullptr; }, kStickyScrollMs));
     qvtest::PumpPending();
     EXPECT_EQ(modeCursor, crqxVerScroll);
     EXPECT_EQ(downCursor, crqxDownScroll);

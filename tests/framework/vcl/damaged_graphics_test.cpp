@@ -8,7 +8,7 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/metafile.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST(DamagedGraphics, BitmapsDeclaringMoreThanTheyHoldAreRefused) {
     all.emplace_back("pixel offset past the end", farPixels);
     for (const auto& [what, bytes] : all) {
         ExpectRefused<TBitmap>(
-            bytes, [](TBitmap& b) { vcltest::Fill(b, 5, 7, clRed); },
+            bytes, [](TBitmap& b) { qvtest::Fill(b, 5, 7, clRed); },
             [&](TBitmap& b) {
                 EXPECT_EQ(b.Width(), 5) << what;
                 EXPECT_EQ(b.Canvas()->Pixels(2, 2), clRed) << what;
@@ -149,7 +149,8 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
     };
     emfCase("record count one too many", [](std::string& b) { Put<DWORD>(b, 52, Get<DWORD>(b, 52) + 1); });
     emfCase("record of size 0", [&](std::string& b) { Put<DWORD>(b, second + 4, 0); });
-    emfCase("record size not a multiple of 4", [&](std::string& b) { Put<DWORD>(b, second + 4, Get<DWORD>(b, second + 4) + 2); });
+    emfCase("record size not a multiple of 4",
+            [&](std::string& b) { Put<DWORD>(b, second + 4, Get<DWORD>(b, second + 4) + 2); });
     emfCase("record past the end", [&](std::string& b) { Put<DWORD>(b, second + 4, 0x7FFFFFF0); });
     emfCase("end record not last", [&](std::string& b) { Put<DWORD>(b, second, EMR_EOF); });
     emfCase("no end record", [&](std::string& b) { Put<DWORD>(b, eof, EMR_SETPIXELV); });
@@ -165,7 +166,7 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
         Put<DWORD>(b, 64, 0x10000);
     });
     const size_t polyline = FindRecord(emf, EMR_POLYLINE16) != std::string::npos ? FindRecord(emf, EMR_POLYLINE16)
-                                                                                   : FindRecord(emf, EMR_POLYLINE);
+                                                                                 : FindRecord(emf, EMR_POLYLINE);
     if (polyline != std::string::npos)
         emfCase("more points than the record holds", [&](std::string& b) { Put<DWORD>(b, polyline + 24, 0x10000000); });
     const size_t text = FindRecord(emf, EMR_EXTTEXTOUTW);
@@ -179,7 +180,8 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
         cases.emplace_back(what, bytes);
     };
     const size_t firstRecord = 22 + 18;
-    wmfCase("placeable: size past the data", [](std::string& b) { Put<DWORD>(b, 22 + 6, Get<DWORD>(b, 22 + 6) + 100); });
+    wmfCase("placeable: size past the data",
+            [](std::string& b) { Put<DWORD>(b, 22 + 6, Get<DWORD>(b, 22 + 6) + 100); });
     wmfCase("placeable: record of size 0", [&](std::string& b) { Put<DWORD>(b, firstRecord, 0); });
     wmfCase("placeable: record past the end", [&](std::string& b) { Put<DWORD>(b, firstRecord, 0x00FFFFFF); });
     wmfCase("placeable: no end record", [&](std::string& b) { Put<WORD>(b, b.size() - 2, 0x0201); });
@@ -192,7 +194,7 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
             [&](TMetafile& m) {
                 ASSERT_FALSE(m.Empty()) << what;
                 TBitmap target;
-                vcltest::Fill(target, 40, 40, clWhite);
+                qvtest::Fill(target, 40, 40, clWhite);
                 target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &m);
                 EXPECT_EQ(clRed, target.Canvas()->Pixels(5, 20)) << what;
             },
