@@ -3,9 +3,20 @@
 #include <algorithm>
 
 #include "controls/editcore/edit_paint_utils.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
+
+QV_DEFINE_CLASS(TqxContainerViewInfo) {}
+
+QV_DEFINE_CLASS(TqxContainer) {
+    using C = TqxContainer;
+    c.Declare(L"Style", &C::Style, &C::SetStyle);
+    c.Declare(L"StyleDisabled", &C::StyleDisabled, &C::SetStyleDisabled);
+    c.Declare(L"StyleFocused", &C::StyleFocused, &C::SetStyleFocused);
+    c.Declare(L"StyleHot", &C::StyleHot, &C::SetStyleHot);
+}
 
 namespace {
 

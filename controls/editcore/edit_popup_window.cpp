@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "controls/foundation/timers.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
+
+QV_DEFINE_CLASS(TqxCustomPopupWindow) {}
 
 namespace {
 

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/gdi_handles.h"
+
+QV_DEFINE_CLASS(TqxCustomInnerListBox) {
+    using S = TqxCustomInnerListBox;
+    c.Declare(L"AutoCompleteDelay", &S::AutoCompleteDelay, &S::SetAutoCompleteDelay).Default(500);
+}
 
 namespace {
 

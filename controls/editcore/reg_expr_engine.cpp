@@ -5,8 +5,11 @@
 
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/reg_expr_parser.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/strings.h"
+
+QV_DEFINE_CLASS(TqxRegExpr) {}
 
 // --- Character items --------------------------------------------------------
 

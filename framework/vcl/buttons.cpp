@@ -7,6 +7,85 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/native_control.h"
 
+QV_DEFINE_CLASS(TButtonControl) {}
+
+QV_DEFINE_CLASS(TButton) {
+    c.Publish({L"Action", L"Align", L"Anchors", L"BiDiMode"});
+    c.Property(L"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
+    c.Property(L"Caption", &TButton::Caption, &TButton::SetCaption);
+    c.Publish(L"Constraints");
+    c.Property(L"Default", &TButton::Default, &TButton::SetDefault).Default(false);
+    c.Publish({L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Font"});
+    c.Property(L"ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+    c.Publish({L"ParentBiDiMode", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Publish(L"Visible");
+    c.Property(L"WordWrap", &TButton::WordWrap, &TButton::SetWordWrap).Default(false);
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag", L"OnEnter"});
+    c.Publish({L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove"});
+    c.Publish({L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TCustomCheckBox) {}
+
+QV_DEFINE_CLASS(TCheckBox) {
+    c.Publish({L"Action", L"Align"});
+    c.Property(L"Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment).Default(taRightJustify);
+    c.Property(L"AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
+    c.Publish({L"Anchors", L"BiDiMode"});
+    c.Property(L"Caption", &TCheckBox::Caption, &TCheckBox::SetCaption);
+    c.Property(L"Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Stored(false);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
+    c.Publish(L"PopupMenu");
+    c.Publish(L"ShowHint");
+    c.Property(L"State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
+    c.Publish(L"TabOrder");
+    c.Publish(L"TabStop").Default(true);
+    c.Publish(L"Visible");
+    c.Property(L"WordWrap", &TCheckBox::WordWrap, &TCheckBox::SetWordWrap).Default(false);
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag", L"OnEnter"});
+    c.Publish({L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove"});
+    c.Publish({L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TRadioButton) {
+    c.Publish({L"Action", L"Align"});
+    c.Property(L"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
+    c.Publish({L"Anchors", L"BiDiMode"});
+    c.Property(L"Caption", &TRadioButton::Caption, &TRadioButton::SetCaption);
+    c.Property(L"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
+    c.Publish(L"PopupMenu");
+    c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
+    c.Property(L"WordWrap", &TRadioButton::WordWrap, &TRadioButton::SetWordWrap).Default(false);
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TSpeedButton) {
+    c.Publish({L"Action", L"Align"});
+    c.Property(L"AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
+    c.Publish({L"Anchors", L"BiDiMode", L"Constraints"});
+    c.Property(L"GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
+    c.Property(L"Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false);
+    c.Property(L"Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption);
+    c.Publish(L"Enabled");
+    c.Property(L"Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
+    c.Publish(L"Font");
+    c.Property(L"Glyph", &TSpeedButton::Glyph, &TSpeedButton::SetGlyph);
+    c.Property(L"Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(blGlyphLeft);
+    c.Property(L"Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).Default(-1);
+    c.Property(L"NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"ParentBiDiMode", L"PopupMenu", L"ShowHint"});
+    c.Property(L"Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4);
+    c.Property(L"Transparent", &TSpeedButton::Transparent, &TSpeedButton::SetTransparent).Default(true);
+    c.Publish(L"Visible");
+    c.Publish({L"OnClick", L"OnDblClick", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
+}
+
 // --- Glyph layout ------------------------------------------------------------
 
 void CalcButtonLayout(const TRect& R, TSize AGlyph, TSize AText, TButtonLayout ALayout, Integer AMargin,

@@ -4,10 +4,60 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/form_resources.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TScrollingWinControl) {}
+
+QV_DEFINE_CLASS(TCustomForm) {
+    c.Declare(L"Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
+    c.Declare(L"ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth).Stored(false);
+    c.Declare(L"ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight).Stored(false);
+    c.Declare(L"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+    c.Declare(L"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+        .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+    c.Declare(L"BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+    c.Declare(L"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+    c.Declare(L"Icon", &TCustomForm::Icon, &TCustomForm::SetIcon);
+    c.Declare(L"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+    c.Declare(L"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
+    c.Declare(L"PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
+    c.Declare(L"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+    c.Declare(L"DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor).Default(dmActiveForm);
+    c.Declare(L"Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
+    c.Declare(L"TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
+    c.Declare(L"WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+    c.Declare(L"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
+    c.Declare(L"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);
+    c.Declare(L"OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
+    c.Declare(L"OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate);
+    c.Declare(L"OnDeactivate", &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
+    c.Declare(L"OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
+    c.Declare(L"OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide);
+    c.Declare(L"OnPaint", &TCustomForm::OnPaint, &TCustomForm::OnPaint);
+    c.Declare(L"OnShortCut", &TCustomForm::OnShortCut, &TCustomForm::OnShortCut);
+    c.Declare(L"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
+}
+
+QV_DEFINE_CLASS(TForm) {
+    c.Publish({L"Action", L"ActiveControl", L"Align", L"Anchors", L"BiDiMode", L"BorderIcons", L"BorderStyle"});
+    c.Publish(L"Caption");
+    c.Publish({L"ClientHeight", L"ClientWidth", L"Color", L"Constraints", L"Ctl3D", L"DragKind", L"DragMode"});
+    c.Publish(L"Enabled");
+    c.Publish(L"ParentFont").Default(false);
+    c.Publish(
+        {L"DefaultMonitor", L"Font", L"FormStyle", L"Icon", L"KeyPreview", L"Menu", L"PixelsPerInch", L"PopupMenu"});
+    c.Publish({L"ParentBiDiMode", L"Position", L"Scaled", L"ShowHint"});
+    c.Publish(L"Visible").Default(false);
+    c.Publish({L"WindowState", L"TileMode"});
+    c.Publish({L"OnActivate", L"OnCanResize", L"OnClick", L"OnClose", L"OnCloseQuery", L"OnContextPopup"});
+    c.Publish({L"OnCreate", L"OnDblClick", L"OnDestroy", L"OnDeactivate", L"OnDragDrop", L"OnDragOver"});
+    c.Publish({L"OnHide", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove"});
+    c.Publish({L"OnMouseUp", L"OnMouseWheel", L"OnPaint", L"OnResize", L"OnShortCut", L"OnShow"});
+}
 
 TCustomForm* GetParentForm(TControl* Control) {
     while (Control && Control->Parent()) Control = Control->Parent();

@@ -4,8 +4,74 @@
 #include <algorithm>
 #include <functional>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+#include "framework/vcl/edit_controls.h"
 #include "framework/vcl/native_control.h"
+
+QV_DEFINE_CLASS(TListControlItems) {}
+
+QV_DEFINE_CLASS(TCustomListBox) {}
+
+QV_DEFINE_CLASS(TListBox) {
+    c.Property(L"Style", &TListBox::Style, &TListBox::SetStyle).Default(lbStandard);
+    c.Publish({L"Align", L"Anchors", L"BiDiMode"});
+    c.Property(L"BorderStyle", &TListBox::BorderStyle, &TListBox::SetBorderStyle).Default(bsSingle);
+    c.Publish(L"Color");
+    c.Property(L"Columns", &TListBox::Columns, &TListBox::SetColumns).Default(0);
+    c.Publish({L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Property(L"ExtendedSelect", &TListBox::ExtendedSelect, &TListBox::SetExtendedSelect).Default(true);
+    c.Publish({L"Font", L"ImeMode", L"ImeName"});
+    c.Property(L"IntegralHeight", &TListBox::IntegralHeight, &TListBox::SetIntegralHeight).Default(false);
+    c.Property(L"ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
+    c.Property(L"Items", &TListBox::Items, &TListBox::SetItems);
+    c.Property(L"ItemIndex", &TListBox::ItemIndex, &TListBox::SetItemIndex).Default(-1);
+    c.Property(L"MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
+    c.Property(L"Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
+    c.Publish(L"TabOrder");
+    c.Publish(L"TabStop").Default(true);
+    c.Publish(L"Visible");
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnDrawItem", &TListBox::OnDrawItem, &TListBox::OnDrawItem);
+    c.Publish({L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp"});
+    c.Property(L"OnMeasureItem", &TListBox::OnMeasureItem, &TListBox::OnMeasureItem);
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TCustomComboBox) {}
+
+QV_DEFINE_CLASS(TComboBox) {
+    // The style and the items come before the selection and the text.
+    c.Property(L"Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
+    c.Publish({L"Anchors", L"BiDiMode", L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode"});
+    c.Property(L"DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
+    c.Publish({L"Enabled", L"Font", L"ImeMode", L"ImeName"});
+    c.Property(L"ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight).Default(16);
+    c.Property(L"Items", &TComboBox::Items, &TComboBox::SetItems);
+    c.Property(L"ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex).Default(-1);
+    c.Property(L"MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
+    c.Property(L"Sorted", &TComboBox::Sorted, &TComboBox::SetSorted).Default(false);
+    c.Publish(L"TabOrder");
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &TComboBox::Text, &TComboBox::SetText).StoredBy<TControl>(&TextStored);
+    c.Publish(L"Visible");
+    c.Property(L"OnChange", &TComboBox::OnChange, &TComboBox::OnChange);
+    c.Publish(L"OnClick");
+    c.Property(L"OnCloseUp", &TComboBox::OnCloseUp, &TComboBox::OnCloseUp);
+    c.Publish({L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnDrawItem", &TComboBox::OnDrawItem, &TComboBox::OnDrawItem);
+    c.Property(L"OnDropDown", &TComboBox::OnDropDown, &TComboBox::OnDropDown);
+    c.Publish({L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp"});
+    c.Property(L"OnMeasureItem", &TComboBox::OnMeasureItem, &TComboBox::OnMeasureItem);
+    c.Property(L"OnSelect", &TComboBox::OnSelect, &TComboBox::OnSelect);
+    c.Publish(L"OnStartDrag");
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "framework/rtl/class_builder.h"
@@ -404,10 +405,14 @@ public:
     using TContentControl::TContentControl;
     std::vector<LPARAM> leaveMessages;
     std::vector<TControl*> entered, left;
+    // Run on the tracking watch's leave message.
+    std::function<void()> onWatchLeave;
 
 protected:
     void Dispatch(TMessage& Message) override {
         if (Message.Msg == CM_MOUSELEAVE) leaveMessages.push_back(Message.LParam);
+        if (Message.Msg == CM_MOUSELEAVE && Message.LParam == reinterpret_cast<LPARAM>(this) && onWatchLeave)
+            onWatchLeave();
         TContentControl::Dispatch(Message);
     }
     void MouseEnter(TControl* AControl) override {
@@ -495,6 +500,19 @@ TEST_F(ControlTest, MouseTrackingNoticesTheMouseLeavingItsBoundsWithRealMoves) {
     ASSERT_TRUE(qvtest::PumpUntil([&] { return tester.leaves == 1; }));
     EXPECT_EQ(std::count(tracked->leaveMessages.begin(), tracked->leaveMessages.end(), self), 0);
     EXPECT_FALSE(IsMouseTracking(&tester));
+
+    // The control's leave handler ends the watch, freeing the timer that is
+    // telling it: the freed watch tells the caller nothing more.
+    qvtest::MoveMouseTo(Wnd(), 20, 20);
+    BeginMouseTracking(control, control->ClientBounds(), &caller);
+    tracked->onWatchLeave = [&] { EndMouseTracking(&caller); };
+    tracked->leaveMessages.clear();
+    qvtest::MoveMouseTo(FormHandle(), 300, 300);
+    ASSERT_TRUE(qvtest::PumpUntil(
+        [&] { return std::count(tracked->leaveMessages.begin(), tracked->leaveMessages.end(), self) == 1; }));
+    qvtest::PumpFor(50);
+    EXPECT_EQ(caller.leaves, 2);
+    EXPECT_EQ(MouseTrackingTimerCount(), 0);
 }
 
 struct MotionCase {
