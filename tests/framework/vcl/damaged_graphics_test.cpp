@@ -275,7 +275,7 @@ TEST(DamagedGraphics, MetafilesNamingObjectsOutsideTheirTableAreRefusedOnLoad) {
             [&](TMetafile& m) {
                 ASSERT_FALSE(m.Empty()) << what;
                 TBitmap target;
-                vcltest::Fill(target, 40, 40, clWhite);
+                qvtest::Fill(target, 40, 40, clWhite);
                 target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &m);
                 EXPECT_EQ(clRed, target.Canvas()->Pixels(5, 20)) << what;
             },
