@@ -3,9 +3,20 @@
 #include <algorithm>
 
 #include "controls/editcore/edit_paint_utils.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
+
+QV_DEFINE_CLASS(TqxContainerViewInfo) {}
+
+QV_DEFINE_CLASS(TqxContainer) {
+    using C = TqxContainer;
+    c.Declare(L"Style", &C::Style, &C::SetStyle);
+    c.Declare(L"StyleDisabled", &C::StyleDisabled, &C::SetStyleDisabled);
+    c.Declare(L"StyleFocused", &C::StyleFocused, &C::SetStyleFocused);
+    c.Declare(L"StyleHot", &C::StyleHot, &C::SetStyleHot);
+}
 
 namespace {
 
@@ -217,10 +228,13 @@ TqxContainer::TqxContainer(TComponent* AOwner)
                    TqxContainerViewInfoClass::Of<TqxContainerViewInfo>()) {}
 
 TqxContainer::TqxContainer(TComponent* AOwner, TqxContainerStyleClass AStyleClass,
-                           TqxContainerViewInfoClass AViewInfoClass)
-    : TqxControl(AOwner), styleClass_(AStyleClass), viewInfoClass_(AViewInfoClass) {
+                           TqxContainerViewInfoClass AViewInfoClass, TqxContainerStylesClass AStylesClass)
+    : TqxControl(AOwner),
+      styleClass_(AStyleClass),
+      stylesClass_(StylesClassOrDefault(AStylesClass)),
+      viewInfoClass_(AViewInfoClass) {
     creating_ = true;
-    styles_ = std::make_unique<TqxContainerStyles>(this, styleClass_);
+    styles_.reset(stylesClass_.Create(this, styleClass_));
     styles_->SetOnChanged(TNotifyEvent(this, &TqxContainer::ContainerStyleChanged));
     cachedState_ = TqxContainerState{qcsNormal};
     cachedStyle_ = Style();

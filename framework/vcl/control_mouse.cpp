@@ -12,6 +12,10 @@
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/screen.h"
 
+QV_DEFINE_CLASS(TDragObject) {}
+
+QV_DEFINE_CLASS(TDragControlObject) {}
+
 // --- Buttons and clicks ------------------------------------------------------
 
 void TControl::DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift) {

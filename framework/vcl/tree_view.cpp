@@ -13,6 +13,56 @@
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/native_control.h"
 
+QV_DEFINE_CLASS(TTreeNode) {}
+
+QV_DEFINE_CLASS(TTreeNodes) {}
+
+QV_DEFINE_CLASS(TCustomTreeView) {}
+
+QV_DEFINE_CLASS(TTreeView) {
+    c.Publish({L"Align", L"Anchors"});
+    c.Property(L"AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand).Default(false);
+    c.Publish(L"BiDiMode");
+    c.Property(L"BorderStyle", &TTreeView::BorderStyle, &TTreeView::SetBorderStyle).Default(bsSingle);
+    c.Publish({L"Color", L"Ctl3D", L"Constraints", L"DragKind", L"DragCursor", L"DragMode", L"Enabled", L"Font"});
+    c.Property(L"HideSelection", &TTreeView::HideSelection, &TTreeView::SetHideSelection).Default(true);
+    c.Property(L"HotTrack", &TTreeView::HotTrack, &TTreeView::SetHotTrack).Default(false);
+    c.Property(L"Images", &TTreeView::Images, &TTreeView::SetImages);
+    c.Property(L"Indent", &TTreeView::Indent, &TTreeView::SetIndent).Default(19);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly).Default(false);
+    c.Property(L"RowSelect", &TTreeView::RowSelect, &TTreeView::SetRowSelect).Default(false);
+    c.Property(L"ShowButtons", &TTreeView::ShowButtons, &TTreeView::SetShowButtons).Default(true);
+    c.Publish(L"ShowHint");
+    c.Property(L"ShowLines", &TTreeView::ShowLines, &TTreeView::SetShowLines).Default(true);
+    c.Property(L"ShowRoot", &TTreeView::ShowRoot, &TTreeView::SetShowRoot).Default(true);
+    c.Property(L"SortType", &TTreeView::SortType, &TTreeView::SetSortType).Default(stNone);
+    c.Property(L"StateImages", &TTreeView::StateImages, &TTreeView::SetStateImages);
+    c.Publish(L"TabOrder");
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"ToolTips", &TTreeView::ToolTips, &TTreeView::SetToolTips).Default(true);
+    c.Publish(L"Visible");
+    c.Property(L"OnChange", &TTreeView::OnChange, &TTreeView::OnChange);
+    c.Property(L"OnChanging", &TTreeView::OnChanging, &TTreeView::OnChanging);
+    c.Publish(L"OnClick");
+    c.Property(L"OnCollapsed", &TTreeView::OnCollapsed, &TTreeView::OnCollapsed);
+    c.Property(L"OnCollapsing", &TTreeView::OnCollapsing, &TTreeView::OnCollapsing);
+    c.Publish({L"OnContextPopup", L"OnDblClick"});
+    c.Property(L"OnDeletion", &TTreeView::OnDeletion, &TTreeView::OnDeletion);
+    c.Publish({L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnEdited", &TTreeView::OnEdited, &TTreeView::OnEdited);
+    c.Property(L"OnEditing", &TTreeView::OnEditing, &TTreeView::OnEditing);
+    c.Publish({L"OnEndDrag", L"OnEnter", L"OnExit"});
+    c.Property(L"OnExpanding", &TTreeView::OnExpanding, &TTreeView::OnExpanding);
+    c.Property(L"OnExpanded", &TTreeView::OnExpanded, &TTreeView::OnExpanded);
+    c.Publish({L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
+    c.Publish(L"OnStartDrag");
+    // The nodes come last, after the handlers their reading may call.
+    c.Property(L"Items", &TTreeView::Items, &TTreeView::SetItems);
+}
+
 // --- TTreeNode ---------------------------------------------------------------
 
 TTreeNode::TTreeNode(TTreeNodes* AOwner) : owner_(AOwner) {}

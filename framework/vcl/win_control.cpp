@@ -3,12 +3,30 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/os_error.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TWinControl) {
+    c.Declare(L"TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
+    c.Declare(L"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
+    c.Declare(L"OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
+    c.Declare(L"OnExit", &TWinControl::OnExit, &TWinControl::OnExit);
+    c.Declare(L"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown);
+    c.Declare(L"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
+    c.Declare(L"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
+    c.Declare(L"OnMouseWheel", &TWinControl::OnMouseWheel, &TWinControl::OnMouseWheel);
+    c.Declare(L"OnMouseWheelDown", &TWinControl::OnMouseWheelDown, &TWinControl::OnMouseWheelDown);
+    c.Declare(L"OnMouseWheelUp", &TWinControl::OnMouseWheelUp, &TWinControl::OnMouseWheelUp);
+    // Background and input method.
+    c.Declare(L"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(false);
+    c.Declare(L"ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
+    c.Declare(L"ImeName", &TWinControl::ImeName, &TWinControl::SetImeName);
+}
 
 namespace {
 
