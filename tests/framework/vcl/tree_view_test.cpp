@@ -8,7 +8,7 @@
 #include "framework/rtl/strings.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/tree_view.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
 using qvtest::ClickAt;
 using qvtest::PressKey;
@@ -248,7 +248,7 @@ TEST_F(TreeTest, NodeEventsImagesAndSortingByOnCompare) {
     // Images are asked for when the window draws them.
     TImageList images(nullptr, 16, 16);
     TBitmap strip;
-    vcltest::Fill(strip, 32, 16, clLime);
+    qvtest::Fill(strip, 32, 16, clLime);
     images.Add(&strip, nullptr);
     tree->SetImages(&images);
     tree->OnGetImageIndex = TTVExpandedEvent(&hooks, &TTreeHooks::GetImageIndex);
