@@ -126,8 +126,8 @@ void EnumerateComPorts(TStrings* list) {
 // The client window's own procedure and the one that replaces it.
 struct TfMainFrm::TClientProc {
     TClientProc(HWND client, const TWndMethod& method) : window(client), instance(MakeObjectInstance(method)) {
-        saved = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(instance)));
+        saved =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(instance)));
     }
     ~TClientProc() {
         if (IsWindow(window) && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == instance)
@@ -167,8 +167,8 @@ void TfMainFrm::ClientWndProc(TMessage& Message) {
         Message.Result = 1;
         return;
     }
-    Message.Result = CallWindowProcW(clientProc_->saved, clientProc_->window, Message.Msg, Message.WParam,
-                                     Message.LParam);
+    Message.Result =
+        CallWindowProcW(clientProc_->saved, clientProc_->window, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TfMainFrm::FormShow(TObject*) {

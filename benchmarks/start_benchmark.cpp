@@ -74,8 +74,8 @@ int RunPlain(const wchar_t* eventName) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = L"PlainWindow";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"PlainWindow", L"Plain", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  800, 600, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, L"PlainWindow", L"Plain", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
+                                  600, nullptr, nullptr, windowClass.hInstance, nullptr);
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
     PumpUntilPainted();
@@ -86,8 +86,8 @@ int RunPlain(const wchar_t* eventName) {
 
 // Milliseconds from the creation of a process in `role` to its signal.
 double TimeStart(const wchar_t* role, int run) {
-    const std::wstring eventName = L"QvStartBenchmark" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                                   std::to_wstring(run);
+    const std::wstring eventName =
+        L"QvStartBenchmark" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(run);
     const TKernelHandle painted(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);

@@ -27,10 +27,10 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/bitmap.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/std_controls.h"
-#include "framework/vcl/bitmap.h"
 #include "framework/vcl/tree_view.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/dialog_driver.h"
@@ -52,12 +52,19 @@ constexpr Byte kMark = 0x12;
 
 bool quitPosted = false;
 
-// The application's loop step, noting the quit message that closing the main
-// form posts (the test's loop must go on).
+// The application's loop, one message at a time, taking the quit message that
+// closing the main form posts before the application sees it (the test's loop
+// must go on, and later modal loops must not find the application ended).
 void PumpProgram() {
     MSG msg;
-    if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quitPosted = true;
-    Application->ProcessMessages();
+    for (;;) {
+        if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+            quitPosted = true;
+            continue;
+        }
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+        Application->HandleMessage();
+    }
 }
 
 // The open or save dialog, once it shows its file name box.
@@ -94,8 +101,20 @@ String Caption() { return qvtest::WindowText(fMainFrm->Handle()); }
 
 TMenuItem* MenuItem(const wchar_t* name) { return static_cast<TMenuItem*>(fMainFrm->FindComponent(name)); }
 
-// Chooses a menu item with clicks, as the user does.
+// Chooses a menu item with clicks, as the user does. Only for commands that
+// open no modal loop: the menu's own driver would be the one ticking in it.
 bool Choose(const wchar_t* name) { return qvtest::SelectMenuItem(fMainFrm->Handle(), MenuItem(name)->Command()); }
+
+// Presses the shortcut of a menu item (Ctrl and a letter), as the user does.
+void PressShortCut(const wchar_t* name) {
+    Word key = 0;
+    TShiftState shift;
+    ShortCutToKey(MenuItem(name)->ShortCut(), key, shift);
+    ASSERT_TRUE(shift.Contains(ssCtrl));
+    // A closed dialog may leave the activation elsewhere.
+    ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
+    qvtest::PressKey(key, {VK_CONTROL});
+}
 
 // A radio image file of the VHF model, band "136 - 174MHz", with sane
 // function settings and a recognisable serial number.
@@ -281,8 +300,8 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndSaveAsWritesTheSameImage) {
     {
         DialogDriver driver(kFileDialogMs);
         AnswerFileDialog(driver, path);
-        ASSERT_TRUE(Choose(L"O1"));
-        EXPECT_TRUE(driver.Done());
+        PressShortCut(L"O1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
         EXPECT_FALSE(driver.TimedOut());
     }
     EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
@@ -305,13 +324,16 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndSaveAsWritesTheSameImage) {
     EXPECT_EQ(20, place.left);
     EXPECT_EQ(20, place.top);
 
+    qvtest::ClickControl(fInfoMsg->btnCancel->Handle());
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fInfoMsg == nullptr; }));
+
     const String copy = folder.File(L"copy.dat");
     SYSTEMTIME saved{};
     {
         DialogDriver driver(kFileDialogMs);
         AnswerFileDialog(driver, copy);
         GetLocalTime(&saved);
-        ASSERT_TRUE(Choose(L"A1"));
+        PressShortCut(L"A1");
         EXPECT_FALSE(driver.TimedOut());
     }
     EXPECT_EQ(L"QV-420 [" + copy + L"]", Caption());
@@ -334,8 +356,8 @@ TEST_F(MainWindowTest, UnsavedChangesAreSavedOrDroppedOnlyAsAnswered) {
         int exitAnswer;  // IDYES or IDNO (Exit only)
         int saveAnswer;  // 0: not asked; IDYES, IDNO or IDCANCEL
         Save save;
-        bool goesOn;     // closed, reset or the other file opened
-        bool written;    // the image reached its file
+        bool goesOn;   // closed, reset or the other file opened
+        bool written;  // the image reached its file
     };
     const Case cases[] = {
         {kExit, 0, IDNO, 0, kNoSave, false, false},
@@ -381,9 +403,8 @@ TEST_F(MainWindowTest, UnsavedChangesAreSavedOrDroppedOnlyAsAnswered) {
         if (c.save == kDialogCancelled) AnswerFileDialog(driver, String());
         if (c.save == kSaveFails) driver.AnswerMessageBox(IDOK);
         if (c.command == kOpen && c.goesOn) AnswerFileDialog(driver, folder.File(L"vhf.dat"));
-        const wchar_t* item = c.command == kExit ? L"nExit" : c.command == kNew ? L"N1" : L"O1";
-        ASSERT_TRUE(Choose(item));
-        EXPECT_TRUE(driver.Done());
+        PressShortCut(c.command == kExit ? L"nExit" : c.command == kNew ? L"N1" : L"O1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
         EXPECT_FALSE(driver.TimedOut());
 
         // Each question once, Yes/No for Exit and Yes/No/Cancel for saving.
@@ -435,8 +456,8 @@ TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
     {
         DialogDriver driver(kFileDialogMs);
         AnswerFileDialog(driver, String());
-        ASSERT_TRUE(Choose(L"S2"));
-        EXPECT_TRUE(driver.Done());
+        PressShortCut(L"S2");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
     }
     EXPECT_EQ(L"", fMainFrm->FileName);
     EXPECT_EQ(1, AppState->Modified);
@@ -444,7 +465,7 @@ TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
     {
         DialogDriver driver(kFileDialogMs);
         AnswerFileDialog(driver, path);
-        qvtest::PressKey('S', {VK_CONTROL});
+        PressShortCut(L"S2");
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
     }
     EXPECT_EQ(path, fMainFrm->FileName);
@@ -454,8 +475,8 @@ TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
     {
         DialogDriver driver(kFileDialogMs);
         AnswerFileDialog(driver, String());
-        ASSERT_TRUE(Choose(L"A1"));
-        EXPECT_TRUE(driver.Done());
+        PressShortCut(L"A1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
     }
     EXPECT_EQ(path, fMainFrm->FileName);
     EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
@@ -566,6 +587,25 @@ TEST_F(MainWindowTest, CloseAllClosesEachChildOnce) {
     EXPECT_TRUE(qvtest::PumpUntil([] { return fMainFrm->MDIChildCount() == 0; }));
     EXPECT_EQ(2, CountedChild::closes);
     EXPECT_EQ(nullptr, fInfoMsg);
+}
+
+}  // namespace
+
+namespace {
+
+// Against a radio peer on a pseudo-terminal that is COMn (n from 10 up, probed
+// under the device name "\\.\COMn").
+class SerialMainWindowTest : public MainWindowTest {};
+
+TEST_F(SerialMainWindowTest, SettingsPortShowsWhenItOpens) {
+    const int n = qvtest::TestComPort();
+    std::unique_ptr<TStringList> ports(new TStringList);
+    EnumerateComPorts(ports.get());
+    const String name = L"COM" + std::to_wstring(n);
+    EXPECT_GE(ports->IndexOf(name), 0);
+    Start("[SysInfo]\r\nCom=com" + std::to_string(n) + "\r\n");
+    EXPECT_EQ(name, AppState->PortName);
+    EXPECT_EQ(L"Port: " + name, PanelText(3));
 }
 
 }  // namespace
