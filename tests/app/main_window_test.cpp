@@ -186,6 +186,15 @@ TEST_F(MainWindowTest, StartShowsTitleStatusBarAndTree) {
     EXPECT_EQ(L"QV-420", Caption());
     EXPECT_TRUE(IsZoomed(fMainFrm->Handle()));
     EXPECT_NE(nullptr, fMainFrm->ClientHandle());
+    // The status bar lies inside the frame, along its bottom.
+    RECT frame{};
+    RECT bar{};
+    GetClientRect(fMainFrm->Handle(), &frame);
+    GetWindowRect(fMainFrm->MainBar->Handle(), &bar);
+    MapWindowPoints(nullptr, fMainFrm->Handle(), reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_TRUE(IsWindowVisible(fMainFrm->MainBar->Handle()));
+    EXPECT_EQ(frame.bottom, bar.bottom);
+    EXPECT_EQ(frame.right, bar.right);
 
     wchar_t date[16];
     swprintf(date, 16, L"%04d/%02d/%02d", day.wYear, day.wMonth, day.wDay);

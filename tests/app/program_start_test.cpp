@@ -99,6 +99,8 @@ TEST(ProgramStartTest, ShowsItsMainWindowAndEndsWhenItCloses) {
     GetWindowRect(window, &bounds);
     EXPECT_GT(bounds.right - bounds.left, 0);
     EXPECT_GT(bounds.bottom - bounds.top, 0);
+    // Shown maximised, as its form says, whatever show state the launcher gave.
+    EXPECT_TRUE(IsZoomed(window));
 
     // Closing asks whether to leave; Yes ends the program (a new image has
     // nothing to save).
