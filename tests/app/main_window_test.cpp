@@ -491,8 +491,25 @@ TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
     EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
 }
 
+// Two clicks count as one double-click within this time: generous, since a
+// loaded machine can hold the second click back.
+constexpr UINT kDoubleClickMs = 5000;
+
+// Lengthens the double-click time of the test's prefix while it lives.
+class LongDoubleClickTime {
+public:
+    LongDoubleClickTime() : saved_(GetDoubleClickTime()) { SetDoubleClickTime(kDoubleClickMs); }
+    ~LongDoubleClickTime() { SetDoubleClickTime(saved_); }
+    LongDoubleClickTime(const LongDoubleClickTime&) = delete;
+    LongDoubleClickTime& operator=(const LongDoubleClickTime&) = delete;
+
+private:
+    UINT saved_;
+};
+
 // Double-clicks the middle of a node's label in the command tree.
 void DoubleClickNode(TTreeNode* node) {
+    const LongDoubleClickTime doubleClick;
     HWND inner = fMainFrm->qxZN7341->InnerTreeView()->Handle();
     node->MakeVisible();
     const TRect r = node->DisplayRect(true);
@@ -546,6 +563,7 @@ TEST_F(MainWindowTest, ADoubleClickOffTheSelectedNodeDoesNothing) {
     const int x = (r.Right + client.right) / 2;
     const int y = (r.Top + r.Bottom) / 2;
     ASSERT_EQ(info, tree->NodeAtPoint(x, y));
+    const LongDoubleClickTime doubleClick;
     qvtest::ClickAt(inner, x, y);
     qvtest::ClickAt(inner, x, y);
     qvtest::PumpPending();
