@@ -14,6 +14,7 @@
 #include "framework/rtl/properties.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/colors.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
@@ -208,6 +209,91 @@ TEST_F(ComboBoxTest, AKeyDroppedByOnKeyPressNeitherOpensNorSearches) {
     qvtest::PumpPending();
     EXPECT_EQ(L"82.5", combo->Text());
     EXPECT_TRUE(combo->DroppedDown());
+}
+
+TEST_F(ComboBoxTest, ADoubleClickStepsOnlyARevertableCombo) {
+    FillTones();  // free text, as the tone selectors that handle double clicks
+    int doubleClicks = 0;
+    struct Counter : TObject {
+        int* count;
+        void DblClick(TObject*) { ++*count; }
+    } counter;
+    counter.count = &doubleClicks;
+    combo->OnDblClick = TNotifyEvent(&counter, &Counter::DblClick);
+    Show();
+    Focus();
+    struct Case {
+        bool revertable;
+        Integer from;
+        Integer to;
+    };
+    const Case cases[] = {{false, 3, 3}, {true, 3, 4}, {true, 11, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "revertable " << c.revertable << " from " << c.from);
+        combo->Properties()->SetRevertable(c.revertable);
+        combo->SetItemIndex(c.from);
+        if (combo->DroppedDown()) {
+            qvtest::PressKey(VK_ESCAPE);
+            ASSERT_TRUE(WaitClosed());
+        }
+        ResetLog();
+        const int before = doubleClicks;
+        qvtest::ClickAt(combo->Handle(), 20, combo->Height() / 2);
+        qvtest::ClickAt(combo->Handle(), 20, combo->Height() / 2);
+        qvtest::PumpPending();
+        EXPECT_EQ(before + 1, doubleClicks);
+        EXPECT_EQ(c.to, combo->ItemIndex());
+        EXPECT_EQ(c.from != c.to ? 1 : 0, log.changes);
+    }
+}
+
+TEST_F(ComboBoxTest, APressOnTheTextOpensOnlyAFocusedFixedList) {
+    FillTones();
+    Show();
+    struct Case {
+        TqxEditDropDownListStyle style;
+        bool opens;
+    };
+    const Case cases[] = {{lsFixedList, true}, {lsEditList, false}, {lsEditFixedList, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style);
+        combo->Properties()->SetDropDownListStyle(c.style);
+        combo->SetItemIndex(2);
+        Focus();
+        qvtest::ClickAt(combo->Handle(), 20, combo->Height() / 2);
+        qvtest::PumpPending();
+        EXPECT_EQ(c.opens, combo->DroppedDown());
+        if (combo->DroppedDown()) {
+            qvtest::PressKey(VK_ESCAPE);
+            ASSERT_TRUE(WaitClosed());
+        }
+        EXPECT_EQ(2, combo->ItemIndex());
+    }
+}
+
+TEST_F(ComboBoxTest, AFocusedFixedListShowsItsTextSelectedWhileClosed) {
+    FillTones();
+    combo->Properties()->SetDropDownListStyle(lsFixedList);
+    combo->SetItemIndex(1);
+    Show();
+    Focus();
+    const COLORREF highlight = ColorToRGB(clHighlight);
+    auto selectedShown = [&] {
+        combo->Repaint();
+        const qvtest::Pixels pixels = qvtest::CaptureClient(combo->Handle());
+        int count = 0;
+        for (int x = 4; x < 60; ++x) count += pixels.At(x, combo->Height() / 2) == highlight;
+        return count > 10;
+    };
+    EXPECT_TRUE(qvtest::PumpUntil(selectedShown));
+    Open();
+    EXPECT_FALSE(selectedShown());  // not while the list is open
+    qvtest::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_TRUE(qvtest::PumpUntil(selectedShown));
+    other->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !combo->Focused(); }));
+    EXPECT_FALSE(selectedShown());
 }
 
 TEST_F(ComboBoxTest, AnEmptyComboDoesNotOpen) {

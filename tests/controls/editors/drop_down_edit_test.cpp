@@ -180,6 +180,20 @@ TEST_F(DropDownEditTest, AFormHiddenUnderAnOpenPopupLeavesNoPopupOrCapture) {
     EXPECT_EQ(1, log.closeUps);
 }
 
+TEST_F(DropDownEditTest, AFormFreedUnderAnOpenPopupLeavesNoPopupOrCapture) {
+    Show();
+    Focus();
+    qvtest::PressKey(VK_F4);
+    ASSERT_TRUE(WaitOpen());
+    const HWND popup = edit->PopupWindow()->Handle();
+    delete form;
+    form = nullptr;
+    qvtest::PumpPending();
+    EXPECT_TRUE(OpenPopupWindows().empty());
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(nullptr, GetCapture());
+}
+
 TEST_F(DropDownEditTest, APopupResizedByTheUserOpensWithThatSizeNextTime) {
     edit->Properties()->SetPopupAutoSize(false);
     edit->Properties()->SetPopupSizeable(true);

@@ -150,6 +150,21 @@ TEST_F(EditPopupWindowTest, OpensBelowWithTheGripBottomRightAndAboveNearTheScree
     EXPECT_TRUE(PtInRegion(region, popup->Width() - 2, bottom));  // the shadow beyond it
     EXPECT_FALSE(PtInRegion(region, popup->Width() - 1, 1));      // the shadow's offset corner
     DeleteObject(region);
+
+    // The grip sits in the top-right corner, its dots mirrored toward it.
+    const TRect grip = popup->ViewInfo()->SizeGripRect;
+    EXPECT_EQ(popup->ViewInfo()->InnerRect.Top, grip.Top);
+    EXPECT_EQ(popup->ViewInfo()->InnerRect.Right, grip.Right);
+    const COLORREF face = ColorToRGB(clBtnFace);
+    qvtest::Pixels pixels;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        pixels = qvtest::CaptureClient(popup->Handle());
+        int notFace = 0;
+        for (int y = grip.Top; y < grip.Bottom; ++y)
+            for (int x = grip.Left; x < grip.Right; ++x) notFace += pixels.At(x, y) != face;
+        return notFace > 0;
+    }));
+    EXPECT_EQ(face, pixels.At(grip.Left + 1, grip.Bottom - 2));  // away from the corner
 }
 
 TEST_F(EditPopupWindowTest, FrameShadowAndGripPaintWhereTheyBelong) {
@@ -268,6 +283,29 @@ TEST_F(EditPopupWindowTest, TheCloseButtonClosesOnlyWhenReleasedOnIt) {
     ASSERT_EQ(1u, owner->closeReasons.size());
     EXPECT_EQ(pcrOther, owner->closeReasons[0]);
     EXPECT_FALSE(IsPopupWindowOpen(popup));
+}
+
+}  // namespace
+
+namespace {
+
+// A character forwarded to an open popup reaches the focused window whole, a
+// character outside the low byte included.
+TEST_F(EditPopupWindowTest, AForwardedCharacterReachesTheFocusedWindowWhole) {
+    auto* target = new TEdit(form);
+    target->SetParent(form);
+    target->SetBounds(10, 100, 120, 22);
+    Show();
+    Open();
+    target->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == target->Handle(); }));
+    for (WideChar c : {L'A', L'\u4E2D'}) PostMessageW(popup->Handle(), CM_QX_POPUPFORWARDCHAR, c, 0);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return target->Text().size() == 2; }));
+    EXPECT_EQ(L"A\u4E2D", target->Text());
+    popup->ClosePopup();
+    PostMessageW(popup->Handle(), CM_QX_POPUPFORWARDCHAR, L'B', 0);
+    qvtest::PumpPending();
+    EXPECT_EQ(L"A\u4E2D", target->Text());  // only while open
 }
 
 }  // namespace
