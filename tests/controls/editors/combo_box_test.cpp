@@ -419,6 +419,35 @@ TEST_F(ComboBoxTest, TheListIsSizedByItsRowsItsWidestItemAndTheRoomOnTheScreen) 
     EXPECT_EQ(8 * RowHeight(), list->Height());
 }
 
+// Rows measured and drawn through the combo box's events; DropDownRows still counts rows.
+TEST_F(ComboBoxTest, OwnerMeasuredRowsSizeTheListAndOwnerDrawnRowsPaintIt) {
+    struct Owner : TObject {
+        void Measure(TqxCustomComboBox*, Integer AIndex, TqxCanvas*, Integer& AHeight) { AHeight = 10 + 2 * AIndex; }
+        void Draw(TqxCustomComboBox*, TqxCanvas* ACanvas, Integer AIndex, const TRect& R, TOwnerDrawState) {
+            ACanvas->SetBrushColor(AIndex % 2 ? clRed : clLime);
+            ACanvas->FillRect(R);
+        }
+    } owner;
+    FillNumbers(10);
+    combo->Properties()->SetDropDownRows(4);
+    combo->Properties()->OnMeasureItem = TqxEditMeasureItemEvent(&owner, &Owner::Measure);
+    combo->Properties()->OnDrawItem = TqxEditDrawItemEvent(&owner, &Owner::Draw);
+    Show();
+    Focus();
+    Open();
+    TqxComboBoxListBox* list = List();
+    EXPECT_EQ(lbOwnerDrawVariable, list->Style());
+    EXPECT_EQ(10 + 12 + 14 + 16, list->Height());
+    EXPECT_EQ(12, list->ItemRect(1).Height());
+    qvtest::Pixels pixels;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        list->Repaint();
+        pixels = qvtest::CaptureClient(list->Handle());
+        return pixels.At(20, 15) == RGB(255, 0, 0);
+    }));
+    EXPECT_EQ(RGB(0, 255, 0), pixels.At(20, 27));  // row 2 starts at 22
+}
+
 TEST_F(ComboBoxTest, ADraggedGripSnapsTheListToWholeRows) {
     FillNumbers(20);
     combo->Properties()->SetDropDownSizeable(true);
