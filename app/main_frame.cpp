@@ -9,18 +9,19 @@
 #include "app/model_tables.h"
 #include "app/settings.h"
 #include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/datetime.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/handles.h"
+#include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/image_list.h"
-#include "framework/vcl/list_controls.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/picture.h"
 #include "framework/vcl/screen.h"
@@ -182,13 +183,14 @@ void TfMainFrm::FormShow(TObject*) {
     SetModelByBand(ModelTable->Item(0), 0, false);
     ResetImage();
 
-    cbCom->Items()->Clear();
-    EnumerateComPorts(cbCom->Items());
+    TStringList* ports = cbCom->Properties()->Items();
+    ports->Clear();
+    EnumerateComPorts(ports);
     AppState->PortName = UpperCase(AppState->PortName);
     cbCom->SetText(AppState->PortName);
-    if (cbCom->Items()->IndexOf(cbCom->Text()) < 0 && cbCom->Items()->Count() > 0) {
+    if (ports->IndexOf(cbCom->Text()) < 0 && ports->Count() > 0) {
         cbCom->SetItemIndex(0);
-        AppState->PortName = cbCom->Items()->Strings(0);
+        AppState->PortName = ports->Strings(0);
     }
 
     ParseBandText(AppState->BandText, AppState->BandLow, AppState->BandHigh);

@@ -10,7 +10,6 @@
 
 #include <memory>
 
-class TComboBox;
 class TImage;
 class TImageList;
 class TLabel;
@@ -28,6 +27,7 @@ class TTimer;
 class TToolBar;
 class TToolButton;
 class TqxButton;
+class TqxComboBox;
 class TqxTreeView;
 
 // Command numbers: the Tag of menu items and tool buttons, the StateIndex of
@@ -91,7 +91,7 @@ public:
     TLabel* lCom = nullptr;
     TStaticText* stModel = nullptr;
     TStaticText* stFreq = nullptr;
-    TComboBox* cbCom = nullptr;
+    TqxComboBox* cbCom = nullptr;
     TTimer* Timer = nullptr;
     TSaveDialog* sdSave = nullptr;
     TOpenDialog* odOpen = nullptr;

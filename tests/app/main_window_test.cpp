@@ -22,6 +22,7 @@
 #include "app/settings.h"
 #include "controls/editcore/text_edit.h"
 #include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
 #include "framework/rtl/datetime.h"
 #include "framework/rtl/string_lists.h"
@@ -287,7 +288,7 @@ TEST_F(MainWindowTest, RelabelsFromTheLanguageFileBeforeTheTreeTexts) {
     EXPECT_EQ(L"端口：" + AppState->PortName, PanelText(3));
     // The caption is the title whatever the language file says.
     EXPECT_EQ(L"QV-420", Caption());
-    // The port list keeps its names (Tag -2).
+    // The message texts of that language.
     EXPECT_EQ(L"提示", Messages->Confirmation);
 }
 
@@ -299,6 +300,11 @@ TEST_F(MainWindowTest, PortOfTheSettingsOrTheFirstFound) {
     const String expected = ports->Count() > 0 ? ports->Strings(0) : String(L"COM250");
     EXPECT_EQ(expected, AppState->PortName);
     EXPECT_EQ(L"Port: " + expected, PanelText(3));
+    // The hidden port list holds what was found and shows the port taken.
+    EXPECT_EQ(ports->Text(), fMainFrm->cbCom->Properties()->Items()->Text());
+    if (ports->Count() > 0) {
+        EXPECT_EQ(expected, fMainFrm->cbCom->Text());
+    }
     EnumerateComPorts(nullptr);  // no list: nothing happens
 }
 
