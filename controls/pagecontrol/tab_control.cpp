@@ -4,6 +4,7 @@
 
 #include "controls/pagecontrol/painters_factory.h"
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/filer.h"
 #include "framework/rtl/format.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/bitmap.h"
@@ -11,7 +12,34 @@
 
 QV_RESOURCE_STRING(sqxPCStyleNoRotation, L"%s style does not support rotation of tabs");
 
-QV_DEFINE_CLASS(TqxCustomTabControl) {}
+QV_DEFINE_CLASS(TqxCustomTabControl) {
+    using T = TqxCustomTabControl;
+    c.Declare(L"HideTabs", &T::HideTabs, &T::SetHideTabs).Default(false);
+    c.Declare(L"HotTrack", &T::HotTrack, &T::SetHotTrack).Default(false);
+    c.Declare(L"ImageBorder", &T::ImageBorder, &T::SetImageBorder).Default(0);
+    c.Declare(L"Images", &T::Images, &T::SetImages);
+    c.Declare(L"MaxRotatedTabWidth", &T::MaxRotatedTabWidth, &T::SetMaxRotatedTabWidth).Default(0);
+    c.Declare(L"MultiLine", &T::MultiLine, &T::SetMultiLine).Default(false);
+    c.Declare(L"NavigatorPosition", &T::NavigatorPosition, &T::SetNavigatorPosition).Default(npRightTop);
+    c.Declare(L"Options", &T::Options, &T::SetOptions).Default(TqxPCOptions{pcoGradient, pcoGradientClientArea});
+    c.Declare(L"OwnerDraw", &T::OwnerDraw, &T::SetOwnerDraw).Default(false);
+    c.Declare(L"RaggedRight", &T::RaggedRight, &T::SetRaggedRight).Default(false);
+    c.Declare(L"Rotate", &T::Rotate, &T::SetRotate).Default(false);
+    c.Declare(L"ScrollOpposite", &T::ScrollOpposite, &T::SetScrollOpposite).Default(false);
+    c.Declare(L"ShowFrame", &T::ShowFrame, &T::SetShowFrame).Default(false);
+    c.Declare(L"Style", &T::Style, &T::SetStyle).Default(0);
+    c.Declare(L"TabHeight", &T::TabHeight, &T::SetTabHeight).Default(0);
+    c.Declare(L"TabPosition", &T::TabPosition, &T::SetTabPosition).Default(tpTop);
+    c.Declare(L"TabSlants", &T::TabSlants, &T::SetTabSlants);
+    c.Declare(L"TabWidth", &T::TabWidth, &T::SetTabWidth).Default(0);
+    c.Declare(L"LookAndFeel", &T::LookAndFeel, &T::SetLookAndFeel);
+    c.Declare(L"OnChange", &T::OnChange, &T::OnChange);
+    c.Declare(L"OnCanClose", &T::OnCanClose, &T::OnCanClose);
+    c.Declare(L"OnDrawTab", &T::OnDrawTab, &T::OnDrawTab);
+    c.Declare(L"OnDrawTabEx", &T::OnDrawTabEx, &T::OnDrawTabEx);
+    c.Declare(L"OnGetImageIndex", &T::OnGetImageIndex, &T::OnGetImageIndex);
+    c.Declare(L"OnChanging", &T::OnChanging, &T::OnChanging);
+}
 
 TqxCustomTabControl::TqxCustomTabControl(TComponent* AOwner) : TqxControl(AOwner) {
     SetControlStyle(ControlStyle() + csAcceptsControls + csCaptureMouse + csClickEvents + csDoubleClicks + csOpaque);
@@ -294,6 +322,75 @@ void TqxCustomTabControl::Paint() {
     painter_->SaveClipRgn();
     TScopeExit restore([this] { painter_->RestoreClipRgn(); });
     painter_->Paint();
+}
+
+void TqxCustomTabControl::Loaded() {
+    TqxControl::Loaded();
+    RequestLayout();
+    if (tabIndex_ == -1) return;
+    const Integer streamed = tabIndex_;
+    tabIndex_ = -1;
+    ++ChangeEventsLockCount;
+    TScopeExit unlock([this] { --ChangeEventsLockCount; });
+    SetTabIndex(streamed);
+}
+
+TRect TqxCustomTabControl::GetPageClientRectForAlign() {
+    if (IsLoading()) return streamedClientRectRead_ ? streamedClientRect_ : TRect(0, 0, Width(), Height());
+    TRect r(0, 0, Width(), Height());
+    if (painter_) painter_->GetPageClientRect(r);
+    return r;
+}
+
+void TqxCustomTabControl::AdjustClientRect(TRect& Rect) { Rect = GetPageClientRectForAlign(); }
+
+void TqxCustomTabControl::DefineProperties(TFiler* Filer) {
+    TqxControl::DefineProperties(Filer);
+    const TRect r = GetPageClientRectForAlign();
+    auto reader = [this](Integer TRect::*ASide, bool AMarksRead) {
+        return [this, ASide, AMarksRead](TReader* Reader) {
+            streamedClientRect_.*ASide = Reader->ReadInteger();
+            if (AMarksRead) streamedClientRectRead_ = true;
+        };
+    };
+    auto writer = [this](Integer TRect::*ASide) {
+        return [this, ASide](TWriter* Writer) { Writer->WriteInteger(GetPageClientRectForAlign().*ASide); };
+    };
+    Filer->DefineProperty(L"ClientRectLeft", reader(&TRect::Left, false), writer(&TRect::Left), r.Left != 0);
+    Filer->DefineProperty(L"ClientRectTop", reader(&TRect::Top, true), writer(&TRect::Top), true);
+    Filer->DefineProperty(L"ClientRectRight", reader(&TRect::Right, false), writer(&TRect::Right), true);
+    Filer->DefineProperty(L"ClientRectBottom", reader(&TRect::Bottom, false), writer(&TRect::Bottom), r.Bottom != 0);
+}
+
+void TqxCustomTabControl::FontChanged() {
+    TqxControl::FontChanged();
+    QxCanvas()->GetFont()->Assign(Font());
+    RequestLayout();
+}
+
+void TqxCustomTabControl::FocusChanged() {
+    TqxControl::FocusChanged();
+    if (painter_ && MainTabVisibleIndex != -1 && MainTabVisibleIndex < tabs_->VisibleTabsCount() &&
+        tabs_->GetVisibleTab(MainTabVisibleIndex)->IsShown())
+        painter_->RepaintTab(MainTabVisibleIndex, tpcFocused);
+}
+
+void TqxCustomTabControl::CMEnabledChanged(TMessage& Message) {
+    TqxControl::CMEnabledChanged(Message);
+    Invalidate();
+}
+
+void TqxCustomTabControl::CMParentColorChanged(TMessage& Message) {
+    TqxControl::CMParentColorChanged(Message);
+    Invalidate();
+}
+
+void TqxCustomTabControl::WMPrintClient(TWMPaint& Message) {
+    if (AllowPrintClient()) {
+        TqxControl::WMPrintClient(Message);
+        return;
+    }
+    Message.Result = 1;
 }
 
 void TqxCustomTabControl::CreateHandle() {

@@ -132,9 +132,23 @@ public:
     // Navigator state (hot tracking and buttons come with the input handling).
     virtual void UpdateButtonsState() {}
     virtual void UpdateHotTrack() {}
+    // True: WM_PRINTCLIENT paints the control into the given context; False: answered 1, nothing painted.
+    virtual bool AllowPrintClient() { return true; }
+
+    // The client rectangle children are aligned in: the painter's page client
+    // rectangle, while loading the one read from the form (else the bounds).
+    TRect GetPageClientRectForAlign();
 
 protected:
     void Paint() override;
+    void Loaded() override;
+    void AdjustClientRect(TRect& Rect) override;
+    void DefineProperties(TFiler* Filer) override;
+    void FontChanged() override;
+    void FocusChanged() override;
+    void CMEnabledChanged(TMessage& Message) override;
+    void CMParentColorChanged(TMessage& Message) override;
+    void WMPrintClient(TWMPaint& Message) override;
     void CreateHandle() override;
     void Resize() override;
     bool WantsEraseBackground() override { return false; }
@@ -171,6 +185,9 @@ private:
     TqxTabPosition tabPosition_ = tpTop;
     SmallInt tabWidth_ = 0;
     Integer tabIndex_ = -1;
+
+    TRect streamedClientRect_;
+    bool streamedClientRectRead_ = false;
 
     std::unique_ptr<TqxTabSlants> tabSlants_;
     std::unique_ptr<TqxPCImageList> imageList_;
