@@ -52,10 +52,16 @@ TqxCustomTabControl::TqxCustomTabControl(TComponent* AOwner) : TqxControl(AOwner
     imageList_->OnPrepareBitmap = TEvent<void(TBitmap*)>(this, &TqxCustomTabControl::PrepareImageBitmap);
     tabs_ = std::make_unique<TqxTabs>(this);
     SetStyle(qxPCDefaultStyle);
+    if (!ComponentState().Contains(csDesigning)) {
+        goDialog_ = new TqxPCGoDialog(this);
+        goDialog_->OnTabClick = TEvent<void(Integer)>(this, &TqxCustomTabControl::GoDialogClick);
+    }
 }
 
 TqxCustomTabControl::~TqxCustomTabControl() {
     tabSlants_.reset();
+    delete std::exchange(timer_, nullptr);
+    delete std::exchange(goDialog_, nullptr);
     imageList_.reset();
     tabs_.reset();
     if (painter_) {

@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "controls/foundation/control.h"
+#include "controls/foundation/timers.h"
 #include "controls/pagecontrol/painter.h"
 #include "controls/pagecontrol/tab_images.h"
 #include "controls/pagecontrol/tabs.h"
+#include "framework/vcl/menus.h"
 
 class TqxCustomTabControl;
 
@@ -19,6 +21,15 @@ using TqxPCCanCloseEvent = TEvent<void(TObject* Sender, bool& ACanClose)>;
 using TqxDrawTabEvent = TEvent<void(TqxCustomTabControl* AControl, TqxTab* ATab, bool& DefaultDraw)>;
 using TqxDrawTabExEvent = TEvent<void(TqxCustomTabControl* AControl, TqxTab* ATab, TFont* Font)>;
 using TqxGetTabImageEvent = TEvent<void(TObject* Sender, Integer TabIndex, Integer& ImageIndex)>;
+
+// The go-to-tab menu: one item per enabled visible tab; a click reports the tab's index.
+class TqxPCGoDialog : public TPopupMenu {
+    QV_CLASS(TqxPCGoDialog, TPopupMenu)
+public:
+    explicit TqxPCGoDialog(TComponent* AOwner) : TPopupMenu(AOwner) {}
+    TEvent<void(Integer TabIndex)> OnTabClick;
+    void ItemClick(TObject* Sender);
+};
 
 class TqxCustomTabControl : public TqxControl {
     QV_CLASS(TqxCustomTabControl, TqxControl)
@@ -129,9 +140,20 @@ public:
     // Across extent of a row (the largest rotated tab, or the common height).
     Integer CalculateRowExtent() const;
 
-    // Navigator state (hot tracking and buttons come with the input handling).
-    virtual void UpdateButtonsState() {}
-    virtual void UpdateHotTrack() {}
+    // Navigator, hot tracking, mouse and keys (tab_navigation.cpp).
+    bool GoDialogShowing = false;
+    TqxTimer* Timer() const { return timer_; }
+    TqxPCGoDialog* GoDialog() const { return goDialog_; }
+    Integer TabAtPos(Integer X, Integer Y);
+    bool IsButtonEnabled(TqxPCNavigatorButton Button);
+    void UpdateButtonState(TqxPCNavigatorButton Button);
+    void UpdateButtonsState();
+    void UpdateHotTrack();
+    void SetHotButtons(TqxPCNavigatorButtons AButtons);
+    void ScrollTabs(TqxPCNavigatorButton Button);
+    virtual bool ProcessKey(Word& Key, TShiftState Shift);
+    virtual void GoDialogClick(Integer TabIndex);
+    void ShowGoDialog();
     // True: WM_PRINTCLIENT paints the control into the given context; False: answered 1, nothing painted.
     virtual bool AllowPrintClient() { return true; }
 
@@ -149,6 +171,15 @@ protected:
     void CMEnabledChanged(TMessage& Message) override;
     void CMParentColorChanged(TMessage& Message) override;
     void WMPrintClient(TWMPaint& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseLeave(TControl* AControl) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+    void CMDialogKey(TWMKey& Message) override;
+    void CMDialogChar(TWMKey& Message) override;
+    void Dispatch(TMessage& Message) override;
     void CreateHandle() override;
     void Resize() override;
     bool WantsEraseBackground() override { return false; }
@@ -167,6 +198,14 @@ private:
     void SetNavigator(TqxPCNavigatorButtons AButtons);
     void PrepareImageBitmap(TBitmap* ABitmap);
     void ImageListChangedHandler(TObject*) { ImageListChanged(); }
+    void ButtonDown(TqxPCNavigatorButton Button);
+    void ButtonUp(TqxPCNavigatorButton Button);
+    void TabDown(Integer TabVisibleIndex, TShiftState Shift);
+    void TabUp(Integer TabVisibleIndex, TShiftState Shift);
+    void TabClick(Integer TabVisibleIndex, bool ACtrl);
+    void TimerHandler(TObject* Sender);
+    void StopTimer();
+    bool HasFocusInside();
 
     bool hideTabs_ = false;
     bool hotTrack_ = false;
@@ -193,5 +232,7 @@ private:
     std::unique_ptr<TqxPCImageList> imageList_;
     std::unique_ptr<TqxTabs> tabs_;
     TqxPCCustomPainter* painter_ = nullptr;  // owned, released through the factory
+    TqxTimer* timer_ = nullptr;              // owned (by ownership), made on the first arrow press
+    TqxPCGoDialog* goDialog_ = nullptr;      // owned (by ownership)
     std::unique_ptr<TqxVisibleTabList> visibleTabList_;
 };

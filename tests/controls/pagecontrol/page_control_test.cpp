@@ -1,0 +1,327 @@
+// The page control on a shown form read from its form file: the style its
+// look-and-feel chooses, the Tabs style's themed and classic tabs and the Flat
+// frame on pixels, page changes by real clicks and keys with their events and
+// vetoes, page indexes, removing pages, the navigator's auto-repeat and the
+// close button.
+#include "controls/pagecontrol/page_control.h"
+
+#include <gtest/gtest.h>
+
+#include "controls/foundation/themes.h"
+#include "controls/pagecontrol/styles/tabs_painter.h"
+#include "framework/rtl/class_builder.h"
+#include "framework/rtl/exceptions.h"
+#include "framework/vcl/edit_controls.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/form_fixture.h"
+
+class TPagesForm : public TForm {
+    QV_CLASS(TPagesForm, TForm)
+public:
+    explicit TPagesForm(TComponent* AOwner) : TForm(AOwner) {}
+    TqxPageControl* Pages = nullptr;
+    TqxTabSheet* SheetA = nullptr;
+    TqxTabSheet* SheetB = nullptr;
+    TqxTabSheet* SheetC = nullptr;
+    TEdit* EditA = nullptr;
+    TEdit* EditB = nullptr;
+};
+
+QV_DEFINE_CLASS(TPagesForm) {
+    using F = TPagesForm;
+    c.Field(L"Pages", &F::Pages);
+    c.Field(L"SheetA", &F::SheetA);
+    c.Field(L"SheetB", &F::SheetB);
+    c.Field(L"SheetC", &F::SheetC);
+    c.Field(L"EditA", &F::EditA);
+    c.Field(L"EditB", &F::EditB);
+}
+
+namespace {
+
+// The arrow's auto-repeat, measured between scroll steps; the loaded machine
+// may delay a timer message, never bring it early.
+constexpr DWORD kFirstRepeatMinMs = 280;
+constexpr DWORD kRepeatMinMs = 130;
+
+// What the page control and its pages report, in order.
+struct EventLog : TObject {
+    std::vector<std::wstring> events;
+    bool allowChange = true;
+    bool allowPageChange = true;
+    bool allowClose = true;
+    void Changing(TObject*, bool& AllowChange) {
+        events.push_back(L"Changing");
+        AllowChange = allowChange;
+    }
+    void PageChanging(TObject*, TqxTabSheet* NewPage, bool& AllowChange) {
+        events.push_back(L"PageChanging " + NewPage->Caption());
+        AllowChange = allowPageChange;
+    }
+    void Change(TObject*) { events.push_back(L"Change"); }
+    void Show(TObject* Sender) { events.push_back(L"Show " + static_cast<TqxTabSheet*>(Sender)->Caption()); }
+    void Hide(TObject* Sender) { events.push_back(L"Hide " + static_cast<TqxTabSheet*>(Sender)->Caption()); }
+    void CanClose(TObject*, bool& ACanClose) {
+        events.push_back(L"CanClose");
+        ACanClose = allowClose;
+    }
+};
+
+class PageControlTest : public qvtest::ShownFormTest {
+protected:
+    TForm* NewForm() override { return CreateForm<TPagesForm>(nullptr); }
+    TPagesForm* Form() { return static_cast<TPagesForm*>(form); }
+    TqxPageControl* Pages() { return Form()->Pages; }
+    void Listen() {
+        Pages()->OnChanging = TqxTabChangingEvent(&log, &EventLog::Changing);
+        Pages()->OnPageChanging = TqxPageChangingEvent(&log, &EventLog::PageChanging);
+        Pages()->OnChange = TNotifyEvent(&log, &EventLog::Change);
+        Pages()->OnCanClose = TqxPCCanCloseEvent(&log, &EventLog::CanClose);
+        for (TqxTabSheet* sheet : {Form()->SheetA, Form()->SheetB, Form()->SheetC}) {
+            sheet->OnShow = TNotifyEvent(&log, &EventLog::Show);
+            sheet->OnHide = TNotifyEvent(&log, &EventLog::Hide);
+        }
+    }
+    // Client point of a tab's centre.
+    TPoint TabCentre(TqxTabSheet* ASheet) {
+        const TRect r = ASheet->Tab()->GetVisibleRect();
+        return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    void ClickTab(TqxTabSheet* ASheet) {
+        const TPoint p = TabCentre(ASheet);
+        qvtest::ClickAt(Pages()->Handle(), p.X, p.Y);
+    }
+    void Capture() {
+        Pages()->Invalidate();
+        Pages()->Update();
+        pixels = qvtest::CaptureClient(Pages()->Handle());
+    }
+    COLORREF At(Integer X, Integer Y) { return pixels.At(X, Y); }
+    static COLORREF Rgb(TColor AColor) { return qvtest::Rgb(AColor); }
+
+    EventLog log;
+    qvtest::Pixels pixels;
+};
+
+TEST_F(PageControlTest, AFormFileGivesThreeSheetsInTheTabsStyle) {
+    Show();
+    TqxPageControl* pages = Pages();
+    ASSERT_EQ(pages->PageCount(), 3);
+    EXPECT_EQ(pages->Painter()->ClassType(), TqxPCTabsPainter::StaticClass()) << "lfStandard with NativeStyle";
+    EXPECT_EQ(pages->Style(), 0);
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetA);
+    EXPECT_EQ(pages->TabIndex(), 0);
+    EXPECT_EQ(pages->Tabs()->Strings(2), L"Gamma");
+    EXPECT_TRUE(Form()->SheetA->Visible());
+    EXPECT_FALSE(Form()->SheetB->Visible());
+    TRect client;
+    pages->Painter()->GetPageClientRect(client);
+    EXPECT_EQ(Form()->SheetA->BoundsRect(), client) << "the sheet fills the page";
+    EXPECT_EQ(Form()->SheetC->PageIndex(), 2);
+}
+
+TEST_F(PageControlTest, TheThemedMainTabIsGrownAndDrawnBeforeItsNeighbours) {
+    if (!ThemeClassUsable(totTab)) GTEST_SKIP() << "visual styles are off on this display";
+    Show();
+    TqxPageControl* pages = Pages();
+    pages->SetActivePage(Form()->SheetB);
+    ASSERT_TRUE(pages->Painter()->IsNativePainting());
+    TqxTab* main = Form()->SheetB->Tab();
+    const TRect normal = main->GetNormalRect();
+    const TRect full = main->GetFullRect();
+    EXPECT_EQ(full, TRect(normal.Left - 2, normal.Top - 2, normal.Right + 2, normal.Bottom + 1));
+    Capture();
+    // The theme's selected tab part drawn alone at the grown rectangle's size.
+    const TRect grown(full.Left, full.Top, full.Right, full.Bottom + 1);
+    TBitmap part;
+    qvtest::Fill(part, grown.Width(), grown.Height(), pages->Parent()->Color());
+    qd::DrawThemeBackgroundByRef(CachedThemeHandle(totTab), part.Canvas()->Handle(), 5 /* TABP_TOPTABITEM */,
+                                 3 /* TIS_SELECTED */, TRect(0, 0, grown.Width(), grown.Height()));
+    int differing = 0;
+    for (int x = 0; x < grown.Width(); ++x)  // the top rows hold no caption
+        for (int y = 0; y < 3; ++y)
+            differing += static_cast<COLORREF>(part.Canvas()->Pixels(x, y)) != At(grown.Left + x, grown.Top + y);
+    EXPECT_EQ(differing, 0) << "the neighbours did not paint over the grown main tab";
+}
+
+TEST_F(PageControlTest, ClassicTabsOpenTheMainTabIntoThePage) {
+    Pages()->LookAndFeel()->SetNativeStyle(false);
+    Show();
+    TqxPageControl* pages = Pages();
+    ASSERT_FALSE(pages->Painter()->IsNativePainting());
+    Capture();
+    const TRect main = Form()->SheetA->Tab()->GetFullRect();
+    ASSERT_EQ(main.Left, 0) << "the first tab touches the left edge";
+    EXPECT_EQ(At(0, main.Bottom), Rgb(clBtnHighlight));
+    EXPECT_EQ(At(main.Left + 5, main.Bottom), Rgb(clBtnFace)) << "no page frame line under the main tab";
+    EXPECT_EQ(At(main.Left, main.Top + 5), Rgb(clBtnHighlight));
+    EXPECT_EQ(At(main.Right - 1, main.Top + 5), Rgb(cl3DDkShadow));
+    const TRect other = Form()->SheetC->Tab()->GetFullRect();  // its neighbour is not the main tab
+    EXPECT_EQ(At(other.Left, other.Top + 5), Rgb(clBtnHighlight));
+    EXPECT_EQ(At(other.Right - 2, other.Top + 5), Rgb(clBtnShadow));
+    TRect frame;
+    pages->Painter()->GetPageFrameRect(frame);
+    EXPECT_EQ(At(other.Left + 5, frame.Top), Rgb(clBtnHighlight)) << "the page frame runs under other tabs";
+    EXPECT_EQ(At(frame.Right - 1, frame.Top + 20), Rgb(cl3DDkShadow));
+    EXPECT_EQ(At(frame.Right - 2, frame.Top + 20), Rgb(clBtnShadow));
+}
+
+TEST_F(PageControlTest, TheFlatStyleFramesThePageWithOnePixel) {
+    Pages()->LookAndFeel()->SetNativeStyle(false);
+    Pages()->SetStyle(7);
+    Show();
+    TqxPageControl* pages = Pages();
+    ASSERT_EQ(pages->Painter()->ClassType(), TqxPCFlatPainter::StaticClass());
+    TRect frame;
+    TRect client;
+    pages->Painter()->GetPageFrameRect(frame);
+    pages->Painter()->GetPageClientRect(client);
+    EXPECT_EQ(client, TRect(frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1));
+    Capture();
+    const Integer y = (frame.Top + frame.Bottom) / 2;
+    EXPECT_EQ(At(frame.Left, y), Rgb(clBtnHighlight));
+    EXPECT_EQ(At(frame.Right - 1, y), Rgb(clBtnShadow));
+    EXPECT_EQ(At(frame.Right - 2, y), Rgb(Form()->SheetA->Color())) << "one pixel only";
+    pages->SetStyle(55);
+    EXPECT_EQ(pages->Painter()->ClassType(), TqxPCFlatPainter::StaticClass()) << "an unregistered id changes nothing";
+    pages->SetStyle(0);
+    EXPECT_EQ(pages->Painter()->ClassType(), TqxPCTabsPainter::StaticClass());
+}
+
+TEST_F(PageControlTest, AClickOnATabChangesThePageWithItsEventsInOrder) {
+    Show();
+    Listen();
+    Form()->EditA->SetFocus();
+    ClickTab(Form()->SheetB);
+    EXPECT_EQ(log.events,
+              (std::vector<std::wstring>{L"Changing", L"PageChanging Beta", L"Show Beta", L"Hide Alpha", L"Change"}));
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetB);
+    EXPECT_EQ(Pages()->TabIndex(), 1);
+    EXPECT_TRUE(Form()->SheetB->Visible());
+    EXPECT_FALSE(Form()->SheetA->Visible());
+    EXPECT_FALSE(Form()->EditA->Focused()) << "the focus left the hidden page";
+
+    log.events.clear();
+    log.allowPageChange = false;
+    ClickTab(Form()->SheetC);
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"Changing", L"PageChanging Gamma"}));
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetB) << "a veto keeps the page";
+    EXPECT_EQ(Pages()->TabIndex(), 1);
+}
+
+TEST_F(PageControlTest, KeysStepThroughEnabledTabsAndCtrlTabWraps) {
+    Show();
+    Form()->SheetB->SetEnabled(false);
+    Pages()->SetFocus();
+    qvtest::PumpUntil([&] { return Pages()->Focused(); });
+    qvtest::PressKey(VK_RIGHT);
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetC) << "the disabled tab is skipped";
+    qvtest::PressKey(VK_RIGHT);
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetC) << "Right on the last tab stops";
+    qvtest::PressKey(VK_TAB, {VK_CONTROL});
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetA) << "Ctrl+Tab wraps";
+    qvtest::PressKey(VK_TAB, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetC);
+}
+
+TEST_F(PageControlTest, PageIndexOutOfRangeRaisesTheListErrorAndMovesNothing) {
+    Show();
+    TqxTabSheet* c = Form()->SheetC;
+    try {
+        c->SetPageIndex(3);
+        ADD_FAILURE() << "no error";
+    } catch (const EListError& e) {
+        EXPECT_EQ(e.Message(), L"3 is an invalid PageIndex value.  PageIndex must be between 0 and 2");
+    }
+    EXPECT_EQ(c->PageIndex(), 2);
+    c->SetPageIndex(0);
+    EXPECT_EQ(Pages()->Pages(0), c);
+    EXPECT_EQ(Pages()->Tabs()->Strings(0), L"Gamma");
+    EXPECT_EQ(Pages()->ActivePage(), c) << "the moved page becomes active";
+    EXPECT_EQ(Pages()->TabIndex(), 0);
+}
+
+TEST_F(PageControlTest, RemovingAnInactivePageKeepsTheActiveOne) {
+    Show();
+    Pages()->SetActivePage(Form()->SheetC);
+    Listen();
+    delete Form()->SheetA;
+    Form()->SheetA = nullptr;
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetC);
+    EXPECT_EQ(Pages()->TabIndex(), 1) << "the index follows its tab";
+    EXPECT_EQ(Pages()->Tabs()->GetTab(Pages()->TabIndex())->Caption(), L"Gamma");
+}
+
+TEST_F(PageControlTest, HidingTheActivePageActivatesTheNextVisibleTabAndFreeingItTheNextEnabledOne) {
+    Show();
+    Form()->SheetA->SetTabVisible(false);
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetB);
+    EXPECT_EQ(Pages()->TabIndex(), 1);
+    EXPECT_FALSE(Form()->SheetA->Tab()->Visible());
+    Form()->SheetA->SetTabVisible(true);
+    Form()->SheetB->SetEnabled(false);
+    Pages()->SetActivePage(Form()->SheetC);
+    delete Form()->SheetC;
+    Form()->SheetC = nullptr;
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetA) << "cyclically, and past the disabled B";
+    EXPECT_EQ(Pages()->TabIndex(), 0);
+}
+
+TEST_F(PageControlTest, TheCloseButtonAsksBeforeFreeingThePage) {
+    Pages()->SetOptions({pcoCloseButton, pcoGradient});
+    Show();
+    Listen();
+    auto* painter = static_cast<TqxPCStandardPainter*>(Pages()->Painter());
+    ASSERT_EQ(painter->NavigatorButtonPositions.size(), 1u);
+    const TRect close = painter->NavigatorButtonPositions[0].Bounds;
+    log.allowClose = false;
+    qvtest::ClickAt(Pages()->Handle(), (close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2);
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"CanClose"}));
+    EXPECT_EQ(Pages()->PageCount(), 3);
+    log.allowClose = true;
+    Form()->SheetA->OnHide = nullptr;
+    qvtest::ClickAt(Pages()->Handle(), (close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2);
+    EXPECT_EQ(Pages()->PageCount(), 2);
+    Form()->SheetA = nullptr;
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetB);
+}
+
+TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
+    for (int i = 0; i < 6; ++i) {
+        auto* sheet = new TqxTabSheet(form);
+        sheet->SetCaption(L"More page " + std::to_wstring(i));
+        sheet->SetPageControl(Pages());
+    }
+    Show();
+    TqxPageControl* pages = Pages();
+    ASSERT_TRUE(pages->NavigatorButtons.Contains(nbBottomRight));
+    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
+    TRect arrow;
+    for (const auto& entry : painter->NavigatorButtonPositions)
+        if (entry.Button == nbBottomRight) arrow = entry.Bounds;
+    qvtest::MoveMouseTo(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+    qvtest::PressMouseButton();
+    DWORD last = GetTickCount();
+    EXPECT_EQ(pages->FirstVisibleTab, 1) << "one step at the press";
+    std::vector<DWORD> gaps;
+    while (pages->NavigatorButtonState[nbBottomRight] != nbsDisabled) {
+        const Integer first = pages->FirstVisibleTab;
+        if (!qvtest::PumpUntil([&] { return pages->FirstVisibleTab != first; })) break;
+        const DWORD now = GetTickCount();
+        gaps.push_back(now - last);
+        last = now;
+    }
+    qvtest::ReleaseMouseButton();
+    ASSERT_GE(gaps.size(), 2u);
+    EXPECT_GE(gaps[0], kFirstRepeatMinMs);
+    for (size_t i = 1; i < gaps.size(); ++i) {
+        EXPECT_GE(gaps[i], kRepeatMinMs);
+        EXPECT_LT(gaps[i], gaps[0]) << "the later repeats are quicker";
+    }
+    EXPECT_TRUE(pages->LastTabFullyVisible);
+    EXPECT_EQ(pages->LastVisibleTab, pages->Tabs()->VisibleTabsCount() - 1);
+    EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition stopped";
+}
+
+}  // namespace
