@@ -11,8 +11,10 @@
 #include "controls/pagecontrol/styles/tabs_painter.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/form_text.h"
 #include "framework/vcl/edit_controls.h"
 #include "tests/support/bitmap_fixture.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/form_fixture.h"
 
 class TPagesForm : public TForm {
@@ -322,6 +324,74 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     EXPECT_TRUE(pages->LastTabFullyVisible);
     EXPECT_EQ(pages->LastVisibleTab, pages->Tabs()->VisibleTabsCount() - 1);
     EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition stopped";
+}
+
+TEST_F(PageControlTest, TheClientRectangleStreamsRound) {
+    Show();
+    TRect client;
+    Pages()->Painter()->GetPageClientRect(client);
+    ASSERT_EQ(client.Left, 2);
+    const String text = WriteComponentText(form);
+    EXPECT_NE(text.find(L"ClientRectLeft = 2"), String::npos) << text;
+    EXPECT_NE(text.find(L"ClientRectTop = " + std::to_wstring(client.Top)), String::npos);
+    EXPECT_NE(text.find(L"ClientRectRight = " + std::to_wstring(client.Right)), String::npos);
+    EXPECT_NE(text.find(L"ClientRectBottom = " + std::to_wstring(client.Bottom)), String::npos);
+    // Read back as a root of its own: children aligned while it loads take the streamed area.
+    auto* copy = new TqxPageControl(nullptr);
+    copy->SetParent(form);
+    std::unique_ptr<TqxPageControl> owner(copy);
+    String pagesText = WriteComponentText(Pages());
+    const size_t active = pagesText.find(L"  ActivePage = ");  // names the form's sheet: not this root's
+    ASSERT_NE(active, String::npos);
+    pagesText.erase(active, pagesText.find(L'\n', active) + 1 - active);
+    ReadComponentText(pagesText, copy);
+    ASSERT_EQ(copy->PageCount(), 3);
+    EXPECT_EQ(copy->Pages(0)->BoundsRect(), client);
+    EXPECT_EQ(copy->GetPageClientRectForAlign(), client);
+}
+
+TEST_F(PageControlTest, SortAloneDoesNotRelayOut) {
+    Show();
+    TqxPCCustomPainter* painter = Pages()->Painter();
+    painter->CreateTextBitmap(0);
+    Pages()->SetOptions(Pages()->Options() + pcoSort);
+    EXPECT_NE(Form()->SheetA->Tab()->TextBitmap(), nullptr);
+    Pages()->SetOptions(Pages()->Options() + pcoGoDialog);
+    EXPECT_EQ(Form()->SheetA->Tab()->TextBitmap(), nullptr) << "a layout drops the cached captions";
+}
+
+TEST_F(PageControlTest, TheGoToTabMenuListsEnabledTabsSortedWithoutRegardToCase) {
+    for (const wchar_t* caption : {L"apple", L"bravo", L"Delta"}) {
+        auto* sheet = new TqxTabSheet(form);
+        sheet->SetCaption(caption);
+        sheet->SetPageControl(Pages());
+    }
+    Pages()->SetOptions({pcoGoDialog, pcoSort});
+    Pages()->SetWidth(180);
+    Form()->SheetC->SetEnabled(false);
+    Show();
+    auto* painter = static_cast<TqxPCStandardPainter*>(Pages()->Painter());
+    TRect go;
+    painter->GetGoDialogButtonBounds(go);
+    ASSERT_FALSE(go.IsEmpty());
+    std::vector<String> listed;
+    qvtest::DialogDriver driver;
+    driver.Then([] { return qvtest::FindThreadWindow(L"#32768") != nullptr; },
+                [&] {
+                    TMenuItem* items = Pages()->GoDialog()->Items();
+                    for (int i = 0; i < items->Count(); ++i) listed.push_back(items->Items(i)->Caption());
+                    HWND menu = qvtest::FindThreadWindow(L"#32768");
+                    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+                    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+                    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+                });
+    qvtest::ClickAt(Pages()->Handle(), (go.Left + go.Right) / 2, (go.Top + go.Bottom) / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !qvtest::FindThreadWindow(L"#32768"); }));
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(listed, (std::vector<String>{L"Alpha", L"apple", L"Beta", L"bravo", L"Delta"}));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Pages()->ActivePage() != Form()->SheetA; }));
+    EXPECT_EQ(Pages()->ActivePage()->Caption(), L"apple");
+    EXPECT_FALSE(Pages()->GoDialogShowing);
 }
 
 }  // namespace
