@@ -355,6 +355,18 @@ void TqxPageControl::MovePage(TqxTabSheet* APage, Integer AIndex) {
 
 void TqxPageControl::CloseActivePage() { delete activePage_; }
 
+bool TqxPageControl::CanFocusOnClickAt(Integer X, Integer Y) {
+    if (!focusable_) return false;
+    const Integer tab = TabAtPos(X, Y);
+    return tab != -1 && activePage_ && activePage_->tab_ == Tabs()->GetVisibleTab(tab) &&
+           TqxCustomTabControl::CanFocusOnClickAt(X, Y);
+}
+
+void TqxPageControl::GetTabOrderList(std::vector<TWinControl*>& List) {
+    TqxCustomTabControl::GetTabOrderList(List);
+    if (!focusable_) std::erase(List, static_cast<TWinControl*>(this));
+}
+
 void TqxPageControl::ImageListChanged() {
     if (inserting_) return;
     for (TqxTabSheet* page : pages_)

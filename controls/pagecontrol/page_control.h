@@ -88,6 +88,9 @@ public:
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     void SetChildOrder(TComponent* Child, int Order) override;
     bool CanFocus() override { return TqxCustomTabControl::CanFocus() && focusable_; }
+    // A click focuses the control only on the active page's tab.
+    bool CanFocusOnClickAt(Integer X, Integer Y) override;
+    void GetTabOrderList(std::vector<TWinControl*>& List) override;
 
     // Operations of the class.
     TControl* GetTabPage(Integer TabIndex) override;

@@ -394,4 +394,20 @@ TEST_F(PageControlTest, TheGoToTabMenuListsEnabledTabsSortedWithoutRegardToCase)
     EXPECT_FALSE(Pages()->GoDialogShowing);
 }
 
+TEST_F(PageControlTest, AClickFocusesTheControlOnlyOnTheActiveTabAndWhenFocusable) {
+    Show();
+    Form()->EditA->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Form()->EditA->Focused(); }));
+    ClickTab(Form()->SheetA);
+    EXPECT_TRUE(Pages()->Focused()) << "the active page's tab";
+    Form()->EditA->SetFocus();
+    Pages()->SetFocusable(false);
+    ClickTab(Form()->SheetA);
+    EXPECT_TRUE(Form()->EditA->Focused());
+    std::vector<TWinControl*> order;
+    form->GetTabOrderList(order);
+    EXPECT_EQ(std::find(order.begin(), order.end(), Pages()), order.end()) << "out of the tab order";
+    EXPECT_FALSE(Pages()->CanFocus());
+}
+
 }  // namespace
