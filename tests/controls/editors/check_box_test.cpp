@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 #include "controls/editcore/edit_repository.h"
@@ -172,14 +171,20 @@ TEST_F(CheckBoxTest, HoldingSpaceShowsPressedAndLosingTheFocusCancels) {
     Show();
     box->SetFocus();
     ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == box->Handle(); }));
-    std::optional<qvtest::THeldKey> space(VK_SPACE);
+    INPUT down{};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wVk = VK_SPACE;
+    SendInput(1, &down, sizeof(down));
     ASSERT_TRUE(qvtest::PumpUntil([&] { return box->SpacePressed(); }));
     EXPECT_EQ(box->CheckBoxViewInfo()->GlyphState, cgsPressed);
     EXPECT_EQ(box->State(), cbsUnchecked);
     other->SetFocus();
     ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == other->Handle(); }));
     EXPECT_FALSE(box->SpacePressed());
-    space.reset();
+    INPUT up = down;
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &up, sizeof(up));
+    qvtest::PumpPending();
     EXPECT_EQ(box->State(), cbsUnchecked);
 }
 
