@@ -41,10 +41,13 @@ QV_DEFINE_CLASS(TPagesForm) {
 
 namespace {
 
-// The arrow's auto-repeat, measured between scroll steps; the loaded machine
-// may delay a timer message, never bring it early.
-constexpr DWORD kFirstRepeatMinMs = 280;
-constexpr DWORD kRepeatMinMs = 130;
+// The arrow's auto-repeat: 300 ms to the first repeat, 150 ms between the
+// others. Steps are timed from the press, so a step seen late does not shorten
+// the next; a loaded machine may delay a timer message, never bring it early,
+// but the tick count and the timers move in steps of up to this much.
+constexpr DWORD kFirstRepeatMs = 300;
+constexpr DWORD kRepeatMs = 150;
+constexpr DWORD kTickGranularityMs = 20;
 
 // What the page control and its pages report, in order.
 struct EventLog : TObject {
@@ -304,23 +307,20 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
         if (entry.Button == nbBottomRight) arrow = entry.Bounds;
     qvtest::MoveMouseTo(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
     qvtest::PressMouseButton();
-    DWORD last = GetTickCount();
+    const DWORD pressed = GetTickCount();
     EXPECT_EQ(pages->FirstVisibleTab, 1) << "one step at the press";
-    std::vector<DWORD> gaps;
+    std::vector<DWORD> repeats;  // each repeat's time since the press
     while (pages->NavigatorButtonState[nbBottomRight] != nbsDisabled) {
         const Integer first = pages->FirstVisibleTab;
         if (!qvtest::PumpUntil([&] { return pages->FirstVisibleTab != first; })) break;
-        const DWORD now = GetTickCount();
-        gaps.push_back(now - last);
-        last = now;
+        repeats.push_back(GetTickCount() - pressed);
     }
     qvtest::ReleaseMouseButton();
-    ASSERT_GE(gaps.size(), 2u);
-    EXPECT_GE(gaps[0], kFirstRepeatMinMs);
-    for (size_t i = 1; i < gaps.size(); ++i) {
-        EXPECT_GE(gaps[i], kRepeatMinMs);
-        EXPECT_LT(gaps[i], gaps[0]) << "the later repeats are quicker";
-    }
+    ASSERT_GE(repeats.size(), 3u);
+    for (size_t i = 0; i < repeats.size(); ++i)
+        EXPECT_GE(repeats[i] + kTickGranularityMs, kFirstRepeatMs + kRepeatMs * i) << "repeat " << i;
+    const DWORD laterMean = (repeats.back() - repeats.front()) / static_cast<DWORD>(repeats.size() - 1);
+    EXPECT_LT(laterMean, kFirstRepeatMs) << "the later repeats are quicker than the first";
     EXPECT_TRUE(pages->LastTabFullyVisible);
     EXPECT_EQ(pages->LastVisibleTab, pages->Tabs()->VisibleTabsCount() - 1);
     EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition stopped";
