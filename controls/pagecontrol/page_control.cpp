@@ -309,7 +309,12 @@ void TqxPageControl::ChangeActivePage(TqxTabSheet* APage) {
     if (old) old->SetVisible(false);
     activePage_ = APage;
     PageChanged();
-    if (form && APage && form->ActiveControl() == APage) APage->SelectFirst();
+    if (form && APage && form->ActiveControl() == APage) {
+        // The new page's own first control, not the form's.
+        TWinControl* first = APage->FindNextControl(nullptr, true, true, false);
+        if (!first) first = APage->FindNextControl(nullptr, true, false, false);
+        if (first) first->SetFocus();
+    }
     if (!IsLoading()) DesignerModified();
 }
 

@@ -204,7 +204,7 @@ TEST_F(PageControlTest, AClickOnATabChangesThePageWithItsEventsInOrder) {
     EXPECT_EQ(Pages()->TabIndex(), 1);
     EXPECT_TRUE(Form()->SheetB->Visible());
     EXPECT_FALSE(Form()->SheetA->Visible());
-    EXPECT_FALSE(Form()->EditA->Focused()) << "the focus left the hidden page";
+    EXPECT_TRUE(Form()->EditB->Focused()) << "the focus followed to the new page's first control";
 
     log.events.clear();
     log.allowPageChange = false;
@@ -408,6 +408,31 @@ TEST_F(PageControlTest, AClickFocusesTheControlOnlyOnTheActiveTabAndWhenFocusabl
     form->GetTabOrderList(order);
     EXPECT_EQ(std::find(order.begin(), order.end(), Pages()), order.end()) << "out of the tab order";
     EXPECT_FALSE(Pages()->CanFocus());
+}
+
+TEST_F(PageControlTest, TabsHotTrackUnderTheMouseAndTheWheelScrollsTheStrip) {
+    for (int i = 0; i < 6; ++i) {
+        auto* sheet = new TqxTabSheet(form);
+        sheet->SetCaption(L"More page " + std::to_wstring(i));
+        sheet->SetPageControl(Pages());
+    }
+    Pages()->SetHotTrack(true);
+    Show();
+    TqxPageControl* pages = Pages();
+    const TPoint b = TabCentre(Form()->SheetB);
+    qvtest::MoveMouseTo(pages->Handle(), b.X, b.Y);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return pages->HotTrackTabVisibleIndex == 1; }));
+    EXPECT_TRUE(Form()->SheetB->Tab()->IsHotTrack());
+    qvtest::MoveMouseTo(pages->Handle(), b.X, 150);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return pages->HotTrackTabVisibleIndex == -1; })) << "off the strip";
+
+    ASSERT_TRUE(pages->NavigatorButtons.Contains(nbBottomRight));
+    qvtest::MoveMouseTo(pages->Handle(), b.X, b.Y);
+    qvtest::TurnWheel(-2 * WHEEL_DELTA);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return pages->FirstVisibleTab == 2; })) << "two notches down, two tabs on";
+    qvtest::TurnWheel(WHEEL_DELTA);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return pages->FirstVisibleTab == 1; }));
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetA) << "scrolling does not change the page";
 }
 
 }  // namespace
