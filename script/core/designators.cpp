@@ -100,10 +100,15 @@ Variant TscDesignator::Evaluate(const Variant* written) {
         }
         TSavedLocals saved(dynamic_cast<TscProcVariable*>(symbol));
         const Integer argCount = std::min(step->Count(), symbol->Count());
+        // Every argument is computed before any is assigned: an argument may
+        // read a parameter of the procedure it calls (a recursive call).
+        std::vector<Variant> args;
+        args.reserve(static_cast<size_t>(argCount));
         for (Integer a = 0; a < argCount; ++a) {
             TscExpression* arg = step->Args(a);
-            symbol->Params(a)->SetValue(symbol->IsMacro ? Variant(arg->Source) : arg->GetValue());
+            args.push_back(symbol->IsMacro ? Variant(arg->Source) : arg->GetValue());
         }
+        for (Integer a = 0; a < argCount; ++a) symbol->Params(a)->SetValue(args[static_cast<size_t>(a)]);
         if (auto* helper = dynamic_cast<TscCustomHelper*>(symbol)) {
             helper->Previous = previous;
             helper->PreviousValue = value;
