@@ -33,13 +33,13 @@ const TscXMLItem* Child(const TscXMLItem* element, Integer index) {
 // The initial value of a variable of the type.
 Variant InitialValue(TscTypeCode code) {
     switch (code) {
-        case tcBoolean: return false;
-        case tcChar:
-        case tcString: return String();
-        case tcInteger:
-        case tcFloat:
-        case tcClass: return 0;
-        default: return Null;
+    case tcBoolean: return false;
+    case tcChar:
+    case tcString: return String();
+    case tcInteger:
+    case tcFloat:
+    case tcClass: return 0;
+    default: return Null;
     }
 }
 
@@ -175,8 +175,8 @@ void TscILParser::CheckAssignable(const TscCustomVariable& target, const TscCust
     }
 }
 
-TscCustomVariable* TscILParser::DeclareVariable(const TscXMLItem* element, TscScript* script, bool byRef,
-                                                bool isParam, TscStatement* list, const String& name) {
+TscCustomVariable* TscILParser::DeclareVariable(const TscXMLItem* element, TscScript* script, bool byRef, bool isParam,
+                                                TscStatement* list, const String& name) {
     const String entryPos = CurrentPos;
     String typeName = L"Variant";
     bool typeAfter = false;
@@ -426,11 +426,11 @@ void TscILParser::BuildAssignment(const TscXMLItem* element, TscScript* script, 
     if (op.empty()) op = value->OptimizeAssignment(access.get());
     TscAssignmentStmt* statement;
     switch (op.empty() ? L' ' : op[0]) {
-        case L'*': statement = Append<TscAssignMulStmt>(element, script, list); break;
-        case L'+': statement = Append<TscAssignPlusStmt>(element, script, list); break;
-        case L'-': statement = Append<TscAssignMinusStmt>(element, script, list); break;
-        case L'/': statement = Append<TscAssignDivStmt>(element, script, list); break;
-        default: statement = Append<TscAssignmentStmt>(element, script, list); break;
+    case L'*': statement = Append<TscAssignMulStmt>(element, script, list); break;
+    case L'+': statement = Append<TscAssignPlusStmt>(element, script, list); break;
+    case L'-': statement = Append<TscAssignMinusStmt>(element, script, list); break;
+    case L'/': statement = Append<TscAssignDivStmt>(element, script, list); break;
+    default: statement = Append<TscAssignmentStmt>(element, script, list); break;
     }
     statement->Access = std::move(access);
     statement->ValueExpr = std::move(value);

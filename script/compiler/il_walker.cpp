@@ -14,8 +14,21 @@ String SUnexpectedText = L"Unexpected text";
 // What the walk needs of a grammar element, read once from its attributes.
 struct TscILParser::TElementInfo {
     enum TKind {
-        ekRule, ekChar, ekKeyword, ekIdent, ekNumber, ekString, ekFRString, ekEOL, ekSequence, ekSwitch,
-        ekOptionalSwitch, ekLoop, ekOptionalLoop, ekOptional, ekReference
+        ekRule,
+        ekChar,
+        ekKeyword,
+        ekIdent,
+        ekNumber,
+        ekString,
+        ekFRString,
+        ekEOL,
+        ekSequence,
+        ekSwitch,
+        ekOptionalSwitch,
+        ekLoop,
+        ekOptionalLoop,
+        ekOptional,
+        ekReference
     };
     TKind Kind = ekReference;
     String Name;  // lower case
@@ -81,10 +94,12 @@ TscILParser::TElementInfo& TscILParser::Info(const TscXMLItem* element) {
     info->Skip = element->Prop(L"skip");
     using K = TElementInfo;
     static const std::map<String, K::TKind> kinds{
-        {L"char", K::ekChar},         {L"keyword", K::ekKeyword},        {L"ident", K::ekIdent},
-        {L"number", K::ekNumber},     {L"string", K::ekString},          {L"frstring", K::ekFRString},
-        {L"eol", K::ekEOL},           {L"sequence", K::ekSequence},      {L"switch", K::ekSwitch},
-        {L"optionalswitch", K::ekOptionalSwitch}, {L"loop", K::ekLoop}, {L"optionalloop", K::ekOptionalLoop},
+        {L"char", K::ekChar},         {L"keyword", K::ekKeyword},
+        {L"ident", K::ekIdent},       {L"number", K::ekNumber},
+        {L"string", K::ekString},     {L"frstring", K::ekFRString},
+        {L"eol", K::ekEOL},           {L"sequence", K::ekSequence},
+        {L"switch", K::ekSwitch},     {L"optionalswitch", K::ekOptionalSwitch},
+        {L"loop", K::ekLoop},         {L"optionalloop", K::ekOptionalLoop},
         {L"optional", K::ekOptional},
     };
     if (element->Parent() == grammarRoot_) {
@@ -278,51 +293,59 @@ bool TscILParser::Walk(const TscXMLItem* element) {
     bool isToken = false;
     String token;
     switch (info.Kind) {
-        case K::ekRule:
-        case K::ekSequence:
-            break;
-        case K::ekChar:
-            if (info.Skip != L"0") tokenizer.SkipSpaces();
-            token = tokenizer.GetChar();
-            isToken = true;
-            break;
-        case K::ekKeyword: token = tokenizer.GetWord(); isToken = true; break;
-        case K::ekIdent: token = tokenizer.GetIdent(); isToken = true; break;
-        case K::ekNumber: token = tokenizer.GetNumber(); isToken = true; break;
-        case K::ekString: token = tokenizer.GetString(); isToken = true; break;
-        case K::ekFRString: {
-            token = tokenizer.GetFRString();
-            isToken = true;
-            const String pos = L"\"" + tokenizer.PositionText() + L"\"";
-            Output(L"<dsgn pos=" + pos + L">");
-            Output(L"<node text=\"Get\" pos=" + pos + L"/>");
-            Output(L"<expr pos=" + pos + L">");
-            Output(L"<string text=\"" + EscapeText(L"'" + token + L"'") + L"\" pos=" + pos + L"/>");
-            Output(L"</expr>");
-            Output(L"</dsgn>");
-            break;
+    case K::ekRule:
+    case K::ekSequence: break;
+    case K::ekChar:
+        if (info.Skip != L"0") tokenizer.SkipSpaces();
+        token = tokenizer.GetChar();
+        isToken = true;
+        break;
+    case K::ekKeyword:
+        token = tokenizer.GetWord();
+        isToken = true;
+        break;
+    case K::ekIdent:
+        token = tokenizer.GetIdent();
+        isToken = true;
+        break;
+    case K::ekNumber:
+        token = tokenizer.GetNumber();
+        isToken = true;
+        break;
+    case K::ekString:
+        token = tokenizer.GetString();
+        isToken = true;
+        break;
+    case K::ekFRString: {
+        token = tokenizer.GetFRString();
+        isToken = true;
+        const String pos = L"\"" + tokenizer.PositionText() + L"\"";
+        Output(L"<dsgn pos=" + pos + L">");
+        Output(L"<node text=\"Get\" pos=" + pos + L"/>");
+        Output(L"<expr pos=" + pos + L">");
+        Output(L"<string text=\"" + EscapeText(L"'" + token + L"'") + L"\" pos=" + pos + L"/>");
+        Output(L"</expr>");
+        Output(L"</dsgn>");
+        break;
+    }
+    case K::ekEOL: accepted = tokenizer.GetEOL(); break;
+    case K::ekSwitch:
+    case K::ekOptionalSwitch:
+        for (Integer i = 0; i < element->Count(); ++i) {
+            if (Walk(element->Items(i))) return true;
         }
-        case K::ekEOL: accepted = tokenizer.GetEOL(); break;
-        case K::ekSwitch:
-        case K::ekOptionalSwitch:
-            for (Integer i = 0; i < element->Count(); ++i) {
-                if (Walk(element->Items(i))) return true;
-            }
-            if (info.Kind == K::ekOptionalSwitch) return true;
-            RecordError(element, start);
-            return false;
-        case K::ekLoop:
-        case K::ekOptionalLoop:
-            return WalkRepetitions(element, info);
-        case K::ekOptional:
-            if (!WalkChildren(element)) {
-                tokenizer.SetPosition(start);
-                lines_.resize(mark);
-            }
-            return true;
-        case K::ekReference:
-            accepted = Walk(info.Target);
-            break;
+        if (info.Kind == K::ekOptionalSwitch) return true;
+        RecordError(element, start);
+        return false;
+    case K::ekLoop:
+    case K::ekOptionalLoop: return WalkRepetitions(element, info);
+    case K::ekOptional:
+        if (!WalkChildren(element)) {
+            tokenizer.SetPosition(start);
+            lines_.resize(mark);
+        }
+        return true;
+    case K::ekReference: accepted = Walk(info.Target); break;
     }
     if (isToken) {
         if (token.empty()) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/rtl/win32.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
-#include "framework/rtl/win32.h"
 
 QV_DEFINE_CLASS(TscXMLItem) {}
 QV_DEFINE_CLASS(TscXMLDocument) {}
@@ -189,16 +189,13 @@ String EscapeText(const String& text) {
     result.reserve(text.size());
     for (const WideChar ch : text) {
         switch (ch) {
-            case L'\n':
-            case L'\r':
-            case L'"':
-            case L'<':
-            case L'>':
-            case L'&':
-                result += L"&#" + std::to_wstring(static_cast<unsigned>(ch)) + L";";
-                break;
-            default:
-                result += ch;
+        case L'\n':
+        case L'\r':
+        case L'"':
+        case L'<':
+        case L'>':
+        case L'&': result += L"&#" + std::to_wstring(static_cast<unsigned>(ch)) + L";"; break;
+        default: result += ch;
         }
     }
     return result;
@@ -208,12 +205,11 @@ String EscapeText(const String& text) {
 
 struct TscXMLReader::Tag {
     String text;
-    Integer line = 0;    // of the '<'
+    Integer line = 0;  // of the '<'
     Integer column = 0;
 };
 
-TscXMLReader::TscXMLReader(TStream* stream)
-    : stream_(stream), size_(stream->Size()), position_(stream->Position()) {}
+TscXMLReader::TscXMLReader(TStream* stream) : stream_(stream), size_(stream->Size()), position_(stream->Position()) {}
 
 TscXMLReader::~TscXMLReader() {
     try {

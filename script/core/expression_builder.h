@@ -36,9 +36,9 @@ public:
         TscWithStmt* Statement;
     };
 
-    TscScript* TargetScript;         // the program script
-    bool DeclareRequired = true;     // undeclared names are errors
-    String CurrentPos;               // position of the element being built
+    TscScript* TargetScript;      // the program script
+    bool DeclareRequired = true;  // undeclared names are errors
+    String CurrentPos;            // position of the element being built
     std::vector<TWithBlock> WithStack;
 
 protected:
@@ -48,12 +48,11 @@ protected:
     // Steps for an automation object, from child `index` of the designator
     // element on: every member name a TscOLEHelper (owned by `script`) whose
     // arguments are the expressions that follow it.
-    void AddAutomationSteps(TscDesignator* designator, const TscXMLItem* element, Integer index,
-                            TscScript* script);
+    void AddAutomationSteps(TscDesignator* designator, const TscXMLItem* element, Integer index, TscScript* script);
 
 private:
-    TscCustomVariable* FindFirst(TscDesignator* designator, const String& name, const String& pos,
-                                 TscScript* script, const TscXMLItem* element, bool& late);
+    TscCustomVariable* FindFirst(TscDesignator* designator, const String& name, const String& pos, TscScript* script,
+                                 const TscXMLItem* element, bool& late);
     void CheckArguments(TscDesignator* designator, TscScript* script);
     TscDesignator* Finish(TscDesignator* designator);
 };

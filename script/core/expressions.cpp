@@ -14,12 +14,12 @@
 namespace {
 
 // The operator classes, one per operator text.
-#define QV_OPERATOR_NODE(Name)                          \
-    class Name : public TscOperatorNode {               \
-        QV_CLASS(Name, TscOperatorNode)                 \
-    public:                                             \
+#define QV_OPERATOR_NODE(Name)                              \
+    class Name : public TscOperatorNode {                   \
+        QV_CLASS(Name, TscOperatorNode)                     \
+    public:                                                 \
         explicit Name(Byte code) : TscOperatorNode(code) {} \
-        Variant GetValue() override;                    \
+        Variant GetValue() override;                        \
     };
 
 }  // namespace
@@ -103,13 +103,13 @@ namespace {
 
 TscTypeCode TypeCodeOfValue(const Variant& value) {
     switch (VarType(value)) {
-        case varBoolean: return tcBoolean;
-        case varSingle:
-        case varDouble:
-        case varCurrency: return tcFloat;
-        case varOleStr:
-        case varString: return tcString;
-        default: return tcInteger;
+    case varBoolean: return tcBoolean;
+    case varSingle:
+    case varDouble:
+    case varCurrency: return tcFloat;
+    case varOleStr:
+    case varString: return tcString;
+    default: return tcInteger;
     }
 }
 
@@ -143,23 +143,23 @@ Variant TscSetNode::GetValue() { return Set->GetValue(); }
 
 Integer TscOperatorNode::Priority() const {
     switch (OpCode) {
-        case opNone: return 7;
-        case opLeftBracket: return 6;
-        case opRightBracket: return 5;
-        case opNot:
-        case opUnMinus: return 1;
-        case opPlus:
-        case opMinus:
-        case opOr:
-        case opXor: return 3;
-        case opMul:
-        case opDivFloat:
-        case opDivInt:
-        case opMod:
-        case opAnd:
-        case opShl:
-        case opShr: return 2;
-        default: return 4;  // comparisons, IN, IS
+    case opNone: return 7;
+    case opLeftBracket: return 6;
+    case opRightBracket: return 5;
+    case opNot:
+    case opUnMinus: return 1;
+    case opPlus:
+    case opMinus:
+    case opOr:
+    case opXor: return 3;
+    case opMul:
+    case opDivFloat:
+    case opDivInt:
+    case opMod:
+    case opAnd:
+    case opShl:
+    case opShr: return 2;
+    default: return 4;  // comparisons, IN, IS
     }
 }
 
@@ -382,8 +382,7 @@ void Detach(TscExpressionNode* node, TscExpressionNode* parent) {
 
 }  // namespace
 
-TscExpression::TscExpression(TscScript* script)
-    : TscCustomExpression(String(), String(), tcVariant), script_(script) {
+TscExpression::TscExpression(TscScript* script) : TscCustomExpression(String(), String(), tcVariant), script_(script) {
     root_ = new TNoneNode(opNone);
     current_ = root_;
 }
@@ -457,13 +456,13 @@ bool IsComparison(Byte code) { return code >= opGreat && code <= opEq; }
 
 bool OperatorAllowed(TscTypeCode left, Byte code) {
     switch (left) {
-        case tcBoolean:
-            return code == opNonEq || code == opEq || code == opOr || code == opXor || code == opAnd || code == opNot;
-        case tcChar:
-        case tcString: return IsComparison(code) || code == opPlus || code == opIn;
-        case tcClass:
-        case tcArray: return code == opNonEq || code == opEq;
-        default: return true;
+    case tcBoolean:
+        return code == opNonEq || code == opEq || code == opOr || code == opXor || code == opAnd || code == opNot;
+    case tcChar:
+    case tcString: return IsComparison(code) || code == opPlus || code == opIn;
+    case tcClass:
+    case tcArray: return code == opNonEq || code == opEq;
+    default: return true;
     }
 }
 

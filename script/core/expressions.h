@@ -59,10 +59,30 @@ public:
 
 // Operator codes.
 enum : Byte {
-    opNone = 0, opGreat = 1, opLess = 2, opLessEq = 3, opGreatEq = 4, opNonEq = 5, opEq = 6,
-    opPlus = 7, opMinus = 8, opOr = 9, opXor = 10, opMul = 11, opDivFloat = 12, opDivInt = 13,
-    opMod = 14, opAnd = 15, opShl = 16, opShr = 17, opLeftBracket = 18, opRightBracket = 19,
-    opNot = 20, opUnMinus = 21, opIn = 22, opIs = 23,
+    opNone = 0,
+    opGreat = 1,
+    opLess = 2,
+    opLessEq = 3,
+    opGreatEq = 4,
+    opNonEq = 5,
+    opEq = 6,
+    opPlus = 7,
+    opMinus = 8,
+    opOr = 9,
+    opXor = 10,
+    opMul = 11,
+    opDivFloat = 12,
+    opDivInt = 13,
+    opMod = 14,
+    opAnd = 15,
+    opShl = 16,
+    opShr = 17,
+    opLeftBracket = 18,
+    opRightBracket = 19,
+    opNot = 20,
+    opUnMinus = 21,
+    opIn = 22,
+    opIs = 23,
 };
 
 class TscOperatorNode : public TscExpressionNode {

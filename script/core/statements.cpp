@@ -70,11 +70,13 @@ void TscAssignmentStmt::Prepare() {
     inPlaceTarget_ = nullptr;
     const TClass targetClass = WriteTarget->ClassType();
     const TClass sourceClass = ReadSource->ClassType();
-    const bool plainTarget = (targetClass == TscVariable::StaticClass() ||
-                              targetClass == TscStringVariable::StaticClass()) && !WriteTarget->ReadOnly;
-    const bool plainSource = sourceClass == TscOperandNode::StaticClass() ||
-                             ((sourceClass == TscVariable::StaticClass() ||
-                               sourceClass == TscStringVariable::StaticClass()) && ReadSource != WriteTarget);
+    const bool plainTarget =
+        (targetClass == TscVariable::StaticClass() || targetClass == TscStringVariable::StaticClass()) &&
+        !WriteTarget->ReadOnly;
+    const bool plainSource =
+        sourceClass == TscOperandNode::StaticClass() ||
+        ((sourceClass == TscVariable::StaticClass() || sourceClass == TscStringVariable::StaticClass()) &&
+         ReadSource != WriteTarget);
     if (Combines() && plainTarget && plainSource) inPlaceTarget_ = WriteTarget;
 }
 

@@ -65,6 +65,7 @@ class TscAssignPlusStmt : public TscAssignmentStmt {
     QV_CLASS(TscAssignPlusStmt, TscAssignmentStmt)
 public:
     using TscAssignmentStmt::TscAssignmentStmt;
+
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current + value; }
@@ -75,6 +76,7 @@ class TscAssignMinusStmt : public TscAssignmentStmt {
     QV_CLASS(TscAssignMinusStmt, TscAssignmentStmt)
 public:
     using TscAssignmentStmt::TscAssignmentStmt;
+
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current - value; }
@@ -84,6 +86,7 @@ class TscAssignMulStmt : public TscAssignmentStmt {
     QV_CLASS(TscAssignMulStmt, TscAssignmentStmt)
 public:
     using TscAssignmentStmt::TscAssignmentStmt;
+
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current * value; }
@@ -93,6 +96,7 @@ class TscAssignDivStmt : public TscAssignmentStmt {
     QV_CLASS(TscAssignDivStmt, TscAssignmentStmt)
 public:
     using TscAssignmentStmt::TscAssignmentStmt;
+
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current / value; }

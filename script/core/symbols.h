@@ -30,7 +30,6 @@ enum TscTypeCode : Byte {
 // enumeration, "Variant" for the rest.
 String TypeText(TscTypeCode code, const String& typeName);
 
-
 // A list that owns its elements: Clear (and the destructor) frees them.
 class TscItemList : public TObject {
     QV_CLASS(TscItemList, TObject)
@@ -81,8 +80,8 @@ public:
     String TypeText() const { return ::TypeText(TypeCode, TypeName); }
 
     std::intptr_t OwnerTag = 0;  // stamped by the script that adds the symbol
-    bool IsMacro = false;   // arguments are passed as their source text
-    bool ReadOnly = false;  // SetValue does nothing
+    bool IsMacro = false;        // arguments are passed as their source text
+    bool ReadOnly = false;       // SetValue does nothing
     bool ResultUsed = true;
     TObject* Target = nullptr;  // not owned
     String SourcePos;           // "line:column" of the declaration

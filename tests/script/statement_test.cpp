@@ -191,8 +191,9 @@ TEST_F(ScriptStatements, LoopsCaseAndRunLineEvents) {
     choice->Test.reset(Expr({D(Node(L"i"))}));
     auto* selector = Append<TscCaseSelector>(choice);
     TscXMLDocument set;
-    LoadXMLText(set, L"<?xml version=\"1.0\"?><set><expr><number text=\"1\"/></expr><expr><number text=\"3\"/>"
-                     L"</expr><range/><expr><number text=\"4\"/></expr></set>");
+    LoadXMLText(set,
+                L"<?xml version=\"1.0\"?><set><expr><number text=\"1\"/></expr><expr><number text=\"3\"/>"
+                L"</expr><range/><expr><number text=\"4\"/></expr></set>");
     selector->Choices.reset(builder.BuildSet(set.Root(), script.get()));
     Assign(selector, L"out", {D(Node(L"out")), Op(L"+"), K(L"x")});
     Assign(choice->ElsePart.get(), L"out", {D(Node(L"out")), Op(L"+"), K(L"y")});

@@ -24,9 +24,20 @@ TEST(ScriptXMLTree, RoundTripKeepsEveryEscapedCharacterAndAttribute) {
     // Every character the escaping touches, texts that look escaped, and
     // characters beyond the ASCII range, two of them outside the 16-bit plane.
     const std::vector<String> values = {
-        L"line\nfeed",       L"carriage\rreturn", L"say \"hi\"",  L"a < b > c",     L"Tom & Jerry",
-        L"&#65;",            L"&quot;",           L"&#38;&amp;",  L"&#",            L"tab\there 'single'",
-        L"\u4fe1\u9053 \u9891\u7387", L"\U0001F600 \U00010348", L"", L" leading and trailing ",
+        L"line\nfeed",
+        L"carriage\rreturn",
+        L"say \"hi\"",
+        L"a < b > c",
+        L"Tom & Jerry",
+        L"&#65;",
+        L"&quot;",
+        L"&#38;&amp;",
+        L"&#",
+        L"tab\there 'single'",
+        L"\u4fe1\u9053 \u9891\u7387",
+        L"\U0001F600 \U00010348",
+        L"",
+        L" leading and trailing ",
     };
     for (const bool indented : {false, true}) {
         TscXMLDocument document;
@@ -85,8 +96,9 @@ TEST(ScriptXMLTree, ReadsWhatOthersMayWrite) {
                 L"  <raw t=\"&#65;&quot;&#66\" u=\"&#0;&#1114112;&#x41;\"/>"
                 L"</root>");
     const TscXMLItem* root = document.Root();
-    EXPECT_EQ(Shape(root), L"Root[kind=\"r\"](empty[] short[a=\"1\"] spaced[a=\"2\"] Child[b=\"3\"] "
-                           L"raw[t=\"&#65;&quot;&#66\" u=\"&#0;&#1114112;&#x41;\"])");
+    EXPECT_EQ(Shape(root),
+              L"Root[kind=\"r\"](empty[] short[a=\"1\"] spaced[a=\"2\"] Child[b=\"3\"] "
+              L"raw[t=\"&#65;&quot;&#66\" u=\"&#0;&#1114112;&#x41;\"])");
     EXPECT_EQ(root->Items(3)->Prop(L"b"), L"3");  // a tab separates the attribute too
     // Plain "&#65;" decodes; an unfinished or impossible code stays as written.
     EXPECT_EQ(root->Items(4)->Prop(L"t"), L"A\"&#66");
@@ -142,7 +154,8 @@ TEST(ScriptXMLTree, DamagedXMLIsRefusedWithItsPositionAndChangesNothing) {
             EXPECT_EQ(e.Column, c.column) << ToUtf8(c.text);
             const String message = e.Message();
             EXPECT_EQ(message.rfind(L"Invalid file format at line " + std::to_wstring(c.line) + L", column " +
-                                        std::to_wstring(c.column), 0),
+                                        std::to_wstring(c.column),
+                                    0),
                       0u)
                 << e.what();
             EXPECT_NE(message.find(c.reason), String::npos) << e.what();
