@@ -298,7 +298,6 @@ void TscILParser::Dispatch(const TscXMLItem* element, TscScript* script, TscStat
         call->Access.reset(BuildDesignator(Child(element, 0), script, dmPlain));
         if (element->Count() > 1) {
             call->Modifier = element->Items(1)->Prop(L"text");
-            CurrentPos = pos;
             if (call->Access->ReadOnly) Fail(SLeftCantAssigned);
         }
     } else if (name == L"ifstmt") {
@@ -411,7 +410,6 @@ void TscILParser::Dispatch(const TscXMLItem* element, TscScript* script, TscStat
 }
 
 void TscILParser::BuildAssignment(const TscXMLItem* element, TscScript* script, TscStatement* list) {
-    const String pos = element->Prop(L"pos");
     std::unique_ptr<TscDesignator> access(BuildDesignator(Child(element, 0), script, dmPlain));
     String op;
     const TscXMLItem* valueItem = Child(element, 1);
@@ -419,8 +417,9 @@ void TscILParser::BuildAssignment(const TscXMLItem* element, TscScript* script, 
         op = valueItem->Prop(L"text");
         valueItem = Child(element, 2);
     }
+    // The checks below report the position of the last element built: the end
+    // of the expression.
     std::unique_ptr<TscExpression> value(BuildExpression(valueItem, script));
-    CurrentPos = pos;
     if (access->ReadOnly) Fail(SLeftCantAssigned);
     CheckAssignable(*access, *value);
     if (op.empty()) op = value->OptimizeAssignment(access.get());

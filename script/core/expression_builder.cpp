@@ -270,7 +270,11 @@ TscDesignator* TscExpressionBuilder::BuildDesignator(const TscXMLItem* element, 
         if (!free) Fail(QuotedName(SIdUndeclared, L"Free"));
         designator->AddStep(free, CurrentPos);
     }
+    // The argument checks name the failing step or argument; a designator that
+    // passes leaves the position at its last element.
+    const String lastPos = CurrentPos;
     CheckArguments(designator.get(), script);
+    CurrentPos = lastPos;
     return Finish(designator.release());
 }
 
