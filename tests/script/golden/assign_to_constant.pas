@@ -4,4 +4,4 @@ const
 begin
   Limit := 5;
 end.
-// expect compile error: 4:13 Left side cannot be assigned to
+// expect compile error: 5:13 Left side cannot be assigned to

@@ -7,4 +7,4 @@ begin
   sl.Add('a=1');
   sl.Names[0] := 'b';
 end.
-// expect compile error: 7:21 Left side cannot be assigned to
+// expect compile error: 8:21 Left side cannot be assigned to
