@@ -40,6 +40,7 @@ struct TscILParser::TElementInfo {
     String Err;
     bool Term = false;
     String Skip;
+    String NotBefore;  // a "char" is not taken before one of these
     const TscXMLItem* Target = nullptr;  // the rule a reference names
 };
 
@@ -92,6 +93,7 @@ TscILParser::TElementInfo& TscILParser::Info(const TscXMLItem* element) {
     info->Err = element->Prop(L"err");
     info->Term = element->Prop(L"term") == L"1";
     info->Skip = element->Prop(L"skip");
+    info->NotBefore = element->Prop(L"notbefore");
     using K = TElementInfo;
     static const std::map<String, K::TKind> kinds{
         {L"char", K::ekChar},         {L"keyword", K::ekKeyword},
@@ -298,6 +300,9 @@ bool TscILParser::Walk(const TscXMLItem* element) {
     case K::ekChar:
         if (info.Skip != L"0") tokenizer.SkipSpaces();
         token = tokenizer.GetChar();
+        if (!info.NotBefore.empty() && info.NotBefore.find(tokenizer.CharAt(tokenizer.Position())) != String::npos) {
+            token.clear();
+        }
         isToken = true;
         break;
     case K::ekKeyword:

@@ -38,6 +38,8 @@ public:
     String PositionText() const;
     // The position of a line and column; -1 when the line is not in the text.
     Integer PositionOf(Integer line, Integer column) const;
+    // The character at a position; NUL past the end.
+    WideChar CharAt(Integer position) const { return position >= 1 && position <= size_ ? At(position) : 0; }
 
     // ---- settings ----
     const String& CommentLine1() const { return commentLine1_; }
