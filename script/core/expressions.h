@@ -19,10 +19,28 @@ public:
     ~TscExpressionNode() override;
     // Lower binds tighter; operands have 0.
     virtual Integer Priority() const { return 0; }
+    // The value where it lies ready, to be read without a copy (a constant, a
+    // variable); nullptr when GetValue must compute it.
+    virtual const Variant* Peek() { return nullptr; }
 
     TscExpressionNode* Left = nullptr;   // owned
     TscExpressionNode* Right = nullptr;  // owned
     TscExpressionNode* Parent = nullptr;
+    // Set by the type check:
+    bool Pure = false;  // evaluating the subtree runs nothing and changes nothing
+    Integer Depth = 1;  // levels of nested evaluation, designators' arguments included
+
+protected:
+    // A node deep in a tree checks the stack room left before it evaluates;
+    // the shallow ones run within the reserve that the statement or call
+    // around them checked.
+    void CheckDeepNesting() const {
+        if (Depth > kShallowNesting) CheckNesting();
+    }
+
+private:
+    static constexpr Integer kShallowNesting = 32;
+    static void CheckNesting();
 };
 
 // A constant; its type code follows the value's type.
@@ -30,6 +48,7 @@ class TscOperandNode : public TscExpressionNode {
     QV_CLASS(TscOperandNode, TscExpressionNode)
 public:
     explicit TscOperandNode(const Variant& value);
+    const Variant* Peek() override { return &Value; }
 };
 
 // A designator in an expression; reads the variable directly when the
@@ -41,9 +60,14 @@ public:
     ~TscDesignatorNode() override;
     Variant GetValue() override;
     void SetValue(const Variant& value) override;
+    const Variant* Peek() override;
 
     TscDesignator* Designator;
     TscCustomVariable* ReadTarget;
+
+private:
+    // How ReadTarget's value can be read without GetValue.
+    enum TRead : Byte { rdCompute, rdValue, rdText } read_ = rdCompute;
 };
 
 // A set constructor ([1, 3..5]).
@@ -53,6 +77,7 @@ public:
     explicit TscSetNode(TscSetExpression* set);  // takes ownership
     ~TscSetNode() override;
     Variant GetValue() override;
+    const Variant* Peek() override { return nullptr; }
 
     TscSetExpression* Set;
 };
@@ -125,11 +150,14 @@ public:
 
     TscExpressionNode* Root() const { return root_; }
     TscScript* Script() const { return script_; }
+    // Levels of nested evaluation (set by Finalize).
+    Integer Depth() const { return depth_; }
     String Source;  // the text as written
 
 private:
     void AddNode(TscExpressionNode* node);
     TscExpressionNode* root_;
+    Integer depth_ = 1;
     TscExpressionNode* current_;
     TscScript* script_;
 };

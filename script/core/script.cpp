@@ -1,6 +1,7 @@
 #include "script/core/script.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
@@ -273,11 +274,17 @@ bool TscScript::Compile() {
 // ---- running -------------------------------------------------------------------
 
 void TscScript::Execute() {
+    // A run of its own unless this script already runs (a host callback that
+    // executes it again).
+    std::optional<TscRunGuard> run;
+    TscRunGuard* const outerRun = RunGuard;
+    if (!RunGuard) RunGuard = &run.emplace();
     // Break and continue outside any loop stop the program; they must not stay
     // set for the next run.
-    const TscScopeExit reset([this] {
+    const TscScopeExit reset([this, outerRun] {
         ExitFlag = Terminated = Running = false;
         BreakFlag = ContinueFlag = false;
+        RunGuard = outerRun;
     });
     ExitFlag = Terminated = false;
     BreakFlag = ContinueFlag = false;
@@ -356,30 +363,81 @@ TscProcVariable::~TscProcVariable() {
     delete localScript_;
 }
 
-Variant TscProcVariable::GetValue() {
-    TscCallGuard depth;
-    TscScript* local = localScript_;
-    TscScript* mainProgram = nullptr;
-    for (TscScript* script = local; script; script = script->Parent) {
-        if (script->IsMainProgram) {
-            mainProgram = script;
-            break;
-        }
-    }
-    const bool wasExecuting = Executing;
-    TscScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
-    const TscScopeExit restore([&] {
-        local->ExitFlag = local->Terminated = local->Running = false;
+namespace {
+
+// What one call of a script procedure changes on the procedure and the scripts
+// around it, put back when the call ends however it ends. (A class of its own
+// rather than a scope guard: it runs on every call.)
+class TCallFrame {
+public:
+    TCallFrame(bool& executing, TscScript* local, TscScript* mainProgram, TscRunGuard* run)
+        : executing_(executing),
+          wasExecuting_(executing),
+          local_(local),
+          mainProgram_(mainProgram),
+          wasRunning_(mainProgram ? mainProgram->RunningProgram : nullptr),
+          wasRun_(local->RunGuard) {
+        executing = true;
+        if (mainProgram) mainProgram->RunningProgram = local;
+        local->RunGuard = run;
+        local->ExitFlag = local->Terminated = false;
         local->BreakFlag = local->ContinueFlag = false;
-        if (mainProgram) mainProgram->RunningProgram = wasRunning;
-        Executing = wasExecuting;
-    });
-    Executing = true;
-    if (mainProgram) mainProgram->RunningProgram = local;
-    local->ExitFlag = local->Terminated = false;
-    local->BreakFlag = local->ContinueFlag = false;
-    local->Running = true;
-    local->RootStatement()->Execute();
+        local->Running = true;
+    }
+    ~TCallFrame() {
+        local_->ExitFlag = local_->Terminated = local_->Running = false;
+        local_->BreakFlag = local_->ContinueFlag = false;
+        local_->RunGuard = wasRun_;
+        if (mainProgram_) mainProgram_->RunningProgram = wasRunning_;
+        executing_ = wasExecuting_;
+    }
+    TCallFrame(const TCallFrame&) = delete;
+    TCallFrame& operator=(const TCallFrame&) = delete;
+
+private:
+    bool& executing_;
+    const bool wasExecuting_;
+    TscScript* const local_;
+    TscScript* const mainProgram_;
+    TscScript* const wasRunning_;
+    TscRunGuard* const wasRun_;
+};
+
+// A run made for a call from the host while no run of its scripts is going on,
+// held by the outermost script for the length of the call.
+class TOwnRun {
+public:
+    explicit TOwnRun(TscScript* outermost) : outermost_(outermost) { outermost->RunGuard = &guard_; }
+    ~TOwnRun() { outermost_->RunGuard = nullptr; }
+    TOwnRun(const TOwnRun&) = delete;
+    TOwnRun& operator=(const TOwnRun&) = delete;
+    TscRunGuard& Guard() { return guard_; }
+
+private:
+    TscScript* const outermost_;
+    TscRunGuard guard_;
+};
+
+}  // namespace
+
+Variant TscProcVariable::GetValue() {
+    TscScript* const local = localScript_;
+    TscScript* mainProgram = nullptr;
+    TscRunGuard* run = nullptr;
+    TscScript* outermost = local;
+    for (TscScript* script = local; script; script = script->Parent) {
+        if (!mainProgram && script->IsMainProgram) mainProgram = script;
+        if (!run) run = script->RunGuard;
+        outermost = script;
+        if (mainProgram && run) break;
+    }
+    std::optional<TOwnRun> ownRun;
+    if (!run) run = &ownRun.emplace(outermost).Guard();
+    const TscCallGuard depth(*run);
+    {
+        const TCallFrame frame(Executing, local, mainProgram, run);
+        local->RootStatement()->Execute();
+    }
     return HasResult ? static_cast<TscCustomVariable*>(Target)->GetValue() : Null;
 }
 

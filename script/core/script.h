@@ -15,6 +15,7 @@
 
 class TscScript;
 class TscStatement;
+class TscRunGuard;
 class TscClassVariable;
 class TscMethodHelper;
 
@@ -127,6 +128,9 @@ public:
     bool ExitFlag = false;
     bool Terminated = false;
     bool Running = false;
+    // The limits of the run this script's statements belong to while they run
+    // (set by Execute and by procedure calls); not owned.
+    TscRunGuard* RunGuard = nullptr;
     String ErrorMessage;
     String ErrorPosition;
     String ErrorUnit;

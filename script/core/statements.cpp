@@ -1,6 +1,7 @@
 #include "script/core/statements.h"
 
 #include <exception>
+#include <optional>
 
 #include "framework/rtl/class_builder.h"
 #include "script/core/run_guard.h"
@@ -32,18 +33,25 @@ TscStatement::TscStatement(TscScript* ownerScript, const String& sourcePos, cons
 void TscStatement::Execute() { ExecuteList(); }
 
 void TscStatement::ExecuteList() {
-    TscNestingGuard guard;
+    TscScript* const script = OwnerScript;
+    if (const TscRunGuard* run = script->RunGuard) run->CheckStack();
     for (Integer i = 0; i < Count(); ++i) {
-        if (OwnerScript->Terminated) return;
+        if (script->Terminated) return;
         Statements(i)->Execute();
-        if (OwnerScript->BreakFlag || OwnerScript->ContinueFlag || OwnerScript->ExitFlag) return;
+        if (script->BreakFlag || script->ContinueFlag || script->ExitFlag) return;
     }
 }
 
 void TscStatement::RunLine() { OwnerScript->RunLine(UnitName, SourcePos); }
 
 bool TscStatement::RunLineTerminated() {
-    RunLine();
+    // Most scripts run without a handler: look for one before building the call.
+    for (const TscScript* script = OwnerScript; script; script = script->Parent) {
+        if (script->OnRunLine().Assigned()) {
+            RunLine();
+            break;
+        }
+    }
     return OwnerScript->Terminated;
 }
 
@@ -57,48 +65,65 @@ bool TscStatement::LoopLeaves() {
 
 // ---- assignments and calls -----------------------------------------------------
 
+namespace {
+
+// A variable or parameter whose value reading and writing take as it is (a
+// string variable converts what is written to it to text).
+bool IsPlainVariable(const TscCustomVariable* symbol) {
+    const TClass type = symbol->ClassType();
+    return type == TscVariable::StaticClass() || type == TscStringVariable::StaticClass() ||
+           type == TscParamItem::StaticClass();
+}
+
+bool IsText(const TscCustomVariable* symbol) { return symbol->ClassType() == TscStringVariable::StaticClass(); }
+
+// Stores into a plain variable what its SetValue would store.
+void StorePlain(TscCustomVariable* variable, bool text, Variant&& value) {
+    if (variable->ReadOnly) return;
+    if (text && value.Type() != varString) {
+        variable->Value = VarToStr(value);
+    } else {
+        variable->Value = std::move(value);
+    }
+}
+
+}  // namespace
+
 void TscAssignmentStmt::Prepare() {
     WriteTarget = Access.get();
-    if (dynamic_cast<TscVariableDesignator*>(Access.get()) && Access->Target) {
-        WriteTarget = static_cast<TscCustomVariable*>(Access->Target);
-    }
+    if (TscCustomVariable* plain = Access->PlainVariable()) WriteTarget = plain;
     ReadSource = ValueExpr.get();
     if (auto* expression = dynamic_cast<TscExpression*>(ValueExpr.get())) {
         if (TscCustomVariable* single = SingleOperand(expression)) ReadSource = single;
     }
+    plainTarget_ = IsPlainVariable(WriteTarget) ? WriteTarget : nullptr;
+    targetText_ = IsText(WriteTarget);
+    sourceText_ = IsText(ReadSource);
     // Combined in place only where reading the source cannot run anything.
     inPlaceTarget_ = nullptr;
-    const TClass targetClass = WriteTarget->ClassType();
-    const TClass sourceClass = ReadSource->ClassType();
-    const bool plainTarget =
-        (targetClass == TscVariable::StaticClass() || targetClass == TscStringVariable::StaticClass()) &&
-        !WriteTarget->ReadOnly;
-    const bool plainSource =
-        sourceClass == TscOperandNode::StaticClass() ||
-        ((sourceClass == TscVariable::StaticClass() || sourceClass == TscStringVariable::StaticClass()) &&
-         ReadSource != WriteTarget);
-    if (Combines() && plainTarget && plainSource) inPlaceTarget_ = WriteTarget;
+    const bool plainSource = ReadSource->ClassType() == TscOperandNode::StaticClass() ||
+                             (IsPlainVariable(ReadSource) && ReadSource != WriteTarget);
+    if (Combines() && plainTarget_ && !WriteTarget->ReadOnly && plainSource) inPlaceTarget_ = WriteTarget;
 }
 
 void TscAssignmentStmt::CombineInPlace() {
     TscCustomVariable* target = inPlaceTarget_;
-    const Variant value = ReadSource->GetValue();
-    Variant current = std::move(target->Value);
-    // The variable keeps its value when combining raises.
-    bool stored = false;
-    const TscScopeExit restore([&] {
-        if (!stored) target->Value = std::move(current);
-    });
-    Variant result = CombineTaken(current, value);
-    if (target->ClassType() == TscStringVariable::StaticClass() && result.Type() != varString) {
+    // The source is a constant or another variable: read where it is.
+    std::optional<Variant> converted;
+    const Variant* value = &ReadSource->Value;
+    if (sourceText_ && value->Type() != varString) {
+        value = &converted.emplace(ReadSource->GetValue());
+    }
+    // A text is extended inside the variable; anything else is computed apart,
+    // so the variable keeps its value when combining raises.
+    Variant result = CombineTaken(target->Value, *value);
+    if (targetText_ && result.Type() != varString) {
         result = VarToStr(result);
     }
     target->Value = std::move(result);
-    stored = true;
 }
 
 void TscAssignmentStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     if (!WriteTarget) Prepare();
     if (inPlaceTarget_) {
@@ -106,7 +131,11 @@ void TscAssignmentStmt::Execute() {
         return;
     }
     if (!Combines()) {
-        WriteTarget->SetValue(ReadSource->GetValue());
+        if (plainTarget_) {
+            StorePlain(plainTarget_, targetText_, ReadSource->GetValue());
+        } else {
+            WriteTarget->SetValue(ReadSource->GetValue());
+        }
         return;
     }
     const Variant current = WriteTarget->GetValue();
@@ -115,7 +144,6 @@ void TscAssignmentStmt::Execute() {
 }
 
 void TscCallStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     if (Modifier.empty()) {
         Access->ResultUsed = false;
@@ -133,7 +161,6 @@ TscIfStmt::TscIfStmt(TscScript* ownerScript, const String& sourcePos, const Stri
       ElsePart(std::make_unique<TscStatement>(ownerScript, sourcePos, unitName)) {}
 
 void TscIfStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     if (Test->GetValue().AsBoolean()) {
         ExecuteList();
@@ -147,7 +174,6 @@ TscCaseStmt::TscCaseStmt(TscScript* ownerScript, const String& sourcePos, const 
       ElsePart(std::make_unique<TscStatement>(ownerScript, sourcePos, unitName)) {}
 
 void TscCaseStmt::Execute() {
-    TscNestingGuard guard;
     const Variant value = Test->GetValue();
     if (RunLineTerminated()) return;
     for (Integer i = 0; i < Count(); ++i) {
@@ -163,7 +189,6 @@ void TscCaseStmt::Execute() {
 // ---- loops -------------------------------------------------------------------
 
 void TscRepeatStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     for (;;) {
         ExecuteList();
@@ -175,7 +200,6 @@ void TscRepeatStmt::Execute() {
 }
 
 void TscWhileStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     while (Test->GetValue().AsBoolean()) {
         ExecuteList();
@@ -185,7 +209,6 @@ void TscWhileStmt::Execute() {
 }
 
 void TscForStmt::Execute() {
-    TscNestingGuard guard;
     const Int64 start = StartExpr->GetValue().AsInteger();
     const Int64 limit = LimitExpr->GetValue().AsInteger();
     if (RunLineTerminated()) return;
@@ -199,7 +222,6 @@ void TscForStmt::Execute() {
 }
 
 void TscVbForStmt::Execute() {
-    TscNestingGuard guard;
     Variant counter = StartExpr->GetValue();
     const Variant limit = LimitExpr->GetValue();
     const Variant step = StepExpr ? StepExpr->GetValue() : Variant(1);
@@ -220,7 +242,6 @@ TscCppForStmt::TscCppForStmt(TscScript* ownerScript, const String& sourcePos, co
       NextPart(std::make_unique<TscStatement>(ownerScript, sourcePos, unitName)) {}
 
 void TscCppForStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     InitPart->Execute();
     if (OwnerScript->Terminated) return;
@@ -239,7 +260,6 @@ TscTryStmt::TscTryStmt(TscScript* ownerScript, const String& sourcePos, const St
       HandlerPart(std::make_unique<TscStatement>(ownerScript, sourcePos, unitName)) {}
 
 void TscTryStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     if (ExceptForm) {
         bool failed = false;

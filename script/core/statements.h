@@ -49,8 +49,8 @@ protected:
     // Compound assignments combine the target's value with the new one.
     virtual bool Combines() const { return false; }
     virtual Variant Combine(const Variant&, const Variant& value) { return value; }
-    // The same with the target's value taken out of it; `current` is left as
-    // it was when this raises.
+    // The same, free to take the target's value out of `current` (a text is
+    // extended in place); `current` is left as it was when this raises.
     virtual Variant CombineTaken(Variant& current, const Variant& value) { return Combine(current, value); }
 
 private:
@@ -58,7 +58,10 @@ private:
     // variable combines the value inside the variable (a long text is then
     // extended, not copied).
     void CombineInPlace();
+    TscCustomVariable* plainTarget_ = nullptr;    // a WriteTarget written directly; not owned
     TscCustomVariable* inPlaceTarget_ = nullptr;  // not owned
+    bool targetText_ = false;                     // WriteTarget and ReadSource are string variables
+    bool sourceText_ = false;
 };
 
 class TscAssignPlusStmt : public TscAssignmentStmt {

@@ -43,11 +43,8 @@ void TscItemList::Clear() {
     for (TObject* item : items) delete item;
 }
 
-TObject* TscItemList::Items(Integer index) const {
-    if (index < 0 || index >= Count()) {
-        throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
-    }
-    return items_[static_cast<size_t>(index)];
+void TscItemList::IndexError(Integer index) {
+    throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
 }
 
 void TscItemList::Add(TObject* item) { items_.push_back(item); }

@@ -42,7 +42,10 @@ public:
     virtual void Clear();
     Integer Count() const { return static_cast<Integer>(items_.size()); }
     // EListError outside 0 .. Count - 1.
-    TObject* Items(Integer index) const;
+    TObject* Items(Integer index) const {
+        if (static_cast<size_t>(index) >= items_.size()) IndexError(index);
+        return items_[static_cast<size_t>(index)];
+    }
     // Appends without checks; the list owns the item from now on.
     void Add(TObject* item);
     // Puts the item at `index` (0 .. Count); the list owns it from now on.
@@ -54,6 +57,7 @@ public:
     void Remove(TObject* item);
 
 private:
+    [[noreturn]] static void IndexError(Integer index);
     std::vector<TObject*> items_;
 };
 
@@ -95,7 +99,7 @@ private:
     String upperName_;
 };
 
-class TscParamItem : public TscCustomVariable {
+class TscParamItem final : public TscCustomVariable {
     QV_CLASS(TscParamItem, TscCustomVariable)
 public:
     TscParamItem(const String& name, bool byRef, bool optional, const String& typeName, TscTypeCode typeCode);
@@ -134,7 +138,7 @@ public:
 };
 
 // A Char or String variable: holds its value as a string.
-class TscStringVariable : public TscVariable {
+class TscStringVariable final : public TscVariable {
     QV_CLASS(TscStringVariable, TscVariable)
 public:
     using TscVariable::TscVariable;

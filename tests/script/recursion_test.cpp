@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "framework/rtl/strings.h"
+#include "script/core/run_guard.h"
 #include "script/core/script.h"
 
 namespace {
@@ -85,6 +86,32 @@ TEST_P(ScriptRecursion, ArgumentsAreComputedBeforeAnyParameterIsAssigned) {
     ASSERT_TRUE(script.Compile()) << ToUtf8(script.ErrorPosition + L" " + script.ErrorMessage);
     script.Execute();
     EXPECT_EQ(VarToStr(script.Find(L"Answer")->GetValue()), c.Expected);
+}
+
+// Each call evaluates a sum 1,200 terms deep, its next call at the deepest
+// point: the stack runs out inside an expression, long before the call limit,
+// and the run ends with a script error.
+TEST(ScriptRecursionLimits, DeepExpressionsInRunawayRecursionRaiseAScriptError) {
+    String sum = L"Deep(n - 1)";
+    for (int i = 0; i < 1200; ++i) sum += L" + n";
+    TscScript script(nullptr);
+    script.CreateRTTIModules();
+    script.Lines()->SetText(
+        L"var\n  Answer: Variant;\n\nfunction Deep(n: Integer): Integer;\nbegin\n  if n = 0 then Result := 0 else "
+        L"Result := " +
+        sum + L";\nend;\n\nbegin\n  Answer := Deep(900);\nend.");
+    ASSERT_TRUE(script.Compile()) << ToUtf8(script.ErrorPosition + L" " + script.ErrorMessage);
+    EXPECT_THROW(script.Execute(), EscRuntimeError);
+    EXPECT_EQ(script.RunGuard, nullptr);
+    // Shallow enough, the same function runs.
+    script.Clear();
+    script.Lines()->SetText(
+        L"var\n  Answer: Variant;\n\nfunction Deep(n: Integer): Integer;\nbegin\n  if n = 0 then Result := 0 else "
+        L"Result := " +
+        sum + L";\nend;\n\nbegin\n  Answer := Deep(1);\nend.");
+    ASSERT_TRUE(script.Compile());
+    script.Execute();
+    EXPECT_EQ(script.Find(L"Answer")->GetValue().AsInteger(), 1200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ScriptRecursion, ::testing::ValuesIn(kCases),

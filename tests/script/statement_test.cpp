@@ -280,7 +280,7 @@ TEST_F(ScriptStatements, RunawayRecursionRaisesAScriptError) {
     Call(Root(), Node(L"Loop"));
     EXPECT_THROW(script->Execute(), EscRuntimeError);
     EXPECT_FALSE(loop->Executing);
-    EXPECT_EQ(TscCallGuard::Depth(), 0);
+    EXPECT_EQ(script->RunGuard, nullptr);
     // The script stays usable.
     TscVariable* v = Var(L"v", tcInteger, 0);
     Root()->Clear();
