@@ -11,9 +11,7 @@ namespace {
 
 bool IsDigit(WideChar ch) { return ch >= L'0' && ch <= L'9'; }
 
-bool IsHexDigit(WideChar ch) {
-    return IsDigit(ch) || (ch >= L'a' && ch <= L'f') || (ch >= L'A' && ch <= L'F');
-}
+bool IsHexDigit(WideChar ch) { return IsDigit(ch) || (ch >= L'a' && ch <= L'f') || (ch >= L'A' && ch <= L'F'); }
 
 unsigned HexValue(WideChar ch) {
     if (IsDigit(ch)) return ch - L'0';

@@ -15,9 +15,7 @@ public:
                            TscMethodCallback(this, &TTestModule::Call));
         AScript->AddConst(L"Answer", L"Integer", 42);
     }
-    Variant Call(TObject*, TClass, const String&, TscMethodHelper* caller) {
-        return VarToStr(caller->GetParam(0));
-    }
+    Variant Call(TObject*, TClass, const String&, TscMethodHelper* caller) { return VarToStr(caller->GetParam(0)); }
 };
 
 }  // namespace
