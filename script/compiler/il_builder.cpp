@@ -18,7 +18,7 @@ namespace {
 
 [[noreturn]] void Fail(const String& message) { throw EscCompileError(message); }
 
-String NameOf(const TscXMLItem* element) { return AnsiLowerCase(element->Name()); }
+String NameOf(const TscXMLItem* element) { return NameLower(element->Name()); }
 
 const TscXMLItem* ChildNamed(const TscXMLItem* element, const String& name) {
     const Integer index = element->Find(name);
@@ -62,7 +62,7 @@ void TscILParser::MakeScript() {
 }
 
 void TscILParser::BuildScope(const TscXMLItem* element, TscScript* script) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     const TscXMLItem* savedRoot = CurrentRoot;
     const TscScopeExit restore([&] { CurrentRoot = savedRoot; });
     CurrentRoot = element;
@@ -71,7 +71,7 @@ void TscILParser::BuildScope(const TscXMLItem* element, TscScript* script) {
 }
 
 void TscILParser::DeclareProcedures(const TscXMLItem* element, TscScript* script) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     for (Integer i = 0; i < element->Count(); ++i) {
         const TscXMLItem* child = element->Items(i);
         const String name = NameOf(child);
@@ -286,7 +286,7 @@ void TscILParser::DispatchChildren(const TscXMLItem* element, TscScript* script,
 }
 
 void TscILParser::Dispatch(const TscXMLItem* element, TscScript* script, TscStatement* list) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     const String name = NameOf(element);
     const String pos = element->Prop(L"pos");
     CurrentPos = pos;

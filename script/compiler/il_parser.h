@@ -79,7 +79,19 @@ private:
     void UseUnits(size_t mark);
     void UseUnit(const String& name, size_t& mark);
     String PositionAt(Integer position);
-    void Output(const String& line) { lines_.push_back(line); }
+    // One line of the intermediate program: an element that opens (its
+    // children follow up to the line that closes it), closes, or is empty.
+    // The lines become the document's elements directly, not through text.
+    struct TLine {
+        enum TKind : Byte { lkOpen, lkClose, lkEmpty } Kind;
+        String Name;
+        String Text;  // the attributes, escaped
+    };
+    void Output(TLine::TKind kind, const String& name, String text) { lines_.push_back({kind, name, std::move(text)}); }
+    // The lines of an element and its children, appended to `lines`.
+    static void Flatten(const TscXMLItem* element, std::vector<TLine>& lines);
+    // The lines as the children of ILDoc's root, "program".
+    void BuildDocument();
 
     // ---- building ----
     void DeclareProcedures(const TscXMLItem* element, TscScript* script);
@@ -107,7 +119,7 @@ private:
     std::map<String, const TscXMLItem*> rules_;  // by lower-case name
 
     // The walk.
-    std::vector<String> lines_;
+    std::vector<TLine> lines_;
     String walkError_;
     String walkErrorPos_;
     bool termFlag_ = false;

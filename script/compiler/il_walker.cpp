@@ -5,6 +5,7 @@
 #include "framework/rtl/strings.h"
 #include "script/compiler/il_parser.h"
 #include "script/core/declarations.h"
+#include "script/core/names.h"
 #include "script/core/run_guard.h"
 #include "script/core/script_messages.h"
 #include "script/grammars/grammar_document.h"
@@ -40,7 +41,7 @@ struct TscILParser::TElementInfo {
     String Err;
     bool Term = false;
     String Skip;
-    String NotBefore;  // a "char" is not taken before one of these
+    String NotBefore;                    // a "char" is not taken before one of these
     const TscXMLItem* Target = nullptr;  // the rule a reference names
 };
 
@@ -129,8 +130,39 @@ String TscILParser::PositionAt(Integer position) {
     return text;
 }
 
+void TscILParser::BuildDocument() {
+    TscXMLItem* root = ilDoc_->Root();
+    root->Clear();
+    root->SetName(L"program");
+    root->SetText(String());
+    std::vector<TscXMLItem*> open{root};
+    for (TLine& line : lines_) {
+        if (line.Kind == TLine::lkClose) {
+            if (open.size() > 1) open.pop_back();
+            continue;
+        }
+        TscXMLItem* item = open.back()->Add();
+        item->SetName(std::move(line.Name));
+        item->SetText(std::move(line.Text));
+        if (line.Kind == TLine::lkOpen) open.push_back(item);
+    }
+    lines_.clear();
+}
+
+void TscILParser::Flatten(const TscXMLItem* element, std::vector<TLine>& lines) {
+    if (element->Count() == 0) {
+        lines.push_back({TLine::lkEmpty, element->Name(), element->Text()});
+        return;
+    }
+    lines.push_back({TLine::lkOpen, element->Name(), element->Text()});
+    for (Integer i = 0; i < element->Count(); ++i) Flatten(element->Items(i), lines);
+    lines.push_back({TLine::lkClose, element->Name(), String()});
+}
+
 bool TscILParser::MakeIL(const String& text) {
     lines_.clear();
+    // About one element for every two or three characters of source.
+    lines_.reserve(text.size() / 2);
     walkError_.clear();
     walkErrorPos_.clear();
     unitError_.clear();
@@ -138,16 +170,16 @@ bool TscILParser::MakeIL(const String& text) {
     unitFailed_ = false;
     termFlag_ = false;
     tokenizer_->SetText(text);
-    if (!sources_->Texts.count(AnsiUpperCase(unitName_))) {
+    if (!sources_->Texts.count(NameKey(unitName_))) {
         auto source = std::make_unique<TUnitSources::TSource>();
         source->Text = text;
         source->Lines.SetText(text);
-        sources_->Texts[AnsiUpperCase(unitName_)] = std::move(source);
+        sources_->Texts[NameKey(unitName_)] = std::move(source);
     }
     Integer start = 1;
     if (!text.empty() && text[0] == L'#') {
         tokenizer_->SetPosition(2);
-        if (AnsiLowerCase(tokenizer_->GetWord()) == L"language") {
+        if (NameLower(tokenizer_->GetWord()) == L"language") {
             const size_t from = static_cast<size_t>(tokenizer_->Position() - 1);
             const size_t cr = text.find(L'\r', from);
             const String name = Trim(text.substr(from, cr == String::npos ? String::npos : cr - from));
@@ -199,16 +231,7 @@ bool TscILParser::MakeIL(const String& text) {
     }
     const bool result = success && walkError_.empty();
     if (result) {
-        String xml = L"<?xml version=\"1.0\"?>\r\n<program>\r\n";
-        size_t size = xml.size() + 16;
-        for (const String& line : lines_) size += line.size() + 2;
-        xml.reserve(size);
-        for (const String& line : lines_) {
-            xml += line;
-            xml += L"\r\n";
-        }
-        xml += L"</program>\r\n";
-        LoadXMLText(*ilDoc_, xml);
+        BuildDocument();
         const Integer types = grammarRoot_->Find(L"types");
         if (types >= 0) {
             TscXMLItem* copy = ilDoc_->Root()->Add();
@@ -284,7 +307,7 @@ bool TscILParser::WalkRepetitions(const TscXMLItem* element, const TElementInfo&
 }
 
 bool TscILParser::Walk(const TscXMLItem* element) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     using K = TElementInfo;
     const TElementInfo& info = Info(element);
     const Integer start = tokenizer_->Position();
@@ -324,13 +347,13 @@ bool TscILParser::Walk(const TscXMLItem* element) {
     case K::ekFRString: {
         token = tokenizer.GetFRString();
         isToken = true;
-        const String pos = L"\"" + tokenizer.PositionText() + L"\"";
-        Output(L"<dsgn pos=" + pos + L">");
-        Output(L"<node text=\"Get\" pos=" + pos + L"/>");
-        Output(L"<expr pos=" + pos + L">");
-        Output(L"<string text=\"" + EscapeText(L"'" + token + L"'") + L"\" pos=" + pos + L"/>");
-        Output(L"</expr>");
-        Output(L"</dsgn>");
+        const String pos = L"pos=\"" + tokenizer.PositionText() + L"\"";
+        Output(TLine::lkOpen, L"dsgn", pos);
+        Output(TLine::lkEmpty, L"node", L"text=\"Get\" " + pos);
+        Output(TLine::lkOpen, L"expr", pos);
+        Output(TLine::lkEmpty, L"string", L"text=\"" + EscapeText(L"'" + token + L"'") + L"\" " + pos);
+        Output(TLine::lkClose, L"expr", String());
+        Output(TLine::lkClose, L"dsgn", String());
         break;
     }
     case K::ekEOL: accepted = tokenizer.GetEOL(); break;
@@ -356,7 +379,9 @@ bool TscILParser::Walk(const TscXMLItem* element) {
         if (token.empty()) {
             accepted = false;
         } else if (!info.Text.empty()) {
-            accepted = tokenizer.CaseSensitive() ? token == info.Text : AnsiLowerCase(token) == info.Text;
+            accepted = tokenizer.CaseSensitive() ? token == info.Text
+                       : IsAscii(token)          ? SameText(token, info.Text)
+                                                 : AnsiLowerCase(token) == info.Text;
         }
     }
 
@@ -367,8 +392,12 @@ bool TscILParser::Walk(const TscXMLItem* element) {
     } else {
         if (info.Kind != K::ekRule) Wrap(info, true, mark, start);
         if (!info.Add.empty()) {
-            Output(L"<" + info.Add + L" text=\"" + EscapeText(info.AddText.empty() ? token : info.AddText) +
-                   L"\" pos=\"" + tokenizer.PositionText() + L"\"/>");
+            String text = L"text=\"";
+            text += EscapeText(info.AddText.empty() ? token : info.AddText);
+            text += L"\" pos=\"";
+            text += tokenizer.PositionText();
+            text += L'"';
+            Output(TLine::lkEmpty, info.Add, std::move(text));
         }
         result = WalkChildren(element);
     }
@@ -394,19 +423,19 @@ void TscILParser::Wrap(const TElementInfo& info, bool success, size_t mark, Inte
         lines_.resize(std::min(lines_.size(), mark));
         return;
     }
-    String open = L"<" + info.Node + L" pos=\"" + PositionAt(start) + L"\"";
-    if (info.NodeLower == L"expr") open += L" pos1=\"" + tokenizer_->PositionText() + L"\"";
-    open += L">";
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), open);
-    Output(L"</" + info.Node + L">");
+    String text = L"pos=\"" + PositionAt(start) + L"\"";
+    if (info.NodeLower == L"expr") text += L" pos1=\"" + tokenizer_->PositionText() + L"\"";
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), TLine{TLine::lkOpen, info.Node, std::move(text)});
+    Output(TLine::lkClose, info.Node, String());
 }
 
 void TscILParser::UseUnits(size_t mark) {
     std::vector<String> names;
     for (size_t i = mark; i < lines_.size(); ++i) {
-        TscXMLDocument line;
-        LoadXMLText(line, L"<?xml version=\"1.0\"?>" + lines_[i]);
-        String name = line.Root()->Prop(L"text");
+        if (lines_[i].Kind == TLine::lkClose) continue;
+        TscXMLItem line;
+        line.SetText(lines_[i].Text);
+        String name = line.Prop(L"text");
         if (name.size() >= 2 && name.front() == L'\'' && name.back() == L'\'') name = name.substr(1, name.size() - 2);
         names.push_back(name);
     }
@@ -425,7 +454,7 @@ void TscILParser::UseUnit(const String& name, size_t& mark) {
         file.LoadFromFile(name);
         text = file.Text();
     }
-    String content;
+    std::vector<TLine> lines{{TLine::lkOpen, L"uses", L"unit=\"" + EscapeText(name) + L"\""}};
     if (!text.empty()) {
         TscILParser unit(TargetScript);
         unit.unitName_ = name;
@@ -434,10 +463,7 @@ void TscILParser::UseUnit(const String& name, size_t& mark) {
         unit.usedUnits_->Assign(usedUnits_.get());
         if (unit.MakeIL(text)) {
             usedUnits_->Assign(unit.usedUnits_.get());
-            content = SaveXMLText(*unit.ilDoc_);
-            const size_t header = content.find(L"?>");
-            if (header != String::npos) content.erase(0, header + 2);
-            content = Trim(content);
+            Flatten(unit.ilDoc_->Root(), lines);
         } else if (!unitFailed_) {
             unitFailed_ = true;
             unitError_ = TargetScript->ErrorMessage;
@@ -445,13 +471,14 @@ void TscILParser::UseUnit(const String& name, size_t& mark) {
             if (TargetScript->ErrorUnit.empty()) TargetScript->ErrorUnit = name;
         }
     }
-    const String lines[] = {L"<uses unit=\"" + EscapeText(name) + L"\">", content, L"</uses>"};
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), std::begin(lines), std::end(lines));
-    mark += 3;
+    lines.push_back({TLine::lkClose, L"uses", String()});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), std::make_move_iterator(lines.begin()),
+                  std::make_move_iterator(lines.end()));
+    mark += lines.size();
 }
 
 String TscILParser::ExpressionSource(const TscXMLItem* element) {
-    const auto source = sources_->Texts.find(AnsiUpperCase(CurrentUnit));
+    const auto source = sources_->Texts.find(NameKey(CurrentUnit));
     if (source == sources_->Texts.end()) return String();
     const TscParser& text = source->second->Lines;
     const TscPosition from = ParsePosition(element->Prop(L"pos"));

@@ -7,6 +7,7 @@
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
+#include "script/core/names.h"
 
 QV_DEFINE_CLASS(TscXMLItem) {}
 QV_DEFINE_CLASS(TscXMLDocument) {}
@@ -115,7 +116,7 @@ void TscXMLItem::InsertItem(Integer index, TscXMLItem* item) {
 
 Integer TscXMLItem::Find(const String& name) const {
     for (size_t i = 0; i < children_.size(); ++i) {
-        if (AnsiSameText(children_[i]->name_, name)) return static_cast<Integer>(i);
+        if (NamesEqual(children_[i]->name_, name)) return static_cast<Integer>(i);
     }
     return -1;
 }
@@ -130,6 +131,21 @@ TscXMLItem* TscXMLItem::FindItem(const String& name) {
 
 String TscXMLItem::Prop(const String& name) const {
     // The name must follow a blank (or the start) and be followed by `="`.
+    if (IsAscii(text_) && IsAscii(name)) {
+        // Without an upper-case copy of the text.
+        const size_t length = name.size();
+        for (size_t at = 0; at + length + 2 <= text_.size(); ++at) {
+            if ((at > 0 && !IsBlank(text_[at - 1])) || text_[at + length] != L'=' || text_[at + length + 1] != L'"' ||
+                !SameText(text_.substr(at, length), name)) {
+                continue;
+            }
+            const size_t start = at + length + 2;
+            const size_t end = text_.find(L'"', start);
+            if (end == String::npos) return {};
+            return DecodeText(text_.substr(start, end - start));
+        }
+        return {};
+    }
     const String text = AnsiUpperCase(L" " + text_);
     const String wanted = AnsiUpperCase(name) + L"=\"";
     if (text.size() != text_.size() + 1) return {};  // case mapping changed the length
@@ -379,7 +395,7 @@ void TscXMLReader::ReadDocument(TscXMLItem* item, const String& fileName) {
         if (!ReadTag(tag)) return;  // the data ends inside an element: keep what was read
         empty = split(tag.text, name, attributes);
         if (isClosing(name)) {
-            if (!AnsiSameText(name, L"/" + open.back()->Name())) {
+            if (!NamesEqual(name, L"/" + open.back()->Name())) {
                 Fail(tag.line, tag.column, L"<" + tag.text + L"> does not close <" + open.back()->Name() + L">");
             }
             open.pop_back();

@@ -3,6 +3,7 @@
 // Attribute values are decoded on demand; text between elements is ignored.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/exceptions.h"
@@ -35,11 +36,11 @@ public:
     TscXMLItem& operator=(const TscXMLItem&) = delete;
 
     const String& Name() const { return name_; }
-    void SetName(const String& name) { name_ = name; }
+    void SetName(String name) { name_ = std::move(name); }
     // Everything after the name inside the tag, as written: attributes
     // `name="value"` separated by blanks, values already escaped.
     const String& Text() const { return text_; }
-    void SetText(const String& text) { text_ = text; }
+    void SetText(String text) { text_ = std::move(text); }
     TscXMLItem* Parent() const { return parent_; }
     // A value for the caller; the tree never looks at it.
     void* Data() const { return data_; }

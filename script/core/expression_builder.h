@@ -9,6 +9,7 @@
 #include "script/compiler/xml_tree.h"
 #include "script/core/designators.h"
 #include "script/core/expressions.h"
+#include "script/core/run_guard.h"
 #include "script/core/script.h"
 
 class TscWithStmt;
@@ -42,6 +43,10 @@ public:
     std::vector<TWithBlock> WithStack;
 
 protected:
+    // Building and walking nest as deep as the source does: every nested step
+    // checks the stack room left.
+    TscStackLimit stackLimit_;
+
     // The source text of an "expr" element (between its "pos" and "pos1");
     // empty here, the program builder knows the text.
     virtual String ExpressionSource(const TscXMLItem* element);

@@ -23,12 +23,12 @@ TscNestingGuard::TscNestingGuard() {
     }
 }
 
-TscRunGuard::TscRunGuard() {
+TscStackLimit::TscStackLimit() {
     const char* low = StackLow();
     limit_ = low ? low + kScriptStackReserve : nullptr;
 }
 
-void TscRunGuard::StackExhausted() { throw EscRuntimeError(L"Script nesting too deep: stack exhausted"); }
+void TscStackLimit::Exhausted() { throw EscRuntimeError(L"Script nesting too deep: stack exhausted"); }
 
 TscCallGuard::TscCallGuard(TscRunGuard& run) : run_(run) {
     if (run.CallDepth >= kMaxScriptCallDepth) {

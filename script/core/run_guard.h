@@ -1,5 +1,5 @@
-// Limits on how deep a script may nest, while it compiles (TscNestingGuard) and
-// while it runs (TscRunGuard, TscCallGuard).
+// Limits on how deep a script may nest, while it compiles (TscNestingGuard,
+// TscStackLimit) and while it runs (TscRunGuard, TscCallGuard).
 #pragma once
 
 #include <utility>
@@ -26,6 +26,20 @@ public:
     TscNestingGuard& operator=(const TscNestingGuard&) = delete;
 };
 
+// The stack room of the thread that made it: Check raises EscRuntimeError
+// while less than the reserve is left. Cheap enough for every step of a walk.
+class TscStackLimit {
+public:
+    TscStackLimit();
+    void Check() const {
+        if (static_cast<const char*>(__builtin_frame_address(0)) < limit_) Exhausted();
+    }
+
+private:
+    [[noreturn]] static void Exhausted();
+    const char* limit_;  // the lowest frame address allowed
+};
+
 // The limits of one run of a script, held by the scripts that run (their
 // RunGuard) rather than per thread: calls are counted, and the stack room left
 // is checked per call and per statement list (and by expression nodes deep in
@@ -34,20 +48,16 @@ public:
 // the script.
 class TscRunGuard {
 public:
-    TscRunGuard();
+    TscRunGuard() = default;
     TscRunGuard(const TscRunGuard&) = delete;
     TscRunGuard& operator=(const TscRunGuard&) = delete;
 
-    // EscRuntimeError when less than the reserve is left.
-    void CheckStack() const {
-        if (static_cast<const char*>(__builtin_frame_address(0)) < limit_) StackExhausted();
-    }
+    void CheckStack() const { stack_.Check(); }
 
     Integer CallDepth = 0;  // script procedure calls now running
 
 private:
-    [[noreturn]] static void StackExhausted();
-    const char* limit_;  // the lowest frame address allowed
+    TscStackLimit stack_;
 };
 
 // Held for the duration of one script procedure call: counts it and checks the

@@ -69,7 +69,7 @@ void TscItemList::Remove(TObject* item) {
 }
 
 TscCustomVariable::TscCustomVariable(const String& name, const String& typeName, TscTypeCode typeCode)
-    : TypeCode(typeCode), TypeName(typeName), name_(name), upperName_(AnsiUpperCase(name)) {}
+    : TypeCode(typeCode), TypeName(typeName), name_(name), upperName_(NameKey(name)) {}
 
 void TscCustomVariable::SetValue(const Variant& value) {
     if (!ReadOnly) Value = value;

@@ -9,6 +9,7 @@
 #include "framework/rtl/object.h"
 #include "framework/rtl/system.h"
 #include "framework/rtl/variant.h"
+#include "script/core/names.h"
 #include "script/core/object_handles.h"
 
 // Type codes of script values.

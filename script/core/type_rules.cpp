@@ -1,13 +1,14 @@
 #include "script/core/type_rules.h"
 
 #include "framework/rtl/strings.h"
+#include "script/core/names.h"
 
 namespace {
 
 constexpr size_t kTypeNameLength = 32;
 
 bool SameTypeName(const String& a, const String& b) {
-    return AnsiSameText(a.substr(0, kTypeNameLength), b.substr(0, kTypeNameLength));
+    return NamesEqual(a.substr(0, kTypeNameLength), b.substr(0, kTypeNameLength));
 }
 
 bool ClassAccepts(const TscCustomVariable& target, const TscCustomVariable& source, const IscSymbolScope* scope) {
