@@ -1,6 +1,7 @@
 // The walk: a grammar document's rules interpreted over the source text with
 // backtracking (one position index) into lines of the intermediate program.
 #include <algorithm>
+#include <new>
 
 #include "framework/rtl/strings.h"
 #include "script/compiler/il_parser.h"
@@ -68,6 +69,8 @@ void TscILParser::SelectLanguage(const String& name) {
     languageName_ = name;
     LoadGrammar(*grammarDoc_, name);
     grammarRoot_ = grammarDoc_->Root();
+    const Integer types = grammarRoot_->Find(L"types");
+    grammarTypes_ = types >= 0 ? grammarRoot_->Items(types) : nullptr;
     DeclareRequired = ApplyGrammarSettings(grammarRoot_, *tokenizer_);
     if (TargetScript->ExtendedIdentChars) tokenizer_->AddExtendedIdentChars();
     PrepareGrammar();
@@ -203,6 +206,11 @@ bool TscILParser::MakeIL(const String& text) {
             walkErrorPos_ = tokenizer_->PositionText();
         }
         success = false;
+    } catch (const std::bad_alloc&) {
+        lines_.clear();
+        walkError_ = SOutOfMemory;
+        walkErrorPos_ = tokenizer_->PositionText();
+        success = false;
     }
     if (success && walkError_.empty()) {
         // The rules must account for the whole text.
@@ -229,13 +237,21 @@ bool TscILParser::MakeIL(const String& text) {
         walkError_ = unitError_;
         walkErrorPos_ = unitErrorPos_;
     }
-    const bool result = success && walkError_.empty();
+    bool result = success && walkError_.empty();
     if (result) {
-        BuildDocument();
-        const Integer types = grammarRoot_->Find(L"types");
-        if (types >= 0) {
-            TscXMLItem* copy = ilDoc_->Root()->Add();
-            copy->Assign(grammarRoot_->Items(types));
+        try {
+            BuildDocument();
+            const Integer types = grammarRoot_->Find(L"types");
+            if (types >= 0) {
+                TscXMLItem* copy = ilDoc_->Root()->Add();
+                copy->Assign(grammarRoot_->Items(types));
+            }
+        } catch (const std::bad_alloc&) {
+            lines_.clear();
+            ilDoc_->Root()->Clear();
+            walkError_ = SOutOfMemory;
+            walkErrorPos_ = tokenizer_->PositionText();
+            result = false;
         }
     }
     TargetScript->ErrorPosition = walkErrorPos_;

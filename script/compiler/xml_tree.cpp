@@ -194,10 +194,21 @@ void TscXMLItem::Assign(const TscXMLItem* source) {
     TscXMLItem copy;
     CopyInto(&copy, source);
     Clear();
-    name_ = copy.name_;
-    text_ = copy.text_;
+    name_ = std::move(copy.name_);
+    text_ = std::move(copy.text_);
     data_ = copy.data_;
-    while (copy.Count() > 0) AddItem(copy.children_.front());
+    TakeChildren(copy);
+}
+
+void TscXMLItem::TakeChildren(TscXMLItem& source) {
+    // All at once: moving them one at a time from the front would take time
+    // growing with the square of their number.
+    children_.reserve(children_.size() + source.children_.size());
+    for (TscXMLItem* child : source.children_) {
+        child->parent_ = this;
+        children_.push_back(child);
+    }
+    source.children_.clear();
 }
 
 String EscapeText(const String& text) {
@@ -475,15 +486,35 @@ void TscXMLDocument::Load(TStream* stream, const String& fileName) {
     root_->Clear();
     root_->SetName(loaded.Name());
     root_->SetText(loaded.Text());
-    while (loaded.Count() > 0) root_->AddItem(loaded.Items(0));
+    root_->TakeChildren(loaded);
 }
 
 void TscXMLDocument::LoadFromStream(TStream* stream) { Load(stream, String()); }
 
+namespace {
+
+// A tag needs a name: the reader takes a nameless one for the end of its
+// parent's children.
+void CheckNames(const TscXMLItem* item) {
+    std::vector<const TscXMLItem*> pending{item};
+    while (!pending.empty()) {
+        const TscXMLItem* next = pending.back();
+        pending.pop_back();
+        if (next->Name().empty()) throw EInvalidOperation(L"An XML element without a name cannot be written");
+        for (Integer i = 0; i < next->Count(); ++i) pending.push_back(next->Items(i));
+    }
+}
+
+}  // namespace
+
 void TscXMLDocument::SaveToStream(TStream* stream) const {
+    // A document that holds nothing (as one that held only its declaration
+    // loads) is its declaration alone.
+    const bool empty = root_->Name().empty() && root_->Text().empty() && root_->Count() == 0;
+    if (!empty) CheckNames(root_);
     TscXMLWriter writer(stream, indented_);
     writer.WriteLine(L"<?xml version=\"1.0\"?>", 0);
-    writer.WriteItem(root_, 0);
+    if (!empty) writer.WriteItem(root_, 0);
     writer.Flush();
 }
 

@@ -72,7 +72,10 @@ public:
     void Assign(const TscXMLItem* source);
 
 private:
+    friend class TscXMLDocument;
     void Detach(TscXMLItem* child);
+    // Moves every child of `source` to the end of this element's children.
+    void TakeChildren(TscXMLItem& source);
 
     String name_;
     String text_;
@@ -103,7 +106,10 @@ public:
     // Reads from the stream's position. Damaged XML raises EscXMLError and leaves
     // the tree as it was; data that ends inside an element keeps what was read.
     void LoadFromStream(TStream* stream);
-    // Writes the declaration and the tree, in UTF-8.
+    // Writes the declaration and the tree, in UTF-8; an empty root (nameless,
+    // without attributes or children) is left out, as a document of only its
+    // declaration loads. EInvalidOperation, before anything is written, for
+    // any other element without a name: it could not be read back.
     void SaveToStream(TStream* stream) const;
     // Reads a regular file opened shared for reading; the error names the file.
     void LoadFromFile(const String& fileName);

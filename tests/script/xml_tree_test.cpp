@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "framework/rtl/streams.h"
 #include "tests/support/temp_folder.h"
 
@@ -277,6 +280,58 @@ TEST(ScriptXMLTree, FilesRoundTripAndOnlyRegularFilesAreRead) {
         EXPECT_NE(e.Message().find(L"bad.xml\" at line 3, column 1"), String::npos) << e.what();
     }
     EXPECT_EQ(loaded.Root()->Prop(L"text"), L"\u8bed\u8a00 & <more>");
+}
+
+// A large document loads in time growing with its size; a document of only its
+// declaration, or of one empty element, writes what the reader reads back; and
+// what could not be read back is not written.
+TEST(ScriptXMLTree, LargeAndEmptyDocumentsLoadInBoundedTimeAndRoundTrip) {
+    // Generous for a loaded machine of two cores: children moved one at a time
+    // from the front of a list took over a minute for 200,000.
+    constexpr double kLoadSeconds = 15.0;
+    const struct {
+        const char* name;
+        std::function<String()> text;  // built when the case runs
+        Integer children;
+        const wchar_t* written;  // by SaveXMLText after loading; nullptr: not compared
+    } cases[] = {
+        {"TwoHundredThousandChildren",
+         [] {
+             String text = L"<?xml version=\"1.0\"?><program>";
+             for (int i = 0; i < 200000; ++i) text += L"<i n=\"" + std::to_wstring(i) + L"\"/>";
+             return text + L"</program>";
+         },
+         200000, nullptr},
+        {"OnlyTheDeclaration", [] { return String(L"<?xml version=\"1.0\"?>"); }, 0, L"<?xml version=\"1.0\"?>"},
+        {"OneEmptyElement", [] { return String(L"<?xml version=\"1.0\"?>\r\n<a/>"); }, 0,
+         L"<?xml version=\"1.0\"?><a/>"},
+    };
+    for (const auto& c : cases) {
+        const String text = c.text();
+        TscXMLDocument document;
+        const auto start = std::chrono::steady_clock::now();
+        LoadXMLText(document, text);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kLoadSeconds)
+            << c.name;
+        EXPECT_EQ(document.Root()->Count(), c.children) << c.name;
+        if (!c.written) continue;
+        // What the writer writes, the reader reads.
+        const String written = SaveXMLText(document);
+        EXPECT_EQ(written, c.written) << c.name;
+        TscXMLDocument again;
+        LoadXMLText(again, written);
+        EXPECT_EQ(Shape(again.Root()), Shape(document.Root())) << c.name;
+    }
+
+    // An element without a name would read back as the end of its parent: it is
+    // refused before anything is written.
+    TscXMLDocument nameless;
+    nameless.Root()->SetName(L"a");
+    nameless.Root()->Add()->Add()->SetName(L"c");
+    nameless.Root()->Items(0)->SetText(L"x=\"1\"");
+    TStringStream target;
+    EXPECT_THROW(nameless.SaveToStream(&target), EInvalidOperation);
+    EXPECT_EQ(target.Size(), 0);
 }
 
 }  // namespace
