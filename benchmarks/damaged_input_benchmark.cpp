@@ -16,6 +16,7 @@
 #include "framework/rtl/win32.h"
 
 #include "app/settings.h"
+#include "benchmarks/damaged_script_input.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/form_text.h"
 #include "framework/rtl/handles.h"
@@ -102,7 +103,7 @@ std::string g_bytes;
 String g_path;
 
 std::vector<Case> Cases() {
-    return {
+    std::vector<Case> cases{
         {"bitmap-overflow", "100-byte bitmap declaring 134217728 x 1 pixels of 32 bits",
          [] { g_bytes = BitmapHeader(1 << 27, 1, 32, 46); },
          [] { TStringStream s(g_bytes); TBitmap b; b.LoadFromStream(&s); }},
@@ -159,6 +160,8 @@ std::vector<Case> Cases() {
          },
          [] { TIniFile ini(g_path); ini.WriteString(L"S", L"Key131072", L"changed"); }},
     };
+    for (TDamagedScriptCase& c : DamagedScriptCases()) cases.push_back({c.Name, c.Input, c.Prepare, c.Run});
+    return cases;
 }
 
 int RunOne(const Case& c, bool prepareOnly) {
