@@ -23,15 +23,25 @@ namespace {
         Variant GetValue() override;                        \
     };
 
+// The comparisons also give their truth without a variant.
+#define QV_COMPARISON_NODE(Name)                            \
+    class Name : public TscOperatorNode {                   \
+        QV_CLASS(Name, TscOperatorNode)                     \
+    public:                                                 \
+        explicit Name(Byte code) : TscOperatorNode(code) {} \
+        Variant GetValue() override { return IsTrue(); }    \
+        bool IsTrue() override;                             \
+    };
+
 }  // namespace
 
 QV_OPERATOR_NODE(TNoneNode)
-QV_OPERATOR_NODE(TGreatNode)
-QV_OPERATOR_NODE(TLessNode)
-QV_OPERATOR_NODE(TLessEqNode)
-QV_OPERATOR_NODE(TGreatEqNode)
-QV_OPERATOR_NODE(TNonEqNode)
-QV_OPERATOR_NODE(TEqNode)
+QV_COMPARISON_NODE(TGreatNode)
+QV_COMPARISON_NODE(TLessNode)
+QV_COMPARISON_NODE(TLessEqNode)
+QV_COMPARISON_NODE(TGreatEqNode)
+QV_COMPARISON_NODE(TNonEqNode)
+QV_COMPARISON_NODE(TEqNode)
 QV_OPERATOR_NODE(TPlusNode)
 QV_OPERATOR_NODE(TStrCatNode)
 QV_OPERATOR_NODE(TMinusNode)
@@ -282,7 +292,7 @@ void TscExpressionNode::CheckNesting() { const TscNestingGuard deep; }
 Variant TNoneNode::GetValue() { return Left ? Left->GetValue() : Null; }
 
 #define QV_COMPARE_NODE(Name, Op) \
-    Variant Name::GetValue() {    \
+    bool Name::IsTrue() {         \
         QV_OPERANDS;              \
         return left Op right;     \
     }

@@ -22,6 +22,8 @@ public:
     // The value where it lies ready, to be read without a copy (a constant, a
     // variable); nullptr when GetValue must compute it.
     virtual const Variant* Peek() { return nullptr; }
+    // GetValue().AsBoolean(), without the variant where the node can.
+    virtual bool IsTrue() { return GetValue().AsBoolean(); }
 
     TscExpressionNode* Left = nullptr;   // owned
     TscExpressionNode* Right = nullptr;  // owned
@@ -145,6 +147,7 @@ public:
     String OptimizeAssignment(TscDesignator* target);
 
     Variant GetValue() override;
+    bool IsTrue() override { return root_ ? root_->IsTrue() : Null.AsBoolean(); }
     // Writes through the designator when the expression is one writable designator.
     void SetValue(const Variant& value) override;
 

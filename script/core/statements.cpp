@@ -162,7 +162,7 @@ TscIfStmt::TscIfStmt(TscScript* ownerScript, const String& sourcePos, const Stri
 
 void TscIfStmt::Execute() {
     if (RunLineTerminated()) return;
-    if (Test->GetValue().AsBoolean()) {
+    if (Test->IsTrue()) {
         ExecuteList();
     } else {
         ElsePart->Execute();
@@ -193,7 +193,7 @@ void TscRepeatStmt::Execute() {
     for (;;) {
         ExecuteList();
         if (LoopLeaves()) break;
-        const bool test = Test->GetValue().AsBoolean();
+        const bool test = Test->IsTrue();
         if (WhileForm ? !test : test) break;
     }
     OwnerScript->BreakFlag = false;
@@ -201,7 +201,7 @@ void TscRepeatStmt::Execute() {
 
 void TscWhileStmt::Execute() {
     if (RunLineTerminated()) return;
-    while (Test->GetValue().AsBoolean()) {
+    while (Test->IsTrue()) {
         ExecuteList();
         if (LoopLeaves()) break;
     }
@@ -245,7 +245,7 @@ void TscCppForStmt::Execute() {
     if (RunLineTerminated()) return;
     InitPart->Execute();
     if (OwnerScript->Terminated) return;
-    while (Test->GetValue().AsBoolean()) {
+    while (Test->IsTrue()) {
         ExecuteList();
         if (LoopLeaves()) break;
         NextPart->Execute();

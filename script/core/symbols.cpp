@@ -77,7 +77,6 @@ void TscCustomVariable::SetValue(const Variant& value) {
 
 Variant TscCustomVariable::GetValue() { return Value; }
 
-TscParamItem* TscCustomVariable::Params(Integer index) const { return static_cast<TscParamItem*>(Items(index)); }
 
 Integer TscCustomVariable::RequiredCount() const {
     Integer count = 0;

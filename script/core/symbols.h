@@ -110,6 +110,8 @@ public:
     Variant DefaultValue = Null;
 };
 
+inline TscParamItem* TscCustomVariable::Params(Integer index) const { return static_cast<TscParamItem*>(Items(index)); }
+
 // What the compiler's shared services ask of the scope they work in: names
 // looked up through the chain of scopes, and the host class a name is
 // registered for.
@@ -152,6 +154,8 @@ class TscCustomExpression : public TscCustomVariable {
     QV_CLASS(TscCustomExpression, TscCustomVariable)
 public:
     using TscCustomVariable::TscCustomVariable;
+    // The value as a condition: GetValue converted to Boolean.
+    virtual bool IsTrue() { return GetValue().AsBoolean(); }
 };
 
 // A member of a host class or a built-in accessor. The designator fills the
