@@ -77,7 +77,6 @@ void TscCustomVariable::SetValue(const Variant& value) {
 
 Variant TscCustomVariable::GetValue() { return Value; }
 
-
 Integer TscCustomVariable::RequiredCount() const {
     Integer count = 0;
     for (Integer i = 0; i < Count(); ++i) {
