@@ -1,19 +1,21 @@
 #include "app/read_radio.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "app/app_state.h"
 #include "app/language.h"
 #include "app/localise_form.h"
 #include "app/model_tables.h"
 #include "app/value_text.h"
 #include "comm/ser_com_port.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/indicators/progress_bar.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/timer.h"
-
-#include <algorithm>
-#include <exception>
 
 QV_DEFINE_CLASS(TfReadRadio) {
     c.Method(L"FormShow", &TfReadRadio::FormShow);
@@ -32,36 +34,16 @@ constexpr size_t kStoredSize = 416;  // image offsets 16 to 431
 void TfReadRadio::FormShow(TObject*) {
     ReadDone = false;
     if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
-    pBar->SetMax(kProgressMax);
+    pBar->Properties()->SetMax(kProgressMax);
     myPort->SetOpen(false);
-    if (!OpenRadioPort()) CloseTime->SetEnabled(true);
-}
-
-bool TfReadRadio::OpenRadioPort() {
-    try {
-        myPort->SetOpen(false);
-        RadioPause(kDiscardPauseMs);
-        if (!SetPortNumber()) return false;
-        Step = 0;
-        myPort->SetBaud(2400);
-        myPort->SetParity(pNone);
-        myPort->SetDataBits(8);
-        myPort->SetStopBits(2);
-        myPort->DiscardInput();
-        myPort->DiscardOutput();
-        myPort->SetOpen(true);
-        return true;
-    } catch (const std::exception&) {
-        ShowPortError();
-        return false;
-    }
+    if (!OpenRadioPort(true)) CloseTime->SetEnabled(true);
 }
 
 void TfReadRadio::btnOkClick(TObject*) {
     try {
         mr->Clear();
         ReadDone = false;
-        Step = 0;
+        Step = TLinkStep::Idle;
         ErrorShown = false;
         pBar->SetPosition(0);
         btnOk->SetEnabled(false);
@@ -85,7 +67,7 @@ void TfReadRadio::CheckIdentification() {
         return;
     }
     RadioCode = code;
-    Step = 3;
+    Step = TLinkStep::Blocks;
     BlockAddr = -8;
     ReadCount = 0;
     SendAckAndWait();

@@ -7,10 +7,25 @@
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "controls/foundation/timers.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/resource_strings.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
+
+QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
+
+QV_DEFINE_CLASS(TqxEditDataBinding) {}
+
+QV_DEFINE_CLASS(TqxCustomEdit) {
+    using E = TqxCustomEdit;
+    // Streamed by DefineProperties, which leaves out an auto-sized dimension.
+    c.Publish(L"Height").Stored(false);
+    c.Publish(L"Width").Stored(false);
+    c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
+    c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+    c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
+}
 
 // ---------------------------------------------------------------------------
 // Change events catcher
@@ -75,8 +90,8 @@ TqxCustomEdit::TqxCustomEdit(TComponent* AOwner)
 TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass,
                              TqxInnerEditClass AInnerEditClass, TqxEditDataBindingClass ADataBindingClass,
                              bool AIsInplace)
-    : TqxCustomEdit(AOwner, StyleAndViewInfoClassesOf(APropertiesClass), APropertiesClass, AInnerEditClass, ADataBindingClass,
-                    AIsInplace) {}
+    : TqxCustomEdit(AOwner, StyleAndViewInfoClassesOf(APropertiesClass), APropertiesClass, AInnerEditClass,
+                    ADataBindingClass, AIsInplace) {}
 
 TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses& AClasses,
                              TqxCustomEditPropertiesClass APropertiesClass, TqxInnerEditClass AInnerEditClass,
@@ -85,8 +100,7 @@ TqxCustomEdit::TqxCustomEdit(TComponent* AOwner, const TStyleAndViewInfoClasses&
       inplace_(AIsInplace),
       propertiesClass_(APropertiesClass),
       innerEditClass_(AInnerEditClass),
-      dataBindingClass_(ADataBindingClass ? ADataBindingClass
-                                          : TqxEditDataBindingClass::Of<TqxEditDataBinding>()) {
+      dataBindingClass_(ADataBindingClass ? ADataBindingClass : TqxEditDataBindingClass::Of<TqxEditDataBinding>()) {
     Initialize();
 }
 
@@ -247,12 +261,13 @@ void TqxCustomEdit::SetEditValue(const Variant& Value) {
     if (editValueChangeLockCount_ > 0) return;
     LockClick(true);
     TScopeExit unlock([this] { LockClick(false); });
-    if (!userAction_ || DoEditing()) InternalSetEditValue(Value);
+    // InternalSetEditValue asks DoEditing during a user action, once.
+    InternalSetEditValue(Value);
 }
 
 void TqxCustomEdit::ChangeEditValue(const Variant& Value) {
     if (editValueChangeLockCount_ > 0) return;
-    if (!userAction_ || DoEditing()) InternalSetEditValue(Value);
+    InternalSetEditValue(Value);
 }
 
 void TqxCustomEdit::InternalSetEditValue(const Variant& Value) {
@@ -419,9 +434,7 @@ bool TqxCustomEdit::IsDataBound() { return dataBinding_->GetProviderInterface()-
 
 bool TqxCustomEdit::IsPaintingDataCopy() { return IsDataBound() && ControlState().Contains(csPaintCopy); }
 
-bool TqxCustomEdit::IsReadOnly() {
-    return GetActiveProperties()->GetReadOnly() || !dataBinding_->IsDataAvailable();
-}
+bool TqxCustomEdit::IsReadOnly() { return GetActiveProperties()->GetReadOnly() || !dataBinding_->IsDataAvailable(); }
 
 bool TqxCustomEdit::IsValidChar(WideChar AChar) {
     IqxEditDefaultValuesProvider* provider = GetActiveProperties()->DefaultValuesProvider();

@@ -137,3 +137,8 @@ inline Integer qxMidValue(Integer A, Integer B) {
 // The text as the library shows it: no replacement is ever registered, so the
 // text comes back unchanged.
 void SubstituteResourceString(const String& S, String& AResult);
+
+// The component is being read from a form stream.
+inline bool IsComponentLoading(TComponent* AComponent) {
+    return AComponent && AComponent->ComponentState().Contains(csLoading);
+}

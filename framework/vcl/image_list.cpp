@@ -169,6 +169,16 @@ void TImageList::Replace(Integer index, TBitmap* image, TBitmap* mask) {
     Change();
 }
 
+void TImageList::ReplaceMasked(Integer index, TBitmap* image, TColor maskColor) {
+    Check(index);
+    // Added masked at the end, then swapped into the slot.
+    const Integer added = AddMasked(image, maskColor);
+    const bool done = ImageList_Copy(handle_, index, handle_, added, ILCF_SWAP);
+    ImageList_Remove(handle_, added);
+    if (!done) throw EInvalidOperation(L"Failed to replace the image");
+    Change();
+}
+
 void TImageList::Delete(Integer index) {
     Check(index);
     ImageList_Remove(handle_, index);
@@ -258,9 +268,7 @@ bool TImageList::BeginDrag(HWND window, Integer x, Integer y) {
     return true;
 }
 
-bool TImageList::DragMove(Integer x, Integer y) {
-    return dragging_ && ImageList_DragMove(x, y);
-}
+bool TImageList::DragMove(Integer x, Integer y) { return dragging_ && ImageList_DragMove(x, y); }
 
 void TImageList::EndDrag() {
     if (!dragging_) return;

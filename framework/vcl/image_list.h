@@ -33,6 +33,8 @@ public:
     Integer AddMasked(TBitmap* image, TColor maskColor);
     Integer AddIcon(TIcon* icon);
     void Replace(Integer index, TBitmap* image, TBitmap* mask);
+    // As AddMasked, into an existing slot.
+    void ReplaceMasked(Integer index, TBitmap* image, TColor maskColor);
     void Delete(Integer index);
     void Clear();
     Integer Count();

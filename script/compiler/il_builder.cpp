@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/rtl/format.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "script/compiler/il_parser.h"
 #include "script/core/declarations.h"
@@ -74,7 +75,7 @@ void TscILParser::BuildScope(const TscXMLItem* element, TscScript* script) {
     stackLimit_.Check();
     const TscXMLItem* savedRoot = CurrentRoot;
     const TscXMLItem* savedTypes = rootTypes_;
-    const TscScopeExit restore([&] {
+    const TScopeExit restore([&] {
         CurrentRoot = savedRoot;
         rootTypes_ = savedTypes;
     });
@@ -548,7 +549,7 @@ void TscILParser::BuildFor(const TscXMLItem* element, TscScript* script, TscStat
 
 void TscILParser::BuildWith(const TscXMLItem* element, TscScript* script, TscStatement* list) {
     const size_t depth = WithStack.size();
-    const TscScopeExit pop([&] { WithStack.resize(depth); });
+    const TScopeExit pop([&] { WithStack.resize(depth); });
     for (Integer i = 0; i + 1 < element->Count(); ++i) {
         std::unique_ptr<TscDesignator> access(BuildDesignator(element->Items(i), script, dmPlain));
         if (access->TypeCode != tcClass && access->TypeCode != tcVariant) Fail(SClassRequired);

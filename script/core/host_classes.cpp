@@ -4,6 +4,7 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/properties.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "script/core/declarations.h"
 #include "script/core/names.h"
@@ -145,7 +146,7 @@ Variant TscMethodHelper::Call(const String& member, const Variant* written) {
     if (Callback.Assigned()) {
         if (written) {
             AssignedValue = *written;
-            const TscScopeExit clear([this] { AssignedValue = Null; });
+            const TScopeExit clear([this] { AssignedValue = Null; });
             return Callback(instance, HostClass, member, this);
         }
         return Callback(instance, HostClass, member, this);

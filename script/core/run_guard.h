@@ -2,8 +2,6 @@
 // TscStackLimit) and while it runs (TscRunGuard, TscCallGuard).
 #pragma once
 
-#include <utility>
-
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/system.h"
 
@@ -71,17 +69,4 @@ public:
 
 private:
     TscRunGuard& run_;
-};
-
-// Runs `undo` when the scope ends, also when an exception leaves it.
-template <class F>
-class TscScopeExit {
-public:
-    explicit TscScopeExit(F undo) : undo_(std::move(undo)) {}
-    ~TscScopeExit() { undo_(); }
-    TscScopeExit(const TscScopeExit&) = delete;
-    TscScopeExit& operator=(const TscScopeExit&) = delete;
-
-private:
-    F undo_;
 };

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "script/compiler/il_parser.h"
@@ -261,7 +262,7 @@ void TscScript::CreateRTTIModules() {
     if (ModulesCreated) return;
     std::vector<TscRTTIModuleClass>* modules = RTTIModuleList();
     OwnerTag = kModuleOwnerTag;
-    const TscScopeExit resetTag([this] { OwnerTag = 0; });
+    const TScopeExit resetTag([this] { OwnerTag = 0; });
     if (modules) {
         for (const TscRTTIModuleClass& moduleClass : *modules) Add(String(), moduleClass.Create(this));
     }
@@ -299,7 +300,7 @@ void TscScript::Execute() {
     if (!RunGuard) RunGuard = &run.emplace();
     // Break and continue outside any loop stop the program; they must not stay
     // set for the next run.
-    const TscScopeExit reset([this, outerRun] {
+    const TScopeExit reset([this, outerRun] {
         ExitFlag = Terminated = Running = false;
         BreakFlag = ContinueFlag = false;
         RunGuard = outerRun;

@@ -7,9 +7,9 @@
 #include "app/model_tables.h"
 #include "app/value_text.h"
 #include "comm/ser_com_port.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/indicators/progress_bar.h"
 #include "framework/rtl/datetime.h"
-#include "framework/vcl/buttons.h"
-#include "framework/vcl/ext_controls.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/radio_peer.h"
 #include "tests/support/dialog_driver.h"
@@ -45,7 +45,6 @@ bool Showing(TForm* form) { return IsWindowVisible(form->Handle()) && IsWindowEn
 class RadioLinkTest : public AppFixture {
 protected:
     RadioLinkTest() {
-        MessageBoxHandler = nullptr;  // real boxes, answered by the driver
         StartUp();
         AppState->PortName = L"COM" + std::to_wstring(qvtest::TestComPort());
         for (int i = 432; i < kImageSize; ++i) AppState->Image[i] = 0xAB;
@@ -326,7 +325,6 @@ TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
 using RadioPortNameTest = AppFixture;
 
 TEST_F(RadioPortNameTest, ARadioDialogRefusesAPortNameWithoutANumber) {
-    MessageBoxHandler = nullptr;
     StartUp();
     for (const wchar_t* name : {L"COMx", L"COM", L"COM1a", L"COM99999999"}) {
         for (const bool read : {true, false}) {

@@ -21,9 +21,12 @@ namespace {
 const std::set<String> kNotCreatedHere = {L"TApplication", L"TScreen", L"TMonitor"};
 
 // A font always has a name and none is its default: the writer writes it whatever
-// it is (the system's dialog font on a new font, never empty).
+// it is (the system's dialog font on a new font, never empty). A report's creation
+// and change dates are the time it was made, never a fixed default.
 bool AlwaysWritten(const TPropInfo* prop) {
-    return prop->Name == L"Name" && prop->DeclaringClass->ClassName() == L"TFont";
+    const String& owner = prop->DeclaringClass->ClassName();
+    return (prop->Name == L"Name" && owner == L"TFont") ||
+           ((prop->Name == L"CreateDate" || prop->Name == L"LastChange") && owner == L"TrpReportOptions");
 }
 
 // Forms and modules with a form resource (of their own or an ancestor's) start as

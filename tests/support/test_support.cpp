@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "framework/rtl/handles.h"
-#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/application.h"
+#include "framework/vcl/gdi_handles.h"
+#include "tests/support/dialog_driver.h"
 
 namespace qvtest {
 
@@ -14,7 +15,11 @@ namespace {
 void (*messagePump)() = nullptr;
 }
 
-void SetMessagePump(void (*pump)()) { messagePump = pump; }
+void PumpApplication() { Application->ProcessMessages(); }
+
+ScopedMessagePump::ScopedMessagePump(void (*pump)()) : previous_(messagePump) { messagePump = pump; }
+
+ScopedMessagePump::~ScopedMessagePump() { messagePump = previous_; }
 
 void PumpPending() {
     if (messagePump) {
@@ -89,16 +94,11 @@ Pixels CaptureClient(HWND window) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    // The support library sees only the runtime, so the generic owning handle
-    // stands in for the window layer's device-context types.
-    HDC windowDc = GetDC(window);
-    const TScopeExit releaseWindowDc([&] { ReleaseDC(window, windowDc); });
-    const TOwnedHandle<HDC, &DeleteDC> memoryDc(CreateCompatibleDC(windowDc));
+    const TWindowDC windowDc(window);
+    const TOwnedDC memoryDc(CreateCompatibleDC(windowDc));
     void* bits = nullptr;
-    const TOwnedHandle<HBITMAP, &DeleteObject> bitmap(
-        CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    HGDIOBJ old = SelectObject(memoryDc, bitmap);
-    const TScopeExit deselect([&] { SelectObject(memoryDc, old); });
+    const TGdiObject<HBITMAP> bitmap(CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const TDCSelection selected(memoryDc, bitmap);
     BitBlt(memoryDc, 0, 0, pixels.width, pixels.height, windowDc, 0, 0, SRCCOPY);
     GdiFlush();
     const auto* source = static_cast<const uint32_t*>(bits);
@@ -106,12 +106,17 @@ Pixels CaptureClient(HWND window) {
     return pixels;
 }
 
+COLORREF WindowPixel(HWND window, int x, int y) {
+    const TWindowDC dc(window, GetWindowDC(window));
+    return GetPixel(dc, x, y);
+}
+
 namespace {
 
 void Send(std::vector<INPUT>& inputs) {
     if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     // Input reaches the queue through the window system: let it arrive and be handled.
-    PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, 500);
+    PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, kInputArrivalMs);
     PumpPending();
 }
 
@@ -132,7 +137,15 @@ INPUT MouseInput(DWORD flags, int x = 0, int y = 0) {
     return input;
 }
 
-POINT ToAbsolute(HWND window, int x, int y) {
+// A move of the mouse to screen point p, in SendInput's absolute units.
+INPUT MoveToScreenPoint(POINT p) {
+    SetCursorPos(p.x, p.y);
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    return MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (p.x * 65535 + w / 2) / (w - 1),
+                      (p.y * 65535 + h / 2) / (h - 1));
+}
+
+POINT ToScreen(HWND window, int x, int y) {
     POINT p{x, y};
     ClientToScreen(window, &p);
     return p;
@@ -141,12 +154,24 @@ POINT ToAbsolute(HWND window, int x, int y) {
 }  // namespace
 
 void MoveMouseTo(HWND window, int x, int y) {
-    const POINT p = ToAbsolute(window, x, y);
-    SetCursorPos(p.x, p.y);
-    std::vector<INPUT> inputs;
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (p.x * 65535 + w / 2) / (w - 1),
-                                (p.y * 65535 + h / 2) / (h - 1)));
+    std::vector<INPUT> inputs{MoveToScreenPoint(ToScreen(window, x, y))};
+    Send(inputs);
+}
+
+void RawMoveTo(HWND window, int x, int y) {
+    INPUT input = MoveToScreenPoint(ToScreen(window, x, y));
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+void RawMouse(DWORD flags, DWORD data) {
+    INPUT input = MouseInput(flags);
+    input.mi.mouseData = data;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+void TurnWheel(int delta) {
+    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_WHEEL)};
+    inputs[0].mi.mouseData = static_cast<DWORD>(delta);
     Send(inputs);
 }
 
@@ -189,8 +214,102 @@ void TypeText(const std::wstring& text) {
     Send(inputs);
 }
 
-void SelectMenuItem(HWND window, UINT commandId) {
-    // What choosing the item with the mouse or keyboard sends its window.
+namespace {
+
+// One step down the menus to an item: the menu and the item's place in it.
+struct MenuStep {
+    HMENU menu;
+    int position;
+};
+
+// The places leading from `menu` to the item with the command id, outermost first.
+bool FindMenuPath(HMENU menu, UINT commandId, std::vector<MenuStep>& path) {
+    const int count = GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_ID | MIIM_SUBMENU;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info)) continue;
+        path.push_back({menu, position});
+        if (info.hSubMenu == nullptr && info.wID == commandId) return true;
+        if (info.hSubMenu != nullptr && FindMenuPath(info.hSubMenu, commandId, path)) return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+bool ItemEnabled(const MenuStep& step) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STATE;
+    GetMenuItemInfoW(step.menu, static_cast<UINT>(step.position), TRUE, &info);
+    return (info.fState & (MFS_DISABLED | MFS_GRAYED)) == 0;
+}
+
+// The shown popup window of this thread that holds `menu`, or nullptr.
+HWND PopupShowing(HMENU menu) {
+    struct Search {
+        HMENU menu;
+        HWND found;
+    } search{menu, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (!IsWindowVisible(window) || std::wstring(name) != L"#32768") return TRUE;
+            if (reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)) != s->menu) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A real click, without pumping, in the middle of an item as the screen shows it.
+void ClickMenuItem(HWND window, const MenuStep& step) {
+    RECT r{};
+    GetMenuItemRect(window, step.menu, static_cast<UINT>(step.position), &r);
+    INPUT inputs[] = {MoveToScreenPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}),
+                      MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)};
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+}  // namespace
+
+bool SelectMenuItem(HWND window, UINT commandId) {
+    std::vector<MenuStep> path;
+    if (!FindMenuPath(GetMenu(window), commandId, path)) {
+        ADD_FAILURE() << "no item " << commandId << " in the menu bar";
+        return false;
+    }
+    bool chosen = false;
+    // Each submenu is opened by a click on its item once its parent shows, and
+    // the last item is clicked as a user clicks it. A click on a disabled item
+    // leaves the menu open: once the menu has taken the click, it is closed.
+    DialogDriver driver;
+    for (size_t level = 1; level < path.size(); ++level) {
+        const MenuStep step = path[level];
+        const bool last = level + 1 == path.size();
+        driver.Then([step] { return PopupShowing(step.menu) != nullptr; },
+                    [step, last, &chosen] {
+                        if (last) chosen = ItemEnabled(step);
+                        ClickMenuItem(nullptr, step);
+                    });
+    }
+    driver.Then([] { return GetQueueStatus(QS_INPUT) == 0; }, [] { EndMenu(); });
+    if (path.size() == 1) chosen = ItemEnabled(path[0]);
+    ClickMenuItem(window, path[0]);
+    const bool closed = PumpUntil([&] { return driver.Done() && FindThreadWindow(L"#32768") == nullptr; });
+    // The command was posted as the menu closed.
+    PumpPending();
+    return closed && chosen && !driver.TimedOut();
+}
+
+void PostMenuCommand(HWND window, UINT commandId) {
+    // What choosing the item sends its window, without the menu: no WM_INITMENUPOPUP,
+    // and nothing keeps a disabled item from being chosen.
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
     PumpPending();
 }

@@ -2,7 +2,7 @@
 // window shows, find the serial port a peer listens on.
 #pragma once
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,11 @@ namespace qvtest {
 
 // Bound on every wait for something the message loop brings about.
 constexpr DWORD kDefaultWaitMs = 5000;
+
+// Bound on the wait for input sent with SendInput to reach the thread's queue:
+// the window system passes it on at once, but another process may hold the
+// display server for a while on a loaded machine.
+constexpr DWORD kInputArrivalMs = 500;
 
 // Dispatches the messages of this thread until `condition` holds or `timeoutMs`
 // passes; returns whether it held. Never sleeps longer than the next message.
@@ -41,10 +46,24 @@ void PumpPending();
 // and lets it paint. False when it never became visible.
 bool ShowInFront(HWND window);
 
-// Replaces how waiting messages are handled (PumpPending and PumpUntil): an
-// executable whose windows need a message loop of their own (keyboard
-// pre-processing) installs that loop's "handle what is waiting" step.
-void SetMessagePump(void (*pump)());
+// The window layer's own step of the message loop (Application->ProcessMessages:
+// keys reach controls as CN_KEYDOWN and dialog keys, as in the program).
+void PumpApplication();
+
+// Makes `pump` handle waiting messages (PumpPending, PumpUntil and the verbs
+// that pump) while it lives, then restores the pump in use before it. Tests whose
+// windows need a loop of their own (the application's, a control's) hold one;
+// without, messages are translated and dispatched plainly.
+class ScopedMessagePump {
+public:
+    explicit ScopedMessagePump(void (*pump)());
+    ~ScopedMessagePump();
+    ScopedMessagePump(const ScopedMessagePump&) = delete;
+    ScopedMessagePump& operator=(const ScopedMessagePump&) = delete;
+
+private:
+    void (*previous_)();
+};
 
 // A 32-bit top-down copy of pixels.
 struct Pixels {
@@ -57,6 +76,10 @@ struct Pixels {
 
 // What the client area of `window` shows on the display now.
 Pixels CaptureClient(HWND window);
+
+// The colour the display shows at point (x, y) of `window` in window
+// coordinates (its frame and menu bar included).
+COLORREF WindowPixel(HWND window, int x, int y);
 
 // Real input, as the user gives it: the window must belong to this thread and
 // be on the test display. Each verb pumps until the input has been handled.
@@ -73,8 +96,25 @@ void ReleaseMouseButton();
 void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 // Types the text into the focused window as characters.
 void TypeText(const std::wstring& text);
-// Chooses the item with the command id from the menu bar of `window`.
-void SelectMenuItem(HWND window, UINT commandId);
+// Turns the mouse wheel by `delta` over the window under the cursor.
+void TurnWheel(int delta);
+
+// Input sent into the queue only, without pumping: what a step of a
+// DialogDriver sends while a menu or a control runs a message loop of its own,
+// which takes it. RawMoveTo moves the mouse to client point (x, y) of `window`;
+// RawMouse sends one mouse event (MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_WHEEL ...).
+void RawMoveTo(HWND window, int x, int y);
+void RawMouse(DWORD flags, DWORD data = 0);
+
+// Chooses the item with the command id from the menu bar of `window` as the user
+// does, with clicks on the menu bar and on each menu down to the item: the window
+// gets WM_INITMENUPOPUP for each menu opened, and a disabled item is clicked to
+// no effect (the menu is then closed). Pumps until the menus are gone and the
+// command, if any, has been handled; returns whether the item was chosen.
+bool SelectMenuItem(HWND window, UINT commandId);
+// Posts the command of a menu item to `window` and handles it, without a menu:
+// for tests of what a command does, not of how the user reaches it.
+void PostMenuCommand(HWND window, UINT commandId);
 
 // Number n of the COMn port whose other end a serial peer holds; fails the
 // current test when the executable was not started by a serial run.

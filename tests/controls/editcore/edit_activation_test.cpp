@@ -11,20 +11,24 @@
 #include "framework/rtl/basic_actions.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/clipboard.h"
-#include "framework/vcl/std_controls.h"
 #include "framework/vcl/forms.h"
-#include "tests/controls/editcore/edit_test_editor.h"
+#include "framework/vcl/std_controls.h"
+#include "tests/support/editcore/test_editor.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace edittest {
+
+using namespace qvtest;
+
 namespace {
 
 // A host that puts an in-place editor over its cells.
-struct EditActivationTest : ::testing::Test {
+struct EditActivationTest : qvtest::ShownFormTest {
     void SetUp() override {
         // The tests move the cursor; others expect it where it was.
         GetCursorPos(&cursor);
-        form = CreateForm<TForm>(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(40, 40, 420, 300);
         host = new TPanel(form);
         host->SetParent(form);
@@ -34,20 +38,15 @@ struct EditActivationTest : ::testing::Test {
     }
     void TearDown() override {
         Application->OnException = nullptr;
-        delete form;
+        ShownFormTest::TearDown();
         SetCursorPos(cursor.x, cursor.y);
-        qvtest::PumpPending();
     }
-    EdTextEdit* AddInplaceEdit() {
-        auto* edit = new EdTextEdit(form, true);
+    TTestTextEdit* AddInplaceEdit() {
+        auto* edit = new TTestTextEdit(form, true);
         edit->SetVisible(false);
         edit->SetParent(host);
         edit->SetBounds(20, 30, 200, 22);
         return edit;
-    }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     struct ErrorLog : TObject {
         std::vector<String> messages;
@@ -55,13 +54,12 @@ struct EditActivationTest : ::testing::Test {
     };
 
     POINT cursor{};
-    TForm* form = nullptr;
     TPanel* host = nullptr;
     ErrorLog errors;
 };
 
 TEST_F(EditActivationTest, AKeyActivatesAndIsDeliveredOnce) {
-    EdTextEdit* edit = AddInplaceEdit();
+    TTestTextEdit* edit = AddInplaceEdit();
     Show();
     const HWND inner = edit->Inner()->Handle();
     const LONG_PTR procedure = GetWindowLongPtrW(inner, GWLP_WNDPROC);
@@ -87,7 +85,7 @@ TEST_F(EditActivationTest, AKeyActivatesAndIsDeliveredOnce) {
 }
 
 TEST_F(EditActivationTest, AClickActivatesAndPlacesTheCaretThere) {
-    EdTextEdit* edit = AddInplaceEdit();
+    TTestTextEdit* edit = AddInplaceEdit();
     edit->SetEditValue(L"hello world");
     Show();
     edit->Properties()->SetAutoSelect(false);
@@ -124,14 +122,14 @@ TEST_F(EditActivationTest, AClickActivatesAndPlacesTheCaretThere) {
 }
 
 TEST_F(EditActivationTest, EditDataIsInitializedOncePerEditor) {
-    EdTextEdit* edit = AddInplaceEdit();
+    TTestTextEdit* edit = AddInplaceEdit();
     edit->keepsEditData = true;
     Show();
     TqxCustomEditData* data = nullptr;
     edit->Activate(data);
     ASSERT_NE(data, nullptr);
     std::unique_ptr<TqxCustomEditData> owned(data);  // the host's
-    auto* editData = static_cast<EdEditData*>(data);
+    auto* editData = static_cast<TTestEditData*>(data);
     EXPECT_EQ(editData->Edit(), edit);
     EXPECT_EQ(editData->initializations, 1);
     EXPECT_FALSE(editData->Fresh());
@@ -139,13 +137,13 @@ TEST_F(EditActivationTest, EditDataIsInitializedOncePerEditor) {
     EXPECT_EQ(editData->initializations, 1) << "reused data is not initialized again";
 
     // Another editor with a fresh data object initializes it at activation.
-    EdTextEdit* other = AddInplaceEdit();
+    TTestTextEdit* other = AddInplaceEdit();
     other->keepsEditData = true;
-    TqxCustomEditData* otherData = new EdEditData(other);
+    TqxCustomEditData* otherData = new TTestEditData(other);
     std::unique_ptr<TqxCustomEditData> ownedOther(otherData);
-    EXPECT_EQ(static_cast<EdEditData*>(otherData)->initializations, 0);
+    EXPECT_EQ(static_cast<TTestEditData*>(otherData)->initializations, 0);
     other->Activate(otherData);
-    EXPECT_EQ(static_cast<EdEditData*>(otherData)->initializations, 1);
+    EXPECT_EQ(static_cast<TTestEditData*>(otherData)->initializations, 1);
 
     // The data outlives its editor and forgets it; an editor outliving its data forgets that.
     delete edit;
@@ -155,7 +153,7 @@ TEST_F(EditActivationTest, EditDataIsInitializedOncePerEditor) {
 }
 
 TEST_F(EditActivationTest, DeactivatingValidatesTheEntry) {
-    EdTextEdit* edit = AddInplaceEdit();
+    TTestTextEdit* edit = AddInplaceEdit();
     struct Validator : TObject {
         void Validate(TObject*, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
             Error = VarToStr(DisplayValue) == L"bad";
@@ -185,7 +183,7 @@ TEST_F(EditActivationTest, DeactivatingValidatesTheEntry) {
 }
 
 TEST_F(EditActivationTest, TheVisibleEditorStandsInItsHostsTabPlace) {
-    EdTextEdit* edit = AddInplaceEdit();
+    TTestTextEdit* edit = AddInplaceEdit();
     Show();
     std::vector<TWinControl*> list;
     form->GetTabOrderList(list);
@@ -200,8 +198,8 @@ TEST_F(EditActivationTest, TheVisibleEditorStandsInItsHostsTabPlace) {
 // The clipboard is shared with whatever else runs on the display: each check
 // puts its own text there right before it reads.
 struct EditClipboardTest : EditActivationTest {
-    EdTextEdit* ShownEdit(const String& AText) {
-        auto* edit = new EdTextEdit(form);
+    TTestTextEdit* ShownEdit(const String& AText) {
+        auto* edit = new TTestTextEdit(form);
         edit->SetParent(form);
         edit->SetBounds(20, 230, 200, 22);
         edit->SetEditValue(AText);
@@ -209,14 +207,14 @@ struct EditClipboardTest : EditActivationTest {
         edit->SetFocus();
         return edit;
     }
-    static void Select(EdTextEdit* edit, Integer AStart, Integer ALength) {
+    static void Select(TTestTextEdit* edit, Integer AStart, Integer ALength) {
         edit->Inner()->SetSelStart(AStart);
         edit->Inner()->SetSelLength(ALength);
     }
 };
 
 TEST_F(EditClipboardTest, CopyCutAndPasteRoundTrip) {
-    EdTextEdit* edit = ShownEdit(L"alpha beta");
+    TTestTextEdit* edit = ShownEdit(L"alpha beta");
     Integer editing = 0;
     struct Recorder : TObject {
         Integer* count;
@@ -258,7 +256,7 @@ TEST_F(EditClipboardTest, CopyCutAndPasteRoundTrip) {
 }
 
 TEST_F(EditClipboardTest, AReadOnlyEditorCopiesOnCutAndIgnoresPaste) {
-    EdTextEdit* edit = ShownEdit(L"fixed text");
+    TTestTextEdit* edit = ShownEdit(L"fixed text");
     edit->Properties()->SetReadOnly(true);
     Select(edit, 0, 5);
     Clipboard()->SetAsText(L"-");
@@ -285,7 +283,7 @@ public:
 };
 
 TEST_F(EditActivationTest, TheBaseBindingReadsAndWritesTheEditorItself) {
-    auto* edit = new EdTextEdit(form, false, TqxEditDataBindingClass::Of<ActionBinding>());
+    auto* edit = new TTestTextEdit(form, false, TqxEditDataBindingClass::Of<ActionBinding>());
     edit->SetParent(form);
     edit->SetBounds(20, 230, 200, 22);
     Show();
@@ -316,10 +314,10 @@ TEST_F(EditActivationTest, TheBaseBindingReadsAndWritesTheEditorItself) {
 }
 
 TEST_F(EditActivationTest, ProviderDefaultsChangedReachOnlyThisEditorOfASharedItem) {
-    auto* item = new EdTextRepositoryItem(form);
-    auto* first = new EdTextEdit(form);
-    auto* second = new EdTextEdit(form);
-    for (EdTextEdit* edit : {first, second}) {
+    auto* item = new TTestEditRepositoryItem(form);
+    auto* first = new TTestTextEdit(form);
+    auto* second = new TTestTextEdit(form);
+    for (TTestTextEdit* edit : {first, second}) {
         edit->SetParent(form);
         edit->SetRepositoryItem(item);
     }

@@ -7,61 +7,64 @@
 #include "controls/editcore/edit.h"
 #include "controls/editcore/edit_buttons.h"
 #include "framework/rtl/form_text.h"
+#include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
-#include "tests/controls/editcore/edit_test_editor.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/editcore/test_editor.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace edittest {
+
+using namespace qvtest;
+
 namespace {
 
-struct EditDisplayTest : ::testing::Test {
+struct EditDisplayTest : qvtest::ShownFormTest {
     void SetUp() override {
         // The tests move the cursor; others expect it where it was.
         GetCursorPos(&cursor);
-        form = CreateForm<TForm>(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(40, 40, 420, 300);
     }
     void TearDown() override {
-        delete form;
+        ShownFormTest::TearDown();
         SetCursorPos(cursor.x, cursor.y);
-        qvtest::PumpPending();
     }
-    EdTextEdit* AddEdit(const TRect& R) {
-        auto* edit = new EdTextEdit(form);
+    TTestTextEdit* AddEdit(const TRect& R) {
+        auto* edit = new TTestTextEdit(form);
         edit->SetParent(form);
         edit->SetBoundsRect(R);
         return edit;
     }
     void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
+        ShownFormTest::Show();
         form->Update();
         qvtest::PumpPending();
     }
     // Buttons of the given kinds; the first is hidden so that visible and
     // collection indexes differ.
-    void AddButtons(EdTextEdit* edit, std::initializer_list<TqxEditButtonKind> kinds) {
+    void AddButtons(TTestTextEdit* edit, std::initializer_list<TqxEditButtonKind> kinds) {
         TqxEditButtons* buttons = edit->Properties()->Buttons();
         buttons->Add()->SetVisible(false);
         for (TqxEditButtonKind kind : kinds) buttons->Add()->SetKind(kind);
     }
-    static TRect ButtonBounds(EdTextEdit* edit, Integer AVisibleIndex) {
+    static TRect ButtonBounds(TTestTextEdit* edit, Integer AVisibleIndex) {
         return edit->GetViewInfo()->ButtonInfo(AVisibleIndex)->Bounds;
     }
     static TPoint Center(const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
     // Mouse messages as the window gets them, the cursor put there first (the
     // editor reads it for double clicks).
-    static void Mouse(EdTextEdit* edit, UINT AMsg, const TPoint& P, WPARAM AKeys) {
+    static void Mouse(TTestTextEdit* edit, UINT AMsg, const TPoint& P, WPARAM AKeys) {
         const TPoint screen = edit->ClientToScreen(P);
         SetCursorPos(screen.X, screen.Y);
         SendMessageW(edit->Handle(), AMsg, AKeys, MAKELPARAM(P.X, P.Y));
     }
 
     POINT cursor{};
-    TForm* form = nullptr;
 };
 
 Integer TextHeightOf(TFont* AFont) {
@@ -71,7 +74,7 @@ Integer TextHeightOf(TFont* AFont) {
 }
 
 TEST_F(EditDisplayTest, AutoSizeFitsTheFontAndBorderAndIsNotStored) {
-    EdTextEdit* edit = AddEdit(TRect(10, 10, 160, 90));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 160, 90));
     Show();
     ASSERT_TRUE(edit->AutoSize());
     const Integer small = edit->Height();
@@ -99,7 +102,7 @@ TEST_F(EditDisplayTest, AutoSizeFitsTheFontAndBorderAndIsNotStored) {
 }
 
 TEST_F(EditDisplayTest, AutoWidthFollowsTheButtonsAndIsNotStoredEither) {
-    EdTextEdit* edit = AddEdit(TRect(10, 10, 300, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 300, 34));
     edit->Properties()->SetButtonLayoutMode(2);
     AddButtons(edit, {bkEllipsis});
     Show();
@@ -117,7 +120,7 @@ TEST_F(EditDisplayTest, AutoWidthFollowsTheButtonsAndIsNotStoredEither) {
 }
 
 TEST_F(EditDisplayTest, AnAutoSizedEditorAlignedToTheClientKeepsTheAlignedSize) {
-    EdTextEdit* edit = AddEdit(TRect(10, 10, 160, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 160, 34));
     edit->SetAlign(alClient);
     Show();
     const TRect client = form->ClientRect();
@@ -126,7 +129,7 @@ TEST_F(EditDisplayTest, AnAutoSizedEditorAlignedToTheClientKeepsTheAlignedSize) 
 }
 
 TEST_F(EditDisplayTest, OnlyWhatChangedIsRepainted) {
-    EdTextEdit* edit = AddEdit(TRect(10, 10, 200, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 200, 34));
     AddButtons(edit, {bkEllipsis, bkDown});
     Show();
     const HWND window = edit->Handle();
@@ -164,7 +167,7 @@ TEST_F(EditDisplayTest, OnlyWhatChangedIsRepainted) {
 }
 
 TEST_F(EditDisplayTest, PressingAndReleasingOverAButtonClicksIt) {
-    EdTextEdit* edit = AddEdit(TRect(10, 10, 200, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 200, 34));
     AddButtons(edit, {bkEllipsis, bkDown});
     std::vector<Integer> clicks;
     struct Recorder : TObject {
@@ -193,7 +196,7 @@ TEST_F(EditDisplayTest, PressingAndReleasingOverAButtonClicksIt) {
 }
 
 TEST_F(EditDisplayTest, ADoubleClickOnAButtonIsASecondClickOfIt) {
-    EdTextEdit* edit = AddEdit(TRect(10, 10, 200, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 200, 34));
     AddButtons(edit, {bkEllipsis});
     Integer clicks = 0;
     Integer doubleClicks = 0;
@@ -228,7 +231,7 @@ TEST_F(EditDisplayTest, ADoubleClickOnAButtonIsASecondClickOfIt) {
 }
 
 TEST_F(EditDisplayTest, AltWithAButtonsAcceleratorClicksIt) {
-    EdTextEdit* edit = AddEdit(TRect(10, 10, 240, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 240, 34));
     TqxEditButtons* buttons = edit->Properties()->Buttons();
     TqxEditButton* disabled = buttons->Add();
     disabled->SetKind(bkText);
@@ -253,13 +256,13 @@ TEST_F(EditDisplayTest, AltWithAButtonsAcceleratorClicksIt) {
 }
 
 // Refreshes again from inside a refresh.
-class NestingEdit : public EdTextEdit {
-    QV_CLASS(NestingEdit, EdTextEdit)
+class NestingEdit : public TTestTextEdit {
+    QV_CLASS(NestingEdit, TTestTextEdit)
 public:
-    using EdTextEdit::EdTextEdit;
+    using TTestTextEdit::TTestTextEdit;
     std::vector<bool> nestedResults;
     void InitializeViewData(TqxCustomEditViewData* AViewData) override {
-        EdTextEdit::InitializeViewData(AViewData);
+        TTestTextEdit::InitializeViewData(AViewData);
         if (nest) nestedResults.push_back(RefreshContainer(false));
     }
     bool nest = false;
@@ -294,7 +297,7 @@ public:
 };
 
 TEST_F(EditDisplayTest, APaintedCopyShowsTheStoredValue) {
-    auto* edit = new EdTextEdit(form, false, TqxEditDataBindingClass::Of<BoundBinding>());
+    auto* edit = new TTestTextEdit(form, false, TqxEditDataBindingClass::Of<BoundBinding>());
     edit->SetParent(form);
     edit->SetBounds(10, 10, 150, 24);
     edit->SetEditValue(L"edited");
@@ -303,14 +306,14 @@ TEST_F(EditDisplayTest, APaintedCopyShowsTheStoredValue) {
     TBitmap bitmap;
     bitmap.SetWidth(edit->Width());
     bitmap.SetHeight(edit->Height());
-    EdTextViewData::lastDrawnValue = Null;
+    TTestEditViewData::lastDrawnValue = Null;
     edit->SetControlState(edit->ControlState() + csPaintCopy);
     edit->PaintTo(bitmap.Canvas()->Handle(), 0, 0);
     edit->SetControlState(edit->ControlState() - csPaintCopy);
-    EXPECT_EQ(VarToStr(EdTextViewData::lastDrawnValue), L"stored");
+    EXPECT_EQ(VarToStr(TTestEditViewData::lastDrawnValue), L"stored");
     // The frame is drawn where the editor shows it.
     const qvtest::Pixels live = qvtest::CaptureClient(edit->Handle());
-    const TColor border = static_cast<TColor>(ColorToRGB(edit->GetViewInfo()->BorderColor));
+    const TColor border = qvtest::Rgb(edit->GetViewInfo()->BorderColor);
     EXPECT_EQ(live.At(70, 1), static_cast<COLORREF>(border));
     EXPECT_EQ(bitmap.Canvas()->Pixels(70, 1), border);
 }

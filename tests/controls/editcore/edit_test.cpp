@@ -9,117 +9,20 @@
 
 #include "controls/editcore/edit_repository.h"
 #include "framework/rtl/form_text.h"
-#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/forms.h"
-#include "tests/controls/editcore/edit_test_editor.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/editcore/test_editor.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-// Properties of the test editor: it validates, resets on Esc and compares values.
-class TestEditProperties : public TqxCustomEditProperties {
-    QV_CLASS(TestEditProperties, TqxCustomEditProperties)
-public:
-    explicit TestEditProperties(TPersistent* AOwner) : TqxCustomEditProperties(AOwner) {}
-    bool CanValidate() override { return true; }
-    bool CanResetEditValue() override { return resetValues; }
-    bool CanCompareEditValue() const override { return compareValues; }
-
-    bool compareValues = true;
-    bool resetValues = true;
-};
-
-class TestEditRepositoryItem : public TqxEditRepositoryItem {
-    QV_CLASS(TestEditRepositoryItem, TqxEditRepositoryItem)
-public:
-    explicit TestEditRepositoryItem(TComponent* AOwner)
-        : TqxEditRepositoryItem(AOwner, TqxCustomEditPropertiesClass::Of<TestEditProperties>()) {}
-};
-
-class TestEdit;
-
-// The inner window: the shared plain inner edit that also hands its keys to the editor.
-class TestInnerEdit : public edittest::EdInnerEdit {
-    QV_CLASS(TestInnerEdit, edittest::EdInnerEdit)
-public:
-    using edittest::EdInnerEdit::EdInnerEdit;
-
-protected:
-    // Tab, Enter and Esc come to the editor as keys, not as dialog keys of the form.
-    void Dispatch(TMessage& Message) override {
-        edittest::EdInnerEdit::Dispatch(Message);
-        if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTTAB | DLGC_WANTALLKEYS;
-    }
-    void KeyDown(Word& Key, TShiftState Shift) override;
-    void KeyPress(WideChar& Key) override;
-};
-
-// A text editor: the edit value is the inner edit's text.
-class TestEdit : public TqxCustomEdit {
-    QV_CLASS(TestEdit, TqxCustomEdit)
-public:
-    TestEdit(TComponent* AOwner, TqxEditDataBindingClass ABindingClass = nullptr)
-        : TqxCustomEdit(AOwner, TqxCustomEditPropertiesClass::Of<TestEditProperties>(),
-                        TqxInnerEditClass::Of<TestInnerEdit>(), ABindingClass) {}
-
-    TestInnerEdit* Inner() const { return static_cast<TestInnerEdit*>(InnerControl()); }
-    String InnerText() const { return Inner()->Text(); }
-    bool InnerSelectedAll() { return Inner()->SelLength() == static_cast<Integer>(InnerText().size()); }
-    TestEditProperties* TestProperties() const { return static_cast<TestEditProperties*>(Properties()); }
-
-    void GetDisplayText(String& AText) override { AText = InnerText(); }
-    void SetDisplayValue(const Variant& Value) override { SetInnerText(VarToStr(Value)); }
-    void InternalSetDisplayValue(const Variant& Value) override {
-        SetInnerText(VarToStr(Value));
-        ChangeEditValueFromText();
-    }
-    void SynchronizeDisplayValue() override { SetInnerText(VarToStr(EditValue())); }
-    void SynchronizeEditValue() override { ChangeEditValueFromText(); }
-    void SelectAll() override { Inner()->SelectAll(); }
-    bool IsInnerEditShown() override { return true; }
-
-    Integer propertiesChangedCount = 0;
-    void PropertiesChanged(TObject* Sender) override {
-        ++propertiesChangedCount;
-        TqxCustomEdit::PropertiesChanged(Sender);
-    }
-
-private:
-    // Text set by the editor itself is not the user's change.
-    void SetInnerText(const String& AText) {
-        if (Inner()->Text() == AText) return;
-        LockChangeEvents(true);
-        settingText_ = true;
-        TScopeExit clear([this] {
-            settingText_ = false;
-            LockChangeEvents(false, false);
-        });
-        Inner()->SetText(AText);
-    }
-    void ChangeEditValueFromText() { TqxCustomEdit::InternalSetEditValue(InnerText()); }
-    void InnerEditChanged(TObject* Sender) override {
-        if (settingText_) return;
-        TqxCustomEdit::InnerEditChanged(Sender);
-    }
-    bool settingText_ = false;
-};
-
-void TestInnerEdit::KeyDown(Word& Key, TShiftState Shift) {
-    if (auto* edit = dynamic_cast<TqxCustomEdit*>(GetControlContainer())) edit->KeyDown(Key, Shift);
-    if (Key != 0) TEdit::KeyDown(Key, Shift);
-}
-
-void TestInnerEdit::KeyPress(WideChar& Key) {
-    if (Key == 9) Key = 0;
-    if (auto* edit = dynamic_cast<TqxCustomEdit*>(GetControlContainer())) edit->KeyPress(Key);
-    // Enter and Esc would beep in a single-line edit.
-    if (Key == 13 || Key == 27) Key = 0;
-    if (Key != 0) TEdit::KeyPress(Key);
-}
+using qvtest::TTestEditProperties;
+using qvtest::TTestEditRepositoryItem;
+using qvtest::TTestTextEdit;
 
 // A binding that keeps the committed values.
 class RecordingBinding : public TqxEditDataBinding {
@@ -170,10 +73,9 @@ public:
     }
 };
 
-struct EditTest : ::testing::Test {
+struct EditTest : qvtest::ShownFormTest {
     void SetUp() override {
-        form = CreateForm<TForm>(nullptr);
-        form->SetBounds(40, 40, 400, 300);
+        ShownFormTest::SetUp();
         other = new TEdit(form);
         other->SetParent(form);
         other->SetBounds(200, 200, 120, 24);
@@ -181,20 +83,16 @@ struct EditTest : ::testing::Test {
     }
     void TearDown() override {
         Application->OnException = nullptr;
-        delete form;
-        qvtest::PumpPending();
+        ShownFormTest::TearDown();
     }
-    TestEdit* AddEdit(const TRect& R, TqxEditDataBindingClass ABindingClass = nullptr) {
-        auto* edit = new TestEdit(form, ABindingClass);
+    TTestTextEdit* AddEdit(const TRect& R, TqxEditDataBindingClass ABindingClass = nullptr) {
+        auto* edit = new TTestTextEdit(form, false, ABindingClass);
+        edit->Inner()->handsKeysToEditor = true;
         edit->SetParent(form);
         edit->SetBoundsRect(R);
         return edit;
     }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
-    }
-    void FocusEdit(TestEdit* edit) {
+    void FocusEdit(TTestTextEdit* edit) {
         edit->SetFocus();
         ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == edit->Inner()->Handle(); }));
     }
@@ -204,12 +102,12 @@ struct EditTest : ::testing::Test {
         qvtest::PumpPending();
     }
     // Types text and waits until the editor shows `expected` (by default its text followed by `text`).
-    void Type(TestEdit* edit, const String& text, String expected = {}) {
+    void Type(TTestTextEdit* edit, const String& text, String expected = {}) {
         if (expected.empty()) expected = edit->InnerText() + text;
         qvtest::TypeText(text);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return edit->InnerText() == expected; }));
     }
-    void HookEvents(TestEdit* edit) {
+    void HookEvents(TTestTextEdit* edit) {
         TqxCustomEditProperties* p = edit->Properties();
         p->OnChange = TNotifyEvent(&log, &EventLog::Change);
         p->OnEditValueChanged = TNotifyEvent(&log, &EventLog::EditValueChanged);
@@ -220,7 +118,6 @@ struct EditTest : ::testing::Test {
         edit->OnEditing = TqxEditEditingEvent(&log, &EventLog::Editing);
     }
 
-    TForm* form = nullptr;
     TEdit* other = nullptr;
     EventLog log;
 };
@@ -228,7 +125,7 @@ struct EditTest : ::testing::Test {
 const String kDefaultError = L"Invalid input value. Use escape key to abandon changes";
 
 TEST_F(EditTest, SettingTheValueFromCodeIsNoModification) {
-    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34));
     HookEvents(edit);
     edit->TestProperties()->compareValues = false;
     edit->SetEditValue(L"abc");
@@ -250,7 +147,7 @@ TEST_F(EditTest, SettingTheValueFromCodeIsNoModification) {
 }
 
 TEST_F(EditTest, ChangeEventsAreDeferredUnderTheLock) {
-    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34));
     HookEvents(edit);
     edit->TestProperties()->compareValues = false;  // a content change is then also a value change
     struct Case {
@@ -280,7 +177,7 @@ TEST_F(EditTest, ChangeEventsAreDeferredUnderTheLock) {
 }
 
 TEST_F(EditTest, ValidationRefusesTheFocusChangeWithItsErrorText) {
-    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34));
     HookEvents(edit);
     Show();
     FocusEdit(edit);
@@ -308,7 +205,7 @@ TEST_F(EditTest, ValidationRefusesTheFocusChangeWithItsErrorText) {
 }
 
 TEST_F(EditTest, EventsComeInTheirOrder) {
-    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34), TqxEditDataBindingClass::Of<RecordingBinding>());
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34), TqxEditDataBindingClass::Of<RecordingBinding>());
     HookEvents(edit);
     edit->SetEditValue(L"a");
     Show();
@@ -320,8 +217,8 @@ TEST_F(EditTest, EventsComeInTheirOrder) {
     EXPECT_TRUE(log.errors.empty());
     // Typing raises OnChange; leaving validates the text, stores it as the value
     // (its change events held back until validation is over), then OnExit.
-    EXPECT_EQ(log.events, (std::vector<String>{L"KeyPress b", L"Change", L"Validate b", L"Change",
-                                               L"EditValueChanged", L"Exit"}));
+    EXPECT_EQ(log.events,
+              (std::vector<String>{L"KeyPress b", L"Change", L"Validate b", L"Change", L"EditValueChanged", L"Exit"}));
     EXPECT_EQ(VarToStr(edit->EditValue()), L"b");
     EXPECT_TRUE(edit->Modified()) << "changed and not yet given to the binding";
     EXPECT_FALSE(edit->UserModified());
@@ -331,7 +228,7 @@ TEST_F(EditTest, EventsComeInTheirOrder) {
 }
 
 TEST_F(EditTest, EscRevertsToTheValueOnEntering) {
-    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34));
     HookEvents(edit);
     Show();
     // Properties that cannot reset still swallow Esc after typing, restoring nothing.
@@ -357,7 +254,7 @@ TEST_F(EditTest, EscRevertsToTheValueOnEntering) {
 }
 
 TEST_F(EditTest, ClickKeyClicksTheDefaultButton) {
-    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34));
     HookEvents(edit);
     TqxEditButtons* buttons = edit->Properties()->Buttons();
     buttons->Add();
@@ -377,7 +274,7 @@ TEST_F(EditTest, ClickKeyClicksTheDefaultButton) {
 }
 
 TEST_F(EditTest, EnterValidatesAndPosts) {
-    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34), TqxEditDataBindingClass::Of<RecordingBinding>());
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34), TqxEditDataBindingClass::Of<RecordingBinding>());
     HookEvents(edit);
     edit->Properties()->SetValidateOnEnter(true);
     auto* binding = static_cast<RecordingBinding*>(edit->DataBinding());
@@ -406,7 +303,7 @@ TEST_F(EditTest, ClosingAModalFormWithOkChecksTheEntryWithoutRaising) {
     for (const Case& c : {Case{L"fine", true}, Case{L"bad", false}}) {
         std::unique_ptr<TForm> dialog(CreateForm<TForm>(nullptr));
         dialog->SetBounds(60, 60, 300, 200);
-        auto* edit = new TestEdit(dialog.get());
+        auto* edit = new TTestTextEdit(dialog.get());
         edit->SetParent(dialog.get());
         edit->SetBounds(10, 10, 150, 24);
         HookEvents(edit);
@@ -424,7 +321,7 @@ TEST_F(EditTest, ClosingAModalFormWithOkChecksTheEntryWithoutRaising) {
 }
 
 TEST_F(EditTest, ClearKeyClearsUnlessEditingIsRefused) {
-    TestEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34));
     HookEvents(edit);
     edit->Properties()->SetClearKey(ShortCut(VK_DELETE, TShiftState{ssCtrl}));
     Show();
@@ -440,8 +337,8 @@ TEST_F(EditTest, ClearKeyClearsUnlessEditingIsRefused) {
 }
 
 TEST_F(EditTest, TabMovesTheFocusBothWays) {
-    TestEdit* first = AddEdit(TRect(10, 10, 150, 34));
-    TestEdit* second = AddEdit(TRect(10, 50, 150, 74));
+    TTestTextEdit* first = AddEdit(TRect(10, 10, 150, 34));
+    TTestTextEdit* second = AddEdit(TRect(10, 50, 150, 74));
     Show();
     FocusEdit(first);
     Press(VK_TAB);
@@ -452,20 +349,57 @@ TEST_F(EditTest, TabMovesTheFocusBothWays) {
     EXPECT_EQ(GetFocus(), first->Inner()->Handle());
 }
 
+// A provider that allows no digits.
+class NoDigitsProvider : public TqxCustomEditDefaultValuesProvider {
+public:
+    bool IsCharAllowed(WideChar AChar) override { return AChar < L'0' || AChar > L'9'; }
+};
+
+TEST_F(EditTest, TypedCharactersTheProviderRefusesAreDropped) {
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    NoDigitsProvider provider;
+    edit->Properties()->SetDefaultValuesProvider(&provider);
+    Show();
+    FocusEdit(edit);
+    qvtest::TypeText(L"a1b2");
+    qvtest::PumpPending();
+    EXPECT_EQ(edit->InnerText(), L"ab");
+    edit->Properties()->SetDefaultValuesProvider(nullptr);
+}
+
 struct SharedItemEditTest : EditTest {
     void SetUp() override {
         EditTest::SetUp();
         repository = new TqxEditRepository(form);
-        item = static_cast<TestEditRepositoryItem*>(
-            repository->CreateItem(TqxEditRepositoryItemClass::Of<TestEditRepositoryItem>()));
+        item = static_cast<TTestEditRepositoryItem*>(
+            repository->CreateItem(TqxEditRepositoryItemClass::Of<TTestEditRepositoryItem>()));
         first = AddEdit(TRect(10, 10, 150, 34));
         second = AddEdit(TRect(10, 50, 150, 74));
     }
     TqxEditRepository* repository = nullptr;
-    TestEditRepositoryItem* item = nullptr;
-    TestEdit* first = nullptr;
-    TestEdit* second = nullptr;
+    TTestEditRepositoryItem* item = nullptr;
+    TTestTextEdit* first = nullptr;
+    TTestTextEdit* second = nullptr;
 };
+
+// The popup-close events fired, with their reasons.
+struct PopupCloseLog : TObject {
+    void Own(TObject*, Integer AReason) { events.push_back(L"own " + IntToStr(AReason)); }
+    void Item(TObject*, Integer AReason) { events.push_back(L"item " + IntToStr(AReason)); }
+    std::vector<String> events;
+};
+
+TEST_F(SharedItemEditTest, ClosingAPopupTellsTheOwnPropertiesThenTheItems) {
+    PopupCloseLog closes;
+    first->Properties()->OnPopupClose = TqxEditPopupCloseEvent(&closes, &PopupCloseLog::Own);
+    item->Properties()->OnPopupClose = TqxEditPopupCloseEvent(&closes, &PopupCloseLog::Item);
+    first->DoClosePopup(2);
+    EXPECT_EQ(closes.events, (std::vector<String>{L"own 2"}));
+    first->SetRepositoryItem(item);
+    closes.events.clear();
+    first->DoClosePopup(3);
+    EXPECT_EQ(closes.events, (std::vector<String>{L"own 3", L"item 3"}));
+}
 
 TEST_F(SharedItemEditTest, ASharedItemsChangeReachesBothEditors) {
     first->SetRepositoryItem(item);
@@ -507,7 +441,7 @@ TEST_F(SharedItemEditTest, DestroyingTheItemInUseGivesBackTheOwnProperties) {
     item->Properties()->SetReadOnly(true);
     ASSERT_TRUE(first->Inner()->ReadOnly());
     delete item;
-    for (TestEdit* edit : {first, second}) {
+    for (TTestTextEdit* edit : {first, second}) {
         EXPECT_EQ(edit->RepositoryItem(), nullptr);
         EXPECT_EQ(edit->GetActiveProperties(), edit->Properties());
         EXPECT_FALSE(edit->Inner()->ReadOnly()) << "the own settings apply again";
@@ -525,18 +459,18 @@ TEST(EditStreamingTest, LoadedEditorsFollowTheirProperties) {
     const String text =
         L"object Form1: TForm\n"
         L"  object Repository1: TqxEditRepository\n"
-        L"    object Item1: TestEditRepositoryItem\n"
+        L"    object Item1: TTestEditRepositoryItem\n"
         L"    end\n"
         L"  end\n"
-        L"  object Shared: TestEdit\n"
+        L"  object Shared: TTestTextEdit\n"
         L"    RepositoryItem = Item1\n"
         L"  end\n"
-        L"  object Own: TestEdit\n"
+        L"  object Own: TTestTextEdit\n"
         L"  end\n"
         L"end\n";
     std::unique_ptr<TComponent> root(ReadComponentText(text, nullptr));
-    auto* shared = dynamic_cast<TestEdit*>(root->FindComponent(L"Shared"));
-    auto* own = dynamic_cast<TestEdit*>(root->FindComponent(L"Own"));
+    auto* shared = dynamic_cast<TTestTextEdit*>(root->FindComponent(L"Shared"));
+    auto* own = dynamic_cast<TTestTextEdit*>(root->FindComponent(L"Own"));
     auto* item = dynamic_cast<TqxEditRepositoryItem*>(root->FindComponent(L"Item1"));
     ASSERT_TRUE(shared && own && item);
     EXPECT_EQ(shared->RepositoryItem(), item);
@@ -554,8 +488,4 @@ TEST(EditStreamingTest, LoadedEditorsFollowTheirProperties) {
 
 }  // namespace
 
-QV_DEFINE_CLASS(TestEditProperties) {}
-QV_DEFINE_CLASS(TestEditRepositoryItem) {}
-QV_DEFINE_CLASS(TestInnerEdit) {}
-QV_DEFINE_CLASS(TestEdit) {}
 QV_DEFINE_CLASS(RecordingBinding) {}

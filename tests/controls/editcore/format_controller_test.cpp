@@ -11,47 +11,24 @@
 #include "controls/editcore/date_words.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/vcl/application.h"
+#include "tests/support/locale_guard.h"
 
 namespace {
 
-const wchar_t* const kUsMonths[12] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
-                                      L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
-
-// Month-day-year with a point decimal separator and a 12-hour clock.
-void UseUsLocale() {
-    DecimalSeparator = L'.';
-    DateSeparator = L'/';
-    TimeSeparator = L':';
-    ShortDateFormat = L"M/d/yyyy";
-    LongDateFormat = L"dddd, MMMM d, yyyy";
-    ShortTimeFormat = L"h:nn AMPM";
-    LongTimeFormat = L"h:nn:ss AMPM";
-    TimeAMString = L"AM";
-    TimePMString = L"PM";
-    for (int month = 1; month <= 12; ++month) ShortMonthNames[month] = kUsMonths[month - 1];
-    CurrencyString = L"$";
-    CurrencyDecimals = 2;
-    CurrencyFormat = 0;
-    NegCurrFormat = 1;
+// Month-day-year as written in the United States: capitals, no leading zeros.
+qvtest::TestLocale UsLocale() {
+    qvtest::TestLocale locale = qvtest::MonthFirstLocale();
+    locale.shortDateFormat = L"M/d/yyyy";
+    locale.longDateFormat = L"dddd, MMMM d, yyyy";
+    return locale;
 }
 
-// Day-month-year with a comma decimal separator and a 24-hour clock.
-void UseGermanLocale() {
-    DecimalSeparator = L',';
-    DateSeparator = L'.';
-    TimeSeparator = L':';
-    ShortDateFormat = L"dd/mm/yyyy";
-    LongDateFormat = L"dddd, d. mmmm yyyy";
-    ShortTimeFormat = L"hh:nn";
-    LongTimeFormat = L"hh:nn:ss";
-    TimeAMString = L"";
-    TimePMString = L"";
-    for (int month = 1; month <= 12; ++month) ShortMonthNames[month] = kUsMonths[month - 1];
-    ShortMonthNames[3] = L"M\u00e4r";
-    CurrencyString = L"\u20ac";
-    CurrencyDecimals = 2;
-    CurrencyFormat = 3;
-    NegCurrFormat = 8;
+// Day-month-year as written in German: the day's name in long dates, March as "M\u00e4r".
+qvtest::TestLocale GermanLocale() {
+    qvtest::TestLocale locale = qvtest::DayFirstLocale();
+    locale.longDateFormat = L"dddd, d. mmmm yyyy";
+    locale.shortMonthNames[2] = L"M\u00e4r";
+    return locale;
 }
 
 String Words(bool AWithTime) {
@@ -73,8 +50,7 @@ struct ParseCase {
 };
 
 TEST(FormatController, ParsesFormatTextsIntoItems) {
-    TFormatSettingsSnapshot snapshot;
-    UseUsLocale();
+    const qvtest::LocaleGuard locale(UsLocale());
     const std::vector<ParseCase> cases = {
         {L"M/d/yyyy", {{dtiMonth, L"M"}, {dtiDateSeparator, L""}, {dtiDay, L"D"}, {dtiDateSeparator, L""},
                        {dtiYear, L"YYYY"}}},
@@ -114,8 +90,7 @@ TEST(FormatController, ParsesFormatTextsIntoItems) {
 }
 
 TEST(FormatController, ExpandsOnlyOneLevelOfNestedFormats) {
-    TFormatSettingsSnapshot snapshot;
-    UseUsLocale();
+    const qvtest::LocaleGuard locale(UsLocale());
     TqxDateTimeFormatInfo info;
     TqxFormatController::ParseDateTimeFormat(L"", info);  // "c": short date, a blank, long time
     EXPECT_EQ(StandardMaskOf(info, smkDateTime), L"!99/99/9999\\ 99:99:99\\ cc;1; ");
@@ -129,8 +104,7 @@ TEST(FormatController, ExpandsOnlyOneLevelOfNestedFormats) {
 }
 
 TEST(FormatController, FindsTheItemAtATextPosition) {
-    TFormatSettingsSnapshot snapshot;
-    UseUsLocale();
+    const qvtest::LocaleGuard locale(UsLocale());
     TimeAMString = L"vorm.";
     TimePMString = L"nm";
     TqxDateTimeFormatInfo info;
@@ -164,8 +138,7 @@ TEST(FormatController, FindsTheItemAtATextPosition) {
 }
 
 TEST(FormatController, DerivesMonthDayYearFormatsWithPointDecimals) {
-    TFormatSettingsSnapshot snapshot;
-    UseUsLocale();
+    const qvtest::LocaleGuard locale(UsLocale());
     TqxFormatController controller;
     const String dateExpression =
         L"((0?[1-9]|1[012])|('Jan'|'Feb'|'Mar'|'Apr'|'May'|'Jun'|'Jul'|'Aug'|'Sep'|'Oct'|'Nov'|'Dec'))"
@@ -184,8 +157,7 @@ TEST(FormatController, DerivesMonthDayYearFormatsWithPointDecimals) {
 }
 
 TEST(FormatController, DerivesDayMonthYearFormatsWithCommaDecimals) {
-    TFormatSettingsSnapshot snapshot;
-    UseGermanLocale();
+    const qvtest::LocaleGuard locale(GermanLocale());
     TqxFormatController controller;
     const String dateExpression =
         L"([012]?[1-9]|[123]0|31)\\.((0?[1-9]|1[012])|('Jan'|'Feb'|'M\u00e4r'|'Apr'|'May'|'Jun'|'Jul'|'Aug'|'Sep'|"
@@ -208,8 +180,7 @@ TEST(FormatController, DerivesDayMonthYearFormatsWithCommaDecimals) {
 }
 
 TEST(FormatController, ADamagedFormatGivesEmptyMasks) {
-    TFormatSettingsSnapshot snapshot;
-    UseUsLocale();
+    const qvtest::LocaleGuard locale(UsLocale());
     ShortDateFormat = L"gg/M/d";
     TqxFormatController controller;
     EXPECT_TRUE(controller.DateFormatInfo().Items.empty());
@@ -268,8 +239,7 @@ LRESULT SendIntl(HWND AWnd, const wchar_t* ASection) {
 }
 
 TEST(FormatController, HearsLocaleChangesThroughItsWindowWhileListened) {
-    TFormatSettingsSnapshot snapshot;
-    UseUsLocale();
+    const qvtest::LocaleGuard locale(UsLocale());
     ShortDateFormat = L"yyyy-M-d";
     TqxFormatController controller;
     EXPECT_EQ(controller.WindowHandle(), nullptr);

@@ -8,44 +8,24 @@
 
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/bitmap.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
 constexpr TColor kBack = 0x00FF00;  // green: no system colour
 
-void Fill(TBitmap& bitmap, Integer width, Integer height, TColor color) {
-    bitmap.SetPixelFormat(pf24bit);
-    bitmap.SetSize(width, height);
-    bitmap.Canvas()->Brush()->SetColor(color);
-    bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
-}
+using qvtest::Fill;
+using qvtest::InkBounds;
+using qvtest::PixelBounds;
+using qvtest::Rgb;
 
-// The smallest rectangle holding every pixel of `color` (or, with `other`, every
-// pixel that is not `color`).
-TRect Ink(TBitmap& bitmap, TColor color, bool other = false) {
-    TRect r(bitmap.Width(), bitmap.Height(), -1, -1);
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            if ((bitmap.Canvas()->Pixels(x, y) == color) != other) {
-                r.Left = std::min(r.Left, x);
-                r.Top = std::min(r.Top, y);
-                r.Right = std::max(r.Right, x + 1);
-                r.Bottom = std::max(r.Bottom, y + 1);
-            }
-    return r;
-}
-
-TColor Rgb(TColor color) { return static_cast<TColor>(ColorToRGB(color)); }
-
-struct CanvasFixture : ::testing::Test {
+struct CanvasFixture : ::testing::Test, qvtest::BitmapFixture {
     void SetUp() override {
         Fill(bitmap, 120, 60, kBack);
         canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
         canvas->GetFont()->SetColor(clBlack);
         canvas->GetBrush()->SetColor(kBack);
     }
-    TColor At(int x, int y) { return bitmap.Canvas()->Pixels(x, y); }
-    TBitmap bitmap;
     std::unique_ptr<TqxCanvas> canvas;
 };
 
@@ -70,7 +50,7 @@ TEST(TextFlags, MapToDrawTextFlags) {
 TEST_F(CanvasFixture, EmptyTextDrawsNothingAndChangesNothing) {
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->DrawText(L"", Rect(0, 0, 120, 60), qxSingleLine, false);
-    EXPECT_EQ(Ink(bitmap, kBack, true).Right, -1);
+    EXPECT_EQ(InkBounds(bitmap, kBack).Right, -1);
     EXPECT_EQ(canvas->GetFont()->Color(), clBlack);
     EXPECT_EQ(canvas->GetBrush()->Style(), bsSolid);
 }
@@ -92,21 +72,21 @@ TEST_F(CanvasFixture, SingleLineTextIsPlacedByItsAlignmentFlags) {
         // An opaque brush shows the text's box.
         canvas->GetBrush()->SetColor(clWhite);
         canvas->DrawText(L"Wide", r, c.flags | qxSingleLine);
-        EXPECT_EQ(Ink(bitmap, kBack, true), Bounds(c.left, c.top, size.cx, size.cy)) << std::hex << c.flags;
+        EXPECT_EQ(InkBounds(bitmap, kBack), Bounds(c.left, c.top, size.cx, size.cy)) << std::hex << c.flags;
     }
 }
 
 TEST_F(CanvasFixture, DisabledRightAlignedTextIsEmbossedOnePixelLeftAndRestoresTheCanvas) {
     const TRect r(10, 10, 100, 40);
     canvas->DrawText(L"Embossed", r, qxAlignRight | qxAlignVCenter | qxSingleLine, true);
-    const TRect enabled = Ink(bitmap, Rgb(clBlack));
+    const TRect enabled = PixelBounds(bitmap, Rgb(clBlack));
     ASSERT_GT(enabled.Right, 0);
 
     Fill(bitmap, 120, 60, kBack);
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->DrawText(L"Embossed", r, qxAlignRight | qxAlignVCenter | qxSingleLine, false);
-    const TRect highlight = Ink(bitmap, Rgb(clBtnHighlight));
-    const TRect shadow = Ink(bitmap, Rgb(clBtnShadow));
+    const TRect highlight = PixelBounds(bitmap, Rgb(clBtnHighlight));
+    const TRect shadow = PixelBounds(bitmap, Rgb(clBtnShadow));
     EXPECT_EQ(shadow.Left, enabled.Left - 1);
     EXPECT_EQ(highlight.Right, enabled.Right);
     EXPECT_EQ(highlight.Bottom, shadow.Bottom + 1);
@@ -119,19 +99,19 @@ TEST_F(CanvasFixture, MultiLineTextIsPlacedVerticallyBeforeDrawing) {
     const TRect r(0, 0, 120, 60);
     canvas->GetBrush()->SetColor(clWhite);
     canvas->DrawText(L"one\r\ntwo", r, qxAlignLeft | qxAlignBottom);
-    EXPECT_EQ(Ink(bitmap, kBack, true).Top, 60 - 2 * line);
+    EXPECT_EQ(InkBounds(bitmap, kBack).Top, 60 - 2 * line);
     Fill(bitmap, 120, 60, kBack);
     canvas->GetBrush()->SetColor(clWhite);
     canvas->DrawText(L"one\r\ntwo", r, qxAlignLeft | qxAlignVCenter);
-    EXPECT_EQ(Ink(bitmap, kBack, true).Top, (60 - 2 * line) / 2);
+    EXPECT_EQ(InkBounds(bitmap, kBack).Top, (60 - 2 * line) / 2);
 }
 
 TEST_F(CanvasFixture, PrefixesShowOnlyWhenAsked) {
     canvas->DrawText(L"&A", Rect(0, 0, 120, 60), qxSingleLine);
-    const TRect withAmpersand = Ink(bitmap, Rgb(clBlack));
+    const TRect withAmpersand = PixelBounds(bitmap, Rgb(clBlack));
     Fill(bitmap, 120, 60, kBack);
     canvas->DrawText(L"&A", Rect(0, 0, 120, 60), qxSingleLine | qxShowPrefix);
-    const TRect underlined = Ink(bitmap, Rgb(clBlack));
+    const TRect underlined = PixelBounds(bitmap, Rgb(clBlack));
     EXPECT_LT(underlined.Width(), withAmpersand.Width());
 }
 
@@ -169,20 +149,20 @@ TEST(TextState, ComesBackWhenDrawingThrows) {
     // The embossed text draws its highlight copy, then fails on the shadow colour.
     failing.failOn = clBtnShadow;
     EXPECT_THROW(canvas.DrawText(L"Fails", Rect(0, 0, 60, 30), qxSingleLine, false), std::runtime_error);
-    EXPECT_NE(Ink(target, Rgb(clBtnHighlight)).Right, -1);
+    EXPECT_NE(PixelBounds(target, Rgb(clBtnHighlight)).Right, -1);
     EXPECT_EQ(canvas.GetFont()->Color(), clNavy);
     EXPECT_EQ(canvas.GetBrush()->Style(), bsSolid);
 }
 
 TEST_F(CanvasFixture, FramesStayInsideTheirRectangleAndComplexFramesDoNot) {
     canvas->FrameRect(Rect(10, 10, 16, 14), clRed, 20, qxBordersAll);
-    EXPECT_EQ(Ink(bitmap, kBack, true), Rect(10, 10, 16, 14));
+    EXPECT_EQ(InkBounds(bitmap, kBack), Rect(10, 10, 16, 14));
     canvas->FrameRect(Rect(30, 30, 30, 40), clRed, 2);  // empty: nothing
-    EXPECT_EQ(Ink(bitmap, kBack, true), Rect(10, 10, 16, 14));
+    EXPECT_EQ(InkBounds(bitmap, kBack), Rect(10, 10, 16, 14));
 
     Fill(bitmap, 120, 60, kBack);
     canvas->DrawComplexFrame(Rect(40, 10, 44, 14), clRed, clBlue, qxBordersAll, 6);
-    EXPECT_EQ(Ink(bitmap, kBack, true), Rect(38, 8, 46, 16));
+    EXPECT_EQ(InkBounds(bitmap, kBack), Rect(38, 8, 46, 16));
     EXPECT_EQ(canvas->GetBrush()->Color(), kBack);  // the brush colour comes back
 
     Fill(bitmap, 120, 60, kBack);
@@ -220,10 +200,10 @@ TEST_F(CanvasFixture, FillRectTilesABitmapFromTheOriginAndDrawsNothingForAnEmpty
     Fill(tile, 4, 4, clWhite);
     tile.Canvas()->SetPixels(0, 0, clRed);
     canvas->FillRect(Rect(5, 5, 5, 20), &tile);
-    EXPECT_EQ(Ink(bitmap, kBack, true).Right, -1);
+    EXPECT_EQ(InkBounds(bitmap, kBack).Right, -1);
 
     canvas->FillRect(Rect(6, 6, 17, 13), &tile);
-    EXPECT_EQ(Ink(bitmap, kBack, true), Rect(6, 6, 17, 13));
+    EXPECT_EQ(InkBounds(bitmap, kBack), Rect(6, 6, 17, 13));
     for (int y = 6; y < 13; ++y)
         for (int x = 6; x < 17; ++x)
             EXPECT_EQ(At(x, y), (x % 4 == 0 && y % 4 == 0) ? Rgb(clRed) : Rgb(clWhite)) << x << "," << y;
@@ -237,9 +217,9 @@ TEST_F(CanvasFixture, FillRectTilesABitmapFromTheOriginAndDrawsNothingForAnEmpty
 
 TEST_F(CanvasFixture, FocusRectanglesEraseThemselvesAndInvertRectInverts) {
     canvas->DrawFocusRect(Rect(10, 10, 30, 30));
-    EXPECT_NE(Ink(bitmap, kBack, true).Right, -1);
+    EXPECT_NE(InkBounds(bitmap, kBack).Right, -1);
     canvas->DrawFocusRect(Rect(10, 10, 30, 30));
-    EXPECT_EQ(Ink(bitmap, kBack, true).Right, -1);
+    EXPECT_EQ(InkBounds(bitmap, kBack).Right, -1);
     EXPECT_EQ(canvas->GetBrush()->Color(), kBack);
 
     canvas->InvertRect(Rect(0, 0, 10, 10));
@@ -330,13 +310,13 @@ TEST_F(CanvasFixture, ClipRegionsAreReadSetAndCombinedInLogicalCoordinates) {
     canvas->FillRect(Rect(0, 0, 200, 100));
     canvas->SetWindowOrg(TPoint(0, 0));
     // Logical (30..50, 15..45) is device (20..40, 10..40).
-    EXPECT_EQ(Ink(bitmap, Rgb(clRed)), Rect(20, 10, 40, 40));
+    EXPECT_EQ(PixelBounds(bitmap, Rgb(clRed)), Rect(20, 10, 40, 40));
 
     canvas->SetClipRegion(TqxRegion::CreateFromRect(Rect(0, 0, 5, 5)), rcmAdd, true, false);
     canvas->IntersectClipRect(Rect(0, 0, 3, 3));
     canvas->GetBrush()->SetColor(clBlue);
     canvas->FillRect(Rect(0, 0, 200, 100));
-    EXPECT_EQ(Ink(bitmap, Rgb(clBlue)), Rect(0, 0, 3, 3));
+    EXPECT_EQ(PixelBounds(bitmap, Rgb(clBlue)), Rect(0, 0, 3, 3));
 }
 
 TEST(ContextScope, ADeviceContextGetsItsStateBackWhenPaintingThroughTheLibraryCanvasThrows) {

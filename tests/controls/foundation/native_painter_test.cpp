@@ -12,12 +12,13 @@
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/office11_painter.h"
 #include "framework/vcl/bitmap.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
 constexpr TColor kBack = 0xFF00FF;
 
-COLORREF Rgb(TColor color) { return ColorToRGB(color); }
+using qvtest::Rgb;
 
 const TqxCustomLookAndFeelPainter* Native() {
     return TqxCustomLookAndFeelPainterClass::Of<TqxWinXPLookAndFeelPainter>().ClassOps();
@@ -27,28 +28,15 @@ const TqxCustomLookAndFeelPainter* Standard() {
 }
 
 // A bitmap to draw on, compared pixel by pixel with another.
-struct TPicture {
-    TPicture() {
-        bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(40, 30);
-        bitmap.Canvas()->Brush()->SetColor(kBack);
-        bitmap.Canvas()->FillRect(Rect(0, 0, 40, 30));
-        canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
-    }
-    COLORREF At(int x, int y) { return static_cast<COLORREF>(bitmap.Canvas()->Pixels(x, y)); }
+struct TPicture : qvtest::BitmapFixture {
+    TPicture() : BitmapFixture(40, 30, kBack) { canvas = std::make_unique<TqxCanvas>(bitmap.Canvas()); }
     bool operator==(TPicture& other) {
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
                 if (At(x, y) != other.At(x, y)) return false;
         return true;
     }
-    bool Blank() {
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x)
-                if (At(x, y) != ColorToRGB(kBack)) return false;
-        return true;
-    }
-    TBitmap bitmap;
+    bool Blank() { return Count(kBack) == 40 * 30; }
     std::unique_ptr<TqxCanvas> canvas;
 };
 

@@ -12,30 +12,26 @@
 #include "controls/foundation/painter_resources.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/bitmap.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 constexpr TColor kBack = 0xFF00FF;  // magenta: no system colour
 
-COLORREF Rgb(TColor color) { return ColorToRGB(color); }
+using qvtest::Rgb;
 
 const TqxOffice11LookAndFeelPainter* Office11() {
     return static_cast<const TqxOffice11LookAndFeelPainter*>(
         TqxCustomLookAndFeelPainterClass::Of<TqxOffice11LookAndFeelPainter>().ClassOps());
 }
 
-struct Office11Fixture : ::testing::Test {
+struct Office11Fixture : ::testing::Test, qvtest::BitmapFixture {
     void SetUp() override { Reset(40, 30, kBack); }
     void Reset(Integer width, Integer height, TColor back) {
-        bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(width, height);
-        bitmap.Canvas()->Brush()->SetColor(back);
-        bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
+        BitmapFixture::Reset(width, height, back);
         canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
     }
-    COLORREF At(int x, int y) { return static_cast<COLORREF>(bitmap.Canvas()->Pixels(x, y)); }
-    TBitmap bitmap;
     std::unique_ptr<TqxCanvas> canvas;
 };
 

@@ -10,6 +10,7 @@
 #include "controls/foundation/painter_resources.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/bitmap.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
@@ -25,25 +26,14 @@ const TqxCustomLookAndFeelPainter* UltraFlat() {
     return TqxCustomLookAndFeelPainterClass::Of<TqxUltraFlatLookAndFeelPainter>().ClassOps();
 }
 
-COLORREF Rgb(TColor color) { return ColorToRGB(color); }
+using qvtest::Rgb;
 
-struct PainterFixture : ::testing::Test {
+struct PainterFixture : ::testing::Test, qvtest::BitmapFixture {
     void SetUp() override { Reset(40, 30); }
     void Reset(Integer width, Integer height) {
-        bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(width, height);
-        bitmap.Canvas()->Brush()->SetColor(kBack);
-        bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
+        BitmapFixture::Reset(width, height, kBack);
         canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
     }
-    COLORREF At(int x, int y) { return static_cast<COLORREF>(bitmap.Canvas()->Pixels(x, y)); }
-    int Count(TColor color) {
-        int n = 0;
-        for (int y = 0; y < bitmap.Height(); ++y)
-            for (int x = 0; x < bitmap.Width(); ++x) n += At(x, y) == Rgb(color);
-        return n;
-    }
-    TBitmap bitmap;
     std::unique_ptr<TqxCanvas> canvas;
 };
 
@@ -395,7 +385,7 @@ TEST_F(PainterFixture, ScrollBarParts) {
     Reset(40, 30);
     Standard()->DrawScrollBarElement(canvas.get(), false, r, sbpLineDown, qxbsHot);
     for (int y = 0; y < 17; ++y)
-        for (int x = 0; x < 17; ++x) ASSERT_EQ(At(x, y), static_cast<COLORREF>(normal.Canvas()->Pixels(x, y)));
+        for (int x = 0; x < 17; ++x) ASSERT_EQ(At(x, y), normal.Canvas()->Pixels(x, y));
     // Ultra-flat arrows show their hot state.
     Reset(40, 30);
     UltraFlat()->DrawScrollBarElement(canvas.get(), true, r, sbpLineUp, qxbsHot);

@@ -11,41 +11,18 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/format_settings.h"
+#include "tests/support/locale_guard.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-// Month-first with slashes and a 12-hour clock, or day-first with points and 24 hours.
-void UseMonthFirstLocale() {
-    DateSeparator = L'/';
-    TimeSeparator = L':';
-    ShortDateFormat = L"m/d/yyyy";
-    LongDateFormat = L"dddd, mmmm d, yyyy";
-    ShortTimeFormat = L"h:nn AMPM";
-    LongTimeFormat = L"h:nn:ss AMPM";
-    TimeAMString = L"AM";
-    TimePMString = L"PM";
-    DecimalSeparator = L'.';
-}
-
-void UseDayFirstLocale() {
-    DateSeparator = L'.';
-    TimeSeparator = L':';
-    ShortDateFormat = L"dd/mm/yyyy";
-    LongDateFormat = L"d. mmmm yyyy";
-    ShortTimeFormat = L"hh:nn";
-    LongTimeFormat = L"hh:nn:ss";
-    TimeAMString = L"";
-    TimePMString = L"";
-    DecimalSeparator = L',';
-}
-
 class DateTimeTest : public ::testing::Test {
 protected:
-    TFormatSettingsSnapshot saved_;
+    // Month-first with slashes and a 12-hour clock, or day-first with points and 24 hours.
+    qvtest::LocaleGuard locale;
     void SetUp() override {
         GetFormatSettings();  // English names from the test machine's locale
-        UseMonthFirstLocale();
+        locale.Use(qvtest::MonthFirstLocale());
         TwoDigitYearCenturyWindow = 50;
     }
 };
@@ -157,10 +134,10 @@ TEST_F(DateTimeTest, FormatPatterns) {
         {L"d-x-q", L"9-x-q", L"9-x-q"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, value), c.monthFirst) << ToUtf8(c.pattern);
-    UseDayFirstLocale();
+    locale.Use(qvtest::DayFirstLocale());
     for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, value), c.dayFirst) << ToUtf8(c.pattern);
 
-    UseMonthFirstLocale();
+    locale.Use(qvtest::MonthFirstLocale());
     const TDateTime afternoon = EncodeDate(2024, 3, 9) + EncodeTime(12, 30, 0, 0);
     const TDateTime midnight = EncodeDate(2024, 3, 9);
     EXPECT_EQ(FormatDateTime(L"h:nn am/pm", afternoon), L"12:30 pm");
@@ -217,7 +194,7 @@ TEST_F(DateTimeTest, TextToDateInTheLocalesOrder) {
             EXPECT_THROW(StrToDate(c.text), EConvertError);
         }
     }
-    UseDayFirstLocale();
+    locale.Use(qvtest::DayFirstLocale());
     EXPECT_EQ(StrToDate(L"09.03.2024"), EncodeDate(2024, 3, 9));
     EXPECT_THROW(StrToDate(L"3/9/2024"), EConvertError);
     EXPECT_EQ(StrToDateTime(L"09.03.2024 14:05"), EncodeDate(2024, 3, 9) + EncodeTime(14, 5, 0, 0));
@@ -253,8 +230,8 @@ TEST_F(DateTimeTest, TextToTime) {
     EXPECT_THROW(StrToDateTime(L"3/9/2024 25:00"), EConvertError);
     // Round trip of every layout through the text.
     const TDateTime value = EncodeDate(2024, 3, 9) + EncodeTime(14, 5, 7, 0);
-    for (auto locale : {UseMonthFirstLocale, UseDayFirstLocale}) {
-        locale();
+    for (const qvtest::TestLocale* use : {&qvtest::MonthFirstLocale(), &qvtest::DayFirstLocale()}) {
+        locale.Use(*use);
         EXPECT_EQ(StrToDateTime(DateTimeToStr(value)), value);
     }
 }

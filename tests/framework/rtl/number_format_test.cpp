@@ -10,32 +10,14 @@
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/format.h"
 #include "framework/rtl/format_settings.h"
+#include "tests/support/locale_guard.h"
 
 namespace {
 
-// The two locales the tests switch between: a point or a comma as decimal separator.
-void UsePointLocale() {
-    DecimalSeparator = L'.';
-    ThousandSeparator = L',';
-    CurrencyString = L"$";
-    CurrencyFormat = 0;
-    NegCurrFormat = 1;
-    CurrencyDecimals = 2;
-}
-
-void UseCommaLocale() {
-    DecimalSeparator = L',';
-    ThousandSeparator = L'.';
-    CurrencyString = L"\u20ac";
-    CurrencyFormat = 3;
-    NegCurrFormat = 8;
-    CurrencyDecimals = 2;
-}
-
 class NumberFormatTest : public ::testing::Test {
 protected:
-    TFormatSettingsSnapshot saved_;
-    void SetUp() override { UsePointLocale(); }
+    // A point or a comma as decimal separator.
+    qvtest::LocaleGuard locale{qvtest::MonthFirstLocale()};
 };
 
 // What the platform's number formatting makes of `value` with our separators.
@@ -65,8 +47,8 @@ String PlatformCurrency(double value, int decimals) {
 
 TEST_F(NumberFormatTest, NumberAndCurrencyLayoutsMatchThePlatform) {
     const double values[] = {0, 1, -1, 0.5, 1234.5, -1234567.891, 987.654, 1e9, 0.004, -0.5};
-    for (auto useLocale : {UsePointLocale, UseCommaLocale}) {
-        useLocale();
+    for (const qvtest::TestLocale* use : {&qvtest::MonthFirstLocale(), &qvtest::DayFirstLocale()}) {
+        locale.Use(*use);
         for (double value : values) {
             for (int decimals : {0, 2, 3}) {
                 EXPECT_EQ(FloatToStrF(value, ffNumber, 18, decimals), PlatformNumber(value, decimals))
@@ -80,7 +62,7 @@ TEST_F(NumberFormatTest, NumberAndCurrencyLayoutsMatchThePlatform) {
     }
     // A carry into a new group of digits is grouped (the platform under test leaves
     // "1000" there, so this case is checked on its own).
-    UsePointLocale();
+    locale.Use(qvtest::MonthFirstLocale());
     EXPECT_EQ(FloatToStrF(999.996, ffNumber, 18, 2), L"1,000.00");
     EXPECT_EQ(FloatToStrF(-999999.5, ffNumber, 18, 0), L"-1,000,000");
     for (int layout = 0; layout < 16; ++layout) {
@@ -116,8 +98,8 @@ TEST_F(NumberFormatTest, FloatToStrLayouts) {
         {1e20, ffFixed, 15, 2, L"1E20", L"1E20"},
         {9.999, ffFixed, 15, 2, L"10.00", L"10,00"},
     };
-    for (auto [useLocale, comma] : {std::pair{&UsePointLocale, false}, std::pair{&UseCommaLocale, true}}) {
-        useLocale();
+    for (const bool comma : {false, true}) {
+        locale.Use(comma ? qvtest::DayFirstLocale() : qvtest::MonthFirstLocale());
         for (const Case& c : cases) {
             EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), comma ? c.comma : c.point)
                 << static_cast<double>(c.value);
@@ -161,7 +143,7 @@ TEST_F(NumberFormatTest, FormatFloatPatterns) {
         {L",0.00", 1234.5, L"1,234.50"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.pattern, c.value), c.expected) << c.pattern;
-    UseCommaLocale();
+    locale.Use(qvtest::DayFirstLocale());
     EXPECT_EQ(FormatFloat(L"#,##0.00", 1234567.891), L"1.234.567,89");
     EXPECT_EQ(FormatFloat(L"0.00", 0.5), L"0,50");
 }
@@ -205,7 +187,7 @@ TEST_F(NumberFormatTest, FormatSpecifiers) {
     }
     void* pointer = reinterpret_cast<void*>(0x1234ABCD);
     EXPECT_EQ(Format(L"%p", {pointer}), L"000000001234ABCD");
-    UseCommaLocale();
+    locale.Use(qvtest::DayFirstLocale());
     EXPECT_EQ(Format(L"%.2f|%n", {1.5, 1234.5}), L"1,50|1.234,50");
 }
 
@@ -238,7 +220,7 @@ TEST_F(NumberFormatTest, TextToFloatInBothLocales) {
         if (c.valid) EXPECT_DOUBLE_EQ(static_cast<double>(value), c.value) << c.text;
         else EXPECT_THROW(StrToFloat(c.text), EConvertError) << c.text;
     }
-    UseCommaLocale();
+    locale.Use(qvtest::DayFirstLocale());
     EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat(L"1,5")), 1.5);
     EXPECT_THROW(StrToFloat(L"1.5"), EConvertError);
     EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloatDef(L"x", 9.5)), 9.5);
@@ -277,7 +259,7 @@ TEST_F(NumberFormatTest, CurrencyIsExactFixedPoint) {
     EXPECT_EQ(StrToCurr(L"1e2"), Currency(100));
     EXPECT_THROW(StrToCurr(L"922337203685478"), EConvertError);
     EXPECT_THROW(StrToCurr(L"12x"), EConvertError);
-    UseCommaLocale();
+    locale.Use(qvtest::DayFirstLocale());
     EXPECT_EQ(CurrToStr(Currency(1234.5)), L"1234,5");
     EXPECT_EQ(StrToCurr(L"2,75"), Currency(2.75));
     EXPECT_EQ(CurrToStrF(Currency(1234.5), ffCurrency, 2), L"1.234,50 \u20ac");

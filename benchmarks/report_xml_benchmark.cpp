@@ -1,0 +1,121 @@
+// Times saving and loading a report template of 2,000 memo views through the
+// serializer (objects, published properties, fix-ups) against writing and
+// reading the same XML through the document classes alone.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "framework/rtl/streams.h"
+#include "framework/rtl/strings.h"
+#include "framework/rtl/units.h"
+#include "report/model/report.h"
+#include "report/xml/xml_document.h"
+#include "report/xml/xml_serializer.h"
+
+class TBenchPage : public TrpComponent {
+    QV_CLASS(TBenchPage, TrpComponent)
+public:
+    explicit TBenchPage(TComponent* AOwner) : TrpComponent(AOwner) {}
+    bool IsPage() const override { return true; }
+};
+
+class TBenchMemo : public TrpComponent, public IrpMemoText {
+    QV_CLASS(TBenchMemo, TrpComponent)
+public:
+    explicit TBenchMemo(TComponent* AOwner) : TrpComponent(AOwner) { SetBaseName(L"Memo"); }
+    bool IsView() const override { return true; }
+    String MemoText() const override { return text_; }
+    void SetMemoText(const String& Value) override { text_ = Value; }
+
+private:
+    String text_;
+};
+
+QV_DEFINE_CLASS(TBenchPage) {
+    for (const wchar_t* name : {L"Left", L"Top", L"Width", L"Height", L"Font", L"ParentFont", L"Visible"})
+        c.Publish(name);
+}
+
+QV_DEFINE_CLASS(TBenchMemo) {
+    for (const wchar_t* name :
+         {L"Left", L"Top", L"Width", L"Height", L"Font", L"ParentFont", L"Visible", L"Description", L"GroupIndex"})
+        c.Publish(name);
+}
+
+namespace {
+
+constexpr int kMemos = 2000;
+constexpr int kRounds = 5;
+
+// The best of kRounds runs, in milliseconds.
+double Best(const std::function<void()>& work) {
+    double best = 1e30;
+    for (int i = 0; i < kRounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    InitializeUnits();
+    {
+        TrpReport report(nullptr);
+        report.EngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TBenchPage(&report);
+        page->SetName(L"Page1");
+        for (int i = 0; i < kMemos; ++i) {
+            auto* memo = new TBenchMemo(page);
+            memo->SetName(L"Memo" + IntToStr(i + 1));
+            memo->SetBounds(i % 7 * 100.5L, i * 18.9L, 95, 18.9L);
+            memo->SetMemoText(L"[rpMainData.\"Channel\"] 频道 " + IntToStr(i));
+            if (i % 3 == 0) memo->Font()->SetSize(12);
+        }
+        TStringStream saved;
+        report.SaveToStream(&saved);
+        const std::string text = saved.DataString();
+
+        const double save = Best([&] {
+            TStringStream out;
+            report.SaveToStream(&out);
+        });
+        const double load = Best([&] {
+            TStringStream in(text);
+            report.LoadFromStream(&in);
+        });
+        TrpXMLDocument doc;
+        doc.AutoIndent = true;
+        const double docLoad = Best([&] {
+            TStringStream in(text);
+            doc.LoadFromStream(&in);
+        });
+        const double docSave = Best([&] {
+            TStringStream out;
+            doc.SaveToStream(&out);
+        });
+        std::printf("report template of %d memo views, %zu bytes (best of %d)\n", kMemos, text.size(), kRounds);
+        std::printf("  save: serializer %.2f ms, document alone %.2f ms, ratio %.2f\n", save, docSave, save / docSave);
+        std::printf("  load: serializer %.2f ms, document alone %.2f ms, ratio %.2f\n", load, docLoad, load / docLoad);
+        // What the load cannot go below: making, naming and freeing the objects.
+        const double objects = Best([&] {
+            TrpReport bare(nullptr);
+            auto* p = new TBenchPage(&bare);
+            for (int i = 0; i < kMemos; ++i) {
+                auto* memo = new TBenchMemo(p);
+                memo->SerializerLoading = true;
+                memo->SetName(L"Memo" + IntToStr(i + 1));
+                memo->SerializerLoading = false;
+            }
+        });
+        std::printf("  making, naming and freeing the %d objects alone: %.2f ms\n", kMemos, objects);
+        std::printf("  objects after load: %zu\n", report.AllObjects().size());
+    }
+    FinalizeUnits();
+    return 0;
+}

@@ -1,0 +1,385 @@
+// TrpReport, the component that holds a report: its pages (children), the
+// script with its source text, four option objects, the error log, and the
+// run-time objects later units make through the abstract bases below (engine,
+// prepared pages, text layout, expression cache). Loading and saving templates
+// with the report password, and the report dialogs' settings store.
+#pragma once
+
+#include <functional>
+
+#include "framework/rtl/events.h"
+#include "framework/rtl/persistent.h"
+#include "framework/vcl/controls.h"
+#include "report/model/report_component.h"
+
+class TCustomIniFile;
+class TList;
+class TPicture;
+class TStringList;
+class TStrings;
+class TThread;
+class TscScript;
+class TrpPage;
+class TrpReport;
+class TrpView;
+
+QV_ENUM(TrpSilentMode, simMessageBoxes, simSilent, simReThrow)
+QV_ENUM(TrpPreviewButton, pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup, pbTools, pbEdit,
+        pbNavigator, pbExportQuick)
+QV_SET(TrpPreviewButtons, TrpPreviewButton)
+QV_ENUM(TrpZoomMode, zmDefault, zmWholePage, zmPageWidth, zmManyPages)
+QV_ENUM(TrpPrintPages, ppAll, ppOdd, ppEven)
+QV_ENUM(TrpProgressType, ptRunning, ptExporting, ptPrinting)
+
+// A wrong or cancelled report password: the load is refused.
+QV_DECLARE_EXCEPTION(ErpPasswordError, Exception);
+
+class TrpEngineOptions : public TPersistent {
+    QV_CLASS(TrpEngineOptions, TPersistent)
+public:
+    TrpEngineOptions();
+    void Assign(TPersistent* Source) override;
+    void Clear();  // ConvertNulls True, DoublePass False
+
+    bool ConvertNulls() const { return convertNulls_; }
+    void SetConvertNulls(bool Value) { convertNulls_ = Value; }
+    bool DoublePass() const { return doublePass_; }
+    void SetDoublePass(bool Value) { doublePass_ = Value; }
+    Integer MaxMemSize() const { return maxMemSize_; }
+    void SetMaxMemSize(Integer Value) { maxMemSize_ = Value; }
+    bool PrintIfEmpty() const { return printIfEmpty_; }
+    void SetPrintIfEmpty(bool Value) { printIfEmpty_ = Value; }
+    bool SilentMode() const { return newSilentMode_ == simSilent; }
+    void SetSilentMode(bool Value) { newSilentMode_ = Value ? simSilent : simMessageBoxes; }
+    TrpSilentMode NewSilentMode() const { return newSilentMode_; }
+    void SetNewSilentMode(TrpSilentMode Value) { newSilentMode_ = Value; }
+    const String& TempDir() const { return tempDir_; }
+    void SetTempDir(const String& Value) { tempDir_ = Value; }
+    bool UseFileCache() const { return useFileCache_; }
+    void SetUseFileCache(bool Value) { useFileCache_ = Value; }
+
+    bool SerializedLoading = false;
+    bool FreeDialogForms = true;
+    TThread* WorkerThread = nullptr;
+
+private:
+    bool convertNulls_ = true;
+    bool doublePass_ = false;
+    Integer maxMemSize_ = 10;
+    bool printIfEmpty_ = true;
+    TrpSilentMode newSilentMode_ = simMessageBoxes;
+    String tempDir_;
+    bool useFileCache_ = false;
+};
+
+class TrpPreviewOptions : public TPersistent {
+    QV_CLASS(TrpPreviewOptions, TPersistent)
+public:
+    TrpPreviewOptions();
+    void Assign(TPersistent* Source) override;
+    void Clear();  // the outline's three settings only
+
+    bool AllowEdit = true;
+    TrpPreviewButtons Buttons;
+    bool DoubleBuffered = true;
+    bool Maximized = true;
+    bool MDIChild = false;
+    bool Modal = true;
+    bool OutlineExpand = true;
+    bool OutlineVisible = false;
+    Integer OutlineWidth = 120;
+    bool ShowCaptions = false;
+    Extended Zoom = 1.0;
+    TrpZoomMode ZoomMode = zmDefault;
+};
+
+class TrpPrintOptions : public TPersistent {
+    QV_CLASS(TrpPrintOptions, TPersistent)
+public:
+    TrpPrintOptions();
+    void Assign(TPersistent* Source) override;
+    void Clear();
+
+    Integer Copies = 1;
+    bool Collate = true;
+    String PageNumbers;
+    String Printer;
+    TrpPrintPages PrintPages = ppAll;
+    bool Reverse = false;
+    bool ShowDialog = true;
+    // The default printer's name is not stored.
+    bool IsPrinterStored() const;
+};
+
+class TrpReportOptions : public TPersistent {
+    QV_CLASS(TrpReportOptions, TPersistent)
+public:
+    explicit TrpReportOptions(TrpReport* AReport);
+    ~TrpReportOptions() override;
+    void Assign(TPersistent* Source) override;
+    // Unless InfoOnly, the descriptive options too; always the connection,
+    // init string, name and both passwords.
+    void Clear();
+
+    TStrings* Description() const { return description_; }
+    void SetDescription(TStrings* Value);
+    TPicture* Picture() const { return picture_; }
+    void SetPicture(TPicture* Value);
+    TrpReport* Report() const { return report_; }
+
+    String Author;
+    bool Compressed = false;
+    String ConnectionName;
+    TDateTime CreateDate = 0;
+    TDateTime LastChange = 0;
+    String InitString;
+    String Name;
+    String Password;
+    String VersionBuild, VersionMajor, VersionMinor, VersionRelease;
+    // The password last entered successfully.
+    String PreviousPassword;
+    // Keep the descriptive options across a reset and discard the rest of a loaded report.
+    bool InfoOnly = false;
+
+private:
+    TrpReport* report_;
+    TStrings* description_;
+    TPicture* picture_;
+};
+
+// ---- abstract bases of the run-time objects a report owns ----
+
+class TrpCustomEngine : public TPersistent {
+    QV_CLASS(TrpCustomEngine, TPersistent)
+public:
+    explicit TrpCustomEngine(TrpReport* AReport);
+    ~TrpCustomEngine() override;
+
+    TrpReport* Report() const { return report_; }
+    // Objects the engine notifies during a run; emptied by the report before each run.
+    TList* NotifyList() const { return notifyList_; }
+    bool DoublePass() const;
+    void StopReport();
+    virtual bool Run() = 0;
+
+    Integer CurColumn = 0;
+    Integer CurVColumn = 0;
+    Extended CurX = 0;
+    Extended CurY = 0;
+    bool FinalPass = false;
+    Extended PageHeight = 0;
+    Extended PageWidth = 0;
+    TDateTime StartDate = 0;
+    TDateTime StartTime = 0;
+    Integer TotalPages = 0;
+    Integer CurLine = 0;
+    Integer CurLineThrough = 0;
+    bool Running = false;
+
+private:
+    TrpReport* report_;
+    TList* notifyList_;
+};
+
+class TrpCustomPreviewPages;
+
+class TrpCustomOutline : public TPersistent {
+    QV_CLASS(TrpCustomOutline, TPersistent)
+public:
+    explicit TrpCustomOutline(TrpCustomPreviewPages* APreviewPages) : previewPages_(APreviewPages) {}
+    TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
+    TrpCustomEngine* Engine() const;
+
+private:
+    TrpCustomPreviewPages* previewPages_;
+};
+
+class TrpCustomPreviewPages : public TObject {
+    QV_CLASS(TrpCustomPreviewPages, TObject)
+public:
+    explicit TrpCustomPreviewPages(TrpReport* AReport) : report_(AReport) {}
+    ~TrpCustomPreviewPages() override;
+
+    TrpReport* Report() const { return report_; }
+    // The concrete class makes its outline in its constructor; freed here.
+    TrpCustomOutline* Outline() const { return outline_; }
+    // Empties the prepared pages.
+    virtual void Clear() = 0;
+
+    bool AppendMode = false;
+    Integer CurPage = 0;
+    Integer ShownPage = 0;
+    TrpCustomEngine* Engine = nullptr;
+    Integer PageNumberBase = 0;
+
+protected:
+    TrpCustomOutline* outline_ = nullptr;
+
+private:
+    TrpReport* report_;
+};
+
+// Factories of the run-time objects, entered by the units that define them;
+// a report made before they are entered (or without them linked) has none.
+struct TrpReportParts {
+    TrpCustomEngine* (*CreateEngine)(TrpReport* Report) = nullptr;
+    TrpCustomPreviewPages* (*CreatePreviewPages)(TrpReport* Report) = nullptr;
+    TObject* (*CreateDrawText)(TrpReport* Report) = nullptr;
+    TObject* (*CreateExpressionCache)(TrpReport* Report) = nullptr;
+};
+TrpReportParts& ReportParts();
+
+// Asks for a report's password: true with Password filled when the user confirms.
+// The password form enters itself here; without one every password is refused.
+using TrpPasswordPrompt = std::function<bool(TrpReport* Report, String& Password)>;
+TrpPasswordPrompt& ReportPasswordPrompt();
+
+// ---- the report ----
+
+using TrpBeforePrintEvent = TEvent<void(TrpReportComponent* Sender)>;
+using TrpGetValueEvent = TEvent<void(const String& VarName, Variant& Value)>;
+using TrpClickObjectEvent = TEvent<void(TrpView* Sender, TMouseButton Button, TShiftState Shift, bool& Modified)>;
+using TrpMouseOverObjectEvent = TEvent<void(TrpView* Sender)>;
+using TrpManualBuildEvent = TEvent<void(TrpPage* Page)>;
+using TrpProgressEvent = TEvent<void(TrpReport* Sender, TrpProgressType ProgressType, Integer Progress)>;
+using TrpUserFunctionEvent = TEvent<void(const String& MethodName, Variant& Params)>;
+
+class TrpReport : public TrpComponent {
+    QV_CLASS(TrpReport, TrpComponent)
+public:
+    explicit TrpReport(TComponent* AOwner);
+    ~TrpReport() override;
+
+    // ---- published ----
+    const String& Version() const { return version_; }
+    void SetVersion(const String&) { version_ = L"3.20"; }
+    const String& DataSetName() const { return dataSetName_; }
+    void SetDataSetName(const String& Value) { dataSetName_ = Value; }
+    bool DotMatrixReport() const { return dotMatrixReport_; }
+    void SetDotMatrixReport(bool Value) { dotMatrixReport_ = Value; }
+    TrpEngineOptions* EngineOptions() const { return engineOptions_; }
+    void SetEngineOptions(TrpEngineOptions* Value) { engineOptions_->Assign(Value); }
+    const String& IniFile() const { return iniFile_; }
+    void SetIniFile(const String& Value) { iniFile_ = Value; }
+    bool OldStyleProgress() const { return oldStyleProgress_; }
+    void SetOldStyleProgress(bool Value) { oldStyleProgress_ = Value; }
+    // The preview control the report shows in (a TrpCustomPreview).
+    TComponent* Preview() const { return preview_; }
+    void SetPreview(TComponent* Value);
+    TrpPreviewOptions* PreviewOptions() const { return previewOptions_; }
+    void SetPreviewOptions(TrpPreviewOptions* Value) { previewOptions_->Assign(Value); }
+    TrpPrintOptions* PrintOptions() const { return printOptions_; }
+    void SetPrintOptions(TrpPrintOptions* Value) { printOptions_->Assign(Value); }
+    TrpReportOptions* ReportOptions() const { return reportOptions_; }
+    void SetReportOptions(TrpReportOptions* Value) { reportOptions_->Assign(Value); }
+    const String& ScriptLanguage() const { return scriptLanguage_; }
+    void SetScriptLanguage(const String& Value) { scriptLanguage_ = Value; }
+    TStrings* ScriptText() const { return scriptText_; }
+    void SetScriptText(TStrings* Value);
+    bool ShowProgress() const { return showProgress_; }
+    void SetShowProgress(bool Value) { showProgress_ = Value; }
+    bool StoreInDFM() const { return storeInDFM_; }
+    void SetStoreInDFM(bool Value) { storeInDFM_ = Value; }
+
+    TrpBeforePrintEvent OnAfterPrint;
+    TrpBeforePrintEvent OnBeforePrint;
+    TNotifyEvent OnBeforeConnect;
+    TNotifyEvent OnBeginDoc;
+    TNotifyEvent OnEndDoc;
+    TrpClickObjectEvent OnClickObject;
+    TrpGetValueEvent OnGetValue;
+    TrpManualBuildEvent OnManualBuild;
+    TrpMouseOverObjectEvent OnMouseOverObject;
+    TNotifyEvent OnPrintReport;
+    TNotifyEvent OnAfterPrintReport;
+    TrpProgressEvent OnProgressStart;
+    TrpProgressEvent OnProgress;
+    TrpProgressEvent OnProgressStop;
+    TrpUserFunctionEvent OnUserFunction;
+    // Script procedure names, cleared by Clear.
+    TrpNotifyEvent OnRunDialogs;
+    TrpNotifyEvent OnStartReport;
+    TrpNotifyEvent OnStopReport;
+
+    // ---- owned objects and state ----
+    TrpComponent* PageAt(Integer Index) const;
+    Integer PageCount() const { return static_cast<Integer>(Objects().size()); }
+    TscScript* Script() const { return script_; }
+    TrpCustomEngine* Engine() const { return engine_; }
+    TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
+    TObject* DrawText() const { return drawText_; }
+    TObject* ExpressionCache() const { return expressionCache_; }
+    // Errors of loading, preparing and evaluating: sorted, no duplicates.
+    TStringList* ErrorLog() const { return errorLog_; }
+    // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#".
+    TStringList* SysVariables() const { return sysVariables_; }
+    const String& FileName() const { return fileName_; }
+    String CurrentObjectName;
+    bool Terminated = false;
+    bool Reloading = false;
+    // The serializer reading the report while it is read (collection readers use it).
+    TrpXMLSerializer* CurrentReader() const { return currentReader_; }
+    void SetCurrentReader(TrpXMLSerializer* Value) { currentReader_ = Value; }
+
+    // Frees the pages and resets what a template sets; IniFile, Preview, the
+    // progress and form flags and the callback events stay.
+    void Clear() override;
+    String DescriptionText() const override;
+
+    // A settings store the caller frees: the current user's registry key when
+    // IniFile begins with "\Software\", else the ini file of that name.
+    TCustomIniFile* OpenSettings() const;
+
+    // Reads a template; damaged input, a failed password check and read errors
+    // with the silent mode simReThrow raise, and a refused load changes nothing.
+    // The options of the report itself (engine and preview options but the
+    // ones a template sets, IniFile, Preview, the flags) stay.
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false) override;
+    // False for a missing file (the report is then cleared) unless
+    // ExceptionIfMissing, when the open fails.
+    bool LoadFromFile(const String& AFileName, bool ExceptionIfMissing = false);
+    void SaveToFile(const String& AFileName);
+
+    // "clErrors", CR LF and the error log, to ReportError.
+    void ShowErrors();
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void Reset();
+    bool CheckPassword(const String& Password);
+
+    String version_ = L"3.20";
+    String dataSetName_;
+    bool dotMatrixReport_ = false;
+    TrpEngineOptions* engineOptions_;
+    String iniFile_ = L"\\Software\\Quillsoft";
+    bool oldStyleProgress_ = false;
+    TComponent* preview_ = nullptr;
+    TrpPreviewOptions* previewOptions_;
+    TrpPrintOptions* printOptions_;
+    TrpReportOptions* reportOptions_;
+    String scriptLanguage_ = L"PascalScript";
+    TStrings* scriptText_;
+    bool showProgress_ = true;
+    bool storeInDFM_ = true;
+
+    TscScript* script_;
+    TrpCustomEngine* engine_ = nullptr;
+    TrpCustomPreviewPages* previewPages_ = nullptr;
+    TObject* drawText_ = nullptr;
+    TObject* expressionCache_ = nullptr;
+    TStringList* errorLog_;
+    TStringList* sysVariables_;
+    String fileName_;
+    TrpXMLSerializer* currentReader_ = nullptr;
+};
+
+// By the report's NewSilentMode: a message box (simMessageBoxes), nothing
+// (simSilent) or ErpReportError with the text (simReThrow).
+QV_DECLARE_EXCEPTION(ErpReportError, Exception);
+void ReportError(TrpReport* Report, const String& Text);
+// A message box with the text, captioned "mbError", with the error icon.
+void ErrorMessage(const String& Text);

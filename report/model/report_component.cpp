@@ -1,0 +1,486 @@
+#include "report/model/report_component.h"
+
+#include "framework/rtl/win32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "framework/rtl/float_format.h"
+#include "framework/rtl/format.h"
+#include "framework/rtl/scope_guard.h"
+#include "framework/rtl/streams.h"
+#include "framework/rtl/string_lists.h"
+#include "framework/rtl/strings.h"
+#include "framework/rtl/threads.h"
+#include "framework/rtl/units.h"
+#include "framework/vcl/cursors.h"
+#include "framework/vcl/graphics.h"
+#include "framework/vcl/screen.h"
+#include "report/model/report.h"
+#include "report/support/report_resources.h"
+#include "report/xml/xml_document.h"
+#include "report/xml/xml_serializer.h"
+
+QV_DEFINE_CLASS(TrpComponent) {
+    c.Declare(L"Left", &TrpComponent::Left, &TrpComponent::SetLeft);
+    c.Declare(L"Top", &TrpComponent::Top, &TrpComponent::SetTop);
+    c.Declare(L"Width", &TrpComponent::Width, &TrpComponent::SetWidth);
+    c.Declare(L"Height", &TrpComponent::Height, &TrpComponent::SetHeight);
+    c.Declare(L"Font", &TrpComponent::Font, &TrpComponent::SetFont).Stored(&TrpComponent::IsFontStored);
+    c.Declare(L"ParentFont", &TrpComponent::ParentFont, &TrpComponent::SetParentFont).Default(true);
+    c.Declare(L"Visible", &TrpComponent::Visible, &TrpComponent::SetVisible).Default(true);
+    c.Declare(L"Restrictions", &TrpComponent::Restrictions, &TrpComponent::SetRestrictions).Default(TrpRestrictions());
+    c.Declare(L"Description", &TrpComponent::Description, &TrpComponent::SetDescription);
+    c.Declare(L"GroupIndex", &TrpComponent::GroupIndex, &TrpComponent::SetGroupIndex).Default(0);
+}
+
+QV_DEFINE_CLASS(TrpReportComponent) {
+    c.Declare(L"OnAfterData", &TrpReportComponent::OnAfterData, &TrpReportComponent::OnAfterData);
+    c.Declare(L"OnAfterPrint", &TrpReportComponent::OnAfterPrint, &TrpReportComponent::OnAfterPrint);
+    c.Declare(L"OnBeforePrint", &TrpReportComponent::OnBeforePrint, &TrpReportComponent::OnBeforePrint);
+    c.Declare(L"OnPreviewClick", &TrpReportComponent::OnPreviewClick, &TrpReportComponent::OnPreviewClick);
+}
+
+namespace {
+
+TrpComponent* OwnerOf(TComponent* AOwner) { return dynamic_cast<TrpComponent*>(AOwner); }
+
+TComponent* PlatformOwner(TComponent* AOwner) {
+    if (auto* parent = dynamic_cast<TrpComponent*>(AOwner)) return parent->Report();
+    return AOwner;
+}
+
+AnsiString Item(const char* Name, const AnsiString& Value) { return AnsiString(" ") + Name + "=\"" + Value + "\""; }
+AnsiString FloatText(Extended Value) { return StringToCodePage(FloatToStr(Value), kReportCodePage); }
+AnsiString IntText(Int64 Value) { return std::to_string(Value); }
+
+}  // namespace
+
+// ---- construction ----------------------------------------------------------------------------
+
+TrpComponent::TrpComponent(TComponent* AOwner) : TComponent(PlatformOwner(AOwner)) {
+    font_ = new TFont;
+    font_->SetPixelsPerInch(96);
+    font_->SetName(L"Arial");
+    font_->SetSize(10);
+    font_->SetColor(clBlack);
+    font_->SetCharset(DEFAULT_CHARSET);
+    font_->OnChange = TNotifyEvent(this, &TrpComponent::FontChanged);
+    visible_ = true;
+    parentFont_ = true;
+    if (TrpComponent* parent = OwnerOf(AOwner)) SetParent(parent);
+}
+
+TrpComponent::~TrpComponent() {
+    SetParent(nullptr);
+    Clear();
+    font_->OnChange = nullptr;
+    delete font_;
+}
+
+TrpComponent* TrpComponent::CreateForDesigner(TClass AClass, TComponent* AOwner, Word) {
+    TrpComponent* object = TrpComponentClass(AClass).Create(AOwner);
+    object->createdByDesigner_ = true;
+    return object;
+}
+
+const String& TrpComponent::BaseName() const {
+    if (baseName_.empty()) {
+        String name = ClassName();
+        if (const size_t at = name.find(L"Trp"); at != String::npos) name.erase(at, 3);
+        if (const size_t at = name.find(L"View"); at != String::npos) name.erase(at, 4);
+        baseName_ = name;
+    }
+    return baseName_;
+}
+
+// ---- tree ------------------------------------------------------------------------------------
+
+void TrpComponent::SetParent(TrpComponent* Value) {
+    if (Value == parent_) return;
+    for (TrpComponent* p = Value; p; p = p->parent_)
+        if (p == this) throw EInvalidOperation(L"An object cannot be its own parent");
+    if (parent_) {
+        auto& list = parent_->objects_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    if (Value) Value->objects_.push_back(this);
+    parent_ = Value;
+    if (parent_) SetParentFont(parentFont_);
+}
+
+void TrpComponent::SetParentComponent(TComponent* Value) {
+    if (auto* parent = dynamic_cast<TrpComponent*>(Value)) SetParent(parent);
+}
+
+void TrpComponent::GetChildren(const TGetChildProc& Proc, TComponent*) {
+    if (auto* report = dynamic_cast<TrpReport*>(this); report && !report->StoreInDFM()) return;
+    const std::vector<TrpComponent*> children = objects_;
+    for (TrpComponent* child : children) Proc(child);
+}
+
+void TrpComponent::CollectAll(std::vector<TrpComponent*>& List) const {
+    for (TrpComponent* child : objects_) {
+        List.push_back(child);
+        child->CollectAll(List);
+    }
+}
+
+const std::vector<TrpComponent*>& TrpComponent::AllObjects() {
+    allObjects_.clear();
+    CollectAll(allObjects_);
+    return allObjects_;
+}
+
+TrpComponent* TrpComponent::FindObject(const String& AName) {
+    std::vector<TrpComponent*> all;
+    CollectAll(all);
+    for (TrpComponent* c : all)
+        if (SameName(c->Name(), AName)) return c;
+    return nullptr;
+}
+
+TrpComponent* TrpComponent::Page() {
+    for (TrpComponent* p = this; p; p = p->parent_)
+        if (p->IsPage()) return p;
+    return nullptr;
+}
+
+TrpReport* TrpComponent::Report() {
+    for (TrpComponent* p = this; p; p = p->parent_)
+        if (auto* report = dynamic_cast<TrpReport*>(p)) return report;
+    return nullptr;
+}
+
+Extended TrpComponent::AbsLeft() const {
+    Extended result = left_;
+    for (const TrpComponent* p = parent_; p && !p->IsDialogPage(); p = p->parent_) result += p->left_;
+    return result;
+}
+
+Extended TrpComponent::AbsTop() const {
+    Extended result = top_;
+    for (const TrpComponent* p = parent_; p && !p->IsDialogPage(); p = p->parent_) result += p->top_;
+    return result;
+}
+
+bool TrpComponent::IsLoading() const { return SerializerLoading || ComponentState().Contains(csLoading); }
+
+// ---- bounds and appearance -------------------------------------------------------------------
+
+void TrpComponent::SetLeft(Extended Value) {
+    if (createdByDesigner_ && restrictions_.Contains(rfDontMove)) return;
+    left_ = Value;
+}
+
+void TrpComponent::SetTop(Extended Value) {
+    if (createdByDesigner_ && restrictions_.Contains(rfDontMove)) return;
+    top_ = Value;
+}
+
+void TrpComponent::SetWidth(Extended Value) {
+    if (createdByDesigner_ && restrictions_.Contains(rfDontSize)) return;
+    width_ = Value;
+}
+
+void TrpComponent::SetHeight(Extended Value) {
+    if (createdByDesigner_ && restrictions_.Contains(rfDontSize)) return;
+    height_ = Value;
+}
+
+void TrpComponent::SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Extended AHeight) {
+    SetLeft(ALeft);
+    SetTop(ATop);
+    SetWidth(AWidth);
+    SetHeight(AHeight);
+}
+
+void TrpComponent::SetFont(TFont* Value) {
+    font_->Assign(Value);
+    SetParentFont(false);
+}
+
+void TrpComponent::SetParentFont(bool Value) {
+    if (Value && parent_) SetFont(parent_->font_);
+    parentFont_ = Value;
+}
+
+void TrpComponent::SetVisible(bool Value) { visible_ = Value; }
+
+void TrpComponent::FontChanged(TObject*) { FontModified(); }
+
+void TrpComponent::FontModified() {
+    parentFont_ = false;
+    const std::vector<TrpComponent*> children = objects_;
+    for (TrpComponent* child : children)
+        if (child->parentFont_) child->SetParentFont(true);
+}
+
+// ---- names -----------------------------------------------------------------------------------
+
+void TrpComponent::SetName(const String& NewName) {
+    // While a template is read the report's own owner check refuses duplicates
+    // (every object read is owned by the report); the tree is not walked per name.
+    if (!NewName.empty() && !SerializerLoading) {
+        if (TrpReport* report = Report()) {
+            TrpComponent* found =
+                SameName(report->Name(), NewName) && report != this ? report : report->FindObject(NewName);
+            if (found && found != this) throw EComponentError(Resources().Get(L"prDupl"));
+        }
+    }
+    inherited::SetName(NewName);
+}
+
+TrpComponent* TrpComponent::NameScope() {
+    if (TrpReport* report = Report()) return report;
+    return parent_;
+}
+
+void TrpComponent::MakeUniqueName() {
+    TStringList names;
+    names.SetCaseSensitive(false);
+    names.SetSorted(true);
+    if (TrpComponent* scope = NameScope())
+        for (TrpComponent* c : scope->AllObjects()) names.Add(c->Name());
+    const String base = BaseName();
+    for (Int64 n = 1;; ++n) {
+        const String candidate = base + IntToStr(n);
+        Integer index;
+        if (!names.Find(candidate, index)) {
+            SetName(candidate);
+            return;
+        }
+    }
+}
+
+// ---- copying and streaming -------------------------------------------------------------------
+
+void TrpComponent::Assign(TPersistent* Source) {
+    auto* source = dynamic_cast<TrpComponent*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    TMemoryStream stream;
+    source->SaveToStream(&stream, false, true);
+    stream.SetPosition(0);
+    LoadFromStream(&stream);
+}
+
+void TrpComponent::AssignWithChildren(TPersistent* Source) {
+    auto* source = dynamic_cast<TrpComponent*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    TMemoryStream stream;
+    source->SaveToStream(&stream, true, true);
+    stream.SetPosition(0);
+    LoadFromStream(&stream);
+}
+
+void TrpComponent::Clear() {
+    while (!objects_.empty()) delete objects_.front();
+}
+
+void TrpComponent::WriteDocument(TrpXMLDocument& Doc, bool SaveChildren, bool SaveDefaultValues) {
+    const String savedName = Name();
+    TrpXMLSerializer serializer(nullptr);
+    serializer.Owner = Report();
+    serializer.SerializeDefaultValues = SaveDefaultValues;
+    TComponent::SetName(L"");
+    TScopeExit restoreName([&] { TComponent::SetName(savedName); });
+    serializer.WriteRootComponent(this, SaveChildren, Doc.Root());
+}
+
+void TrpComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues) {
+    TrpXMLDocument doc;
+    doc.AutoIndent = true;
+    WriteDocument(doc, SaveChildren, SaveDefaultValues);
+    doc.SaveToStream(Stream);
+}
+
+void TrpComponent::ReadDocument(TrpXMLDocument& Doc) {
+    const String savedName = Name();
+    Clear();
+    TrpReport* report = Report();
+    TrpXMLSerializer serializer(nullptr);
+    if (report) report->SetCurrentReader(&serializer);
+    TComponent::SetName(L"");
+    TScopeExit restore([&] {
+        if (report) report->SetCurrentReader(nullptr);
+        // The stream's name for the root is never applied; a child read under
+        // the same name keeps it and the object stays unnamed.
+        try {
+            TComponent::SetName(savedName);
+        } catch (const EComponentError&) {
+        }
+    });
+    serializer.Owner = report;
+    std::unique_ptr<TCriticalSectionLock> lock;
+    if (report && report->EngineOptions()->SerializedLoading && ReportLoadLock())
+        lock = std::make_unique<TCriticalSectionLock>(*ReportLoadLock());
+    serializer.ReadRootComponent(this, Doc.Root());
+    if (report) report->ErrorLog()->AddStrings(serializer.Errors());
+}
+
+void TrpComponent::LoadFromStream(TStream* Stream) {
+    TrpXMLDocument doc;
+    doc.LoadFromStream(Stream);
+    TrpXMLSerializer::CheckTree(doc.Root(), doc.LoadedFrom());
+    ReadDocument(doc);
+}
+
+// ---- differences -----------------------------------------------------------------------------
+
+bool FloatsDiffer(Extended A, Extended B) { return std::fabs(B - A) > 0.0001L; }
+
+AnsiString FontDiffText(TFont* F, TFont* R, const AnsiString& Prefix) {
+    AnsiString s;
+    if (F->Name() != R->Name()) s += Prefix + "Font.Name=\"" + XMLEscape(ReportStringToBytes(F->Name())) + "\"";
+    if (F->Size() != R->Size()) s += Prefix + "Font.Size=\"" + IntText(F->Size()) + "\"";
+    if (F->Color() != R->Color()) s += Prefix + "Font.Color=\"" + IntText(F->Color()) + "\"";
+    if (F->Style() != R->Style()) s += Prefix + "Font.Style=\"" + IntText(F->Style().Bits()) + "\"";
+    if (F->Charset() != R->Charset()) s += Prefix + "Font.Charset=\"" + IntText(F->Charset()) + "\"";
+    return s;
+}
+
+AnsiString TrpComponent::DiffText(TrpComponent* Reference) { return BaseDiffText(Reference); }
+
+AnsiString TrpComponent::BaseDiffText(TrpComponent* Reference) {
+    AnsiString s;
+    if (!(IsView() && ViewAlign() != baNone) && FloatsDiffer(Reference->left_, left_)) s += Item("l", FloatText(left_));
+    if (IsBand() || FloatsDiffer(Reference->top_, top_)) s += Item("t", FloatText(top_));
+    if (!HasAutoWidth() && FloatsDiffer(Reference->width_, width_)) s += Item("w", FloatText(width_));
+    if (FloatsDiffer(Reference->height_, height_)) s += Item("h", FloatText(height_));
+    if (Reference->visible_ != visible_) s += Item("Visible", visible_ ? "1" : "0");
+    if (!parentFont_) s += FontDiffText(font_, Reference->font_, " ");
+    if (Reference->parentFont_ != parentFont_) s += Item("ParentFont", parentFont_ ? "1" : "0");
+    if (Reference->Tag() != Tag()) s += Item("Tag", IntText(Tag()));
+    return s;
+}
+
+AnsiString TrpComponent::FullDiffText(TrpComponent* Reference) {
+    TrpXMLSerializer serializer(nullptr);
+    serializer.Owner = Report();
+    AnsiString s = serializer.PropertyText(this);
+    if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+    if (Reference) s += " " + BaseDiffText(Reference);
+    return s;
+}
+
+// ---- arranging -------------------------------------------------------------------------------
+
+void TrpComponent::ArrangeChildren() {
+    struct Entry {
+        String key;
+        TrpComponent* view;
+    };
+    std::vector<Entry> entries;
+    for (TrpComponent* child : objects_) {
+        if (!child->IsView()) continue;
+        const Extended left = child->left_;
+        const String key = left >= 0 ? L"1" + Format(L"%9.2f", {left}) : L"0" + Format(L"%9.2f", {-left});
+        entries.push_back({key, child});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return CompareText(a.key, b.key) < 0; });
+    std::vector<TrpComponent*> sorted;
+    for (const Entry& e : entries) sorted.push_back(e.view);
+
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const TrpAlign align = sorted[i]->ViewAlign();
+        if (align == baLeft || align == baWidth) ArrangeAlongRow(sorted[i], sorted, i, true);
+    }
+    for (size_t i = sorted.size(); i-- > 0;) {
+        const TrpAlign align = sorted[i]->ViewAlign();
+        if (align == baRight || align == baWidth) ArrangeAlongRow(sorted[i], sorted, i, false);
+    }
+    for (TrpComponent* child : objects_) {
+        if (!child->IsView()) continue;
+        switch (child->ViewAlign()) {
+        case baCenter: child->SetLeft((width_ - child->width_) / 2); break;
+        case baBottom: child->SetTop(height_ - child->height_); break;
+        case baClient: child->SetBounds(0, 0, width_, height_); break;
+        default: break;
+        }
+    }
+}
+
+void TrpComponent::ArrangeAlongRow(TrpComponent* View, const std::vector<TrpComponent*>& Sorted, size_t Index,
+                                   bool LookLeft) {
+    const bool widthAlign = View->ViewAlign() == baWidth;
+    const Extended viewTop = View->AbsTop();
+    TrpComponent* neighbour = nullptr;
+    for (size_t i = Index;;) {
+        TrpComponent* c = Sorted[i];
+        const bool overlaps = c->AbsTop() < viewTop + View->height_ && viewTop < c->AbsTop() + c->height_;
+        bool skip = c == View || !overlaps;
+        if (!skip && widthAlign) {
+            if (LookLeft && c->left_ > View->left_) skip = true;
+            if (!LookLeft && c->left_ + c->width_ < View->left_ + View->width_) skip = true;
+        }
+        if (!skip) {
+            neighbour = c;
+            break;
+        }
+        if (LookLeft) {
+            if (i == 0) break;
+            --i;
+        } else {
+            if (++i >= Sorted.size()) break;
+        }
+    }
+    if (LookLeft) {
+        View->SetLeft(neighbour ? neighbour->left_ + neighbour->width_ : 0);
+    } else if (View->ViewAlign() == baRight) {
+        View->SetLeft((neighbour ? neighbour->left_ : width_) - View->width_);
+    } else {
+        View->SetWidth((neighbour ? neighbour->left_ : width_) - View->left_);
+    }
+}
+
+// ---- report component ------------------------------------------------------------------------
+
+TrpReportComponent::TrpReportComponent(TComponent* AOwner) : TrpComponent(AOwner), shiftList_(new TList) {}
+
+TrpReportComponent::~TrpReportComponent() { delete shiftList_; }
+
+void TrpReportComponent::BeginOutput() {
+    savedLeft_ = Left();
+    savedTop_ = Top();
+    savedWidth_ = Width();
+    savedHeight_ = Height();
+}
+
+void TrpReportComponent::EndOutput() { SetBounds(savedLeft_, savedTop_, savedWidth_, savedHeight_); }
+
+TrpRect TrpReportComponent::AbsoluteRect() const {
+    return MakeRect(AbsLeft(), AbsTop(), AbsLeft() + Width(), AbsTop() + Height());
+}
+
+// ---- start-up --------------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TCriticalSection> loadLock;
+
+void StartReportClasses() {
+    loadLock = std::make_unique<TCriticalSection>();
+    const HINSTANCE module = GetModuleHandleW(nullptr);
+    if (Screen) {
+        Screen->SetCursors(crHand, LoadCursorResource(module, L"RPHAND"));
+        Screen->SetCursors(crZoom, LoadCursorResource(module, L"RPZOOM"));
+        Screen->SetCursors(crFormat, LoadCursorResource(module, L"RPFORMAT"));
+    }
+    Resources().UpdateScriptMessages();
+}
+
+void StopReportClasses() { loadLock.reset(); }
+
+}  // namespace
+
+TCriticalSection* ReportLoadLock() { return loadLock.get(); }
+
+QV_UNIT(kUnitReport + 1, ReportClasses, StartReportClasses, StopReportClasses);

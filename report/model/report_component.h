@@ -1,0 +1,213 @@
+// TrpComponent, the base of every object of a report (pages, bands, views, data
+// sets, dialog controls, the report itself): a parent/child tree apart from
+// ownership, bounds in pixels at 96 per inch, a font inherited from the parent,
+// names unique within one report, XML loading and saving through the report
+// serializer, and the difference texts prepared pages store. TrpReportComponent
+// adds what the band engine needs of every printable object.
+#pragma once
+
+#include <vector>
+
+#include "framework/rtl/codepage.h"
+#include "framework/rtl/component.h"
+#include "framework/rtl/lists.h"
+#include "report/support/report_utils.h"
+
+class TFont;
+class TCanvas;
+class TrpReport;
+class TrpXMLDocument;
+class TrpXMLSerializer;
+class TStream;
+
+QV_ENUM(TrpRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete)
+QV_SET(TrpRestrictions, TrpRestriction)
+QV_ENUM(TrpAlign, baNone, baLeft, baRight, baCenter, baWidth, baBottom, baClient)
+
+// Screen cursors the report engine installs at start-up.
+constexpr SmallInt crHand = 150;
+constexpr SmallInt crZoom = 151;
+constexpr SmallInt crFormat = 152;
+
+class TrpComponent : public TComponent {
+    QV_CLASS(TrpComponent, TComponent)
+public:
+    // With a TrpComponent as AOwner the object is owned by AOwner's report and
+    // becomes AOwner's last child; otherwise AOwner owns it and it has no parent.
+    explicit TrpComponent(TComponent* AOwner);
+    ~TrpComponent() override;
+
+    // The second constructor: a component of class AClass marked as made by the
+    // designer (its restrictions then hold). Flags is not used.
+    static TrpComponent* CreateForDesigner(TClass AClass, TComponent* AOwner, Word Flags);
+
+    // ---- tree ----
+    TrpComponent* Parent() const { return parent_; }
+    virtual void SetParent(TrpComponent* Value);
+    // Children in insertion order; the list does not own them, Clear frees them.
+    const std::vector<TrpComponent*>& Objects() const { return objects_; }
+    // Every descendant in pre-order, refilled on each call.
+    const std::vector<TrpComponent*>& AllObjects();
+    TrpComponent* FindObject(const String& AName);
+    // The first page (IsPage) and the first report on the chain from this object up.
+    TrpComponent* Page();
+    TrpReport* Report();
+    Extended AbsLeft() const;
+    Extended AbsTop() const;
+    bool IsLoading() const;
+
+    // ---- bounds and appearance ----
+    Extended Left() const { return left_; }
+    Extended Top() const { return top_; }
+    Extended Width() const { return width_; }
+    Extended Height() const { return height_; }
+    virtual void SetLeft(Extended Value);
+    virtual void SetTop(Extended Value);
+    virtual void SetWidth(Extended Value);
+    virtual void SetHeight(Extended Value);
+    void SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Extended AHeight);
+    TFont* Font() const { return font_; }
+    virtual void SetFont(TFont* Value);  // copies; ParentFont becomes False
+    bool ParentFont() const { return parentFont_; }
+    virtual void SetParentFont(bool Value);
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool Value);
+    TrpRestrictions Restrictions() const { return restrictions_; }
+    void SetRestrictions(TrpRestrictions Value) { restrictions_ = Value; }
+    const String& Description() const { return description_; }
+    void SetDescription(const String& Value) { description_ = Value; }
+    Integer GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(Integer Value) { groupIndex_ = Value; }
+
+    bool CreatedByDesigner() const { return createdByDesigner_; }
+    bool SerializerLoading = false;
+    // Set by the serializer while it produces this object's property text.
+    bool SerializerWriting = false;
+    bool WriteAllProperties = false;
+    String Alias;
+    // The class name without its first "Trp" and then its first "View"
+    // ("TrpMemoView" gives "Memo"), unless set.
+    const String& BaseName() const;
+    void SetBaseName(const String& Value) { baseName_ = Value; }
+    TrpComponent* SourceObject = nullptr;
+
+    // ---- names ----
+    // Fails with the "prDupl" text when another object of the same report has NewName.
+    void SetName(const String& NewName) override;
+    // Renames to BaseName followed by the first number no object of the report has.
+    void MakeUniqueName();
+
+    // ---- copying and streaming ----
+    void Assign(TPersistent* Source) override;  // properties only: the target loses its children
+    void AssignWithChildren(TPersistent* Source);
+    // Reads the object and its children; the name stays. Damaged XML, bad values
+    // in it and unreadable data raise ErpXMLError naming the place and change nothing.
+    virtual void LoadFromStream(TStream* Stream);
+    // Writes the object (without its name) and, with SaveChildren, its children.
+    virtual void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false);
+    // Frees every child.
+    virtual void Clear();
+
+    virtual void FontModified();
+    virtual void ArrangeChildren();
+    virtual void PrepareForRun() {}
+    // The class's display name.
+    virtual String DescriptionText() const { return BaseName(); }
+
+    // ---- differences for prepared pages: attribute text ( name="value" items) ----
+    virtual AnsiString DiffText(TrpComponent* Reference);
+    AnsiString BaseDiffText(TrpComponent* Reference);
+    AnsiString FullDiffText(TrpComponent* Reference);
+
+    // What the tree's algorithms ask of the kinds of objects later classes make:
+    // pages end Page(), dialog pages end AbsLeft/AbsTop, views take part in
+    // ArrangeChildren by their Align, bands always store their top, auto-width
+    // memos never their width.
+    virtual bool IsPage() const { return false; }
+    virtual bool IsDialogPage() const { return false; }
+    virtual bool IsView() const { return false; }
+    virtual TrpAlign ViewAlign() const { return baNone; }
+    virtual bool IsBand() const { return false; }
+    virtual bool HasAutoWidth() const { return false; }
+
+    // The serializer's hooks into the component machinery.
+    void SerializerLoaded() { Loaded(); }
+    // Form streaming: children are the Objects, read with this object as owner.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    TComponent* GetChildOwner() override { return this; }
+    TComponent* GetParentComponent() override { return parent_; }
+    bool HasParent() override { return parent_ != nullptr; }
+    void SetParentComponent(TComponent* Value) override;
+
+    // The font is stored only when it is not the parent's.
+    bool IsFontStored() const { return !parentFont_; }
+
+protected:
+    // The report that owns names and resolves references for this object.
+    TrpComponent* NameScope();
+    // Writes this object (and children) as the root element of Doc.
+    void WriteDocument(TrpXMLDocument& Doc, bool SaveChildren, bool SaveDefaultValues);
+    // Reads this object from a document whose values were checked: clears, then
+    // reads the children and properties. The name stays.
+    void ReadDocument(TrpXMLDocument& Doc);
+
+private:
+    void FontChanged(TObject* Sender);
+    void CollectAll(std::vector<TrpComponent*>& List) const;
+    void ArrangeAlongRow(TrpComponent* View, const std::vector<TrpComponent*>& Sorted, size_t Index, bool LookLeft);
+
+    TFont* font_;
+    std::vector<TrpComponent*> objects_;
+    std::vector<TrpComponent*> allObjects_;
+    TrpComponent* parent_ = nullptr;
+    Extended left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool parentFont_ = false;
+    bool createdByDesigner_ = false;
+    bool visible_ = true;
+    TrpRestrictions restrictions_;
+    String description_;
+    Integer groupIndex_ = 0;
+    mutable String baseName_;
+};
+
+using TrpComponentClass = TClassOf<TrpComponent, TComponent*>;
+
+// Script procedure names of report events.
+using TrpNotifyEvent = String;
+
+class TrpReportComponent : public TrpComponent {
+    QV_CLASS(TrpReportComponent, TrpComponent)
+public:
+    explicit TrpReportComponent(TComponent* AOwner);
+    ~TrpReportComponent() override;
+
+    TrpNotifyEvent OnAfterData;
+    TrpNotifyEvent OnAfterPrint;
+    TrpNotifyEvent OnBeforePrint;
+    TrpNotifyEvent OnPreviewClick;
+
+    virtual void Paint(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) = 0;
+    // Remember the bounds; EndOutput puts them back.
+    virtual void BeginOutput();
+    virtual void FetchData() {}
+    virtual void EndOutput();
+    virtual String SearchText() { return {}; }
+    virtual TrpRect AbsoluteRect() const;
+
+    // Objects below this one that move when it stretches (the engine's).
+    TList* ShiftList() const { return shiftList_; }
+
+private:
+    Extended savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
+    TList* shiftList_;
+};
+
+// True when A and B differ by more than 0.0001.
+bool FloatsDiffer(Extended A, Extended B);
+// Items for each of Name, Size, Color, Style (bit mask), Charset of F that
+// differ from R, each preceded by Prefix.
+AnsiString FontDiffText(TFont* F, TFont* R, const AnsiString& Prefix);
+
+// Taken around reading when the report's SerializedLoading option is set.
+class TCriticalSection;
+TCriticalSection* ReportLoadLock();

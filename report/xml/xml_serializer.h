@@ -1,0 +1,90 @@
+// TrpXMLSerializer: report objects to XML elements and back through their
+// published properties. An object is an element named by its class whose
+// attributes are its properties (nested objects as dotted names, string lists
+// as ".Text", data the object streams itself as hex "PropData"); references to
+// components are written by name and resolved after the whole tree is read.
+#pragma once
+
+#include <vector>
+
+#include "framework/rtl/codepage.h"
+#include "framework/rtl/object.h"
+
+class TCollectionItem;
+class TComponent;
+class TPersistent;
+class TPropInfo;
+class TStream;
+class TStringList;
+class TrpComponent;
+class TrpXMLItem;
+
+// A memo view's text: kept as UTF-8 in the attribute "Text" ("u" and "x" read too).
+class IrpMemoText {
+public:
+    virtual String MemoText() const = 0;
+    virtual void SetMemoText(const String& Value) = 0;
+
+protected:
+    ~IrpMemoText() = default;
+};
+
+class TrpXMLSerializer : public TObject {
+    QV_CLASS(TrpXMLSerializer, TObject)
+public:
+    // Stream may be nil when only texts are produced.
+    explicit TrpXMLSerializer(TStream* Stream);
+    ~TrpXMLSerializer() override;
+
+    // Non-fatal errors met while reading (sorted, no duplicates).
+    TStringList* Errors() const { return errors_; }
+    // Where names are resolved: the first object read or written unless set before.
+    TComponent* Owner = nullptr;
+    // Write ordinal and string properties also when they hold their defaults.
+    bool SerializeDefaultValues = false;
+
+    // Into Item, or without one into a new indented document saved to the stream.
+    void WriteRootComponent(TrpComponent* Obj, bool WithChildren, TrpXMLItem* Item = nullptr);
+    // From Item, or without one from a whole document read from the stream first.
+    // With UseExisting, elements below the top name existing components of Owner.
+    void ReadRootComponent(TrpComponent* Obj, TrpXMLItem* Item = nullptr, bool UseExisting = false);
+    // The class name followed directly by the property text.
+    AnsiString ObjectToString(TPersistent* Obj);
+    // "<" ObjectToString "/>" to the stream.
+    void WriteComponentTag(TPersistent* Obj);
+    // A new object from "ClassName props..." with Parent as owner and parent; nil for no text.
+    TrpComponent* ObjectFromString(TrpComponent* Parent, const AnsiString& Text);
+    void ReadCollectionItem(TComponent* AOwner, TCollectionItem* Item, const AnsiString& Text);
+
+    // The stored published properties of Obj as ` name="value"` items, names after Prefix.
+    AnsiString PropertyText(TPersistent* Obj, const AnsiString& Prefix = {});
+    // Sets the properties an attribute text names; failures go to Errors.
+    void ReadPropertyText(TPersistent* Obj, const AnsiString& Text);
+
+    // Refuses a tree whose values could not be read: attributes without their
+    // closing quote, bad character references, PropData that is not pairs of hex
+    // digits. ErpXMLError names Source and the element's line.
+    static void CheckTree(const TrpXMLItem* Root, const String& Source);
+
+private:
+    struct Fixup {
+        TPersistent* Instance;
+        const TPropInfo* Prop;
+        String Name;
+    };
+    void SetProperty(TPersistent* Obj, const AnsiString& Name, const AnsiString& Value);
+    void ReadPropData(TPersistent* Obj, const AnsiString& Hex);
+    AnsiString PropDataText(TPersistent* Obj);
+    void WriteItem(TrpComponent* Obj, TrpXMLItem* Item, bool WithChildren);
+    void ReadItem(TrpXMLItem* Item, TrpComponent* Target, TrpComponent* Parent, bool UseExisting,
+                  std::vector<TrpComponent*>& Read);
+    void ResolveFixups();
+
+    TStream* stream_;
+    TStringList* errors_;
+    std::vector<Fixup> fixups_;
+};
+
+// Text conversions of the report files: strings in the report code page, memo texts in UTF-8.
+AnsiString ReportStringToBytes(const String& Value);
+String ReportBytesToString(const AnsiString& Value);

@@ -1,0 +1,237 @@
+// The report component tree: parents apart from owners, inherited fonts, names
+// unique per report, restrictions, arranging, difference texts, copying.
+#include <gtest/gtest.h>
+
+#include "framework/rtl/streams.h"
+#include "framework/vcl/graphics.h"
+#include "report/support/report_resources.h"
+#include "tests/report/report_fixture.h"
+
+namespace {
+
+std::vector<TrpComponent*> Children(TrpComponent* c) { return c->Objects(); }
+
+}  // namespace
+
+TEST(ReportTree, ObjectMadeInsideAParentIsItsLastChildOwnedByTheReport) {
+    TTestReport t;
+    EXPECT_EQ(t.Memo->Parent(), t.Band);
+    EXPECT_EQ(t.Memo->Owner(), t.Report);
+    EXPECT_EQ(t.Band->Owner(), t.Report);
+    EXPECT_EQ(t.Memo->Report(), t.Report);
+    EXPECT_EQ(t.Memo->Page(), t.Page);
+    EXPECT_TRUE(t.Memo->ParentFont());
+    auto* second = new TTestMemo(t.Band);
+    EXPECT_EQ(Children(t.Band), (std::vector<TrpComponent*>{t.Memo, second}));
+    EXPECT_EQ(t.Report->AllObjects(), (std::vector<TrpComponent*>{t.Page, t.Band, t.Memo, second}));
+    EXPECT_EQ(t.Report->FindObject(L"memo1"), t.Memo);
+
+    // An object made with a plain owner has no parent.
+    TComponent owner(nullptr);
+    auto* loose = new TTestMemo(&owner);
+    EXPECT_EQ(loose->Owner(), &owner);
+    EXPECT_EQ(loose->Parent(), nullptr);
+    EXPECT_EQ(loose->Report(), nullptr);
+}
+
+TEST(ReportTree, ReparentingMovesTheObjectAndItTakesTheNewParentsFont) {
+    TTestReport t;
+    auto* band2 = new TTestBand(t.Page);
+    band2->Font()->SetSize(20);
+    EXPECT_FALSE(band2->ParentFont());
+    t.Memo->SetParent(band2);
+    EXPECT_TRUE(Children(t.Band).empty());
+    EXPECT_EQ(Children(band2), std::vector<TrpComponent*>{t.Memo});
+    EXPECT_EQ(t.Memo->Font()->Size(), 20);
+    EXPECT_TRUE(t.Memo->ParentFont());
+    EXPECT_THROW(band2->SetParent(t.Memo), EInvalidOperation);
+    delete band2;
+    EXPECT_EQ(t.Report->FindObject(L"Memo1"), nullptr);
+}
+
+TEST(ReportTree, FontChangesCascadeToChildrenThatUseTheirParentsFont) {
+    TTestReport t;
+    auto* own = new TTestMemo(t.Band);
+    own->Font()->SetName(L"Courier New");
+    t.Page->Font()->SetSize(14);
+    EXPECT_FALSE(t.Page->ParentFont());
+    EXPECT_EQ(t.Band->Font()->Size(), 14);
+    EXPECT_EQ(t.Memo->Font()->Size(), 14);
+    EXPECT_TRUE(t.Memo->ParentFont());
+    EXPECT_EQ(own->Font()->Size(), 10);  // its own font stays
+    EXPECT_FALSE(own->ParentFont());
+    own->SetParentFont(true);
+    EXPECT_EQ(own->Font()->Size(), 14);
+    EXPECT_EQ(own->Font()->Name(), L"Arial");
+}
+
+TEST(ReportTree, NamesAreUniqueWithinOneReportOnly) {
+    TTestReport t;
+    auto* other = new TTestMemo(t.Band);
+    try {
+        other->SetName(L"memo1");
+        FAIL() << "renamed to a taken name";
+    } catch (const EComponentError& e) {
+        EXPECT_EQ(e.Message(), Resources().Get(L"prDupl"));
+        EXPECT_NE(e.Message(), L"prDupl");
+    }
+    EXPECT_EQ(other->Name(), L"");
+    TTestReport second;
+    EXPECT_NO_THROW(second.Memo->SetName(L"Band1x"));
+    auto* inSecond = new TTestMemo(second.Band);
+    EXPECT_NO_THROW(inSecond->SetName(L"Page2"));
+    TTestMemo loose(nullptr);
+    EXPECT_NO_THROW(loose.SetName(L"Memo1"));
+}
+
+TEST(ReportTree, MakeUniqueNameTakesTheFirstFreeNumber) {
+    TTestReport t;
+    auto* third = new TTestMemo(t.Band);
+    third->SetName(L"Memo3");
+    auto* fresh = new TTestMemo(t.Band);
+    fresh->MakeUniqueName();
+    EXPECT_EQ(fresh->Name(), L"Memo2");
+    auto* band = new TTestBand(t.Page);
+    band->MakeUniqueName();
+    EXPECT_EQ(band->Name(), L"TTestBand1");
+}
+
+TEST(ReportTree, RestrictionsHoldOnlyForObjectsTheDesignerMade) {
+    TTestReport t;
+    t.Memo->SetRestrictions(TrpRestrictions{rfDontMove, rfDontSize});
+    t.Memo->SetBounds(5, 6, 7, 8);
+    EXPECT_EQ(t.Memo->Left(), 5);
+    TrpComponent* designed = TrpComponent::CreateForDesigner(TTestMemo::StaticClass(), t.Band, 0);
+    designed->SetBounds(1, 2, 3, 4);
+    designed->SetRestrictions(TrpRestrictions{rfDontMove});
+    designed->SetBounds(10, 20, 30, 40);
+    EXPECT_EQ(designed->Left(), 1);
+    EXPECT_EQ(designed->Top(), 2);
+    EXPECT_EQ(designed->Width(), 30);
+    designed->SetRestrictions(TrpRestrictions{rfDontSize});
+    designed->SetBounds(10, 20, 50, 60);
+    EXPECT_EQ(designed->Left(), 10);
+    EXPECT_EQ(designed->Width(), 30);
+}
+
+TEST(ReportTree, AbsolutePositionsStopAtADialogPage) {
+    TTestReport t;
+    t.Page->SetLeft(100);
+    t.Band->SetBounds(10, 20, 500, 40);
+    t.Memo->SetBounds(1, 2, 3, 4);
+    EXPECT_EQ(t.Memo->AbsLeft(), 111);
+    EXPECT_EQ(t.Memo->AbsTop(), 22);
+    EXPECT_EQ(t.Memo->AbsoluteRect(), MakeRect(111, 22, 114, 26));
+    auto* dialog = new TTestDialogPage(t.Report);
+    dialog->SetLeft(300);
+    auto* control = new TTestMemo(dialog);
+    control->SetLeft(7);
+    EXPECT_EQ(control->AbsLeft(), 7);
+}
+
+TEST(ReportTree, FloatsDifferAboveTheThreshold) {
+    struct Case {
+        Extended a, b;
+        bool differ;
+    };
+    for (const Case& c : {Case{1.0L, 1.00005L, false}, Case{1.0L, 1.0002L, true}, Case{2.0L, 1.9998L, true},
+                          Case{0.0L, 0.0L, false}, Case{0.0L, 0.0001L, false}})
+        EXPECT_EQ(FloatsDiffer(c.a, c.b), c.differ) << static_cast<double>(c.b);
+}
+
+TEST(ReportTree, BaseDiffTextNamesWhatDiffersFromTheReference) {
+    TTestReport t;
+    auto* ref = new TTestMemo(t.Band);
+    t.Memo->SetBounds(10, 20, 30, 40);
+    ref->SetBounds(10, 20, 30, 40);
+    EXPECT_EQ(t.Memo->BaseDiffText(ref), "");
+    t.Memo->SetBounds(11.5L, 20, 31, 41);
+    t.Memo->SetVisible(false);
+    t.Memo->SetTag(7);
+    EXPECT_EQ(t.Memo->BaseDiffText(ref), " l=\"11.5\" w=\"31\" h=\"41\" Visible=\"0\" Tag=\"7\"");
+    t.Memo->SetAlign(baLeft);
+    t.Memo->SetAutoWidth(true);
+    EXPECT_EQ(t.Memo->BaseDiffText(ref), " h=\"41\" Visible=\"0\" Tag=\"7\"");
+    t.Memo->Font()->SetSize(12);
+    t.Memo->Font()->SetStyle(TFontStyles{fsBold, fsUnderline});
+    t.Memo->Font()->SetName(L"A&B");
+    EXPECT_EQ(t.Memo->BaseDiffText(ref),
+              " h=\"41\" Visible=\"0\" Font.Name=\"A&#38;B\" Font.Size=\"12\" Font.Style=\"5\" ParentFont=\"0\" "
+              "Tag=\"7\"");
+    // A band always says where its top is.
+    auto* band = new TTestBand(t.Page);
+    EXPECT_EQ(band->BaseDiffText(t.Band), " t=\"0\"");
+}
+
+TEST(ReportTree, ArrangeChildrenPlacesViewsByTheirAlign) {
+    struct Case {
+        const char* name;
+        TrpAlign align;
+        Extended left, top, width, height;  // the view before
+        Extended expLeft, expTop, expWidth, expHeight;
+    };
+    // The band is 200 x 50; a fixed view stands at 50..80 on the same row.
+    const Case cases[] = {
+        {"left: against the view on its left", baLeft, 120, 0, 20, 10, 80, 0, 20, 10},
+        {"left: no view on its left", baLeft, 30, 0, 10, 10, 0, 0, 10, 10},
+        {"left: another row", baLeft, 120, 30, 20, 10, 0, 30, 20, 10},
+        {"right: against the view on its right", baRight, 10, 0, 20, 10, 30, 0, 20, 10},
+        {"right: no view on its right", baRight, 100, 0, 20, 10, 180, 0, 20, 10},
+        {"width: from its neighbour to the band's edge", baWidth, 100, 0, 20, 10, 80, 0, 120, 10},
+        {"center", baCenter, 0, 5, 40, 10, 80, 5, 40, 10},
+        {"bottom", baBottom, 3, 0, 40, 10, 3, 40, 40, 10},
+        {"client", baClient, 3, 4, 5, 6, 0, 0, 200, 50},
+    };
+    for (const Case& c : cases) {
+        TTestReport t;
+        t.Band->SetBounds(0, 0, 200, 50);
+        t.Memo->SetBounds(50, 0, 30, 10);
+        auto* view = new TTestMemo(t.Band);
+        view->SetBounds(c.left, c.top, c.width, c.height);
+        view->SetAlign(c.align);
+        t.Band->ArrangeChildren();
+        EXPECT_EQ(view->Left(), c.expLeft) << c.name;
+        EXPECT_EQ(view->Top(), c.expTop) << c.name;
+        EXPECT_EQ(view->Width(), c.expWidth) << c.name;
+        EXPECT_EQ(view->Height(), c.expHeight) << c.name;
+        EXPECT_EQ(t.Memo->Left(), 50) << c.name;
+    }
+}
+
+TEST(ReportTree, AssignCopiesPropertiesAndDropsTheTargetsChildren) {
+    TTestReport t;
+    t.Memo->SetBounds(1, 2, 3, 4);
+    t.Memo->SetMemoText(L"copied");
+    auto* target = new TTestBand(t.Page);
+    target->SetName(L"Band2");
+    new TTestMemo(target);
+    target->Assign(t.Band);
+    EXPECT_EQ(target->Name(), L"Band2");
+    EXPECT_TRUE(target->Objects().empty());
+    auto* copy = new TTestMemo(t.Page);
+    copy->SetName(L"Copy");
+    copy->Assign(t.Memo);
+    EXPECT_EQ(copy->Name(), L"Copy");
+    EXPECT_EQ(copy->Left(), 1);
+    EXPECT_EQ(copy->Height(), 4);
+    EXPECT_EQ(copy->MemoText(), L"copied");
+    target->AssignWithChildren(t.Band);
+    ASSERT_EQ(target->Objects().size(), 1u);
+    EXPECT_EQ(static_cast<TTestMemo*>(target->Objects()[0])->MemoText(), L"copied");
+}
+
+TEST(ReportTree, SavingWritesNoRootNameAndLoadingKeepsTheName) {
+    TTestReport t;
+    TMemoryStream stream;
+    t.Band->SaveToStream(&stream);
+    const std::string text(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+    EXPECT_NE(text.find("<TTestBand Name=\"\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<TTestMemo Name=\"Memo1\""), std::string::npos) << text;
+    EXPECT_EQ(t.Band->Name(), L"Band1");
+    // A root element that names itself does not rename the object.
+    TStringStream named("<?xml version=\"1.0\" encoding=\"utf-8\"?><TTestBand Name=\"Other\" h=\"9\"/>");
+    t.Band->LoadFromStream(&named);
+    EXPECT_EQ(t.Band->Name(), L"Band1");
+    EXPECT_EQ(t.Band->Height(), 9);
+    EXPECT_TRUE(t.Band->Objects().empty());
+}

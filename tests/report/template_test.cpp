@@ -1,0 +1,246 @@
+// Report templates through the XML serializer: round trips, setter order,
+// references, unknown classes, memo texts, streamed data and damaged files.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "framework/rtl/streams.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/graphics.h"
+#include "report/support/report_resources.h"
+#include "report/xml/xml_document.h"
+#include "tests/report/report_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST(ReportTemplate, EveryRegisteredClassSurvivesSaveLoadSave) {
+    TTestReport t;
+    t.Memo->SetBounds(1.25L, 2, 30, 40.5L);
+    t.Memo->SetMemoText(L"第一行\r\nline \"2\" <b> & 'c'");
+    t.Memo->SetDescription(L"描述");
+    t.Memo->OnBeforePrint = L"Memo1OnBeforePrint";
+    t.Memo->Font()->SetStyle(TFontStyles{fsItalic});
+    t.Band->SetVisible(false);
+    t.Report->ReportOptions()->Author = L"作者";
+    t.Report->ReportOptions()->Description()->SetText(L"one\r\ntwo");
+    t.Report->ScriptText()->SetText(L"begin\r\n  ShowMessage('<&>');\r\nend.");
+    // One object of every registered report class that can be made under a page.
+    int made = 0;
+    for (TClass aClass : RegisteredClasses()) {
+        if (!aClass->InheritsFrom(TrpComponent::StaticClass()) || aClass == TrpReport::StaticClass()) continue;
+        if (!aClass->FindFactory<TComponent*>()) continue;
+        TrpComponent* object = TrpComponentClass(aClass).Create(t.Page);
+        object->MakeUniqueName();
+        ++made;
+    }
+    EXPECT_GE(made, 6);
+    const std::string first = SaveText(t.Report);
+    TrpReport copy(nullptr);
+    copy.EngineOptions()->SetNewSilentMode(simSilent);  // the report's own, not the template's
+    LoadText(&copy, first);
+    EXPECT_TRUE(copy.ErrorLog()->Count() == 0) << ToUtf8(copy.ErrorLog()->Text());
+    EXPECT_EQ(SaveText(&copy), first);
+    auto* memo = dynamic_cast<TTestMemo*>(copy.FindObject(L"Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->MemoText(), t.Memo->MemoText());
+    EXPECT_EQ(memo->Description(), L"描述");
+    EXPECT_EQ(memo->Left(), 1.25L);
+    EXPECT_EQ(memo->Font()->Style(), TFontStyles{fsItalic});
+    EXPECT_EQ(copy.ScriptText()->Text(), t.Report->ScriptText()->Text());
+    // The memo text is UTF-8 with its line break as character references.
+    EXPECT_NE(
+        first.find("Text=\"\xE7\xAC\xAC\xE4\xB8\x80\xE8\xA1\x8C&#13;&#10;line &#34;2&#34; &#60;b&#62; &#38; 'c'\""),
+        std::string::npos)
+        << first;
+}
+
+TEST(ReportTemplate, SettersRunInTheirPublishedOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(TTestPage*)> set;
+        std::function<void(TTestPage*)> check;
+    };
+    const Case cases[] = {
+        {"paper size after the paper sides", [](TTestPage* p) { p->SetPaperSize(9); },
+         [](TTestPage* p) {
+             EXPECT_EQ(p->PaperSize(), 9);
+             EXPECT_EQ(p->PaperWidth(), 210);
+         }},
+        {"a size of its own keeps its sides",
+         [](TTestPage* p) {
+             p->SetPaperWidth(100);
+             p->SetPaperHeight(150);
+         },
+         [](TTestPage* p) {
+             EXPECT_EQ(p->PaperSize(), 256);
+             EXPECT_EQ(p->PaperWidth(), 100);
+             EXPECT_EQ(p->PaperHeight(), 150);
+         }},
+        {"orientation before the margins",
+         [](TTestPage* p) {
+             p->SetLandscape(true);
+             p->SetLeftMargin(5);
+             p->SetTopMargin(25);
+         },
+         [](TTestPage* p) {
+             EXPECT_TRUE(p->Landscape());
+             EXPECT_EQ(p->PaperWidth(), 297);
+             EXPECT_EQ(p->PaperSize(), 9);
+             EXPECT_EQ(p->LeftMargin(), 5);
+             EXPECT_EQ(p->TopMargin(), 25);
+         }},
+        {"column positions after the columns",
+         [](TTestPage* p) {
+             p->SetColumns(3);
+             p->ColumnPositions()->SetText(L"0\r\n50\r\n120");
+         },
+         [](TTestPage* p) {
+             EXPECT_EQ(p->Columns(), 3);
+             EXPECT_EQ(p->ColumnPositions()->Text(), L"0\r\n50\r\n120\r\n");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestReport t;
+        c.set(t.Page);
+        TrpReport copy(nullptr);
+        LoadText(&copy, SaveText(t.Report));
+        auto* page = dynamic_cast<TTestPage*>(copy.FindObject(L"Page1"));
+        ASSERT_NE(page, nullptr);
+        c.check(page);
+    }
+}
+
+TEST(ReportTemplate, AReferenceIsResolvedWhenItsElementComesLater) {
+    TTestReport t;
+    auto* data = new TTestDataSet(t.Page);  // after the band, so after the memo
+    data->SetName(L"Customers");
+    t.Memo->SetDataSet(data);
+    const std::string text = SaveText(t.Report);
+    EXPECT_LT(text.find("DataSet=\"Customers\""), text.find("<TTestDataSet"));
+    TrpReport copy(nullptr);
+    LoadText(&copy, text);
+    auto* memo = dynamic_cast<TTestMemo*>(copy.FindObject(L"Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->DataSet(), copy.FindObject(L"Customers"));
+    EXPECT_NE(memo->DataSet(), nullptr);
+}
+
+TEST(ReportTemplate, AnUnregisteredClassLosesOnlyItsSubtree) {
+    TTestReport t;
+    auto* band2 = new TTestBand(t.Page);
+    band2->SetName(L"Band2");
+    const std::string text =
+        Replace(Replace(SaveText(t.Report), "<TTestBand Name=\"Band1\"", "<TNoSuchBand Name=\"Band1\""), "</TTestBand>",
+                "</TNoSuchBand>");
+    TrpReport copy(nullptr);
+    copy.EngineOptions()->SetNewSilentMode(simSilent);
+    LoadText(&copy, text);
+    EXPECT_NE(copy.FindObject(L"Page1"), nullptr);
+    EXPECT_NE(copy.FindObject(L"Band2"), nullptr);
+    EXPECT_EQ(copy.FindObject(L"Band1"), nullptr);
+    EXPECT_EQ(copy.FindObject(L"Memo1"), nullptr);
+    ASSERT_EQ(copy.ErrorLog()->Count(), 1);
+    EXPECT_EQ(copy.ErrorLog()->Strings(0), L"不明的类别 TNoSuchBand");
+}
+
+TEST(ReportTemplate, AttributesReadBooleansNestedObjectsAndSingleLetters) {
+    TTestReport t;
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TrpReport>\r\n<TTestPage Name=\"P\">"
+        "<TTestMemo Name=\"A\" Visible=\"0\" ParentFont=\"False\" Font.Name=\"Tahoma\" Font.Style=\"3\" l=\"1,5\" "
+        "t=\"2.5\" w=\"3\" h=\"4\" Align=\"baRight\" u=\"\xE4\xB8\xAD&#13;&#10;x\"/>"
+        "<TTestMemo Name=\"B\" Visible=\"True\" AutoWidth=\"1\" Align=\"2\" Nothing.At=\"all\" Width=\"x\"/>"
+        "</TTestPage></TrpReport>";
+    LoadText(t.Report, text);
+    auto* a = dynamic_cast<TTestMemo*>(t.Report->FindObject(L"A"));
+    auto* b = dynamic_cast<TTestMemo*>(t.Report->FindObject(L"B"));
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(a->Visible());
+    EXPECT_EQ(a->Font()->Name(), L"Tahoma");
+    EXPECT_EQ(a->Font()->Style(), (TFontStyles{fsBold, fsItalic}));
+    EXPECT_EQ(a->Left(), 1.5L);
+    EXPECT_EQ(a->Top(), 2.5L);
+    EXPECT_EQ(a->Height(), 4);
+    EXPECT_EQ(a->Align(), baRight);
+    EXPECT_EQ(a->MemoText(), L"中\r\nx");
+    EXPECT_TRUE(b->Visible());
+    EXPECT_TRUE(b->AutoWidth());
+    EXPECT_EQ(b->Align(), baRight);
+    // The width that is no number is reported; the unknown path is ignored.
+    EXPECT_EQ(t.Report->ErrorLog()->Count(), 1) << ToUtf8(t.Report->ErrorLog()->Text());
+}
+
+TEST(ReportTemplate, DataAnObjectStreamsItselfTravelsAsPropData) {
+    TTestReport t;
+    auto* view = new TTestDataView(t.Page);
+    view->SetName(L"Data1");
+    view->Numbers = {1, -2, 300000};
+    const std::string text = SaveText(t.Report);
+    EXPECT_NE(text.find("PropData=\""), std::string::npos);
+    TrpReport copy(nullptr);
+    LoadText(&copy, text);
+    auto* read = dynamic_cast<TTestDataView*>(copy.FindObject(L"Data1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Numbers, (std::vector<Integer>{1, -2, 300000}));
+}
+
+TEST(ReportTemplate, DamagedTemplatesAreRefusedNamingThePlaceAndChangeNothing) {
+    TTestReport source;
+    auto* view = new TTestDataView(source.Page);
+    view->SetName(L"Data1");
+    view->Numbers = {7};
+    const std::string good = SaveText(source.Report);
+    const size_t hex = good.find("PropData=\"") + 10;
+    std::string deep = "<?xml version=\"1.0\"?><TrpReport>";
+    for (int i = 0; i < 300; ++i) deep += "<TTestPage>";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"cut after complete tags", good.substr(0, good.find("</TTestPage>")), "ends before an end tag"},
+        {"cut inside a tag", good.substr(0, good.find("<TTestMemo") + 6), "ends inside a tag"},
+        {"no header", good.substr(good.find("<TrpReport")), "header"},
+        {"wrong end tag", Replace(good, "</TTestBand>", "</TTestPage>"), "does not match"},
+        {"'<' inside a tag", Replace(good, "<TTestMemo Name", "<TTestMemo <Name"), "inside a tag"},
+        {"reference beyond one byte", Replace(good, "Name=\"Memo1\"", "Name=\"Memo&#300;\""), "beyond one byte"},
+        {"reference that is no number", Replace(good, "Name=\"Memo1\"", "Name=\"Memo&#x41;\""), "character reference"},
+        {"odd PropData", good.substr(0, hex) + "0" + good.substr(hex), "odd length"},
+        {"PropData that is no hex", good.substr(0, hex) + "ZZ" + good.substr(hex), "not hexadecimal"},
+        {"value without its closing quote", Replace(good, "Name=\"Memo1\"", "Name=\"Memo1"), "attribute"},
+        {"nesting too deep", deep, "nest too deep"},
+        {"empty", "", "header"},
+    };
+    qvtest::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestReport t;
+        t.Memo->SetMemoText(L"kept");
+        const std::string before = SaveText(t.Report);
+        folder.WriteBytes(L"damaged.qrt", c.text);
+        try {
+            t.Report->LoadFromFile(folder.File(L"damaged.qrt"));
+            ADD_FAILURE() << "loaded";
+        } catch (const ErpXMLError& e) {
+            const std::string message = ToUtf8(e.Message());
+            EXPECT_EQ(message.rfind("Invalid file format", 0), 0u) << message;
+            EXPECT_NE(message.find("damaged.qrt"), std::string::npos) << message;
+            EXPECT_NE(message.find("line"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.detail), std::string::npos) << message;
+        }
+        EXPECT_EQ(SaveText(t.Report), before);
+        EXPECT_EQ(t.Report->FindObject(L"Memo1"), t.Memo);
+    }
+}
