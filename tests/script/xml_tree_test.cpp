@@ -286,9 +286,10 @@ TEST(ScriptXMLTree, FilesRoundTripAndOnlyRegularFilesAreRead) {
 // declaration, or of one empty element, writes what the reader reads back; and
 // what could not be read back is not written.
 TEST(ScriptXMLTree, LargeAndEmptyDocumentsLoadInBoundedTimeAndRoundTrip) {
-    // Generous for a loaded machine of two cores: children moved one at a time
-    // from the front of a list took over a minute for 200,000.
-    constexpr double kLoadSeconds = 15.0;
+    // Loading, writing and loading again, generous for a loaded machine of two
+    // cores: children moved one at a time from the front of a list took over a
+    // minute for 200,000.
+    constexpr double kLoadSeconds = 20.0;
     const struct {
         const char* name;
         std::function<String()> text;  // built when the case runs
@@ -311,15 +312,16 @@ TEST(ScriptXMLTree, LargeAndEmptyDocumentsLoadInBoundedTimeAndRoundTrip) {
         TscXMLDocument document;
         const auto start = std::chrono::steady_clock::now();
         LoadXMLText(document, text);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kLoadSeconds)
-            << c.name;
         EXPECT_EQ(document.Root()->Count(), c.children) << c.name;
-        if (!c.written) continue;
         // What the writer writes, the reader reads.
         const String written = SaveXMLText(document);
-        EXPECT_EQ(written, c.written) << c.name;
+        if (c.written) {
+            EXPECT_EQ(written, c.written) << c.name;
+        }
         TscXMLDocument again;
         LoadXMLText(again, written);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kLoadSeconds)
+            << c.name;
         EXPECT_EQ(Shape(again.Root()), Shape(document.Root())) << c.name;
     }
 
