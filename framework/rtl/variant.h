@@ -67,30 +67,30 @@ public:
     ~Variant();
 
     Variant(bool value);
-    Variant(signed char value);      // varShortInt
-    Variant(unsigned char value);    // varByte
-    Variant(short value);            // varSmallint
-    Variant(unsigned short value);   // varWord
-    Variant(int value);              // varInteger
-    Variant(long value);             // varInteger
-    Variant(unsigned value);         // varLongWord
-    Variant(unsigned long value);    // varLongWord
-    Variant(long long value);        // varInt64
+    Variant(signed char value);         // varShortInt
+    Variant(unsigned char value);       // varByte
+    Variant(short value);               // varSmallint
+    Variant(unsigned short value);      // varWord
+    Variant(int value);                 // varInteger
+    Variant(long value);                // varInteger
+    Variant(unsigned value);            // varLongWord
+    Variant(unsigned long value);       // varLongWord
+    Variant(long long value);           // varInt64
     Variant(unsigned long long value);  // varInt64 (the bits)
-    Variant(float value);            // varSingle
-    Variant(double value);           // varDouble
-    Variant(long double value);      // varDouble
-    Variant(Currency value);         // varCurrency
-    Variant(const String& value);    // varString
-    Variant(const wchar_t* value);   // varString
-    Variant(wchar_t value);          // varString of one character
-    Variant(IUnknown* value);        // varUnknown, holds a reference
-    Variant(IDispatch* value);       // varDispatch, holds a reference
-    Variant(std::nullptr_t) = delete;  // say Null or Unassigned
+    Variant(float value);               // varSingle
+    Variant(double value);              // varDouble
+    Variant(long double value);         // varDouble
+    Variant(Currency value);            // varCurrency
+    Variant(const String& value);       // varString
+    Variant(const wchar_t* value);      // varString
+    Variant(wchar_t value);             // varString of one character
+    Variant(IUnknown* value);           // varUnknown, holds a reference
+    Variant(IDispatch* value);          // varDispatch, holds a reference
+    Variant(std::nullptr_t) = delete;   // say Null or Unassigned
 
-    static Variant FromDateTime(TDateTime value);     // varDate
+    static Variant FromDateTime(TDateTime value);       // varDate
     static Variant FromOleString(const String& value);  // varOleStr
-    static Variant FromError(Integer code);          // varError
+    static Variant FromError(Integer code);             // varError
     // A copy of an automation VARIANT (by-reference values are read through).
     static Variant FromOle(const tagVARIANT& value);
     // Fills `target` (which must be cleared or fresh) with an automation copy.
@@ -152,11 +152,11 @@ TVarType VarType(const Variant& value);
 bool VarIsNull(const Variant& value);
 bool VarIsEmpty(const Variant& value);
 bool VarIsArray(const Variant& value);
-bool VarIsClear(const Variant& value);      // Empty, or an interface that is nil
-bool VarIsNumeric(const Variant& value);    // an integer or a float kind (not Boolean or date)
-bool VarIsOrdinal(const Variant& value);    // an integer kind or Boolean
-bool VarIsFloat(const Variant& value);      // single, double, currency
-bool VarIsStr(const Variant& value);        // varString or varOleStr
+bool VarIsClear(const Variant& value);    // Empty, or an interface that is nil
+bool VarIsNumeric(const Variant& value);  // an integer or a float kind (not Boolean or date)
+bool VarIsOrdinal(const Variant& value);  // an integer kind or Boolean
+bool VarIsFloat(const Variant& value);    // single, double, currency
+bool VarIsStr(const Variant& value);      // varString or varOleStr
 bool VarIsType(const Variant& value, TVarType type);
 // The text of a value; Null and Empty give "".
 String VarToStr(const Variant& value);
@@ -173,8 +173,8 @@ Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType)
 // A one-dimensional varVariant array from 0 holding the values.
 Variant VarArrayOf(std::initializer_list<Variant> values);
 Variant VarArrayOf(const std::vector<Variant>& values);
-Integer VarArrayDimCount(const Variant& value);  // 0 for a value that is no array
-Integer VarArrayLowBound(const Variant& value, Integer dimension);   // dimensions from 1
+Integer VarArrayDimCount(const Variant& value);                     // 0 for a value that is no array
+Integer VarArrayLowBound(const Variant& value, Integer dimension);  // dimensions from 1
 Integer VarArrayHighBound(const Variant& value, Integer dimension);
 // A one-dimensional array gets `highBound` as its new high bound, keeping the elements that remain.
 void VarArrayRedim(Variant& value, Integer highBound);
