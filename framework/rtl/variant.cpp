@@ -157,70 +157,15 @@ String ScalarText(const Variant& value) {
 
 // ---- lifetime ----
 
-Variant::Variant(const Variant& other)
-    : type_(other.type_),
-      integer_(other.integer_),
-      float_(other.float_),
-      string_(other.string_),
-      interface_(other.interface_),
-      array_(other.array_ ? std::make_shared<ArrayData>(*other.array_) : nullptr) {
+void Variant::CopyShared(const Variant& other) {
+    if (other.array_) array_ = std::make_shared<ArrayData>(*other.array_);
     if (interface_) interface_->AddRef();
 }
 
-Variant::Variant(Variant&& other) noexcept
-    : type_(other.type_),
-      integer_(other.integer_),
-      float_(other.float_),
-      string_(std::move(other.string_)),
-      interface_(other.interface_),
-      array_(std::move(other.array_)) {
-    other.interface_ = nullptr;
-    other.type_ = varEmpty;
-}
-
-Variant& Variant::operator=(const Variant& other) {
-    if (this != &other) {
-        Variant copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-    if (this != &other) {
-        if (interface_) interface_->Release();
-        type_ = other.type_;
-        integer_ = other.integer_;
-        float_ = other.float_;
-        string_ = std::move(other.string_);
-        interface_ = other.interface_;
-        array_ = std::move(other.array_);
-        other.interface_ = nullptr;
-        other.type_ = varEmpty;
-    }
-    return *this;
-}
-
-Variant::~Variant() {
-    if (interface_) interface_->Release();
-}
+void Variant::ReleaseInterface() { interface_->Release(); }
 
 void Variant::Clear() { *this = Variant(); }
 
-Variant::Variant(bool value) : type_(varBoolean), integer_(value ? 1 : 0) {}
-Variant::Variant(signed char value) : type_(varShortInt), integer_(value) {}
-Variant::Variant(unsigned char value) : type_(varByte), integer_(value) {}
-Variant::Variant(short value) : type_(varSmallint), integer_(value) {}
-Variant::Variant(unsigned short value) : type_(varWord), integer_(value) {}
-Variant::Variant(int value) : type_(varInteger), integer_(value) {}
-Variant::Variant(long value) : type_(varInteger), integer_(value) {}
-Variant::Variant(unsigned value) : type_(varLongWord), integer_(value) {}
-Variant::Variant(unsigned long value) : type_(varLongWord), integer_(value) {}
-Variant::Variant(long long value) : type_(varInt64), integer_(value) {}
-Variant::Variant(unsigned long long value) : type_(varInt64), integer_(static_cast<Int64>(value)) {}
-Variant::Variant(float value) : type_(varSingle), float_(value) {}
-Variant::Variant(double value) : type_(varDouble), float_(value) {}
-Variant::Variant(long double value) : type_(varDouble), float_(static_cast<double>(value)) {}
 Variant::Variant(Currency value) : type_(varCurrency), integer_(value.Scaled()) {}
 Variant::Variant(const String& value) : type_(varString), string_(value) {}
 Variant::Variant(const wchar_t* value) : type_(varString), string_(value ? value : L"") {}
@@ -480,25 +425,16 @@ Variant VarAsType(const Variant& value, TVarType type) {
     return ChangeOleType(value, type);
 }
 
-bool Variant::AsBoolean() const {
-    if (type_ == varBoolean) return integer_ != 0;
-    return VarAsType(*this, varBoolean).integer_ != 0;
-}
+bool Variant::ConvertedToBoolean() const { return VarAsType(*this, varBoolean).integer_ != 0; }
 
-Integer Variant::AsInteger() const {
-    if (type_ == varInteger) return static_cast<Integer>(integer_);
-    return static_cast<Integer>(VarAsType(*this, varInteger).integer_);
-}
+Integer Variant::ConvertedToInteger() const { return static_cast<Integer>(VarAsType(*this, varInteger).integer_); }
 
-Int64 Variant::AsInt64() const {
+Int64 Variant::ConvertedToInt64() const {
     if (IsIntegerType(type_) || type_ == varBoolean) return type_ == varBoolean ? -integer_ : integer_;
     return VarAsType(*this, varInt64).integer_;
 }
 
-double Variant::AsDouble() const {
-    if (type_ == varDouble || type_ == varSingle) return float_;
-    return VarAsType(*this, varDouble).float_;
-}
+double Variant::ConvertedToDouble() const { return VarAsType(*this, varDouble).float_; }
 
 Currency Variant::AsCurrency() const {
     if (type_ == varCurrency) return Currency::FromScaled(integer_);
