@@ -289,12 +289,25 @@ Integer Wrap(std::int64_t value) { return static_cast<Integer>(static_cast<std::
 
 void TscExpressionNode::CheckNesting() { const TscNestingGuard deep; }
 
+Variant CombineWholeNumbers(Byte opCode, const Variant& left, const Variant& right) {
+    const __int128 x = left.AsInt64();
+    const __int128 y = right.AsInt64();
+    const __int128 exact = opCode == opPlus ? x + y : (opCode == opMinus ? x - y : x * y);
+    if (left.Type() == varInteger && right.Type() == varInteger && exact >= INT32_MIN && exact <= INT32_MAX) {
+        return Variant(static_cast<int>(exact));
+    }
+    if (exact > INT64_MAX || exact < INT64_MIN) throw EVariantOverflowError(L"Arithmetic overflow");
+    return Variant(static_cast<long long>(exact));
+}
+
 Variant TNoneNode::GetValue() { return Left ? Left->GetValue() : Null; }
 
-#define QV_COMPARE_NODE(Name, Op) \
-    bool Name::IsTrue() {         \
-        QV_OPERANDS;              \
-        return left Op right;     \
+// Whole numbers compare by value, as Variant comparison compares them.
+#define QV_COMPARE_NODE(Name, Op)                                                                  \
+    bool Name::IsTrue() {                                                                          \
+        QV_OPERANDS;                                                                               \
+        if (IsWholeNumber(left) && IsWholeNumber(right)) return left.AsInt64() Op right.AsInt64(); \
+        return left Op right;                                                                      \
     }
 
 QV_COMPARE_NODE(TGreatNode, >)

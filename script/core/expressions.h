@@ -123,6 +123,13 @@ public:
     bool OptimizeBool = false;  // both operands Boolean
 };
 
+// A 32- or 64-bit integer: the kinds whole-number arithmetic takes directly.
+inline bool IsWholeNumber(const Variant& value) { return value.Type() == varInteger || value.Type() == varInt64; }
+// left + right, left - right or left * right (opPlus, opMinus, opMul) of two
+// whole numbers, as Variant arithmetic computes it: 32-bit operands give a
+// 32-bit result where it fits, else 64 bits; EVariantOverflowError beyond.
+Variant CombineWholeNumbers(Byte opCode, const Variant& left, const Variant& right);
+
 // The operator node for an operator text (case ignored): " ", ">", "<", "<=",
 // ">=", "<>", "=", "+", "STRCAT", "-", "OR", "XOR", "*", "/", "DIV", "MOD",
 // "AND", "SHL", "SHR", "(", ")", "NOT", "UNMINUS", "IN", "IS". EscRuntimeError

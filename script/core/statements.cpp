@@ -104,6 +104,7 @@ void TscAssignmentStmt::Prepare() {
     const bool plainSource = ReadSource->ClassType() == TscOperandNode::StaticClass() ||
                              (IsPlainVariable(ReadSource) && ReadSource != WriteTarget);
     if (Combines() && plainTarget_ && !WriteTarget->ReadOnly && plainSource) inPlaceTarget_ = WriteTarget;
+    wholeOperator_ = WholeOperator();
 }
 
 void TscAssignmentStmt::CombineInPlace() {
@@ -111,6 +112,10 @@ void TscAssignmentStmt::CombineInPlace() {
     // The source is a constant or another variable: read where it is.
     std::optional<Variant> converted;
     const Variant* value = &ReadSource->Value;
+    if (wholeOperator_ != opNone && IsWholeNumber(target->Value) && IsWholeNumber(*value)) {
+        target->Value = CombineWholeNumbers(wholeOperator_, target->Value, *value);
+        return;
+    }
     if (sourceText_ && value->Type() != varString) {
         value = &converted.emplace(ReadSource->GetValue());
     }

@@ -52,6 +52,9 @@ protected:
     // The same, free to take the target's value out of `current` (a text is
     // extended in place); `current` is left as it was when this raises.
     virtual Variant CombineTaken(Variant& current, const Variant& value) { return Combine(current, value); }
+    // The operator (opPlus, opMinus, opMul) that combines two whole numbers as
+    // Combine does; opNone where there is none.
+    virtual Byte WholeOperator() const { return opNone; }
 
 private:
     // A compound assignment to a plain variable from a constant or another
@@ -62,6 +65,7 @@ private:
     TscCustomVariable* inPlaceTarget_ = nullptr;  // not owned
     bool targetText_ = false;                     // WriteTarget and ReadSource are string variables
     bool sourceText_ = false;
+    Byte wholeOperator_ = opNone;
 };
 
 class TscAssignPlusStmt : public TscAssignmentStmt {
@@ -73,6 +77,7 @@ protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current + value; }
     Variant CombineTaken(Variant& current, const Variant& value) override { return std::move(current) + value; }
+    Byte WholeOperator() const override { return opPlus; }
 };
 
 class TscAssignMinusStmt : public TscAssignmentStmt {
@@ -83,6 +88,7 @@ public:
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current - value; }
+    Byte WholeOperator() const override { return opMinus; }
 };
 
 class TscAssignMulStmt : public TscAssignmentStmt {
@@ -93,6 +99,7 @@ public:
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current * value; }
+    Byte WholeOperator() const override { return opMul; }
 };
 
 class TscAssignDivStmt : public TscAssignmentStmt {
