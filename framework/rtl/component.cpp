@@ -84,8 +84,7 @@ void TComponent::SetName(const String& NewName) {
 void TComponent::ValidateRename(TComponent* AComponent, const String&, const String& NewName) {
     if (NewName.empty()) return;
     TComponent* existing = FindComponent(NewName);
-    if (existing && existing != AComponent)
-        throw EComponentError(L"A component named " + NewName + L" already exists");
+    if (existing && existing != AComponent) throw EComponentError(L"A component named " + NewName + L" already exists");
 }
 
 void TComponent::SetReference(bool Enable) {

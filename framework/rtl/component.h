@@ -37,8 +37,8 @@ enum TComponentStateItem {
     csInline,            // a frame inside a form
     csDesignInstance,    // the root of a design
 };
-QV_ENUM_INFO(TComponentStateItem, csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor,
-             csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance)
+QV_ENUM_INFO(TComponentStateItem, csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
+             csFixups, csFreeNotification, csInline, csDesignInstance)
 QV_SET(TComponentState, TComponentStateItem)
 
 // Called for each child a component streams (GetChildren).
@@ -52,8 +52,8 @@ public:
 
     TComponent* Owner() const { return owner_; }
     int ComponentCount() const { return static_cast<int>(components_.size()); }
-    TComponent* Components(int Index) const;  // raises EListError out of range
-    int ComponentIndex() const;                  // index in the owner's list, -1 without owner
+    TComponent* Components(int Index) const;               // raises EListError out of range
+    int ComponentIndex() const;                            // index in the owner's list, -1 without owner
     TComponent* FindComponent(const String& AName) const;  // owned component by name, case ignored
 
     const String& Name() const { return name_; }
