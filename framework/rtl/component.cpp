@@ -3,6 +3,7 @@
 #include "framework/rtl/basic_actions.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 QV_DEFINE_CLASS(TComponent) {
     c.Property(L"Name", &TComponent::Name, &TComponent::SetName).Stored(false);
@@ -17,6 +18,38 @@ bool IsValidIdent(const String& name) {
         if (!alpha(c) && !(c >= L'0' && c <= L'9')) return false;
     return true;
 }
+
+namespace {
+
+// An owner indexes the names of its components from this many on; fewer are
+// found faster by looking at each.
+constexpr size_t kNameIndexCount = 16;
+
+// Names compare with ASCII case ignored (SameName): the key has those letters in lower case.
+String NameKey(const String& Name) {
+    String key = Name;
+    for (wchar_t& c : key)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return key;
+}
+
+// Removes Item from List, looking from the end, where the newest are.
+void EraseFromBack(std::vector<TComponent*>& List, TComponent* Item) {
+    for (size_t i = List.size(); i-- > 0;)
+        if (List[i] == Item) {
+            List.erase(List.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+}  // namespace
+
+struct TComponent::TNameIndex {
+    std::unordered_map<String, TComponent*> byName;
+    // Set for good when two components shared a name (a ValidateRename that
+    // allows it): lookups then look at each component, to find the first.
+    bool shared = false;
+};
 
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner) AOwner->InsertComponent(this);
@@ -63,6 +96,10 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const String& AName) const {
     if (AName.empty()) return nullptr;
+    if (names_ && !names_->shared) {
+        const auto it = names_->byName.find(NameKey(AName));
+        return it == names_->byName.end() ? nullptr : it->second;
+    }
     for (TComponent* c : components_)
         if (SameName(c->name_, AName)) return c;
     return nullptr;
@@ -98,15 +135,61 @@ void TComponent::SetReference(bool Enable) {
     }
 }
 
+void TComponent::ChangeName(const String& NewName) {
+    if (owner_) owner_->UnindexName(this);
+    name_ = NewName;
+    if (owner_) owner_->IndexName(this);
+}
+
+void TComponent::IndexName(TComponent* AComponent) {
+    if (!names_) {
+        if (components_.size() < kNameIndexCount) return;
+        names_ = std::make_unique<TNameIndex>();
+        for (TComponent* c : components_)
+            if (c != AComponent) IndexName(c);
+    }
+    if (AComponent->name_.empty()) return;
+    const auto [it, added] = names_->byName.try_emplace(NameKey(AComponent->name_), AComponent);
+    if (!added && it->second != AComponent) names_->shared = true;
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+    if (!names_ || AComponent->name_.empty()) return;
+    const auto it = names_->byName.find(NameKey(AComponent->name_));
+    if (it != names_->byName.end() && it->second == AComponent) names_->byName.erase(it);
+}
+
 void TComponent::Insert(TComponent* AComponent) {
     components_.push_back(AComponent);
+    if (AComponent->siblingNotifications_) notified_.push_back(AComponent);
     AComponent->owner_ = this;
+    IndexName(AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent) {
+    UnindexName(AComponent);
     auto it = std::find(components_.begin(), components_.end(), AComponent);
     if (it != components_.end()) components_.erase(it);
+    if (AComponent->siblingNotifications_) EraseFromBack(notified_, AComponent);
     AComponent->owner_ = nullptr;
+}
+
+void TComponent::SetSiblingNotifications(bool Value) {
+    if (siblingNotifications_ == Value) return;
+    siblingNotifications_ = Value;
+    if (!owner_) return;
+    std::vector<TComponent*>& notified = owner_->notified_;
+    if (!Value) {
+        EraseFromBack(notified, this);
+        return;
+    }
+    // notified_ keeps the order of components_.
+    size_t at = 0;
+    for (TComponent* c : owner_->components_) {
+        if (c == this) break;
+        if (at < notified.size() && notified[at] == c) ++at;
+    }
+    notified.insert(notified.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -136,9 +219,9 @@ void TComponent::DestroyComponents() {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-    for (size_t i = components_.size(); i-- > 0;) {
-        if (i >= components_.size()) continue;  // a handler freed some
-        components_[i]->Notification(AComponent, Operation);
+    for (size_t i = notified_.size(); i-- > 0;) {
+        if (i >= notified_.size()) continue;  // a handler freed some
+        notified_[i]->Notification(AComponent, Operation);
     }
 }
 

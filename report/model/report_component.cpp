@@ -69,6 +69,9 @@ TrpComponent::TrpComponent(TComponent* AOwner) : TComponent(PlatformOwner(AOwner
     font_->OnChange = TNotifyEvent(this, &TrpComponent::FontChanged);
     visible_ = true;
     parentFont_ = true;
+    // A report owns every object of it: told of each other's coming and going,
+    // thousands of objects would cost the square of their number to load.
+    SetSiblingNotifications(false);
     if (TrpComponent* parent = OwnerOf(AOwner)) SetParent(parent);
 }
 

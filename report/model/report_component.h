@@ -29,6 +29,9 @@ constexpr SmallInt crHand = 150;
 constexpr SmallInt crZoom = 151;
 constexpr SmallInt crFormat = 152;
 
+// Report objects (not the report) do not hear of the components joining and
+// leaving their owner: one that refers to another component asks for its
+// FreeNotification and clears the reference in Notification.
 class TrpComponent : public TComponent {
     QV_CLASS(TrpComponent, TComponent)
 public:
