@@ -75,7 +75,7 @@ constexpr bool IsOrdinal = std::is_integral_v<V> || std::is_enum_v<V> || IsSet<V
 
 template <class V>
 constexpr bool IsObjectPointer =
-    std::is_pointer_v<V> && std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<V>>>;
+    std::is_pointer_v<V>&& std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<V>>>;
 
 template <class V>
 Int64 ToOrd(const V& v) {
@@ -100,22 +100,32 @@ V FromOrd(Int64 v) {
 // The common form of a kind's values, in which thunks pass them.
 template <class V>
 auto CarrierOf() {
-    if constexpr (IsOrdinal<V>) return Int64{};
-    else if constexpr (std::is_floating_point_v<V>) return Extended{};
-    else if constexpr (IsObjectPointer<V>) return static_cast<TObject*>(nullptr);
-    else if constexpr (IsEvent<V>::value) return TMethod{};
-    else return V{};  // String, Variant
+    if constexpr (IsOrdinal<V>)
+        return Int64{};
+    else if constexpr (std::is_floating_point_v<V>)
+        return Extended{};
+    else if constexpr (IsObjectPointer<V>)
+        return static_cast<TObject*>(nullptr);
+    else if constexpr (IsEvent<V>::value)
+        return TMethod{};
+    else
+        return V{};  // String, Variant
 }
 template <class V>
 using Carrier = decltype(CarrierOf<V>());
 
 template <class V>
 Carrier<V> ToCarrier(const V& v) {
-    if constexpr (IsOrdinal<V>) return ToOrd(v);
-    else if constexpr (std::is_floating_point_v<V>) return static_cast<Extended>(v);
-    else if constexpr (IsObjectPointer<V>) return const_cast<TObject*>(static_cast<const TObject*>(v));
-    else if constexpr (IsEvent<V>::value) return v.Method();
-    else return v;
+    if constexpr (IsOrdinal<V>)
+        return ToOrd(v);
+    else if constexpr (std::is_floating_point_v<V>)
+        return static_cast<Extended>(v);
+    else if constexpr (IsObjectPointer<V>)
+        return const_cast<TObject*>(static_cast<const TObject*>(v));
+    else if constexpr (IsEvent<V>::value)
+        return v.Method();
+    else
+        return v;
 }
 
 template <class V>
@@ -143,16 +153,16 @@ struct ReceiverOf {
     using type = T;
 };
 template <class T, class M, class C>
-    requires std::is_base_of_v<TObject, C>
+requires std::is_base_of_v<TObject, C>
 struct ReceiverOf<T, M C::*> {
     using type = C;
 };
 
 template <class F>
 void StoreCode(TPropInfo::TCode& code, const F& f) {
-    static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(code.Bytes) &&
-                      alignof(F) <= alignof(TPropInfo::TCode),
-                  "an accessor must be a member pointer or a captureless callable");
+    static_assert(
+        std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(code.Bytes) && alignof(F) <= alignof(TPropInfo::TCode),
+        "an accessor must be a member pointer or a captureless callable");
     ::new (static_cast<void*>(code.Bytes)) F(f);
 }
 template <class F>
@@ -162,9 +172,12 @@ const F& CodeOf(const TPropInfo::TCode& code) {
 
 template <class F, class R>
 decltype(auto) Call(const F& f, R* o) {
-    if constexpr (std::is_member_function_pointer_v<F>) return (o->*f)();
-    else if constexpr (std::is_member_object_pointer_v<F>) return (o->*f);
-    else return f(o);
+    if constexpr (std::is_member_function_pointer_v<F>)
+        return (o->*f)();
+    else if constexpr (std::is_member_object_pointer_v<F>)
+        return (o->*f);
+    else
+        return f(o);
 }
 
 template <class R, class V, class G>
@@ -177,9 +190,12 @@ void WriteThunk(const TPropInfo& prop, TObject* o, const void* value) {
     const S& s = CodeOf<S>(prop.WriteCode);
     R* target = static_cast<R*>(o);
     V v = FromCarrier<V>(prop, *static_cast<const Carrier<V>*>(value));
-    if constexpr (std::is_member_function_pointer_v<S>) (target->*s)(std::move(v));
-    else if constexpr (std::is_member_object_pointer_v<S>) target->*s = std::move(v);
-    else s(target, std::move(v));
+    if constexpr (std::is_member_function_pointer_v<S>)
+        (target->*s)(std::move(v));
+    else if constexpr (std::is_member_object_pointer_v<S>)
+        target->*s = std::move(v);
+    else
+        s(target, std::move(v));
 }
 
 template <class R, class F>
@@ -270,15 +286,14 @@ public:
     }
 
     template <class C, class R, class... Args>
-        requires std::is_base_of_v<C, T>
-    TClassBuilder& Method(const wchar_t* name, R (C::*method)(Args...)) {
+    requires std::is_base_of_v<C, T> TClassBuilder& Method(const wchar_t* name, R (C::*method)(Args...)) {
         info_->methods_.push_back({name, MethodCodeOf(method), &typeid(R(Args...))});
         return *this;
     }
 
     template <class C, class F>
-        requires(std::is_base_of_v<C, T> && std::is_base_of_v<TObject, F>)
-    TClassBuilder& Field(const wchar_t* name, F* C::*field) {
+    requires(std::is_base_of_v<C, T>&& std::is_base_of_v<TObject, F>) TClassBuilder& Field(const wchar_t* name,
+                                                                                           F* C::*field) {
         TFieldEntry entry;
         entry.Name = name;
         entry.FieldClass = F::StaticClass();
@@ -333,8 +348,7 @@ private:
     TPropInfo& Make(const wchar_t* name, const G& getter, const S& setter) {
         using V = std::remove_cvref_t<decltype(rtl_detail::Call(getter, static_cast<T*>(nullptr)))>;
         static_assert(rtl_detail::IsOrdinal<V> || std::is_floating_point_v<V> || std::is_same_v<V, String> ||
-                          rtl_detail::IsObjectPointer<V> || rtl_detail::IsEvent<V>::value ||
-                          std::is_same_v<V, Variant>,
+                          rtl_detail::IsObjectPointer<V> || rtl_detail::IsEvent<V>::value || std::is_same_v<V, Variant>,
                       "unsupported published property type");
         using RG = typename rtl_detail::ReceiverOf<T, G>::type;
         static_assert(std::is_base_of_v<RG, T>, "the getter is no member of the class or its ancestors");
@@ -374,13 +388,12 @@ struct TClassParentOf {
 
 // Defines Name::StaticClass() and registers the class by name; the block that
 // follows describes its published part through `c`.
-#define QV_DEFINE_CLASS(Name)                                                           \
-    static void QvDescribeClass_##Name(TClassBuilder<Name>& c);                          \
-    TClass Name::StaticClass() {                                                         \
-        static const TClassInfo* const info = TClassBuilder<Name>::Build(               \
-            QV_WIDEN(#Name), TClassParentOf<Name>::Get(), &QvDescribeClass_##Name);      \
-        return info;                                                                     \
-    }                                                                                    \
-    [[maybe_unused]] static const bool qvClassRegistered_##Name =                        \
-        (RegisterClass(Name::StaticClass()), true);                                      \
+#define QV_DEFINE_CLASS(Name)                                                                                  \
+    static void QvDescribeClass_##Name(TClassBuilder<Name>& c);                                                \
+    TClass Name::StaticClass() {                                                                               \
+        static const TClassInfo* const info =                                                                  \
+            TClassBuilder<Name>::Build(QV_WIDEN(#Name), TClassParentOf<Name>::Get(), &QvDescribeClass_##Name); \
+        return info;                                                                                           \
+    }                                                                                                          \
+    [[maybe_unused]] static const bool qvClassRegistered_##Name = (RegisterClass(Name::StaticClass()), true);  \
     static void QvDescribeClass_##Name([[maybe_unused]] TClassBuilder<Name>& c)
