@@ -3,7 +3,7 @@
 #include "framework/rtl/basic_actions.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 
 QV_DEFINE_CLASS(TComponent) {
     c.Property(L"Name", &TComponent::Name, &TComponent::SetName).Stored(false);
@@ -25,12 +25,14 @@ namespace {
 // found faster by looking at each.
 constexpr size_t kNameIndexCount = 16;
 
-// Names compare with ASCII case ignored (SameName): the key has those letters in lower case.
-String NameKey(const String& Name) {
-    String key = Name;
-    for (wchar_t& c : key)
+// A hash of a name that, as SameName, ignores the case of ASCII letters.
+size_t NameHash(const String& Name) {
+    size_t hash = 14695981039346656037ull;
+    for (wchar_t c : Name) {
         if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    return key;
+        hash = (hash ^ static_cast<size_t>(c)) * 1099511628211ull;
+    }
+    return hash;
 }
 
 // Removes Item from List, looking from the end, where the newest are.
@@ -44,8 +46,21 @@ void EraseFromBack(std::vector<TComponent*>& List, TComponent* Item) {
 
 }  // namespace
 
+// The owned components with a name, looked up by a name; a component leaves it
+// before its name changes.
 struct TComponent::TNameIndex {
-    std::unordered_map<String, TComponent*> byName;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(const String& Name) const { return NameHash(Name); }
+        size_t operator()(const TComponent* C) const { return NameHash(C->name_); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(const TComponent* A, const TComponent* B) const { return SameName(A->name_, B->name_); }
+        bool operator()(const String& A, const TComponent* B) const { return SameName(A, B->name_); }
+        bool operator()(const TComponent* A, const String& B) const { return SameName(A->name_, B); }
+    };
+    std::unordered_set<TComponent*, Hash, Equal> byName;
     // Set for good when two components shared a name (a ValidateRename that
     // allows it): lookups then look at each component, to find the first.
     bool shared = false;
@@ -97,8 +112,8 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const String& AName) const {
     if (AName.empty()) return nullptr;
     if (names_ && !names_->shared) {
-        const auto it = names_->byName.find(NameKey(AName));
-        return it == names_->byName.end() ? nullptr : it->second;
+        const auto it = names_->byName.find(AName);
+        return it == names_->byName.end() ? nullptr : *it;
     }
     for (TComponent* c : components_)
         if (SameName(c->name_, AName)) return c;
@@ -149,14 +164,14 @@ void TComponent::IndexName(TComponent* AComponent) {
             if (c != AComponent) IndexName(c);
     }
     if (AComponent->name_.empty()) return;
-    const auto [it, added] = names_->byName.try_emplace(NameKey(AComponent->name_), AComponent);
-    if (!added && it->second != AComponent) names_->shared = true;
+    const auto [it, added] = names_->byName.insert(AComponent);
+    if (!added && *it != AComponent) names_->shared = true;
 }
 
 void TComponent::UnindexName(TComponent* AComponent) {
     if (!names_ || AComponent->name_.empty()) return;
-    const auto it = names_->byName.find(NameKey(AComponent->name_));
-    if (it != names_->byName.end() && it->second == AComponent) names_->byName.erase(it);
+    const auto it = names_->byName.find(AComponent);
+    if (it != names_->byName.end() && *it == AComponent) names_->byName.erase(it);
 }
 
 void TComponent::Insert(TComponent* AComponent) {
