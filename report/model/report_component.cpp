@@ -105,8 +105,9 @@ void TrpComponent::SetParent(TrpComponent* Value) {
     for (TrpComponent* p = Value; p; p = p->parent_)
         if (p == this) throw EInvalidOperation(L"An object cannot be its own parent");
     if (parent_) {
+        // Clear frees the first child first: it is found at once.
         auto& list = parent_->objects_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (const auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
     }
     if (Value) Value->objects_.push_back(this);
     parent_ = Value;

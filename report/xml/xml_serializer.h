@@ -5,6 +5,9 @@
 // components are written by name and resolved after the whole tree is read.
 #pragma once
 
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/rtl/codepage.h"
@@ -12,6 +15,7 @@
 
 class TCollectionItem;
 class TComponent;
+class TMemoryStream;
 class TPersistent;
 class TPropInfo;
 class TStream;
@@ -72,9 +76,13 @@ private:
         const TPropInfo* Prop;
         String Name;
     };
-    void SetProperty(TPersistent* Obj, const AnsiString& Name, const AnsiString& Value);
+    // Name in lower case, Value escaped as in the attribute text.
+    void SetProperty(TPersistent* Obj, std::string_view Name, std::string_view Value);
+    // The registered report class of an element name, nullptr when none.
+    TClass ReportClass(const AnsiString& Name);
     void ReadPropData(TPersistent* Obj, const AnsiString& Hex);
-    AnsiString PropDataText(TPersistent* Obj);
+    void AppendPropertyText(AnsiString& Out, TPersistent* Obj, std::string_view Prefix);
+    void AppendPropData(AnsiString& Out, TPersistent* Obj, std::string_view Prefix);
     void WriteItem(TrpComponent* Obj, TrpXMLItem* Item, bool WithChildren);
     void ReadItem(TrpXMLItem* Item, TrpComponent* Target, TrpComponent* Parent, bool UseExisting,
                   std::vector<TrpComponent*>& Read);
@@ -83,6 +91,10 @@ private:
     TStream* stream_;
     TStringList* errors_;
     std::vector<Fixup> fixups_;
+    std::unordered_map<AnsiString, TClass> classes_;
+    class TrpPropDataWriter;
+    std::unique_ptr<TMemoryStream> propData_;
+    std::unique_ptr<TrpPropDataWriter> propWriter_;
 };
 
 // Text conversions of the report files: strings in the report code page, memo texts in UTF-8.
