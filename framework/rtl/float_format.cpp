@@ -13,10 +13,10 @@ namespace {
 // One section of a FormatFloat pattern, taken apart.
 struct Section {
     String text;
-    int integerPlaces = 0;      // "0" and "#" before the decimal point
-    int minimumInteger = 0;     // places from the first "0" on
-    int minimumDecimals = 0;    // up to the last "0" after the point
-    int maximumDecimals = 0;    // every "0" and "#" after the point
+    int integerPlaces = 0;    // "0" and "#" before the decimal point
+    int minimumInteger = 0;   // places from the first "0" on
+    int minimumDecimals = 0;  // up to the last "0" after the point
+    int maximumDecimals = 0;  // every "0" and "#" after the point
     bool grouped = false;
     bool scientific = false;
     int exponentDigits = 0;
@@ -88,7 +88,8 @@ Section Analyse(const String& text) {
 }
 
 TBcd RoundForSection(const TBcd& digits, const Section& section) {
-    if (section.scientific) return RoundSignificant(digits, std::max(1, section.integerPlaces) + section.maximumDecimals);
+    if (section.scientific)
+        return RoundSignificant(digits, std::max(1, section.integerPlaces) + section.maximumDecimals);
     return RoundDecimal(digits, section.maximumDecimals);
 }
 
@@ -102,7 +103,8 @@ String Render(const TBcd& number, const Section& section) {
         for (int i = 0; i < integerPlaces; ++i) {
             integerDigits += i < static_cast<int>(number.Digits.size()) ? number.Digits[static_cast<size_t>(i)] : '0';
         }
-        for (size_t i = static_cast<size_t>(integerPlaces); i < number.Digits.size(); ++i) decimalDigits += number.Digits[i];
+        for (size_t i = static_cast<size_t>(integerPlaces); i < number.Digits.size(); ++i)
+            decimalDigits += number.Digits[i];
         // Leading zeros of the mantissa only where the pattern has no "0" for them.
         while (integerDigits.size() > 1 && integerDigits[0] == '0' &&
                static_cast<int>(integerDigits.size()) > section.minimumInteger) {
@@ -126,7 +128,8 @@ String Render(const TBcd& number, const Section& section) {
            decimalDigits.back() == '0') {
         decimalDigits.pop_back();
     }
-    if (static_cast<int>(decimalDigits.size()) > section.maximumDecimals) decimalDigits.resize(static_cast<size_t>(section.maximumDecimals));
+    if (static_cast<int>(decimalDigits.size()) > section.maximumDecimals)
+        decimalDigits.resize(static_cast<size_t>(section.maximumDecimals));
 
     const String& text = section.text;
     String result;
@@ -176,8 +179,10 @@ String Render(const TBcd& number, const Section& section) {
         } else if (IsExponentAt(text, at)) {
             result += ch;
             const bool plus = text[at + 1] == L'+';
-            if (exponent < 0) result += L'-';
-            else if (plus) result += L'+';
+            if (exponent < 0)
+                result += L'-';
+            else if (plus)
+                result += L'+';
             at += 2;
             int places = 0;
             while (at < text.size() && text[at] == L'0') {
@@ -186,7 +191,8 @@ String Render(const TBcd& number, const Section& section) {
             }
             --at;
             String digits = std::to_wstring(std::abs(exponent));
-            if (static_cast<int>(digits.size()) < places) digits.insert(0, static_cast<size_t>(places) - digits.size(), L'0');
+            if (static_cast<int>(digits.size()) < places)
+                digits.insert(0, static_cast<size_t>(places) - digits.size(), L'0');
             result += digits;
         } else {
             result += ch;
@@ -217,16 +223,20 @@ String FormatFloat(const String& pattern, Extended value) {
     size_t index = 0;
     bool addMinus = false;
     if (digits.Negative) {
-        if (texts.size() > 1 && !texts[1].empty()) index = 1;
-        else addMinus = true;
+        if (texts.size() > 1 && !texts[1].empty())
+            index = 1;
+        else
+            addMinus = true;
     }
     Section section = Analyse(texts[index]);
     TBcd rounded = RoundForSection(digits, section);
     if (rounded.IsZero()) {
         // What shows as zero takes the zero section, else the first, unsigned.
         addMinus = false;
-        if (texts.size() > 2 && !texts[2].empty()) section = Analyse(texts[2]);
-        else if (index != 0) section = Analyse(texts[0]);
+        if (texts.size() > 2 && !texts[2].empty())
+            section = Analyse(texts[2]);
+        else if (index != 0)
+            section = Analyse(texts[0]);
         rounded = RoundForSection(rounded, section);
     }
     rounded.Negative = false;

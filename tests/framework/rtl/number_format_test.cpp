@@ -36,8 +36,8 @@ String PlatformCurrency(double value, int decimals) {
     wchar_t decimal[2] = {DecimalSeparator, 0};
     wchar_t thousand[2] = {ThousandSeparator, 0};
     String symbol = CurrencyString;
-    CURRENCYFMTW format{static_cast<UINT>(decimals), 1, 3, decimal, thousand, NegCurrFormat, CurrencyFormat,
-                        symbol.data()};
+    CURRENCYFMTW format{
+        static_cast<UINT>(decimals), 1, 3, decimal, thousand, NegCurrFormat, CurrencyFormat, symbol.data()};
     wchar_t buffer[100];
     wchar_t input[64];
     swprintf(input, 64, L"%.*f", decimals + 4, value);
@@ -76,7 +76,13 @@ TEST_F(NumberFormatTest, NumberAndCurrencyLayoutsMatchThePlatform) {
 }
 
 TEST_F(NumberFormatTest, FloatToStrLayouts) {
-    struct Case { Extended value; TFloatFormat format; int precision, digits; const wchar_t* point; const wchar_t* comma; };
+    struct Case {
+        Extended value;
+        TFloatFormat format;
+        int precision, digits;
+        const wchar_t* point;
+        const wchar_t* comma;
+    };
     const Case cases[] = {
         {0, ffGeneral, 15, 0, L"0", L"0"},
         {0.1, ffGeneral, 15, 0, L"0.1", L"0,1"},
@@ -91,9 +97,9 @@ TEST_F(NumberFormatTest, FloatToStrLayouts) {
         {12345, ffExponent, 4, 2, L"1.235E+04", L"1,235E+04"},
         {-0.00012345, ffExponent, 3, 0, L"-1.23E-4", L"-1,23E-4"},
         {0, ffExponent, 3, 2, L"0.00E+00", L"0,00E+00"},
-        {2.675, ffFixed, 15, 2, L"2.68", L"2,68"},  // rounded by its 15 significant digits
-        {0.125, ffFixed, 15, 2, L"0.13", L"0,13"},  // halves away from zero
-        {-0.001, ffFixed, 15, 2, L"0.00", L"0,00"}, // no sign on a zero
+        {2.675, ffFixed, 15, 2, L"2.68", L"2,68"},   // rounded by its 15 significant digits
+        {0.125, ffFixed, 15, 2, L"0.13", L"0,13"},   // halves away from zero
+        {-0.001, ffFixed, 15, 2, L"0.00", L"0,00"},  // no sign on a zero
         {1234567.891, ffNumber, 15, 2, L"1,234,567.89", L"1.234.567,89"},
         {1e20, ffFixed, 15, 2, L"1E20", L"1E20"},
         {9.999, ffFixed, 15, 2, L"10.00", L"10,00"},
@@ -111,7 +117,11 @@ TEST_F(NumberFormatTest, FloatToStrLayouts) {
 }
 
 TEST_F(NumberFormatTest, FormatFloatPatterns) {
-    struct Case { const wchar_t* pattern; Extended value; const wchar_t* expected; };
+    struct Case {
+        const wchar_t* pattern;
+        Extended value;
+        const wchar_t* expected;
+    };
     const Case cases[] = {
         {L"0.00", 1234.567, L"1234.57"},
         {L"#,##0.00", 1234567.891, L"1,234,567.89"},
@@ -149,7 +159,11 @@ TEST_F(NumberFormatTest, FormatFloatPatterns) {
 }
 
 TEST_F(NumberFormatTest, FormatSpecifiers) {
-    struct Case { const wchar_t* format; std::vector<FormatArg> args; const wchar_t* expected; };
+    struct Case {
+        const wchar_t* format;
+        std::vector<FormatArg> args;
+        const wchar_t* expected;
+    };
     int anchor = 0;
     const Case cases[] = {
         {L"%d items", {42}, L"42 items"},
@@ -193,7 +207,7 @@ TEST_F(NumberFormatTest, FormatSpecifiers) {
 
 TEST_F(NumberFormatTest, FormatErrorsNameTheFormat) {
     const std::pair<const wchar_t*, std::vector<FormatArg>> bad[] = {
-        {L"%d", {}}, {L"%d", {L"text"}}, {L"%s", {5}}, {L"%f", {5}}, {L"%q", {5}},
+        {L"%d", {}}, {L"%d", {L"text"}}, {L"%s", {5}},   {L"%f", {5}},        {L"%q", {5}},
         {L"%", {}},  {L"%5", {5}},       {L"%2:d", {1}}, {L"%*d", {L"x", 5}}, {L"%p", {5}},
     };
     for (const auto& [format, args] : bad) {
@@ -207,18 +221,24 @@ TEST_F(NumberFormatTest, FormatErrorsNameTheFormat) {
 }
 
 TEST_F(NumberFormatTest, TextToFloatInBothLocales) {
-    struct Case { const wchar_t* text; bool valid; double value; };
+    struct Case {
+        const wchar_t* text;
+        bool valid;
+        double value;
+    };
     const Case point[] = {
-        {L"1.5", true, 1.5},   {L" -2.25 ", true, -2.25}, {L"+3", true, 3},       {L"1e3", true, 1000},
-        {L"1.5E-2", true, 0.015}, {L".5", true, 0.5},    {L"5.", true, 5},        {L"1,5", false, 0},
-        {L"1,000.5", false, 0}, {L"", false, 0},          {L"abc", false, 0},      {L"1e", false, 0},
-        {L"1.2.3", false, 0},  {L"1e99999", false, 0},    {L"-", false, 0},
+        {L"1.5", true, 1.5},      {L" -2.25 ", true, -2.25}, {L"+3", true, 3},   {L"1e3", true, 1000},
+        {L"1.5E-2", true, 0.015}, {L".5", true, 0.5},        {L"5.", true, 5},   {L"1,5", false, 0},
+        {L"1,000.5", false, 0},   {L"", false, 0},           {L"abc", false, 0}, {L"1e", false, 0},
+        {L"1.2.3", false, 0},     {L"1e99999", false, 0},    {L"-", false, 0},
     };
     for (const Case& c : point) {
         Extended value = -7;
         EXPECT_EQ(TryStrToFloat(c.text, value), c.valid) << c.text;
-        if (c.valid) EXPECT_DOUBLE_EQ(static_cast<double>(value), c.value) << c.text;
-        else EXPECT_THROW(StrToFloat(c.text), EConvertError) << c.text;
+        if (c.valid)
+            EXPECT_DOUBLE_EQ(static_cast<double>(value), c.value) << c.text;
+        else
+            EXPECT_THROW(StrToFloat(c.text), EConvertError) << c.text;
     }
     locale.Use(qvtest::DayFirstLocale());
     EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat(L"1,5")), 1.5);
@@ -239,7 +259,7 @@ TEST_F(NumberFormatTest, CurrencyIsExactFixedPoint) {
     Currency sum;
     for (int i = 0; i < 10; ++i) sum += Currency(0.1);
     EXPECT_EQ(sum, Currency(1));
-    EXPECT_EQ(Currency(1.23455).Scaled(), 12346);   // nearest ten-thousandth
+    EXPECT_EQ(Currency(1.23455).Scaled(), 12346);                      // nearest ten-thousandth
     EXPECT_EQ((Currency::FromScaled(5) * Currency(0.5)).Scaled(), 2);  // ties to even
     EXPECT_EQ((Currency::FromScaled(15) * Currency(0.5)).Scaled(), 8);
     EXPECT_EQ((Currency(2.5) * Currency(1.5)).Scaled(), 37500);
