@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "framework/rtl/currency.h"
 #include "framework/rtl/decimal.h"
@@ -114,6 +116,36 @@ TEST_F(NumberFormatTest, FloatToStrLayouts) {
     EXPECT_EQ(FloatToStr(INFINITY), L"INF");
     EXPECT_EQ(FloatToStr(-INFINITY), L"-INF");
     EXPECT_EQ(FloatToStr(NAN), L"NAN");
+}
+
+// The general layout is worked out with integers for most values; it must give
+// the text the decimal route gives, at every precision and with either separator.
+TEST_F(NumberFormatTest, GeneralLayoutAgreesWithTheDecimalRoute) {
+    std::vector<Extended> values = {
+        0.01L, 0.0099999L, 0.1L, 0.5L, 1, 9.5L, 10, 18.9L, 100.5L, 37.8L, 0.125L, 2.675L, 999999999999999.5L,
+        9.9999999999999995L, 99.999999999999999L, 1e15L, 1e16L, 1e17L, 999999999999999999.0L, 1e18L, 123456.0L / 7,
+        // Halfway at the 18th digit: a half to even.
+        123456789012345677.5L, 123456789012345678.5L, 100000000000000000.5L, 1.0L / 3, 2.0L / 3};
+    std::mt19937_64 random(20240601);
+    for (int i = 0; i < 4000; ++i) {
+        const uint64_t significand = random() | (1ull << 63);
+        const int exponent = static_cast<int>(random() % 72) - 70;  // about 2^-70 up to 2^65
+        values.push_back(std::ldexp(static_cast<Extended>(significand), exponent));
+        values.push_back(std::round(values.back()));
+        values.push_back(std::round(values.back() * 1000) / 1000);
+    }
+    for (const bool comma : {false, true}) {
+        locale.Use(comma ? qvtest::DayFirstLocale() : qvtest::MonthFirstLocale());
+        for (Extended value : values) {
+            for (int precision : {1, 2, 7, 15, 17, 18}) {
+                for (Extended signed_ : {value, -value}) {
+                    const String expected = BcdToStrF(FloatToDecimal(signed_, 18), ffGeneral, precision, 0);
+                    ASSERT_EQ(FloatToStrF(signed_, ffGeneral, precision, 0), expected)
+                        << static_cast<double>(signed_) << " precision " << precision;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(NumberFormatTest, FormatFloatPatterns) {
