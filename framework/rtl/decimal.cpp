@@ -43,7 +43,6 @@ TBcd KeepDigits(const TBcd& number, long keep) {
     return result;
 }
 
-
 // The digits of the integer part, "0" when there are none.
 String IntegerPart(const TBcd& number, bool grouped) {
     std::string digits;
@@ -73,7 +72,8 @@ String FractionPart(const TBcd& number, int decimals) {
 
 String ExponentText(int exponent, int minimumDigits, bool plusSign) {
     String digits = std::to_wstring(std::abs(exponent));
-    if (static_cast<int>(digits.size()) < minimumDigits) digits.insert(0, static_cast<size_t>(minimumDigits) - digits.size(), L'0');
+    if (static_cast<int>(digits.size()) < minimumDigits)
+        digits.insert(0, static_cast<size_t>(minimumDigits) - digits.size(), L'0');
     String sign = exponent < 0 ? L"-" : (plusSign ? L"+" : L"");
     return L"E" + sign + digits;
 }
@@ -85,7 +85,8 @@ String Scientific(const TBcd& number, int mantissaDigits, int exponentDigits, bo
     if (shown > 1) {
         result += DecimalSeparator;
         for (int i = 1; i < shown; ++i) {
-            result += i < static_cast<int>(digits.size()) ? static_cast<WideChar>(digits[static_cast<size_t>(i)]) : L'0';
+            result +=
+                i < static_cast<int>(digits.size()) ? static_cast<WideChar>(digits[static_cast<size_t>(i)]) : L'0';
         }
     }
     return result + ExponentText(number.IsZero() ? 0 : number.Exponent - 1, exponentDigits, plusSign);
@@ -101,29 +102,29 @@ String PlaceCurrency(const String& amount, bool negative) {
     const String& c = CurrencyString;
     if (!negative) {
         switch (CurrencyFormat) {
-            case 1: return amount + c;
-            case 2: return c + L' ' + amount;
-            case 3: return amount + L' ' + c;
-            default: return c + amount;
+        case 1: return amount + c;
+        case 2: return c + L' ' + amount;
+        case 3: return amount + L' ' + c;
+        default: return c + amount;
         }
     }
     switch (NegCurrFormat) {
-        case 1: return L"-" + c + amount;
-        case 2: return c + L"-" + amount;
-        case 3: return c + amount + L"-";
-        case 4: return L"(" + amount + c + L")";
-        case 5: return L"-" + amount + c;
-        case 6: return amount + L"-" + c;
-        case 7: return amount + c + L"-";
-        case 8: return L"-" + amount + L" " + c;
-        case 9: return L"-" + c + L" " + amount;
-        case 10: return amount + L" " + c + L"-";
-        case 11: return c + L" " + amount + L"-";
-        case 12: return c + L" -" + amount;
-        case 13: return amount + L"- " + c;
-        case 14: return L"(" + c + L" " + amount + L")";
-        case 15: return L"(" + amount + L" " + c + L")";
-        default: return L"(" + c + amount + L")";
+    case 1: return L"-" + c + amount;
+    case 2: return c + L"-" + amount;
+    case 3: return c + amount + L"-";
+    case 4: return L"(" + amount + c + L")";
+    case 5: return L"-" + amount + c;
+    case 6: return amount + L"-" + c;
+    case 7: return amount + c + L"-";
+    case 8: return L"-" + amount + L" " + c;
+    case 9: return L"-" + c + L" " + amount;
+    case 10: return amount + L" " + c + L"-";
+    case 11: return c + L" " + amount + L"-";
+    case 12: return c + L" -" + amount;
+    case 13: return amount + L"- " + c;
+    case 14: return L"(" + c + L" " + amount + L")";
+    case 15: return L"(" + amount + L" " + c + L")";
+    default: return L"(" + c + amount + L")";
     }
 }
 
@@ -211,32 +212,30 @@ String BcdToStrF(const TBcd& number, TFloatFormat format, int precision, int dig
     String body;
     TBcd rounded = RoundSignificant(number, precision);
     switch (format) {
-        case ffGeneral: {
-            if (rounded.IsZero()) {
-                body = L"0";
-            } else if (rounded.Exponent > precision || rounded.Exponent < -3) {
-                body = Scientific(rounded, precision, digits, false, false);
-            } else {
-                body = Fixed(rounded, std::max<int>(0, static_cast<int>(rounded.Digits.size()) - rounded.Exponent), false);
-            }
+    case ffGeneral: {
+        if (rounded.IsZero()) {
+            body = L"0";
+        } else if (rounded.Exponent > precision || rounded.Exponent < -3) {
+            body = Scientific(rounded, precision, digits, false, false);
+        } else {
+            body = Fixed(rounded, std::max<int>(0, static_cast<int>(rounded.Digits.size()) - rounded.Exponent), false);
+        }
+        break;
+    }
+    case ffExponent: body = Scientific(rounded, precision, std::clamp(digits, 0, 4), true, true); break;
+    case ffFixed:
+    case ffNumber:
+    case ffCurrency: {
+        digits = std::clamp(digits, 0, 18);
+        if (rounded.Exponent > precision) {
+            body = Scientific(rounded, precision, 0, false, false);
             break;
         }
-        case ffExponent:
-            body = Scientific(rounded, precision, std::clamp(digits, 0, 4), true, true);
-            break;
-        case ffFixed:
-        case ffNumber:
-        case ffCurrency: {
-            digits = std::clamp(digits, 0, 18);
-            if (rounded.Exponent > precision) {
-                body = Scientific(rounded, precision, 0, false, false);
-                break;
-            }
-            rounded = RoundDecimal(rounded, digits);
-            body = Fixed(rounded, digits, format != ffFixed);
-            if (format == ffCurrency) return PlaceCurrency(body, rounded.Negative);
-            break;
-        }
+        rounded = RoundDecimal(rounded, digits);
+        body = Fixed(rounded, digits, format != ffFixed);
+        if (format == ffCurrency) return PlaceCurrency(body, rounded.Negative);
+        break;
+    }
     }
     return rounded.Negative ? L"-" + body : body;
 }
