@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -201,8 +202,87 @@ TBcd StrToBcd(const String& text) {
     return number;
 }
 
+namespace {
+
+using UInt128 = unsigned __int128;
+
+uint64_t PowerOfTen(int n) {
+    uint64_t result = 1;
+    while (n-- > 0) result *= 10;
+    return result;
+}
+
+int BitLength(UInt128 n) {
+    int bits = 0;
+    for (; n != 0; n >>= 1) ++bits;
+    return bits;
+}
+
+// Whole = Whole * 2^Exponent rounded half to even to the 64 bits of an Extended.
+Extended RoundedToExtended(UInt128 whole, int exponent) {
+    const int excess = BitLength(whole) - 64;
+    if (excess <= 0) return std::ldexp(static_cast<Extended>(static_cast<uint64_t>(whole)), exponent);
+    uint64_t kept = static_cast<uint64_t>(whole >> excess);
+    const UInt128 rest = whole - (UInt128(kept) << excess);
+    const UInt128 half = UInt128(1) << (excess - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) {
+        if (++kept == 0) return std::ldexp(1.0L, exponent + excess + 64);
+    }
+    return std::ldexp(static_cast<Extended>(kept), exponent + excess);
+}
+
+// The value of a number of at most 19 digits with a power of ten within 10^±19,
+// rounded half to even as the C library rounds, worked out with integers; false
+// for other numbers.
+bool SmallBcdToFloat(const TBcd& number, Extended& value) {
+    const int count = static_cast<int>(number.Digits.size());
+    const int power = number.Exponent - count;  // value = digits * 10^power
+    if (count > 19 || power < -19 || power > 19) return false;
+    uint64_t digits = 0;
+    for (char c : number.Digits) digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    if (power >= 0) {
+        value = RoundedToExtended(UInt128(digits) * PowerOfTen(power), 0);
+    } else {
+        // digits / 10^-power: a quotient of 64 bits from digits * 2^shift, divided
+        // limb by limb, and the remainder for the rounding.
+        const uint64_t divisor = PowerOfTen(-power);
+        uint64_t quotient = 0;
+        UInt128 remainder = 0;
+        auto divide = [&](int shift) {
+            uint64_t limbs[3] = {0, 0, 0};  // digits * 2^shift, low limb first
+            const UInt128 moved = UInt128(digits) << (shift % 64);
+            limbs[shift / 64] = static_cast<uint64_t>(moved);
+            limbs[shift / 64 + 1] = static_cast<uint64_t>(moved >> 64);
+            remainder = 0;
+            for (int i = 2; i >= 0; --i) {
+                const UInt128 part = (remainder << 64) | limbs[i];
+                quotient = static_cast<uint64_t>(part / divisor);
+                remainder = part % divisor;
+            }
+        };
+        // The quotient lies in [2^62, 2^64) at this shift, in [2^63, 2^64) at the next.
+        int shift = 63 + BitLength(divisor) - BitLength(digits);
+        divide(shift);
+        if ((quotient >> 63) == 0) divide(++shift);
+        const UInt128 twice = remainder * 2;
+        if (twice > divisor || (twice == divisor && (quotient & 1) != 0)) {
+            if (++quotient == 0) {
+                quotient = 1ull << 63;
+                --shift;
+            }
+        }
+        value = std::ldexp(static_cast<Extended>(quotient), -shift);
+    }
+    if (number.Negative) value = -value;
+    return true;
+}
+
+}  // namespace
+
 Extended BcdToFloat(const TBcd& number) {
     if (number.IsZero()) return 0;
+    Extended value;
+    if (SmallBcdToFloat(number, value)) return value;
     const std::string text = (number.Negative ? "-0." : "0.") + number.Digits + "e" + std::to_string(number.Exponent);
     return std::strtold(text.c_str(), nullptr);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "framework/rtl/currency.h"
@@ -145,6 +147,37 @@ TEST_F(NumberFormatTest, GeneralLayoutAgreesWithTheDecimalRoute) {
                 }
             }
         }
+    }
+}
+
+// Short numbers are read with integers; every text must read as the C library
+// reads it (half to even, to the last bit).
+TEST_F(NumberFormatTest, NumberTextsReadAsTheCLibraryReadsThem) {
+    std::vector<std::string> texts = {"0.1", "18.9", "100.5", "1e-5", "123456789012345678.9", "0.0000000000000000001",
+                                      "9999999999999999999", "1.8446744073709551615e19", "5e-324", "1e4000",
+                                      // Halfway between two values: to the even one.
+                                      "36893488147419103230", "36893488147419103250", "73786976294838206470"};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + static_cast<int>(random() % 22);
+        std::string digits;
+        for (int k = 0; k < count; ++k) digits += static_cast<char>('0' + random() % 10);
+        const int point = static_cast<int>(random() % (count + 1));
+        std::string text = (random() % 4 == 0 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+        if (point == 0) text.insert(text.find('.'), "0");
+        if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 41) - 20);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        Extended value = 0;
+        const bool read = TextToFloat(String(text.begin(), text.end()), value);
+        const Extended expected = std::strtold(text.c_str(), nullptr);
+        if (!std::isfinite(expected)) {
+            EXPECT_FALSE(read) << text;
+            continue;
+        }
+        ASSERT_TRUE(read) << text;
+        ASSERT_EQ(value, expected) << text;
     }
 }
 
