@@ -2,8 +2,6 @@
 
 #include "framework/rtl/win32.h"
 
-TMessageBoxHandler MessageBoxHandler;
-
 TLanguage::TLanguage()
     : Confirmation(L"提示"),
       ExitProgram(L"确定要退出系统？"),
@@ -59,7 +57,6 @@ void TLanguage::ForEachText(const std::function<void(const wchar_t*, String&)>& 
 
 int ShowMessageText(const String& caption, const String& text, int kind) {
     if (kind != kInfoBox && kind != kQuestionBox) return kAnswerOk;
-    if (MessageBoxHandler) return MessageBoxHandler(caption, text, kind);
     const UINT style = kind == kInfoBox ? (MB_ICONINFORMATION | MB_OK) : (MB_ICONQUESTION | MB_YESNO);
     const int answer = MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), style);
     return kind == kInfoBox ? kAnswerOk : (answer == IDYES ? kAnswerYes : kAnswerNo);

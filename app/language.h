@@ -53,7 +53,3 @@ constexpr int kAnswerNo = 7;
 // Shows a modal message box: kind 1 answers 1, kind 2 answers 6 (Yes) or 7 (No);
 // any other kind shows nothing and answers 1.
 int ShowMessageText(const String& caption, const String& text, int kind);
-
-// Replaces the message box while set (tests answer boxes without clicking).
-using TMessageBoxHandler = std::function<int(const String& caption, const String& text, int kind)>;
-extern TMessageBoxHandler MessageBoxHandler;

@@ -1,6 +1,9 @@
 #include "app/radio_link.h"
 
 #include "framework/rtl/win32.h"
+
+#include <exception>
+
 #include "app/app_state.h"
 #include "app/language.h"
 #include "comm/ser_com_port.h"
@@ -13,8 +16,6 @@
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/timer.h"
-
-#include <exception>
 
 QV_DEFINE_CLASS(TfRadioLink) {
     using T = TfRadioLink;
@@ -41,6 +42,12 @@ constexpr int kHandshakeGapMs = 2;
 constexpr int kIdentifyPauseMs = 5;
 constexpr int kHandshakeErrorPauseMs = 2500;
 constexpr int kIdentAnswerSize = 16;
+constexpr int kOpenPauseMs = 50;
+
+// The radio's line.
+constexpr int kRadioBaud = 2400;
+constexpr int kRadioDataBits = 8;
+constexpr int kRadioStopBits = 2;
 
 }  // namespace
 
@@ -57,7 +64,7 @@ void TfRadioLink::CloseTimeTimer(TObject*) {
 
 void TfRadioLink::HeadTimeTimer(TObject*) {
     HeadTime->SetEnabled(false);
-    Step = 0;
+    Step = TLinkStep::Idle;
     if (ErrorShown) return;
     RadioPause(kHandshakeErrorPauseMs);
     ErrorShown = true;
@@ -72,12 +79,35 @@ void TfRadioLink::TryTimeTimer(TObject*) {
 
 void TfRadioLink::FailTransfer() {
     TryTime->SetEnabled(false);
-    Step = 0;
+    Step = TLinkStep::Idle;
     if (ErrorShown) return;
     BeforeTimeOutMessage();
     ErrorShown = true;
     ShowMessageText(Messages->Confirmation, Messages->ComError, kInfoBox);
     CloseTime->SetEnabled(true);
+}
+
+bool TfRadioLink::OpenRadioPort(bool AClearFirst) {
+    try {
+        if (AClearFirst) myPort->SetOpen(false);
+        RadioPause(kOpenPauseMs);
+        if (!SetPortNumber()) return false;
+        Step = TLinkStep::Idle;
+        myPort->SetBaud(kRadioBaud);
+        myPort->SetParity(pNone);
+        myPort->SetDataBits(kRadioDataBits);
+        myPort->SetStopBits(kRadioStopBits);
+        if (AClearFirst) {
+            // The port opens itself here, with the settings above.
+            myPort->DiscardInput();
+            myPort->DiscardOutput();
+        }
+        myPort->SetOpen(true);
+        return true;
+    } catch (const std::exception&) {
+        ShowPortError();
+        return false;
+    }
 }
 
 bool TfRadioLink::SetPortNumber() {
@@ -105,7 +135,7 @@ void TfRadioLink::Send(std::initializer_list<Byte> bytes) { Send(bytes.begin(), 
 void TfRadioLink::Send(const Byte* bytes, int count) { myPort->WriteBlock(bytes, static_cast<Word>(count)); }
 
 void TfRadioLink::SendHandshake() {
-    Step = 1;
+    Step = TLinkStep::Handshake;
     Expected = 1;
     RecvLen = 0;
     const int count = static_cast<int>(std::size(kHandshake));
@@ -138,12 +168,12 @@ void TfRadioLink::EndTransfer() {
     AwaitAck = false;
     Send({kRadioEnd});
     WaitOutputDrained();
-    Step = 0;
+    Step = TLinkStep::Idle;
     pBar->SetPosition(pBar->Properties()->Max());
 }
 
 void TfRadioLink::LeaveRadio() {
-    Step = 0;
+    Step = TLinkStep::Idle;
     Expected = 1;
     RecvLen = 0;
     try {
@@ -170,12 +200,12 @@ void TfRadioLink::myPortTrigger(TObject*, Word Msg, Word, Word Data) {
 
 void TfRadioLink::StepLink() {
     switch (Step) {
-    case 1:
+    case TLinkStep::Handshake:
         // A stray byte may come before the acknowledgement.
         if (RecvBuf[0] == kRadioAck || (RecvLen > 1 && RecvBuf[1] == kRadioAck)) {
             AwaitAck = false;
             HeadTime->SetEnabled(false);
-            Step = 2;
+            Step = TLinkStep::Identification;
             Expected = kIdentAnswerSize;
             RecvLen = 0;
             RadioPause(kIdentifyPauseMs);
@@ -184,11 +214,11 @@ void TfRadioLink::StepLink() {
             HeadTime->SetEnabled(true);
         }
         break;
-    case 2:
+    case TLinkStep::Identification:
         HeadTime->SetEnabled(false);
         CheckIdentification();
         break;
-    case 3: StepBlock(); break;
+    case TLinkStep::Blocks: StepBlock(); break;
     default: break;
     }
 }

@@ -52,14 +52,27 @@ public:
 protected:
     static constexpr int kRecvSize = 49;
 
+    // Where the transfer stands; the next complete answer is read for this step.
+    enum class TLinkStep {
+        Idle,            // no transfer, or one that ended: answers start nothing
+        Handshake,       // handshake sent, its acknowledgement awaited
+        Identification,  // identification requested, its answer awaited
+        Blocks,          // block requests and acknowledgements
+    };
+
     std::array<Byte, kRecvSize> RecvBuf{};
     int RecvLen = 0;
     int Expected = 0;
-    int Step = 0;  // 0 idle, 1 handshake sent, 2 identification requested, 3 blocks
+    TLinkStep Step = TLinkStep::Idle;
     int BlockAddr = -8;
     bool AwaitAck = false;
     bool ErrorShown = false;
 
+    // Opens the port for transfers: port number, the radio's line settings,
+    // open. AClearFirst closes the port first and discards what its buffers
+    // hold. False, with LPortError shown unless an error already was, when
+    // that fails.
+    bool OpenRadioPort(bool AClearFirst);
     // ComNumber from PortName ("COM" and a number); false, with LPortError shown
     // and nothing else changed, when the rest is no port number.
     bool SetPortNumber();

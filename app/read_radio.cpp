@@ -1,5 +1,8 @@
 #include "app/read_radio.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "app/app_state.h"
 #include "app/language.h"
 #include "app/localise_form.h"
@@ -13,9 +16,6 @@
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/timer.h"
-
-#include <algorithm>
-#include <exception>
 
 QV_DEFINE_CLASS(TfReadRadio) {
     c.Method(L"FormShow", &TfReadRadio::FormShow);
@@ -36,34 +36,14 @@ void TfReadRadio::FormShow(TObject*) {
     if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
     pBar->Properties()->SetMax(kProgressMax);
     myPort->SetOpen(false);
-    if (!OpenRadioPort()) CloseTime->SetEnabled(true);
-}
-
-bool TfReadRadio::OpenRadioPort() {
-    try {
-        myPort->SetOpen(false);
-        RadioPause(kDiscardPauseMs);
-        if (!SetPortNumber()) return false;
-        Step = 0;
-        myPort->SetBaud(2400);
-        myPort->SetParity(pNone);
-        myPort->SetDataBits(8);
-        myPort->SetStopBits(2);
-        myPort->DiscardInput();
-        myPort->DiscardOutput();
-        myPort->SetOpen(true);
-        return true;
-    } catch (const std::exception&) {
-        ShowPortError();
-        return false;
-    }
+    if (!OpenRadioPort(true)) CloseTime->SetEnabled(true);
 }
 
 void TfReadRadio::btnOkClick(TObject*) {
     try {
         mr->Clear();
         ReadDone = false;
-        Step = 0;
+        Step = TLinkStep::Idle;
         ErrorShown = false;
         pBar->SetPosition(0);
         btnOk->SetEnabled(false);
@@ -87,7 +67,7 @@ void TfReadRadio::CheckIdentification() {
         return;
     }
     RadioCode = code;
-    Step = 3;
+    Step = TLinkStep::Blocks;
     BlockAddr = -8;
     ReadCount = 0;
     SendAckAndWait();

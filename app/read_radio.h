@@ -22,7 +22,6 @@ protected:
     int DrainPauseLimit() const override { return 50; }
 
 private:
-    bool OpenRadioPort();
     void FinishRead();
     // Copies what was read to image offsets 16 to 431 and takes model and band
     // from the band code read.

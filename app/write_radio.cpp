@@ -1,5 +1,8 @@
 #include "app/write_radio.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "app/app_state.h"
 #include "app/language.h"
 #include "app/localise_form.h"
@@ -14,9 +17,6 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/timer.h"
-
-#include <algorithm>
-#include <exception>
 
 QV_DEFINE_CLASS(TfWriteRadio) {
     c.Method(L"FormShow", &TfWriteRadio::FormShow);
@@ -35,24 +35,7 @@ constexpr int kBlockWriteSize = 4 + kRadioBlockSize;
 void TfWriteRadio::FormShow(TObject*) {
     if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
     pBar->Properties()->SetMax(kProgressMax);
-    if (!OpenRadioPort()) CloseTime->SetEnabled(true);
-}
-
-bool TfWriteRadio::OpenRadioPort() {
-    try {
-        RadioPause(kOpenPauseMs);
-        if (!SetPortNumber()) return false;
-        Step = 0;
-        myPort->SetBaud(2400);
-        myPort->SetParity(pNone);
-        myPort->SetDataBits(8);
-        myPort->SetStopBits(2);
-        myPort->SetOpen(true);
-        return true;
-    } catch (const std::exception&) {
-        ShowPortError();
-        return false;
-    }
+    if (!OpenRadioPort(false)) CloseTime->SetEnabled(true);
 }
 
 void TfWriteRadio::btnOkClick(TObject*) {
@@ -63,7 +46,7 @@ void TfWriteRadio::btnOkClick(TObject*) {
 
 void TfWriteRadio::StartWrite() {
     try {
-        Step = 0;
+        Step = TLinkStep::Idle;
         ErrorShown = false;
         pBar->SetPosition(0);
         myPort->DiscardInput();
@@ -85,7 +68,7 @@ void TfWriteRadio::CheckIdentification() {
         return;
     }
     // Until the user decides, what the radio still sends starts nothing.
-    Step = 0;
+    Step = TLinkStep::Idle;
     if (found == nullptr || found->ChannelCount == AppState->ChannelCount) {
         if (ShowMessageText(Messages->Confirmation, Messages->Modforce, kQuestionBox) == kAnswerYes)
             GoOn();
@@ -99,7 +82,7 @@ void TfWriteRadio::CheckIdentification() {
 
 void TfWriteRadio::GoOn() {
     EncodeTimeStamp(FormatDateTime(L"yyyy-MM-dd HH:mm:ss", Now()), &AppState->Image[kTimeStampOffset]);
-    Step = 3;
+    Step = TLinkStep::Blocks;
     BlockAddr = -8;
     BlockNo = 0;
     SendAckAndWait();

@@ -19,7 +19,6 @@ protected:
     void BeforeTimeOutMessage() override;
 
 private:
-    bool OpenRadioPort();
     void StartWrite();
     // Stamps the image with the time of this write and starts the blocks.
     void GoOn();

@@ -16,12 +16,15 @@
 #include "framework/rtl/win32.h"
 
 #include "app/settings.h"
+#include "controls/editcore/reg_expr.h"
+#include "controls/editcore/variant_utils.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/form_text.h"
 #include "framework/rtl/handles.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/metafile.h"
+#include "grid/cell_grid.h"
 
 namespace {
 
@@ -49,7 +52,10 @@ std::string LongMetafile(size_t records) {
     TMetafile metafile;
     metafile.SetWidth(10);
     metafile.SetHeight(10);
-    { TMetafileCanvas canvas(&metafile, nullptr); canvas.Pixels(1, 1); }
+    {
+        TMetafileCanvas canvas(&metafile, nullptr);
+        canvas.Pixels(1, 1);
+    }
     TMemoryStream stream;
     metafile.SaveToStream(&stream);
     std::string emf(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
@@ -105,13 +111,25 @@ std::vector<Case> Cases() {
     return {
         {"bitmap-overflow", "100-byte bitmap declaring 134217728 x 1 pixels of 32 bits",
          [] { g_bytes = BitmapHeader(1 << 27, 1, 32, 46); },
-         [] { TStringStream s(g_bytes); TBitmap b; b.LoadFromStream(&s); }},
+         [] {
+             TStringStream s(g_bytes);
+             TBitmap b;
+             b.LoadFromStream(&s);
+         }},
         {"bitmap-short", "64 MiB bitmap (4096 x 4096 x 32 bits) one byte short",
          [] { g_bytes = BitmapHeader(4096, 4096, 32, 4096 * 4096 * 4 - 1); },
-         [] { TStringStream s(g_bytes); TBitmap b; b.LoadFromStream(&s); }},
+         [] {
+             TStringStream s(g_bytes);
+             TBitmap b;
+             b.LoadFromStream(&s);
+         }},
         {"metafile-chain", "16 MiB enhanced metafile (838860 records) counting one record too many",
          [] { g_bytes = LongMetafile(838860); },
-         [] { TStringStream s(g_bytes); TMetafile m; m.LoadFromStream(&s); }},
+         [] {
+             TStringStream s(g_bytes);
+             TMetafile m;
+             m.LoadFromStream(&s);
+         }},
         {"stream-length", "19-byte value stream declaring a 2 GiB string",
          [] { g_bytes = "TPF0" + Str("TForm") + Str("F") + Str("A") + "\x0C\xFF\xFF\xFF\x7F"; },
          [] { ConvertToText(g_bytes); }},
@@ -157,7 +175,73 @@ std::vector<Case> Cases() {
              for (int i = 0; i < 262144; ++i) bytes += "Key" + std::to_string(i) + "=value of key\r\n";
              WriteFile(g_path, bytes);
          },
-         [] { TIniFile ini(g_path); ini.WriteString(L"S", L"Key131072", L"changed"); }},
+         [] {
+             TIniFile ini(g_path);
+             ini.WriteString(L"S", L"Key131072", L"changed");
+         }},
+    };
+}
+
+// The readers added since, and the masks, memory streams and grid counts: the
+// largest input of each kind.
+std::vector<Case> ReaderRobustnessCases() {
+    return {
+        {"metafile-object", "16 MiB enhanced metafile (838860 records) whose last selects object 65535 of 1",
+         [] {
+             g_bytes = LongMetafile(838860);
+             std::string select(12, '\0');
+             Put<DWORD>(select, 0, EMR_SELECTOBJECT);
+             Put<DWORD>(select, 4, 12);
+             Put<DWORD>(select, 8, 0xFFFF);
+             g_bytes.insert(g_bytes.size() - 20, select);
+             Put<DWORD>(g_bytes, 48, static_cast<DWORD>(g_bytes.size()));
+             Put<WORD>(g_bytes, 56, 1);
+         },
+         [] {
+             TStringStream s(g_bytes);
+             TMetafile m;
+             m.LoadFromStream(&s);
+         }},
+        {"variant-nesting", "1.6 MB variant stream: arrays nested 32 deep, each counting every byte after it",
+         [] {
+             constexpr int kLevels = kMaxStreamVariantNesting;
+             g_bytes.assign(1600 * 1000, '\0');
+             for (int i = 0; i < kLevels; ++i) {
+                 g_bytes[i * 6] = vaList;
+                 g_bytes[i * 6 + 1] = vaInt32;
+                 Put<Integer>(g_bytes, i * 6 + 2, static_cast<Integer>(g_bytes.size()) - (i + 1) * 6);
+             }
+         },
+         [] {
+             TStringStream s(g_bytes);
+             StreamReadVariant(&s);
+         }},
+        {"memory-stream", "400000 one-byte writes to a memory stream", [] {},
+         [] {
+             TMemoryStream s;
+             for (int i = 0; i < 400000; ++i) s.WriteBuffer("x", 1);
+         }},
+        {"mask-typing", "1000 characters typed against the mask .* repeated 4000 times", [] {},
+         [] {
+             String mask;
+             for (int i = 0; i < 4000; ++i) mask += L".*";
+             TMemoryStream source;
+             source.WriteBuffer(mask.data(), static_cast<Integer>(mask.size() * 2));
+             source.SetPosition(0);
+             TqxRegExpr re;
+             re.Compile(&source);
+             for (int i = 0; i < 1000; ++i) {
+                 WideChar ch = L'x';
+                 if (!re.Next(ch)) std::puts("refused a character");
+             }
+         }},
+        {"grid-rows", "74-byte form text of a grid with 10000000 rows",
+         [] { g_bytes = "object Grid1: TCellGrid\n  RowCount = 10000000\n  DefaultRowHeight = 20\nend\n"; },
+         [] {
+             TCellGrid grid(nullptr);  // also brings in the grid's classes
+             grid.SetName(L"Grid1");
+             ReadComponentText(FromUtf8(g_bytes), &grid);
+         }},
     };
 }
 
@@ -169,11 +253,11 @@ int RunOne(const Case& c, bool prepareOnly) {
     try {
         c.run();
     } catch (const Exception& e) {
-        const char* kind = dynamic_cast<const EReadError*>(&e)        ? "EReadError"
-                           : dynamic_cast<const EInvalidGraphic*>(&e) ? "EInvalidGraphic"
-                           : dynamic_cast<const EFOpenError*>(&e)     ? "EFOpenError"
+        const char* kind = dynamic_cast<const EReadError*>(&e)          ? "EReadError"
+                           : dynamic_cast<const EInvalidGraphic*>(&e)   ? "EInvalidGraphic"
+                           : dynamic_cast<const EFOpenError*>(&e)       ? "EFOpenError"
                            : dynamic_cast<const EIniFileException*>(&e) ? "EIniFileException"
-                                                                      : "Exception";
+                                                                        : "Exception";
         outcome = std::string(kind) + ": " + ToUtf8(e.Message());
     } catch (const std::exception& e) {
         outcome = std::string("std::exception: ") + e.what();
@@ -187,7 +271,8 @@ int RunOne(const Case& c, bool prepareOnly) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const std::vector<Case> cases = Cases();
+    std::vector<Case> cases = Cases();
+    for (Case& c : ReaderRobustnessCases()) cases.push_back(std::move(c));
     if (argc > 1) {
         for (const Case& c : cases)
             if (String(argv[1]) == String(c.name, c.name + std::strlen(c.name))) return RunOne(c, argc > 2);

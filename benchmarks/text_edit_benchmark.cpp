@@ -1,26 +1,30 @@
-// Typing into the text editor: 10,000 characters as key-down and key-up
-// messages through the message loop (which makes the characters), into a
-// TqxTextEdit with 200 lookup items (each typed word is searched incrementally
-// and completed), into the same editor without items, and, as the baseline,
-// into the framework's plain edit control. The text is emptied from code
-// before each word.
+// The text editor's own work per keystroke: 500 characters typed as words
+// into a TqxTextEdit with 200 lookup items (each word is searched incrementally
+// and completed), into the same editor without items and, as the baseline, into
+// the framework's plain edit control. Each keystroke is a key-down, its
+// character and a key-up, handed to the control in this process as the message
+// loop hands them on (the application's key pre-processing, then the window
+// procedure), followed by painting what changed. The message queue is left
+// out: under Wine, synthetic input through it is timed by the queue and the
+// display server rather than by the editor. The text is emptied from code before
+// each word, outside the timing.
 #include "controls/editcore/text_edit.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <random>
-#include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr int kCharacters = 10000;
+constexpr int kCharacters = 500;
 constexpr int kItems = 200;
 
-void Pump() { Application->ProcessMessages(); }
+using Clock = std::chrono::steady_clock;
 
 String ItemText(int AIndex) {
     wchar_t buffer[16];
@@ -28,27 +32,51 @@ String ItemText(int AIndex) {
     return buffer;
 }
 
-// Types kCharacters characters as words "item NNN " into AWindow; AClear empties the control.
-double CharactersPerSecond(HWND AWindow, const std::function<void()>& AClear) {
+// One message as the message loop treats it after taking it from the queue.
+void Deliver(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    MSG msg{AWindow, AMessage, AWParam, ALParam, static_cast<DWORD>(GetMessageTime()), {}};
+    if (!Application->IsKeyMsg(msg)) DispatchMessageW(&msg);
+}
+
+struct TTiming {
+    double keys = 0;   // seconds handling the key messages
+    double paint = 0;  // seconds painting what they changed
+    double Total() const { return keys + paint; }
+};
+
+// Types kCharacters characters as words "item NNN " into AWindow, a child of
+// AForm; AClear empties the control.
+TTiming Type(HWND AForm, HWND AWindow, const std::function<void()>& AClear) {
     std::minstd_rand pick(7);  // the same words in every run
+    TTiming timing;
     int typed = 0;
-    const auto start = std::chrono::steady_clock::now();
     while (typed < kCharacters) {
         AClear();
-        String word = L"item " + ItemText(static_cast<int>(pick() % kItems)).substr(5) + L" ";
+        RedrawWindow(AForm, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const String word = L"item " + ItemText(static_cast<int>(pick() % kItems)).substr(5) + L" ";
         for (wchar_t c : word) {
             if (typed == kCharacters) break;
-            const SHORT scan = VkKeyScanW(c);
-            const WPARAM key = LOBYTE(scan);
-            // The message loop translates the key into its character, as for real typing.
-            PostMessageW(AWindow, WM_KEYDOWN, key, 1);
-            PostMessageW(AWindow, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
-            Pump();
+            const WPARAM key = LOBYTE(VkKeyScanW(c));
+            const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
+            const auto start = Clock::now();
+            Deliver(AWindow, WM_KEYDOWN, key, scan | 1);
+            Deliver(AWindow, WM_CHAR, c, scan | 1);
+            Deliver(AWindow, WM_KEYUP, key, scan | static_cast<LPARAM>(0xC0000001));
+            const auto handled = Clock::now();
+            RedrawWindow(AForm, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            const auto painted = Clock::now();
+            timing.keys += std::chrono::duration<double>(handled - start).count();
+            timing.paint += std::chrono::duration<double>(painted - handled).count();
             ++typed;
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return kCharacters / seconds;
+    return timing;
+}
+
+void Report(const char* AName, const TTiming& ATiming) {
+    const double perKey = 1e6 / kCharacters;
+    std::printf("%-30s %7.1f us per keystroke (keys %6.1f, painting %6.1f)\n", AName, ATiming.Total() * perKey,
+                ATiming.keys * perKey, ATiming.paint * perKey);
 }
 
 }  // namespace
@@ -72,21 +100,25 @@ int main() {
     plain->SetBounds(10, 90, 300, 24);
 
     form->Show();
-    Pump();
+    Application->ProcessMessages();
 
     const auto measure = [&](TWinControl* AFocus, TWinControl* AControl) {
         AFocus->SetFocus();
-        Pump();
-        return CharactersPerSecond(AFocus->Handle(), [AControl] { AControl->SetText(L""); });
+        Application->ProcessMessages();
+        const TTiming timing = Type(form->Handle(), AFocus->Handle(), [AControl] { AControl->SetText(L""); });
+        Application->ProcessMessages();
+        return timing;
     };
-    const double items = measure(withItems->InnerControl(), withItems);
+    const TTiming items = measure(withItems->InnerControl(), withItems);
     const String sample = withItems->Text();
-    const double noItems = measure(withoutItems->InnerControl(), withoutItems);
-    const double baseline = measure(plain, plain);
-    std::printf("text editor, %d lookup items   %9.0f characters/s  (last word shown: \"%ls\")\n", kItems, items,
-                sample.c_str());
-    std::printf("text editor, no lookup items   %9.0f characters/s\n", noItems);
-    std::printf("plain edit control (baseline)  %9.0f characters/s  (%d characters each)\n", baseline, kCharacters);
+    const TTiming noItems = measure(withoutItems->InnerControl(), withoutItems);
+    const TTiming baseline = measure(plain, plain);
+    char withItemsName[40];
+    std::snprintf(withItemsName, sizeof withItemsName, "text editor, %d lookup items", kItems);
+    Report(withItemsName, items);
+    Report("text editor, no lookup items", noItems);
+    Report("plain edit control (baseline)", baseline);
+    std::printf("(%d keystrokes each; the last word in the editor with items: \"%ls\")\n", kCharacters, sample.c_str());
     delete form;
     FinalizeUnits();
     return 0;

@@ -1,3 +1,24 @@
+# Test code: GoogleTest, the test support library and the test programs.
+# - Line tables only (-g1: backtraces and breakpoints by line, no variables):
+#   full debug information made a test source's compile about a third slower
+#   and its object three times larger. The area libraries keep theirs in full.
+# - Precompiled headers, made once by qv_testsupport and reused by every test
+#   program: GoogleTest, the Win32 headers and the object model (win32.h) and
+#   the standard containers, which took a third of a test source's compile time.
+#   Win32's macros (windows.h) are thereby defined in every test source.
+# - No -Warray-bounds: with precompiled headers, GCC 12 reports false ones inside
+#   the standard strings' copies (a string made from a short literal) that it does
+#   not report without them. The area libraries keep the warning.
+function(qv_test_code target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-g1 -Wno-array-bounds>)
+endfunction()
+
+function(qv_test_precompiled_headers target)
+  qv_test_code(${target})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> [["framework/rtl/win32.h"]] <algorithm>
+                            <functional> <map> <memory> <string> <vector>)
+endfunction()
+
 # Form files (*.form) compiled in as RCDATA resources named by the class on their
 # first `object`/`inherited`/`inline` line. The generated .rc goes to the target's
 # sources with SCOPE (INTERFACE for a library: resources in a static library would
@@ -89,6 +110,8 @@ function(qv_test name)
                  ${PROJECT_SOURCE_DIR}/tests/support/published_defaults_test.cpp)
   qv_link_whole(depends ${A_DEPENDS})
   target_link_libraries(${name} PRIVATE qv_options qv_testsupport ${depends})
+  qv_test_code(${name})
+  target_precompile_headers(${name} REUSE_FROM qv_testsupport)
   qv_form_resources(${name} PRIVATE)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
@@ -145,6 +168,20 @@ function(qv_collect_targets dir out)
   set(${out} ${ours} PARENT_SCOPE)
 endfunction()
 
+# What TARGET links directly, by name (an area linked whole is named as itself).
+function(qv_direct_links target out)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(NOT links)
+    set(links)
+  endif()
+  set(names)
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.*)>$" "\\1" link "${link}")
+    list(APPEND names ${link})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
 # Writes the link graph of our targets to FILE for tools/check-includes: per
 # target its folder and type, its source files and the targets it links directly.
 #   target <name> <folder> <STATIC_LIBRARY or EXECUTABLE>
@@ -172,12 +209,8 @@ function(qv_write_link_graph file)
         string(APPEND lines "source ${target} ${relative}\n")
       endif()
     endforeach()
-    get_target_property(links ${target} LINK_LIBRARIES)
-    if(NOT links)
-      set(links)
-    endif()
+    qv_direct_links(${target} links)
     foreach(link IN LISTS links)
-      string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.*)>$" "\\1" link "${link}")
       if(link IN_LIST targets)
         string(APPEND lines "link ${target} ${link}\n")
       endif()

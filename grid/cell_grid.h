@@ -401,6 +401,7 @@ private:
     TPoint anchorCell_{1, 1};
     TRect selectedRange_{1, 1, 1, 1};
     bool editorActive_ = false;
+    bool finishingEdit_ = false;
 
     TCellGridOptions options_{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
     TColor fixedLineColor_ = clBlack;

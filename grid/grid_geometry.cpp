@@ -11,11 +11,23 @@ namespace {
 constexpr Integer kMaxColCount = 256;
 // A size list of this many entries or more is refused.
 constexpr Integer kMaxSizeListCount = 134217726;
-// The largest column width or row height a form may hold (-1 hides).
-constexpr Integer kMaxStreamedSize = 32767;
+// The most cells the store may hold, some 60 MB of cell records: a count from a
+// form can ask for no more (a channel table has 12 x 18).
+constexpr Int64 kMaxCellCount = 262144;
+// Column widths and row heights, default and individual, set or streamed (-1 hides).
+constexpr Integer kMinSize = -1;
+constexpr Integer kMaxSize = 32767;
 constexpr Integer kScrollRange = 127;
 
 [[noreturn]] void GridError(const ResourceString& Message) { throw EInvalidGridOperation(LoadResString(Message)); }
+
+void CheckSize(Integer Value) {
+    if (Value < kMinSize || Value > kMaxSize) GridError(SGridSizeOutOfRange);
+}
+
+void CheckCellCount(Integer Cols, Integer Rows) {
+    if (static_cast<Int64>(Cols) * Rows > kMaxCellCount) GridError(SGridTooLarge);
+}
 
 // Left or top pixel of cell C on an axis.
 Integer CellPosition(const TAxisLayout& A, Integer C, Integer PixelOffset) {
@@ -100,13 +112,16 @@ void TCustomCellGrid::RepaintFrom(bool Columns, Integer Index) {
     }
     const TGridLayout layout = CalcLayout();
     TRect r(0, 0, Width(), Height());
-    if (Columns) r.Left = CellPosition(layout.Horz, from, pixelOffset_);
-    else r.Top = CellPosition(layout.Vert, from, 0);
+    if (Columns)
+        r.Left = CellPosition(layout.Horz, from, pixelOffset_);
+    else
+        r.Top = CellPosition(layout.Vert, from, 0);
     InvalidateRect(WindowHandle(), r.AsRect(), FALSE);
     if (autoUpdate_) UpdateWindow(WindowHandle());
 }
 
 void TCustomCellGrid::SetColWidths(Integer Index, Integer Value) {
+    CheckSize(Value);  // before the list is made: a refused size changes nothing
     if (!colWidths_) colWidths_.emplace(static_cast<size_t>(colCount_), defaultColWidth_);
     if (Index < 0 || Index >= colCount_) GridError(SGridIndexOutOfRange);
     Integer& stored = (*colWidths_)[static_cast<size_t>(Index)];
@@ -118,6 +133,7 @@ void TCustomCellGrid::SetColWidths(Integer Index, Integer Value) {
 }
 
 void TCustomCellGrid::SetRowHeights(Integer Index, Integer Value) {
+    CheckSize(Value);  // before the list is made: a refused size changes nothing
     if (!rowHeights_) rowHeights_.emplace(static_cast<size_t>(rowCount_), defaultRowHeight_);
     if (Index < 0 || Index >= rowCount_) GridError(SGridIndexOutOfRange);
     Integer& stored = (*rowHeights_)[static_cast<size_t>(Index)];
@@ -143,7 +159,7 @@ void TCustomCellGrid::DefineProperties(TFiler* Filer) {
                 if (static_cast<Integer>(sizes.size()) == count)
                     Reader->Error(L"More sizes than the grid's " + std::to_wstring(count) + what);
                 const Integer size = Reader->ReadInteger();
-                if (size < -1 || size > kMaxStreamedSize)
+                if (size < kMinSize || size > kMaxSize)
                     Reader->Error(L"Size " + std::to_wstring(size) + L" out of range");
                 sizes.push_back(size);
             }
@@ -151,8 +167,10 @@ void TCustomCellGrid::DefineProperties(TFiler* Filer) {
             if (static_cast<Integer>(sizes.size()) != count)
                 Reader->Error(L"Fewer sizes than the grid's " + std::to_wstring(count) + what);
             for (Integer i = 0; i < count; ++i) {
-                if (Columns) SetColWidths(i, sizes[static_cast<size_t>(i)]);
-                else SetRowHeights(i, sizes[static_cast<size_t>(i)]);
+                if (Columns)
+                    SetColWidths(i, sizes[static_cast<size_t>(i)]);
+                else
+                    SetRowHeights(i, sizes[static_cast<size_t>(i)]);
             }
         };
     };
@@ -169,6 +187,7 @@ void TCustomCellGrid::DefineProperties(TFiler* Filer) {
 }
 
 void TCustomCellGrid::SetDefaultColWidth(Integer Value) {
+    CheckSize(Value);
     SizeListTo(colWidths_, colCount_, defaultColWidth_);
     defaultColWidth_ = Value;
     SyncScrollRange();
@@ -177,6 +196,7 @@ void TCustomCellGrid::SetDefaultColWidth(Integer Value) {
 }
 
 void TCustomCellGrid::SetDefaultRowHeight(Integer Value) {
+    CheckSize(Value);
     SizeListTo(rowHeights_, rowCount_, defaultRowHeight_);
     defaultRowHeight_ = Value;
     SyncScrollRange();
@@ -223,6 +243,7 @@ void TCustomCellGrid::SetColCount(Integer Value) {
     }
     if (Value == colCount_) return;
     Value = std::max(Value, 2);
+    CheckCellCount(Value, rowCount_);
     // A merged cell in the columns to be removed refuses the change.
     for (Integer col = Value; col < colCount_; ++col)
         for (Integer row = 1; row < rowCount_; ++row)
@@ -235,7 +256,7 @@ void TCustomCellGrid::SetColCount(Integer Value) {
 
 void TCustomCellGrid::SetRowCount(Integer Value) {
     // Refused before the store grows: a count this large cannot be held.
-    if (Value >= kMaxSizeListCount) GridError(SGridTooLarge);
+    CheckCellCount(colCount_, Value);
     if (Value == rowCount_) return;
     Value = std::max(Value, 2);
     for (Integer row = Value; row < rowCount_; ++row)
@@ -324,8 +345,10 @@ void TCustomCellGrid::SetFixedRows(Integer Value) {
 
 TGridLayout TCustomCellGrid::CalcLayout() const {
     RECT client{};
-    if (HandleAllocated()) ::GetClientRect(WindowHandle(), &client);
-    else client = RECT{0, 0, Width(), Height()};
+    if (HandleAllocated())
+        ::GetClientRect(WindowHandle(), &client);
+    else
+        client = RECT{0, 0, Width(), Height()};
     return CalcLayout(client.right, client.bottom);
 }
 
@@ -370,8 +393,8 @@ TRect TCustomCellGrid::CellRangeRect(const TRect& ARange, bool AIncludeLines) co
     r.Right = CellPosition(l.Horz, ARange.Right, pixelOffset_) + GetColWidths(ARange.Right) +
               (AIncludeLines ? l.Horz.LineWidth : 0);
     r.Top = CellPosition(l.Vert, ARange.Top, 0);
-    r.Bottom = CellPosition(l.Vert, ARange.Bottom, 0) + GetRowHeights(ARange.Bottom) +
-               (AIncludeLines ? l.Vert.LineWidth : 0);
+    r.Bottom =
+        CellPosition(l.Vert, ARange.Bottom, 0) + GetRowHeights(ARange.Bottom) + (AIncludeLines ? l.Vert.LineWidth : 0);
     return r;
 }
 
@@ -454,10 +477,14 @@ void TCustomCellGrid::ScrollCellIntoView(const TPoint& ACell) {
     PaintNow();
     const TPoint old = scrollOrigin_;
     const TPoint max = MaxScrollOrigin(ACell, l);
-    if (ACell.X < scrollOrigin_.X && scrollOrigin_.X != fixedCols_ + 1) scrollOrigin_.X = ACell.X;
-    else if (ACell.X > l.Horz.LastFullCell) scrollOrigin_.X = max.X;
-    if (ACell.Y < scrollOrigin_.Y && scrollOrigin_.Y != fixedRows_ + 1) scrollOrigin_.Y = ACell.Y;
-    else if (ACell.Y > l.Vert.LastFullCell) scrollOrigin_.Y = max.Y;
+    if (ACell.X < scrollOrigin_.X && scrollOrigin_.X != fixedCols_ + 1)
+        scrollOrigin_.X = ACell.X;
+    else if (ACell.X > l.Horz.LastFullCell)
+        scrollOrigin_.X = max.X;
+    if (ACell.Y < scrollOrigin_.Y && scrollOrigin_.Y != fixedRows_ + 1)
+        scrollOrigin_.Y = ACell.Y;
+    else if (ACell.Y > l.Vert.LastFullCell)
+        scrollOrigin_.Y = max.Y;
     if (scrollOrigin_ != old) ScrollOriginMoved(old);
 }
 
@@ -560,18 +587,18 @@ void TCustomCellGrid::ScrollPixels(Integer ACode, Integer APos) {
     const Integer max = std::max(0, GetColWidths(l.Horz.FirstCell) - room);
     Integer offset = pixelOffset_;
     switch (ACode) {
-        case SB_LINEUP: offset -= Canvas()->TextWidth(L"0"); break;
-        case SB_LINEDOWN: offset += Canvas()->TextWidth(L"0"); break;
-        case SB_PAGEUP: offset -= room; break;
-        case SB_PAGEDOWN: offset += room; break;
-        case SB_THUMBTRACK:
-            if (!options_.Contains(goThumbTracking)) return;
-            offset = APos;
-            break;
-        case SB_THUMBPOSITION: offset = APos; break;
-        case SB_TOP: offset = 0; break;
-        case SB_BOTTOM: offset = max; break;
-        default: return;
+    case SB_LINEUP: offset -= Canvas()->TextWidth(L"0"); break;
+    case SB_LINEDOWN: offset += Canvas()->TextWidth(L"0"); break;
+    case SB_PAGEUP: offset -= room; break;
+    case SB_PAGEDOWN: offset += room; break;
+    case SB_THUMBTRACK:
+        if (!options_.Contains(goThumbTracking)) return;
+        offset = APos;
+        break;
+    case SB_THUMBPOSITION: offset = APos; break;
+    case SB_TOP: offset = 0; break;
+    case SB_BOTTOM: offset = max; break;
+    default: return;
     }
     offset = std::clamp(offset, 0, max);
     if (offset == pixelOffset_) return;
@@ -605,21 +632,21 @@ void TCustomCellGrid::ScrollByCode(Integer ABar, Integer ACode, Integer APos) {
     Integer next = first;
     Integer step = 0;
     switch (ACode) {
-        case SB_LINEUP: step = -1; break;
-        case SB_LINEDOWN: step = 1; break;
-        case SB_PAGEUP: {
-            const TPoint max = MaxScrollOrigin(TPoint(scrollOrigin_.X, scrollOrigin_.Y), l);
-            step = -std::max(1, first - (horz ? max.X : max.Y));
-            break;
-        }
-        case SB_PAGEDOWN: step = std::max(1, a.LastFullCell - first); break;
-        case SB_THUMBTRACK:
-            if (options_.Contains(goThumbTracking)) next = MulDiv(APos, m - f, kScrollRange) + f;
-            break;
-        case SB_THUMBPOSITION: next = MulDiv(APos, m - f, kScrollRange) + f; break;
-        case SB_TOP: next = f; break;
-        case SB_BOTTOM: next = m; break;
-        default: break;
+    case SB_LINEUP: step = -1; break;
+    case SB_LINEDOWN: step = 1; break;
+    case SB_PAGEUP: {
+        const TPoint max = MaxScrollOrigin(TPoint(scrollOrigin_.X, scrollOrigin_.Y), l);
+        step = -std::max(1, first - (horz ? max.X : max.Y));
+        break;
+    }
+    case SB_PAGEDOWN: step = std::max(1, a.LastFullCell - first); break;
+    case SB_THUMBTRACK:
+        if (options_.Contains(goThumbTracking)) next = MulDiv(APos, m - f, kScrollRange) + f;
+        break;
+    case SB_THUMBPOSITION: next = MulDiv(APos, m - f, kScrollRange) + f; break;
+    case SB_TOP: next = f; break;
+    case SB_BOTTOM: next = m; break;
+    default: break;
     }
     if (step != 0) {
         next = first + step;
@@ -628,8 +655,10 @@ void TCustomCellGrid::ScrollByCode(Integer ABar, Integer ACode, Integer APos) {
     }
     next = std::clamp(next, f, std::max(f, m));
     if (next == first) return;
-    if (horz) SetScrollOrigin(next, scrollOrigin_.Y);
-    else SetScrollOrigin(scrollOrigin_.X, next);
+    if (horz)
+        SetScrollOrigin(next, scrollOrigin_.Y);
+    else
+        SetScrollOrigin(scrollOrigin_.X, next);
 }
 
 void TCustomCellGrid::WMScroll(TMessage& Message) {

@@ -66,69 +66,87 @@ void TCustomCellGrid::KeyDown(Word& Key, TShiftState Shift) {
     bool moves = false;  // a key whose Shift form extends the selection
     if (Shift.Contains(ssCtrl)) {
         switch (Key) {
-            case VK_PRIOR: cell.Y = NextShownCell(false, scrollOrigin_.Y); moves = true; break;
-            case VK_NEXT: cell.Y = PrevShownCell(false, l.Vert.LastFullCell); moves = true; break;
-            case VK_HOME:
-                cell = TPoint(NextShownCell(true, fixedCols_ + 1), NextShownCell(false, fixedRows_ + 1));
-                moves = true;
-                break;
-            case VK_END:
-                cell = TPoint(PrevShownCell(true, colCount_ - 1), PrevShownCell(false, rowCount_ - 1));
-                moves = true;
-                break;
-            case VK_LEFT: origin.X = PrevShownCell(true, origin.X - 1); break;
-            case VK_UP: origin.Y = PrevShownCell(false, origin.Y - 1); break;
-            case VK_RIGHT: origin.X = NextShownCell(true, origin.X + 1); break;
-            case VK_DOWN: origin.Y = NextShownCell(false, origin.Y + 1); break;
-            default: break;
+        case VK_PRIOR:
+            cell.Y = NextShownCell(false, scrollOrigin_.Y);
+            moves = true;
+            break;
+        case VK_NEXT:
+            cell.Y = PrevShownCell(false, l.Vert.LastFullCell);
+            moves = true;
+            break;
+        case VK_HOME:
+            cell = TPoint(NextShownCell(true, fixedCols_ + 1), NextShownCell(false, fixedRows_ + 1));
+            moves = true;
+            break;
+        case VK_END:
+            cell = TPoint(PrevShownCell(true, colCount_ - 1), PrevShownCell(false, rowCount_ - 1));
+            moves = true;
+            break;
+        case VK_LEFT: origin.X = PrevShownCell(true, origin.X - 1); break;
+        case VK_UP: origin.Y = PrevShownCell(false, origin.Y - 1); break;
+        case VK_RIGHT: origin.X = NextShownCell(true, origin.X + 1); break;
+        case VK_DOWN: origin.Y = NextShownCell(false, origin.Y + 1); break;
+        default: break;
         }
     } else {
         const bool rowSelect = options_.Contains(goRowSelect);
         switch (Key) {
-            case VK_TAB:
-                if (Shift.Contains(ssAlt)) break;
-                if (shift) cell.X = std::max(PrevShownCell(true, start.X - 1), fixedCols_ + 1);
-                else cell.X = std::min(NextShownCell(true, start.X + 1), colCount_ - 1);
-                break;
-            case VK_ESCAPE: CloseEditor(); break;
-            case VK_PRIOR:
-                cell.Y = PrevShownCell(false, start.Y - pageY);
-                origin.Y = PrevShownCell(false, origin.Y - pageY);
-                moves = true;
-                break;
-            case VK_NEXT:
-                cell.Y = NextShownCell(false, start.Y + pageY);
-                origin.Y = NextShownCell(false, origin.Y + pageY);
-                moves = true;
-                break;
-            case VK_HOME:
-                if (rowSelect) cell.Y = NextShownCell(false, fixedRows_ + 1);
-                else cell.X = NextShownCell(true, fixedCols_ + 1);
-                moves = true;
-                break;
-            case VK_END:
-                if (rowSelect) cell.Y = PrevShownCell(false, rowCount_ - 1);
-                else cell.X = PrevShownCell(true, colCount_ - 1);
-                moves = true;
-                break;
-            case VK_LEFT:
-                cell.X = rowSelect ? scrollOrigin_.X - 1 : PrevShownCell(true, start.X - 1);
-                moves = true;
-                break;
-            case VK_RIGHT:
-                cell.X = rowSelect ? l.Horz.LastFullCell + 1 : NextShownCell(true, block.Right + 1);
-                moves = true;
-                break;
-            case VK_UP: cell.Y = PrevShownCell(false, start.Y - 1); moves = true; break;
-            case VK_DOWN: cell.Y = NextShownCell(false, block.Bottom + 1); moves = true; break;
-            case VK_DELETE:
-                if (options_.Contains(goEditing)) {
-                    ClearRangeText(selectedRange_);
-                    InvalidateCellRange(selectedRange_);
-                }
-                break;
-            case VK_F2: ShowInplaceEditor(true); break;
-            default: break;
+        case VK_TAB:
+            if (Shift.Contains(ssAlt)) break;
+            if (shift)
+                cell.X = std::max(PrevShownCell(true, start.X - 1), fixedCols_ + 1);
+            else
+                cell.X = std::min(NextShownCell(true, start.X + 1), colCount_ - 1);
+            break;
+        case VK_ESCAPE: CloseEditor(); break;
+        case VK_PRIOR:
+            cell.Y = PrevShownCell(false, start.Y - pageY);
+            origin.Y = PrevShownCell(false, origin.Y - pageY);
+            moves = true;
+            break;
+        case VK_NEXT:
+            cell.Y = NextShownCell(false, start.Y + pageY);
+            origin.Y = NextShownCell(false, origin.Y + pageY);
+            moves = true;
+            break;
+        case VK_HOME:
+            if (rowSelect)
+                cell.Y = NextShownCell(false, fixedRows_ + 1);
+            else
+                cell.X = NextShownCell(true, fixedCols_ + 1);
+            moves = true;
+            break;
+        case VK_END:
+            if (rowSelect)
+                cell.Y = PrevShownCell(false, rowCount_ - 1);
+            else
+                cell.X = PrevShownCell(true, colCount_ - 1);
+            moves = true;
+            break;
+        case VK_LEFT:
+            cell.X = rowSelect ? scrollOrigin_.X - 1 : PrevShownCell(true, start.X - 1);
+            moves = true;
+            break;
+        case VK_RIGHT:
+            cell.X = rowSelect ? l.Horz.LastFullCell + 1 : NextShownCell(true, block.Right + 1);
+            moves = true;
+            break;
+        case VK_UP:
+            cell.Y = PrevShownCell(false, start.Y - 1);
+            moves = true;
+            break;
+        case VK_DOWN:
+            cell.Y = NextShownCell(false, block.Bottom + 1);
+            moves = true;
+            break;
+        case VK_DELETE:
+            if (options_.Contains(goEditing)) {
+                ClearRangeText(selectedRange_);
+                InvalidateCellRange(selectedRange_);
+            }
+            break;
+        case VK_F2: ShowInplaceEditor(true); break;
+        default: break;
         }
     }
     if (shift && moves) {
@@ -149,8 +167,10 @@ void TCustomCellGrid::KeyDown(Word& Key, TShiftState Shift) {
 void TCustomCellGrid::KeyPress(WideChar& Key) {
     TCustomControl::KeyPress(Key);
     if (!options_.Contains(goAlwaysShowEditor) && Key == VK_RETURN) {
-        if (editorActive_) CloseEditor();
-        else OpenEditor();
+        if (editorActive_)
+            CloseEditor();
+        else
+            OpenEditor();
         Key = 0;
     }
 }
@@ -230,8 +250,10 @@ TGridMouseState TCustomCellGrid::CalcCopyFillHit(Integer X, Integer Y, const TGr
     if (!(X > R.Left - 3 && X < R.Right + 3 && Y > R.Top - 3 && Y < R.Bottom + 3)) return gsIdle;
     if (!(X - R.Left < 3 || R.Right - X < 4 || Y - R.Top < 3 || R.Bottom - Y < 4)) return gsIdle;
     TGridMouseState state = gsMoving;
-    if (GetKeyState(VK_CONTROL) < 0) state = gsCopying;
-    else if (std::abs(R.Right - X) <= 4 && std::abs(R.Bottom - Y) <= 5) state = gsFilling;
+    if (GetKeyState(VK_CONTROL) < 0)
+        state = gsCopying;
+    else if (std::abs(R.Right - X) <= 4 && std::abs(R.Bottom - Y) <= 5)
+        state = gsFilling;
     if ((state == gsMoving || state == gsCopying) && !gridCanCopyMove_) return gsIdle;
     if (state == gsFilling && !gridCanFill_) return gsIdle;
     return state;
@@ -244,11 +266,15 @@ void TCustomCellGrid::DrawDragOutline() {
     TRect range = dragSource_;
     if (mouseState_ == gsFilling) {
         if (fillDirection_ == fdHorizontal) {
-            if (fillAmount_ < 0) range.Left += fillAmount_;
-            else range.Right += fillAmount_;
+            if (fillAmount_ < 0)
+                range.Left += fillAmount_;
+            else
+                range.Right += fillAmount_;
         } else if (fillDirection_ == fdVertical) {
-            if (fillAmount_ < 0) range.Top += fillAmount_;
-            else range.Bottom += fillAmount_;
+            if (fillAmount_ < 0)
+                range.Top += fillAmount_;
+            else
+                range.Bottom += fillAmount_;
         }
     } else {
         range = TRect(range.Left + dragOffset_.X, range.Top + dragOffset_.Y, range.Right + dragOffset_.X,
@@ -263,7 +289,8 @@ void TCustomCellGrid::DrawDragOutline() {
 }
 
 bool TCustomCellGrid::SizingLineAllowed() {
-    const TRect r = CellRect(mouseState_ == gsColSizing ? sizingIndex_ : 0, mouseState_ == gsRowSizing ? sizingIndex_ : 0);
+    const TRect r =
+        CellRect(mouseState_ == gsColSizing ? sizingIndex_ : 0, mouseState_ == gsRowSizing ? sizingIndex_ : 0);
     const TGridLayout l = CalcLayout();
     return mouseState_ == gsColSizing ? sizingPos_ >= r.Left - l.Horz.LineWidth
                                       : sizingPos_ >= r.Top - l.Vert.LineWidth;
@@ -292,14 +319,17 @@ void TCustomCellGrid::DrawSizingLine() {
 
 TPoint TCustomCellGrid::DragCell(Integer X, Integer Y, const TGridLayout& Layout, TPoint& Origin) {
     TPoint cell = CellAtPoint(X, Y);
-    if (X < Layout.Horz.FixedEnd && scrollOrigin_.X != fixedCols_ + 1) cell.X = PrevShownCell(true, scrollOrigin_.X - 1);
+    if (X < Layout.Horz.FixedEnd && scrollOrigin_.X != fixedCols_ + 1)
+        cell.X = PrevShownCell(true, scrollOrigin_.X - 1);
     if (Y < Layout.Vert.FixedEnd && scrollOrigin_.Y != fixedRows_ + 1)
         cell.Y = PrevShownCell(false, scrollOrigin_.Y - 1);
     ClampCell(cell, fixedCols_ + 1, fixedRows_ + 1, rowCount_ - 1, colCount_ - 1);
     Origin = scrollOrigin_;
     const TPoint max = MaxScrollOrigin(cell, Layout);
-    if (cell.X < scrollOrigin_.X || cell.X > Layout.Horz.LastFullCell) Origin.X = cell.X < scrollOrigin_.X ? cell.X : max.X;
-    if (cell.Y < scrollOrigin_.Y || cell.Y > Layout.Vert.LastFullCell) Origin.Y = cell.Y < scrollOrigin_.Y ? cell.Y : max.Y;
+    if (cell.X < scrollOrigin_.X || cell.X > Layout.Horz.LastFullCell)
+        Origin.X = cell.X < scrollOrigin_.X ? cell.X : max.X;
+    if (cell.Y < scrollOrigin_.Y || cell.Y > Layout.Vert.LastFullCell)
+        Origin.Y = cell.Y < scrollOrigin_.Y ? cell.Y : max.Y;
     return cell;
 }
 
@@ -378,7 +408,8 @@ void TCustomCellGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
     TRect target;
     TPoint focus = currentCell_;
     if (cell.X == 0 && cell.Y == 0) {
-        target = range ? TRect(firstCol, firstRow, colCount_ - 1, rowCount_ - 1) : CellAt(firstCol, firstRow).MergeRange;
+        target =
+            range ? TRect(firstCol, firstRow, colCount_ - 1, rowCount_ - 1) : CellAt(firstCol, firstRow).MergeRange;
         focus = TPoint(target.Left, target.Top);
     } else if (cell.Y == 0 && cell.X >= scrollOrigin_.X) {
         if (shift) {
@@ -417,67 +448,67 @@ void TCustomCellGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 void TCustomCellGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     const TGridLayout l = CalcLayout();
     switch (mouseState_) {
-        case gsSelecting: SelectingMove(X, Y); break;
-        case gsRowSizing:
-        case gsColSizing: {
-            DrawSizingLine();
-            const Integer extent = mouseState_ == gsRowSizing ? Height() : Width();
-            sizingPos_ = std::clamp((mouseState_ == gsRowSizing ? Y : X) + sizingOffset_, 0, extent);
-            DrawSizingLine();
+    case gsSelecting: SelectingMove(X, Y); break;
+    case gsRowSizing:
+    case gsColSizing: {
+        DrawSizingLine();
+        const Integer extent = mouseState_ == gsRowSizing ? Height() : Width();
+        sizingPos_ = std::clamp((mouseState_ == gsRowSizing ? Y : X) + sizingOffset_, 0, extent);
+        DrawSizingLine();
+        break;
+    }
+    case gsMoving:
+    case gsCopying: {
+        TPoint origin;
+        const TPoint cell = DragCell(X, Y, l, origin);
+        const TPoint offset(cell.X - dragStart_.X, cell.Y - dragStart_.Y);
+        const TRect shifted(dragSource_.Left + offset.X, dragSource_.Top + offset.Y, dragSource_.Right + offset.X,
+                            dragSource_.Bottom + offset.Y);
+        if (offset == dragOffset_ || shifted.Left <= fixedCols_ || shifted.Top <= fixedRows_ ||
+            shifted.Right >= colCount_ || shifted.Bottom >= rowCount_)
             break;
-        }
-        case gsMoving:
-        case gsCopying: {
-            TPoint origin;
-            const TPoint cell = DragCell(X, Y, l, origin);
-            const TPoint offset(cell.X - dragStart_.X, cell.Y - dragStart_.Y);
-            const TRect shifted(dragSource_.Left + offset.X, dragSource_.Top + offset.Y, dragSource_.Right + offset.X,
-                                dragSource_.Bottom + offset.Y);
-            if (offset == dragOffset_ || shifted.Left <= fixedCols_ || shifted.Top <= fixedRows_ ||
-                shifted.Right >= colCount_ || shifted.Bottom >= rowCount_)
-                break;
-            DrawDragOutline();
-            if (origin != scrollOrigin_) SetScrollOrigin(origin.X, origin.Y);
-            dragOffset_ = offset;
-            DrawDragOutline();
-            break;
-        }
-        case gsFilling: {
-            TPoint origin;
-            const TPoint cell = DragCell(X, Y, l, origin);
-            const TRect& s = dragSource_;
-            TFillDirection direction = fdNone;
-            Integer amount = 0;
-            const bool inCols = cell.X >= s.Left && cell.X <= s.Right;
-            const bool inRows = cell.Y >= s.Top && cell.Y <= s.Bottom;
-            if (!(inCols && inRows)) {
-                if (!inCols) {
-                    direction = fdHorizontal;
-                    amount = cell.X < s.Left ? cell.X - s.Left : cell.X - s.Right;
-                } else {
-                    direction = fdVertical;
-                    amount = cell.Y < s.Top ? cell.Y - s.Top : cell.Y - s.Bottom;
-                }
-                if (RangeHasMerge(s)) {
-                    const Integer size = direction == fdHorizontal ? s.Right - s.Left + 1 : s.Bottom - s.Top + 1;
-                    const Integer whole = (std::abs(amount) + size - 1) / size * size;
-                    amount = amount < 0 ? -whole : whole;
-                }
+        DrawDragOutline();
+        if (origin != scrollOrigin_) SetScrollOrigin(origin.X, origin.Y);
+        dragOffset_ = offset;
+        DrawDragOutline();
+        break;
+    }
+    case gsFilling: {
+        TPoint origin;
+        const TPoint cell = DragCell(X, Y, l, origin);
+        const TRect& s = dragSource_;
+        TFillDirection direction = fdNone;
+        Integer amount = 0;
+        const bool inCols = cell.X >= s.Left && cell.X <= s.Right;
+        const bool inRows = cell.Y >= s.Top && cell.Y <= s.Bottom;
+        if (!(inCols && inRows)) {
+            if (!inCols) {
+                direction = fdHorizontal;
+                amount = cell.X < s.Left ? cell.X - s.Left : cell.X - s.Right;
+            } else {
+                direction = fdVertical;
+                amount = cell.Y < s.Top ? cell.Y - s.Top : cell.Y - s.Bottom;
             }
-            TRect extended = s;
-            if (direction == fdHorizontal) (amount < 0 ? extended.Left : extended.Right) += amount;
-            if (direction == fdVertical) (amount < 0 ? extended.Top : extended.Bottom) += amount;
-            if ((direction == fillDirection_ && amount == fillAmount_) || extended.Left <= fixedCols_ ||
-                extended.Top <= fixedRows_ || extended.Right >= colCount_ || extended.Bottom >= rowCount_)
-                break;
-            DrawDragOutline();
-            if (origin != scrollOrigin_) SetScrollOrigin(origin.X, origin.Y);
-            fillDirection_ = direction;
-            fillAmount_ = amount;
-            DrawDragOutline();
-            break;
+            if (RangeHasMerge(s)) {
+                const Integer size = direction == fdHorizontal ? s.Right - s.Left + 1 : s.Bottom - s.Top + 1;
+                const Integer whole = (std::abs(amount) + size - 1) / size * size;
+                amount = amount < 0 ? -whole : whole;
+            }
         }
-        default: break;
+        TRect extended = s;
+        if (direction == fdHorizontal) (amount < 0 ? extended.Left : extended.Right) += amount;
+        if (direction == fdVertical) (amount < 0 ? extended.Top : extended.Bottom) += amount;
+        if ((direction == fillDirection_ && amount == fillAmount_) || extended.Left <= fixedCols_ ||
+            extended.Top <= fixedRows_ || extended.Right >= colCount_ || extended.Bottom >= rowCount_)
+            break;
+        DrawDragOutline();
+        if (origin != scrollOrigin_) SetScrollOrigin(origin.X, origin.Y);
+        fillDirection_ = direction;
+        fillAmount_ = amount;
+        DrawDragOutline();
+        break;
+    }
+    default: break;
     }
     TCustomControl::MouseMove(Shift, X, Y);
 }
@@ -486,39 +517,41 @@ void TCustomCellGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
     if (Button == mbRight) return;
     const TGridMouseState state = mouseState_;
     switch (state) {
-        case gsSelecting:
-            SelectingMove(X, Y);
-            mouseState_ = gsIdle;
-            PlaceEditor();
-            Click();
-            break;
-        case gsRowSizing:
-        case gsColSizing: {
-            DrawSizingLine();
-            mouseState_ = gsIdle;
-            const TGridLayout l = CalcLayout();
-            const bool cols = state == gsColSizing;
-            const TAxisLayout& a = cols ? l.Horz : l.Vert;
-            const TRect r = CellRect(cols ? sizingIndex_ : 0, cols ? 0 : sizingIndex_);
-            const Integer start = cols ? r.Left : r.Top;
-            (void)a;
-            const Integer size = sizingPos_ <= start ? -1 : sizingPos_ - start;
-            if (cols) SetColWidths(sizingIndex_, size);
-            else SetRowHeights(sizingIndex_, size);
-            break;
-        }
-        case gsMoving:
-        case gsCopying:
-            DrawDragOutline();
-            mouseState_ = gsIdle;
-            if (!DropMoveCopy(dragSource_, dragOffset_, state == gsCopying)) return;
-            break;
-        case gsFilling:
-            DrawDragOutline();
-            mouseState_ = gsIdle;
-            FillRange(dragSource_, fillAmount_, fillDirection_);
-            break;
-        default: PlaceEditor(); break;
+    case gsSelecting:
+        SelectingMove(X, Y);
+        mouseState_ = gsIdle;
+        PlaceEditor();
+        Click();
+        break;
+    case gsRowSizing:
+    case gsColSizing: {
+        DrawSizingLine();
+        mouseState_ = gsIdle;
+        const TGridLayout l = CalcLayout();
+        const bool cols = state == gsColSizing;
+        const TAxisLayout& a = cols ? l.Horz : l.Vert;
+        const TRect r = CellRect(cols ? sizingIndex_ : 0, cols ? 0 : sizingIndex_);
+        const Integer start = cols ? r.Left : r.Top;
+        (void)a;
+        const Integer size = sizingPos_ <= start ? -1 : sizingPos_ - start;
+        if (cols)
+            SetColWidths(sizingIndex_, size);
+        else
+            SetRowHeights(sizingIndex_, size);
+        break;
+    }
+    case gsMoving:
+    case gsCopying:
+        DrawDragOutline();
+        mouseState_ = gsIdle;
+        if (!DropMoveCopy(dragSource_, dragOffset_, state == gsCopying)) return;
+        break;
+    case gsFilling:
+        DrawDragOutline();
+        mouseState_ = gsIdle;
+        FillRange(dragSource_, fillAmount_, fillDirection_);
+        break;
+    default: PlaceEditor(); break;
     }
     mouseState_ = gsIdle;
     TCustomControl::MouseUp(Button, Shift, X, Y);
@@ -526,13 +559,13 @@ void TCustomCellGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
 
 TCursor TCustomCellGrid::MouseCursor() {
     switch (mouseState_) {
-        case gsRowSizing: return crVSplit;
-        case gsColSizing: return crHSplit;
-        case gsMoving: return crHandPoint;
-        case gsCopying: return crDrag;
-        case gsFilling: return crMultiDrag;
-        case gsSelecting: return crArrow;
-        default: break;
+    case gsRowSizing: return crVSplit;
+    case gsColSizing: return crHSplit;
+    case gsMoving: return crHandPoint;
+    case gsCopying: return crDrag;
+    case gsFilling: return crMultiDrag;
+    case gsSelecting: return crArrow;
+    default: break;
     }
     const TGridLayout l = CalcLayout();
     Integer index = 0, pos = 0, offset = 0;
@@ -540,71 +573,75 @@ TCursor TCustomCellGrid::MouseCursor() {
     CalcSizingState(hitPoint_.X, hitPoint_.Y, l, index, pos, offset, hit);
     if (hit == gsIdle) hit = CalcCopyFillHit(hitPoint_.X, hitPoint_.Y, l);
     switch (hit) {
-        case gsRowSizing: return crVSplit;
-        case gsColSizing: return crHSplit;
-        case gsMoving: return crHandPoint;
-        case gsCopying: return crDrag;
-        case gsFilling: return crMultiDrag;
-        default: return crGridCell;
+    case gsRowSizing: return crVSplit;
+    case gsColSizing: return crHSplit;
+    case gsMoving: return crHandPoint;
+    case gsCopying: return crDrag;
+    case gsFilling: return crMultiDrag;
+    default: return crGridCell;
     }
 }
 
 void TCustomCellGrid::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_GETDLGCODE: {
-            LRESULT code = DLGC_WANTARROWS;
-            if (!options_.Contains(goRowSelect)) {
-                if (options_.Contains(goTabs)) code |= DLGC_WANTTAB;
-                if (options_.Contains(goEditing)) code |= DLGC_WANTCHARS | DLGC_WANTMESSAGE;
-            }
-            Message.Result = code;
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTARROWS;
+        if (!options_.Contains(goRowSelect)) {
+            if (options_.Contains(goTabs)) code |= DLGC_WANTTAB;
+            if (options_.Contains(goEditing)) code |= DLGC_WANTCHARS | DLGC_WANTMESSAGE;
+        }
+        Message.Result = code;
+        return;
+    }
+    case WM_NCHITTEST: {
+        TCustomControl::Dispatch(Message);
+        POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+        if (HandleAllocated()) ::ScreenToClient(WindowHandle(), &p);
+        hitPoint_ = TPoint(p.x, p.y);
+        return;
+    }
+    case WM_SETCURSOR:
+        if (LOWORD(Message.LParam) == HTCLIENT && !Designing()) {
+            ::SetCursor(Screen->Cursors(MouseCursor()));
+            Message.Result = 1;
             return;
         }
-        case WM_NCHITTEST: {
-            TCustomControl::Dispatch(Message);
-            POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
-            if (HandleAllocated()) ::ScreenToClient(WindowHandle(), &p);
-            hitPoint_ = TPoint(p.x, p.y);
+        break;
+    case WM_CHAR:
+        if (options_.Contains(goEditing) && (Message.WParam == VK_BACK || Message.WParam >= 32) &&
+            !CellAt(currentCell_.X, currentCell_.Y).ReadOnly && !(editor_ && editor_->Visible())) {
+            OpenEditorWithChar(static_cast<WideChar>(Message.WParam));
             return;
         }
-        case WM_SETCURSOR:
-            if (LOWORD(Message.LParam) == HTCLIENT && !Designing()) {
-                ::SetCursor(Screen->Cursors(MouseCursor()));
-                Message.Result = 1;
-                return;
-            }
-            break;
-        case WM_CHAR:
-            if (options_.Contains(goEditing) && (Message.WParam == VK_BACK || Message.WParam >= 32) &&
-                !CellAt(currentCell_.X, currentCell_.Y).ReadOnly && !(editor_ && editor_->Visible())) {
-                OpenEditorWithChar(static_cast<WideChar>(Message.WParam));
-                return;
-            }
-            break;
-        case WM_CANCELMODE:
-        case CM_CANCELMODE:
-            if (editor_ && editor_->HandleAllocated()) editor_->Perform(Message.Msg, Message.WParam, Message.LParam);
-            if (mouseState_ == gsRowSizing || mouseState_ == gsColSizing) DrawSizingLine();
-            mouseState_ = gsIdle;
-            break;
-        case WM_COMMAND: Message.Result = 0; return;
-        case WM_SETFOCUS:
-            TCustomControl::Dispatch(Message);
-            if (!editor_ || reinterpret_cast<HWND>(Message.WParam) != editor_->WindowHandle()) {
-                InvalidateCellRange(selectedRange_);
-                PlaceEditor();
-            }
-            return;
-        case WM_KILLFOCUS:
-            TCustomControl::Dispatch(Message);
+        break;
+    case WM_CANCELMODE:
+    case CM_CANCELMODE:
+        if (editor_ && editor_->HandleAllocated()) editor_->Perform(Message.Msg, Message.WParam, Message.LParam);
+        if (mouseState_ == gsRowSizing || mouseState_ == gsColSizing) DrawSizingLine();
+        mouseState_ = gsIdle;
+        break;
+    case WM_COMMAND: Message.Result = 0; return;
+    case CM_FONTCHANGED:
+        TCustomControl::Dispatch(Message);
+        if (editor_) editor_->Font()->Assign(Font());
+        return;
+    case WM_SETFOCUS:
+        TCustomControl::Dispatch(Message);
+        if (!editor_ || reinterpret_cast<HWND>(Message.WParam) != editor_->WindowHandle()) {
             InvalidateCellRange(selectedRange_);
-            if (!editor_ || reinterpret_cast<HWND>(Message.WParam) != editor_->WindowHandle()) CloseEditor();
-            return;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (editor_) editor_->clickTime_ = GetMessageTime();
-            break;
-        default: break;
+            PlaceEditor();
+        }
+        return;
+    case WM_KILLFOCUS:
+        TCustomControl::Dispatch(Message);
+        InvalidateCellRange(selectedRange_);
+        if (!editor_ || reinterpret_cast<HWND>(Message.WParam) != editor_->WindowHandle()) CloseEditor();
+        return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (editor_) editor_->clickTime_ = GetMessageTime();
+        break;
+    default: break;
     }
     TCustomControl::Dispatch(Message);
 }

@@ -7,12 +7,9 @@
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
 
-TGridMessageBoxHandler GridMessageBoxHandler;
-
 namespace {
 
 Integer ShowBox(const String& Text, const String& Caption, UINT Flags) {
-    if (GridMessageBoxHandler) return GridMessageBoxHandler(Text, Caption, Flags);
     if (Application) return Application->MessageBox(Text, Caption, Flags);
     return ::MessageBoxW(nullptr, Text.c_str(), Caption.c_str(), Flags);
 }

@@ -4,8 +4,6 @@
 
 #include "framework/rtl/win32.h"
 
-#include <functional>
-
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/resource_strings.h"
 #include "framework/rtl/system.h"
@@ -15,6 +13,7 @@ QV_DECLARE_EXCEPTION(EInvalidGridOperation, Exception);
 
 QV_RESOURCE_STRING(SGridIndexOutOfRange, L"Grid index out of range");
 QV_RESOURCE_STRING(SGridTooLarge, L"Grid too large for operation");
+QV_RESOURCE_STRING(SGridSizeOutOfRange, L"Grid size out of range");
 QV_RESOURCE_STRING(SCellEditInvalid, L"The text entered does not fit the cell's format");
 QV_RESOURCE_STRING(SColCountTooLarge, L"A grid has at most 256 columns");
 QV_RESOURCE_STRING(SCellNumberInvalid, L" is not a valid number");
@@ -31,11 +30,6 @@ QV_RESOURCE_STRING(SOverwriteCells, L"Replace the contents of the destination ce
 void ShowInfoBox(const String& Text);
 void ShowErrorBox(const String& Text);
 bool AskConfirmation(const String& Text, Integer DefaultButton = 1);
-
-// Where the boxes go: unset, to the application's message box. The answer is
-// the box's (IDOK, IDCANCEL). Tests answer the boxes here.
-using TGridMessageBoxHandler = std::function<Integer(const String& Text, const String& Caption, UINT Flags)>;
-extern TGridMessageBoxHandler GridMessageBoxHandler;
 
 // S without the locale's thousand separators, trimmed.
 String StripThousandSeparators(const String& S);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/clipboard.h"
 #include "framework/vcl/forms.h"
 
@@ -206,7 +207,12 @@ void TInplaceEdit::KeyPress(WideChar& Key) {
     }
 }
 
-void TInplaceEdit::ValidateError() { ShowInfoBox(LoadResString(SCellEditInvalid)); }
+void TInplaceEdit::ValidateError() {
+    // The refused text is reported once: leaving the editor again, as the box's
+    // own focus changes make it, checks nothing more.
+    SetModified(false);
+    ShowInfoBox(LoadResString(SCellEditInvalid));
+}
 
 void TInplaceEdit::WndProc(TMessage& Message) {
     if (Message.Msg != WM_SETFOCUS) return TCustomMaskEdit::WndProc(Message);
@@ -280,7 +286,10 @@ void TCustomCellGrid::CommitEditText() {
 }
 
 void TCustomCellGrid::FinishEdit() {
-    if (!editor_) return;
+    // A box the check shows takes the focus; the focus leaving must not finish the edit again.
+    if (!editor_ || finishingEdit_) return;
+    finishingEdit_ = true;
+    const TScopeExit finished([this] { finishingEdit_ = false; });
     const TPoint cell = editingCell_;
     const String text = editor_->CellText();
     editingCell_ = TPoint(-1, -1);

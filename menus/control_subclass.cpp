@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "framework/rtl/strings.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
@@ -25,6 +26,9 @@ using menu_drawing::Line;
 constexpr UINT kBusyMessages[] = {WM_WINDOWPOSCHANGED, 48656, 184, 45072, 45073, 45108};
 // The tag whose controls take their face from their parent's colour.
 constexpr Integer kParentFaceTag = 1000;
+// Bits of the tag of a bit button that draws its caption over the whole button.
+constexpr Integer kWholeCaptionTag = 1002;
+constexpr const wchar_t* kLookupComboName = L"TDBLookupComboBox";
 
 template <class T>
 bool Is(const TObject* object) {
@@ -142,11 +146,14 @@ bool TControlSubClass::IsGraphic() const { return control_ && !dynamic_cast<TWin
 void TControlSubClass::Restore() {
     if (!control_) return;
     if (IsOurs()) control_->WindowProc = oldWindowProc_;
-    const bool edit = Is<TCustomEdit>(control_) || NameIs(control_, L"TDBLookupComboBox");
+    const bool edit = Is<TCustomEdit>(control_) || NameIs(control_, kLookupComboName);
     const bool list = Is<TCustomListBox>(control_) || Is<TCustomTreeView>(control_);
     if (edit || list) {
         busy_ = true;
         control_->SetCtl3D(origCtl3D_);
+        if (auto* e = dynamic_cast<TCustomEdit*>(control_)) e->SetBorderStyle(origBorderStyle_);
+        if (auto* l = dynamic_cast<TCustomListBox*>(control_)) l->SetBorderStyle(origBorderStyle_);
+        if (auto* t = dynamic_cast<TCustomTreeView*>(control_)) t->SetBorderStyle(origBorderStyle_);
         busy_ = false;
         // The system draws its own border again.
         if (auto* win = dynamic_cast<TWinControl*>(control_); win && win->HandleAllocated())
@@ -177,7 +184,7 @@ void TControlSubClass::WndProc(TMessage& Message) {
         return;
     }
     const bool graphicPaint = Message.Msg == WM_PAINT && IsGraphic();
-    const bool lookupNcPaint = Message.Msg == WM_NCPAINT && NameIs(control, L"TDBLookupComboBox");
+    const bool lookupNcPaint = Message.Msg == WM_NCPAINT && NameIs(control, kLookupComboName);
     if (graphicPaint || lookupNcPaint)
         Message.Result = 1;
     else
@@ -197,82 +204,105 @@ void TControlSubClass::WndProc(TMessage& Message) {
     lastMessage_ = Message.Msg;
     const bool enabled = control->Enabled();
     switch (Message.Msg) {
-        case WM_DESTROY:
-            if (!busy_) {
-                Restore();
-                delete this;
-            }
-            return;
-        case WM_SETFOCUS: hot_ = true; PaintControl(); break;
-        case WM_KILLFOCUS: hot_ = false; PaintControl(); break;
-        case WM_PAINT:
-            busy_ = false;
-            if (graphicPaint && Message.WParam) {
-                // A windowless control paints on its parent's context.
-                paintDC_ = reinterpret_cast<HDC>(Message.WParam);
-                PaintControl();
-                paintDC_ = nullptr;
-            } else {
-                PaintControl();
-            }
-            break;
-        case WM_NCPAINT:
-            if (Is<TCustomListBox>(control) || Is<TCustomTreeView>(control) || Is<TCustomEdit>(control))
-                PaintControl();
-            break;
-        case 240:
-        case 241: hot_ = false; PaintControl(); break;
-        case 243: PaintControl(); break;
-        case WM_KEYDOWN:
-            if (Message.WParam == VK_SPACE) {
-                const bool first = !spaceSeen_;
-                spaceDown_ = spaceSeen_ = true;
-                if (first) PaintControl();
-            }
-            break;
-        case WM_KEYUP:
-            if (Message.WParam == VK_SPACE) {
-                spaceDown_ = spaceSeen_ = false;
-                PaintControl();
-            }
-            break;
-        case WM_MOUSEMOVE:
-            if (enabled && NameIs(control, L"TUpDown")) PaintControl();
-            break;
-        case WM_LBUTTONDOWN: pressed_ = true; PaintControl(); break;
-        case WM_LBUTTONUP:
-            pressed_ = false;
-            if (IsGraphic()) Repaint(); else PaintControl();
-            break;
-        case WM_LBUTTONDBLCLK:
-            // A double click counts as a second press.
-            if (NameIs(control, L"TButton") || Is<TSpeedButton>(control) || Is<TCheckBox>(control))
-                control->Perform(WM_LBUTTONDOWN, Message.WParam, Message.LParam);
-            break;
-        case CM_FOCUSCHANGED:
-        case CM_PARENTCOLORCHANGED:
-        case CM_TEXTCHANGED: PaintControl(); break;
-        case CM_ENABLEDCHANGED:
-            if (Message.WParam == 0) hot_ = false;
+    case WM_DESTROY:
+        if (!busy_) {
+            Restore();
+            delete this;
+        }
+        return;
+    case WM_SETFOCUS:
+        hot_ = true;
+        PaintControl();
+        break;
+    case WM_KILLFOCUS:
+        hot_ = false;
+        PaintControl();
+        break;
+    case WM_PAINT:
+        busy_ = false;
+        if (graphicPaint && Message.WParam) {
+            // A windowless control paints on its parent's context.
+            paintDC_ = reinterpret_cast<HDC>(Message.WParam);
             PaintControl();
-            break;
-        case CM_MOUSEENTER:
-            if (enabled) {
-                hot_ = true;
-                if (IsGraphic()) Repaint(); else PaintControl();
-            }
-            break;
-        case CM_MOUSELEAVE:
-            if (enabled) {
-                hot_ = false;
-                if (IsGraphic()) Invalidate(); else PaintControl();
-            }
-            break;
-        case CM_EXIT: hot_ = false; PaintControl(); break;
-        default:
-            if (std::find(std::begin(kBusyMessages), std::end(kBusyMessages), Message.Msg) != std::end(kBusyMessages))
-                busy_ = true;
-            break;
+            paintDC_ = nullptr;
+        } else {
+            PaintControl();
+        }
+        break;
+    case WM_NCPAINT:
+        if (Is<TCustomListBox>(control) || Is<TCustomTreeView>(control) || Is<TCustomEdit>(control)) PaintControl();
+        break;
+    case 240:
+    case 241:
+        hot_ = false;
+        PaintControl();
+        break;
+    case 243: PaintControl(); break;
+    case WM_KEYDOWN:
+        if (Message.WParam == VK_SPACE) {
+            const bool first = !spaceSeen_;
+            spaceDown_ = spaceSeen_ = true;
+            if (first) PaintControl();
+        }
+        break;
+    case WM_KEYUP:
+        if (Message.WParam == VK_SPACE) {
+            spaceDown_ = spaceSeen_ = false;
+            PaintControl();
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (enabled && NameIs(control, L"TUpDown")) PaintControl();
+        break;
+    case WM_LBUTTONDOWN:
+        pressed_ = true;
+        PaintControl();
+        break;
+    case WM_LBUTTONUP:
+        pressed_ = false;
+        if (IsGraphic())
+            Repaint();
+        else
+            PaintControl();
+        break;
+    case WM_LBUTTONDBLCLK:
+        // A double click counts as a second press.
+        if (NameIs(control, L"TButton") || Is<TSpeedButton>(control) || Is<TCheckBox>(control))
+            control->Perform(WM_LBUTTONDOWN, Message.WParam, Message.LParam);
+        break;
+    case CM_FOCUSCHANGED:
+    case CM_PARENTCOLORCHANGED:
+    case CM_TEXTCHANGED: PaintControl(); break;
+    case CM_ENABLEDCHANGED:
+        if (Message.WParam == 0) hot_ = false;
+        PaintControl();
+        break;
+    case CM_MOUSEENTER:
+        if (enabled) {
+            hot_ = true;
+            if (IsGraphic())
+                Repaint();
+            else
+                PaintControl();
+        }
+        break;
+    case CM_MOUSELEAVE:
+        if (enabled) {
+            hot_ = false;
+            if (IsGraphic())
+                Invalidate();
+            else
+                PaintControl();
+        }
+        break;
+    case CM_EXIT:
+        hot_ = false;
+        PaintControl();
+        break;
+    default:
+        if (std::find(std::begin(kBusyMessages), std::end(kBusyMessages), Message.Msg) != std::end(kBusyMessages))
+            busy_ = true;
+        break;
     }
 }
 
@@ -284,11 +314,15 @@ void TControlSubClass::PaintControl() {
     }
     if (menu_->ColorsDirty()) menu_->UpdateColors();
     TControl* c = control_;
-    if (Is<TCustomComboBox>(c)) PaintCombo();
+    if (Is<TCustomComboBox>(c)) PaintCombo(false);
+    if (NameIs(c, kLookupComboName)) PaintCombo(true);
     if (Is<TCustomEdit>(c)) PaintEdit();
     if (Is<TCustomCheckBox>(c)) PaintCheckBox(false);
     if (Is<TRadioButton>(c)) PaintCheckBox(true);
-    if (Is<TButton>(c)) PaintButton();
+    if (Is<TBitBtn>(c))
+        PaintBitButton();
+    else if (Is<TButton>(c))
+        PaintButton();
     if (NameIs(c, L"TUpDown")) PaintUpDown();
     if (auto* speed = dynamic_cast<TSpeedButton*>(c); speed && speed->Flat()) PaintSpeedButton();
     if (Is<TCustomPanel>(c)) PaintPanel();
@@ -300,34 +334,48 @@ void TControlSubClass::PaintControl() {
 
 // --- Painters ----------------------------------------------------------------------
 
-void TControlSubClass::PaintCombo() {
+void TControlSubClass::PaintCombo(bool Lookup) {
     auto* combo = dynamic_cast<TCustomComboBox*>(control_);
     const TMenuStylerColors& k = menu_->Colors();
-    TSurface s(control_, false, nullptr);
+    if (Lookup) {
+        busy_ = true;
+        control_->SetCtl3D(false);
+        busy_ = false;
+    }
+    TSurface s(control_, Lookup, nullptr);
     if (!s) return;
     TCanvas* canvas = s.Canvas();
-    const TRect r = s.Bounds();
+    TRect r = s.Bounds();
     const TColor own = control_->Color();
     Frame(canvas, r, ParentColor());
     Line(canvas, r.Left, r.Top, r.Right, r.Top, ParentColor());
+    // The lookup combo's frame lies one pixel further in, on its window's border.
+    if (Lookup) r = TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
     Frame(canvas, TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), own);
     const TColor inner = hot_ ? k.SelectFrame : (focused_ ? LightenColor(k.SelectFrame, 60) : own);
     Frame(canvas, TRect(r.Left, r.Top, r.Right, r.Bottom), inner);
-    if (combo->Style() == csSimple) return;
+    if (combo && combo->Style() == csSimple) return;
     Integer width = GetSystemMetrics(SM_CXHTHUMB) + 1;
     if (hot_ || focused_) width += 1;
-    const bool dropped = combo->DroppedDown();
+    const bool dropped = combo && combo->DroppedDown();
     TColor face = clBtnFace;
-    if (dropped) face = k.CheckedFillSelected;
-    else if (hot_) face = k.SelectFill;
-    else if (focused_) face = k.CheckedFill;
-    else if (control_->Tag() == kParentFaceTag) face = LightenColor(ParentColor(), 16);
+    if (dropped)
+        face = k.CheckedFillSelected;
+    else if (hot_)
+        face = k.SelectFill;
+    else if (focused_)
+        face = k.CheckedFill;
+    else if (control_->Tag() == kParentFaceTag)
+        face = LightenColor(ParentColor(), 16);
     const TRect button(r.Right - 1 - width, r.Top + 1, r.Right - 1, r.Bottom - 1);
     Fill(canvas, button, face);
     Fill(canvas, TRect(button.Left - 5, r.Top + 1, button.Left, r.Bottom - 1), own);
     Line(canvas, button.Left, r.Top + 1, button.Left, r.Bottom - 1, (hot_ || focused_) ? k.SelectFrame : own);
     const TColor arrow = (!control_->Enabled() || dropped) ? clWhite : clBlack;
-    DrawArrow(canvas, r.Right - 10, r.Top + 10, false, arrow);
+    if (Lookup)
+        DrawArrow(canvas, r.Right - 9, r.Top + 8, false, arrow);
+    else
+        DrawArrow(canvas, r.Right - 10, r.Top + 10, false, arrow);
 }
 
 void TControlSubClass::PaintEdit() {
@@ -399,42 +447,97 @@ void TControlSubClass::PaintCheckBox(bool Radio) {
     DrawTick(canvas, inner.Left, inner.Bottom);
 }
 
+void TControlSubClass::PaintButtonFace(TCanvas* ACanvas, const TRect& R) {
+    const TMenuStylerColors& k = menu_->Colors();
+    Fill(ACanvas, R, ParentColor());
+    const TColor face = hot_ ? LightenColor(FaceBase(), k.HotFaceLighten)
+                             : (control_->Tag() == kParentFaceTag ? LightenColor(ParentColor(), 16) : k.IconColumn);
+    const TColor frame = (hot_ || focused_) ? LightenColor(k.SelectFrame, 60) : clBtnShadow;
+    ACanvas->Pen()->SetStyle(psSolid);
+    ACanvas->Pen()->SetWidth(1);
+    ACanvas->Pen()->SetColor(LightenColor(frame, 30));
+    ACanvas->Brush()->SetStyle(bsSolid);
+    ACanvas->Brush()->SetColor(face);
+    ACanvas->RoundRect(R.Left, R.Top, R.Right, R.Bottom, 4, 4);
+    if (!control_->Enabled()) return;
+    const TColor edge = DarkenColor(frame, 50);
+    if ((pressed_ && hot_) || spaceDown_) {
+        Line(ACanvas, R.Left + 1, R.Bottom - 2, R.Left + 1, R.Top + 1, edge);
+        Line(ACanvas, R.Left + 1, R.Top + 1, R.Right - 1, R.Top + 1, edge);
+    } else {
+        Line(ACanvas, R.Left + 1, R.Bottom - 2, R.Right - 2, R.Bottom - 2, edge);
+        Line(ACanvas, R.Right - 2, R.Bottom - 2, R.Right - 2, R.Top, edge);
+    }
+}
+
 void TControlSubClass::PaintButton() {
     auto* button = dynamic_cast<TButton*>(control_);
-    const TMenuStylerColors& k = menu_->Colors();
     TSurface s(control_, false, nullptr);
     if (!s) return;
     TCanvas* canvas = s.Canvas();
     const TRect r = s.Bounds();
-    Fill(canvas, r, ParentColor());
-    const TColor face = hot_ ? LightenColor(FaceBase(), k.HotFaceLighten)
-                             : (control_->Tag() == kParentFaceTag ? LightenColor(ParentColor(), 16) : k.IconColumn);
-    const TColor frame = (hot_ || focused_) ? LightenColor(k.SelectFrame, 60) : clBtnShadow;
-    canvas->Pen()->SetStyle(psSolid);
-    canvas->Pen()->SetWidth(1);
-    canvas->Pen()->SetColor(LightenColor(frame, 30));
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(face);
-    canvas->RoundRect(r.Left, r.Top, r.Right, r.Bottom, 4, 4);
-    if (control_->Enabled()) {
-        const TColor edge = DarkenColor(frame, 50);
-        if ((pressed_ && hot_) || spaceDown_) {
-            Line(canvas, r.Left + 1, r.Bottom - 2, r.Left + 1, r.Top + 1, edge);
-            Line(canvas, r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 1, edge);
-        } else {
-            Line(canvas, r.Left + 1, r.Bottom - 2, r.Right - 2, r.Bottom - 2, edge);
-            Line(canvas, r.Right - 2, r.Bottom - 2, r.Right - 2, r.Top, edge);
-        }
-    }
+    PaintButtonFace(canvas, r);
     TFont font;
     font.Assign(control_->Font());
     const TRect text = r;
     const Integer h = canvas->TextHeight(L"W");
-    menu_->DrawItemText(control_, control_->Caption(), DT_CENTER | DT_SINGLELINE, &font, false, false,
-                        button->Default(), control_->Enabled(), false,
-                        TRect(text.Left, text.Top + (text.Height() - h) / 2, text.Right,
-                              text.Top + (text.Height() - h) / 2 + h),
-                        canvas, String());
+    const bool rtl = menu_drawing::IsRightToLeft(control_);
+    menu_->DrawItemText(
+        control_, control_->Caption(), DT_CENTER | DT_SINGLELINE | (rtl ? DT_RTLREADING : 0), &font, rtl, false,
+        button->Default(), control_->Enabled(), false,
+        TRect(text.Left, text.Top + (text.Height() - h) / 2, text.Right, text.Top + (text.Height() - h) / 2 + h),
+        canvas, String());
+}
+
+void TControlSubClass::PaintBitButton() {
+    auto* button = dynamic_cast<TBitBtn*>(control_);
+    TSurface s(control_, false, nullptr);
+    if (!s) return;
+    TCanvas* canvas = s.Canvas();
+    const TRect r = s.Bounds();
+    PaintButtonFace(canvas, r);
+    const bool rtl = menu_drawing::IsRightToLeft(control_);
+    const bool enabled = control_->Enabled();
+    const String caption = control_->Caption();
+    TFont font;
+    font.Assign(control_->Font());
+    canvas->SetFont(&font);
+    if ((control_->Tag() & kWholeCaptionTag) == kWholeCaptionTag) {
+        // The caption alone, over the whole button less a margin, from its reading side.
+        const Integer h = canvas->TextHeight(L"W");
+        const TRect area(r.Left + 4, r.Top + 2, r.Right - 4, r.Bottom - 2);
+        const Integer top = area.Top + (area.Height() - h) / 2;
+        menu_->DrawItemText(control_, caption, DT_SINGLELINE | (rtl ? DT_RIGHT | DT_RTLREADING : DT_LEFT), &font, rtl,
+                            false, button->Default(), enabled, false, TRect(area.Left, top, area.Right, top + h),
+                            canvas, String());
+        return;
+    }
+    // The first image of the glyph and the caption as one block, by Layout and Spacing.
+    std::optional<TBitmap> glyph;
+    if (TBitmap* source = button->Glyph(); source && !source->Empty()) {
+        glyph.emplace();
+        glyph->SetPixelFormat(pf24bit);
+        CopyGlyphImage(source, button->NumGlyphs(), 0, *glyph);
+    }
+    const bool blank = Trim(caption).empty();
+    const TSize text = blank ? TSize{0, 0} : canvas->TextExtent(caption);
+    const TSize glyphSize = glyph ? TSize{glyph->Width(), glyph->Height()} : TSize{0, 0};
+    TPoint glyphPos, textPos;
+    CalcButtonLayout(r, glyphSize, text, button->Layout(), -1, blank ? 0 : button->Spacing(), glyphPos, textPos);
+    if (glyph) {
+        // DrawGlyph puts a glyph 3 pixels below the top, centred in the icon width.
+        const Integer w = glyphSize.cx;
+        const Integer iconWidth = menu_->IconWidth();
+        const Integer dx = w < iconWidth ? (iconWidth - w) / 2 : 2;
+        menu_->DrawGlyph(control_, canvas, rtl, false, false, enabled, pressed_, hot_,
+                         Rect(glyphPos.X - dx, glyphPos.Y - 3, glyphPos.X - dx + std::max(w, iconWidth), r.Bottom),
+                         &*glyph);
+    }
+    if (!blank)
+        menu_->DrawItemText(control_, caption, DT_LEFT | DT_SINGLELINE | (rtl ? DT_RTLREADING : 0), &font, rtl, false,
+                            button->Default(), enabled, false,
+                            TRect(textPos.X, textPos.Y, textPos.X + text.cx + 1, textPos.Y + text.cy), canvas,
+                            String());
 }
 
 void TControlSubClass::PaintUpDown() {
@@ -448,14 +551,14 @@ void TControlSubClass::PaintUpDown() {
     ScreenToClient(dynamic_cast<TWinControl*>(control_)->WindowHandle(), &mouse);
     const bool enabled = control_->Enabled();
     const TColor outline = LightenColor(ParentColor(), 80);
-    const TColor rest = control_->Tag() == kParentFaceTag ? LightenColor(ParentColor(), 16)
-                                                          : LightenColor(k.SelectFill, 16);
+    const TColor rest =
+        control_->Tag() == kParentFaceTag ? LightenColor(ParentColor(), 16) : LightenColor(k.SelectFill, 16);
     const Integer middle = r.Top + r.Height() / 2;
     const TRect halves[] = {TRect(r.Left, r.Top, r.Right, middle), TRect(r.Left, middle, r.Right, r.Bottom)};
     for (int i = 0; i < 2; ++i) {
         const TRect& h = halves[i];
-        const bool under = enabled && hot_ && mouse.x >= h.Left && mouse.x < h.Right && mouse.y >= h.Top &&
-                           mouse.y < h.Bottom;
+        const bool under =
+            enabled && hot_ && mouse.x >= h.Left && mouse.x < h.Right && mouse.y >= h.Top && mouse.y < h.Bottom;
         const TColor frame = under ? k.SelectFrame : outline;
         if (!under && canvas->Pixels(h.Left, h.Top) == static_cast<TColor>(ColorToRGB(frame))) continue;
         Fill(canvas, h, under ? (pressed_ ? k.CheckedFillSelected : LightenColor(k.SelectFill, 60)) : rest);
@@ -475,9 +578,12 @@ void TControlSubClass::PaintSpeedButton() {
     TCanvas* canvas = s.Canvas();
     const TRect r = s.Bounds();
     TColor face = control_->Color();
-    if (hot_ && button->Down()) face = k.CheckedFillSelected;
-    else if (button->Down()) face = k.CheckedFill;
-    else if (hot_) face = k.SelectFill;
+    if (hot_ && button->Down())
+        face = k.CheckedFillSelected;
+    else if (button->Down())
+        face = k.CheckedFill;
+    else if (hot_)
+        face = k.SelectFill;
     Fill(canvas, r, face);
     if (hot_ || button->Down()) Frame(canvas, r, hot_ ? k.SelectFrame : LightenColor(clBtnShadow, 30));
     if ((pressed_ && hot_) || button->Down()) {
@@ -491,9 +597,12 @@ void TControlSubClass::PaintSpeedButton() {
     if (source && !source->Empty()) {
         const Integer count = std::max<Integer>(button->NumGlyphs(), 1);
         Integer index = 0;
-        if (!control_->Enabled() && count >= 2) index = 1;
-        else if (pressed_ && hot_ && count >= 3) index = 2;
-        else if (button->Down() && count >= 4) index = 3;
+        if (!control_->Enabled() && count >= 2)
+            index = 1;
+        else if (pressed_ && hot_ && count >= 3)
+            index = 2;
+        else if (button->Down() && count >= 4)
+            index = 3;
         const Integer w = source->Width() / count;
         glyph.emplace();
         glyph->SetPixelFormat(pf24bit);
@@ -518,8 +627,8 @@ void TControlSubClass::PaintSpeedButton() {
         TFont font;
         font.Assign(control_->Font());
         const Integer y = r.Top + (r.Height() - text.cy) / 2;
-        menu_->DrawItemText(control_, caption, DT_LEFT | DT_SINGLELINE, &font, false, false, false,
-                            control_->Enabled(), false, TRect(x, y, x + text.cx + 1, y + text.cy), canvas, String());
+        menu_->DrawItemText(control_, caption, DT_LEFT | DT_SINGLELINE, &font, false, false, false, control_->Enabled(),
+                            false, TRect(x, y, x + text.cx + 1, y + text.cy), canvas, String());
     }
 }
 

@@ -44,10 +44,14 @@ private:
     TColor FaceBase() const;
     TColor ParentColor() const;
 
-    void PaintCombo();
+    // The combo box; a lookup combo (by class name) on its whole window.
+    void PaintCombo(bool Lookup);
     void PaintEdit();
     void PaintCheckBox(bool Radio);
+    // The face, frame and pressed edge every push button shares.
+    void PaintButtonFace(TCanvas* ACanvas, const TRect& R);
     void PaintButton();
+    void PaintBitButton();
     void PaintUpDown();
     void PaintSpeedButton();
     void PaintPanel();

@@ -1,5 +1,8 @@
 #include "menus/menu_drawing.h"
 
+#include "framework/vcl/controls.h"
+#include "framework/vcl/menus.h"
+
 namespace menu_drawing {
 
 void Fill(TCanvas* canvas, const TRect& r, TColor color) {
@@ -20,6 +23,15 @@ void Line(TCanvas* canvas, Integer x1, Integer y1, Integer x2, Integer y2, TColo
     canvas->Pen()->SetColor(color);
     canvas->MoveTo(x1, y1);
     canvas->LineTo(x2, y2);
+}
+
+bool IsRightToLeft(const TComponent* component) {
+    if (auto* item = dynamic_cast<const TMenuItem*>(component)) {
+        TMenu* menu = item->GetParentMenu();
+        component = menu ? menu->Owner() : nullptr;
+    }
+    auto* control = dynamic_cast<const TControl*>(component);
+    return control && control->BiDiMode() != bdLeftToRight;
 }
 
 }  // namespace menu_drawing

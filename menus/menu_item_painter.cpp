@@ -2,8 +2,8 @@
 // glyph, check mark, caption and shortcut, separator, selection, gradient and
 // the menu bar's hot frame), and the building blocks the tool bar and control
 // painters share.
-#include "menus/menu_styler.h"
 #include "menus/menu_drawing.h"
+#include "menus/menu_styler.h"
 
 #include <algorithm>
 
@@ -132,7 +132,7 @@ void TMenuStyler::DrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool 
 
 void TMenuStyler::DrawMenuItem(TMenuItem* Item, TCanvas* ACanvas, TRect ARect, bool Selected) {
     const bool top = IsTopItem(Item);
-    const bool rtl = false;  // menus of this layer read left to right
+    const bool rtl = menu_drawing::IsRightToLeft(Item);
     const bool enabled = Item->Enabled();
     const Integer height = ARect.Height();
     const Integer left = top ? ARect.Left : ARect.Left - 4;
@@ -152,8 +152,8 @@ void TMenuStyler::DrawMenuItem(TMenuItem* Item, TCanvas* ACanvas, TRect ARect, b
     const Integer glyphWidth = glyph ? glyph->Width() : 0;
 
     // Icon column, check rectangle and text rectangle.
-    const TRect icon = rtl ? Rect(R.Right - iconWidth_, R.Top, R.Right, R.Bottom)
-                           : Rect(R.Left, R.Top, R.Left + iconWidth_, R.Bottom);
+    const TRect icon =
+        rtl ? Rect(R.Right - iconWidth_, R.Top, R.Right, R.Bottom) : Rect(R.Left, R.Top, R.Left + iconWidth_, R.Bottom);
     TRect C;
     if (glyph) {
         C = Rect(icon.Left + 1, icon.Top + 2, icon.Right - 3, icon.Bottom - 2);
@@ -240,8 +240,8 @@ void TMenuStyler::DrawMenuItem(TMenuItem* Item, TCanvas* ACanvas, TRect ARect, b
 
     if (Item->Checked()) DrawCheckMark(Item, Selected, C, glyph != nullptr, enabled, canvas);
     if (glyph)
-        DrawGlyph(Item, canvas, rtl, top, Item->Checked(), enabled, false, Selected || drawnSelected,
-                  top ? R : icon, glyph.get());
+        DrawGlyph(Item, canvas, rtl, top, Item->Checked(), enabled, false, Selected || drawnSelected, top ? R : icon,
+                  glyph.get());
 
     if (Item->IsLine()) {
         const Integer y = T.Top + static_cast<Integer>(Round(height / 2.0));
@@ -284,9 +284,9 @@ void TMenuStyler::PostFrameRequest(TMenuItem* Item, TCanvas* ACanvas, bool Right
 
 // --- Building blocks --------------------------------------------------------------
 
-void TMenuStyler::DrawItemText(TComponent* Component, const String& Caption, UINT Flags, TFont* AFont,
-                               bool RightToLeft, bool TopItem, bool DefaultItem, bool Enabled, bool Selected,
-                               TRect ARect, TCanvas* ACanvas, const String& ShortCutText) {
+void TMenuStyler::DrawItemText(TComponent* Component, const String& Caption, UINT Flags, TFont* AFont, bool RightToLeft,
+                               bool TopItem, bool DefaultItem, bool Enabled, bool Selected, TRect ARect,
+                               TCanvas* ACanvas, const String& ShortCutText) {
     ACanvas->SetFont(AFont);
     TColor color = Selected ? colors_.SelectedText : AFont->Color();
     if (!Enabled) {
@@ -430,7 +430,8 @@ void TMenuStyler::DrawTopItemFrame(TComponent* Component, bool RightToLeft, TCol
 void TMenuStyler::DrawCheckMark(TMenuItem* Item, bool Selected, TRect C, bool HasGlyph, bool Enabled,
                                 TCanvas* ACanvas) {
     if (!Item->Checked()) return;
-    const TColor pen = !Enabled ? colors_.DisabledText : (Item->RadioItem() ? colors_.SelectFrame : colors_.CheckedFrame);
+    const TColor pen =
+        !Enabled ? colors_.DisabledText : (Item->RadioItem() ? colors_.SelectFrame : colors_.CheckedFrame);
     ACanvas->Pen()->SetColor(pen);
     ACanvas->Pen()->SetStyle(psSolid);
     ACanvas->Pen()->SetWidth(1);

@@ -97,14 +97,18 @@ void TMenuStylerManager::RemoveMenu(TMenuStyler* Menu) {
 }
 
 void TMenuStylerManager::FormNotification(TComponent* AComponent, TOperation Operation) {
-    auto* form = dynamic_cast<TCustomForm*>(AComponent);
-    if (!form) return;
+    if (!AComponent) return;
     if (Operation == opRemove) {
         // Forgotten whatever the active menu: the lists never keep a freed form.
-        pendingForms_.erase(std::remove(pendingForms_.begin(), pendingForms_.end(), form), pendingForms_.end());
-        styledForms_.erase(std::remove(styledForms_.begin(), styledForms_.end(), form), styledForms_.end());
-    } else if (activeMenu_ && !Contains(pendingForms_, form)) {
-        pendingForms_.push_back(form);
+        // A form being freed is no form any more by its type: it is found by address.
+        const auto same = [AComponent](TCustomForm* form) { return static_cast<TComponent*>(form) == AComponent; };
+        pendingForms_.erase(std::remove_if(pendingForms_.begin(), pendingForms_.end(), same), pendingForms_.end());
+        styledForms_.erase(std::remove_if(styledForms_.begin(), styledForms_.end(), same), styledForms_.end());
+        inserted_.erase(std::remove(inserted_.begin(), inserted_.end(), AComponent), inserted_.end());
+    } else if (activeMenu_) {
+        // Still being constructed: whether it is a form shows on the next message.
+        inserted_.push_back(AComponent);
+        if (Application && Application->Handle()) PostMessageW(Application->Handle(), WM_NULL, 0, 0);
     }
 }
 
@@ -132,6 +136,10 @@ bool TMenuStylerManager::MainWindowHook(TMessage& Message) {
         if (activeMenu_ && IsWindow(window)) DrawMenuWindowFrame(activeMenu_, window, Message.WParam != 0);
     }
     for (TMenuStyler* menu : std::vector<TMenuStyler*>(menus_)) menu->StyleDetected();
+    for (TComponent* component : std::exchange(inserted_, {})) {
+        auto* form = dynamic_cast<TCustomForm*>(component);
+        if (form && activeMenu_ && !Contains(pendingForms_, form)) pendingForms_.push_back(form);
+    }
     if (!pendingForms_.empty()) {
         const std::vector<TCustomForm*> pending = std::exchange(pendingForms_, {});
         for (TCustomForm* form : pending) {

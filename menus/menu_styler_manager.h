@@ -51,6 +51,9 @@ private:
     std::vector<TMenuStyler*> menus_;
     std::vector<TCustomForm*> styledForms_;
     std::vector<TCustomForm*> pendingForms_;
+    // Components inserted while the active menu styles: told while their
+    // constructor runs, they are looked at once whole, on the next message.
+    std::vector<TComponent*> inserted_;
     TMenuStyler* activeMenu_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
 // Tool bar buttons of a styled tool bar, painted flat in the menu colours.
-#include "menus/menu_styler.h"
 #include "menus/menu_drawing.h"
+#include "menus/menu_styler.h"
 
 #include <algorithm>
 
@@ -30,8 +30,7 @@ bool HasImage(TImageList* images, Integer index) { return images && index >= 0 &
 
 }  // namespace
 
-void TMenuStyler::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCustomDrawState State,
-                                    bool& DefaultDraw) {
+void TMenuStyler::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCustomDrawState State, bool& DefaultDraw) {
     if (!Sender || !Button) return;
     StyleDetected();
     TCanvas* canvas = Sender->Canvas();
@@ -43,6 +42,7 @@ void TMenuStyler::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCust
     const bool disabled = State.Contains(cdsDisabled) || !Button->Enabled();
     const bool plain = (State.Bits() & 0xFFFF) == 0;
     const bool dropDown = Button->Style() == tbsDropDown;
+    const bool rtl = menu_drawing::IsRightToLeft(Button);
 
     TRect R = Button->BoundsRect();
     canvas->Brush()->SetColor(Sender->Color());
@@ -96,8 +96,9 @@ void TMenuStyler::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCust
         TBitmap glyph;
         glyph.SetPixelFormat(pf24bit);
         glyph.SetSize(images->Width(), images->Height());
-        // The list's own background pixel fills the bitmap first.
-        Fill(glyph.Canvas(), Rect(0, 0, images->Width(), images->Height()), 0xFF00FF);
+        // The bitmap's own bottom-left pixel fills it first: the colour the glyph's shadow leaves out.
+        Fill(glyph.Canvas(), Rect(0, 0, images->Width(), images->Height()),
+             glyph.Canvas()->Pixels(0, glyph.Height() - 1));
         images->Draw(glyph.Canvas(), 0, 0, Button->ImageIndex(), true);
         glyphWidth = glyph.Width();
         Integer x;
@@ -105,7 +106,7 @@ void TMenuStyler::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCust
             x = content.Left + (content.Width() - glyphWidth) / 2;
             x -= x % 2;
         } else {
-            x = content.Left + 3;
+            x = rtl ? content.Right - 3 - glyphWidth : content.Left + 3;
         }
         const TRect place(x, content.Top + 2, x + glyphWidth, content.Top + 2 + glyph.Height() + 6);
         DrawGlyph(Button, canvas, false, false, checked, !disabled && images != Sender->DisabledImages(), selected,
@@ -120,15 +121,19 @@ void TMenuStyler::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCust
         if (!Sender->List() || Button->MenuItem()) {
             if (!Sender->List()) T.Top = T.Bottom - textHeight - 6;
             flags |= DT_CENTER;
+        } else if (rtl) {
+            T.Right -= glyphWidth + 7;
+            flags |= DT_RIGHT;
         } else {
             T.Left += glyphWidth + 6;
             flags |= DT_LEFT;
         }
+        if (rtl) flags |= DT_RTLREADING;
         if (Sender->List() || Button->MenuItem()) {
             T.Top = content.Top + (content.Height() - textHeight) / 2;
         }
         T.Bottom = T.Top + textHeight;
-        DrawItemText(Button, Button->Caption(), flags, font_.get(), false, Button->MenuItem() != nullptr, false,
+        DrawItemText(Button, Button->Caption(), flags, font_.get(), rtl, Button->MenuItem() != nullptr, false,
                      !disabled, isHot, T, canvas, String());
     }
 

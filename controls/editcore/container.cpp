@@ -3,9 +3,20 @@
 #include <algorithm>
 
 #include "controls/editcore/edit_paint_utils.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
+
+QV_DEFINE_CLASS(TqxContainerViewInfo) {}
+
+QV_DEFINE_CLASS(TqxContainer) {
+    using C = TqxContainer;
+    c.Declare(L"Style", &C::Style, &C::SetStyle);
+    c.Declare(L"StyleDisabled", &C::StyleDisabled, &C::SetStyleDisabled);
+    c.Declare(L"StyleFocused", &C::StyleFocused, &C::SetStyleFocused);
+    c.Declare(L"StyleHot", &C::StyleHot, &C::SetStyleHot);
+}
 
 namespace {
 
@@ -217,10 +228,13 @@ TqxContainer::TqxContainer(TComponent* AOwner)
                    TqxContainerViewInfoClass::Of<TqxContainerViewInfo>()) {}
 
 TqxContainer::TqxContainer(TComponent* AOwner, TqxContainerStyleClass AStyleClass,
-                           TqxContainerViewInfoClass AViewInfoClass)
-    : TqxControl(AOwner), styleClass_(AStyleClass), viewInfoClass_(AViewInfoClass) {
+                           TqxContainerViewInfoClass AViewInfoClass, TqxContainerStylesClass AStylesClass)
+    : TqxControl(AOwner),
+      styleClass_(AStyleClass),
+      stylesClass_(StylesClassOrDefault(AStylesClass)),
+      viewInfoClass_(AViewInfoClass) {
     creating_ = true;
-    styles_ = std::make_unique<TqxContainerStyles>(this, styleClass_);
+    styles_.reset(stylesClass_.Create(this, styleClass_));
     styles_->SetOnChanged(TNotifyEvent(this, &TqxContainer::ContainerStyleChanged));
     cachedState_ = TqxContainerState{qcsNormal};
     cachedStyle_ = Style();
@@ -410,8 +424,8 @@ void TqxContainer::CalculateViewInfo(const TPoint& P, bool AHotTrack) {
     const TqxContainerBorderStyle activeBorder = style->BorderStyle();
     if (activeBorder == cbsUltraFlat || activeBorder == cbsOffice11) {
         const TqxContainerState state = vi.ContainerState;
-        const bool highlighted = state.Contains(qcsFocused) || (state.Contains(qcsHot) && style->HotTrack()) ||
-                                 (IsDesigning() && Enabled());
+        const bool highlighted =
+            state.Contains(qcsFocused) || (state.Contains(qcsHot) && style->HotTrack()) || (IsDesigning() && Enabled());
         vi.BorderColor = highlighted ? GetEditBorderHighlightColor(activeBorder == cbsOffice11) : clBtnShadow;
     } else {
         vi.BorderColor = style->BorderColor();
@@ -541,8 +555,8 @@ void TqxContainer::Paint() {
 bool TqxContainer::GetInnerScrollBarInfo(SCROLLBARINFO& AInfo, TScrollBarKind AKind) {
     if (IsDestroying() || !Parent() || !innerControl_ || !HandleAllocated() || !innerControl_->HandleAllocated())
         return false;
-    return QueryScrollBarInfo(innerControl_->WindowHandle(),
-                              AKind == sbHorizontal ? OBJID_HSCROLL : OBJID_VSCROLL, AInfo);
+    return QueryScrollBarInfo(innerControl_->WindowHandle(), AKind == sbHorizontal ? OBJID_HSCROLL : OBJID_VSCROLL,
+                              AInfo);
 }
 
 bool TqxContainer::IsInnerScrollBarVisible(const SCROLLBARINFO& AInfo) {
@@ -573,9 +587,9 @@ void TqxContainer::UpdateScrollBarPosition(TqxControlScrollBar* AScrollBar) {
     if (GetInnerScrollBarInfo(info, AScrollBar->Kind()) && IsInnerScrollBarVisible(info)) {
         AScrollBar->SetEnabled(GetScrollBarEnabled(AScrollBar, info));
         TRect bounds;
-        GetScrollBarBounds(TRect(info.rcScrollBar.left, info.rcScrollBar.top, info.rcScrollBar.right,
-                                 info.rcScrollBar.bottom),
-                           bounds);
+        GetScrollBarBounds(
+            TRect(info.rcScrollBar.left, info.rcScrollBar.top, info.rcScrollBar.right, info.rcScrollBar.bottom),
+            bounds);
         AScrollBar->SetBoundsRect(bounds);
         SetScrollBarVisible(AScrollBar, !bounds.IsEmpty());
         return;
@@ -770,8 +784,7 @@ void TqxContainer::DoContextPopup(TPoint MousePos, bool& Handled) {
 }
 
 bool TqxContainer::InnerControlMessage(TMessage& Message) {
-    if ((Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) &&
-        IsPopupMenuShortCut(Crack<TWMKey>(Message))) {
+    if ((Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) && IsPopupMenuShortCut(Crack<TWMKey>(Message))) {
         Message.Result = 1;
         return true;
     }

@@ -58,7 +58,7 @@ public:
 
     TColor BackgroundColor = clWindow;
     TColor BorderColor = clDefault;
-    TRect BorderRect;  // inside the frame
+    TRect BorderRect;                               // inside the frame
     TqxContainerBorderStyle BorderStyle = cbsNone;  // as drawn
     Integer BorderWidth = 0;
     TRect Bounds;
@@ -140,6 +140,7 @@ public:
                                              TqxContainerInnerControlRegion& ARegion);
     virtual void GetVisibleBounds(TRect& R);
     virtual TqxContainerStyleClass GetStyleClass() const { return styleClass_; }
+    virtual TqxContainerStylesClass GetStylesClass() const { return stylesClass_; }
     virtual TqxContainerViewInfoClass GetViewInfoClass() const { return viewInfoClass_; }
     virtual bool HasShadow();
     virtual TqxContainerStyle* InternalGetActiveStyle();
@@ -187,8 +188,10 @@ public:
     void MouseLeave(TControl* AControl) override;
 
 protected:
-    // Descendants name their style and view-info classes here (they are needed while constructing).
-    TqxContainer(TComponent* AOwner, TqxContainerStyleClass AStyleClass, TqxContainerViewInfoClass AViewInfoClass);
+    // Descendants name their style, view-info and style-set classes here (they are
+    // needed while constructing).
+    TqxContainer(TComponent* AOwner, TqxContainerStyleClass AStyleClass, TqxContainerViewInfoClass AViewInfoClass,
+                 TqxContainerStylesClass AStylesClass = nullptr);
     // Sets the inner control (the descendant that creates it calls this).
     void SetInnerControl(TWinControl* AValue) { innerControl_ = AValue; }
     // ParentColor from DefaultParentColor, IsInplace and the normal style's colour.
@@ -233,6 +236,7 @@ private:
     Integer innerControlAlignLock_ = 0;
     Integer contextPopupLock_ = 0;
     TqxContainerStyleClass styleClass_;
+    TqxContainerStylesClass stylesClass_;
     TqxContainerViewInfoClass viewInfoClass_;
     std::unique_ptr<TqxContainerStyles> styles_;
     std::unique_ptr<TqxContainerViewInfo> viewInfo_;

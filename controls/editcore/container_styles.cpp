@@ -2,8 +2,33 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
+
+QV_DEFINE_CLASS(TqxContainerStyle) {
+    using S = TqxContainerStyle;
+    c.Property(L"AssignedValues", &S::AssignedValues, &S::SetAssignedValues).Stored(false);
+    c.Property(L"BorderColor", &S::BorderColor, &S::SetBorderColor)
+        .Type(TypeInfoTColor())
+        .Stored(&S::IsBorderColorStored);
+    c.Property(L"BorderStyle", &S::BorderStyle, &S::SetBorderStyle).Stored(&S::IsBorderStyleStored);
+    c.Property(L"Color", &S::Color, &S::SetColor).Type(TypeInfoTColor()).Stored(&S::IsColorStored);
+    c.Property(L"Edges", &S::Edges, &S::SetEdges).Stored(&S::IsEdgesStored);
+    c.Property(L"Font", &S::Font, &S::SetFont).Stored(&S::IsFontStored);
+    c.Property(L"HotTrack", &S::HotTrack, &S::SetHotTrack).Stored(&S::IsHotTrackStored);
+    c.Property(L"LookAndFeel", &S::LookAndFeel, &S::SetLookAndFeel);
+    c.Property(L"Shadow", &S::Shadow, &S::SetShadow).Stored(&S::IsShadowStored);
+    c.Property(L"StyleController", &S::StyleController, &S::SetStyleController).Stored(&S::IsStyleControllerStored);
+    c.Property(L"TextColor", &S::TextColor, &S::SetTextColor).Type(TypeInfoTColor()).Stored(&S::IsTextColorStored);
+    c.Property(L"TextStyle", &S::TextStyle, &S::SetTextStyle).Stored(&S::IsTextStyleStored);
+    c.Property(L"TransparentBorder", &S::TransparentBorder, &S::SetTransparentBorder)
+        .Stored(&S::IsTransparentBorderStored);
+}
+
+QV_DEFINE_CLASS(TqxContainerStyles) {}
+
+QV_DEFINE_CLASS(TqxStyleController) {}
 
 namespace {
 
@@ -522,14 +547,19 @@ void TqxContainerStyles::SetOnChanged(TNotifyEvent AHandler) {
     for (TqxContainerStyle* style : styles_) style->OnChanged = AHandler;
 }
 
+TqxContainerStylesClass StylesClassOrDefault(TqxContainerStylesClass AClass) {
+    return AClass ? AClass : TqxContainerStylesClass::Of<TqxContainerStyles>();
+}
+
 // TqxStyleController ------------------------------------------------------------
 
 TqxStyleController::TqxStyleController(TComponent* AOwner)
     : TqxStyleController(AOwner, TqxContainerStyleClass::Of<TqxContainerStyle>()) {}
 
-TqxStyleController::TqxStyleController(TComponent* AOwner, TqxContainerStyleClass AStyleClass)
-    : TComponent(AOwner), styleClass_(AStyleClass) {
-    styles_ = std::make_unique<TqxContainerStyles>(this, styleClass_);
+TqxStyleController::TqxStyleController(TComponent* AOwner, TqxContainerStyleClass AStyleClass,
+                                       TqxContainerStylesClass AStylesClass)
+    : TComponent(AOwner), styleClass_(AStyleClass), stylesClass_(StylesClassOrDefault(AStylesClass)) {
+    styles_.reset(stylesClass_.Create(this, styleClass_));
     styles_->SetOnChanged(TNotifyEvent(this, &TqxStyleController::StyleChanged));
 }
 

@@ -225,6 +225,9 @@ public:
 private:
     TqxContainerStyle* styles_[4] = {};
 };
+using TqxContainerStylesClass = TClassOf<TqxContainerStyles, TPersistent*, TqxContainerStyleClass>;
+// The style-set class, TqxContainerStyles for a nil one.
+TqxContainerStylesClass StylesClassOrDefault(TqxContainerStylesClass AClass);
 
 class TqxStyleController : public TComponent {
     QV_CLASS(TqxStyleController, TComponent)
@@ -237,6 +240,7 @@ public:
     virtual void AddListener(TqxContainerStyle* AStyle);
     virtual void RemoveListener(TqxContainerStyle* AStyle);
     virtual TqxContainerStyleClass GetStyleClass() const { return styleClass_; }
+    virtual TqxContainerStylesClass GetStylesClass() const { return stylesClass_; }
     TqxContainerStyle* GetStyle() const { return styles_->GetNormalStyle(); }
     TqxContainerStyle* Style(Integer AState) const { return styles_->Style(AState); }
     TqxContainerStyles* Styles() const { return styles_.get(); }
@@ -247,14 +251,16 @@ public:
     TNotifyEvent OnStyleChanged;
 
 protected:
-    // Descendants name their style class here (it is needed while constructing).
-    TqxStyleController(TComponent* AOwner, TqxContainerStyleClass AStyleClass);
+    // Descendants name their style and style-set classes here (they are needed while constructing).
+    TqxStyleController(TComponent* AOwner, TqxContainerStyleClass AStyleClass,
+                       TqxContainerStylesClass AStylesClass = nullptr);
 
 private:
     void StyleChanged(TObject*) { Changed(); }
 
     std::vector<TqxContainerStyle*> listeners_;
     TqxContainerStyleClass styleClass_;
+    TqxContainerStylesClass stylesClass_;
     std::unique_ptr<TqxContainerStyles> styles_;
     bool destroying_ = false;
     bool fontScaled_ = false;

@@ -7,10 +7,25 @@
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "controls/foundation/timers.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/resource_strings.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
+
+QV_DEFINE_CLASS(TqxEditChangeEventsCatcher) {}
+
+QV_DEFINE_CLASS(TqxEditDataBinding) {}
+
+QV_DEFINE_CLASS(TqxCustomEdit) {
+    using E = TqxCustomEdit;
+    // Streamed by DefineProperties, which leaves out an auto-sized dimension.
+    c.Publish(L"Height").Stored(false);
+    c.Publish(L"Width").Stored(false);
+    c.Property(L"PropertiesEvents", &E::PropertiesEvents, &E::SetPropertiesEvents);
+    c.Property(L"RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+    c.Property(L"OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
+}
 
 // ---------------------------------------------------------------------------
 // Change events catcher

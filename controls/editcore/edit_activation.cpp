@@ -8,7 +8,10 @@
 #include "controls/foundation/shared_classes.h"
 #include "controls/foundation/timers.h"
 #include "framework/rtl/basic_actions.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+
+QV_DEFINE_CLASS(TqxCustomEditData) {}
 
 // ---------------------------------------------------------------------------
 // Edit data

@@ -4,7 +4,25 @@
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/foundation/shared_classes.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+
+QV_DEFINE_CLASS(TqxEditButton) {
+    using B = TqxEditButton;
+    c.Property(L"Caption", &B::Caption, &B::SetCaption);
+    c.Property(L"Default", &B::Default, &B::SetDefault).Default(false);
+    c.Property(L"Enabled", &B::Enabled, &B::SetEnabled).Default(true);
+    c.Property(L"Glyph", &B::Glyph, &B::SetGlyph);
+    c.Property(L"Kind", &B::Kind, &B::SetKind).Default(bkDown);
+    c.Property(L"LeftAlignment", &B::LeftAlignment, &B::SetLeftAlignment).Default(false);
+    c.Property(L"Stretchable", &B::Stretchable, &B::SetStretchable).Default(true);
+    c.Property(L"Visible", &B::Visible, &B::SetVisible).Default(true);
+    c.Property(L"Width", &B::Width, &B::SetWidth).Default(0);
+}
+
+QV_DEFINE_CLASS(TqxEditButtons) {}
+
+QV_DEFINE_CLASS(TqxEditButtonViewInfo) {}
 
 // TqxEditButton ----------------------------------------------------------------
 

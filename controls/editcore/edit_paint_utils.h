@@ -105,8 +105,8 @@ bool IsBitmapDrawable(TBitmap* ABitmap);
 // AGlyph at (X, Y) with its transparent colour left out: onto ABackgroundBitmap
 // (then drawn at (X, Y)) when given, else filled with ABackgroundColor, or left
 // showing what is there with clNone. A disabled glyph is drawn greyed.
-void DrawGlyphBitmap(TqxCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled,
-                     TColor ABackgroundColor, TBitmap* ABackgroundBitmap = nullptr);
+void DrawGlyphBitmap(TqxCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor,
+                     TBitmap* ABackgroundBitmap = nullptr);
 void DrawGlyphBitmap(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor,
                      TBitmap* ABackgroundBitmap = nullptr);
 // Image AImageIndex at R's top-left on ABackgroundColor or on ABackgroundBitmap,

@@ -147,6 +147,10 @@ void TqxPopupHooks::CallWndProcAction(const CWPSTRUCT& AMsg) {
                 if (popup->HandleAllocated() && IsWindowEnabled(popup->WindowHandle()) &&
                     (!popup->CaptureFocus() || !popup->Active())) {
                     popup->ClosePopup();
+                    // The owner redraws itself for the focus it no longer shares with the popup.
+                    if (auto* container = dynamic_cast<TqxContainer*>(popup->OwnerControl());
+                        container && !IsBeingFreed(container))
+                        static_cast<TqxControl*>(container)->FocusChanged();
                     closed = true;
                     break;
                 }

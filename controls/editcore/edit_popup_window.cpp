@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "controls/foundation/timers.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
+
+QV_DEFINE_CLASS(TqxCustomPopupWindow) {}
 
 namespace {
 
@@ -84,10 +87,19 @@ bool IsWindowInOwnerForm(TControl* AOwnerControl, HWND AWnd) {
 // --- TqxCustomPopupWindow -----------------------------------------------------
 
 TqxCustomPopupWindow::TqxCustomPopupWindow(TControl* AOwnerControl)
-    : TqxPopupWindow(AOwnerControl), ownerControl_(AOwnerControl) {
+    : TqxCustomPopupWindow(AOwnerControl, TqxContainerStyleClass::Of<TqxContainerStyle>(),
+                           TqxContainerViewInfoClass::Of<TqxContainerViewInfo>()) {}
+
+TqxCustomPopupWindow::TqxCustomPopupWindow(TControl* AOwnerControl, TqxContainerStyleClass AStyleClass,
+                                           TqxContainerViewInfoClass AViewInfoClass)
+    : TqxPopupWindow(AOwnerControl),
+      ownerControl_(AOwnerControl),
+      styleClass_(AStyleClass),
+      viewInfoClass_(AViewInfoClass) {
     SetFormStyle(fsNormal);
-    style_ = GetStyleClass().Create(this, qxcsNormal, nullptr, false);
+    style_ = styleClass_.Create(this, qxcsNormal, nullptr, false);
     style_->OnChanged = TNotifyEvent(this, &TqxCustomPopupWindow::StyleChanged);
+    viewInfo_.reset(viewInfoClass_.Create());
     if (ownerControl_) ownerControl_->FreeNotification(this);
     SetKeyPreview(true);
 }
@@ -95,11 +107,30 @@ TqxCustomPopupWindow::TqxCustomPopupWindow(TControl* AOwnerControl)
 TqxCustomPopupWindow::~TqxCustomPopupWindow() {
     LeaveOpenList(this);
     if (ownerControl_) ownerControl_->RemoveFreeNotification(this);
+    viewInfo_.reset();
     style_->OnChanged = nullptr;
     delete style_;
 }
 
-TqxContainerStyleClass TqxCustomPopupWindow::GetStyleClass() { return TqxContainerStyleClass::Of<TqxContainerStyle>(); }
+void TqxCustomPopupWindow::CalculateViewInfo() {
+    const TRect r = ClientRect();
+    viewInfo_->Bounds = r;
+    viewInfo_->BorderRect = r;
+    viewInfo_->ClientRect = r;
+    viewInfo_->SetBackgroundColor(style_->GetEffectiveColor());
+}
+
+void TqxCustomPopupWindow::AdjustClientRect(TRect& Rect) {
+    if (!viewInfo_) return;
+    CalculateViewInfo();
+    Rect = viewInfo_->ClientRect;
+}
+
+void TqxCustomPopupWindow::Paint() {
+    if (!viewInfo_) return;
+    CalculateViewInfo();
+    viewInfo_->Paint(QxCanvas());
+}
 
 void TqxCustomPopupWindow::Notification(TComponent* AComponent, TOperation Operation) {
     TqxPopupWindow::Notification(AComponent, Operation);

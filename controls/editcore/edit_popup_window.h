@@ -1,5 +1,6 @@
 // TqxCustomPopupWindow: the window drop-down editors open below themselves.
-// It adds to the popup form an owner control, a style, focus capture, the
+// It adds to the popup form an owner control, a style and a view info that
+// lays out and paints the frame and client area, focus capture, the
 // process-wide list of open popups and an optional modal message loop. Three
 // hooks of the user-interface thread (edit_popup_hooks.cpp), installed at
 // start-up, close open popups when the user clicks elsewhere, when the owner
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/editcore/container.h"
 #include "controls/editcore/container_styles.h"
 #include "controls/foundation/popup_window.h"
 
@@ -40,6 +42,7 @@ public:
     // The editor the popup belongs to; nil once it is freed.
     TControl* OwnerControl() const { return ownerControl_; }
     TqxContainerStyle* Style() const { return style_; }
+    TqxContainerViewInfo* ViewInfo() const { return viewInfo_.get(); }
 
     virtual bool IsSizeAdjustable() { return false; }
     virtual void DoClosed();
@@ -52,7 +55,8 @@ public:
     virtual bool IsSysKeyAccepted(WORD AKey);
     // Fits position and size into the work area at the position.
     virtual void FitToWorkArea(TPoint& P);
-    virtual TqxContainerStyleClass GetStyleClass();
+    virtual TqxContainerStyleClass GetStyleClass() const { return styleClass_; }
+    virtual TqxContainerViewInfoClass GetViewInfoClass() const { return viewInfoClass_; }
     // Opens the popup and gives the focus to AFocusControl (see the .cpp);
     // returns when a modal popup is hidden again.
     virtual void PopupFor(TWinControl* AFocusControl);
@@ -69,6 +73,10 @@ public:
     TNotifyEvent OnShowing;
 
 protected:
+    // Descendants name their style and view-info classes here (they are needed while constructing).
+    TqxCustomPopupWindow(TControl* AOwnerControl, TqxContainerStyleClass AStyleClass,
+                         TqxContainerViewInfoClass AViewInfoClass);
+
     virtual void MouseEnter(TControl*) {}
     virtual void MouseLeave(TControl*) {}
     void CreateParams(TCreateParams& Params) override;
@@ -77,6 +85,12 @@ protected:
     void Dispatch(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void VisibleChanged() override;
+    // Lays out the view info before it places the children and paints: here
+    // its bounds, border and client rectangles cover the client area.
+    virtual void CalculateViewInfo();
+    // Child controls lie in the view info's client rectangle.
+    void AdjustClientRect(TRect& Rect) override;
+    void Paint() override;
 
 private:
     friend struct TqxPopupHooks;
@@ -90,7 +104,10 @@ private:
     bool topMost_ = false;
     bool modalMode_ = true;
     TControl* ownerControl_ = nullptr;
+    TqxContainerStyleClass styleClass_;
+    TqxContainerViewInfoClass viewInfoClass_;
     TqxContainerStyle* style_ = nullptr;
+    std::unique_ptr<TqxContainerViewInfo> viewInfo_;
     // The window being activated when this one is deactivated.
     HWND activatingWindow_ = nullptr;
 };

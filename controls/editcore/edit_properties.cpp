@@ -6,8 +6,46 @@
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_styles.h"
 #include "controls/editcore/edit_texts.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
+
+QV_DEFINE_CLASS(TqxEditAlignment) {
+    using A = TqxEditAlignment;
+    c.Property(L"Horz", &A::Horz, &A::SetHorz).Stored(&A::IsHorzAssigned);
+    c.Property(L"Vert", &A::Vert, &A::SetVert).Stored(&A::IsVertStored);
+}
+
+QV_DEFINE_CLASS(TqxCustomEditPropertiesValues) {
+    using V = TqxCustomEditPropertiesValues;
+    c.Property(L"ReadOnly", &V::ReadOnly, &V::SetReadOnly).Default(false);
+}
+
+QV_DEFINE_CLASS(TqxCustomEditDefaultValuesProvider) {}
+
+QV_DEFINE_CLASS(TqxEditViewDataClassOps) {}
+
+// Declared here; each editor kind's properties publish their list.
+QV_DEFINE_CLASS(TqxCustomEditProperties) {
+    using P = TqxCustomEditProperties;
+    c.Declare(L"Alignment", &P::GetAlignment, &P::SetAlignment).Stored(&P::IsAlignmentStored);
+    c.Declare(L"AssignedValues", &P::AssignedValues, &P::SetAssignedValues);
+    c.Declare(L"AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
+    c.Declare(L"BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
+    c.Declare(L"Buttons", &P::Buttons, &P::SetButtons);
+    c.Declare(L"ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
+    c.Declare(L"ClickKey", &P::ClickKey, &P::SetClickKey).Default(0x4000 | 13);
+    c.Declare(L"ImmediatePost", &P::ImmediatePost, &P::SetImmediatePost).Default(false);
+    c.Declare(L"ReadOnly", &P::GetReadOnly, &P::SetReadOnly).Stored(&P::IsReadOnlyStored);
+    c.Declare(L"Transparent", &P::Transparent, &P::SetTransparent).Default(false);
+    c.Declare(L"UseLeftAlignmentOnEditing", &P::UseLeftAlignmentOnEditing, &P::SetUseLeftAlignmentOnEditing)
+        .Stored(&P::IsUseLeftAlignmentOnEditingStored);
+    c.Declare(L"ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(false);
+    c.Declare(L"OnButtonClick", &P::OnButtonClick, &P::OnButtonClick);
+    c.Declare(L"OnChange", &P::OnChange, &P::OnChange);
+    c.Declare(L"OnEditValueChanged", &P::OnEditValueChanged, &P::OnEditValueChanged);
+    c.Declare(L"OnValidate", &P::OnValidate, &P::OnValidate);
+}
 
 namespace {
 

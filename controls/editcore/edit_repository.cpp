@@ -1,16 +1,24 @@
-#include "framework/rtl/win32.h"
-
 #include "controls/editcore/edit_repository.h"
+
+#include "framework/rtl/win32.h"
 
 #include <memory>
 
 #include "controls/foundation/canvas.h"
 #include "controls/foundation/class_registries.h"
 #include "controls/foundation/shared_classes.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/cursors.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxEditRepository) {}
+
+QV_DEFINE_CLASS(TqxEditRepositoryItem) {
+    using S = TqxEditRepositoryItem;
+    c.Property(L"PropertiesEvents", &S::GetPropertiesEvents, &S::SetPropertiesEvents);
+}
 
 TqxFilterResourceStringHook FilterResourceStringHook = nullptr;
 
@@ -197,7 +205,7 @@ Word ShiftStateToMouseKeys(TShiftState Shift) {
 namespace {
 
 void StartEditRepository() {
-    Screen->SetCursors(crqxEditMouseWheel, LoadCursorDataResource(GetModuleHandleW(nullptr), L"QXEDIT_MOUSEWHEEL"));
+    Screen->SetCursors(crqxEditMouseWheel, LoadCursorResource(GetModuleHandleW(nullptr), L"QXEDIT_MOUSEWHEEL"));
     FilterResourceStringHook = SubstituteResourceString;
 }
 

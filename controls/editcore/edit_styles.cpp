@@ -2,8 +2,38 @@
 
 #include <memory>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
+
+QV_DEFINE_CLASS(TqxCustomEditStyle) { c.Constructor<TPersistent*, Integer, TqxContainerStyle*, bool>(); }
+
+QV_DEFINE_CLASS(TqxEditStyle) {
+    using S = TqxEditStyle;
+    c.Constructor<TPersistent*, Integer, TqxContainerStyle*, bool>();
+    c.Property(L"BorderStyle", &S::GetBorderStyle, static_cast<void (S::*)(TqxEditBorderStyle)>(&S::SetBorderStyle))
+        .Stored(&S::IsBorderStyleStored);
+    c.Property(L"ButtonStyle", &S::GetButtonStyle, &S::SetButtonStyle).Stored(&S::IsButtonStyleStored);
+    c.Property(L"ButtonTransparency", &S::GetButtonTransparency, &S::SetButtonTransparency)
+        .Stored(&S::IsButtonTransparencyStored);
+    c.Property(L"PopupBorderStyle", &S::GetPopupBorderStyle, &S::SetPopupBorderStyle)
+        .Stored(&S::IsPopupBorderStyleStored);
+    c.Property(L"StyleController", &S::GetStyleController,
+               static_cast<void (S::*)(TqxEditStyleController*)>(&S::SetStyleController))
+        .Stored(&S::IsStyleControllerStored);
+    c.PublishedOrder({L"AssignedValues", L"BorderColor", L"BorderStyle", L"ButtonStyle", L"ButtonTransparency",
+                      L"Color", L"Edges", L"Font", L"HotTrack", L"LookAndFeel", L"PopupBorderStyle", L"Shadow",
+                      L"StyleController", L"TextColor", L"TextStyle", L"TransparentBorder"});
+}
+
+QV_DEFINE_CLASS(TqxEditStyleController) {
+    using S = TqxEditStyleController;
+    c.Property(L"Style", static_cast<TqxEditStyle* (S::*)() const>(&S::Style), &S::SetStyle);
+    c.Property(L"StyleDisabled", &S::StyleDisabled, &S::SetStyleDisabled);
+    c.Property(L"StyleFocused", &S::StyleFocused, &S::SetStyleFocused);
+    c.Property(L"StyleHot", &S::StyleHot, &S::SetStyleHot);
+    c.Property(L"OnStyleChanged", &S::OnStyleChanged, &S::OnStyleChanged);
+}
 
 namespace {
 

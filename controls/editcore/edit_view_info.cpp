@@ -7,7 +7,17 @@
 #include "controls/foundation/control.h"
 #include "controls/foundation/office11_colors.h"
 #include "controls/foundation/themes.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+
+QV_DEFINE_CLASS(TqxCustomEditViewData) {
+    c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>();
+    c.ClassOps<TqxCustomEditViewDataClassOps>();
+}
+
+QV_DEFINE_CLASS(TqxCustomEditViewDataClassOps) {}
+
+QV_DEFINE_CLASS(TqxCustomEditViewInfo) { c.Constructor<>(); }
 
 namespace {
 
@@ -113,8 +123,8 @@ void TqxCustomEditViewInfo::DrawButton(TqxCanvas* ACanvas, Integer AButtonVisibl
     if (!done) DrawEditButtonDefault(ACanvas, this, AButtonVisibleIndex);
 }
 
-void TqxCustomEditViewInfo::DrawButtonBorder(TqxCanvas* ACanvas, Integer AButtonVisibleIndex,
-                                             TqxEditButtonStyle AStyle, const TRect& R) {
+void TqxCustomEditViewInfo::DrawButtonBorder(TqxCanvas* ACanvas, Integer AButtonVisibleIndex, TqxEditButtonStyle AStyle,
+                                             const TRect& R) {
     DrawEditButton(ACanvas, this, AButtonVisibleIndex, AStyle, R);
 }
 
@@ -168,8 +178,7 @@ bool TqxCustomEditViewInfo::IsTextHintNeeded(TqxCanvas* ACanvas, const TPoint& P
     return IsTextHintNeededInBounds(ACanvas, P, AText, AIsMultiLine, ATextRect, TRect());
 }
 
-bool TqxCustomEditViewInfo::IsTextHintNeededInBounds(TqxCanvas*, const TPoint&, String&, bool&, TRect&,
-                                                     const TRect&) {
+bool TqxCustomEditViewInfo::IsTextHintNeededInBounds(TqxCanvas*, const TPoint&, String&, bool&, TRect&, const TRect&) {
     return false;
 }
 
@@ -191,8 +200,7 @@ bool TqxCustomEditViewInfo::Repaint(TWinControl* AControl, const TRect& AInnerEd
         return false;
     }
     bool result = false;
-    const bool changed = NativeState != AOldViewInfo->NativeState ||
-                         BackgroundColor != AOldViewInfo->BackgroundColor ||
+    const bool changed = NativeState != AOldViewInfo->NativeState || BackgroundColor != AOldViewInfo->BackgroundColor ||
                          (RepaintsOnStateChange() && ContainerState != AOldViewInfo->ContainerState) ||
                          ButtonCount() != AOldViewInfo->ButtonCount();
     TRect area;
@@ -201,8 +209,8 @@ bool TqxCustomEditViewInfo::Repaint(TWinControl* AControl, const TRect& AInnerEd
     } else if ((EditBorderStyle != ebsNone && BorderColor != AOldViewInfo->BorderColor) ||
                EditBorderStyle != AOldViewInfo->EditBorderStyle) {
         // The border lines lie around the border rectangle.
-        const Integer w = std::max(ContainerBorderWidth(GetBorderStyle()),
-                                   ContainerBorderWidth(AOldViewInfo->GetBorderStyle()));
+        const Integer w =
+            std::max(ContainerBorderWidth(GetBorderStyle()), ContainerBorderWidth(AOldViewInfo->GetBorderStyle()));
         area = TRect(BorderRect.Left - w, BorderRect.Top - w, BorderRect.Right + w, BorderRect.Bottom + w);
         OffsetBy(area, Origin.X, Origin.Y);
     }
@@ -219,9 +227,9 @@ bool TqxCustomEditViewInfo::Repaint(TWinControl* AControl, const TRect& AInnerEd
 // TqxCustomEditViewData: life and state ---------------------------------------------------
 
 TqxCustomEditViewData* TqxCustomEditViewDataClassOps::CreateViewData(TClass AClass,
-                                                                    TqxCustomEditProperties* AProperties,
-                                                                    TqxContainerStyle* AStyle, bool AIsInplace,
-                                                                    bool APreview) const {
+                                                                     TqxCustomEditProperties* AProperties,
+                                                                     TqxContainerStyle* AStyle, bool AIsInplace,
+                                                                     bool APreview) const {
     TqxCustomEditViewData* result = TqxCustomEditViewDataClass(AClass).Create(AProperties, AStyle, AIsInplace);
     result->Preview = APreview;
     return result;
@@ -263,9 +271,7 @@ bool TqxCustomEditViewData::InitializeContentParams(TqxEditContentParams& AParam
     return false;
 }
 
-void TqxCustomEditViewData::GetContentOffsets(TRect& R) {
-    R = IsInplace ? TRect(1, 1, 1, 1) : TRect(1, 1, 1, 3);
-}
+void TqxCustomEditViewData::GetContentOffsets(TRect& R) { R = IsInplace ? TRect(1, 1, 1, 1) : TRect(1, 1, 1, 3); }
 
 void TqxCustomEditViewData::GetContentMarginsSize(TSize& ASize) {
     const TqxEditContentParams& p = ContentParams;
@@ -290,9 +296,7 @@ Integer TqxCustomEditViewData::QueryDefaultButtonWidth(Integer AIndex) {
     return width;
 }
 
-Integer TqxCustomEditViewData::GetCapturedButtonIndex() const {
-    return Edit ? Edit->LinkedCapturedButtonIndex() : -1;
-}
+Integer TqxCustomEditViewData::GetCapturedButtonIndex() const { return Edit ? Edit->LinkedCapturedButtonIndex() : -1; }
 
 bool TqxCustomEditViewData::GetFocused() const { return Edit ? Edit->LinkedInternalFocused() : Focused; }
 
@@ -523,8 +527,7 @@ void TqxCustomEditViewData::CalculateBordersAndColors(TqxCustomEditViewInfo* AVi
     vi.TextColor = Style->GetTextColor();
     TColor background = Style->Color();
     TqxContainer* container = GetEditContainer();
-    if (!(container && container->DefaultParentColor()) && NativeStyle && Enabled &&
-        !Style->IsValueAssigned(csvColor))
+    if (!(container && container->DefaultParentColor()) && NativeStyle && Enabled && !Style->IsValueAssigned(csvColor))
         if (HTHEME theme = CachedThemeHandle(totEdit)) {
             COLORREF fill;
             if (SUCCEEDED(qd::GetThemeColor(theme, kEditTextPart, vi.NativeState, kThemeFillColor, &fill)))
@@ -611,8 +614,8 @@ void TqxCustomEditViewData::CalculateButtonsViewInfo(TqxCanvas* ACanvas, const T
         } else if (!forced && (IsDesigning || !PointIn(info->VisibleBounds, P))) {
             state = ebsNormal;
         } else {
-            const bool captured = Button == qxcmbNone && Shift.Contains(ssLeft) && previous == ebsNormal &&
-                                  i == GetCapturedButtonIndex();
+            const bool captured =
+                Button == qxcmbNone && Shift.Contains(ssLeft) && previous == ebsNormal && i == GetCapturedButtonIndex();
             const bool leftPress = Button == qxcmbLeft && IsLeftPressShift(Shift);
             const bool stillPressed = previous == ebsPressed && Shift.Contains(ssLeft);
             if (forced || leftPress || stillPressed || captured) vi.RepaintButtons = true;
@@ -637,7 +640,8 @@ void TqxCustomEditViewData::CalculateButtonsViewInfo(TqxCanvas* ACanvas, const T
     const bool hasLeft = LeftGroupLeftmost >= 0;
     const bool hasRight = RightGroupRightmost >= 0;
     if (hasLeft) vi.ButtonInfo(LeftGroupLeftmost)->Data.Leftmost = true;
-    if (RightGroupLeftmost >= 0 && !(ButtonsStretched && hasLeft)) vi.ButtonInfo(RightGroupLeftmost)->Data.Leftmost = true;
+    if (RightGroupLeftmost >= 0 && !(ButtonsStretched && hasLeft))
+        vi.ButtonInfo(RightGroupLeftmost)->Data.Leftmost = true;
     if (hasRight) vi.ButtonInfo(RightGroupRightmost)->Data.Rightmost = true;
     if (LeftGroupRightmost >= 0 && !(ButtonsStretched && hasRight))
         vi.ButtonInfo(LeftGroupRightmost)->Data.Rightmost = true;
@@ -665,7 +669,8 @@ void TqxCustomEditViewData::StretchButtons(TqxCustomEditViewInfo* AViewInfo, Int
         if (!shares(i)) continue;
         TqxEditButtonViewInfo* info = vi.ButtonInfo(i);
         const Integer share =
-            i == lastSharing ? left : static_cast<Integer>(static_cast<long long>(info->Bounds.Width()) * AFreeWidth / total);
+            i == lastSharing ? left
+                             : static_cast<Integer>(static_cast<long long>(info->Bounds.Width()) * AFreeWidth / total);
         left -= share;
         const bool leftAligned = info->Data.LeftAlignment;
         if (leftAligned) {
@@ -752,8 +757,7 @@ void TqxCustomEditViewData::GetConstantPartSize(TqxCanvas* ACanvas, const TqxEdi
         temporary.reset(dynamic_cast<TqxCustomEditViewInfo*>(Properties->GetViewInfoClass().Create()));
         if (!temporary) temporary = std::make_unique<TqxCustomEditViewInfo>();
         AViewInfo = temporary.get();
-        Calculate(ACanvas, TRect(0, 0, INT_MAX, INT_MAX), TPoint(-1, -1), qxcmbNone, TShiftState(), AViewInfo,
-                  false);
+        Calculate(ACanvas, TRect(0, 0, INT_MAX, INT_MAX), TPoint(-1, -1), qxcmbNone, TShiftState(), AViewInfo, false);
     }
     CalculateConstantPartSize(ACanvas, IsInplace, ASize, AViewInfo, AMinContentSize);
 }
@@ -780,9 +784,8 @@ void TqxCustomEditViewData::CalculateConstantPartSize(TqxCanvas* ACanvas, bool A
     if (h > 0) {
         TRect client;
         GetClientExtent(ACanvas, client);
-        AMinContentSize.cy =
-            std::max<Integer>(0, h + client.Top + client.Bottom + EditButtonContentVertMargin(ACanvas, AViewInfo) -
-                                     ASize.cy);
+        AMinContentSize.cy = std::max<Integer>(
+            0, h + client.Top + client.Bottom + EditButtonContentVertMargin(ACanvas, AViewInfo) - ASize.cy);
     }
 }
 

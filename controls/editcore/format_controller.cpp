@@ -6,10 +6,15 @@
 #include <cwctype>
 
 #include "controls/editcore/date_words.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/application.h"
+
+QV_DEFINE_CLASS(TqxFormatController) {}
+
+QV_DEFINE_CLASS(TqxFormatControllerWindow) {}
 
 namespace {
 
@@ -40,79 +45,97 @@ public:
             while (at + count < AText.size() && Upper(AText[at + count]) == c) ++count;
             const bool letter = std::iswalpha(c) != 0;
             switch (c) {
-                case L'\'':
-                case L'"': {
-                    const size_t close = AText.find(written, at + 1);
-                    const size_t end = close == String::npos ? AText.size() : close;
-                    AddText(AText.substr(at + 1, end - at - 1));
-                    at = close == String::npos ? AText.size() : close + 1;
-                    break;
-                }
-                case L'/': Add(dtiDateSeparator, L""); ++at; break;
-                case L':': Add(dtiTimeSeparator, L""); ++at; break;
-                case L'A':
-                    if (StartsWithText(AText, at, L"AM/PM")) {
-                        Add(dtiAMPM, AText.substr(at, 5));
-                        twelveHour_ = true;
-                        at += 5;
-                    } else if (StartsWithText(AText, at, L"A/P")) {
-                        Add(dtiAMPM, AText.substr(at, 3));
-                        twelveHour_ = true;
-                        at += 3;
-                    } else if (StartsWithText(AText, at, L"AMPM")) {
-                        Add(dtiAMPM, L"AMPM");
-                        twelveHour_ = true;
-                        at += 4;
-                    } else if (count >= 4) {
-                        Add(dtiDay, L"DDDD");
-                        at += 4;
-                    } else if (count == 3) {
-                        Add(dtiDay, L"DDD");
-                        at += 3;
-                    } else {
-                        AddText(String(1, written));
-                        ++at;
-                    }
-                    break;
-                case L'C':
-                    if (!Parse(ShortDateFormat, ADepth + 1)) return false;
-                    AddText(L" ");
-                    if (!Parse(LongTimeFormat, ADepth + 1)) return false;
-                    ++at;
-                    break;
-                case L'D':
-                    if (count <= 4) {
-                        Add(dtiDay, String(count, L'D'));
-                    } else if (!Parse(count == 5 ? ShortDateFormat : LongDateFormat, ADepth + 1)) {
-                        return false;
-                    }
-                    at += count;
-                    break;
-                case L'E':
-                case L'Y':
-                    Add(dtiYear, count > 2 ? L"YYYY" : L"YY");
-                    at += count;
-                    break;
-                case L'G': return false;
-                case L'H': Add(dtiHour, String(std::min<size_t>(count, 2), L'H')); at += count; break;
-                case L'M':
-                    if (lastLetter == L'H')
-                        Add(dtiMinute, String(std::min<size_t>(count, 2), L'N'));
-                    else
-                        Add(dtiMonth, String(std::min<size_t>(count, 4), L'M'));
-                    at += count;
-                    break;
-                case L'N': Add(dtiMinute, String(std::min<size_t>(count, 2), L'N')); at += count; break;
-                case L'S': Add(dtiSecond, String(std::min<size_t>(count, 2), L'S')); at += count; break;
-                case L'Z': Add(dtiMSec, String(std::min<size_t>(count, 3), L'Z')); at += count; break;
-                case L'T':
-                    if (!Parse(count == 1 ? ShortTimeFormat : LongTimeFormat, ADepth + 1)) return false;
-                    at += count;
-                    break;
-                default:
+            case L'\'':
+            case L'"': {
+                const size_t close = AText.find(written, at + 1);
+                const size_t end = close == String::npos ? AText.size() : close;
+                AddText(AText.substr(at + 1, end - at - 1));
+                at = close == String::npos ? AText.size() : close + 1;
+                break;
+            }
+            case L'/':
+                Add(dtiDateSeparator, L"");
+                ++at;
+                break;
+            case L':':
+                Add(dtiTimeSeparator, L"");
+                ++at;
+                break;
+            case L'A':
+                if (StartsWithText(AText, at, L"AM/PM")) {
+                    Add(dtiAMPM, AText.substr(at, 5));
+                    twelveHour_ = true;
+                    at += 5;
+                } else if (StartsWithText(AText, at, L"A/P")) {
+                    Add(dtiAMPM, AText.substr(at, 3));
+                    twelveHour_ = true;
+                    at += 3;
+                } else if (StartsWithText(AText, at, L"AMPM")) {
+                    Add(dtiAMPM, L"AMPM");
+                    twelveHour_ = true;
+                    at += 4;
+                } else if (count >= 4) {
+                    Add(dtiDay, L"DDDD");
+                    at += 4;
+                } else if (count == 3) {
+                    Add(dtiDay, L"DDD");
+                    at += 3;
+                } else {
                     AddText(String(1, written));
                     ++at;
-                    break;
+                }
+                break;
+            case L'C':
+                if (!Parse(ShortDateFormat, ADepth + 1)) return false;
+                AddText(L" ");
+                if (!Parse(LongTimeFormat, ADepth + 1)) return false;
+                ++at;
+                break;
+            case L'D':
+                if (count <= 4) {
+                    Add(dtiDay, String(count, L'D'));
+                } else if (!Parse(count == 5 ? ShortDateFormat : LongDateFormat, ADepth + 1)) {
+                    return false;
+                }
+                at += count;
+                break;
+            case L'E':
+            case L'Y':
+                Add(dtiYear, count > 2 ? L"YYYY" : L"YY");
+                at += count;
+                break;
+            case L'G': return false;
+            case L'H':
+                Add(dtiHour, String(std::min<size_t>(count, 2), L'H'));
+                at += count;
+                break;
+            case L'M':
+                if (lastLetter == L'H')
+                    Add(dtiMinute, String(std::min<size_t>(count, 2), L'N'));
+                else
+                    Add(dtiMonth, String(std::min<size_t>(count, 4), L'M'));
+                at += count;
+                break;
+            case L'N':
+                Add(dtiMinute, String(std::min<size_t>(count, 2), L'N'));
+                at += count;
+                break;
+            case L'S':
+                Add(dtiSecond, String(std::min<size_t>(count, 2), L'S'));
+                at += count;
+                break;
+            case L'Z':
+                Add(dtiMSec, String(std::min<size_t>(count, 3), L'Z'));
+                at += count;
+                break;
+            case L'T':
+                if (!Parse(count == 1 ? ShortTimeFormat : LongTimeFormat, ADepth + 1)) return false;
+                at += count;
+                break;
+            default:
+                AddText(String(1, written));
+                ++at;
+                break;
             }
             if (letter) lastLetter = c;
         }
@@ -146,20 +169,20 @@ bool IsAMPM(const String& AData) { return UpperCase(AData) == L"AM/PM"; }
 
 Integer ItemLength(const TqxDateTimeFormatItem& AItem) {
     switch (AItem.Kind) {
-        case dtiText: return static_cast<Integer>(AItem.Data.size());
-        case dtiYear: return AItem.Data == L"YY" ? 2 : 4;
-        case dtiMonth:
-        case dtiDay: return AItem.Data.size() > 2 ? 3 : 2;
-        case dtiHour:
-        case dtiMinute:
-        case dtiSecond: return 2;
-        case dtiAMPM:
-            if (IsAP(AItem.Data)) return 1;
-            if (IsAMPM(AItem.Data)) return 2;
-            return static_cast<Integer>(std::max(TimeAMString.size(), TimePMString.size()));
-        case dtiDateSeparator:
-        case dtiTimeSeparator: return 1;
-        default: return 0;
+    case dtiText: return static_cast<Integer>(AItem.Data.size());
+    case dtiYear: return AItem.Data == L"YY" ? 2 : 4;
+    case dtiMonth:
+    case dtiDay: return AItem.Data.size() > 2 ? 3 : 2;
+    case dtiHour:
+    case dtiMinute:
+    case dtiSecond: return 2;
+    case dtiAMPM:
+        if (IsAP(AItem.Data)) return 1;
+        if (IsAMPM(AItem.Data)) return 2;
+        return static_cast<Integer>(std::max(TimeAMString.size(), TimePMString.size()));
+    case dtiDateSeparator:
+    case dtiTimeSeparator: return 1;
+    default: return 0;
     }
 }
 
@@ -213,29 +236,29 @@ String StandardMaskOf(const TqxDateTimeFormatInfo& AInfo, TqxStandardMaskKind AK
     String result = time ? L"" : L"!";
     for (const TqxDateTimeFormatItem& item : AInfo.Items) {
         switch (item.Kind) {
-            case dtiText:
-                for (WideChar c : item.Data) {
-                    result += L'\\';
-                    result += c;
-                }
-                break;
-            case dtiYear: result += item.Data == L"YY" ? L"99" : L"9999"; break;
-            case dtiMonth:
-            case dtiDay: result += item.Data.size() > 2 ? L"lll" : L"99"; break;
-            case dtiHour:
-            case dtiMinute:
-            case dtiSecond: result += time ? L"00" : L"99"; break;
-            case dtiAMPM:
-                if (IsAP(item.Data))
-                    result += L"c";
-                else if (IsAMPM(item.Data))
-                    result += L"cc";
-                else
-                    result += String(std::max(TimeAMString.size(), TimePMString.size()), L'c');
-                break;
-            case dtiDateSeparator: result += L'/'; break;
-            case dtiTimeSeparator: result += L':'; break;
-            default: break;
+        case dtiText:
+            for (WideChar c : item.Data) {
+                result += L'\\';
+                result += c;
+            }
+            break;
+        case dtiYear: result += item.Data == L"YY" ? L"99" : L"9999"; break;
+        case dtiMonth:
+        case dtiDay: result += item.Data.size() > 2 ? L"lll" : L"99"; break;
+        case dtiHour:
+        case dtiMinute:
+        case dtiSecond: result += time ? L"00" : L"99"; break;
+        case dtiAMPM:
+            if (IsAP(item.Data))
+                result += L"c";
+            else if (IsAMPM(item.Data))
+                result += L"cc";
+            else
+                result += String(std::max(TimeAMString.size(), TimePMString.size()), L'c');
+            break;
+        case dtiDateSeparator: result += L'/'; break;
+        case dtiTimeSeparator: result += L':'; break;
+        default: break;
         }
     }
     return result + (time ? L";1;0" : L";1; ");
@@ -245,21 +268,21 @@ String DateRegExprOf(const TqxDateTimeFormatInfo& AInfo) {
     String result;
     for (const TqxDateTimeFormatItem& item : AInfo.Items) {
         switch (item.Kind) {
-            case dtiText: result += QuoteRegExprText(item.Data); break;
-            case dtiYear: result += item.Data == L"YY" ? L"\\d\\d" : L"\\d\\d\\d\\d"; break;
-            case dtiMonth: {
-                result += L"((0?[1-9]|1[012])|(";
-                const bool longNames = item.Data == L"MMMM";
-                for (int month = 1; month <= 12; ++month) {
-                    if (month > 1) result += L'|';
-                    result += QuoteRegExprText(longNames ? LongMonthNames[month] : ShortMonthNames[month]);
-                }
-                result += L"))";
-                break;
+        case dtiText: result += QuoteRegExprText(item.Data); break;
+        case dtiYear: result += item.Data == L"YY" ? L"\\d\\d" : L"\\d\\d\\d\\d"; break;
+        case dtiMonth: {
+            result += L"((0?[1-9]|1[012])|(";
+            const bool longNames = item.Data == L"MMMM";
+            for (int month = 1; month <= 12; ++month) {
+                if (month > 1) result += L'|';
+                result += QuoteRegExprText(longNames ? LongMonthNames[month] : ShortMonthNames[month]);
             }
-            case dtiDay: result += L"([012]?[1-9]|[123]0|31)"; break;
-            case dtiDateSeparator: result += SeparatorExpression(DateSeparator); break;
-            default: break;
+            result += L"))";
+            break;
+        }
+        case dtiDay: result += L"([012]?[1-9]|[123]0|31)"; break;
+        case dtiDateSeparator: result += SeparatorExpression(DateSeparator); break;
+        default: break;
         }
     }
     return result;
@@ -269,24 +292,24 @@ String TimeRegExprOf(const TqxDateTimeFormatInfo& AInfo) {
     String result;
     for (const TqxDateTimeFormatItem& item : AInfo.Items) {
         switch (item.Kind) {
-            case dtiText: result += QuoteRegExprText(item.Data); break;
-            case dtiHour: result += item.Data.starts_with(L"12") ? L"(0?[1-9]|1[012])" : L"([01]?\\d|2[0-3])"; break;
-            case dtiMinute:
-            case dtiSecond: result += L"[0-5]?\\d"; break;
-            case dtiAMPM:
-                if (IsAP(item.Data)) {
-                    result += L"(A|P)?";
-                } else if (IsAMPM(item.Data)) {
-                    result += L"(AM|PM)?";
-                } else if (!TimeAMString.empty() || !TimePMString.empty()) {
-                    String words;
-                    if (!TimeAMString.empty()) words = QuoteRegExprText(TimeAMString);
-                    if (!TimePMString.empty()) words += (words.empty() ? L"" : L"|") + QuoteRegExprText(TimePMString);
-                    result += L"(" + words + L")?";
-                }
-                break;
-            case dtiTimeSeparator: result += SeparatorExpression(TimeSeparator); break;
-            default: break;
+        case dtiText: result += QuoteRegExprText(item.Data); break;
+        case dtiHour: result += item.Data.starts_with(L"12") ? L"(0?[1-9]|1[012])" : L"([01]?\\d|2[0-3])"; break;
+        case dtiMinute:
+        case dtiSecond: result += L"[0-5]?\\d"; break;
+        case dtiAMPM:
+            if (IsAP(item.Data)) {
+                result += L"(A|P)?";
+            } else if (IsAMPM(item.Data)) {
+                result += L"(AM|PM)?";
+            } else if (!TimeAMString.empty() || !TimePMString.empty()) {
+                String words;
+                if (!TimeAMString.empty()) words = QuoteRegExprText(TimeAMString);
+                if (!TimePMString.empty()) words += (words.empty() ? L"" : L"|") + QuoteRegExprText(TimePMString);
+                result += L"(" + words + L")?";
+            }
+            break;
+        case dtiTimeSeparator: result += SeparatorExpression(TimeSeparator); break;
+        default: break;
         }
     }
     return result;
@@ -296,17 +319,17 @@ String DisplayFormatOf(const TqxDateTimeFormatInfo& AInfo) {
     String result;
     for (const TqxDateTimeFormatItem& item : AInfo.Items) {
         switch (item.Kind) {
-            case dtiText: result += DisplayLiteral(item.Data); break;
-            case dtiYear: result += LowerCase(item.Data); break;
-            case dtiMonth: result += item.Data.size() > 2 ? L"mmm" : L"mm"; break;
-            case dtiDay: result += item.Data.size() > 2 ? L"ddd" : L"dd"; break;
-            case dtiHour: result += L"hh"; break;
-            case dtiMinute: result += L"nn"; break;
-            case dtiSecond: result += L"ss"; break;
-            case dtiAMPM: result += LowerCase(item.Data); break;
-            case dtiDateSeparator: result += L'/'; break;
-            case dtiTimeSeparator: result += L':'; break;
-            default: break;
+        case dtiText: result += DisplayLiteral(item.Data); break;
+        case dtiYear: result += LowerCase(item.Data); break;
+        case dtiMonth: result += item.Data.size() > 2 ? L"mmm" : L"mm"; break;
+        case dtiDay: result += item.Data.size() > 2 ? L"ddd" : L"dd"; break;
+        case dtiHour: result += L"hh"; break;
+        case dtiMinute: result += L"nn"; break;
+        case dtiSecond: result += L"ss"; break;
+        case dtiAMPM: result += LowerCase(item.Data); break;
+        case dtiDateSeparator: result += L'/'; break;
+        case dtiTimeSeparator: result += L':'; break;
+        default: break;
         }
     }
     return result;
@@ -324,30 +347,30 @@ String CurrencyDisplayFormatOf(const String& ACurrency, Byte ADecimals, Byte AFo
     String positive;
     if (!c.empty()) {
         switch (AFormat) {
-            case 1: positive = n + c; break;
-            case 2: positive = c + L" " + n; break;
-            case 3: positive = n + L" " + c; break;
-            default: positive = c + n; break;
+        case 1: positive = n + c; break;
+        case 2: positive = c + L" " + n; break;
+        case 3: positive = n + L" " + c; break;
+        default: positive = c + n; break;
         }
     }
     String negative;
     switch (ANegFormat) {
-        case 1: negative = L"-" + c + n; break;
-        case 2: negative = c + L"-" + n; break;
-        case 3: negative = c + n + L"-"; break;
-        case 4: negative = L"(" + n + c + L")"; break;
-        case 5: negative = L"-" + n + c; break;
-        case 6: negative = n + L"-" + c; break;
-        case 7: negative = n + c + L"-"; break;
-        case 8: negative = L"-" + n + L" " + c; break;
-        case 9: negative = L"-" + c + L" " + n; break;
-        case 10: negative = n + L" " + c + L"-"; break;
-        case 11: negative = c + L" " + n + L"-"; break;
-        case 12: negative = c + L" -" + n; break;
-        case 13: negative = n + L"- " + c; break;
-        case 14: negative = L"(" + c + L" " + n + L")"; break;
-        case 15: negative = L"(" + n + L" " + c + L")"; break;
-        default: negative = L"(" + c + n + L")"; break;
+    case 1: negative = L"-" + c + n; break;
+    case 2: negative = c + L"-" + n; break;
+    case 3: negative = c + n + L"-"; break;
+    case 4: negative = L"(" + n + c + L")"; break;
+    case 5: negative = L"-" + n + c; break;
+    case 6: negative = n + L"-" + c; break;
+    case 7: negative = n + c + L"-"; break;
+    case 8: negative = L"-" + n + L" " + c; break;
+    case 9: negative = L"-" + c + L" " + n; break;
+    case 10: negative = n + L" " + c + L"-"; break;
+    case 11: negative = c + L" " + n + L"-"; break;
+    case 12: negative = c + L" -" + n; break;
+    case 13: negative = n + L"- " + c; break;
+    case 14: negative = L"(" + c + L" " + n + L")"; break;
+    case 15: negative = L"(" + n + L" " + c + L")"; break;
+    default: negative = L"(" + c + n + L")"; break;
     }
     return positive + L";" + negative;
 }
@@ -400,8 +423,10 @@ bool TqxFormatController::FindFormatItemAtPos(const TqxDateTimeFormatInfo& AInfo
             AItemInfo.Kind = item.Kind;
             AItemInfo.ItemZoneStart = start;
             AItemInfo.ItemZoneLength = length;
-            AItemInfo.TimeSuffixKind =
-                item.Kind != dtiAMPM ? tskAP : IsAP(item.Data) ? tskAP : IsAMPM(item.Data) ? tskAMPM : tskAMPMString;
+            AItemInfo.TimeSuffixKind = item.Kind != dtiAMPM ? tskAP
+                                       : IsAP(item.Data)    ? tskAP
+                                       : IsAMPM(item.Data)  ? tskAMPM
+                                                            : tskAMPMString;
             return true;
         }
         start += length;
@@ -417,7 +442,8 @@ Integer TqxFormatController::GetFormatTextLength(const TqxDateTimeFormatInfo& AI
 
 void TqxFormatController::RebuildFormats() {
     if (!currencyDisplayFormatFixed_)
-        currencyDisplayFormat_ = CurrencyDisplayFormatOf(CurrencyString, CurrencyDecimals, CurrencyFormat, NegCurrFormat);
+        currencyDisplayFormat_ =
+            CurrencyDisplayFormatOf(CurrencyString, CurrencyDecimals, CurrencyFormat, NegCurrFormat);
     if (!firstWeekDayFixed_) firstWeekDay_ = FirstWeekDayOfLocaleDay(LocaleFirstDayOfWeek());
     RebuildMasks();
     dateEditPattern_ = DoubleSingleDayAndMonth(ShortDateFormat);

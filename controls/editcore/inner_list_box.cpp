@@ -1,13 +1,45 @@
-// TqxCustomInnerListBox: own scroll bars over the native ones, the size grip
-// square and the incremental search.
+// TqxCustomInnerListBox: the link to its container, own scroll bars over the
+// native ones, the size grip square and the incremental search.
 #include "controls/editcore/inner_list_box.h"
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/gdi_handles.h"
 
+QV_DEFINE_CLASS(TqxCustomInnerListBox) {
+    using S = TqxCustomInnerListBox;
+    c.Declare(L"AutoCompleteDelay", &S::AutoCompleteDelay, &S::SetAutoCompleteDelay).Default(500);
+}
+
 namespace {
+
+// The protected members of the container that the list hands its events to.
+struct ContainerAccess : TWinControl {
+    static void CallMouseDown(TControl* C, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+        (C->*&ContainerAccess::MouseDown)(Button, Shift, X, Y);
+    }
+    static void CallMouseMove(TControl* C, TShiftState Shift, Integer X, Integer Y) {
+        (C->*&ContainerAccess::MouseMove)(Shift, X, Y);
+    }
+    static void CallMouseUp(TControl* C, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+        (C->*&ContainerAccess::MouseUp)(Button, Shift, X, Y);
+    }
+    static bool CallDoDragOver(TControl* C, TObject* Source, Integer X, Integer Y, TDragState State) {
+        return (C->*&ContainerAccess::DoDragOver)(Source, X, Y, State);
+    }
+    static bool CallDoMouseWheel(TWinControl* C, TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+        return (C->*&ContainerAccess::DoMouseWheel)(Shift, WheelDelta, MousePos);
+    }
+    static void CallKeyDown(TWinControl* C, Word& Key, TShiftState Shift) {
+        (C->*&ContainerAccess::KeyDown)(Key, Shift);
+    }
+    static void CallKeyPress(TWinControl* C, WideChar& Key) { (C->*&ContainerAccess::KeyPress)(Key); }
+    static void CallKeyUp(TWinControl* C, Word& Key, TShiftState Shift) { (C->*&ContainerAccess::KeyUp)(Key, Shift); }
+};
+
+bool KeyHeld(int AKey) { return GetKeyState(AKey) < 0; }
 
 // GetScrollBarInfo, bound by name; missing on old systems.
 using TGetScrollBarInfo = BOOL(WINAPI*)(HWND, LONG, PSCROLLBARINFO);
@@ -47,7 +79,15 @@ TqxCustomInnerListBox::TqxCustomInnerListBox(TComponent* AOwner) : TCustomListBo
     SetParentFont(true);
 }
 
+void TqxCustomInnerListBox::SetContainer(TqxContainer* AValue) {
+    if (container_ == AValue) return;
+    if (container_) container_->RemoveFreeNotification(this);
+    container_ = AValue;
+    if (container_) container_->FreeNotification(this);
+}
+
 TqxCustomInnerListBox::~TqxCustomInnerListBox() {
+    if (container_) container_->RemoveFreeNotification(this);
     // A bar placed into the parent belongs to the parent's control list; it is
     // freed here either way, being owned by the list box.
     for (TqxScrollBar** bar : {&hScrollBar_, &vScrollBar_}) {
@@ -80,6 +120,7 @@ void TqxCustomInnerListBox::Notification(TComponent* AComponent, TOperation Oper
     if (Operation != opRemove) return;
     if (AComponent == hScrollBar_) hScrollBar_ = nullptr;
     if (AComponent == vScrollBar_) vScrollBar_ = nullptr;
+    if (AComponent == container_) container_ = nullptr;
 }
 
 void TqxCustomInnerListBox::LookAndFeelChanged(TqxLookAndFeel*, TqxLookAndFeelValues) {
@@ -160,8 +201,64 @@ void TqxCustomInnerListBox::UpdateScrollBars() {
     if (vScrollBar_) UpdateScrollBar(vScrollBar_);
 }
 
-void TqxCustomInnerListBox::WndProc(TMessage& Message) {
+void TqxCustomInnerListBox::DefaultHandler(TMessage& Message) {
+    if (container_ && container_->InnerControlDefaultHandler(Message)) return;
+    TCustomListBox::DefaultHandler(Message);
+}
+
+bool TqxCustomInnerListBox::ContainerMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        TCustomListBox::WndProc(Message);
+        Message.Result |= DLGC_WANTCHARS;
+        if (!KeyHeld(VK_CONTROL)) Message.Result |= DLGC_WANTTAB;
+        return true;
+    case WM_CONTEXTMENU:
+        // The container's popup menu.
+        Message.Result =
+            container_->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(container_->Handle()), Message.LParam);
+        return true;
+    case WM_LBUTTONDOWN:
+        if (container_->DragMode() != dmAutomatic || container_->IsDesigning()) return false;
+        ContainerLeftButtonDown(Message);
+        return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        TCustomListBox::WndProc(Message);
+        if (!container_ || container_->IsDestroying() || ComponentState().Contains(csDestroying)) return true;
+        if (Message.Msg == WM_SETFOCUS && container_->HandleAllocated() &&
+            reinterpret_cast<HWND>(Message.WParam) == container_->WindowHandle())
+            return true;
+        static_cast<TqxControl*>(container_)->FocusChanged();
+        return true;
+    default: return false;
+    }
+}
+
+void TqxCustomInnerListBox::ContainerLeftButtonDown(TMessage& Message) {
+    TqxContainer* container = container_;
+    const TDragMode previous = DragMode();
+    SetDragMode(dmManual);
+    TScopeExit restore([&] { SetDragMode(previous); });
+    const TShiftState shift = KeysToShiftState(static_cast<Word>(Message.WParam));
+    const TPoint p(static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam)));
+    const bool multi = MultiSelect();
+    if (multi && (!shift.Contains(ssShift) || shift.Contains(ssCtrl))) {
+        const Integer item = ItemAtPos(p, true);
+        // Dragging a selection keeps it as it is.
+        if (item >= 0 && Selected(item)) {
+            container->BeginDrag(false);
+            return;
+        }
+    }
     TCustomListBox::WndProc(Message);
+    if (!container_ || (multi && (shift.Contains(ssCtrl) || shift.Contains(ssShift)))) return;
+    container->BeginDrag(false);
+}
+
+void TqxCustomInnerListBox::WndProc(TMessage& Message) {
+    if (container_ && container_->InnerControlMessage(Message)) return;
+    if (!container_ || !ContainerMessage(Message)) TCustomListBox::WndProc(Message);
     switch (Message.Msg) {
     case WM_SETREDRAW:
         if (Message.WParam != 0) UpdateScrollBars();
@@ -211,20 +308,93 @@ void TqxCustomInnerListBox::WndProc(TMessage& Message) {
 void TqxCustomInnerListBox::Click() {
     TCustomListBox::Click();
     if (vScrollBar_ && HandleAllocated()) vScrollBar_->SetPosition(TopIndex());
+    if (container_) container_->Click();
+}
+
+void TqxCustomInnerListBox::DblClick() {
+    TCustomListBox::DblClick();
+    if (container_) container_->DblClick();
+}
+
+void TqxCustomInnerListBox::DragDrop(TObject* Source, Integer X, Integer Y) {
+    if (container_)
+        container_->DragDrop(Source, X + Left(), Y + Top());
+    else
+        TCustomListBox::DragDrop(Source, X, Y);
+}
+
+bool TqxCustomInnerListBox::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) {
+    if (container_) return ContainerAccess::CallDoDragOver(container_, Source, X + Left(), Y + Top(), State);
+    return TCustomListBox::DoDragOver(Source, X, Y, State);
+}
+
+bool TqxCustomInnerListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+    if (container_ && ContainerAccess::CallDoMouseWheel(container_, Shift, WheelDelta, MousePos)) return true;
+    return TCustomListBox::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+void TqxCustomInnerListBox::MouseEnter(TControl*) {}
+
+void TqxCustomInnerListBox::MouseLeave(TControl*) {
+    if (container_) container_->RefreshViewStateAtCursor(true);
+}
+
+void TqxCustomInnerListBox::CMMouseEnter(TCMMouseEnterLeave& Message) {
+    TCustomListBox::CMMouseEnter(Message);
+    MouseEnter(Message.Control ? Message.Control : this);
+}
+
+void TqxCustomInnerListBox::CMMouseLeave(TCMMouseEnterLeave& Message) {
+    TCustomListBox::CMMouseLeave(Message);
+    MouseLeave(Message.Control ? Message.Control : this);
+}
+
+void TqxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    TCustomListBox::MouseDown(Button, Shift, X, Y);
+    TqxContainer* container = container_;
+    if (!container) return;
+    container->SetForwardedMouseEvent(true);
+    TScopeExit done([&] { container->SetForwardedMouseEvent(false); });
+    ContainerAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
+}
+
+void TqxCustomInnerListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+    TCustomListBox::MouseMove(Shift, X, Y);
+    if (container_) ContainerAccess::CallMouseMove(container_, Shift, X + Left(), Y + Top());
+}
+
+void TqxCustomInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    TCustomListBox::MouseUp(Button, Shift, X, Y);
+    if (container_) ContainerAccess::CallMouseUp(container_, Button, Shift, X + Left(), Y + Top());
+}
+
+void TqxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
+    if (container_) ContainerAccess::CallKeyDown(container_, Key, Shift);
+    if (Key != 0) TCustomListBox::KeyDown(Key, Shift);
 }
 
 void TqxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
     if (Key == VK_TAB) Key = 0;
+    if (Key != 0 && container_) ContainerAccess::CallKeyUp(container_, Key, Shift);
     if (Key != 0) TCustomListBox::KeyUp(Key, Shift);
 }
 
 void TqxCustomInnerListBox::KeyPress(WideChar& Key) {
     if (Key == L'\t') Key = 0;
+    if (Key != 0 && container_) ContainerAccess::CallKeyPress(container_, Key);
     if (Key == L'\r') Key = 0;
     if (Key == 0) return;
     // OnKeyPress, without the platform's own search.
     TWinControl::KeyPress(Key);
     if (Key != 0 && AutoComplete()) DoAutoComplete(Key);
+}
+
+Integer TqxCustomInnerListBox::FindItemStartingWith(const String& AText) {
+    if (Style() == lbVirtual || Style() == lbVirtualOwnerDraw) return DoFindData(AText);
+    if (!HandleAllocated()) return -1;
+    const auto found = static_cast<Integer>(
+        SendMessageW(WindowHandle(), LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(AText.c_str())));
+    return found == LB_ERR ? -1 : found;
 }
 
 void TqxCustomInnerListBox::DoAutoComplete(WideChar& Key) {
@@ -245,17 +415,13 @@ void TqxCustomInnerListBox::DoAutoComplete(WideChar& Key) {
         TCustomListBox::Click();
         return;
     }
-    if (HandleAllocated()) {
-        const auto found = static_cast<Integer>(SendMessageW(WindowHandle(), LB_FINDSTRING, static_cast<WPARAM>(-1),
-                                                             reinterpret_cast<LPARAM>(searchText_.c_str())));
-        if (found != LB_ERR) {
-            if (MultiSelect()) {
-                ClearSelection();
-                SendMessageW(WindowHandle(), LB_SELITEMRANGE, TRUE, MAKELPARAM(found, found));
-            }
-            SetItemIndex(found);
-            Click();
+    if (const Integer found = FindItemStartingWith(searchText_); found >= 0) {
+        if (MultiSelect() && HandleAllocated()) {
+            ClearSelection();
+            SendMessageW(WindowHandle(), LB_SELITEMRANGE, TRUE, MAKELPARAM(found, found));
         }
+        SetItemIndex(found);
+        Click();
     }
     if (Key != 8 && Key != L'\r' && Key != 27) Key = 0;
 }

@@ -3,8 +3,13 @@
 #include "controls/editcore/inner_text_edit.h"
 
 #include "controls/editcore/text_edit_properties.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
+
+QV_DEFINE_CLASS(TqxCustomInnerTextEditHelper) {}
+
+QV_DEFINE_CLASS(TqxCustomInnerTextEdit) {}
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/screen.h"
@@ -11,6 +12,10 @@
 #include "controls/editcore/container.h"
 #include "controls/editcore/variant_utils.h"
 #include "controls/foundation/shared_classes.h"
+
+QV_DEFINE_CLASS(TqxCustomEditListBox) {}
+
+QV_DEFINE_CLASS(TqxCustomTextEditLookupData) { c.Constructor<TPersistent*>(); }
 
 namespace {
 
@@ -238,8 +243,7 @@ void TqxCustomTextEditLookupData::PrepareList(TqxCustomPopupWindow* AOwner) {
         list_ = listClass.Create(AOwner);
         if (!listWatch_) {
             listWatch_ = std::make_unique<TqxFreeNotificator>(nullptr);
-            listWatch_->OnFreeNotification =
-                TEvent<void(TComponent*)>(this, &TqxCustomTextEditLookupData::ListFreed);
+            listWatch_->OnFreeNotification = TEvent<void(TComponent*)>(this, &TqxCustomTextEditLookupData::ListFreed);
         }
         listWatch_->AddSender(list_);
     }
@@ -288,17 +292,24 @@ void TqxCustomTextEditLookupData::StepCurrentItem(TqxLookupStepDirection ADirect
     case lsdFirst: target = 0; break;
     case lsdLast: target = last; break;
     case lsdNext:
-        if (from < last) target = from + 1;
-        else if (AWrap) target = 0;
+        if (from < last)
+            target = from + 1;
+        else if (AWrap)
+            target = 0;
         break;
     case lsdPrevious:
-        if (from > 0) target = from - 1;
-        else if (AWrap) target = last;
+        if (from > 0)
+            target = from - 1;
+        else if (AWrap)
+            target = last;
         break;
     case lsdPageUp:
-        if (from == -1) target = AWrap ? last : -1;
-        else if (from == 0 && AWrap) target = last;
-        else target = std::max(from - rows + 1, 0);
+        if (from == -1)
+            target = AWrap ? last : -1;
+        else if (from == 0 && AWrap)
+            target = last;
+        else
+            target = std::max(from - rows + 1, 0);
         break;
     case lsdPageDown:
         target = from == -1 ? rows - 1 : from + rows - 1;

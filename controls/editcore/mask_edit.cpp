@@ -3,10 +3,61 @@
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/foundation/class_registries.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/resource_strings.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/clipboard.h"
+
+QV_DEFINE_CLASS(TqxCustomMaskEditProperties) {
+    using P = TqxCustomMaskEditProperties;
+    c.Declare(L"AlwaysShowBlanksAndLiterals", &P::AlwaysShowBlanksAndLiterals, &P::SetAlwaysShowBlanksAndLiterals)
+        .Default(false);
+    c.Declare(L"CaseInsensitive", &P::CaseInsensitive, &P::SetCaseInsensitive).Default(true);
+    c.Declare(L"IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank).Default(false);
+    c.Declare(L"MaskKind", &P::MaskKind, &P::SetMaskKind).Default(emkStandard);
+    c.Declare(L"EditMask", &P::EditMask, &P::SetEditMask);
+}
+
+QV_DEFINE_CLASS(TqxMaskEditProperties) {
+    c.Publish({L"Alignment",         L"AlwaysShowBlanksAndLiterals",
+               L"AssignedValues",    L"AutoSelect",
+               L"BeepOnError",       L"CaseInsensitive",
+               L"CharCase",          L"EchoMode",
+               L"HideSelection",     L"IgnoreMaskBlank",
+               L"ImeMode",           L"ImeName",
+               L"IncrementalSearch", L"LookupItems",
+               L"LookupItemsSorted", L"MaskKind",
+               L"EditMask",          L"MaxLength",
+               L"OEMConvert",        L"PasswordChar",
+               L"ReadOnly",          L"UseLeftAlignmentOnEditing"});
+    c.Publish(L"ValidateOnEnter").Default(true);
+    c.Publish({L"OnChange", L"OnEditValueChanged", L"OnNewLookupDisplayText", L"OnValidate"});
+}
+
+QV_DEFINE_CLASS(TqxCustomMaskEdit) {}
+
+QV_DEFINE_CLASS(TqxMaskEdit) {
+    using E = TqxMaskEdit;
+    c.Constructor<TComponent*>();
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+    c.Publish(
+        {L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"ImeMode", L"ImeName"});
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Properties", &E::Properties, &E::SetProperties);
+    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &E::Text, &E::SetText);
+    c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
+    c.Publish(
+        {L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
+    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
+    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+}
 
 namespace {
 
@@ -31,7 +82,12 @@ QV_UNIT(kUnitEditCore + 15, EditCoreMaskEdit, StartMaskEdit, StopMaskEdit);
 
 // --- TqxCustomMaskEditProperties ---------------------------------------------
 
-TqxCustomMaskEditProperties::TqxCustomMaskEditProperties(TPersistent* AOwner) : TqxCustomTextEditProperties(AOwner) {
+TqxCustomMaskEditProperties::TqxCustomMaskEditProperties(TPersistent* AOwner)
+    : TqxCustomMaskEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxTextEditPropertiesValues>()) {}
+
+TqxCustomMaskEditProperties::TqxCustomMaskEditProperties(TPersistent* AOwner,
+                                                         TqxCustomEditPropertiesValuesClass AValuesClass)
+    : TqxCustomTextEditProperties(AOwner, AValuesClass) {
     SetMaskKind(emkStandard);
     SetCaseInsensitive(true);
     SetValidateOnEnter(true);
@@ -95,12 +151,9 @@ void TqxCustomMaskEditProperties::SetMaskKind(TqxEditMaskKind Value) {
 
 TqxMaskEditModeClass TqxCustomMaskEditProperties::GetModeClass(TqxEditMaskKind AMaskKind) const {
     switch (AMaskKind) {
-    case emkStandard:
-        return TqxMaskEditModeClass::Of<TqxMaskEditStandardMode>();
-    case emkRegExpr:
-        return TqxMaskEditModeClass::Of<TqxMaskEditRegExprMode>();
-    default:
-        return TqxMaskEditModeClass::Of<TqxMaskEditRegExprExMode>();
+    case emkStandard: return TqxMaskEditModeClass::Of<TqxMaskEditStandardMode>();
+    case emkRegExpr: return TqxMaskEditModeClass::Of<TqxMaskEditRegExprMode>();
+    default: return TqxMaskEditModeClass::Of<TqxMaskEditRegExprExMode>();
     }
 }
 
@@ -250,8 +303,7 @@ private:
 TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner)
     : TqxCustomMaskEdit(AOwner, TqxCustomEditPropertiesClass::Of<TqxCustomMaskEditProperties>()) {}
 
-TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass,
-                                     bool AIsInplace)
+TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass, bool AIsInplace)
     : TqxCustomTextEdit(AOwner, APropertiesClass, nullptr, nullptr, AIsInplace) {
     InitializeMaskEdit();
 }
@@ -386,8 +438,7 @@ void TqxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         case VK_END:
             if (!mode_->KeyEnd()) Key = 0;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (Key == 0) return;
@@ -438,8 +489,7 @@ void TqxCustomMaskEdit::SynchronizeDisplayValue() {
     if (HasMask()) PassTextToMode(GetMaskedText());
 }
 
-void TqxCustomMaskEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue,
-                                                bool AEditFocused) {
+void TqxCustomMaskEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) {
     if (HasMask())
         AEditValue = mode_->ValueFromText(VarToStr(ADisplayValue));
     else

@@ -57,6 +57,10 @@ public:
     void SetCharCase(TEditCharCase Value) override;
     bool UseLookupData() override;
 
+protected:
+    // Descendants with an assigned-values class of their own pass it here.
+    TqxCustomMaskEditProperties(TPersistent* AOwner, TqxCustomEditPropertiesValuesClass AValuesClass);
+
 private:
     friend class TqxCustomMaskEdit;
     // By the editor's own mode when AEdit is a mask editor, else by these

@@ -146,6 +146,9 @@ public:
     String ValueFromText(const String& AText);
 
 protected:
+    // A text's length in the editor's positions.
+    static Integer Len(const String& S) { return static_cast<Integer>(S.size()); }
+
     String editMask_;
     bool pendingValue_ = false;
 
@@ -247,6 +250,10 @@ public:
     using TqxMaskEditCustomMode::ValueFromText;
 
 protected:
+    // Backspace (AForward false) and Delete: the selection, else the character
+    // before or after the caret, leaves the text; False when the native key
+    // must not run.
+    bool RemoveText(bool AForward);
     void SyncHeadAndTail();
     bool TailFits();
     void DropTail();

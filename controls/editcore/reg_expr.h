@@ -8,6 +8,7 @@
 // The mask stream holds UTF-16 text (two bytes a character, little-endian).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -125,9 +126,16 @@ public:
     virtual ~TqxRegExprState() = default;
     const TqxRegExprStates& Successors() const { return next_; }
     void AddSuccessor(TqxRegExprState* AState) { next_.push_back(AState); }
+    // Marks the state as reached by walk AWalk; false when that walk was here already.
+    bool MarkReached(std::uint64_t AWalk) {
+        if (walk_ == AWalk) return false;
+        walk_ = AWalk;
+        return true;
+    }
 
 private:
     TqxRegExprStates next_;
+    std::uint64_t walk_ = 0;
 };
 
 // Consumes one character: the one its item accepts (the start state has none).

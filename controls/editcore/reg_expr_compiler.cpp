@@ -58,41 +58,36 @@ void MarkAltFinal(TqxRegExprParserAlt& AAlt) {
     }
 }
 
-// The entries of the items from the first up to and including the first that
-// may not be absent.
-void AddFirstEntries(TqxRegExprState* ATo, const TqxRegExprParserAlt& AAlt) {
-    for (const auto& item : AAlt.Items) {
-        ATo->AddSuccessor(item->Entry());
-        if (!item->MayBeAbsent()) break;
-    }
-}
-
-void LinkAlt(TqxRegExprParserAlt& AAlt);
+TqxRegExprState* LinkAlt(TqxRegExprParserAlt& AAlt, TqxRegExprState* AEnd);
 
 void LinkGroup(TqxRegExprParserBlockItem& AGroup) {
-    bool canSkip = false;
-    for (const auto& alt : AGroup.Alts().Alts) {
-        AddFirstEntries(AGroup.Entry(), *alt);
-        if (alt->AllMayBeAbsent()) canSkip = true;
-        for (auto it = alt->Items.rbegin(); it != alt->Items.rend(); ++it) {
-            (*it)->Exit()->AddSuccessor(AGroup.Exit());
-            if (!(*it)->MayBeAbsent()) break;
-        }
-        LinkAlt(*alt);
-    }
-    if (canSkip) AGroup.Entry()->AddSuccessor(AGroup.Exit());
+    for (const auto& alt : AGroup.Alts().Alts) AGroup.Entry()->AddSuccessor(LinkAlt(*alt, AGroup.Exit()));
 }
 
-void LinkAlt(TqxRegExprParserAlt& AAlt) {
+// Links an alternative through block states between its items: gap k stands
+// before item k and leads to its entry and, when the item may be absent, on to
+// gap k + 1; the last gap leads to AEnd (nothing at the top level); each item's
+// exit leads to the gap after it, and to its own entry when it may repeat. So an
+// item reaches the entries of the following items up to and including the first
+// that may not be absent, the group's exit when all after it may be absent, and a
+// group's entry reaches the exit through an alternative of items that may all be
+// absent; yet every state has at most two successors of its own making, and a
+// step costs the states it reaches, never the states times the items they skip
+// to. Answers gap 0, where the alternative starts.
+TqxRegExprState* LinkAlt(TqxRegExprParserAlt& AAlt, TqxRegExprState* AEnd) {
     auto& items = AAlt.Items;
-    for (size_t i = 0; i < items.size(); ++i) {
-        for (size_t j = i + 1; j < items.size(); ++j) {
-            items[i]->Exit()->AddSuccessor(items[j]->Entry());
-            if (!items[j]->MayBeAbsent()) break;
-        }
-        if (items[i]->MayRepeat()) items[i]->Exit()->AddSuccessor(items[i]->Entry());
-        if (auto* group = dynamic_cast<TqxRegExprParserBlockItem*>(items[i].get())) LinkGroup(*group);
+    auto& gaps = AAlt.Gaps;
+    gaps.clear();
+    for (size_t k = 0; k <= items.size(); ++k) gaps.push_back(std::make_unique<TqxRegExprBlockState>());
+    for (size_t k = 0; k < items.size(); ++k) {
+        gaps[k]->AddSuccessor(items[k]->Entry());
+        if (items[k]->MayBeAbsent()) gaps[k]->AddSuccessor(gaps[k + 1].get());
+        items[k]->Exit()->AddSuccessor(gaps[k + 1].get());
+        if (items[k]->MayRepeat()) items[k]->Exit()->AddSuccessor(items[k]->Entry());
+        if (auto* group = dynamic_cast<TqxRegExprParserBlockItem*>(items[k].get())) LinkGroup(*group);
     }
+    if (AEnd) gaps.back()->AddSuccessor(AEnd);
+    return gaps.front().get();
 }
 
 }  // namespace
@@ -118,9 +113,8 @@ Integer TqxRegExprParserBlockItem::Depth() const {
 std::unique_ptr<TqxRegExprSimpleState> LinkRegExprTree(TqxRegExprParserAlts& ATree) {
     auto start = std::make_unique<TqxRegExprSimpleState>(nullptr);
     for (const auto& alt : ATree.Alts) {
-        LinkAlt(*alt);
+        start->AddSuccessor(LinkAlt(*alt, nullptr));
         MarkAltFinal(*alt);
-        AddFirstEntries(start.get(), *alt);
         if (alt->AllMayBeAbsent()) start->SetFinal(true);
     }
     return start;

@@ -3,12 +3,13 @@
 // part of TqxRegExpr.
 #include "controls/editcore/reg_expr.h"
 
-#include <unordered_set>
-
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/reg_expr_parser.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/strings.h"
+
+QV_DEFINE_CLASS(TqxRegExpr) {}
 
 // --- Character items --------------------------------------------------------
 
@@ -84,18 +85,20 @@ namespace {
 
 // Collects the simple states reached from the given states through block
 // states. Each block state is opened once and each simple state tested once,
-// which keeps every operation linear in the size of the graph.
+// which keeps every operation linear in the size of the graph. Walks are
+// numbered; a state remembers the last walk that reached it.
 class TStateWalk {
 public:
-    // ATest null: every simple state reached is taken (expansion).
-    TStateWalk(WideChar* ACh, bool ACaseInsensitive) : ch_(ACh), caseInsensitive_(ACaseInsensitive) {}
+    // ACh null: every simple state reached is taken (expansion).
+    TStateWalk(WideChar* ACh, bool ACaseInsensitive)
+        : ch_(ACh), caseInsensitive_(ACaseInsensitive), walk_(++lastWalk_) {}
 
     void Visit(TqxRegExprState* AState) {
         std::vector<TqxRegExprState*> stack{AState};
         while (!stack.empty()) {
             TqxRegExprState* s = stack.back();
             stack.pop_back();
-            if (!seen_.insert(s).second) continue;
+            if (!s->MarkReached(walk_)) continue;
             if (auto* simple = dynamic_cast<TqxRegExprSimpleState*>(s)) {
                 if (!ch_ || (simple->Item() && simple->Item()->Check(*ch_, caseInsensitive_))) result.push_back(simple);
                 continue;
@@ -110,7 +113,8 @@ public:
 private:
     WideChar* ch_;
     bool caseInsensitive_;
-    std::unordered_set<TqxRegExprState*> seen_;
+    std::uint64_t walk_;
+    static inline std::uint64_t lastWalk_ = 0;  // the user-interface thread's
 };
 
 }  // namespace

@@ -99,6 +99,9 @@ private:
 class TqxRegExprParserAlt {
 public:
     std::vector<std::unique_ptr<TqxRegExprParserItem>> Items;
+    // The block states between the items, made when the tree is linked: one
+    // before each item and one after the last.
+    std::vector<std::unique_ptr<TqxRegExprBlockState>> Gaps;
     // Every item may be absent (true for no items).
     bool AllMayBeAbsent() const;
     bool CanBeEmpty() const;

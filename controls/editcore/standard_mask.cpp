@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
+
+QV_DEFINE_CLASS(TqxStandardMask) {}
 
 namespace {
 

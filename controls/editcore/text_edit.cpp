@@ -7,6 +7,7 @@
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "controls/foundation/class_registries.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/resource_strings.h"
@@ -15,13 +16,40 @@
 #include "framework/rtl/units.h"
 #include "framework/vcl/clipboard.h"
 
+QV_DEFINE_CLASS(TqxCustomTextEdit) {
+    using E = TqxCustomTextEdit;
+    c.Declare(L"BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).Default(true);
+}
+
+QV_DEFINE_CLASS(TqxTextEdit) {
+    using E = TqxTextEdit;
+    c.Constructor<TComponent*>();
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+    c.Publish(
+        {L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"ImeMode", L"ImeName"});
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Properties", &E::Properties, &E::SetProperties);
+    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &E::Text, &E::SetText);
+    c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
+    c.Publish(
+        {L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
+    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
+    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+}
+
 namespace {
 
 String ConvertCase(const String& AText, TEditCharCase ACase) {
     switch (ACase) {
-        case ecUpperCase: return AnsiUpperCase(AText);
-        case ecLowerCase: return AnsiLowerCase(AText);
-        default: return AText;
+    case ecUpperCase: return AnsiUpperCase(AText);
+    case ecLowerCase: return AnsiLowerCase(AText);
+    default: return AText;
     }
 }
 
@@ -430,22 +458,22 @@ void TqxCustomTextEdit::PasteFromClipboard() {
 // The text messages answer the editor's text whether or not its window exists.
 void TqxCustomTextEdit::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_GETTEXT: WMGetText(Message); return;
-        case WM_GETTEXTLENGTH: WMGetTextLength(Message); return;
-        case WM_SETTEXT:
-            if (handlingSetText_) break;
-            WMSetText(Message);
-            return;
-        case WM_CLEAR:
-            Message.Result = 0;
-            if (!ActiveProperties()->GetReadOnly() && DataBinding()->IsDataAvailable()) {
-                const bool saved = UserAction();
-                SetUserAction(true);
-                TScopeExit restore([this, saved] { SetUserAction(saved); });
-                ClearSelection();
-            }
-            return;
-        default: break;
+    case WM_GETTEXT: WMGetText(Message); return;
+    case WM_GETTEXTLENGTH: WMGetTextLength(Message); return;
+    case WM_SETTEXT:
+        if (handlingSetText_) break;
+        WMSetText(Message);
+        return;
+    case WM_CLEAR:
+        Message.Result = 0;
+        if (!ActiveProperties()->GetReadOnly() && DataBinding()->IsDataAvailable()) {
+            const bool saved = UserAction();
+            SetUserAction(true);
+            TScopeExit restore([this, saved] { SetUserAction(saved); });
+            ClearSelection();
+        }
+        return;
+    default: break;
     }
     TqxCustomEdit::WndProc(Message);
 }
@@ -507,9 +535,9 @@ void TqxCustomTextEdit::AdjustInnerEditPosition() {
     const TRect offsets = RememberedContentParams().Offsets;
     Integer top;
     switch (ActiveProperties()->GetAlignment()->Vert()) {
-        case taBottomJustify: top = R.Bottom - h - offsets.Bottom; break;
-        case taVCenter: top = R.Top + offsets.Top + (R.Bottom - R.Top - h - offsets.Top - offsets.Bottom) / 2; break;
-        default: top = R.Top + offsets.Top; break;
+    case taBottomJustify: top = R.Bottom - h - offsets.Bottom; break;
+    case taVCenter: top = R.Top + offsets.Top + (R.Bottom - R.Top - h - offsets.Top - offsets.Bottom) / 2; break;
+    default: top = R.Top + offsets.Top; break;
     }
     top = std::max(top, R.Top + offsets.Top);
     const TRect bounds(R.Left + offsets.Left, top, R.Right + 1 - offsets.Right, top + h);
@@ -559,7 +587,8 @@ void TqxCustomTextEdit::CalculateInnerControlRegion(const TRect& ABounds, TWinCo
     TqxCustomEdit::CalculateInnerControlRegion(ABounds, AControl, ARegion);
     auto* vi = GetViewInfo();
     const Byte mode = ActiveProperties()->GetTextEditingMode();
-    if (!IsInplace() && vi && vi->NativeStyle && vi->ComboBoxLook && (mode == qxtemFreeText || mode == qxtemItemOrEmpty)) {
+    if (!IsInplace() && vi && vi->NativeStyle && vi->ComboBoxLook &&
+        (mode == qxtemFreeText || mode == qxtemItemOrEmpty)) {
         ARegion.Rect.Right -= 1;
         ARegion.Rect.Bottom -= 1;
         ARegion.WholeVisible = false;

@@ -7,11 +7,72 @@
 #include "controls/editcore/lookup_data.h"
 #include "controls/editcore/text_edit.h"
 #include "controls/editcore/variant_utils.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
+
+QV_DEFINE_CLASS(TqxTextEditPropertiesValues) {
+    using V = TqxTextEditPropertiesValues;
+    c.Property(L"DisplayFormat", &V::DisplayFormat, &V::SetDisplayFormat).Stored(&V::IsDisplayFormatStored);
+    c.Property(L"EditFormat", &V::EditFormat, &V::SetEditFormat).Stored(&V::IsEditFormatStored);
+    c.Property(L"MaxLength", &V::MaxLength, &V::SetMaxLength).Default(false);
+    c.Property(L"MaxValue", &V::MaxValue, &V::SetMaxValue).Stored(&V::IsMaxValueStored);
+    c.Property(L"MinValue", &V::MinValue, &V::SetMinValue).Stored(&V::IsMinValueStored);
+}
+
+// Declared here; TqxTextEditProperties and the editors' properties publish them.
+QV_DEFINE_CLASS(TqxCustomTextEditProperties) {
+    using P = TqxCustomTextEditProperties;
+    c.Declare(L"CharCase", &P::CharCase, &P::SetCharCase).Default(ecNormal);
+    c.Declare(L"DisplayFormat", &P::DisplayFormat, &P::SetDisplayFormat).Stored(&P::IsDisplayFormatStored);
+    c.Declare(L"EchoMode", &P::EchoMode, &P::SetEchoMode).Default(eemNormal);
+    c.Declare(L"EditFormat", &P::EditFormat, &P::SetEditFormat).Stored(&P::IsEditFormatStored);
+    c.Declare(L"HideCursor", &P::HideCursor, &P::SetHideCursor).Default(false);
+    c.Declare(L"HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
+    c.Declare(L"ImeMode", &P::ImeMode, &P::SetImeMode).Default(imDontCare);
+    c.Declare(L"ImeName", &P::ImeName, &P::SetImeName);
+    c.Declare(L"ImmediateUpdateText", &P::ImmediateUpdateText, &P::SetImmediateUpdateText).Default(false);
+    c.Declare(L"IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).Default(true);
+    c.Declare(L"LookupItems", &P::LookupItems, &P::SetLookupItems);
+    c.Declare(L"LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
+    c.Declare(L"MaxLength", &P::MaxLength, &P::SetMaxLength).Stored(&P::IsMaxLengthStored);
+    c.Declare(L"MaxValue", &P::MaxValue, &P::SetMaxValue).Stored(&P::IsMaxValueStored);
+    c.Declare(L"MinValue", &P::MinValue, &P::SetMinValue).Stored(&P::IsMinValueStored);
+    c.Declare(L"OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+    c.Declare(L"PasswordChar", &P::PasswordChar, &P::SetPasswordChar).Default(WideChar(0));
+    c.Declare(L"UseDisplayFormatWhenEditing", &P::UseDisplayFormatWhenEditing, &P::SetUseDisplayFormatWhenEditing)
+        .Default(false);
+    c.Declare(L"ViewStyle", &P::ViewStyle, &P::SetViewStyle).Default(vsNormal);
+    c.Declare(L"OnNewLookupDisplayText", &P::OnNewLookupDisplayText, &P::OnNewLookupDisplayText);
+}
+
+QV_DEFINE_CLASS(TqxTextEditProperties) {
+    c.Publish({L"Alignment",
+               L"AssignedValues",
+               L"AutoSelect",
+               L"BeepOnError",
+               L"CharCase",
+               L"EchoMode",
+               L"HideSelection",
+               L"ImeMode",
+               L"ImeName",
+               L"IncrementalSearch",
+               L"LookupItems",
+               L"LookupItemsSorted",
+               L"MaxLength",
+               L"OEMConvert",
+               L"PasswordChar",
+               L"ReadOnly",
+               L"UseLeftAlignmentOnEditing",
+               L"ValidateOnEnter",
+               L"OnChange",
+               L"OnEditValueChanged",
+               L"OnNewLookupDisplayText",
+               L"OnValidate"});
+}
 
 namespace {
 
@@ -365,9 +426,7 @@ Integer TqxCustomTextEditProperties::GetDefaultMaxLength() {
     return provider ? provider->DefaultMaxLength() : 0;
 }
 
-TClass TqxCustomTextEditProperties::GetLookupDataClass() const {
-    return TqxCustomTextEditLookupData::StaticClass();
-}
+TClass TqxCustomTextEditProperties::GetLookupDataClass() const { return TqxCustomTextEditLookupData::StaticClass(); }
 
 Byte TqxCustomTextEditProperties::GetTextEditingMode() { return hideCursor_ ? qxtemNoEditing : qxtemFreeText; }
 
@@ -611,6 +670,4 @@ TqxContainerViewInfoClass TqxCustomTextEditProperties::GetViewInfoClass() const 
     return TqxContainerViewInfoClass(GetClass(L"TqxCustomTextEditViewInfo"));
 }
 
-TqxEditControlClass TqxCustomTextEditProperties::GetEditClass() const {
-    return TqxEditControlClass::Of<TqxTextEdit>();
-}
+TqxEditControlClass TqxCustomTextEditProperties::GetEditClass() const { return TqxEditControlClass::Of<TqxTextEdit>(); }

@@ -5,8 +5,13 @@
 
 #include "controls/editcore/edit.h"
 #include "controls/editcore/edit_paint_utils.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/scope_guard.h"
+
+QV_DEFINE_CLASS(TqxCustomTextEditViewData) { c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>(); }
+
+QV_DEFINE_CLASS(TqxCustomTextEditViewInfo) { c.Constructor<>(); }
 
 namespace {
 

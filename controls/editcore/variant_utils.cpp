@@ -1,5 +1,6 @@
 #include "controls/editcore/variant_utils.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/rtl/filer.h"
@@ -121,23 +122,28 @@ void WritePlain(TStream* AStream, const T& AValue) {
     AStream->WriteBuffer(&AValue, sizeof(T));
 }
 
-// A length read at APosition must fit the data left.
-void CheckLength(TStream* AStream, Int64 APosition, Int64 ALength, Int64 AUnitSize) {
+// A length read at APosition must fit the data left, less AOwed bytes that the
+// rest of the enclosing arrays need at the least.
+void CheckLength(TStream* AStream, Int64 APosition, Int64 ALength, Int64 AUnitSize, Int64 AOwed = 0) {
     if (ALength < 0) RaiseReadError(APosition, L"negative length " + std::to_wstring(ALength));
-    if (ALength * AUnitSize > Remaining(AStream))
+    const Int64 remaining = Remaining(AStream);
+    if (ALength * AUnitSize > remaining - AOwed) {
+        String left = L" bytes left)";
+        if (AOwed > 0) left = L" bytes left, " + std::to_wstring(AOwed) + L" of them for the enclosing arrays)";
         RaiseReadError(APosition, L"length " + std::to_wstring(ALength),
-                       L" runs past the end of the data (" + std::to_wstring(Remaining(AStream)) + L" bytes left)");
+                       L" runs past the end of the data (" + std::to_wstring(remaining) + left);
+    }
 }
 
-AnsiString ReadBytes(TStream* AStream, Int64 APosition, Int64 ALength) {
-    CheckLength(AStream, APosition, ALength, 1);
+AnsiString ReadBytes(TStream* AStream, Int64 APosition, Int64 ALength, Int64 AOwed = 0) {
+    CheckLength(AStream, APosition, ALength, 1, AOwed);
     AnsiString bytes(static_cast<size_t>(ALength), '\0');
     if (ALength > 0) ReadExact(AStream, bytes.data(), static_cast<Integer>(ALength));
     return bytes;
 }
 
-String ReadWideChars(TStream* AStream, Int64 APosition, Int64 ACount) {
-    CheckLength(AStream, APosition, ACount, 2);
+String ReadWideChars(TStream* AStream, Int64 APosition, Int64 ACount, Int64 AOwed = 0) {
+    CheckLength(AStream, APosition, ACount, 2, AOwed);
     String text(static_cast<size_t>(ACount), L'\0');
     if (ACount > 0) ReadExact(AStream, text.data(), static_cast<Integer>(ACount * 2));
     return text;
@@ -240,10 +246,17 @@ void WriteTaggedString(TStream* AStream, const String& AText) {
     }
 }
 
-Variant ReadVariant(TStream* AStream, int ANesting);
+// AOwed: the bytes that the elements still to come of the enclosing arrays need at
+// the least. Every length and count is checked against the data left less that, so
+// arrays nested in arrays cannot each claim the same bytes: all the elements held
+// at once never outnumber the bytes of the stream.
+Variant ReadVariant(TStream* AStream, int ANesting, Int64 AOwed);
+
+// The least an element takes: its tag byte.
+constexpr Int64 kMinElementSize = 1;
 
 // The element count of an array: a tagged integer.
-Integer ReadTaggedCount(TStream* AStream) {
+Integer ReadTaggedCount(TStream* AStream, Int64 AOwed) {
     const Int64 position = AStream->Position();
     const Byte tag = StreamReadByte(AStream);
     Integer count = 0;
@@ -253,12 +266,11 @@ Integer ReadTaggedCount(TStream* AStream) {
     case vaInt32: count = ReadPlain<Integer>(AStream); break;
     default: RaiseReadError(position, L"value tag " + std::to_wstring(tag) + L" for an element count");
     }
-    // Every element takes at least its tag byte.
-    CheckLength(AStream, position, count, 1);
+    CheckLength(AStream, position, count, kMinElementSize, AOwed);
     return count;
 }
 
-Variant ReadVariant(TStream* AStream, int ANesting) {
+Variant ReadVariant(TStream* AStream, int ANesting, Int64 AOwed) {
     const Int64 position = AStream->Position();
     const Byte tag = StreamReadByte(AStream);
     switch (tag) {
@@ -275,17 +287,33 @@ Variant ReadVariant(TStream* AStream, int ANesting) {
     case vaDate: return Variant::FromDateTime(StreamReadDateTime(AStream));
     case vaString: {
         const Int64 at = AStream->Position();
-        return Variant(FromUtf8(ReadBytes(AStream, at, StreamReadByte(AStream))));
+        return Variant(FromUtf8(ReadBytes(AStream, at, StreamReadByte(AStream), AOwed)));
     }
-    case vaLString: return Variant(FromUtf8(StreamReadAnsiString(AStream)));
-    case vaWString: return Variant::FromOleString(StreamReadWideString(AStream));
+    case vaLString: {
+        const Int64 at = AStream->Position();
+        return Variant(FromUtf8(ReadBytes(AStream, at, StreamReadInteger(AStream), AOwed)));
+    }
+    case vaWString: {
+        const Int64 at = AStream->Position();
+        return Variant::FromOleString(ReadWideChars(AStream, at, StreamReadInteger(AStream), AOwed));
+    }
     case vaList: {
         if (ANesting >= kMaxStreamVariantNesting)
             RaiseReadError(position,
                            L"arrays nested deeper than " + std::to_wstring(kMaxStreamVariantNesting) + L" levels");
-        const Integer count = ReadTaggedCount(AStream);
-        Variant result = VarArrayCreate({0, count - 1}, varVariant);
-        for (Integer i = 0; i < count; ++i) result.SetElement({i}, ReadVariant(AStream, ANesting + 1));
+        const Integer count = ReadTaggedCount(AStream, AOwed);
+        // Grown by doubling as the elements come, up to the count, so that a
+        // count the data does not bear out costs only about what was read.
+        Variant result = VarArrayCreate({0, -1}, varVariant);
+        Integer size = 0;
+        for (Integer i = 0; i < count; ++i) {
+            const Variant element = ReadVariant(AStream, ANesting + 1, AOwed + (count - 1 - i) * kMinElementSize);
+            if (i == size) {
+                size = static_cast<Integer>(std::min<Int64>(count, std::max<Int64>(16, 2 * Int64(size))));
+                VarArrayRedim(result, size - 1);
+            }
+            result.SetElement({i}, element);
+        }
         return result;
     }
     default: RaiseReadError(position, L"unknown value tag " + std::to_wstring(tag));
@@ -344,6 +372,6 @@ void StreamWriteVariant(TStream* AStream, const Variant& AValue) {
     WriteTaggedString(AStream, text);
 }
 
-Variant StreamReadVariant(TStream* AStream) { return ReadVariant(AStream, 0); }
+Variant StreamReadVariant(TStream* AStream) { return ReadVariant(AStream, 0, 0); }
 
-void StreamReadVariant(TStream* AStream, Variant& AValue) { AValue = ReadVariant(AStream, 0); }
+void StreamReadVariant(TStream* AStream, Variant& AValue) { AValue = ReadVariant(AStream, 0, 0); }

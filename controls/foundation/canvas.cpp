@@ -4,8 +4,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/bitmap.h"
+
+QV_DEFINE_CLASS(TqxRegion) {}
+
+QV_DEFINE_CLASS(TqxCanvas) {}
+
+QV_DEFINE_CLASS(TScreenCanvas) {}
+
+QV_DEFINE_CLASS(TqxScreenCanvas) {}
 
 // ---------------------------------------------------------------- TqxRegion
 

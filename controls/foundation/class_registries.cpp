@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <numeric>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
+
+QV_DEFINE_CLASS(TqxRegisteredClassList) {}
+
+QV_DEFINE_CLASS(TqxRegisteredClasses) {}
 
 // TqxRegisteredClassList
 

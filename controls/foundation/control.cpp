@@ -5,12 +5,23 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxControlScrollBar) {}
+
+QV_DEFINE_CLASS(TqxSizeGrip) {}
+
+QV_DEFINE_CLASS(TqxControl) {}
+
+QV_DEFINE_CLASS(TqxControlChildComponent) {}
+
+QV_DEFINE_CLASS(TqxSettingsController) {}
 
 // --- TqxControlScrollBar and TqxSizeGrip -------------------------------------
 
@@ -495,32 +506,31 @@ void TqxControl::WndProc(TMessage& Message) {
         TScopeExit release([&] { qxRemoveObjectLink(link); });
         if (!link->Ref) return;
         switch (Message.Msg) {
-            case WM_SETFOCUS:
-            case WM_KILLFOCUS: FocusChanged(); break;
-            case WM_PAINT:
-                if (ParentBackground() != parentBackground_) {
-                    parentBackground_ = ParentBackground();
-                    ParentBackgroundChanged();
-                }
-                break;
-            case WM_LBUTTONDOWN:
-            case WM_RBUTTONDOWN:
-            case WM_MBUTTONDOWN: {
-                const TMouseButton button = Message.Msg == WM_LBUTTONDOWN   ? mbLeft
-                                            : Message.Msg == WM_RBUTTONDOWN ? mbRight
-                                                                            : mbMiddle;
-                Integer x = static_cast<SmallInt>(LOWORD(Message.LParam));
-                Integer y = static_cast<SmallInt>(HIWORD(Message.LParam));
-                AfterMouseDown(button, x, y);
-                break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: FocusChanged(); break;
+        case WM_PAINT:
+            if (ParentBackground() != parentBackground_) {
+                parentBackground_ = ParentBackground();
+                ParentBackgroundChanged();
             }
-            default: break;
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: {
+            const TMouseButton button = Message.Msg == WM_LBUTTONDOWN   ? mbLeft
+                                        : Message.Msg == WM_RBUTTONDOWN ? mbRight
+                                                                        : mbMiddle;
+            Integer x = static_cast<SmallInt>(LOWORD(Message.LParam));
+            Integer y = static_cast<SmallInt>(HIWORD(Message.LParam));
+            AfterMouseDown(button, x, y);
+            break;
+        }
+        default: break;
         }
     });
     if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && !::DragObject()) {
         const TPoint p(static_cast<SmallInt>(LOWORD(Message.LParam)), static_cast<SmallInt>(HIWORD(Message.LParam)));
-        const bool direct = IsDesigning() ? GetDesignHitTest(p.X, p.Y, TShiftState{ssLeft})
-                                          : DragMode() == dmAutomatic;
+        const bool direct = IsDesigning() ? GetDesignHitTest(p.X, p.Y, TShiftState{ssLeft}) : DragMode() == dmAutomatic;
         if (direct) {
             // Past the platform's procedure, which would begin dragging at once.
             if (dynamic_cast<TGraphicControl*>(ControlAtPos(p, false))) {
@@ -558,102 +568,98 @@ void TqxControl::Dispatch(TMessage& Message) {
         return;
     }
     switch (msg) {
-        case WM_CANCELMODE:
+    case WM_CANCELMODE:
+        TCustomControl::Dispatch(Message);
+        FinishDragAndDrop(false);
+        CancelMouseOperations();
+        return;
+    case WM_ERASEBKGND:
+        if (WantsEraseBackground())
             TCustomControl::Dispatch(Message);
-            FinishDragAndDrop(false);
-            CancelMouseOperations();
-            return;
-        case WM_ERASEBKGND:
-            if (WantsEraseBackground())
-                TCustomControl::Dispatch(Message);
-            else
-                Message.Result = 1;
-            return;
-        case WM_GETDLGCODE: {
-            LRESULT code = 0;
-            if (keys_.Contains(ckAll)) code |= DLGC_WANTALLKEYS;
-            if (keys_.Contains(ckArrows)) code |= DLGC_WANTARROWS;
-            if (keys_.Contains(ckChars)) code |= DLGC_WANTCHARS;
-            if (keys_.Contains(ckTab) && GetKeyState(VK_CONTROL) >= 0) code |= DLGC_WANTTAB;
-            Message.Result = code;
-            return;
-        }
-        case WM_NCCALCSIZE:
-            TCustomControl::Dispatch(Message);
-            if (HandleAllocated()) PostMessageW(WindowHandle(), QXM_NCSIZECHANGED, 0, 0);
-            return;
-        case WM_PAINT: {
-            TDragObject* drag = CurrentDragObject();
-            if (drag) drag->HideDragImage();
-            TScopeExit show([&] {
-                if (drag && CurrentDragObject() == drag) drag->ShowDragImage();
-            });
-            TCustomControl::Dispatch(Message);
-            return;
-        }
-        case WM_SETCURSOR:
-            if (IsDesigning() && dragAndDropState_ == ddsNone) {
-                POINT p;
-                GetCursorPos(&p);
-                const TPoint local = ScreenToClient(TPoint(p.x, p.y));
-                if (GetDesignHitTest(local.X, local.Y, TShiftState{ssLeft})) {
-                    ::SetCursor(Screen->Cursors(CursorAt(local.X, local.Y)));
-                    Message.Result = 1;
-                    return;
-                }
-            }
-            break;
-        case CM_COLORCHANGED:
-            ColorChanged();
-            break;
-        case CM_CURSORCHANGED:
-            CursorChanged();
-            break;
-        case CM_DESIGNHITTEST:
-            TCustomControl::Dispatch(Message);
-            if (Message.Result == 0) {
-                const auto& m = Crack<TWMMouse>(Message);
-                Message.Result = GetDesignHitTest(m.XPos, m.YPos, KeysToShiftState(static_cast<Word>(m.Keys)));
-            }
-            return;
-        case CM_FONTCHANGED:
-            TCustomControl::Dispatch(Message);
-            FontChanged();
-            return;
-        case CM_MOUSEENTER:
-        case CM_MOUSELEAVE: {
-            TCustomControl::Dispatch(Message);
-            auto* control = reinterpret_cast<TControl*>(Message.LParam);
-            if (!control) control = this;
-            if (msg == CM_MOUSEENTER)
-                MouseEnter(control);
-            else
-                MouseLeave(control);
-            return;
-        }
-        case QXM_NCSIZECHANGED: NcSizeChanged(); return;
-        case CM_VISIBLECHANGED:
-            TCustomControl::Dispatch(Message);
-            VisibleChanged();
-            return;
-        case CN_KEYDOWN:
-            if (IsPopupMenuShortCut(Crack<TWMKey>(Message))) {
+        else
+            Message.Result = 1;
+        return;
+    case WM_GETDLGCODE: {
+        LRESULT code = 0;
+        if (keys_.Contains(ckAll)) code |= DLGC_WANTALLKEYS;
+        if (keys_.Contains(ckArrows)) code |= DLGC_WANTARROWS;
+        if (keys_.Contains(ckChars)) code |= DLGC_WANTCHARS;
+        if (keys_.Contains(ckTab) && GetKeyState(VK_CONTROL) >= 0) code |= DLGC_WANTTAB;
+        Message.Result = code;
+        return;
+    }
+    case WM_NCCALCSIZE:
+        TCustomControl::Dispatch(Message);
+        if (HandleAllocated()) PostMessageW(WindowHandle(), QXM_NCSIZECHANGED, 0, 0);
+        return;
+    case WM_PAINT: {
+        TDragObject* drag = CurrentDragObject();
+        if (drag) drag->HideDragImage();
+        TScopeExit show([&] {
+            if (drag && CurrentDragObject() == drag) drag->ShowDragImage();
+        });
+        TCustomControl::Dispatch(Message);
+        return;
+    }
+    case WM_SETCURSOR:
+        if (IsDesigning() && dragAndDropState_ == ddsNone) {
+            POINT p;
+            GetCursorPos(&p);
+            const TPoint local = ScreenToClient(TPoint(p.x, p.y));
+            if (GetDesignHitTest(local.X, local.Y, TShiftState{ssLeft})) {
+                ::SetCursor(Screen->Cursors(CursorAt(local.X, local.Y)));
                 Message.Result = 1;
                 return;
             }
-            if (dragAndDropState_ != ddsNone && Message.WParam == VK_ESCAPE) {
-                Perform(WM_KEYDOWN, VK_ESCAPE, Message.LParam);
-                Message.Result = 1;
-                return;
-            }
-            break;
-        case CN_SYSKEYDOWN:
-            if (IsPopupMenuShortCut(Crack<TWMKey>(Message))) {
-                Message.Result = 1;
-                return;
-            }
-            break;
-        default: break;
+        }
+        break;
+    case CM_COLORCHANGED: ColorChanged(); break;
+    case CM_CURSORCHANGED: CursorChanged(); break;
+    case CM_DESIGNHITTEST:
+        TCustomControl::Dispatch(Message);
+        if (Message.Result == 0) {
+            const auto& m = Crack<TWMMouse>(Message);
+            Message.Result = GetDesignHitTest(m.XPos, m.YPos, KeysToShiftState(static_cast<Word>(m.Keys)));
+        }
+        return;
+    case CM_FONTCHANGED:
+        TCustomControl::Dispatch(Message);
+        FontChanged();
+        return;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE: {
+        TCustomControl::Dispatch(Message);
+        auto* control = reinterpret_cast<TControl*>(Message.LParam);
+        if (!control) control = this;
+        if (msg == CM_MOUSEENTER)
+            MouseEnter(control);
+        else
+            MouseLeave(control);
+        return;
+    }
+    case QXM_NCSIZECHANGED: NcSizeChanged(); return;
+    case CM_VISIBLECHANGED:
+        TCustomControl::Dispatch(Message);
+        VisibleChanged();
+        return;
+    case CN_KEYDOWN:
+        if (IsPopupMenuShortCut(Crack<TWMKey>(Message))) {
+            Message.Result = 1;
+            return;
+        }
+        if (dragAndDropState_ != ddsNone && Message.WParam == VK_ESCAPE) {
+            Perform(WM_KEYDOWN, VK_ESCAPE, Message.LParam);
+            Message.Result = 1;
+            return;
+        }
+        break;
+    case CN_SYSKEYDOWN:
+        if (IsPopupMenuShortCut(Crack<TWMKey>(Message))) {
+            Message.Result = 1;
+            return;
+        }
+        break;
+    default: break;
     }
     TCustomControl::Dispatch(Message);
 }

@@ -6,11 +6,18 @@
 #include <memory>
 
 #include "controls/foundation/control.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxDragAndDropObject) { c.Constructor<TqxControl*>(); }
+
+QV_DEFINE_CLASS(TqxDragControlObject) { c.Constructor<TControl*>(); }
+
+QV_DEFINE_CLASS(TqxDragImageList) {}
 
 namespace {
 
@@ -24,7 +31,10 @@ TDragObject* CurrentDragObject() { return currentDragObject; }
 // --- Drag objects ------------------------------------------------------------
 
 TqxDragAndDropObject::TqxDragAndDropObject(TqxControl* AControl)
-    : CurMousePos(-1, -1), PrevMousePos(-1, -1), control_(AControl), canvas_(AControl ? AControl->QxCanvas() : nullptr) {}
+    : CurMousePos(-1, -1),
+      PrevMousePos(-1, -1),
+      control_(AControl),
+      canvas_(AControl ? AControl->QxCanvas() : nullptr) {}
 
 void TqxDragAndDropObject::SetDirty(bool AValue) {
     if (dirty_ == AValue) return;
@@ -238,11 +248,11 @@ namespace {
 
 TCursor CursorOf(Integer ADirection, bool AHorz, bool AVert) {
     switch (ADirection) {
-        case qxdirLeft: return crqxLeftScroll;
-        case qxdirRight: return crqxRightScroll;
-        case qxdirUp: return crqxUpScroll;
-        case qxdirDown: return crqxDownScroll;
-        default: return AHorz && AVert ? crqxFullScroll : AHorz ? crqxHorScroll : crqxVerScroll;
+    case qxdirLeft: return crqxLeftScroll;
+    case qxdirRight: return crqxRightScroll;
+    case qxdirUp: return crqxUpScroll;
+    case qxdirDown: return crqxDownScroll;
+    default: return AHorz && AVert ? crqxFullScroll : AHorz ? crqxHorScroll : crqxVerScroll;
     }
 }
 
@@ -288,8 +298,8 @@ void TqxControl::MiddleButtonScroll() {
     const Integer a = picture.Width();
     const Integer h = picture.Height();
     TOwnedHandle<HWND, &DestroyWindow> anchorWindow(
-        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, anchor.X - a / 2, anchor.Y - h / 2, a,
-                        h, WindowHandle(), nullptr, GetModuleHandleW(nullptr), nullptr));
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, anchor.X - a / 2, anchor.Y - h / 2,
+                        a, h, WindowHandle(), nullptr, GetModuleHandleW(nullptr), nullptr));
     if (anchorWindow) {
         SetWindowRgn(anchorWindow, CreateEllipticRgn(0, 0, a + 1, h + 1), FALSE);
         ShowWindow(anchorWindow, SW_SHOWNOACTIVATE);
@@ -326,8 +336,8 @@ void TqxControl::MiddleButtonScroll() {
             continue;
         }
         const UINT m = msg.message;
-        const bool button = (m >= WM_LBUTTONDOWN && m <= WM_MOUSELAST && m != WM_MOUSEHWHEEL) ||
-                            m == WM_MOUSEWHEEL || m == WM_MOUSEHWHEEL;
+        const bool button = (m >= WM_LBUTTONDOWN && m <= WM_MOUSELAST && m != WM_MOUSEHWHEEL) || m == WM_MOUSEWHEEL ||
+                            m == WM_MOUSEHWHEEL;
         if (button && m != WM_MBUTTONUP) break;  // ends without being dispatched
         bool end = false;
         if ((m == WM_KEYDOWN || m == WM_KEYUP) && msg.wParam == VK_ESCAPE) end = true;

@@ -4,7 +4,22 @@
 #include <algorithm>
 
 #include "controls/foundation/office11_colors.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/units.h"
+
+QV_DEFINE_CLASS(TqxSystemPaletteChangedNotifier) {}
+
+QV_DEFINE_CLASS(TqxLookAndFeel) {
+    c.Property(L"Kind", &TqxLookAndFeel::GetKind, &TqxLookAndFeel::SetKind).Stored(&TqxLookAndFeel::IsKindStored);
+    c.Property(L"NativeStyle", &TqxLookAndFeel::GetNativeStyle, &TqxLookAndFeel::SetNativeStyle)
+        .Stored(&TqxLookAndFeel::IsNativeStyleStored);
+    c.Property(L"AssignedValues", &TqxLookAndFeel::AssignedValues, &TqxLookAndFeel::SetAssignedValues);
+}
+
+QV_DEFINE_CLASS(TqxLookAndFeelController) {
+    c.Property(L"Kind", &TqxLookAndFeelController::Kind, &TqxLookAndFeelController::SetKind);
+    c.Property(L"NativeStyle", &TqxLookAndFeelController::NativeStyle, &TqxLookAndFeelController::SetNativeStyle);
+}
 
 // ---------------------------------------------------------------- system colours
 

@@ -270,32 +270,18 @@ TRect qxInflated(const TRect& R, Integer ADelta);
 // The canvas text flags of the four text placement arguments.
 Integer qxTextFlags(TAlignment AAlignHorz, TqxAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis);
 
-// The classic three-dimensional look: two-pixel bevels in the 3D colours.
-class TqxStandardLookAndFeelPainter : public TqxCustomLookAndFeelPainter {
-    QV_CLASS(TqxStandardLookAndFeelPainter, TqxCustomLookAndFeelPainter)
+// What the Standard and Flat looks draw alike. Not a painter class of its own:
+// it has no class descriptor, so both looks remain children of the root
+// painter for class references and registration.
+class TqxClassicLookAndFeelPainter : public TqxCustomLookAndFeelPainter {
 public:
-    TqxStandardLookAndFeelPainter() = default;
-
-    Integer PainterStyle() const override { return qxpsStandard; }
-    TColor DefaultColor49() const override { return clWindow; }
-    Integer ControlBorderWidth() const override { return 2; }
-    void DrawControlBorder(TqxCanvas* ACanvas, const TRect& R) const override;
-    Integer ButtonFrameWidth(TqxButtonState AState) const override { return AState == qxbsDefault ? 3 : 2; }
     Integer ButtonTextMargin() const override { return 1; }
     Integer ButtonPressedShift() const override { return 1; }
-    void DrawButtonFrame(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const override;
-    void DrawPlusMinusButton(TqxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const override;
-    void DrawChevronButton(TqxCanvas* ACanvas, const TRect& R, bool AExpanded, TqxButtonState AState) const override;
-    Integer PlusMinusButtonSize() const override { return 12; }
     bool HotTracksButtons() const override { return false; }
-    void DrawCheckBoxFrame(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const override;
     void DrawHeaderFrame(TqxCanvas* ACanvas, const TRect& R, TqxNeighbors ANeighbors,
                          TqxBorders ABorders) const override;
-    void DrawHeaderSectionFrame(TqxCanvas* ACanvas, const TRect& R, TqxBorders ABorders,
-                                TqxButtonState AState) const override;
     void DrawSortOrderMark(TqxCanvas* ACanvas, const TRect& R, bool AAscending) const override;
     Integer HeaderFrameWidth() const override { return 1; }
-    Integer HeaderSectionFrameWidth(TqxButtonState AState) const override { return AState == qxbsPressed ? 1 : 2; }
     TSize SortOrderMarkSize() const override { return TSize(8, 7); }
     Integer FooterFrameWidth() const override { return 1; }
     Integer FooterCellFrameWidth() const override { return 1; }
@@ -308,6 +294,27 @@ public:
                       bool AVertical) const override;
     void DrawTabPane(TqxCanvas* ACanvas, const TRect& R, TqxBorders ABorders, bool AVertical) const override;
     Integer TabFrameWidth(bool) const override { return 1; }
+};
+
+// The classic three-dimensional look: two-pixel bevels in the 3D colours.
+class TqxStandardLookAndFeelPainter : public TqxClassicLookAndFeelPainter {
+    QV_CLASS(TqxStandardLookAndFeelPainter, TqxClassicLookAndFeelPainter)
+public:
+    TqxStandardLookAndFeelPainter() = default;
+
+    Integer PainterStyle() const override { return qxpsStandard; }
+    TColor DefaultColor49() const override { return clWindow; }
+    Integer ControlBorderWidth() const override { return 2; }
+    void DrawControlBorder(TqxCanvas* ACanvas, const TRect& R) const override;
+    Integer ButtonFrameWidth(TqxButtonState AState) const override { return AState == qxbsDefault ? 3 : 2; }
+    void DrawButtonFrame(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const override;
+    void DrawPlusMinusButton(TqxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const override;
+    void DrawChevronButton(TqxCanvas* ACanvas, const TRect& R, bool AExpanded, TqxButtonState AState) const override;
+    Integer PlusMinusButtonSize() const override { return 12; }
+    void DrawCheckBoxFrame(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const override;
+    void DrawHeaderSectionFrame(TqxCanvas* ACanvas, const TRect& R, TqxBorders ABorders,
+                                TqxButtonState AState) const override;
+    Integer HeaderSectionFrameWidth(TqxButtonState AState) const override { return AState == qxbsPressed ? 1 : 2; }
     void DrawScrollBarElement(TqxCanvas* ACanvas, bool AHorizontal, const TRect& R, TqxScrollBarPart AElement,
                               TqxButtonState AState) const override;
     void DrawHeaderWithArrows(TqxCanvas* ACanvas, const TRect& R, const String& AText, TqxNeighbors ANeighbors,
@@ -322,8 +329,8 @@ protected:
 };
 
 // The same elements with one-pixel bevels.
-class TqxFlatLookAndFeelPainter : public TqxCustomLookAndFeelPainter {
-    QV_CLASS(TqxFlatLookAndFeelPainter, TqxCustomLookAndFeelPainter)
+class TqxFlatLookAndFeelPainter : public TqxClassicLookAndFeelPainter {
+    QV_CLASS(TqxFlatLookAndFeelPainter, TqxClassicLookAndFeelPainter)
 public:
     TqxFlatLookAndFeelPainter() = default;
 
@@ -331,31 +338,12 @@ public:
     Integer ControlBorderWidth() const override { return 1; }
     void DrawControlBorder(TqxCanvas* ACanvas, const TRect& R) const override;
     Integer ButtonFrameWidth(TqxButtonState AState) const override { return AState == qxbsDefault ? 2 : 1; }
-    Integer ButtonTextMargin() const override { return 1; }
-    Integer ButtonPressedShift() const override { return 1; }
     void DrawButtonFrame(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const override;
     void DrawPlusMinusButton(TqxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const override;
     Integer PlusMinusButtonSize() const override { return 11; }
-    bool HotTracksButtons() const override { return false; }
     void DrawCheckBoxFrame(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const override;
-    void DrawHeaderFrame(TqxCanvas* ACanvas, const TRect& R, TqxNeighbors ANeighbors,
-                         TqxBorders ABorders) const override;
     void DrawHeaderSectionFrame(TqxCanvas* ACanvas, const TRect& R, TqxBorders ABorders,
                                 TqxButtonState AState) const override;
-    void DrawSortOrderMark(TqxCanvas* ACanvas, const TRect& R, bool AAscending) const override;
-    Integer HeaderFrameWidth() const override { return 1; }
-    TSize SortOrderMarkSize() const override { return TSize(8, 7); }
-    Integer FooterFrameWidth() const override { return 1; }
-    Integer FooterCellFrameWidth() const override { return 1; }
-    Integer FooterCellSpacing() const override { return 1; }
-    void DrawFooterFrame(TqxCanvas* ACanvas, const TRect& R) const override;
-    void DrawFooterCellFrame(TqxCanvas* ACanvas, const TRect& R) const override;
-    void DrawDropDownButton(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState, bool AIsActive) const override;
-    void DrawPlusSign(TqxCanvas* ACanvas, const TRect& R, TqxButtonState AState) const override;
-    void DrawTabFrame(TqxCanvas* ACanvas, const TRect& R, TqxBorder ASide, TqxBorders ABorders,
-                      bool AVertical) const override;
-    void DrawTabPane(TqxCanvas* ACanvas, const TRect& R, TqxBorders ABorders, bool AVertical) const override;
-    Integer TabFrameWidth(bool) const override { return 1; }
     void DrawScrollBarElement(TqxCanvas* ACanvas, bool AHorizontal, const TRect& R, TqxScrollBarPart AElement,
                               TqxButtonState AState) const override;
     void DrawSplitter(TqxCanvas* ACanvas, const TRect& R, const TqxViewParams& AViewParams,

@@ -6,10 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "controls/foundation/shared_classes.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TMouseTrackingTimer) {}
 
 namespace {
 
@@ -28,9 +32,7 @@ TMouseTrackingTimer::TMouseTrackingTimer(IqxMouseTrackingCaller* ACaller, TWinCo
     SetOnTimer(TNotifyEvent(this, &TMouseTrackingTimer::Tick));
 }
 
-TMouseTrackingTimer::~TMouseTrackingTimer() {
-    if (freed_) *freed_ = true;
-}
+TMouseTrackingTimer::~TMouseTrackingTimer() { qxClearObjectLinks(this); }
 
 void TMouseTrackingTimer::Tick(TObject*) {
     TPoint p;
@@ -48,15 +50,10 @@ void TMouseTrackingTimer::Tick(TObject*) {
         const TRect client = control_->ClientRect();
         if (local.X < client.Left || local.X >= client.Right || local.Y < client.Top || local.Y >= client.Bottom) {
             // A leave handler may end the watch itself, which frees this timer.
-            bool freed = false;
-            {
-                freed_ = &freed;
-                TScopeExit reset([&] {
-                    if (!freed) freed_ = nullptr;
-                });
-                control_->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(control_));
-            }
-            if (freed) return;
+            TqxObjectLink* link = qxAddObjectLink(this);
+            TScopeExit release([&] { qxRemoveObjectLink(link); });
+            control_->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(control_));
+            if (!link->Ref) return;
         }
     }
     caller->MouseLeave();
@@ -113,27 +110,27 @@ Integer DetectDragStart(HWND AWnd) {
         if (RepostQuitMessage(msg)) break;
         bool end = false;
         switch (msg.message) {
-            case WM_KEYDOWN:
-            case WM_KEYUP:
-                if (msg.wParam == VK_ESCAPE) end = true;
-                break;
-            case WM_MOUSEMOVE:
-                if (msg.hwnd == AWnd) {
-                    POINT p{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
-                    ClientToScreen(AWnd, &p);
-                    if (p.x < square.Left || p.x >= square.Right || p.y < square.Top || p.y >= square.Bottom) {
-                        result = qxDragStarted;
-                        end = true;
-                    }
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            if (msg.wParam == VK_ESCAPE) end = true;
+            break;
+        case WM_MOUSEMOVE:
+            if (msg.hwnd == AWnd) {
+                POINT p{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+                ClientToScreen(AWnd, &p);
+                if (p.x < square.Left || p.x >= square.Right || p.y < square.Top || p.y >= square.Bottom) {
+                    result = qxDragStarted;
+                    end = true;
                 }
-                break;
-            case WM_LBUTTONUP:
-            case WM_RBUTTONUP:
-            case WM_MBUTTONUP:
-                result = qxDragNone;
-                end = true;
-                break;
-            default: break;
+            }
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            result = qxDragNone;
+            end = true;
+            break;
+        default: break;
         }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

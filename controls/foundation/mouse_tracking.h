@@ -40,7 +40,6 @@ private:
     IqxMouseTrackingCaller* caller_;
     TWinControl* control_;
     TRect bounds_;  // screen coordinates
-    bool* freed_ = nullptr;  // set while a tick runs: told when a handler frees this timer
 };
 
 // Starts the 10 ms watch of ABounds (AControl's client coordinates; screen ones

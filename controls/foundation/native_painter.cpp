@@ -5,10 +5,16 @@
 
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/office11_colors.h"
+#include "controls/foundation/painter_drawing.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/gdi_handles.h"
+
+using namespace qxdraw;
+
+QV_DEFINE_CLASS(TqxWinXPLookAndFeelPainter) { c.Singleton(); }
 
 namespace {
 
@@ -18,8 +24,6 @@ constexpr int kBorderColorProperty = 3801;  // TMT_BORDERCOLOR
 constexpr int kTextColorProperty = 3803;    // TMT_TEXTCOLOR
 
 HTHEME Theme(TqdThemeClass AClass) { return CachedThemeHandle(AClass); }
-
-const TqxCustomLookAndFeelPainter* PainterOf(TClass AClass) { return ClassOps<TqxCustomLookAndFeelPainter>(AClass); }
 
 void Background(TqxCanvas* ACanvas, HTHEME ATheme, int APart, int AState, const TRect& R,
                 const TRect* AClip = nullptr) {
@@ -46,11 +50,6 @@ bool ThemeColor(HTHEME ATheme, int APart, int AState, int AProperty, TColor& ACo
     return true;
 }
 
-TRect Moved(TRect R, Integer DX, Integer DY) {
-    OffsetRect(R.AsRect(), DX, DY);
-    return R;
-}
-
 // Small close button, drop-down button, tab item, scroll-bar parts.
 Integer PlainState(TqxButtonState AState) {
     static const Integer states[] = {1, 1, 2, 3, 4};
@@ -61,11 +60,6 @@ Integer PlainState(TqxButtonState AState) {
 Integer UndisabledState(TqxButtonState AState) {
     static const Integer states[] = {1, 1, 2, 3, 1};
     return states[AState];
-}
-
-TqxArrowDirection ScrollArrowDirection(bool AHorizontal, TqxScrollBarPart AElement) {
-    if (AHorizontal) return AElement == sbpLineUp ? adLeft : adRight;
-    return AElement == sbpLineUp ? adUp : adDown;
 }
 
 }  // namespace

@@ -4,30 +4,19 @@
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/native_painter.h"
 #include "controls/foundation/office11_colors.h"
-#include "framework/rtl/scope_guard.h"
+#include "controls/foundation/painter_drawing.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
+
+using namespace qxdraw;
+
+QV_DEFINE_CLASS(TqxOffice11LookAndFeelPainter) { c.Singleton(); }
 
 namespace {
 
 const TqxCustomLookAndFeelPainter* Native() {
     return ClassOps<TqxCustomLookAndFeelPainter>(TqxWinXPLookAndFeelPainter::StaticClass());
-}
-
-void Fill(TqxCanvas* ACanvas, const TRect& R, TColor AColor) {
-    ACanvas->SetBrushColor(AColor);
-    ACanvas->FillRect(R);
-}
-
-// The text of a cell as the root painter draws it.
-void DrawCellText(TqxCanvas* ACanvas, const TRect& ATextRect, TAlignment AAlignHorz, TqxAlignmentVert AAlignVert,
-                  bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor) {
-    if (AText.empty()) return;
-    TScopeExit solid([&] { ACanvas->GetBrush()->SetStyle(bsSolid); });
-    ACanvas->GetBrush()->SetStyle(bsClear);
-    if (AFont) ACanvas->SetFont(AFont);
-    ACanvas->GetFont()->SetColor(ATextColor);
-    ACanvas->DrawText(AText, ATextRect, qxTextFlags(AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis));
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/office11_colors.h"
 #include "controls/foundation/office11_painter.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/gdi_handles.h"
+
+QV_DEFINE_CLASS(TqxRadioButtonImageList) {}
 
 namespace {
 

@@ -4,7 +4,16 @@
 #include <algorithm>
 
 #include "controls/foundation/timers.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxPopupWindow) {
+    // A popup starts borderless, on top and on the desktop's monitors: those are
+    // its defaults, so a form that sets the form's own defaults keeps them.
+    c.Publish(L"BorderStyle").Default(bsNone);
+    c.Publish(L"DefaultMonitor").Default(dmDesktop);
+    c.Publish(L"FormStyle").Default(fsStayOnTop);
+}
 
 // --- Placement ---------------------------------------------------------------
 
@@ -14,10 +23,10 @@ void GetMonitorWorkArea(const TPoint& P, TRect& R) {
     TMonitorFromPoint monitorFromPoint = nullptr;
     TGetMonitorInfo getMonitorInfo = nullptr;
     if (HMODULE library = MonitorFunctionsLibrary()) {
-        monitorFromPoint = reinterpret_cast<TMonitorFromPoint>(
-            reinterpret_cast<void*>(GetProcAddress(library, "MonitorFromPoint")));
-        getMonitorInfo = reinterpret_cast<TGetMonitorInfo>(
-            reinterpret_cast<void*>(GetProcAddress(library, "GetMonitorInfoA")));
+        monitorFromPoint =
+            reinterpret_cast<TMonitorFromPoint>(reinterpret_cast<void*>(GetProcAddress(library, "MonitorFromPoint")));
+        getMonitorInfo =
+            reinterpret_cast<TGetMonitorInfo>(reinterpret_cast<void*>(GetProcAddress(library, "GetMonitorInfoA")));
     }
     if (monitorFromPoint && getMonitorInfo) {
         MONITORINFO info{};
@@ -42,14 +51,26 @@ TPoint CalculatePopupPosition(const TRect& AOwner, Integer AWidth, Integer AHeig
     const auto place = [&] {
         if (ADirection == podVertical) {
             if (AAlignHorz == phaLeft) p.X = r.X = o.Left;
-            if (AAlignHorz == phaRight) { p.X = o.Right - AWidth; r.X = o.Right; }
-            if (AAlignVert == pvaTop) { p.Y = o.Top - AHeight; r.Y = o.Top; }
+            if (AAlignHorz == phaRight) {
+                p.X = o.Right - AWidth;
+                r.X = o.Right;
+            }
+            if (AAlignVert == pvaTop) {
+                p.Y = o.Top - AHeight;
+                r.Y = o.Top;
+            }
             if (AAlignVert == pvaBottom) p.Y = r.Y = o.Bottom;
         } else {
-            if (AAlignHorz == phaLeft) { p.X = o.Left - AWidth; r.X = o.Left; }
+            if (AAlignHorz == phaLeft) {
+                p.X = o.Left - AWidth;
+                r.X = o.Left;
+            }
             if (AAlignHorz == phaRight) p.X = r.X = o.Right;
             if (AAlignVert == pvaTop) p.Y = r.Y = o.Top;
-            if (AAlignVert == pvaBottom) { p.Y = o.Bottom - AHeight; r.Y = o.Bottom; }
+            if (AAlignVert == pvaBottom) {
+                p.Y = o.Bottom - AHeight;
+                r.Y = o.Bottom;
+            }
         }
     };
     place();
@@ -102,10 +123,10 @@ void TqxPopupWindow::SetBorderStyle(TqxPopupWindowBorderStyle AValue) {
 
 Integer TqxPopupWindow::FrameWidth(Integer) {
     switch (borderStyle_) {
-        case pwbsSingle:
-        case pwbsFlat: return 1;
-        case pwbs3D: return 2;
-        default: return 0;
+    case pwbsSingle:
+    case pwbsFlat: return 1;
+    case pwbs3D: return 2;
+    default: return 0;
     }
 }
 
@@ -146,13 +167,13 @@ void TqxPopupWindow::CalculatePosition(TPoint& P) {
 void TqxPopupWindow::DrawFrame() {
     const TRect r(0, 0, Width(), Height());
     switch (borderStyle_) {
-        case pwbsSingle: canvas_->FrameRect(r, frameColor_, 1, qxBordersAll); break;
-        case pwbsFlat: canvas_->DrawEdge(r, false, false, qxBordersAll); break;
-        case pwbs3D:
-            canvas_->DrawEdge(r, false, true, qxBordersAll);
-            canvas_->DrawEdge(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), false, false, qxBordersAll);
-            break;
-        default: break;
+    case pwbsSingle: canvas_->FrameRect(r, frameColor_, 1, qxBordersAll); break;
+    case pwbsFlat: canvas_->DrawEdge(r, false, false, qxBordersAll); break;
+    case pwbs3D:
+        canvas_->DrawEdge(r, false, true, qxBordersAll);
+        canvas_->DrawEdge(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), false, false, qxBordersAll);
+        break;
+    default: break;
     }
 }
 
@@ -179,28 +200,27 @@ void TqxPopupWindow::Deactivate() {
 
 void TqxPopupWindow::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_ACTIVATE: {
-            TForm::Dispatch(Message);
-            const auto& m = Crack<TWMActivate>(Message);
-            if (m.Active != WA_INACTIVE) {
-                prevActiveWindow_ = m.ActiveWindow;
-                if (prevActiveWindow_) SendMessageW(prevActiveWindow_, WM_NCACTIVATE, 1, 0);
-            }
-            return;
+    case WM_ACTIVATE: {
+        TForm::Dispatch(Message);
+        const auto& m = Crack<TWMActivate>(Message);
+        if (m.Active != WA_INACTIVE) {
+            prevActiveWindow_ = m.ActiveWindow;
+            if (prevActiveWindow_) SendMessageW(prevActiveWindow_, WM_NCACTIVATE, 1, 0);
         }
-        case WM_ACTIVATEAPP:
-            TForm::Dispatch(Message);
-            if (Message.WParam == 0) {
-                if (prevActiveWindow_ && IsWindow(prevActiveWindow_))
-                    SendMessageW(prevActiveWindow_, WM_NCACTIVATE, 0, 0);
-                ClosePopup();
-            }
-            return;
-        case CM_VISIBLECHANGED:
-            TForm::Dispatch(Message);
-            VisibleChanged();
-            return;
-        default: break;
+        return;
+    }
+    case WM_ACTIVATEAPP:
+        TForm::Dispatch(Message);
+        if (Message.WParam == 0) {
+            if (prevActiveWindow_ && IsWindow(prevActiveWindow_)) SendMessageW(prevActiveWindow_, WM_NCACTIVATE, 0, 0);
+            ClosePopup();
+        }
+        return;
+    case CM_VISIBLECHANGED:
+        TForm::Dispatch(Message);
+        VisibleChanged();
+        return;
+    default: break;
     }
     TForm::Dispatch(Message);
 }

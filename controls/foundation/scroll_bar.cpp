@@ -6,8 +6,24 @@
 #include <vssym32.h>
 
 #include "controls/foundation/painter_resources.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxScrollBar) {
+    c.Property(L"Kind", &TqxScrollBar::Kind, &TqxScrollBar::SetKind).Default(sbHorizontal);
+    c.Property(L"LargeChange", &TqxScrollBar::LargeChange, &TqxScrollBar::SetLargeChange).Default(SmallInt{1});
+    c.Property(L"LookAndFeel", &TqxScrollBar::LookAndFeel, &TqxScrollBar::SetLookAndFeel);
+    c.Property(L"Max", &TqxScrollBar::Max, &TqxScrollBar::SetMax).Default(100);
+    c.Property(L"Min", &TqxScrollBar::Min, &TqxScrollBar::SetMin).Default(0);
+    c.Property(L"PageSize", &TqxScrollBar::PageSize, &TqxScrollBar::SetPageSize).Default(0);
+    c.Property(L"Position", &TqxScrollBar::Position, &TqxScrollBar::SetPosition).Default(0);
+    c.Property(L"SmallChange", &TqxScrollBar::SmallChange, &TqxScrollBar::SetSmallChange).Default(SmallInt{1});
+    c.Property(L"UnlimitedTracking", &TqxScrollBar::UnlimitedTracking, &TqxScrollBar::SetUnlimitedTracking)
+        .Default(false);
+    c.Property(L"OnChange", &TqxScrollBar::OnChange, &TqxScrollBar::OnChange);
+    c.Property(L"OnScroll", &TqxScrollBar::OnScroll, &TqxScrollBar::OnScroll);
+}
 
 namespace {
 
@@ -190,13 +206,13 @@ void TqxScrollBar::Scroll(TScrollCode AScrollCode, Integer& AScrollPos) {
 void TqxScrollBar::DoScroll(TScrollCode AScrollCode) {
     Integer p = position_;
     switch (AScrollCode) {
-        case scLineUp: p -= smallChange_; break;
-        case scLineDown: p += smallChange_; break;
-        case scPageUp: p -= largeChange_; break;
-        case scPageDown: p += largeChange_; break;
-        case scTop: p = min_; break;
-        case scBottom: p = max_; break;
-        default: break;
+    case scLineUp: p -= smallChange_; break;
+    case scLineDown: p += smallChange_; break;
+    case scPageUp: p -= largeChange_; break;
+    case scPageDown: p += largeChange_; break;
+    case scTop: p = min_; break;
+    case scBottom: p = max_; break;
+    default: break;
     }
     p = Clamp(p, min_, max_);
     Scroll(AScrollCode, p);
@@ -212,12 +228,12 @@ void TqxScrollBar::DoScroll(TScrollCode AScrollCode) {
 
 void TqxScrollBar::DoPartScroll(TqxScrollBarPart APart) {
     switch (APart) {
-        case sbpLineUp: DoScroll(scLineUp); break;
-        case sbpLineDown: DoScroll(scLineDown); break;
-        case sbpThumbnail: DoScroll(scTrack); break;
-        case sbpPageUp: DoScroll(scPageUp); break;
-        case sbpPageDown: DoScroll(scPageDown); break;
-        default: break;
+    case sbpLineUp: DoScroll(scLineUp); break;
+    case sbpLineDown: DoScroll(scLineDown); break;
+    case sbpThumbnail: DoScroll(scTrack); break;
+    case sbpPageUp: DoScroll(scPageUp); break;
+    case sbpPageDown: DoScroll(scPageDown); break;
+    default: break;
     }
 }
 
@@ -254,9 +270,7 @@ void TqxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, 
     Repaint();
 }
 
-void TqxScrollBar::UpdateTimer(const TPoint& ACursor) {
-    timer_->SetEnabled(HitTest(ACursor) == pressedPart_);
-}
+void TqxScrollBar::UpdateTimer(const TPoint& ACursor) { timer_->SetEnabled(HitTest(ACursor) == pressedPart_); }
 
 void TqxScrollBar::TimerTick(TObject*) {
     if (MouseCapture() && IsArrowOrPage(pressedPart_)) {
@@ -282,11 +296,10 @@ void TqxScrollBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
         }
         return;
     }
-    TRect zone = Vertical()
-                     ? TRect(-qxScrollBarTrackingAcross, -qxScrollBarTrackingAlong,
-                             Width() + qxScrollBarTrackingAcross, Height() + qxScrollBarTrackingAlong)
-                     : TRect(-qxScrollBarTrackingAlong, -qxScrollBarTrackingAcross,
-                             Width() + qxScrollBarTrackingAlong, Height() + qxScrollBarTrackingAcross);
+    TRect zone = Vertical() ? TRect(-qxScrollBarTrackingAcross, -qxScrollBarTrackingAlong,
+                                    Width() + qxScrollBarTrackingAcross, Height() + qxScrollBarTrackingAlong)
+                            : TRect(-qxScrollBarTrackingAlong, -qxScrollBarTrackingAcross,
+                                    Width() + qxScrollBarTrackingAlong, Height() + qxScrollBarTrackingAcross);
     if (PtIn(zone, p) || unlimitedTracking_) {
         Integer delta = Vertical() ? Y - mouseDownPos_.Y : X - mouseDownPos_.X;
         if (delta == 0) return;
@@ -339,8 +352,7 @@ void TqxScrollBar::Paint() {
     const TqxCustomLookAndFeelPainter* painter = Painter().ClassOps();
     const bool horizontal = kind_ == sbHorizontal;
     if (thumb_.IsEmpty())
-        painter->DrawScrollBarElement(canvas_.get(), horizontal, TRect(0, 0, Width(), Height()), sbpPageUp,
-                                      qxbsNormal);
+        painter->DrawScrollBarElement(canvas_.get(), horizontal, TRect(0, 0, Width(), Height()), sbpPageUp, qxbsNormal);
     else
         painter->DrawScrollBarElement(canvas_.get(), horizontal, thumb_, sbpThumbnail, PartState(sbpThumbnail));
     painter->DrawScrollBarElement(canvas_.get(), horizontal, firstArrow_, sbpLineUp, PartState(sbpLineUp));
@@ -370,40 +382,36 @@ void TqxScrollBar::ThemeChanged(TObject*) {
 
 void TqxScrollBar::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
-        case CM_ENABLEDCHANGED:
-            TCustomControl::Dispatch(Message);
-            CalcArrowRects();
-            if (!Enabled()) StopScroll();
-            Invalidate();
-            return;
-        case CM_MOUSEENTER:
-        case CM_MOUSELEAVE: {
-            TCustomControl::Dispatch(Message);
-            auto* control = reinterpret_cast<TControl*>(Message.LParam);
-            if (!control) control = this;
-            if (Message.Msg == CM_MOUSEENTER)
-                MouseEnter(control);
-            else
-                MouseLeave(control);
-            return;
-        }
-        case CM_SYSCOLORCHANGE:
-            RenewPainterBitmaps();
-            break;
-        case CM_VISIBLECHANGED:
-            if (Message.WParam == 0) StopScroll();
-            break;
-        case CN_HSCROLL:
-        case CN_VSCROLL:
-            DoScroll(static_cast<TScrollCode>(Crack<TWMScroll>(Message).ScrollCode));
-            return;
-        case CN_CTLCOLORSCROLLBAR:
-            RenewPainterBitmaps();
-            DefaultHandler(Message);
-            return;
-        case WM_ERASEBKGND: Message.Result = 1; return;
-        case WM_CANCELMODE: StopScroll(); break;
-        default: break;
+    case CM_ENABLEDCHANGED:
+        TCustomControl::Dispatch(Message);
+        CalcArrowRects();
+        if (!Enabled()) StopScroll();
+        Invalidate();
+        return;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE: {
+        TCustomControl::Dispatch(Message);
+        auto* control = reinterpret_cast<TControl*>(Message.LParam);
+        if (!control) control = this;
+        if (Message.Msg == CM_MOUSEENTER)
+            MouseEnter(control);
+        else
+            MouseLeave(control);
+        return;
+    }
+    case CM_SYSCOLORCHANGE: RenewPainterBitmaps(); break;
+    case CM_VISIBLECHANGED:
+        if (Message.WParam == 0) StopScroll();
+        break;
+    case CN_HSCROLL:
+    case CN_VSCROLL: DoScroll(static_cast<TScrollCode>(Crack<TWMScroll>(Message).ScrollCode)); return;
+    case CN_CTLCOLORSCROLLBAR:
+        RenewPainterBitmaps();
+        DefaultHandler(Message);
+        return;
+    case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_CANCELMODE: StopScroll(); break;
+    default: break;
     }
     TCustomControl::Dispatch(Message);
 }

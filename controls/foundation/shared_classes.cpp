@@ -3,6 +3,22 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
+
+QV_DEFINE_CLASS(TqxInterfacedPersistent) { c.Constructor<TPersistent*>(); }
+
+QV_DEFINE_CLASS(TqxComponent) {
+    c.Property(L"FakeComponentLink1", &TqxComponent::FakeComponentLink1, &TqxComponent::SetFakeComponentLink1);
+    c.Property(L"FakeComponentLink2", &TqxComponent::FakeComponentLink2, &TqxComponent::SetFakeComponentLink2);
+    c.Property(L"FakeComponentLink3", &TqxComponent::FakeComponentLink3, &TqxComponent::SetFakeComponentLink3);
+}
+
+QV_DEFINE_CLASS(TqxObjectList) {}
+
+QV_DEFINE_CLASS(TqxAutoWidthObject) {}
+
+QV_DEFINE_CLASS(TqxFreeNotificator) {}
+
 TPersistent* GetPersistentOwner(TPersistent* APersistent) {
     if (auto* persistent = dynamic_cast<TqxInterfacedPersistent*>(APersistent)) return persistent->Owner();
     if (auto* component = dynamic_cast<TComponent*>(APersistent)) return component->Owner();

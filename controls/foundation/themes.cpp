@@ -7,11 +7,14 @@
 #include <array>
 #include <vector>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/handles.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/messages.h"
+
+QV_DEFINE_CLASS(TqdThemeChangedNotificator) {}
 
 namespace {
 

@@ -6,8 +6,19 @@
 #include <memory>
 #include <vector>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TqxMessageWindow) {}
+
+QV_DEFINE_CLASS(TqxTimerWindow) {}
+
+QV_DEFINE_CLASS(TqxTimer) {
+    c.Property(L"Enabled", &TqxTimer::Enabled, &TqxTimer::SetEnabled).Default(true);
+    c.Property(L"Interval", &TqxTimer::Interval, &TqxTimer::SetInterval).Default(1000u);
+    c.Property(L"OnTimer", &TqxTimer::OnTimer, &TqxTimer::SetOnTimer);
+}
 
 namespace {
 

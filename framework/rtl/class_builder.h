@@ -260,6 +260,10 @@ public:
     TPropBuilder Publish(const wchar_t* name);
     // Publishes several in that order.
     void Publish(std::initializer_list<const wchar_t*> names);
+    // Puts the whole published list, inherited entries included, in the order
+    // named, for a class whose list interleaves its own properties with its
+    // ancestors'. Every published name appears once.
+    void PublishedOrder(std::initializer_list<const wchar_t*> names);
 
 protected:
     explicit TClassBuilderBase(TClassInfo* info) : info_(info) {}

@@ -1,5 +1,6 @@
 #include "framework/rtl/object.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -99,10 +100,10 @@ const TTypeInfo* DefineIntegerType(const String& name) {
     return t;
 }
 
-#define QV_BUILTIN_TYPE(CType, ...)                    \
-    const TTypeInfo* TypeInfoFor(CType*) {             \
+#define QV_BUILTIN_TYPE(CType, ...)                        \
+    const TTypeInfo* TypeInfoFor(CType*) {                 \
         static const TTypeInfo info = Simple(__VA_ARGS__); \
-        return &info;                                  \
+        return &info;                                      \
     }
 
 QV_BUILTIN_TYPE(char, tkChar, L"AnsiChar")
@@ -207,7 +208,9 @@ void TPropInfo::SetObject(TObject* o, TObject* v) const { WriteAs(o, v, tkClass,
 TMethod TPropInfo::GetMethod(TObject* o) const { return ReadAs<TMethod>(o, tkMethod, tkMethod, "a method value"); }
 void TPropInfo::SetMethod(TObject* o, const TMethod& v) const { WriteAs(o, v, tkMethod, tkMethod, "a method value"); }
 Variant TPropInfo::GetVariant(TObject* o) const { return ReadAs<Variant>(o, tkVariant, tkVariant, "a variant value"); }
-void TPropInfo::SetVariant(TObject* o, const Variant& v) const { WriteAs(o, v, tkVariant, tkVariant, "a variant value"); }
+void TPropInfo::SetVariant(TObject* o, const Variant& v) const {
+    WriteAs(o, v, tkVariant, tkVariant, "a variant value");
+}
 
 namespace rtl_detail {
 
@@ -267,9 +270,24 @@ void TClassBuilderBase::Publish(std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) Publish(name);
 }
 
+void TClassBuilderBase::PublishedOrder(std::initializer_list<const wchar_t*> names) {
+    std::vector<const TPropInfo*> ordered;
+    bool valid = names.size() == info_->props_.size();
+    for (const wchar_t* name : names) {
+        const TPropInfo* prop = info_->FindProperty(name);
+        if (!prop || std::find(ordered.begin(), ordered.end(), prop) != ordered.end()) valid = false;
+        ordered.push_back(prop);
+    }
+    if (!valid) {
+        // A fault of the program, as a misspelt Publish.
+        std::fprintf(stderr, "%s orders a list that is not its published list\n", ToUtf8(info_->ClassName()).c_str());
+        std::abort();
+    }
+    info_->props_ = std::move(ordered);
+}
+
 TPropBuilder& TPropBuilder::Type(const TTypeInfo* type) {
-    if (!type || type->Kind != prop_.Kind())
-        throw EPropertyError(L"Type of another kind for property " + prop_.Name);
+    if (!type || type->Kind != prop_.Kind()) throw EPropertyError(L"Type of another kind for property " + prop_.Name);
     prop_.PropType = type;
     return *this;
 }

@@ -5,9 +5,9 @@
 #include <cwctype>
 #include <iterator>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/os_error.h"
-#include "framework/rtl/class_builder.h"
 
 #include "framework/rtl/win32.h"
 // The class definitions below name these functions of ours, not the Win32 macros.
@@ -16,11 +16,11 @@ namespace {
 
 DWORD ShareMode(Word mode, bool readOnly) {
     switch (mode & 0x00F0) {
-        case fmShareExclusive: return 0;
-        case fmShareDenyWrite: return FILE_SHARE_READ;
-        case fmShareDenyRead: return FILE_SHARE_WRITE;
-        case fmShareDenyNone: return FILE_SHARE_READ | FILE_SHARE_WRITE;
-        default: return readOnly ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    case fmShareExclusive: return 0;
+    case fmShareDenyWrite: return FILE_SHARE_READ;
+    case fmShareDenyRead: return FILE_SHARE_WRITE;
+    case fmShareDenyNone: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+    default: return readOnly ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
     }
 }
 
@@ -40,9 +40,9 @@ QV_DEFINE_CLASS(TResourceStream) {}
 
 Int64 TStream::Seek(Int64 offset, Word origin) {
     switch (origin) {
-        case soFromCurrent: return Seek(offset, soCurrent);
-        case soFromEnd: return Seek(offset, soEnd);
-        default: return Seek(offset, soBeginning);
+    case soFromCurrent: return Seek(offset, soCurrent);
+    case soFromEnd: return Seek(offset, soEnd);
+    default: return Seek(offset, soBeginning);
     }
 }
 
@@ -145,16 +145,14 @@ String IrregularFileReason(const String& path) {
         device = true;
     if (device) return NotRegularFileText;
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
         return NotRegularFileText;
     return String();
 }
 
 // ---- TFileStream ----
 
-TFileStream::TFileStream(const String& fileName, Word mode)
-    : THandleStream(INVALID_HANDLE_VALUE), fileName_(fileName) {
+TFileStream::TFileStream(const String& fileName, Word mode) : THandleStream(INVALID_HANDLE_VALUE), fileName_(fileName) {
     const bool create = (mode & fmCreate) == fmCreate;
     const auto refuse = [&](const String& reason) {
         const String what = create ? L"Cannot create file \"" : L"Cannot open file \"";
@@ -179,9 +177,9 @@ TFileStream::TFileStream(const String& fileName, Word mode)
     }
     DWORD access = GENERIC_READ;
     switch (mode & 0x000F) {
-        case fmOpenWrite: access = GENERIC_WRITE; break;
-        case fmOpenReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
-        default: break;
+    case fmOpenWrite: access = GENERIC_WRITE; break;
+    case fmOpenReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
+    default: break;
     }
     file_.Reset(CreateFileW(fileName.c_str(), access, ShareMode(mode, access == GENERIC_READ), nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -209,9 +207,9 @@ Integer TCustomMemoryStream::Read(void* buffer, Integer count) {
 
 Int64 TCustomMemoryStream::Seek(Int64 offset, TSeekOrigin origin) {
     switch (origin) {
-        case soBeginning: position_ = offset; break;
-        case soCurrent: position_ += offset; break;
-        case soEnd: position_ = size_ + offset; break;
+    case soBeginning: position_ = offset; break;
+    case soCurrent: position_ += offset; break;
+    case soEnd: position_ = size_ + offset; break;
     }
     if (position_ < 0) position_ = 0;
     return position_;
@@ -232,9 +230,9 @@ Integer TMemoryStream::Write(const void* buffer, Integer count) {
     if (count <= 0) return 0;
     const Int64 end = position_ + count;
     if (end > Size()) {
-        if (end > static_cast<Int64>(bytes_.size())) {
-            bytes_.reserve(std::max<size_t>(static_cast<size_t>(end), bytes_.size() + bytes_.size() / 2));
-        }
+        // Grows by doubling, so that many small writes cost linear time.
+        if (end > static_cast<Int64>(bytes_.capacity()))
+            bytes_.reserve(std::max<size_t>(static_cast<size_t>(end), 2 * bytes_.capacity()));
         SetSize(end);
     }
     std::memcpy(bytes_.data() + position_, buffer, static_cast<size_t>(count));

@@ -1,17 +1,19 @@
 // TApplication: the message loop, the application window, exception reporting.
 #include "framework/vcl/application.h"
 
-#include "framework/vcl/actions.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/threads.h"
 #include "framework/rtl/units.h"
+#include "framework/vcl/actions.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/hint_window.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TApplication) {}
 
 TApplication* Application = nullptr;
 
@@ -172,8 +174,7 @@ bool TApplication::IsMDIMsg(MSG& Msg) {
 }
 
 void TApplication::HookMainWindow(const TWindowHook& Hook) {
-    if (std::find(windowHooks_.begin(), windowHooks_.end(), Hook) == windowHooks_.end())
-        windowHooks_.push_back(Hook);
+    if (std::find(windowHooks_.begin(), windowHooks_.end(), Hook) == windowHooks_.end()) windowHooks_.push_back(Hook);
 }
 
 void TApplication::UnhookMainWindow(const TWindowHook& Hook) {
@@ -186,12 +187,8 @@ void TApplication::WndProc(TMessage& Message) {
     for (const TWindowHook& hook : hooks)
         if (hook(Message)) return;
     switch (Message.Msg) {
-    case CM_SYNCHRONIZE:
-        CheckSynchronize();
-        return;
-    case WM_ACTIVATEAPP:
-        ActivateApp(Message.WParam != 0);
-        break;
+    case CM_SYNCHRONIZE: CheckSynchronize(); return;
+    case WM_ACTIVATEAPP: ActivateApp(Message.WParam != 0); break;
     case WM_CLOSE:
         if (mainForm_) mainForm_->Close();
         return;
@@ -205,12 +202,8 @@ void TApplication::WndProc(TMessage& Message) {
             return;
         }
         break;
-    case WM_SETTINGCHANGE:
-        SettingChange(Message);
-        break;
-    case WM_SYSCOLORCHANGE:
-        NotifyForms(CM_SYSCOLORCHANGE, Message.WParam, Message.LParam);
-        break;
+    case WM_SETTINGCHANGE: SettingChange(Message); break;
+    case WM_SYSCOLORCHANGE: NotifyForms(CM_SYSCOLORCHANGE, Message.WParam, Message.LParam); break;
     case WM_SYSCOMMAND:
         if ((Message.WParam & 0xFFF0) == SC_RESTORE) {
             Restore();

@@ -3,8 +3,127 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/native_control.h"
+
+QV_DEFINE_CLASS(TButtonControl) {}
+
+QV_DEFINE_CLASS(TButton) {
+    c.Publish({L"Action", L"Align", L"Anchors", L"BiDiMode"});
+    c.Property(L"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
+    c.Property(L"Caption", &TButton::Caption, &TButton::SetCaption);
+    c.Publish(L"Constraints");
+    c.Property(L"Default", &TButton::Default, &TButton::SetDefault).Default(false);
+    c.Publish({L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Font"});
+    c.Property(L"ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+    c.Publish({L"ParentBiDiMode", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Publish(L"Visible");
+    c.Property(L"WordWrap", &TButton::WordWrap, &TButton::SetWordWrap).Default(false);
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag", L"OnEnter"});
+    c.Publish({L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove"});
+    c.Publish({L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TCustomCheckBox) {}
+
+QV_DEFINE_CLASS(TCheckBox) {
+    c.Publish({L"Action", L"Align"});
+    c.Property(L"Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment).Default(taRightJustify);
+    c.Property(L"AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
+    c.Publish({L"Anchors", L"BiDiMode"});
+    c.Property(L"Caption", &TCheckBox::Caption, &TCheckBox::SetCaption);
+    c.Property(L"Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Stored(false);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
+    c.Publish(L"PopupMenu");
+    c.Publish(L"ShowHint");
+    c.Property(L"State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
+    c.Publish(L"TabOrder");
+    c.Publish(L"TabStop").Default(true);
+    c.Publish(L"Visible");
+    c.Property(L"WordWrap", &TCheckBox::WordWrap, &TCheckBox::SetWordWrap).Default(false);
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag", L"OnEnter"});
+    c.Publish({L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove"});
+    c.Publish({L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TRadioButton) {
+    c.Publish({L"Action", L"Align"});
+    c.Property(L"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
+    c.Publish({L"Anchors", L"BiDiMode"});
+    c.Property(L"Caption", &TRadioButton::Caption, &TRadioButton::SetCaption);
+    c.Property(L"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
+    c.Publish(L"PopupMenu");
+    c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
+    c.Property(L"WordWrap", &TRadioButton::WordWrap, &TRadioButton::SetWordWrap).Default(false);
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TSpeedButton) {
+    c.Publish({L"Action", L"Align"});
+    c.Property(L"AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
+    c.Publish({L"Anchors", L"BiDiMode", L"Constraints"});
+    c.Property(L"GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
+    c.Property(L"Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false);
+    c.Property(L"Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption);
+    c.Publish(L"Enabled");
+    c.Property(L"Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
+    c.Publish(L"Font");
+    c.Property(L"Glyph", &TSpeedButton::Glyph, &TSpeedButton::SetGlyph);
+    c.Property(L"Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(blGlyphLeft);
+    c.Property(L"Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).Default(-1);
+    c.Property(L"NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"ParentBiDiMode", L"PopupMenu", L"ShowHint"});
+    c.Property(L"Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4);
+    c.Property(L"Transparent", &TSpeedButton::Transparent, &TSpeedButton::SetTransparent).Default(true);
+    c.Publish(L"Visible");
+    c.Publish({L"OnClick", L"OnDblClick", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
+}
+
+// --- Glyph layout ------------------------------------------------------------
+
+void CalcButtonLayout(const TRect& R, TSize AGlyph, TSize AText, TButtonLayout ALayout, Integer AMargin,
+                      Integer ASpacing, TPoint& AGlyphPos, TPoint& ATextPos) {
+    const bool horizontal = ALayout == blGlyphLeft || ALayout == blGlyphRight;
+    const Integer space = (AGlyph.cx > 0 && AText.cx > 0) ? ASpacing : 0;
+    const Integer total = horizontal ? AGlyph.cx + space + AText.cx : AGlyph.cy + space + AText.cy;
+    const Integer extent = horizontal ? R.Width() : R.Height();
+    const Integer start = AMargin >= 0 ? AMargin : (extent - total) / 2;
+    switch (ALayout) {
+    case blGlyphLeft:
+        AGlyphPos = Point(R.Left + start, R.Top + (R.Height() - AGlyph.cy) / 2);
+        ATextPos = Point(AGlyphPos.X + AGlyph.cx + space, R.Top + (R.Height() - AText.cy) / 2);
+        break;
+    case blGlyphRight:
+        ATextPos = Point(R.Right - start - AGlyph.cx - space - AText.cx, R.Top + (R.Height() - AText.cy) / 2);
+        AGlyphPos = Point(ATextPos.X + AText.cx + space, R.Top + (R.Height() - AGlyph.cy) / 2);
+        break;
+    case blGlyphTop:
+        AGlyphPos = Point(R.Left + (R.Width() - AGlyph.cx) / 2, R.Top + start);
+        ATextPos = Point(R.Left + (R.Width() - AText.cx) / 2, AGlyphPos.Y + AGlyph.cy + space);
+        break;
+    case blGlyphBottom:
+        ATextPos = Point(R.Left + (R.Width() - AText.cx) / 2, R.Bottom - start - AGlyph.cy - space - AText.cy);
+        AGlyphPos = Point(R.Left + (R.Width() - AGlyph.cx) / 2, ATextPos.Y + AText.cy + space);
+        break;
+    }
+}
+
+void CopyGlyphImage(TBitmap* AStrip, Integer ACount, Integer AIndex, TBitmap& AImage) {
+    ACount = std::max<Integer>(ACount, 1);
+    if (AIndex >= ACount) AIndex = 0;
+    const Integer w = AStrip->Width() / ACount, h = AStrip->Height();
+    AImage.SetSize(w, h);
+    AImage.Canvas()->CopyRect(Rect(0, 0, w, h), AStrip->Canvas(), Bounds(AIndex * w, 0, w, h));
+    AImage.SetTransparent(true);
+    AImage.SetTransparentColor(AStrip->TransparentColor());
+}
 
 // --- TButtonControl ----------------------------------------------------------
 
@@ -43,9 +162,7 @@ void TButtonControl::Dispatch(TMessage& Message) {
 
 // --- TButton -----------------------------------------------------------------
 
-TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
-    SetBounds(0, 0, 75, 25);
-}
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 75, 25); }
 
 void TButton::CreateParams(TCreateParams& Params) {
     TButtonControl::CreateParams(Params);
@@ -125,11 +242,155 @@ void TButton::CMDialogChar(TWMKey& Message) {
     TButtonControl::CMDialogChar(Message);
 }
 
+// --- TBitBtn -----------------------------------------------------------------
+
+namespace {
+
+struct TBitBtnKindInfo {
+    const wchar_t* Caption;
+    TModalResult Result;
+};
+
+// Caption and modal result of each kind, in the order of TBitBtnKind.
+constexpr TBitBtnKindInfo kBitBtnKinds[] = {
+    {L"", mrNone},        {L"OK", mrOk},          {L"Cancel", mrCancel}, {L"&Help", mrNone},
+    {L"&Yes", mrYes},     {L"&No", mrNo},         {L"&Close", mrNone},   {L"Abort", mrAbort},
+    {L"&Retry", mrRetry}, {L"&Ignore", mrIgnore}, {L"&All", mrAll},
+};
+
+}  // namespace
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), glyph_(std::make_unique<TBitmap>()) {
+    glyph_->OnChange = TNotifyEvent(this, &TBitBtn::GlyphChanged);
+}
+
+TBitBtn::~TBitBtn() { glyph_->OnChange = nullptr; }
+
+void TBitBtn::GlyphChanged(TObject*) {
+    // A strip of square images tells its count.
+    const Integer w = glyph_->Width(), h = glyph_->Height();
+    if (h > 0 && w % h == 0 && w / h >= 1 && w / h <= 4) numGlyphs_ = w / h;
+    Invalidate();
+}
+
+void TBitBtn::SetNumGlyphs(Integer Value) {
+    Value = std::clamp<Integer>(Value, 1, 4);
+    if (numGlyphs_ == Value) return;
+    numGlyphs_ = Value;
+    Invalidate();
+}
+
+void TBitBtn::SetKind(TBitBtnKind Value) {
+    if (kind_ == Value) return;
+    kind_ = Value;
+    if (Value == bkCustom) return;
+    const TBitBtnKindInfo& info = kBitBtnKinds[Value];
+    SetCaption(info.Caption);
+    SetModalResult(info.Result);
+    SetDefault(Value == bkOK || Value == bkYes);
+    SetCancel(Value == bkCancel || Value == bkNo);
+}
+
+void TBitBtn::SetLayout(TButtonLayout Value) {
+    if (layout_ == Value) return;
+    layout_ = Value;
+    Invalidate();
+}
+
+void TBitBtn::SetMargin(Integer Value) {
+    Value = std::max<Integer>(Value, -1);
+    if (margin_ == Value) return;
+    margin_ = Value;
+    Invalidate();
+}
+
+void TBitBtn::SetSpacing(Integer Value) {
+    if (spacing_ == Value) return;
+    spacing_ = Value;
+    Invalidate();
+}
+
+void TBitBtn::CreateParams(TCreateParams& Params) {
+    TButton::CreateParams(Params);
+    Params.Style = (Params.Style & ~0x0FUL) | BS_OWNERDRAW;
+}
+
+void TBitBtn::SetButtonStyle(bool ADefault) {
+    // The window stays owner-drawn; the default frame is drawn here.
+    if (isDefault_ == ADefault) return;
+    isDefault_ = ADefault;
+    Invalidate();
+}
+
+void TBitBtn::Dispatch(TMessage& Message) {
+    if (Message.Msg == CN_DRAWITEM) {
+        DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam));
+        Message.Result = 1;
+        return;
+    }
+    // An owner-drawn button takes no press from a double click; as a push
+    // button's, it counts as a second press.
+    if (Message.Msg == WM_LBUTTONDBLCLK) Message.Msg = WM_LBUTTONDOWN;
+    TButton::Dispatch(Message);
+}
+
+void TBitBtn::DrawItem(const DRAWITEMSTRUCT& AItem) {
+    TCanvas canvas;
+    TCanvasContextScope scope(canvas, AItem.hDC);
+    TRect r(AItem.rcItem.left, AItem.rcItem.top, AItem.rcItem.right, AItem.rcItem.bottom);
+    const bool pressed = (AItem.itemState & ODS_SELECTED) != 0;
+    const bool enabled = (AItem.itemState & ODS_DISABLED) == 0;
+    if (isDefault_ || (AItem.itemState & ODS_FOCUS) != 0) {
+        canvas.Brush()->SetColor(clWindowFrame);
+        canvas.FrameRect(r);
+        r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    }
+    TRect face = r;
+    DrawFrameControl(AItem.hDC, face.AsRect(), DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    TRect inner = Rect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+    if (pressed) inner = Rect(inner.Left + 1, inner.Top + 1, inner.Right + 1, inner.Bottom + 1);
+
+    Integer gw = 0, gh = 0;
+    if (!glyph_->Empty()) {
+        gw = glyph_->Width() / numGlyphs_;
+        gh = glyph_->Height();
+    }
+    canvas.SetFont(Font());
+    const String caption = Caption();
+    TRect textSize = Rect(0, 0, inner.Width(), 0);
+    if (!caption.empty()) DrawTextW(AItem.hDC, caption.c_str(), -1, textSize.AsRect(), DT_CALCRECT | DT_SINGLELINE);
+    TPoint glyphPos, textPos;
+    CalcButtonLayout(inner, TSize{gw, gh}, TSize{textSize.Width(), textSize.Height()}, layout_, margin_, spacing_,
+                     glyphPos, textPos);
+    if (gw > 0) {
+        TBitmap part;
+        CopyGlyphImage(glyph_.get(), numGlyphs_, !enabled ? 1 : (pressed ? 2 : 0), part);
+        canvas.Draw(glyphPos.X, glyphPos.Y, &part);
+    }
+    if (!caption.empty()) {
+        SetBkMode(AItem.hDC, TRANSPARENT);
+        SetTextColor(AItem.hDC, ColorToRGB(enabled ? Font()->Color() : clGrayText));
+        TRect tr = Bounds(textPos.X, textPos.Y, textSize.Width(), textSize.Height());
+        DrawTextW(AItem.hDC, caption.c_str(), -1, tr.AsRect(), DT_SINGLELINE);
+    }
+    if ((AItem.itemState & ODS_FOCUS) != 0) {
+        TRect focus = Rect(r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3);
+        DrawFocusRect(AItem.hDC, focus.AsRect());
+    }
+}
+
+QV_DEFINE_CLASS(TBitBtn) {
+    c.Property(L"Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph);
+    c.Property(L"Kind", &TBitBtn::Kind, &TBitBtn::SetKind).Default(bkCustom);
+    c.Property(L"Layout", &TBitBtn::Layout, &TBitBtn::SetLayout).Default(blGlyphLeft);
+    c.Property(L"Margin", &TBitBtn::Margin, &TBitBtn::SetMargin).Default(-1);
+    c.Property(L"NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs).Default(1);
+    c.Property(L"Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing).Default(4);
+}
+
 // --- TCustomCheckBox ---------------------------------------------------------
 
-TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
-    SetBounds(0, 0, 97, 17);
-}
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 97, 17); }
 
 void TCustomCheckBox::CreateParams(TCreateParams& Params) {
     TButtonControl::CreateParams(Params);
@@ -430,8 +691,10 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
 void TSpeedButton::Paint() {
     TCanvas* canvas = Canvas();
     TRect r = ClientRect();
-    if (!Enabled()) state_ = bsDisabled;
-    else if (state_ == bsDisabled) state_ = down_ ? bsExclusive : bsUp;
+    if (!Enabled())
+        state_ = bsDisabled;
+    else if (state_ == bsDisabled)
+        state_ = down_ ? bsExclusive : bsUp;
     const bool pressed = state_ == bsDown || state_ == bsExclusive;
     if (!transparent_ || !flat_) {
         canvas->Brush()->SetColor(state_ == bsExclusive ? clBtnHighlight : Color());
@@ -462,43 +725,17 @@ void TSpeedButton::Paint() {
     TRect textSize = Rect(0, 0, inner.Width(), 0);
     if (!caption.empty())
         DrawTextW(canvas->Handle(), caption.c_str(), -1, textSize.AsRect(), DT_CALCRECT | DT_SINGLELINE);
-    const bool horizontal = layout_ == blGlyphLeft || layout_ == blGlyphRight;
-    const Integer space = (gw > 0 && !caption.empty()) ? spacing_ : 0;
-    const Integer total = horizontal ? gw + space + textSize.Width() : gh + space + textSize.Height();
-    const Integer extent = horizontal ? inner.Width() : inner.Height();
-    const Integer start = margin_ >= 0 ? margin_ : (extent - total) / 2;
     TPoint glyphPos, textPos;
-    switch (layout_) {
-    case blGlyphLeft:
-        glyphPos = Point(inner.Left + start, inner.Top + (inner.Height() - gh) / 2);
-        textPos = Point(glyphPos.X + gw + space, inner.Top + (inner.Height() - textSize.Height()) / 2);
-        break;
-    case blGlyphRight:
-        textPos = Point(inner.Right - start - gw - space - textSize.Width(),
-                        inner.Top + (inner.Height() - textSize.Height()) / 2);
-        glyphPos = Point(textPos.X + textSize.Width() + space, inner.Top + (inner.Height() - gh) / 2);
-        break;
-    case blGlyphTop:
-        glyphPos = Point(inner.Left + (inner.Width() - gw) / 2, inner.Top + start);
-        textPos = Point(inner.Left + (inner.Width() - textSize.Width()) / 2, glyphPos.Y + gh + space);
-        break;
-    case blGlyphBottom:
-        textPos = Point(inner.Left + (inner.Width() - textSize.Width()) / 2,
-                        inner.Bottom - start - gh - space - textSize.Height());
-        glyphPos = Point(inner.Left + (inner.Width() - gw) / 2, textPos.Y + textSize.Height() + space);
-        break;
-    }
+    CalcButtonLayout(inner, TSize{gw, gh}, TSize{textSize.Width(), textSize.Height()}, layout_, margin_, spacing_,
+                     glyphPos, textPos);
     if (gw > 0) {
         // Image n of the strip for the state, the first when the strip lacks it.
         Integer index = 0;
-        if (state_ == bsDisabled && numGlyphs_ > 1) index = 1;
-        if (state_ == bsDown && numGlyphs_ > 2) index = 2;
-        if (state_ == bsExclusive && numGlyphs_ > 3) index = 3;
+        if (state_ == bsDisabled) index = 1;
+        if (state_ == bsDown) index = 2;
+        if (state_ == bsExclusive) index = 3;
         TBitmap part;
-        part.SetSize(gw, gh);
-        part.Canvas()->CopyRect(Rect(0, 0, gw, gh), glyph_->Canvas(), Bounds(index * gw, 0, gw, gh));
-        part.SetTransparent(true);
-        part.SetTransparentColor(glyph_->TransparentColor());
+        CopyGlyphImage(glyph_.get(), numGlyphs_, index, part);
         canvas->Draw(glyphPos.X, glyphPos.Y, &part);
     }
     if (!caption.empty()) {

@@ -1,5 +1,6 @@
 // Buttons: push buttons (TButton), check boxes, radio buttons (native BUTTON
-// windows) and speed buttons (drawn, windowless, optionally grouped).
+// windows), bit buttons (push buttons drawn with a glyph) and speed buttons
+// (drawn, windowless, optionally grouped).
 #pragma once
 
 #include "framework/vcl/bitmap.h"
@@ -8,6 +9,16 @@
 QV_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 QV_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 QV_ENUM(TButtonState, bsUp, bsDisabled, bsDown, bsExclusive)
+QV_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll)
+
+// Where a button's glyph and caption go inside R: one block, the glyph on the
+// Layout side of the caption, Spacing apart (none when either is missing), at
+// Margin from that side or centred when Margin is -1.
+void CalcButtonLayout(const TRect& R, TSize AGlyph, TSize AText, TButtonLayout ALayout, Integer AMargin,
+                      Integer ASpacing, TPoint& AGlyphPos, TPoint& ATextPos);
+// Image AIndex of a strip of ACount glyphs side by side (the first when the
+// strip has fewer), transparent in the strip's transparent colour.
+void CopyGlyphImage(TBitmap* AStrip, Integer ACount, Integer AIndex, TBitmap& AImage);
 
 class TButtonControl : public TWinControl {
     QV_CLASS(TButtonControl, TWinControl)
@@ -65,6 +76,46 @@ private:
     bool cancel_ = false;
     bool active_ = false;  // takes Enter now: focused, or the default while no button is
     TModalResult modalResult_ = mrNone;
+};
+
+// A push button drawn by itself with a glyph beside its caption. Kind gives
+// the caption, modal result, Default and Cancel of the standard buttons.
+class TBitBtn : public TButton {
+    QV_CLASS(TBitBtn, TButton)
+public:
+    explicit TBitBtn(TComponent* AOwner);
+    ~TBitBtn() override;
+
+    TBitmap* Glyph() const { return glyph_.get(); }
+    void SetGlyph(TBitmap* Value) { glyph_->Assign(Value); }
+    // Glyph holds this many images side by side: up, disabled, down.
+    Integer NumGlyphs() const { return numGlyphs_; }
+    void SetNumGlyphs(Integer Value);
+    TBitBtnKind Kind() const { return kind_; }
+    void SetKind(TBitBtnKind Value);
+    TButtonLayout Layout() const { return layout_; }
+    void SetLayout(TButtonLayout Value);
+    Integer Margin() const { return margin_; }
+    void SetMargin(Integer Value);
+    Integer Spacing() const { return spacing_; }
+    void SetSpacing(Integer Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Dispatch(TMessage& Message) override;
+    void SetButtonStyle(bool ADefault) override;
+
+private:
+    void GlyphChanged(TObject* Sender);
+    void DrawItem(const DRAWITEMSTRUCT& AItem);
+
+    std::unique_ptr<TBitmap> glyph_;
+    Integer numGlyphs_ = 1;
+    TBitBtnKind kind_ = bkCustom;
+    TButtonLayout layout_ = blGlyphLeft;
+    Integer margin_ = -1;
+    Integer spacing_ = 4;
+    bool isDefault_ = false;  // drawn with the default frame
 };
 
 class TCustomCheckBox : public TButtonControl {

@@ -3,11 +3,122 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/actions.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
+
+namespace {
+
+struct TCursorName {
+    TCursor value;
+    const wchar_t* name;
+};
+
+constexpr TCursorName kCursorNames[] = {
+    {crDefault, L"crDefault"},     {crNone, L"crNone"},           {crArrow, L"crArrow"},
+    {crCross, L"crCross"},         {crIBeam, L"crIBeam"},         {crSizeNESW, L"crSizeNESW"},
+    {crSizeNS, L"crSizeNS"},       {crSizeNWSE, L"crSizeNWSE"},   {crSizeWE, L"crSizeWE"},
+    {crUpArrow, L"crUpArrow"},     {crHourGlass, L"crHourGlass"}, {crDrag, L"crDrag"},
+    {crNoDrop, L"crNoDrop"},       {crHSplit, L"crHSplit"},       {crVSplit, L"crVSplit"},
+    {crMultiDrag, L"crMultiDrag"}, {crSQLWait, L"crSQLWait"},     {crNo, L"crNo"},
+    {crAppStart, L"crAppStart"},   {crHelp, L"crHelp"},           {crHandPoint, L"crHandPoint"},
+    {crSizeAll, L"crSizeAll"},
+};
+
+bool IdentToCursor(const String& ident, Integer& value) {
+    for (const auto& c : kCursorNames)
+        if (SameName(ident, c.name)) {
+            value = c.value;
+            return true;
+        }
+    return false;
+}
+
+bool CursorToIdent(Integer value, String& ident) {
+    for (const auto& c : kCursorNames)
+        if (c.value == value) {
+            ident = c.name;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+const TTypeInfo* TypeInfoTCursor() {
+    static const TTypeInfo* type = [] {
+        const TTypeInfo* t = DefineIntegerType(L"TCursor");
+        RegisterIntegerConsts(t, &IdentToCursor, &CursorToIdent);
+        return t;
+    }();
+    return type;
+}
+
+QV_DEFINE_CLASS(TSizeConstraints) {
+    c.Property(L"MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+    c.Property(L"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+    c.Property(L"MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+    c.Property(L"MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+}
+
+// The control bases declare what controls may publish; each concrete control
+// publishes its own list. Position, size, cursor and hint every control publishes.
+QV_DEFINE_CLASS(TControl) {
+    c.Property(L"Left", &TControl::Left, &TControl::SetLeft);
+    c.Property(L"Top", &TControl::Top, &TControl::SetTop);
+    c.Property(L"Width", &TControl::Width, &TControl::SetWidth);
+    c.Property(L"Height", &TControl::Height, &TControl::SetHeight);
+    c.Property(L"Cursor", &TControl::Cursor, &TControl::SetCursor).Type(TypeInfoTCursor()).Default(crDefault);
+    c.Property(L"Hint", &TControl::Hint, &TControl::SetHint);
+    c.Declare(L"Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+    c.Declare(L"Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
+    c.Declare(L"Constraints", &TControl::Constraints, &TControl::SetConstraints);
+    c.Declare(L"Color", &TControl::Color, &TControl::SetColor)
+        .Type(TypeInfoTColor())
+        .StoredBy<TControl>([](TControl* control) { return !control->ParentColor(); });
+    c.Declare(L"Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D).StoredBy<TControl>([](TControl* control) {
+        return !control->ParentCtl3D();
+    });
+    c.Declare(L"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Type(TypeInfoTCursor()).Default(crDrag);
+    c.Declare(L"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
+    c.Declare(L"DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
+    c.Declare(L"Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+    c.Declare(L"Font", &TControl::Font, &TControl::SetFont).StoredBy<TControl>([](TControl* control) {
+        return !control->ParentFont();
+    });
+    c.Declare(L"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
+    c.Declare(L"ParentCtl3D", &TControl::ParentCtl3D, &TControl::SetParentCtl3D).Default(true);
+    c.Declare(L"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+    c.Declare(L"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+    c.Declare(L"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+    c.Declare(L"ShowHint", &TControl::ShowHint, &TControl::SetShowHint).StoredBy<TControl>([](TControl* control) {
+        return !control->ParentShowHint();
+    });
+    c.Declare(L"Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+    c.Declare(L"OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
+    c.Declare(L"OnClick", &TControl::OnClick, &TControl::OnClick);
+    c.Declare(L"OnContextPopup", &TControl::OnContextPopup, &TControl::OnContextPopup);
+    c.Declare(L"OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick);
+    c.Declare(L"OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
+    c.Declare(L"OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);
+    c.Declare(L"OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
+    c.Declare(L"OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown);
+    c.Declare(L"OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove);
+    c.Declare(L"OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp);
+    c.Declare(L"OnResize", &TControl::OnResize, &TControl::OnResize);
+    c.Declare(L"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
+    c.Declare(L"OnStartDock", &TControl::OnStartDock, &TControl::OnStartDock);
+    c.Declare(L"OnEndDock", &TControl::OnEndDock, &TControl::OnEndDock);
+    c.Declare(L"Action", &TControl::Action, &TControl::SetAction);
+    // Reading order.
+    c.Declare(L"BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).StoredBy<TControl>([](TControl* control) {
+        return !control->ParentBiDiMode();
+    });
+    c.Declare(L"ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
+}
 
 TMenuHooks MenuHooks;
 
@@ -116,8 +227,7 @@ void TControl::WndProc(TMessage& Message) {
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     Dispatch(Message);
 }
@@ -464,8 +574,8 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TControl::SetName(const String& NewName) {
     const String old = Name();
-    const bool follow = controlStyle_.Contains(csSetCaption) && !ComponentState().Contains(csLoading) &&
-                        old == text_ && (Owner() == nullptr || !Owner()->ComponentState().Contains(csLoading));
+    const bool follow = controlStyle_.Contains(csSetCaption) && !ComponentState().Contains(csLoading) && old == text_ &&
+                        (Owner() == nullptr || !Owner()->ComponentState().Contains(csLoading));
     TComponent::SetName(NewName);
     if (follow && ComponentState().Contains(csDesigning)) SetText(NewName);
 }

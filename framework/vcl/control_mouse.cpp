@@ -4,11 +4,16 @@
 #include <cstdlib>
 #include <memory>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/actions.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TDragObject) {}
+
+QV_DEFINE_CLASS(TDragControlObject) {}
 
 // --- Buttons and clicks ------------------------------------------------------
 
@@ -266,13 +271,9 @@ public:
             Move(pos);
             return true;
         }
-        case WM_LBUTTONUP:
-            End(true, false);
-            return true;
+        case WM_LBUTTONUP: End(true, false); return true;
         case WM_RBUTTONDOWN:
-        case WM_CANCELMODE:
-            End(false, true);
-            return true;
+        case WM_CANCELMODE: End(false, true); return true;
         case WM_KEYDOWN:
             if (msg.wParam == VK_ESCAPE) {
                 End(false, true);
@@ -285,8 +286,7 @@ public:
             // it at once without moving. The key still goes on to its window.
             if (started_ && (msg.wParam == VK_CONTROL || msg.wParam == VK_SHIFT)) Move(CursorPos());
             return false;
-        default:
-            return false;
+        default: return false;
         }
     }
 

@@ -34,10 +34,8 @@ constexpr TCursor crSize = crSizeAll;
 HCURSOR LoadCursorResource(HINSTANCE instance, const String& name);
 HCURSOR LoadCursorResource(HINSTANCE instance, Integer id);
 // A cursor kept as an RCDATA resource holding a .cur file (its first image).
-// The linker cannot merge cursor resources coming from two objects, so a
-// library whose cursors would meet another's keeps them as data. Raises
-// EResNotFound when there is none and EInvalidGraphic when the data is not a
-// cursor file.
+// Raises EResNotFound when there is none and EInvalidGraphic when the data is
+// not a cursor file.
 HCURSOR LoadCursorDataResource(HINSTANCE instance, const String& name);
 // The system cursor a standard cursor number stands for (nullptr for crNone,
 // and for numbers the system has no cursor of: the caller draws those).

@@ -2,8 +2,12 @@
 // (painted by its parent), and the canvas over a control's surface.
 #include "framework/vcl/controls.h"
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 
+QV_DEFINE_CLASS(TCustomControl) {}
+
+QV_DEFINE_CLASS(TGraphicControl) {}
 
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
 
@@ -42,8 +46,7 @@ void TControlCanvas::CreateHandle() {
 
 // --- TCustomControl ----------------------------------------------------------
 
-TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
     canvas_->SetControl(this);
 }
 
@@ -58,8 +61,7 @@ void TCustomControl::PaintWindow(HDC DC) {
 
 // --- TGraphicControl ---------------------------------------------------------
 
-TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
     canvas_->SetControl(this);
 }
 

@@ -1,9 +1,15 @@
 // TDataModule.
 #include "framework/vcl/forms.h"
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/form_resources.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TDataModule) {
+    c.Property(L"OnCreate", &TDataModule::OnCreate, &TDataModule::OnCreate);
+    c.Property(L"OnDestroy", &TDataModule::OnDestroy, &TDataModule::OnDestroy);
+}
 
 TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner) {
     if (Screen) Screen->AddDataModule(this);
@@ -21,6 +27,11 @@ void TDataModule::AfterConstruction() {
 void TDataModule::BeforeDestruction() {
     DoDestroy();
     TComponent::BeforeDestruction();
+}
+
+void TDataModule::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+    TComponent::GetChildren(Proc, Root);
+    if (Root == this) GetOwnedWithoutParent(this, Proc);
 }
 
 void TDataModule::DoCreate() {

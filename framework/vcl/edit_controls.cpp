@@ -3,9 +3,75 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/native_control.h"
+
+bool TextStored(TControl* control) { return !control->Text().empty(); }
+
+QV_DEFINE_CLASS(TCustomEdit) {}
+
+QV_DEFINE_CLASS(TEdit) {
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
+    c.Property(L"AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize).Default(true);
+    c.Publish(L"BiDiMode");
+    c.Property(L"BorderStyle", &TEdit::BorderStyle, &TEdit::SetBorderStyle).Default(bsSingle);
+    c.Property(L"CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Publish(L"Font");
+    c.Property(L"HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection).Default(true);
+    c.Publish({L"ImeMode", L"ImeName"});
+    c.Property(L"MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
+    c.Property(L"OEMConvert", &TEdit::OEMConvert, &TEdit::SetOEMConvert).Default(false);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
+    c.Property(L"PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default(WideChar(0));
+    c.Publish(L"PopupMenu");
+    c.Property(L"ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(false);
+    c.Publish({L"ShowHint", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &TEdit::Text, &TEdit::SetText).StoredBy<TControl>(&TextStored);
+    c.Publish(L"Visible");
+    c.Property(L"OnChange", &TEdit::OnChange, &TEdit::OnChange);
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TMemoStrings) {}
+
+QV_DEFINE_CLASS(TCustomMemo) {}
+
+QV_DEFINE_CLASS(TMemo) {
+    c.Publish(L"Align");
+    c.Property(L"Alignment", &TMemo::Alignment, &TMemo::SetAlignment).Default(taLeftJustify);
+    c.Publish({L"Anchors", L"BiDiMode"});
+    c.Property(L"BorderStyle", &TMemo::BorderStyle, &TMemo::SetBorderStyle).Default(bsSingle);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Publish(L"Font");
+    c.Property(L"HideSelection", &TMemo::HideSelection, &TMemo::SetHideSelection).Default(true);
+    c.Publish({L"ImeMode", L"ImeName"});
+    c.Property(L"Lines", &TMemo::Lines, &TMemo::SetLines);
+    c.Property(L"MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength).Default(0);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly).Default(false);
+    c.Property(L"ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars).Default(ssNone);
+    c.Publish({L"ShowHint", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Publish(L"Visible");
+    c.Property(L"WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(true);
+    c.Property(L"WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(false);
+    c.Property(L"WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).Default(true);
+    c.Property(L"OnChange", &TMemo::OnChange, &TMemo::OnChange);
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
 
 // --- TCustomEdit -------------------------------------------------------------
 
@@ -17,7 +83,9 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
     SetColor(clWindow);
 }
 
-bool TCustomEdit::IsMultiLine() { return HandleAllocated() && (GetWindowLongW(WindowHandle(), GWL_STYLE) & ES_MULTILINE); }
+bool TCustomEdit::IsMultiLine() {
+    return HandleAllocated() && (GetWindowLongW(WindowHandle(), GWL_STYLE) & ES_MULTILINE);
+}
 
 void TCustomEdit::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);

@@ -8,6 +8,10 @@
 QV_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 QV_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 
+// The stored test of a published Text (edits and combo boxes): stored when
+// the control has a text.
+bool TextStored(TControl* control);
+
 class TCustomEdit : public TWinControl {
     QV_CLASS(TCustomEdit, TWinControl)
 public:

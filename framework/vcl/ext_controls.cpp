@@ -5,7 +5,47 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/native_control.h"
+
+QV_DEFINE_CLASS(TCustomUpDown) {}
+
+QV_DEFINE_CLASS(TUpDown) {
+    c.Property(L"AlignButton", &TUpDown::AlignButton, &TUpDown::SetAlignButton).Default(udRight);
+    c.Publish(L"Anchors");
+    c.Property(L"Associate", &TUpDown::Associate, &TUpDown::SetAssociate);
+    c.Property(L"ArrowKeys", &TUpDown::ArrowKeys, &TUpDown::SetArrowKeys).Default(true);
+    c.Publish(L"Enabled");
+    c.Property(L"Min", &TUpDown::Min, &TUpDown::SetMin).Default(0);
+    c.Property(L"Max", &TUpDown::Max, &TUpDown::SetMax).Default(100);
+    c.Property(L"Increment", &TUpDown::Increment, &TUpDown::SetIncrement).Default(1);
+    c.Publish(L"Constraints");
+    c.Property(L"Orientation", &TUpDown::Orientation, &TUpDown::SetOrientation).Default(udVertical);
+    c.Publish({L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Position", &TUpDown::Position, &TUpDown::SetPosition).Default(0);
+    c.Publish({L"ShowHint", L"TabOrder", L"TabStop"});
+    c.Property(L"Thousands", &TUpDown::Thousands, &TUpDown::SetThousands).Default(true);
+    c.Publish(L"Visible");
+    c.Property(L"Wrap", &TUpDown::Wrap, &TUpDown::SetWrap).Default(false);
+    c.Property(L"OnChanging", &TUpDown::OnChanging, &TUpDown::OnChanging);
+    c.Publish(L"OnContextPopup");
+    c.Property(L"OnClick", &TUpDown::OnClick, &TUpDown::OnClick);
+    c.Publish({L"OnEnter", L"OnExit", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
+}
+
+QV_DEFINE_CLASS(TProgressBar) {
+    c.Publish({L"Align", L"Anchors", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Property(L"Min", &TProgressBar::Min, &TProgressBar::SetMin).Default(0);
+    c.Property(L"Max", &TProgressBar::Max, &TProgressBar::SetMax).Default(100);
+    c.Property(L"Orientation", &TProgressBar::Orientation, &TProgressBar::SetOrientation).Default(pbHorizontal);
+    c.Publish({L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"Position", &TProgressBar::Position, &TProgressBar::SetPosition).Default(0);
+    c.Property(L"Smooth", &TProgressBar::Smooth, &TProgressBar::SetSmooth).Default(false);
+    c.Property(L"Step", &TProgressBar::Step, &TProgressBar::SetStep).Default(10);
+    c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
+    c.Publish({L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag", L"OnEnter", L"OnExit"});
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
 
 void EnsureCommonControlClasses(DWORD Classes) {
     static DWORD done = 0;
@@ -77,7 +117,8 @@ void TCustomUpDown::SetMax(Integer Value) {
 Integer TCustomUpDown::Position() {
     if (HandleAllocated()) {
         BOOL failed = FALSE;
-        const auto value = static_cast<Integer>(SendMessageW(WindowHandle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+        const auto value =
+            static_cast<Integer>(SendMessageW(WindowHandle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
         if (!failed) position_ = value;
     }
     return position_;
@@ -240,6 +281,4 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
     RecreateWnd();
 }
 
-void TProgressBar::Dispatch(TMessage& Message) {
-    TWinControl::Dispatch(Message);
-}
+void TProgressBar::Dispatch(TMessage& Message) { TWinControl::Dispatch(Message); }

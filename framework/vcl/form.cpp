@@ -4,10 +4,60 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/form_resources.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TScrollingWinControl) {}
+
+QV_DEFINE_CLASS(TCustomForm) {
+    c.Declare(L"Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
+    c.Declare(L"ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth).Stored(false);
+    c.Declare(L"ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight).Stored(false);
+    c.Declare(L"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+    c.Declare(L"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+        .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+    c.Declare(L"BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+    c.Declare(L"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+    c.Declare(L"Icon", &TCustomForm::Icon, &TCustomForm::SetIcon);
+    c.Declare(L"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+    c.Declare(L"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
+    c.Declare(L"PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
+    c.Declare(L"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+    c.Declare(L"DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor).Default(dmActiveForm);
+    c.Declare(L"Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
+    c.Declare(L"TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
+    c.Declare(L"WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+    c.Declare(L"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
+    c.Declare(L"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);
+    c.Declare(L"OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
+    c.Declare(L"OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate);
+    c.Declare(L"OnDeactivate", &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
+    c.Declare(L"OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
+    c.Declare(L"OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide);
+    c.Declare(L"OnPaint", &TCustomForm::OnPaint, &TCustomForm::OnPaint);
+    c.Declare(L"OnShortCut", &TCustomForm::OnShortCut, &TCustomForm::OnShortCut);
+    c.Declare(L"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
+}
+
+QV_DEFINE_CLASS(TForm) {
+    c.Publish({L"Action", L"ActiveControl", L"Align", L"Anchors", L"BiDiMode", L"BorderIcons", L"BorderStyle"});
+    c.Publish(L"Caption");
+    c.Publish({L"ClientHeight", L"ClientWidth", L"Color", L"Constraints", L"Ctl3D", L"DragKind", L"DragMode"});
+    c.Publish(L"Enabled");
+    c.Publish(L"ParentFont").Default(false);
+    c.Publish(
+        {L"DefaultMonitor", L"Font", L"FormStyle", L"Icon", L"KeyPreview", L"Menu", L"PixelsPerInch", L"PopupMenu"});
+    c.Publish({L"ParentBiDiMode", L"Position", L"Scaled", L"ShowHint"});
+    c.Publish(L"Visible").Default(false);
+    c.Publish({L"WindowState", L"TileMode"});
+    c.Publish({L"OnActivate", L"OnCanResize", L"OnClick", L"OnClose", L"OnCloseQuery", L"OnContextPopup"});
+    c.Publish({L"OnCreate", L"OnDblClick", L"OnDestroy", L"OnDeactivate", L"OnDragDrop", L"OnDragOver"});
+    c.Publish({L"OnHide", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove"});
+    c.Publish({L"OnMouseUp", L"OnMouseWheel", L"OnPaint", L"OnResize", L"OnShortCut", L"OnShow"});
+}
 
 TCustomForm* GetParentForm(TControl* Control) {
     while (Control && Control->Parent()) Control = Control->Parent();
@@ -16,7 +66,8 @@ TCustomForm* GetParentForm(TControl* Control) {
 
 TCustomForm* ValidParentForm(TControl* Control) {
     TCustomForm* form = GetParentForm(Control);
-    if (!form) throw EInvalidOperation(L"Control '" + (Control ? Control->Name() : String()) + L"' has no parent window");
+    if (!form)
+        throw EInvalidOperation(L"Control '" + (Control ? Control->Name() : String()) + L"' has no parent window");
     return form;
 }
 
@@ -114,6 +165,18 @@ void TCustomForm::ReadState(TReader* Reader) {
     if (stored > 0 && scaled_ && stored != screen) ChangeScale(screen, stored);
 }
 
+void GetOwnedWithoutParent(TComponent* AOwner, const TGetChildProc& Proc) {
+    for (int i = 0; i < AOwner->ComponentCount(); ++i) {
+        TComponent* owned = AOwner->Components(i);
+        if (!owned->HasParent()) Proc(owned);
+    }
+}
+
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+    TScrollingWinControl::GetChildren(Proc, Root);
+    if (Root == this) GetOwnedWithoutParent(this, Proc);
+}
+
 void TCustomForm::ChangeScale(Integer M, Integer D) {
     if (M == D || D == 0) return;
     // A form keeps its place on the screen; its client area, font and children scale.
@@ -205,7 +268,8 @@ TRect TCustomForm::GetClientRect() {
     if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) exStyle |= WS_EX_TOOLWINDOW;
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, menu_ != nullptr, exStyle);
-    return Rect(0, 0, std::max<Integer>(0, Width() - (frame.right - frame.left)), std::max<Integer>(0, Height() - (frame.bottom - frame.top)));
+    return Rect(0, 0, std::max<Integer>(0, Width() - (frame.right - frame.left)),
+                std::max<Integer>(0, Height() - (frame.bottom - frame.top)));
 }
 
 void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -276,7 +340,8 @@ void TCustomForm::Show() {
     BringToFront();
     if (HandleAllocated()) {
         if (formStyle_ == fsMDIChild && Application && Application->MainForm())
-            SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(WindowHandle()), 0);
+            SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE,
+                         reinterpret_cast<WPARAM>(WindowHandle()), 0);
         else
             SetForegroundWindow(WindowHandle());
     }
@@ -435,10 +500,13 @@ void TCustomForm::WMClose(TMessage&) { Close(); }
 // --- Activation and focus ----------------------------------------------------
 
 void TCustomForm::WMActivate(TWMActivate& Message) {
-    if (formStyle_ != fsMDIForm) SetActive(Message.Active != WA_INACTIVE);
+    if (formStyle_ != fsMDIForm)
+        SetActive(Message.Active != WA_INACTIVE);
     else if (Message.Active != WA_INACTIVE) {
-        if (TCustomForm* child = ActiveMDIChild()) child->SetActive(true);
-        else SetActive(true);
+        if (TCustomForm* child = ActiveMDIChild())
+            child->SetActive(true);
+        else
+            SetActive(true);
     } else {
         SetActive(false);
     }
@@ -562,8 +630,10 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
         if (next && Control->ContainsControl(next)) next = nullptr;
         activeControl_ = nullptr;
         if (active_ && HandleAllocated()) {
-            if (next) next->SetFocus();
-            else ::SetFocus(WindowHandle());
+            if (next)
+                next->SetFocus();
+            else
+                ::SetFocus(WindowHandle());
         }
     }
 }
@@ -602,8 +672,8 @@ void TCustomForm::CMDialogKey(TWMKey& Message) {
         case VK_UP:
         case VK_DOWN:
             if (activeControl_ && activeControl_->Parent()) {
-                activeControl_->Parent()->SelectNext(activeControl_,
-                                                     Message.CharCode == VK_RIGHT || Message.CharCode == VK_DOWN, false);
+                activeControl_->Parent()->SelectNext(
+                    activeControl_, Message.CharCode == VK_RIGHT || Message.CharCode == VK_DOWN, false);
                 Message.Result = 1;
                 return;
             }
@@ -625,9 +695,12 @@ void TCustomForm::WMCommand(TWMCommand& Message) {
 void TCustomForm::WMSysCommand(TWMSysCommand& Message) {
     DefaultHandler(reinterpret_cast<TMessage&>(Message));
     const WPARAM command = Message.CmdType & 0xFFF0;
-    if (command == SC_MINIMIZE) windowState_ = wsMinimized;
-    else if (command == SC_MAXIMIZE) windowState_ = wsMaximized;
-    else if (command == SC_RESTORE) windowState_ = wsNormal;
+    if (command == SC_MINIMIZE)
+        windowState_ = wsMinimized;
+    else if (command == SC_MAXIMIZE)
+        windowState_ = wsMaximized;
+    else if (command == SC_RESTORE)
+        windowState_ = wsNormal;
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {

@@ -37,6 +37,10 @@ public:
     explicit TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {}
 };
 
+// Calls Proc for each component AOwner owns that no parent streams (HasParent
+// false), in the order owned: what a form or data module writes besides its controls.
+void GetOwnedWithoutParent(TComponent* AOwner, const TGetChildProc& Proc);
+
 class TCustomForm : public TScrollingWinControl {
     QV_CLASS(TCustomForm, TScrollingWinControl)
 public:
@@ -46,6 +50,9 @@ public:
     void AfterConstruction() override;
     void BeforeDestruction() override;
     void ReadState(TReader* Reader) override;
+    // The controls, then (for the form being written) the components it owns
+    // outside the window tree: menus, timers, image lists and the like.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
     // Showing and closing.
     void Show();
@@ -228,6 +235,9 @@ public:
     ~TDataModule() override;
     void AfterConstruction() override;
     void BeforeDestruction() override;
+    // The components it owns (those without a parent of their own), when it is
+    // the one being written.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;

@@ -4,8 +4,74 @@
 #include <algorithm>
 #include <functional>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+#include "framework/vcl/edit_controls.h"
 #include "framework/vcl/native_control.h"
+
+QV_DEFINE_CLASS(TListControlItems) {}
+
+QV_DEFINE_CLASS(TCustomListBox) {}
+
+QV_DEFINE_CLASS(TListBox) {
+    c.Property(L"Style", &TListBox::Style, &TListBox::SetStyle).Default(lbStandard);
+    c.Publish({L"Align", L"Anchors", L"BiDiMode"});
+    c.Property(L"BorderStyle", &TListBox::BorderStyle, &TListBox::SetBorderStyle).Default(bsSingle);
+    c.Publish(L"Color");
+    c.Property(L"Columns", &TListBox::Columns, &TListBox::SetColumns).Default(0);
+    c.Publish({L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Property(L"ExtendedSelect", &TListBox::ExtendedSelect, &TListBox::SetExtendedSelect).Default(true);
+    c.Publish({L"Font", L"ImeMode", L"ImeName"});
+    c.Property(L"IntegralHeight", &TListBox::IntegralHeight, &TListBox::SetIntegralHeight).Default(false);
+    c.Property(L"ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
+    c.Property(L"Items", &TListBox::Items, &TListBox::SetItems);
+    c.Property(L"ItemIndex", &TListBox::ItemIndex, &TListBox::SetItemIndex).Default(-1);
+    c.Property(L"MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
+    c.Property(L"Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
+    c.Publish(L"TabOrder");
+    c.Publish(L"TabStop").Default(true);
+    c.Publish(L"Visible");
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnDrawItem", &TListBox::OnDrawItem, &TListBox::OnDrawItem);
+    c.Publish({L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp"});
+    c.Property(L"OnMeasureItem", &TListBox::OnMeasureItem, &TListBox::OnMeasureItem);
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TCustomComboBox) {}
+
+QV_DEFINE_CLASS(TComboBox) {
+    // The style and the items come before the selection and the text.
+    c.Property(L"Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
+    c.Publish({L"Anchors", L"BiDiMode", L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode"});
+    c.Property(L"DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
+    c.Publish({L"Enabled", L"Font", L"ImeMode", L"ImeName"});
+    c.Property(L"ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight).Default(16);
+    c.Property(L"Items", &TComboBox::Items, &TComboBox::SetItems);
+    c.Property(L"ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex).Default(-1);
+    c.Property(L"MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
+    c.Property(L"Sorted", &TComboBox::Sorted, &TComboBox::SetSorted).Default(false);
+    c.Publish(L"TabOrder");
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &TComboBox::Text, &TComboBox::SetText).StoredBy<TControl>(&TextStored);
+    c.Publish(L"Visible");
+    c.Property(L"OnChange", &TComboBox::OnChange, &TComboBox::OnChange);
+    c.Publish(L"OnClick");
+    c.Property(L"OnCloseUp", &TComboBox::OnCloseUp, &TComboBox::OnCloseUp);
+    c.Publish({L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnDrawItem", &TComboBox::OnDrawItem, &TComboBox::OnDrawItem);
+    c.Property(L"OnDropDown", &TComboBox::OnDropDown, &TComboBox::OnDropDown);
+    c.Publish({L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp"});
+    c.Property(L"OnMeasureItem", &TComboBox::OnMeasureItem, &TComboBox::OnMeasureItem);
+    c.Property(L"OnSelect", &TComboBox::OnSelect, &TComboBox::OnSelect);
+    c.Publish(L"OnStartDrag");
+}
 
 namespace {
 
@@ -68,7 +134,8 @@ void TListControlItems::Put(Integer index, const String& s) {
     TObject* object = items_[static_cast<size_t>(index)].object;
     HWND wnd = Window();
     // Replacing keeps the selection where it was.
-    LRESULT selected = wnd ? SendMessageW(wnd, messages_.InsertString == LB_INSERTSTRING ? LB_GETCURSEL : CB_GETCURSEL, 0, 0) : -1;
+    LRESULT selected =
+        wnd ? SendMessageW(wnd, messages_.InsertString == LB_INSERTSTRING ? LB_GETCURSEL : CB_GETCURSEL, 0, 0) : -1;
     Delete(index);
     InsertObject(index, s, object);
     if (wnd && selected == index)
@@ -93,8 +160,8 @@ void TListControlItems::InsertObject(Integer index, const String& s, TObject* ob
     if (index < 0 || index > GetCount()) Error(L"List index out of bounds", index);
     items_.insert(items_.begin() + index, Item{s, object});
     if (HWND wnd = Window()) {
-        const LRESULT result = SendMessageW(wnd, messages_.InsertString, static_cast<WPARAM>(index),
-                                            reinterpret_cast<LPARAM>(s.c_str()));
+        const LRESULT result =
+            SendMessageW(wnd, messages_.InsertString, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.c_str()));
         if (result < 0) {
             items_.erase(items_.begin() + index);
             throw EOutOfResources(L"Insufficient space to add the item");
@@ -223,7 +290,8 @@ void TCustomListBox::DestroyWnd() {
     topIndex_ = static_cast<Integer>(SendMessageW(wnd, LB_GETTOPINDEX, 0, 0));
     selected_.assign(static_cast<size_t>(Count()), false);
     if (multiSelect_)
-        for (Integer i = 0; i < Count(); ++i) selected_[static_cast<size_t>(i)] = SendMessageW(wnd, LB_GETSEL, i, 0) > 0;
+        for (Integer i = 0; i < Count(); ++i)
+            selected_[static_cast<size_t>(i)] = SendMessageW(wnd, LB_GETSEL, i, 0) > 0;
     TWinControl::DestroyWnd();
 }
 
@@ -260,7 +328,8 @@ Integer TCustomListBox::SelCount() {
 }
 
 bool TCustomListBox::Selected(Integer Index) {
-    if (Index < 0 || Index >= Count()) throw EStringListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    if (Index < 0 || Index >= Count())
+        throw EStringListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
     if (!HandleAllocated()) {
         if (!multiSelect_) return Index == itemIndex_;
         return static_cast<size_t>(Index) < selected_.size() && selected_[static_cast<size_t>(Index)];
@@ -269,7 +338,8 @@ bool TCustomListBox::Selected(Integer Index) {
 }
 
 void TCustomListBox::SetSelected(Integer Index, bool Value) {
-    if (Index < 0 || Index >= Count()) throw EStringListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    if (Index < 0 || Index >= Count())
+        throw EStringListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
     if (!multiSelect_) {
         if (Value)
             SetItemIndex(Index);
@@ -439,8 +509,9 @@ void TCustomListBox::MeasureItem(Integer Index, Integer& Height) {
 }
 
 void TCustomListBox::CNDrawItem(TWMDrawItem& Message) {
-    PaintOwnerDrawItem(*canvas_, *this, Message, IsFocusRectDrawn(),
-                       [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
+    PaintOwnerDrawItem(
+        *canvas_, *this, Message, IsFocusRectDrawn(),
+        [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
 }
 
 void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message) {
@@ -450,6 +521,8 @@ void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message) {
     item->itemHeight = static_cast<UINT>(std::max<Integer>(height, 1));
     Message.Result = TRUE;
 }
+
+Integer TCustomListBox::DoFindData(const String& Data) { return OnDataFind.Assigned() ? OnDataFind(this, Data) : -1; }
 
 void TCustomListBox::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
@@ -520,8 +593,10 @@ void TCustomComboBox::CreateWnd() {
     }
     SendMessageW(wnd, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
     items_->FillWindow(wnd);
-    if (itemIndex_ >= 0) SendMessageW(wnd, CB_SETCURSEL, itemIndex_, 0);
-    else if (style_ == csDropDown || style_ == csSimple) SetWindowTextW(wnd, text.c_str());
+    if (itemIndex_ >= 0)
+        SendMessageW(wnd, CB_SETCURSEL, itemIndex_, 0);
+    else if (style_ == csDropDown || style_ == csSimple)
+        SetWindowTextW(wnd, text.c_str());
 }
 
 void TCustomComboBox::DestroyWnd() {
@@ -655,8 +730,9 @@ void TCustomComboBox::MeasureItem(Integer Index, Integer& Height) {
 }
 
 void TCustomComboBox::CNDrawItem(TWMDrawItem& Message) {
-    PaintOwnerDrawItem(*canvas_, *this, Message, true,
-                       [this](Integer index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
+    PaintOwnerDrawItem(*canvas_, *this, Message, true, [this](Integer index, const TRect& rect, TOwnerDrawState state) {
+        DrawItem(index, rect, state);
+    });
 }
 
 void TCustomComboBox::CNMeasureItem(TWMMeasureItem& Message) {

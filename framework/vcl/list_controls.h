@@ -13,6 +13,8 @@ QV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, 
 class TWinControl;
 using TDrawItemEvent = TEvent<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = TEvent<void(TWinControl* Control, Integer Index, Integer& Height)>;
+// A virtual list's search: the index of the first item beginning with FindString, or -1.
+using TLBFindDataEvent = TEvent<Integer(TWinControl* Control, const String& FindString)>;
 
 // The items of a list or combo box: kept here, shown by the window. Sorted
 // lists place added lines in order.
@@ -109,6 +111,7 @@ public:
 
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
+    TLBFindDataEvent OnDataFind;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -116,6 +119,8 @@ protected:
     void DestroyWnd() override;
     void Dispatch(TMessage& Message) override;
     void KeyPress(WideChar& Key) override;
+    // The data-find search of the virtual styles: OnDataFind, else -1.
+    virtual Integer DoFindData(const String& Data);
     virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
     virtual void MeasureItem(Integer Index, Integer& Height);
     // Whether an owner-drawn item with the focus gets the focus frame.

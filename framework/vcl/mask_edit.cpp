@@ -3,8 +3,39 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/vcl/native_control.h"
+
+QV_DEFINE_CLASS(TCustomMaskEdit) {}
+
+QV_DEFINE_CLASS(TMaskEdit) {
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSelect", &TMaskEdit::AutoSelect, &TMaskEdit::SetAutoSelect).Default(true);
+    c.Property(L"AutoSize", &TMaskEdit::AutoSize, &TMaskEdit::SetAutoSize).Default(true);
+    c.Publish(L"BiDiMode");
+    c.Property(L"BorderStyle", &TMaskEdit::BorderStyle, &TMaskEdit::SetBorderStyle).Default(bsSingle);
+    c.Property(L"CharCase", &TMaskEdit::CharCase, &TMaskEdit::SetCharCase).Default(ecNormal);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    // The mask comes before the text it formats.
+    c.Property(L"EditMask", &TMaskEdit::EditMask, &TMaskEdit::SetEditMask);
+    c.Publish({L"Font", L"ImeMode", L"ImeName"});
+    c.Property(L"MaxLength", &TMaskEdit::MaxLength, &TMaskEdit::SetMaxLength).Default(0);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint"});
+    c.Property(L"PasswordChar", &TMaskEdit::PasswordChar, &TMaskEdit::SetPasswordChar).Default(WideChar(0));
+    c.Publish(L"PopupMenu");
+    c.Property(L"ReadOnly", &TMaskEdit::ReadOnly, &TMaskEdit::SetReadOnly).Default(false);
+    c.Publish({L"ShowHint", L"TabOrder"});
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"Text", &TMaskEdit::Text, &TMaskEdit::SetText).StoredBy<TControl>(&TextStored);
+    c.Publish(L"Visible");
+    c.Property(L"OnChange", &TMaskEdit::OnChange, &TMaskEdit::OnChange);
+    c.Publish({L"OnClick", L"OnDblClick", L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
+    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
 
 namespace {
 
@@ -12,8 +43,15 @@ const wchar_t kInvalidInput[] = L"Invalid input value. Use escape key to abandon
 
 bool IsMaskChar(WideChar c) {
     switch (c) {
-    case L'L': case L'l': case L'A': case L'a': case L'C': case L'c':
-    case L'0': case L'9': case L'#': return true;
+    case L'L':
+    case L'l':
+    case L'A':
+    case L'a':
+    case L'C':
+    case L'c':
+    case L'0':
+    case L'9':
+    case L'#': return true;
     default: return false;
     }
 }
@@ -110,8 +148,12 @@ bool TEditMaskInfo::Accepts(Integer Index, WideChar& Ch) const {
     default: break;
     }
     if (!ok) return false;
-    if (p.Case == cmUpper) Ch = static_cast<WideChar>(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Ch)))));
-    if (p.Case == cmLower) Ch = static_cast<WideChar>(reinterpret_cast<ULONG_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Ch)))));
+    if (p.Case == cmUpper)
+        Ch = static_cast<WideChar>(
+            reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Ch)))));
+    if (p.Case == cmLower)
+        Ch = static_cast<WideChar>(
+            reinterpret_cast<ULONG_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Ch)))));
     return true;
 }
 
@@ -145,7 +187,8 @@ String TEditMaskInfo::EditTextOf(const String& Value) const {
         Integer wanted = 0;
         for (const TPosition& p : positions_)
             if (saveLiterals_ || !p.Literal) ++wanted;
-        if (static_cast<Integer>(value.size()) < wanted) value.insert(0, static_cast<size_t>(wanted) - value.size(), L' ');
+        if (static_cast<Integer>(value.size()) < wanted)
+            value.insert(0, static_cast<size_t>(wanted) - value.size(), L' ');
     }
     String result;
     size_t j = 0;
@@ -227,8 +270,8 @@ String TCustomMaskEdit::RawText() {
     // control give Text, not the edit text.
     const auto length = CallWindowProcW(DefWndProc(), WindowHandle(), WM_GETTEXTLENGTH, 0, 0);
     String text(static_cast<size_t>(length) + 1, L'\0');
-    const auto got = CallWindowProcW(DefWndProc(), WindowHandle(), WM_GETTEXT, text.size(),
-                                     reinterpret_cast<LPARAM>(text.data()));
+    const auto got =
+        CallWindowProcW(DefWndProc(), WindowHandle(), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(std::max<LRESULT>(0, std::min<LRESULT>(got, length))));
     return text;
 }

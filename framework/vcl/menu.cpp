@@ -3,11 +3,28 @@
 // their menus.
 #include "framework/vcl/menus.h"
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/screen.h"
+#include "framework/vcl/status_bar.h"
+#include "framework/vcl/tool_bar.h"
+
+QV_DEFINE_CLASS(TMenu) {
+    c.Declare(L"Images", &TMenu::Images, &TMenu::SetImages);
+    c.Declare(L"OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw).Default(false);
+}
+
+QV_DEFINE_CLASS(TMainMenu) { c.Publish({L"Images", L"OwnerDraw"}); }
+
+QV_DEFINE_CLASS(TPopupMenu) {
+    c.Property(L"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
+    c.Property(L"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
+    c.Publish({L"Images", L"OwnerDraw"});
+    c.Property(L"OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::OnPopup);
+}
 
 TMenuItem* MenuItemFromCommand(Word Command);
 
@@ -218,3 +235,11 @@ void StopMenus() {
 }  // namespace
 
 QV_UNIT(kUnitVcl + 200, VclMenus, StartMenus, StopMenus);
+
+// Form files name these classes without code naming them.
+static void StartMenuClasses() {
+    RegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(), TPopupMenu::StaticClass(),
+                     TToolBar::StaticClass(), TToolButton::StaticClass(), TStatusBar::StaticClass()});
+}
+
+QV_UNIT(kUnitVcl + 210, VclMenuClasses, StartMenuClasses, nullptr);

@@ -4,9 +4,29 @@
 #include <algorithm>
 #include <map>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/image_list.h"
+
+QV_DEFINE_CLASS(TMenuItem) {
+    c.Property(L"Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap).Stored(&TMenuItem::HasBitmap);
+    c.Property(L"Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
+    c.Property(L"Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false);
+    c.Property(L"Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(false);
+    c.Property(L"Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true);
+    c.Property(L"GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(Byte{0});
+    c.Property(L"Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
+    c.Property(L"ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
+    c.Property(L"RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false);
+    c.Property(L"ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(TShortCut{0});
+    c.Property(L"SubMenuImages", &TMenuItem::SubMenuImages, &TMenuItem::SetSubMenuImages);
+    c.Property(L"Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
+    c.Property(L"OnAdvancedDrawItem", &TMenuItem::OnAdvancedDrawItem, &TMenuItem::OnAdvancedDrawItem);
+    c.Property(L"OnClick", &TMenuItem::OnClick, &TMenuItem::OnClick);
+    c.Property(L"OnDrawItem", &TMenuItem::OnDrawItem, &TMenuItem::OnDrawItem);
+    c.Property(L"OnMeasureItem", &TMenuItem::OnMeasureItem, &TMenuItem::OnMeasureItem);
+}
 
 namespace {
 

@@ -5,9 +5,46 @@
 
 #include <commctrl.h>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/native_control.h"
+
+QV_DEFINE_CLASS(TTabSheet) {
+    c.Property(L"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption);
+    c.Publish({L"DragMode", L"Enabled", L"Font"});
+    c.Property(L"ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex).Default(-1);
+    c.Publish(L"Constraints");
+    c.Property(L"PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex).Stored(false);
+    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
+    c.Property(L"TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).Default(true);
+    // The page control shows and hides its pages.
+    c.Property(L"Visible", &TTabSheet::Visible, &TTabSheet::SetVisible).Stored(false);
+    c.Publish({L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag", L"OnEnter", L"OnExit"});
+    c.Property(L"OnHide", &TTabSheet::OnHide, &TTabSheet::OnHide);
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnResize"});
+    c.Property(L"OnShow", &TTabSheet::OnShow, &TTabSheet::OnShow);
+    c.Publish(L"OnStartDrag");
+}
+
+QV_DEFINE_CLASS(TPageControl) {
+    c.Property(L"ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
+    c.Publish({L"Align", L"Anchors", L"BiDiMode", L"Constraints", L"DragCursor", L"DragKind", L"DragMode"});
+    c.Publish({L"Enabled", L"Font"});
+    c.Property(L"HotTrack", &TPageControl::HotTrack, &TPageControl::SetHotTrack).Default(false);
+    c.Property(L"Images", &TPageControl::Images, &TPageControl::SetImages);
+    c.Property(L"MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine).Default(false);
+    c.Publish({L"ParentBiDiMode", L"ParentFont", L"ParentShowHint", L"PopupMenu", L"ShowHint"});
+    c.Property(L"Style", &TPageControl::Style, &TPageControl::SetStyle).Default(tsTabs);
+    c.Publish(L"TabOrder");
+    c.Property(L"TabPosition", &TPageControl::TabPosition, &TPageControl::SetTabPosition).Default(tpTop);
+    c.Publish(L"TabStop").Default(true);
+    c.Publish(L"Visible");
+    c.Property(L"OnChange", &TPageControl::OnChange, &TPageControl::OnChange);
+    c.Property(L"OnChanging", &TPageControl::OnChanging, &TPageControl::OnChanging);
+    c.Publish({L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDrag", L"OnEnter", L"OnExit"});
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnResize", L"OnStartDrag"});
+}
 
 // --- TTabSheet ---------------------------------------------------------------
 
@@ -98,7 +135,8 @@ TPageControl::~TPageControl() {
 }
 
 TTabSheet* TPageControl::Pages(Integer Index) const {
-    if (Index < 0 || Index >= PageCount()) throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    if (Index < 0 || Index >= PageCount())
+        throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
     return pages_[static_cast<size_t>(Index)];
 }
 
@@ -164,8 +202,10 @@ void TPageControl::InsertPage(TTabSheet* Page) {
     Page->pageControl_ = this;
     Page->FreeNotification(this);
     UpdateTabs();
-    if (!activePage_ && !ComponentState().Contains(csLoading)) SetActivePage(Page);
-    else ShowActivePage();
+    if (!activePage_ && !ComponentState().Contains(csLoading))
+        SetActivePage(Page);
+    else
+        ShowActivePage();
 }
 
 void TPageControl::RemovePage(TTabSheet* Page) {
@@ -227,8 +267,8 @@ void TPageControl::SetActivePage(TTabSheet* Value) {
     }
     // A focused control on the old page loses the focus to the page control.
     TCustomForm* form = GetParentForm(this);
-    const bool hadFocus = form && activePage_ && form->ActiveControl() &&
-                          activePage_->ContainsControl(form->ActiveControl());
+    const bool hadFocus =
+        form && activePage_ && form->ActiveControl() && activePage_->ContainsControl(form->ActiveControl());
     activePage_ = Value;
     if (HandleAllocated()) SendMessageW(WindowHandle(), TCM_SETCURSEL, Value ? Value->TabIndex() : -1, 0);
     if (hadFocus && CanFocus()) SetFocus();

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
+
+QV_DEFINE_CLASS(TScreen) {}
+
+QV_DEFINE_CLASS(TMonitor) {}
 
 TScreen* Screen = nullptr;
 TMouse* Mouse = nullptr;
@@ -47,9 +52,7 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
 
 TScreen::~TScreen() = default;
 
-TRect TScreen::DesktopRect() const {
-    return Bounds(DesktopLeft(), DesktopTop(), DesktopWidth(), DesktopHeight());
-}
+TRect TScreen::DesktopRect() const { return Bounds(DesktopLeft(), DesktopTop(), DesktopWidth(), DesktopHeight()); }
 
 TRect TScreen::WorkAreaRect() const {
     RECT r{};

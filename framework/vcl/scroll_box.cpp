@@ -3,7 +3,33 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+
+QV_DEFINE_CLASS(TControlScrollBar) {
+    c.Property(L"Increment", &TControlScrollBar::Increment, &TControlScrollBar::SetIncrement).Default(8);
+    c.Property(L"Margin", &TControlScrollBar::Margin, &TControlScrollBar::SetMargin).Default(0);
+    c.Property(L"Range", &TControlScrollBar::Range, &TControlScrollBar::SetRange).Default(0);
+    c.Property(L"Position", &TControlScrollBar::Position, &TControlScrollBar::SetPosition).Default(0);
+    c.Property(L"Tracking", &TControlScrollBar::Tracking, &TControlScrollBar::SetTracking).Default(false);
+    c.Property(L"Visible", &TControlScrollBar::Visible, &TControlScrollBar::SetVisible).Default(true);
+}
+
+QV_DEFINE_CLASS(TScrollBox) {
+    c.Publish({L"Align", L"Anchors"});
+    c.Property(L"AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true);
+    c.Publish(L"BiDiMode");
+    c.Property(L"BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle).Default(bsSingle);
+    c.Publish({L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"Color", L"Ctl3D"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentBackground", L"ParentColor", L"ParentCtl3D", L"ParentFont"});
+    c.Publish({L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
+    c.Property(L"HorzScrollBar", &TScrollBox::HorzScrollBar, &TScrollBox::SetHorzScrollBar);
+    c.Property(L"VertScrollBar", &TScrollBox::VertScrollBar, &TScrollBox::SetVertScrollBar);
+    c.Publish({L"OnCanResize", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Publish({L"OnEndDrag", L"OnEnter", L"OnExit", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
+    c.Publish({L"OnMouseWheel", L"OnResize", L"OnStartDrag"});
+}
 
 // --- TControlScrollBar -------------------------------------------------------
 
@@ -172,10 +198,14 @@ void TScrollBox::ScrollInView(TControl* AControl) {
         r.Bottom += p->Top();
     }
     const TRect client = ClientRect();
-    if (r.Left < 0) horz_->SetPosition(horz_->position_ + r.Left);
-    else if (r.Right > client.Right) horz_->SetPosition(horz_->position_ + std::min(r.Right - client.Right, r.Left));
-    if (r.Top < 0) vert_->SetPosition(vert_->position_ + r.Top);
-    else if (r.Bottom > client.Bottom) vert_->SetPosition(vert_->position_ + std::min(r.Bottom - client.Bottom, r.Top));
+    if (r.Left < 0)
+        horz_->SetPosition(horz_->position_ + r.Left);
+    else if (r.Right > client.Right)
+        horz_->SetPosition(horz_->position_ + std::min(r.Right - client.Right, r.Left));
+    if (r.Top < 0)
+        vert_->SetPosition(vert_->position_ + r.Top);
+    else if (r.Bottom > client.Bottom)
+        vert_->SetPosition(vert_->position_ + std::min(r.Bottom - client.Bottom, r.Top));
 }
 
 void TScrollBox::AlignControls(TControl* AControl, TRect& Rect) {

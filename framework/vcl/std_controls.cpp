@@ -1,11 +1,145 @@
 // Labels, bevels, panels, group boxes, images, paint boxes and splitters.
 #include "framework/vcl/std_controls.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
+#include "framework/rtl/units.h"
+#include "framework/vcl/buttons.h"
+#include "framework/vcl/edit_controls.h"
+#include "framework/vcl/ext_controls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
+#include "framework/vcl/list_controls.h"
+#include "framework/vcl/mask_edit.h"
 #include "framework/vcl/native_control.h"
+#include "framework/vcl/page_control.h"
+#include "framework/vcl/scroll_box.h"
+#include "framework/vcl/tree_view.h"
+
+QV_DEFINE_CLASS(TCustomLabel) {}
+
+QV_DEFINE_CLASS(TLabel) {
+    c.Publish(L"Align");
+    c.Property(L"Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
+    c.Publish(L"Anchors");
+    c.Property(L"AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
+    c.Publish(L"BiDiMode");
+    c.Property(L"Caption", &TLabel::Caption, &TLabel::SetCaption);
+    c.Publish({L"Color", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Property(L"FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
+    c.Publish(L"ShowHint");
+    c.Property(L"Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
+    c.Property(L"Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
+    c.Publish(L"Visible");
+    c.Property(L"WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TCustomStaticText) {}
+
+QV_DEFINE_CLASS(TStaticText) {
+    c.Publish(L"Align");
+    c.Property(L"Alignment", &TStaticText::Alignment, &TStaticText::SetAlignment).Default(taLeftJustify);
+    c.Publish({L"Anchors", L"BiDiMode"});
+    c.Property(L"BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle).Default(sbsNone);
+    c.Property(L"Caption", &TStaticText::Caption, &TStaticText::SetCaption);
+    c.Publish({L"Color", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Property(L"FocusControl", &TStaticText::FocusControl, &TStaticText::SetFocusControl);
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"ShowAccelChar", &TStaticText::ShowAccelChar, &TStaticText::SetShowAccelChar).Default(true);
+    c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TBevel) {
+    c.Publish({L"Align", L"Anchors", L"Constraints", L"ParentShowHint"});
+    c.Property(L"Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
+    c.Publish(L"ShowHint");
+    c.Property(L"Style", &TBevel::Style, &TBevel::SetStyle).Default(bsLowered);
+    c.Publish(L"Visible");
+}
+
+QV_DEFINE_CLASS(TCustomPanel) {}
+
+QV_DEFINE_CLASS(TPanel) {
+    c.Publish(L"Align");
+    c.Property(L"Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter);
+    c.Publish(L"Anchors");
+    c.Property(L"BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone);
+    c.Property(L"BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
+    c.Property(L"BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(1);
+    c.Publish(L"BiDiMode");
+    c.Property(L"BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(0);
+    c.Property(L"BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(bsNone);
+    c.Property(L"Caption", &TPanel::Caption, &TPanel::SetCaption);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Publish({L"Font", L"ParentBiDiMode", L"ParentBackground", L"ParentColor", L"ParentCtl3D", L"ParentFont"});
+    c.Publish({L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
+    c.Publish({L"OnCanResize", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
+    c.Publish({L"OnEndDrag", L"OnEnter", L"OnExit", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
+    c.Publish({L"OnResize", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TCustomGroupBox) {}
+
+QV_DEFINE_CLASS(TGroupBox) {
+    c.Publish({L"Align", L"Anchors", L"BiDiMode"});
+    c.Property(L"Caption", &TGroupBox::Caption, &TGroupBox::SetCaption);
+    c.Publish({L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode", L"Enabled"});
+    c.Publish({L"Font", L"ParentBackground", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont"});
+    c.Publish({L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"ShowHint", L"TabOrder", L"TabStop", L"Visible"});
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnEnter", L"OnExit", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TImage) {
+    c.Publish({L"Align", L"Anchors"});
+    c.Property(L"AutoSize", &TImage::AutoSize, &TImage::SetAutoSize).Default(false);
+    c.Property(L"Center", &TImage::Center, &TImage::SetCenter).Default(false);
+    c.Publish({L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"ParentShowHint"});
+    c.Property(L"Picture", &TImage::Picture, &TImage::SetPicture);
+    c.Publish(L"PopupMenu");
+    c.Property(L"Proportional", &TImage::Proportional, &TImage::SetProportional).Default(false);
+    c.Publish(L"ShowHint");
+    c.Property(L"Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false);
+    c.Property(L"Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(false);
+    c.Publish(L"Visible");
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnStartDrag"});
+}
+
+QV_DEFINE_CLASS(TPaintBox) {
+    c.Publish({L"Align", L"Anchors", L"Color", L"Constraints", L"DragCursor", L"DragKind", L"DragMode"});
+    c.Publish({L"Enabled", L"Font", L"ParentColor", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Publish({L"ShowHint", L"Visible"});
+    c.Publish({L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver", L"OnEndDrag"});
+    c.Publish({L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
+    c.Property(L"OnPaint", &TPaintBox::OnPaint, &TPaintBox::OnPaint);
+    c.Publish(L"OnStartDrag");
+}
+
+QV_DEFINE_CLASS(TSplitter) {
+    c.Publish(L"Align").Default(alLeft);
+    c.Property(L"AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(true);
+    c.Property(L"Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(false);
+    c.Publish({L"Color", L"Constraints"});
+    c.Publish(L"Cursor").Default(crHSplit);
+    c.Property(L"MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
+    c.Publish(L"ParentColor");
+    c.Property(L"ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
+    c.Publish(L"Visible");
+    c.Property(L"OnCanResize", &TSplitter::OnCanResize, &TSplitter::OnCanResize);
+    c.Property(L"OnMoved", &TSplitter::OnMoved, &TSplitter::OnMoved);
+}
 
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, Integer Width) {
     for (Integer i = 0; i < Width; ++i) {
@@ -156,8 +290,10 @@ void TCustomLabel::AdjustBounds() {
     }
     Integer x = Left();
     const Integer w = wordWrap_ ? Width() : r.Width();
-    if (alignment_ == taRightJustify && !wordWrap_) x = Left() + Width() - w;
-    else if (alignment_ == taCenter && !wordWrap_) x = Left() + (Width() - w) / 2;
+    if (alignment_ == taRightJustify && !wordWrap_)
+        x = Left() + Width() - w;
+    else if (alignment_ == taCenter && !wordWrap_)
+        x = Left() + (Width() - w) / 2;
     SetBounds(x, Top(), w, r.Height());
 }
 
@@ -170,8 +306,7 @@ void TCustomLabel::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case CM_DIALOGCHAR: {
         auto& key = Crack<TWMKey>(Message);
-        if (focusControl_ && Enabled() && showAccelChar_ && IsAccel(key.CharCode, text_) &&
-            focusControl_->CanFocus()) {
+        if (focusControl_ && Enabled() && showAccelChar_ && IsAccel(key.CharCode, text_) && focusControl_->CanFocus()) {
             focusControl_->SetFocus();
             Message.Result = 1;
         }
@@ -323,8 +458,8 @@ void TBevel::Paint() {
 // --- TCustomPanel ------------------------------------------------------------
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
-    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
-                                  csDoubleClicks, csReplicatable};
+    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
+                                  csOpaque,          csDoubleClicks, csReplicatable};
     SetBounds(0, 0, 185, 41);
     SetColor(clBtnFace);
     SetParentColor(true);
@@ -421,8 +556,8 @@ void TCustomPanel::Paint() {
 // --- TCustomGroupBox ---------------------------------------------------------
 
 TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
-    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
-                                  csReplicatable};
+    controlStyle_ =
+        TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable};
     SetBounds(0, 0, 185, 105);
 }
 
@@ -532,8 +667,7 @@ void TImage::PictureChanged(TObject*) {
         g->SetTransparent(transparent_);
         if (autoSize_) SetBounds(Left(), Top(), g->Width(), g->Height());
     }
-    if (g && !g->Empty() && !transparent_ && !stretch_ && !center_ && g->Width() >= Width() &&
-        g->Height() >= Height())
+    if (g && !g->Empty() && !transparent_ && !stretch_ && !center_ && g->Width() >= Width() && g->Height() >= Height())
         controlStyle_ += csOpaque;
     else
         controlStyle_ -= csOpaque;
@@ -683,3 +817,25 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integ
     control_ = nullptr;
     if (OnMoved.Assigned()) OnMoved(this);
 }
+
+// Start-up: the common control classes the standard controls need, and the
+// controls made known to the form reader.
+
+namespace {
+
+void StartStandardControls() {
+    EnsureCommonControlClasses(ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES |
+                               ICC_TAB_CLASSES);
+    RegisterClasses({TLabel::StaticClass(),       TStaticText::StaticClass(),  TBevel::StaticClass(),
+                     TPanel::StaticClass(),       TGroupBox::StaticClass(),    TImage::StaticClass(),
+                     TPaintBox::StaticClass(),    TSplitter::StaticClass(),    TScrollBox::StaticClass(),
+                     TButton::StaticClass(),      TBitBtn::StaticClass(),      TCheckBox::StaticClass(),
+                     TRadioButton::StaticClass(), TSpeedButton::StaticClass(), TEdit::StaticClass(),
+                     TMaskEdit::StaticClass(),    TMemo::StaticClass(),        TListBox::StaticClass(),
+                     TComboBox::StaticClass(),    TUpDown::StaticClass(),      TProgressBar::StaticClass(),
+                     TTreeView::StaticClass(),    TTabSheet::StaticClass(),    TPageControl::StaticClass()});
+}
+
+}  // namespace
+
+QV_UNIT(kUnitVcl + 200, VclStandardControls, StartStandardControls, nullptr);

@@ -6,10 +6,61 @@
 #include <functional>
 #include <memory>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/native_control.h"
+
+QV_DEFINE_CLASS(TTreeNode) {}
+
+QV_DEFINE_CLASS(TTreeNodes) {}
+
+QV_DEFINE_CLASS(TCustomTreeView) {}
+
+QV_DEFINE_CLASS(TTreeView) {
+    c.Publish({L"Align", L"Anchors"});
+    c.Property(L"AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand).Default(false);
+    c.Publish(L"BiDiMode");
+    c.Property(L"BorderStyle", &TTreeView::BorderStyle, &TTreeView::SetBorderStyle).Default(bsSingle);
+    c.Publish({L"Color", L"Ctl3D", L"Constraints", L"DragKind", L"DragCursor", L"DragMode", L"Enabled", L"Font"});
+    c.Property(L"HideSelection", &TTreeView::HideSelection, &TTreeView::SetHideSelection).Default(true);
+    c.Property(L"HotTrack", &TTreeView::HotTrack, &TTreeView::SetHotTrack).Default(false);
+    c.Property(L"Images", &TTreeView::Images, &TTreeView::SetImages);
+    c.Property(L"Indent", &TTreeView::Indent, &TTreeView::SetIndent).Default(19);
+    c.Publish(L"ParentBiDiMode");
+    c.Publish(L"ParentColor").Default(false);
+    c.Publish({L"ParentCtl3D", L"ParentFont", L"ParentShowHint", L"PopupMenu"});
+    c.Property(L"ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly).Default(false);
+    c.Property(L"RowSelect", &TTreeView::RowSelect, &TTreeView::SetRowSelect).Default(false);
+    c.Property(L"ShowButtons", &TTreeView::ShowButtons, &TTreeView::SetShowButtons).Default(true);
+    c.Publish(L"ShowHint");
+    c.Property(L"ShowLines", &TTreeView::ShowLines, &TTreeView::SetShowLines).Default(true);
+    c.Property(L"ShowRoot", &TTreeView::ShowRoot, &TTreeView::SetShowRoot).Default(true);
+    c.Property(L"SortType", &TTreeView::SortType, &TTreeView::SetSortType).Default(stNone);
+    c.Property(L"StateImages", &TTreeView::StateImages, &TTreeView::SetStateImages);
+    c.Publish(L"TabOrder");
+    c.Publish(L"TabStop").Default(true);
+    c.Property(L"ToolTips", &TTreeView::ToolTips, &TTreeView::SetToolTips).Default(true);
+    c.Publish(L"Visible");
+    c.Property(L"OnChange", &TTreeView::OnChange, &TTreeView::OnChange);
+    c.Property(L"OnChanging", &TTreeView::OnChanging, &TTreeView::OnChanging);
+    c.Publish(L"OnClick");
+    c.Property(L"OnCollapsed", &TTreeView::OnCollapsed, &TTreeView::OnCollapsed);
+    c.Property(L"OnCollapsing", &TTreeView::OnCollapsing, &TTreeView::OnCollapsing);
+    c.Publish({L"OnContextPopup", L"OnDblClick"});
+    c.Property(L"OnDeletion", &TTreeView::OnDeletion, &TTreeView::OnDeletion);
+    c.Publish({L"OnDragDrop", L"OnDragOver"});
+    c.Property(L"OnEdited", &TTreeView::OnEdited, &TTreeView::OnEdited);
+    c.Property(L"OnEditing", &TTreeView::OnEditing, &TTreeView::OnEditing);
+    c.Publish({L"OnEndDrag", L"OnEnter", L"OnExit"});
+    c.Property(L"OnExpanding", &TTreeView::OnExpanding, &TTreeView::OnExpanding);
+    c.Property(L"OnExpanded", &TTreeView::OnExpanded, &TTreeView::OnExpanded);
+    c.Publish({L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp"});
+    c.Publish(L"OnStartDrag");
+    // The nodes come last, after the handlers their reading may call.
+    c.Property(L"Items", &TTreeView::Items, &TTreeView::SetItems);
+}
 
 // --- TTreeNode ---------------------------------------------------------------
 
@@ -137,8 +188,7 @@ bool TTreeNode::HasAsParent(TTreeNode* Value) const {
 bool TTreeNode::Expanded() const {
     TCustomTreeView* view = TreeView();
     if (handle_ && view && view->HandleAllocated())
-        return (SendMessageW(view->WindowHandle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(handle_),
-                             TVIS_EXPANDED) &
+        return (SendMessageW(view->WindowHandle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(handle_), TVIS_EXPANDED) &
                 TVIS_EXPANDED) != 0;
     return expanded_;
 }
@@ -153,7 +203,8 @@ void TTreeNode::SetExpanded(bool Value) {
 void TTreeNode::Expand(bool Recurse) {
     TCustomTreeView* view = TreeView();
     if (handle_ && view && view->HandleAllocated()) {
-        if (!children_.empty()) SendMessageW(view->WindowHandle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(handle_));
+        if (!children_.empty())
+            SendMessageW(view->WindowHandle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(handle_));
     } else if (!children_.empty()) {
         expanded_ = true;
     }
@@ -274,7 +325,8 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* Parent, Integer Position, const St
     node->parent_ = Parent;
     node->text_ = S;
     node->data_ = Ptr;
-    if (Position < 0 || Position > static_cast<Integer>(siblings.size())) Position = static_cast<Integer>(siblings.size());
+    if (Position < 0 || Position > static_cast<Integer>(siblings.size()))
+        Position = static_cast<Integer>(siblings.size());
     siblings.insert(siblings.begin() + Position, node);
     made.release();  // the siblings own it now
     if (owner_ && owner_->HandleAllocated() && (!Parent || Parent->handle_)) {
@@ -396,7 +448,8 @@ void TTreeNodes::WriteData(TStream* Stream) const {
         WriteInt(Stream, n->selectedIndex_);
         WriteInt(Stream, n->stateIndex_);
         WriteInt(Stream, static_cast<Integer>(n->text_.size()));
-        if (!n->text_.empty()) Stream->WriteBuffer(n->text_.data(), static_cast<Integer>(n->text_.size() * sizeof(wchar_t)));
+        if (!n->text_.empty())
+            Stream->WriteBuffer(n->text_.data(), static_cast<Integer>(n->text_.size() * sizeof(wchar_t)));
     }
 }
 
@@ -436,8 +489,7 @@ void TTreeNodes::DefineProperties(TFiler* Filer) {
 
 // --- TCustomTreeView ---------------------------------------------------------
 
-TCustomTreeView::TCustomTreeView(TComponent* AOwner)
-    : TWinControl(AOwner), items_(std::make_unique<TTreeNodes>(this)) {
+TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TTreeNodes>(this)) {
     controlStyle_ = TControlStyle{csDoubleClicks, csCaptureMouse};
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
@@ -503,19 +555,22 @@ void TCustomTreeView::SetSelected(TTreeNode* Value) {
         savedSelection_ = Value;
         return;
     }
-    SendMessageW(WindowHandle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Value ? Value->handle_ : nullptr));
+    SendMessageW(WindowHandle(), TVM_SELECTITEM, TVGN_CARET,
+                 reinterpret_cast<LPARAM>(Value ? Value->handle_ : nullptr));
 }
 
 TTreeNode* TCustomTreeView::TopItem() {
     if (!HandleAllocated()) return items_->GetFirstNode();
-    return items_->GetNode(reinterpret_cast<HTREEITEM>(SendMessageW(WindowHandle(), TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)));
+    return items_->GetNode(
+        reinterpret_cast<HTREEITEM>(SendMessageW(WindowHandle(), TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)));
 }
 
 TTreeNode* TCustomTreeView::GetNodeAt(Integer X, Integer Y) {
     TVHITTESTINFO info{};
     info.pt = POINT{X, Y};
     auto item = reinterpret_cast<HTREEITEM>(SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
-    if (!item || !(info.flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON))) return nullptr;
+    if (!item || !(info.flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON)))
+        return nullptr;
     return items_->GetNode(item);
 }
 
@@ -585,7 +640,7 @@ void TCustomTreeView::Notification(TComponent* AComponent, TOperation Operation)
     }
 }
 
-#define QV_TREE_STYLE_SETTER(Setter, field)  \
+#define QV_TREE_STYLE_SETTER(Setter, field)    \
     void TCustomTreeView::Setter(bool Value) { \
         if (field == Value) return;            \
         field = Value;                         \
@@ -672,16 +727,20 @@ void TCustomTreeView::CNNotify(TWMNotify& Message) {
         auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
         TTreeNode* node = reinterpret_cast<TTreeNode*>(info->itemNew.lParam);
         bool allow = true;
-        if (info->action & TVE_EXPAND) allow = CanExpand(node);
-        else if (info->action & TVE_COLLAPSE) allow = CanCollapse(node);
+        if (info->action & TVE_EXPAND)
+            allow = CanExpand(node);
+        else if (info->action & TVE_COLLAPSE)
+            allow = CanCollapse(node);
         Message.Result = allow ? FALSE : TRUE;
         break;
     }
     case TVN_ITEMEXPANDEDW: {
         auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
         TTreeNode* node = reinterpret_cast<TTreeNode*>(info->itemNew.lParam);
-        if (info->action & TVE_EXPAND) Expand(node);
-        else if (info->action & TVE_COLLAPSE) Collapse(node);
+        if (info->action & TVE_EXPAND)
+            Expand(node);
+        else if (info->action & TVE_COLLAPSE)
+            Collapse(node);
         break;
     }
     case TVN_BEGINLABELEDITW: {

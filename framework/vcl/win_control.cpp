@@ -3,12 +3,30 @@
 
 #include <algorithm>
 
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/os_error.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/screen.h"
+
+QV_DEFINE_CLASS(TWinControl) {
+    c.Declare(L"TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
+    c.Declare(L"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
+    c.Declare(L"OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
+    c.Declare(L"OnExit", &TWinControl::OnExit, &TWinControl::OnExit);
+    c.Declare(L"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown);
+    c.Declare(L"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
+    c.Declare(L"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
+    c.Declare(L"OnMouseWheel", &TWinControl::OnMouseWheel, &TWinControl::OnMouseWheel);
+    c.Declare(L"OnMouseWheelDown", &TWinControl::OnMouseWheelDown, &TWinControl::OnMouseWheelDown);
+    c.Declare(L"OnMouseWheelUp", &TWinControl::OnMouseWheelUp, &TWinControl::OnMouseWheelUp);
+    // Background and input method.
+    c.Declare(L"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(false);
+    c.Declare(L"ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
+    c.Declare(L"ImeName", &TWinControl::ImeName, &TWinControl::SetImeName);
+}
 
 namespace {
 
@@ -302,8 +320,8 @@ void TWinControl::CreateSubClass(TCreateParams& Params, const wchar_t* ControlCl
         !GetClassInfoExW(GetModuleHandleW(nullptr), ControlClassName, &native))
         throw EOSError(L"Window class " + String(ControlClassName) + L" is not registered");
     const DWORD keep = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    Params.WindowClass.style = (Params.WindowClass.style & keep) | (native.style & ~(CS_GLOBALCLASS | keep)) |
-                               (native.style & keep);
+    Params.WindowClass.style =
+        (Params.WindowClass.style & keep) | (native.style & ~(CS_GLOBALCLASS | keep)) | (native.style & keep);
     if (!controlStyle_.Contains(csDoubleClicks)) Params.WindowClass.style &= ~CS_DBLCLKS;
     Params.WindowClass.lpfnWndProc = native.lpfnWndProc;
     Params.WindowClass.cbClsExtra = native.cbClsExtra;
@@ -314,9 +332,9 @@ void TWinControl::CreateSubClass(TCreateParams& Params, const wchar_t* ControlCl
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
     creationControl = this;
-    HWND wnd = CreateWindowExW(Params.ExStyle, Params.WinClassName, Params.Caption, Params.Style, Params.X,
-                               Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr,
-                               Params.WindowClass.hInstance, Params.Param);
+    HWND wnd = CreateWindowExW(Params.ExStyle, Params.WinClassName, Params.Caption, Params.Style, Params.X, Params.Y,
+                               Params.Width, Params.Height, Params.WndParent, nullptr, Params.WindowClass.hInstance,
+                               Params.Param);
     creationControl = nullptr;
     if (!wnd) {
         handle_ = nullptr;
@@ -373,7 +391,8 @@ void TWinControl::DestroyWnd() {
     // The control keeps the text the window had.
     const auto length = static_cast<size_t>(SendMessageW(handle_, WM_GETTEXTLENGTH, 0, 0));
     String text(length + 1, L'\0');
-    const auto got = static_cast<size_t>(SendMessageW(handle_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    const auto got =
+        static_cast<size_t>(SendMessageW(handle_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
     text.resize(std::min(got, length));
     text_ = text;
     DestroyWindowHandle();
@@ -419,8 +438,8 @@ void TWinControl::UpdateBounds() {
 // --- Showing -----------------------------------------------------------------
 
 void TWinControl::UpdateShowing() {
-    const bool show = (Visible() || ComponentState().Contains(csDesigning)) &&
-                      (parent_ ? parent_->showing_ : true) && !ComponentState().Contains(csDestroying);
+    const bool show = (Visible() || ComponentState().Contains(csDesigning)) && (parent_ ? parent_->showing_ : true) &&
+                      !ComponentState().Contains(csDestroying);
     if (show) HandleNeeded();
     if (show != showing_) {
         showing_ = show;
@@ -447,9 +466,9 @@ void TWinControl::ShowControl(TControl* AControl) {
 
 void TWinControl::CMShowingChanged(TMessage&) {
     if (!handle_) return;
-    SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
-                     (showing_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    SetWindowPos(
+        handle_, nullptr, 0, 0, 0, 0,
+        SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (showing_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
 void TWinControl::CMVisibleChanged(TMessage& Message) {
@@ -625,7 +644,9 @@ void TWinControl::SetParent(TWinControl* AParent) {
     if (!AParent && handle_ && !parentWindow_) DestroyHandle();
 }
 
-void TWinControl::Notification(TComponent* AComponent, TOperation Operation) { TControl::Notification(AComponent, Operation); }
+void TWinControl::Notification(TComponent* AComponent, TOperation Operation) {
+    TControl::Notification(AComponent, Operation);
+}
 
 void TWinControl::Loaded() {
     TControl::Loaded();
@@ -745,13 +766,15 @@ void TWinControl::WMNotify(TWMNotify& Message) {
 
 void TWinControl::WMDrawItem(TWMDrawItem& Message) {
     const DRAWITEMSTRUCT* item = Message.DrawItemStruct;
-    if (!item || item->CtlType == ODT_MENU || !ReflectNotification(reinterpret_cast<TMessage&>(Message), item->hwndItem))
+    if (!item || item->CtlType == ODT_MENU ||
+        !ReflectNotification(reinterpret_cast<TMessage&>(Message), item->hwndItem))
         DefaultHandler(reinterpret_cast<TMessage&>(Message));
 }
 
 void TWinControl::WMMeasureItem(TWMMeasureItem& Message) {
     const MEASUREITEMSTRUCT* item = Message.MeasureItemStruct;
-    HWND child = (item && item->CtlType != ODT_MENU && handle_) ? GetDlgItem(handle_, static_cast<int>(item->CtlID)) : nullptr;
+    HWND child =
+        (item && item->CtlType != ODT_MENU && handle_) ? GetDlgItem(handle_, static_cast<int>(item->CtlID)) : nullptr;
     if (!child || !ReflectNotification(reinterpret_cast<TMessage&>(Message), child))
         DefaultHandler(reinterpret_cast<TMessage&>(Message));
 }
@@ -811,8 +834,10 @@ void TWinControl::WMMouseWheel(TWMMouseWheel& Message) {
     wheel.Msg = CM_MOUSEWHEEL;
     wheel.WParam = MAKEWPARAM(static_cast<Word>(shift.Bits()), static_cast<Word>(Message.WheelDelta));
     wheel.LParam = MAKELPARAM(Message.XPos, Message.YPos);
-    if (Perform(wheel) == 0) DefaultHandler(reinterpret_cast<TMessage&>(Message));
-    else Message.Result = 0;
+    if (Perform(wheel) == 0)
+        DefaultHandler(reinterpret_cast<TMessage&>(Message));
+    else
+        Message.Result = 0;
 }
 
 bool TWinControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {

@@ -474,9 +474,9 @@ void StartReportClasses() {
     loadLock = std::make_unique<TCriticalSection>();
     const HINSTANCE module = GetModuleHandleW(nullptr);
     if (Screen) {
-        Screen->SetCursors(crHand, LoadCursorDataResource(module, L"RPHAND"));
-        Screen->SetCursors(crZoom, LoadCursorDataResource(module, L"RPZOOM"));
-        Screen->SetCursors(crFormat, LoadCursorDataResource(module, L"RPFORMAT"));
+        Screen->SetCursors(crHand, LoadCursorResource(module, L"RPHAND"));
+        Screen->SetCursors(crZoom, LoadCursorResource(module, L"RPZOOM"));
+        Screen->SetCursors(crFormat, LoadCursorResource(module, L"RPFORMAT"));
     }
     Resources().UpdateScriptMessages();
 }

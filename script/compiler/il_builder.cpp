@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "framework/rtl/format.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "script/compiler/il_parser.h"
 #include "script/core/declarations.h"
@@ -33,13 +34,13 @@ const TscXMLItem* Child(const TscXMLItem* element, Integer index) {
 // The initial value of a variable of the type.
 Variant InitialValue(TscTypeCode code) {
     switch (code) {
-        case tcBoolean: return false;
-        case tcChar:
-        case tcString: return String();
-        case tcInteger:
-        case tcFloat:
-        case tcClass: return 0;
-        default: return Null;
+    case tcBoolean: return false;
+    case tcChar:
+    case tcString: return String();
+    case tcInteger:
+    case tcFloat:
+    case tcClass: return 0;
+    default: return Null;
     }
 }
 
@@ -64,7 +65,7 @@ void TscILParser::MakeScript() {
 void TscILParser::BuildScope(const TscXMLItem* element, TscScript* script) {
     TscNestingGuard guard;
     const TscXMLItem* savedRoot = CurrentRoot;
-    const TscScopeExit restore([&] { CurrentRoot = savedRoot; });
+    const TScopeExit restore([&] { CurrentRoot = savedRoot; });
     CurrentRoot = element;
     DeclareProcedures(element, script);
     for (Integer i = 0; i < element->Count(); ++i) Dispatch(element->Items(i), script, script->RootStatement());
@@ -175,8 +176,8 @@ void TscILParser::CheckAssignable(const TscCustomVariable& target, const TscCust
     }
 }
 
-TscCustomVariable* TscILParser::DeclareVariable(const TscXMLItem* element, TscScript* script, bool byRef,
-                                                bool isParam, TscStatement* list, const String& name) {
+TscCustomVariable* TscILParser::DeclareVariable(const TscXMLItem* element, TscScript* script, bool byRef, bool isParam,
+                                                TscStatement* list, const String& name) {
     const String entryPos = CurrentPos;
     String typeName = L"Variant";
     bool typeAfter = false;
@@ -426,11 +427,11 @@ void TscILParser::BuildAssignment(const TscXMLItem* element, TscScript* script, 
     if (op.empty()) op = value->OptimizeAssignment(access.get());
     TscAssignmentStmt* statement;
     switch (op.empty() ? L' ' : op[0]) {
-        case L'*': statement = Append<TscAssignMulStmt>(element, script, list); break;
-        case L'+': statement = Append<TscAssignPlusStmt>(element, script, list); break;
-        case L'-': statement = Append<TscAssignMinusStmt>(element, script, list); break;
-        case L'/': statement = Append<TscAssignDivStmt>(element, script, list); break;
-        default: statement = Append<TscAssignmentStmt>(element, script, list); break;
+    case L'*': statement = Append<TscAssignMulStmt>(element, script, list); break;
+    case L'+': statement = Append<TscAssignPlusStmt>(element, script, list); break;
+    case L'-': statement = Append<TscAssignMinusStmt>(element, script, list); break;
+    case L'/': statement = Append<TscAssignDivStmt>(element, script, list); break;
+    default: statement = Append<TscAssignmentStmt>(element, script, list); break;
     }
     statement->Access = std::move(access);
     statement->ValueExpr = std::move(value);
@@ -499,7 +500,7 @@ void TscILParser::BuildFor(const TscXMLItem* element, TscScript* script, TscStat
 
 void TscILParser::BuildWith(const TscXMLItem* element, TscScript* script, TscStatement* list) {
     const size_t depth = WithStack.size();
-    const TscScopeExit pop([&] { WithStack.resize(depth); });
+    const TScopeExit pop([&] { WithStack.resize(depth); });
     for (Integer i = 0; i + 1 < element->Count(); ++i) {
         std::unique_ptr<TscDesignator> access(BuildDesignator(element->Items(i), script, dmPlain));
         if (access->TypeCode != tcClass && access->TypeCode != tcVariant) Fail(SClassRequired);
@@ -523,7 +524,7 @@ void TscILParser::BuildWith(const TscXMLItem* element, TscScript* script, TscSta
 
 void TscILParser::BuildUses(const TscXMLItem* element, TscScript* script) {
     const String savedUnit = CurrentUnit;
-    const TscScopeExit restore([&] { CurrentUnit = savedUnit; });
+    const TScopeExit restore([&] { CurrentUnit = savedUnit; });
     CurrentUnit = element->Prop(L"unit");
     String text;
     if (TargetScript->OnGetILUnit().Assigned()) TargetScript->OnGetILUnit()(TargetScript, CurrentUnit, text);

@@ -4,6 +4,7 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/properties.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "script/core/declarations.h"
 #include "script/core/object_handles.h"
@@ -22,45 +23,42 @@ const std::vector<const TPropInfo*>& ClassPropertyList(TClass aClass) { return a
 
 // ---- properties ----------------------------------------------------------------
 
-TscPropertyHelper::TscPropertyHelper(const String& name, const String& typeName, TscTypeCode typeCode,
-                                     TClass hostClass)
+TscPropertyHelper::TscPropertyHelper(const String& name, const String& typeName, TscTypeCode typeCode, TClass hostClass)
     : TscCustomHelper(name, typeName, typeCode), HostClass(hostClass) {}
 
 namespace {
 
 Variant ReadPublished(TObject* instance, const TPropInfo* prop) {
     switch (prop->Kind()) {
-        case tkChar:
-        case tkWChar: return String(1, static_cast<WideChar>(GetOrdProp(instance, prop)));
-        case tkFloat: return static_cast<double>(GetFloatProp(instance, prop));
-        case tkString: return GetStrProp(instance, prop);
-        case tkVariant: return GetVariantProp(instance, prop);
-        case tkInteger:
-        case tkEnumeration:
-        case tkSet: return static_cast<Integer>(GetOrdProp(instance, prop));
-        case tkClass: return ObjectToVariant(GetObjectProp(instance, prop), instance);
-        default: return Null;
+    case tkChar:
+    case tkWChar: return String(1, static_cast<WideChar>(GetOrdProp(instance, prop)));
+    case tkFloat: return static_cast<double>(GetFloatProp(instance, prop));
+    case tkString: return GetStrProp(instance, prop);
+    case tkVariant: return GetVariantProp(instance, prop);
+    case tkInteger:
+    case tkEnumeration:
+    case tkSet: return static_cast<Integer>(GetOrdProp(instance, prop));
+    case tkClass: return ObjectToVariant(GetObjectProp(instance, prop), instance);
+    default: return Null;
     }
 }
 
 void WritePublished(TObject* instance, const TPropInfo* prop, const Variant& value, bool asBoolean) {
     switch (prop->Kind()) {
-        case tkChar:
-        case tkWChar: {
-            const String text = VarToStr(value);
-            SetOrdProp(instance, prop, text.empty() ? 0 : text[0]);
-            break;
-        }
-        case tkFloat: SetFloatProp(instance, prop, value.AsDouble()); break;
-        case tkString: SetStrProp(instance, prop, VarToStr(value)); break;
-        case tkVariant: SetVariantProp(instance, prop, value); break;
-        case tkInteger:
-        case tkEnumeration:
-        case tkSet:
-            SetOrdProp(instance, prop, asBoolean ? (value == Variant(true) ? 1 : 0) : value.AsInteger());
-            break;
-        case tkClass: SetObjectProp(instance, prop, VariantToObject(value, prop->PropType->ClassType())); break;
-        default: break;
+    case tkChar:
+    case tkWChar: {
+        const String text = VarToStr(value);
+        SetOrdProp(instance, prop, text.empty() ? 0 : text[0]);
+        break;
+    }
+    case tkFloat: SetFloatProp(instance, prop, value.AsDouble()); break;
+    case tkString: SetStrProp(instance, prop, VarToStr(value)); break;
+    case tkVariant: SetVariantProp(instance, prop, value); break;
+    case tkInteger:
+    case tkEnumeration:
+    case tkSet: SetOrdProp(instance, prop, asBoolean ? (value == Variant(true) ? 1 : 0) : value.AsInteger()); break;
+    case tkClass: SetObjectProp(instance, prop, VariantToObject(value, prop->PropType->ClassType())); break;
+    default: break;
     }
 }
 
@@ -147,7 +145,7 @@ Variant TscMethodHelper::Call(const String& member, const Variant* written) {
     if (Callback.Assigned()) {
         if (written) {
             AssignedValue = *written;
-            const TscScopeExit clear([this] { AssignedValue = Null; });
+            const TScopeExit clear([this] { AssignedValue = Null; });
             return Callback(instance, HostClass, member, this);
         }
         return Callback(instance, HostClass, member, this);
@@ -222,23 +220,44 @@ namespace {
 void TypeOfProperty(const TPropInfo* prop, TscTypeCode& code, String& typeName) {
     const String name = prop->PropType ? prop->PropType->Name() : String();
     switch (prop->Kind()) {
-        case tkChar:
-        case tkWChar: code = tcChar; typeName = L"Char"; break;
-        case tkEnumeration:
-            if (SameText(name, L"Boolean") || SameText(name, L"bool")) {
-                code = tcBoolean;
-                typeName = L"Boolean";
-            } else {
-                code = tcEnum;
-                typeName = name;
-            }
-            break;
-        case tkFloat: code = tcFloat; typeName = L"Extended"; break;
-        case tkString: code = tcString; typeName = L"String"; break;
-        case tkSet: code = tcEnum; typeName = name; break;
-        case tkClass: code = tcClass; typeName = name; break;
-        case tkVariant: code = tcVariant; typeName = L"Variant"; break;
-        default: code = tcInteger; typeName = L"Integer"; break;
+    case tkChar:
+    case tkWChar:
+        code = tcChar;
+        typeName = L"Char";
+        break;
+    case tkEnumeration:
+        if (SameText(name, L"Boolean") || SameText(name, L"bool")) {
+            code = tcBoolean;
+            typeName = L"Boolean";
+        } else {
+            code = tcEnum;
+            typeName = name;
+        }
+        break;
+    case tkFloat:
+        code = tcFloat;
+        typeName = L"Extended";
+        break;
+    case tkString:
+        code = tcString;
+        typeName = L"String";
+        break;
+    case tkSet:
+        code = tcEnum;
+        typeName = name;
+        break;
+    case tkClass:
+        code = tcClass;
+        typeName = name;
+        break;
+    case tkVariant:
+        code = tcVariant;
+        typeName = L"Variant";
+        break;
+    default:
+        code = tcInteger;
+        typeName = L"Integer";
+        break;
     }
 }
 
@@ -289,8 +308,8 @@ TscMethodHelper* TscClassVariable::AddConstructor(const String& syntax, TscMetho
     return method;
 }
 
-TscPropertyHelper* TscClassVariable::AddProperty(const String& name, const String& typeName,
-                                                 TscPropertyGetter getEvent, TscPropertySetter setEvent) {
+TscPropertyHelper* TscClassVariable::AddProperty(const String& name, const String& typeName, TscPropertyGetter getEvent,
+                                                 TscPropertySetter setEvent) {
     auto* helper = new TscPropertyHelper(name, typeName, TypeCodeOf(typeName, Script), HostClass);
     helper->Getter = getEvent;
     helper->Setter = setEvent;
@@ -305,9 +324,8 @@ TscEventHelper* TscClassVariable::AddEvent(const String& name, TscCustomEventCla
     return helper;
 }
 
-TscMethodHelper* TscClassVariable::AddIndexProperty(const String& name, const String& params,
-                                                    const String& typeName, TscMethodCallback callEvent,
-                                                    bool readOnly) {
+TscMethodHelper* TscClassVariable::AddIndexProperty(const String& name, const String& params, const String& typeName,
+                                                    TscMethodCallback callEvent, bool readOnly) {
     String syntax = L"function " + name + L"(";
     Integer index = 0;
     size_t start = 0;
@@ -326,9 +344,8 @@ TscMethodHelper* TscClassVariable::AddIndexProperty(const String& name, const St
     return method;
 }
 
-TscMethodHelper* TscClassVariable::AddDefaultProperty(const String& name, const String& params,
-                                                      const String& typeName, TscMethodCallback callEvent,
-                                                      bool readOnly) {
+TscMethodHelper* TscClassVariable::AddDefaultProperty(const String& name, const String& params, const String& typeName,
+                                                      TscMethodCallback callEvent, bool readOnly) {
     TscMethodHelper* method = AddIndexProperty(name, params, typeName, callEvent, readOnly);
     DefaultProperty = method;
     return method;

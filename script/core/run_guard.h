@@ -4,8 +4,6 @@
 // the host's stack.
 #pragma once
 
-#include <utility>
-
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/system.h"
 
@@ -40,17 +38,4 @@ public:
 
 private:
     TscNestingGuard stack_;
-};
-
-// Runs `undo` when the scope ends, also when an exception leaves it.
-template <class F>
-class TscScopeExit {
-public:
-    explicit TscScopeExit(F undo) : undo_(std::move(undo)) {}
-    ~TscScopeExit() { undo_(); }
-    TscScopeExit(const TscScopeExit&) = delete;
-    TscScopeExit& operator=(const TscScopeExit&) = delete;
-
-private:
-    F undo_;
 };

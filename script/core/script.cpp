@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "script/compiler/il_parser.h"
@@ -136,8 +137,8 @@ void TscScript::ClearItems(std::intptr_t owner) {
 
 TscCustomVariable* TscScript::FindLocal(const String& name) const {
     const String key = AnsiUpperCase(name);
-    const auto at = std::lower_bound(items_.begin(), items_.end(), key,
-                                     [](const Item& a, const String& k) { return a.key < k; });
+    const auto at =
+        std::lower_bound(items_.begin(), items_.end(), key, [](const Item& a, const String& k) { return a.key < k; });
     if (at == items_.end() || at->key != key) return nullptr;
     return dynamic_cast<TscCustomVariable*>(at->object);
 }
@@ -149,9 +150,7 @@ TscCustomVariable* TscScript::Find(const String& name) const {
     return nullptr;
 }
 
-TscClassVariable* TscScript::FindClass(const String& name) const {
-    return dynamic_cast<TscClassVariable*>(Find(name));
-}
+TscClassVariable* TscScript::FindClass(const String& name) const { return dynamic_cast<TscClassVariable*>(Find(name)); }
 
 TClass TscScript::FindHostClass(const String& name) const {
     const TscClassVariable* hostClass = FindClass(name);
@@ -168,9 +167,7 @@ void TscScript::AddNew(TscCustomVariable* symbol) {
     Add(symbol->Name(), symbol);
 }
 
-void TscScript::AddType(const String& name, TscTypeCode typeCode) {
-    AddNew(new TscTypeVariable(name, name, typeCode));
-}
+void TscScript::AddType(const String& name, TscTypeCode typeCode) { AddNew(new TscTypeVariable(name, name, typeCode)); }
 
 TscClassVariable* TscScript::AddClass(TClass aClass, const String& ancestorName) {
     if (!aClass || Find(aClass->ClassName())) return nullptr;
@@ -231,8 +228,8 @@ TscMethodHelper* TscScript::AddMethod(const String& syntax, const String& catego
     return method;
 }
 
-TscMethodHelper* TscScript::AddMethodParamArray(const String& syntax, const String& category,
-                                                const String& description, TscArrayCallback callEvent) {
+TscMethodHelper* TscScript::AddMethodParamArray(const String& syntax, const String& category, const String& description,
+                                                TscArrayCallback callEvent) {
     auto* method = new TscMethodHelper(syntax, this);
     method->Category = category;
     method->Description = description.empty() ? method->Name() : description;
@@ -245,7 +242,7 @@ void TscScript::CreateRTTIModules() {
     if (ModulesCreated) return;
     std::vector<TscRTTIModuleClass>* modules = RTTIModuleList();
     OwnerTag = kModuleOwnerTag;
-    const TscScopeExit resetTag([this] { OwnerTag = 0; });
+    const TScopeExit resetTag([this] { OwnerTag = 0; });
     if (modules) {
         for (const TscRTTIModuleClass& moduleClass : *modules) Add(String(), moduleClass.Create(this));
     }
@@ -279,7 +276,7 @@ bool TscScript::Compile() {
 void TscScript::Execute() {
     // Break and continue outside any loop stop the program; they must not stay
     // set for the next run.
-    const TscScopeExit reset([this] {
+    const TScopeExit reset([this] {
         ExitFlag = Terminated = Running = false;
         BreakFlag = ContinueFlag = false;
     });
@@ -342,8 +339,8 @@ void TscScript::AddCodeLine(const String& unitName, const String& sourcePos) {
 
 // ---- procedures ----------------------------------------------------------------
 
-TscProcVariable::TscProcVariable(const String& name, bool hasResult, TscScript* declaringScript,
-                                 const String& typeName, TscTypeCode typeCode)
+TscProcVariable::TscProcVariable(const String& name, bool hasResult, TscScript* declaringScript, const String& typeName,
+                                 TscTypeCode typeCode)
     : TscCustomVariable(name, typeName, typeCode), HasResult(hasResult), localScript_(new TscScript(nullptr)) {
     ReadOnly = true;
     localScript_->Parent = declaringScript;
@@ -372,7 +369,7 @@ Variant TscProcVariable::GetValue() {
     }
     const bool wasExecuting = Executing;
     TscScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
-    const TscScopeExit restore([&] {
+    const TScopeExit restore([&] {
         local->ExitFlag = local->Terminated = local->Running = false;
         local->BreakFlag = local->ContinueFlag = false;
         if (mainProgram) mainProgram->RunningProgram = wasRunning;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/scope_guard.h"
 #include "script/core/run_guard.h"
 
 QV_DEFINE_CLASS(TscStatement) {}
@@ -70,11 +71,13 @@ void TscAssignmentStmt::Prepare() {
     inPlaceTarget_ = nullptr;
     const TClass targetClass = WriteTarget->ClassType();
     const TClass sourceClass = ReadSource->ClassType();
-    const bool plainTarget = (targetClass == TscVariable::StaticClass() ||
-                              targetClass == TscStringVariable::StaticClass()) && !WriteTarget->ReadOnly;
-    const bool plainSource = sourceClass == TscOperandNode::StaticClass() ||
-                             ((sourceClass == TscVariable::StaticClass() ||
-                               sourceClass == TscStringVariable::StaticClass()) && ReadSource != WriteTarget);
+    const bool plainTarget =
+        (targetClass == TscVariable::StaticClass() || targetClass == TscStringVariable::StaticClass()) &&
+        !WriteTarget->ReadOnly;
+    const bool plainSource =
+        sourceClass == TscOperandNode::StaticClass() ||
+        ((sourceClass == TscVariable::StaticClass() || sourceClass == TscStringVariable::StaticClass()) &&
+         ReadSource != WriteTarget);
     if (Combines() && plainTarget && plainSource) inPlaceTarget_ = WriteTarget;
 }
 
@@ -83,16 +86,13 @@ void TscAssignmentStmt::CombineInPlace() {
     const Variant value = ReadSource->GetValue();
     Variant current = std::move(target->Value);
     // The variable keeps its value when combining raises.
-    bool stored = false;
-    const TscScopeExit restore([&] {
-        if (!stored) target->Value = std::move(current);
-    });
+    TScopeExit restore([&] { target->Value = std::move(current); });
     Variant result = CombineTaken(current, value);
     if (target->ClassType() == TscStringVariable::StaticClass() && result.Type() != varString) {
         result = VarToStr(result);
     }
     target->Value = std::move(result);
-    stored = true;
+    restore.Dismiss();
 }
 
 void TscAssignmentStmt::Execute() {

@@ -9,16 +9,11 @@ AppFixture::AppFixture() {
     Messages = new TLanguage;
     LoadBandTable();
     LoadModelTable();
-    MessageBoxHandler = [this](const String& caption, const String& text, int kind) {
-        boxes.push_back({caption, text, kind});
-        return kind == kQuestionBox ? answer : kAnswerOk;
-    };
     MainWindowLink = &mainWindow;
 }
 
 AppFixture::~AppFixture() {
     MainWindowLink = nullptr;
-    MessageBoxHandler = nullptr;
     delete Messages;
     delete BandTable;
     delete AppState;
@@ -27,6 +22,14 @@ AppFixture::~AppFixture() {
     BandTable = nullptr;
     AppState = nullptr;
     ModelTable = nullptr;
+}
+
+int BoxKind(const qvtest::MessageBoxSeen& box) {
+    switch (box.flags & MB_TYPEMASK) {
+    case MB_OK: return kInfoBox;
+    case MB_YESNO: return kQuestionBox;
+    default: return 0;
+    }
 }
 
 void AppFixture::StartUp() {

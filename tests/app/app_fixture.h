@@ -1,5 +1,5 @@
-// The application objects as the data module sets them up, a recorder of the
-// message boxes shown, and a folder for the test's files.
+// The application objects as the data module sets them up, and the kind of a
+// message box a test answered.
 #pragma once
 
 #include "app/app_state.h"
@@ -9,16 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 
 #include <string>
 #include <vector>
 
-struct ShownBox {
-    String caption;
-    String text;
-    int kind;
-};
+// The kind ShowMessageText was asked for: kInfoBox for an OK box, kQuestionBox for Yes and No.
+int BoxKind(const qvtest::MessageBoxSeen& box);
 
 // Records the main window's refresh calls.
 class RecordingMainWindow : public IMainWindowLink {
@@ -39,7 +37,5 @@ protected:
     // Selects the band with that code as the model dialog does.
     void SelectBand(Byte code);
 
-    std::vector<ShownBox> boxes;
-    int answer = kAnswerOk;  // what every question box answers
     RecordingMainWindow mainWindow;
 };

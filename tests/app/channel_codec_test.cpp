@@ -80,8 +80,8 @@ TEST_F(ChannelCodecTest, EncodesTones) {
     struct Case {
         const wchar_t* text;
         std::array<Byte, 2> bytes;
-    } cases[] = {{L"D023N", {0x23, 0x80}}, {L"D754I", {0x54, 0xC7}}, {L"D023n", {0x23, 0x80}},
-                 {L"D023i", {0x23, 0xC0}}, {L"67.0", {0x70, 0x06}},  {L"250.3", {0x03, 0x25}},
+    } cases[] = {{L"D023N", {0x23, 0x80}},  {L"D754I", {0x54, 0xC7}}, {L"D023n", {0x23, 0x80}},
+                 {L"D023i", {0x23, 0xC0}},  {L"67.0", {0x70, 0x06}},  {L"250.3", {0x03, 0x25}},
                  {L"67.0Hz", {0x70, 0x06}}, {L"", {0xFF, 0xFF}},      {L"Hz", {0xFF, 0xFF}}};
     for (const Case& c : cases) EXPECT_EQ(EncodeToneCode(c.text), c.bytes) << ToUtf8(c.text);
     // Text no decode gives: wrong length, a digit that is no hexadecimal digit,
@@ -156,9 +156,9 @@ TEST_F(ChannelCodecTest, NormalisesTypedTones) {
     struct Case {
         const wchar_t* typed;
         const wchar_t* normal;
-    } cases[] = {{L"", L""},           {L"10", L"30.0"},      {L"300", L"290.0"},   {L"67", L"67.0"},
-                 {L"6x", L"290.0"},    {L"D089N", L"D777N"},  {L"D023", L"D777N"},  {L"d023N", L"D777N"},
-                 {L"D023i", L"D023i"}, {L"D754I", L"D754I"},  {L"None", L"D777N"}, {L"250.34", L"250.3"}};
+    } cases[] = {{L"", L""},           {L"10", L"30.0"},     {L"300", L"290.0"},  {L"67", L"67.0"},
+                 {L"6x", L"290.0"},    {L"D089N", L"D777N"}, {L"D023", L"D777N"}, {L"d023N", L"D777N"},
+                 {L"D023i", L"D023i"}, {L"D754I", L"D754I"}, {L"None", L"D777N"}, {L"250.34", L"250.3"}};
     for (const Case& c : cases) EXPECT_EQ(NormaliseToneText(c.typed), c.normal) << ToUtf8(c.typed);
 }
 
@@ -201,9 +201,8 @@ TEST_F(ChannelCodecTest, StoresFieldsIntoTheRecord) {
 TEST_F(ChannelCodecTest, SnapsToTheChannelRaster) {
     struct Case {
         double typed, snapped;
-    } cases[] = {{446.00625, 446.00625}, {446.005, 446.005},    {446.007, 446.005},
-                 {446.0031, 446.0},      {446.0125, 446.0125},  {446.0075, 446.005},
-                 {446.00875, 446.005},   {446.006251, 446.006251}};
+    } cases[] = {{446.00625, 446.00625}, {446.005, 446.005},  {446.007, 446.005},   {446.0031, 446.0},
+                 {446.0125, 446.0125},   {446.0075, 446.005}, {446.00875, 446.005}, {446.006251, 446.006251}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(SnapFrequency(c.typed), c.snapped) << c.typed;
 }
 
@@ -214,16 +213,16 @@ TEST_F(ChannelCodecTest, ChecksTypedFrequenciesAgainstModelAndBand) {
         const wchar_t* result;
         const String* message;
     } cases[] = {
-        {455.0125, L"455.01250", nullptr},
-        {460.007, L"460.00500", nullptr},
-        {400, L"400.00000", &Messages->OutRange},
-        {470.00625, L"470.00625", &Messages->OutRange},
-        {700, L"470.00000", &Messages->ErrRange},
-        {100, L"450.00000", &Messages->ErrRange},
+        {455.0125, L"455.01250", nullptr},        {460.007, L"460.00500", nullptr},
+        {400, L"400.00000", &Messages->OutRange}, {470.00625, L"470.00625", &Messages->OutRange},
+        {700, L"470.00000", &Messages->ErrRange}, {100, L"450.00000", &Messages->ErrRange},
     };
     for (const Case& c : cases) {
-        boxes.clear();
+        // A box that shows is answered; the case says whether one should.
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
         EXPECT_EQ(CheckTypedFrequency(c.typed), c.result) << c.typed;
+        const std::vector<qvtest::MessageBoxSeen>& boxes = driver.AnsweredBoxes();
         if (!c.message) {
             EXPECT_TRUE(boxes.empty()) << c.typed;
             continue;
@@ -231,7 +230,7 @@ TEST_F(ChannelCodecTest, ChecksTypedFrequenciesAgainstModelAndBand) {
         ASSERT_EQ(boxes.size(), 1u) << c.typed;
         EXPECT_EQ(boxes[0].caption, Messages->Caution);
         EXPECT_EQ(boxes[0].text, *c.message);
-        EXPECT_EQ(boxes[0].kind, kInfoBox);
+        EXPECT_EQ(BoxKind(boxes[0]), kInfoBox);
     }
 }
 

@@ -25,8 +25,8 @@ protected:
         Byte modified;
     };
     Snapshot Take() const {
-        return {AppState->Image, AppState->ModelName, AppState->BandText, AppState->BandLow,
-                AppState->BandHigh, AppState->Modified};
+        return {AppState->Image,   AppState->ModelName, AppState->BandText,
+                AppState->BandLow, AppState->BandHigh,  AppState->Modified};
     }
     void ExpectUnchanged(const Snapshot& before, const std::string& what) const {
         EXPECT_TRUE(AppState->Image == before.image) << what;
@@ -44,10 +44,12 @@ TEST_F(ImageFileTest, SavesHeaderAndImageRows) {
     StoreChannelField(1, cfRxFrequency, L"455.0125");
     AppState->Modified = 1;
     bool saved = false;
+    qvtest::DialogDriver driver;  // answers a box, should one show
+    driver.AnswerMessageBox(IDOK);
     const SYSTEMTIME today = qvtest::RunOnOneDay([&] { saved = SaveImageFile(folder.File(L"new.dat")); });
     ASSERT_TRUE(saved);
     EXPECT_EQ(AppState->Modified, 0);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(driver.AnsweredBoxes().empty());
     EXPECT_EQ(folder.Files(), std::vector<String>{L"new.dat"});  // no temporary file left
 
     const std::string bytes = folder.ReadBytes(L"new.dat");
@@ -85,6 +87,8 @@ TEST_F(ImageFileTest, OpenGivesBackTheSavedImage) {
     AppState->Modified = 1;
     mainWindow.calls.clear();
 
+    qvtest::DialogDriver driver;  // answers a box, should one show
+    driver.AnswerMessageBox(IDOK);
     ASSERT_TRUE(OpenImageFile(folder.File(L"trip.dat")));
     EXPECT_EQ(ImageBytes(16, 448), saved);
     EXPECT_EQ(ImageBytes(0, 8), file.substr(0, 8));
@@ -92,9 +96,9 @@ TEST_F(ImageFileTest, OpenGivesBackTheSavedImage) {
     EXPECT_EQ(AppState->ModelName, L"QV-420(UHF)");
     EXPECT_EQ(AppState->BandText, L"450 - 470MHz");
     EXPECT_EQ(AppState->Modified, 0);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(mainWindow.calls, (std::vector<String>{L"FileName=" + folder.File(L"trip.dat"),
-                                                      L"UpdateStatusBar", L"RefreshChildren(1)"}));
+    EXPECT_TRUE(driver.AnsweredBoxes().empty());
+    EXPECT_EQ(mainWindow.calls, (std::vector<String>{L"FileName=" + folder.File(L"trip.dat"), L"UpdateStatusBar",
+                                                     L"RefreshChildren(1)"}));
     // Saving again writes the same bytes, but for the time of the save.
     ASSERT_TRUE(SaveImageFile(folder.File(L"again.dat")));
     const std::string again = folder.ReadBytes(L"again.dat");
@@ -146,14 +150,16 @@ TEST_F(ImageFileTest, RefusedFilesChangeNothing) {
     for (const Case& c : cases) {
         folder.WriteBytes(L"bad.dat", c.bytes);
         const Snapshot before = Take();
-        boxes.clear();
         mainWindow.calls.clear();
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
         EXPECT_FALSE(OpenImageFile(folder.File(L"bad.dat"))) << c.what;
         ExpectUnchanged(before, c.what);
+        const std::vector<qvtest::MessageBoxSeen>& boxes = driver.AnsweredBoxes();
         ASSERT_EQ(boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes[0].caption, Messages->Confirmation) << c.what;
         EXPECT_EQ(boxes[0].text.substr(0, c.message->size()), *c.message) << c.what;
-        EXPECT_EQ(boxes[0].kind, kInfoBox);
+        EXPECT_EQ(BoxKind(boxes[0]), kInfoBox);
         EXPECT_EQ(mainWindow.calls, c.clearsFileName ? std::vector<String>{L"FileName="} : std::vector<String>{})
             << c.what;
     }
@@ -177,20 +183,24 @@ TEST_F(ImageFileTest, FailedSaveKeepsTheOldFileAndModified) {
     TKernelHandle held(CreateFileW(folder.File(L"old.dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
+    qvtest::DialogDriver driver;
+    driver.AnswerMessageBox(IDOK);
     EXPECT_FALSE(SaveImageFile(folder.File(L"old.dat")));
     held.Reset();
     EXPECT_EQ(folder.ReadBytes(L"old.dat"), old);
     EXPECT_EQ(AppState->Modified, 1);
     EXPECT_EQ(folder.Files(), std::vector<String>{L"old.dat"});
+    const std::vector<qvtest::MessageBoxSeen>& boxes = driver.AnsweredBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, Messages->Confirmation);
     EXPECT_EQ(boxes[0].text.substr(0, Messages->SaveError.size()), Messages->SaveError);
 
     // A folder that does not exist.
-    boxes.clear();
+    qvtest::DialogDriver missing;
+    missing.AnswerMessageBox(IDOK);
     EXPECT_FALSE(SaveImageFile(folder.File(L"missing\\new.dat")));
     EXPECT_EQ(AppState->Modified, 1);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(missing.AnsweredBoxes().size(), 1u);
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ bool Showing(TForm* form) { return IsWindowVisible(form->Handle()) && IsWindowEn
 class RadioLinkTest : public AppFixture {
 protected:
     RadioLinkTest() {
-        MessageBoxHandler = nullptr;  // real boxes, answered by the driver
         StartUp();
         AppState->PortName = L"COM" + std::to_wstring(qvtest::TestComPort());
         for (int i = 432; i < kImageSize; ++i) AppState->Image[i] = 0xAB;
@@ -326,7 +325,6 @@ TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
 using RadioPortNameTest = AppFixture;
 
 TEST_F(RadioPortNameTest, ARadioDialogRefusesAPortNameWithoutANumber) {
-    MessageBoxHandler = nullptr;
     StartUp();
     for (const wchar_t* name : {L"COMx", L"COM", L"COM1a", L"COM99999999"}) {
         for (const bool read : {true, false}) {

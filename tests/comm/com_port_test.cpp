@@ -98,8 +98,9 @@ TEST(SerTimingTest, TickTimerExpiresOnTheFirstLaterTick) {
     EXPECT_EQ(timer.EndTick - timer.StartTick, kMaxTicks);
     EXPECT_FALSE(TicksExpired(timer));
     const Cardinal first = Milliseconds();
-    // The millisecond clock moves on (by more than one coarse tick of the system's).
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return Milliseconds() - first >= 20; }));
+    // The millisecond clock moves on by more than one coarse tick of the system's (about 16 ms).
+    constexpr Cardinal kBeyondCoarseTickMs = 20;
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return Milliseconds() - first >= kBeyondCoarseTickMs; }));
 }
 
 }  // namespace

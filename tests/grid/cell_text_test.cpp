@@ -60,10 +60,12 @@ TEST_F(GridTest, ForeTextIsNormalisedByDataStyleOrRefusedInABox) {
         {4, 4, L" text ", L" text ", nullptr},
     };
     for (const Case& c : cases) {
-        boxes.clear();
         log.events.clear();
+        qvtest::DialogDriver driver;  // answers a box, should one show
+        driver.AnswerMessageBox(IDOK);
         grid->SetForeText(c.col, c.row, c.input);
         EXPECT_EQ(c.stored, grid->GetForeText(c.col, c.row)) << c.input;
+        const std::vector<qvtest::MessageBoxSeen>& boxes = driver.AnsweredBoxes();
         if (c.box) {
             ASSERT_EQ(1u, boxes.size()) << c.input;
             EXPECT_EQ(c.box, boxes[0].text);

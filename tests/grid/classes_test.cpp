@@ -3,6 +3,7 @@
 #include "framework/rtl/form_text.h"
 #include "tests/grid/grid_fixture.h"
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -17,13 +18,14 @@ std::unique_ptr<TCellGrid> ReadGrid(const String& Text) {
 }  // namespace
 
 TEST(GridClasses, GridLoadsFromFormText) {
-    std::unique_ptr<TComponent> grid(ReadComponentText(L"object Grid1: TCellGrid\n"
-                                                       L"  CellAllowNegative = False\n"
-                                                       L"  ColCount = 12\n"
-                                                       L"  RowCount = 2\n"
-                                                       L"  Options = [goVertLine, goEditing]\n"
-                                                       L"end\n",
-                                                       nullptr));
+    std::unique_ptr<TComponent> grid(
+        ReadComponentText(L"object Grid1: TCellGrid\n"
+                          L"  CellAllowNegative = False\n"
+                          L"  ColCount = 12\n"
+                          L"  RowCount = 2\n"
+                          L"  Options = [goVertLine, goEditing]\n"
+                          L"end\n",
+                          nullptr));
     auto* g = dynamic_cast<TCellGrid*>(grid.get());
     ASSERT_NE(nullptr, g);
     EXPECT_EQ(12, g->ColCount());
@@ -69,14 +71,14 @@ TEST(GridClasses, SizeListsThatDoNotFitTheGridAreRefused) {
         {"not a list", L"  ColWidths = 80\n", L""},
     };
     for (const Case& c : cases) {
-        const String text =
-            String(L"object Grid1: TCellGrid\n  ColCount = 3\n  RowCount = 2\n") + c.lists + L"end\n";
+        const String text = String(L"object Grid1: TCellGrid\n  ColCount = 3\n  RowCount = 2\n") + c.lists + L"end\n";
         try {
             ReadGrid(text);
             ADD_FAILURE() << c.damage << ": read";
         } catch (const EReadError& e) {
             const String message = e.Message();
-            EXPECT_NE(String::npos, message.find(c.message)) << c.damage << ": " << std::string(message.begin(), message.end());
+            EXPECT_NE(String::npos, message.find(c.message))
+                << c.damage << ": " << std::string(message.begin(), message.end());
             EXPECT_NE(String::npos, message.find(L"line")) << c.damage << ": the place is named";
         }
     }
@@ -108,18 +110,17 @@ TEST(GridClasses, TheGridPublishesItsListInItsOrder) {
         L"GridCanFill", L"ScrollBars", L"ShowPopup", L"VisibleColCount", L"VisibleRowCount", L"HighLightColor",
         L"HighLightTextColor", L"TitleColor", L"ShowColTitle", L"ShowRowTitle", L"FocusedTitleColor",
         // The platform's.
-        L"Align", L"Anchors", L"BiDiMode", L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind",
-        L"DragMode", L"Enabled", L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont",
-        L"ParentShowHint", L"PopupMenu", L"ShowHint", L"TabOrder", L"TabStop", L"Visible",
+        L"Align", L"Anchors", L"BiDiMode", L"Color", L"Constraints", L"Ctl3D", L"DragCursor", L"DragKind", L"DragMode",
+        L"Enabled", L"Font", L"ParentBiDiMode", L"ParentColor", L"ParentCtl3D", L"ParentFont", L"ParentShowHint",
+        L"PopupMenu", L"ShowHint", L"TabOrder", L"TabStop", L"Visible",
         // Events.
-        L"OnClick", L"OnDblClick", L"OnDrawCell", L"OnGetEditMask", L"OnGetEditText", L"OnSetEditText",
-        L"OnHideEdit", L"OnSelectCell", L"OnSetForeText", L"OnSetBackText", L"OnTopLeftChanged",
-        L"OnCopyMoveCells", L"OnFillCells", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown",
-        L"OnMouseMove", L"OnMouseUp", L"OnMouseWheelDown", L"OnMouseWheelUp", L"OnEnter", L"OnExit",
-        L"OnDragDrop", L"OnDragOver", L"OnStartDrag", L"OnEndDrag", L"OnStartDock", L"OnEndDock",
-        L"BeforeSetCellProp", L"AfterSetCellProp", L"OnInsertCol", L"OnInsertRow", L"OnDeleteCol",
-        L"OnDeleteRow", L"OnInsertCellRight", L"OnInsertCellDown", L"OnDeleteCellRight", L"OnDeleteCellDown",
-        L"OnPasteCells", L"OnCutCells"};
+        L"OnClick", L"OnDblClick", L"OnDrawCell", L"OnGetEditMask", L"OnGetEditText", L"OnSetEditText", L"OnHideEdit",
+        L"OnSelectCell", L"OnSetForeText", L"OnSetBackText", L"OnTopLeftChanged", L"OnCopyMoveCells", L"OnFillCells",
+        L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown", L"OnMouseMove", L"OnMouseUp", L"OnMouseWheelDown",
+        L"OnMouseWheelUp", L"OnEnter", L"OnExit", L"OnDragDrop", L"OnDragOver", L"OnStartDrag", L"OnEndDrag",
+        L"OnStartDock", L"OnEndDock", L"BeforeSetCellProp", L"AfterSetCellProp", L"OnInsertCol", L"OnInsertRow",
+        L"OnDeleteCol", L"OnDeleteRow", L"OnInsertCellRight", L"OnInsertCellDown", L"OnDeleteCellRight",
+        L"OnDeleteCellDown", L"OnPasteCells", L"OnCutCells"};
     std::vector<String> names;
     for (const TPropInfo* prop : TCellGrid::StaticClass()->Properties()) names.push_back(prop->Name);
     EXPECT_EQ(expected, names);
@@ -127,4 +128,67 @@ TEST(GridClasses, TheGridPublishesItsListInItsOrder) {
     std::vector<String> base;
     for (const TPropInfo* prop : TCustomCellGrid::StaticClass()->Properties()) base.push_back(prop->Name);
     EXPECT_EQ(std::vector<String>(expected.begin(), expected.begin() + 8), base);
+}
+
+TEST(GridClasses, FormsAskingForMoreThanAGridHoldsAreRefusedQuickly) {
+    // Refused before anything grows: a loaded 2-core machine takes well under this.
+    constexpr auto kRefusalBound = std::chrono::seconds(2);
+    struct Case {
+        const char* damage;
+        const wchar_t* properties;
+        const wchar_t* message;
+        Integer cols, rows;  // as the properties before the refused one left them
+    };
+    const Case cases[] = {
+        {"a million rows", L"  RowCount = 1000000\n", L"Grid too large for operation", 5, 5},
+        {"ten million rows", L"  RowCount = 10000000\n", L"Grid too large for operation", 5, 5},
+        {"all columns, many rows", L"  ColCount = 256\n  RowCount = 2000\n", L"Grid too large for operation", 256, 5},
+        {"many rows, all columns", L"  RowCount = 2000\n  ColCount = 256\n", L"Grid too large for operation", 5, 2000},
+        {"default width past the size lists' range", L"  DefaultColWidth = 40000\n", L"Grid size out of range", 5, 5},
+        {"default height below it", L"  DefaultRowHeight = -2\n", L"Grid size out of range", 5, 5},
+    };
+    for (const Case& c : cases) {
+        TCellGrid grid(nullptr);
+        grid.SetName(L"Grid1");
+        grid.SetForeText(1, 1, L"kept");
+        const String text = String(L"object Grid1: TCellGrid\n") + c.properties + L"end\n";
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            ReadComponentText(text, &grid);
+            ADD_FAILURE() << c.damage << ": read";
+        } catch (const EReadError& e) {
+            const String message = e.Message();
+            EXPECT_NE(String::npos, message.find(c.message)) << c.damage << ": " << ToUtf8(message);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kRefusalBound) << c.damage;
+        EXPECT_EQ(c.cols, grid.ColCount()) << c.damage;
+        EXPECT_EQ(c.rows, grid.RowCount()) << c.damage;
+        EXPECT_EQ(80, grid.DefaultColWidth()) << c.damage;
+        EXPECT_EQ(30, grid.DefaultRowHeight()) << c.damage;
+        EXPECT_EQ(L"kept", grid.CellAt(1, 1).ForeText) << c.damage;
+    }
+    // The largest that fits, and every size a grid accepts is one it reads back.
+    const std::unique_ptr<TCellGrid> wide =
+        ReadGrid(L"object Grid1: TCellGrid\n  ColCount = 256\n  RowCount = 1024\nend\n");
+    ASSERT_NE(nullptr, wide);
+    EXPECT_EQ(1024, wide->RowCount());
+    TCellGrid grid(nullptr);
+    grid.SetName(L"Grid1");
+    EXPECT_THROW(grid.SetColWidths(1, 32768), EInvalidGridOperation);
+    EXPECT_THROW(grid.SetRowHeights(1, -2), EInvalidGridOperation);
+    EXPECT_THROW(grid.SetDefaultColWidth(-2), EInvalidGridOperation);
+    EXPECT_EQ(80, grid.DefaultColWidth());
+    const String refused = WriteComponentText(&grid);
+    EXPECT_EQ(String::npos, refused.find(L"ColWidths")) << "a refused size makes no list";
+    EXPECT_EQ(String::npos, refused.find(L"RowHeights")) << "a refused size makes no list";
+    grid.SetDefaultColWidth(32767);
+    grid.SetDefaultRowHeight(-1);
+    grid.SetColWidths(1, 10);
+    grid.SetRowHeights(2, 32767);
+    const std::unique_ptr<TCellGrid> copy = ReadGrid(WriteComponentText(&grid));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(32767, copy->DefaultColWidth());
+    EXPECT_EQ(32767, copy->GetColWidths(2));
+    EXPECT_EQ(-1, copy->GetRowHeights(1));
+    EXPECT_EQ(32767, copy->GetRowHeights(2));
 }

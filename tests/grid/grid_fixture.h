@@ -1,5 +1,5 @@
-// A grid on a shown form, with the grid's message boxes answered and recorded,
-// and number and date settings of a known locale.
+// A grid on a shown form, with number and date settings of a known locale. The
+// grid's message boxes are answered by a DialogDriver in each test that shows one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/rtl/format_settings.h"
 #include "framework/vcl/forms.h"
 #include "grid/cell_grid.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/locale_guard.h"
 #include "tests/support/test_support.h"
-
-struct ShownBox {
-    std::wstring text;
-    std::wstring caption;
-    UINT flags;
-};
 
 // Records the text events of a grid.
 class TGridEventLog : public TObject {
@@ -30,39 +26,28 @@ public:
     }
 };
 
-class GridTest : public testing::Test {
+// Points as decimal separators, days before months.
+inline qvtest::TestLocale GridLocale() {
+    qvtest::TestLocale locale = qvtest::MonthFirstLocale();
+    locale.shortDateFormat = L"d/m/yyyy";
+    return locale;
+}
+
+class GridTest : public qvtest::ShownFormTest {
 protected:
     void SetUp() override {
-        DecimalSeparator = L'.';
-        ThousandSeparator = L',';
-        DateSeparator = L'/';
-        TimeSeparator = L':';
-        ShortDateFormat = L"d/m/yyyy";
-        GridMessageBoxHandler = [this](const String& text, const String& caption, UINT flags) {
-            boxes.push_back({text, caption, flags});
-            return answer;
-        };
-        form = CreateForm<TForm>(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(20, 20, 640, 480);
         grid = new TCustomCellGrid(form);
         grid->SetParent(form);
         grid->SetBounds(0, 0, 600, 400);
     }
-    void TearDown() override {
-        delete form;
-        qvtest::PumpPending();
-        GridMessageBoxHandler = nullptr;
-    }
     void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(grid->Handle()) != FALSE; }));
+        ShownFormTest::Show();
         grid->Update();
     }
 
-    TFormatSettingsSnapshot settings;
-    std::vector<ShownBox> boxes;
-    Integer answer = IDOK;
-    TForm* form = nullptr;
+    qvtest::LocaleGuard locale{GridLocale()};
     TCustomCellGrid* grid = nullptr;
 };
 
@@ -92,6 +77,10 @@ public:
     void MouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) { events.push_back(L"mouseup"); }
 };
 
+// The focus changes of a closed message box reach the window system late on the
+// test display (it has no window manager): they come within this span.
+constexpr DWORD kBoxFocusSettleMs = 500;
+
 // A shown, focused grid of 7 columns and 12 rows whose events are logged.
 class GridInputTest : public GridTest {
 protected:
@@ -108,6 +97,15 @@ protected:
         grid->OnHideEdit = TSetEditEvent(&log, &TInputLog::HideEdit);
         grid->OnCopyMoveCells = TCopyMoveCellsEvent(&log, &TInputLog::Moved);
         grid->OnFillCells = TFillCellsEvent(&log, &TInputLog::Filled);
+        Show();
+        form->SetActiveControl(grid);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == grid->Handle(); }));
+    }
+    // After a real message box: once the display has settled the focus the box
+    // took away, the form comes back in front with the grid focused, as the
+    // user would click it.
+    void BackInFront() {
+        qvtest::PumpFor(kBoxFocusSettleMs);
         Show();
         form->SetActiveControl(grid);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == grid->Handle(); }));

@@ -1,5 +1,8 @@
-// Keyboard, clicks, in-place editing and range move, copy and fill, driven by
-// real key and mouse input on a shown grid.
+// Keyboard (a table of keys by options), clicks, in-place editing and range
+// move, copy and fill, driven by real key and mouse input on a shown grid.
+#include <functional>
+
+#include "framework/vcl/clipboard.h"
 #include "grid/inplace_edit.h"
 #include "tests/grid/grid_fixture.h"
 
@@ -75,9 +78,12 @@ TEST_F(GridInputTest, MoveCopyAndFillRanges) {
     for (Integer col = 1; col <= 2; ++col) grid->CellAt(col, 2).MergeRange = TRect(1, 2, 2, 2);
     grid->CellAt(1, 2).Color = clLime;
     // A destination that would cut the source's own block is refused.
-    EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 2), TPoint(1, 0), true));
-    EXPECT_EQ(LoadResString(SMoveCutsMerge), boxes.at(0).text);
-    boxes.clear();
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 2), TPoint(1, 0), true));
+        EXPECT_EQ(LoadResString(SMoveCutsMerge), driver.AnsweredBoxes().at(0).text);
+    }
     // Copy onto itself shifted by one column: the overlap copies correctly.
     ASSERT_TRUE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(1, 0), true));
     EXPECT_EQ(L"a", grid->GetForeText(2, 1));
@@ -89,22 +95,32 @@ TEST_F(GridInputTest, MoveCopyAndFillRanges) {
     EXPECT_EQ(clLime, grid->CellAt(3, 2).Color);
     EXPECT_EQ(TRect(1, 2, 1, 2), grid->CellAt(1, 2).MergeRange);
     // Moving onto text asks once, Cancel being the default; Cancel changes nothing.
-    answer = IDCANCEL;
-    EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(1, 0), false));
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(LoadResString(SOverwriteCells), boxes[0].text);
-    EXPECT_EQ(static_cast<UINT>(MB_DEFBUTTON2), boxes[0].flags & MB_DEFMASK);
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDCANCEL);
+        EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(1, 0), false));
+        const std::vector<qvtest::MessageBoxSeen>& boxes = driver.AnsweredBoxes();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(LoadResString(SOverwriteCells), boxes[0].text);
+        EXPECT_EQ(static_cast<UINT>(MB_DEFBUTTON2), boxes[0].flags & MB_DEFMASK);
+    }
     EXPECT_EQ(L"b", grid->GetForeText(3, 1));
-    answer = IDOK;
-    ASSERT_TRUE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(0, 5), false));
+    {
+        qvtest::DialogDriver driver;  // OK, should the move ask
+        driver.AnswerMessageBox(IDOK);
+        ASSERT_TRUE(grid->DropMoveCopy(TRect(1, 1, 2, 1), TPoint(0, 5), false));
+    }
     EXPECT_EQ(L"a", grid->GetForeText(2, 6));
     EXPECT_EQ(L"", grid->GetForeText(1, 1)) << "the moved-away source is plain";
     // Onto a read-only cell: refused with its box.
     grid->CellAt(1, 5).ReadOnly = true;
-    boxes.clear();
-    EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 6, 2, 6), TPoint(0, -1), false));
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(LoadResString(SRangeReadOnly), boxes[0].text);
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(grid->DropMoveCopy(TRect(1, 6, 2, 6), TPoint(0, -1), false));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(LoadResString(SRangeReadOnly), driver.AnsweredBoxes()[0].text);
+    }
     EXPECT_EQ(L"a", grid->GetForeText(2, 6));
 
     // Filling rows 8 and 9 three rows down and up repeats them from the edge left.
@@ -207,16 +223,20 @@ TEST_F(GridInputTest, EntriesTheCellRefusesThroughTheEditor) {
     ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor() && GetFocus() == grid->InplaceEditor()->Handle(); }));
     qvtest::TypeText(L"x");
     ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor()->Text() == L"12x"; }));
-    PressKey(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(L"Cell[1,1]" + LoadResString(SCellNumberInvalid), boxes[0].text);
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(L"Cell[1,1]" + LoadResString(SCellNumberInvalid), driver.AnsweredBoxes()[0].text);
+    }
     EXPECT_EQ(L"12", grid->GetForeText(1, 1)) << "the cell keeps its value";
     EXPECT_EQ((std::vector<std::wstring>{L"setedit 1,1=12x", L"hide 1,1=12x"}), log.events);
+    BackInFront();
 
     // An untouched empty time cell stays empty; a time typed in is taken; one
     // the mask finds incomplete is refused by the cell, then by the mask.
-    boxes.clear();
     log.events.clear();
     grid->CellAt(2, 1).DataStyle = dsTime;
     PressKey(VK_RIGHT);
@@ -229,19 +249,192 @@ TEST_F(GridInputTest, EntriesTheCellRefusesThroughTheEditor) {
         PressKey(VK_F2);
         ASSERT_TRUE(PumpUntil([&] { return GetFocus() == grid->InplaceEditor()->Handle(); }));
         qvtest::TypeText(e.typed);
+        qvtest::DialogDriver driver;  // answers a box, should one show
+        driver.AnswerMessageBox(IDOK);
         PressKey(VK_RETURN);
         ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
         EXPECT_EQ(e.stored, grid->GetForeText(2, 1)) << std::wstring(e.typed);
-        EXPECT_TRUE(boxes.empty()) << std::wstring(e.typed);
+        EXPECT_TRUE(driver.AnsweredBoxes().empty()) << std::wstring(e.typed);
     }
     grid->SetForeText(2, 1, L"");
     PressKey(VK_F2);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == grid->InplaceEditor()->Handle(); }));
     qvtest::TypeText(L"1");
+    qvtest::DialogDriver driver;  // a third answer, should a third box show, so that the count fails
+    driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
     PressKey(VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+    const std::vector<qvtest::MessageBoxSeen>& boxes = driver.AnsweredBoxes();
     ASSERT_EQ(2u, boxes.size());
     EXPECT_EQ(L"Cell[2,1]" + LoadResString(SCellTimeInvalid), boxes[0].text);
     EXPECT_EQ(LoadResString(SCellEditInvalid), boxes[1].text);
     EXPECT_EQ(L"", grid->GetForeText(2, 1));
+}
+
+// Runs `keys` with `modifier` held down, the thread's key state showing it
+// before the first key arrives (a modifier sent with the key in one input can
+// be read as up when the key is handled).
+void WithHeld(WORD modifier, const std::function<void()>& keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = modifier;
+    SendInput(1, &input, sizeof(input));
+    ASSERT_TRUE(PumpUntil([&] { return GetKeyState(modifier) < 0; }));
+    keys();
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof(input));
+    ASSERT_TRUE(PumpUntil([&] { return GetKeyState(modifier) >= 0; }));
+}
+
+// One key case: the grid starts at a cell with options, the keys go in, and the
+// current cell, the scroll origin and (where named) a cell's text are checked.
+struct KeyCase {
+    const char* name;
+    TPoint start;
+    TCellGridOptions add;
+    std::function<void()> keys;
+    TPoint cell;
+    Integer originRow = 1;  // expected ScrollOrigin.Y
+    TPoint textCell{-1, -1};
+    const wchar_t* text = L"";
+};
+
+TEST_F(GridInputTest, KeysByOptionsAsATable) {
+    const auto press = [](WORD key) { return [key] { PressKey(key); }; };
+    const auto ctrl = [](WORD key) { return [key] { WithHeld(VK_CONTROL, [key] { PressKey(key); }); }; };
+    // 40 rows: the page is the rows shown whole less one.
+    grid->SetRowCount(40);
+    const Integer page = grid->CalcLayout().Vert.LastFullCell - 1;
+    const std::vector<KeyCase> cases = {
+        {"Tab", {1, 1}, {goTabs}, press(VK_TAB), {2, 1}},
+        {"Shift+Tab", {3, 1}, {goTabs}, [] { WithHeld(VK_SHIFT, [] { PressKey(VK_TAB); }); }, {2, 1}},
+        {"Shift+Tab stops at the first column",
+         {1, 1},
+         {goTabs},
+         [] { WithHeld(VK_SHIFT, [] { PressKey(VK_TAB); }); },
+         {1, 1}},
+        {"Tab stops at the last column", {6, 1}, {goTabs}, press(VK_TAB), {6, 1}},
+        {"Page Down", {1, 1}, {}, press(VK_NEXT), {1, 1 + page}, 1 + page},
+        {"Page Down, Page Up",
+         {1, 1},
+         {},
+         [] {
+             PressKey(VK_NEXT);
+             PressKey(VK_PRIOR);
+         },
+         {1, 1}},
+        {"Ctrl+Page Down: the last row shown whole", {1, 1}, {}, ctrl(VK_NEXT), {1, page + 1}},
+        {"Ctrl+Right: the columns all show, nothing moves", {1, 1}, {}, ctrl(VK_RIGHT), {1, 1}},
+        {"Ctrl+Down scrolls, the cell stays", {1, 1}, {}, ctrl(VK_DOWN), {1, 1}, 2},
+        {"Ctrl+Down, Ctrl+Up",
+         {1, 1},
+         {},
+         [] {
+             WithHeld(VK_CONTROL, [] {
+                 PressKey(VK_DOWN);
+                 PressKey(VK_UP);
+             });
+         },
+         {1, 1}},
+        {"Delete with goEditing clears the selection",
+         {1, 3},
+         {goEditing},
+         [] {
+             WithHeld(VK_SHIFT, [] { PressKey(VK_RIGHT); });
+             PressKey(VK_DELETE);
+         },
+         {1, 3},
+         1,
+         {2, 3},
+         L""},
+        {"Delete without goEditing clears nothing",
+         {1, 3},
+         {},
+         [] {
+             WithHeld(VK_SHIFT, [] { PressKey(VK_RIGHT); });
+             PressKey(VK_DELETE);
+         },
+         {1, 3},
+         1,
+         {2, 3},
+         L"b"},
+        {"goRowSelect: Down", {3, 1}, {goRowSelect}, press(VK_DOWN), {3, 2}},
+        {"goRowSelect: Home goes to the first row", {3, 5}, {goRowSelect}, press(VK_HOME), {3, 1}},
+        {"goRowSelect: typing edits nothing",
+         {1, 3},
+         {goRowSelect, goEditing},
+         [] { qvtest::TypeText(L"9"); },
+         {1, 3},
+         1,
+         {1, 3},
+         L"a"},
+        {"typing over the whole text",
+         {1, 3},
+         {goEditing},
+         [&] {
+             PressKey(VK_F2);
+             grid->SelectInplaceEditorText();
+             qvtest::TypeText(L"xy");
+             PressKey(VK_RETURN);
+         },
+         {1, 3},
+         1,
+         {1, 3},
+         L"xy"},
+        {"pasting into a number cell",
+         {4, 3},
+         {goEditing},
+         [&] {
+             Clipboard()->SetAsText(L"3.5");
+             PressKey(VK_F2);
+             grid->SelectInplaceEditorText();
+             WithHeld(VK_CONTROL, [] { PressKey('V'); });
+             PressKey(VK_RETURN);
+         },
+         {4, 3},
+         1,
+         {4, 3},
+         L"3.5"},
+    };
+    const TCellGridOptions base = grid->Options();
+    for (const KeyCase& c : cases) {
+        grid->SetOptions(base + c.add);
+        grid->SetScrollOrigin(1, 1);
+        grid->SetCurrentCell(c.start.X, c.start.Y, true, true);
+        grid->SetForeText(1, 3, L"a");
+        grid->SetForeText(2, 3, L"b");
+        grid->CellAt(4, 3).DataStyle = dsNumber;
+        grid->SetForeText(4, 3, L"12");
+        c.keys();
+        qvtest::PumpPending();
+        EXPECT_EQ(grid->CurrentCell(), c.cell) << c.name;
+        EXPECT_EQ(grid->ScrollOrigin().Y, c.originRow) << c.name;
+        if (c.add.Contains(goRowSelect)) {
+            EXPECT_EQ(grid->SelectedRange(), TRect(1, c.cell.Y, 6, c.cell.Y)) << c.name << ": the whole row";
+        }
+        if (c.textCell.X >= 0) {
+            EXPECT_EQ(grid->GetForeText(c.textCell.X, c.textCell.Y), c.text) << c.name;
+        }
+        if (grid->EditorActive()) PressKey(VK_ESCAPE);
+    }
+}
+
+TEST_F(GridInputTest, AlwaysShowEditorOpensAndClosesTheEditorAndTheFontReachesIt) {
+    grid->SetOptions(grid->Options() + goEditing);
+    EXPECT_TRUE(grid->InplaceEditor() == nullptr || !grid->InplaceEditor()->Visible());
+    grid->SetOptions(grid->Options() + goAlwaysShowEditor);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_TRUE(grid->EditorActive());
+    EXPECT_TRUE(grid->InplaceEditor()->Visible()) << "shown without F2, Enter or typing";
+    grid->Font()->SetName(L"Courier New");
+    EXPECT_EQ(grid->InplaceEditor()->Font()->Name(), L"Courier New");
+    // Taken out while the editor is active, it leaves the edit in progress open.
+    grid->SetOptions(grid->Options() - goAlwaysShowEditor);
+    EXPECT_TRUE(grid->EditorActive());
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(grid->EditorActive());
+    EXPECT_FALSE(grid->InplaceEditor()->Visible());
+    // goRowSelect takes goAlwaysShowEditor out of the same assignment.
+    grid->SetOptions(grid->Options() + goAlwaysShowEditor + goRowSelect);
+    EXPECT_FALSE(grid->Options().Contains(goAlwaysShowEditor));
 }

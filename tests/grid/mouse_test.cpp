@@ -146,13 +146,14 @@ TEST_F(GridMouseTest, DraggingTheBorderMovesOrCopiesTheSelection) {
     EXPECT_EQ((std::vector<std::wstring>{L"select 4,6", L"click", L"moved 4,6", L"mouseup"}), log.events);
 
     // A drop onto text asks; Cancel keeps everything and skips OnMouseUp.
-    answer = IDCANCEL;
     log.events.clear();
     const TRect f = Frame();
     const TPoint left(f.Left + 1, (f.Top + f.Bottom) / 2);
+    qvtest::DialogDriver driver;
+    driver.AnswerMessageBox(IDCANCEL);
     Drag(left, TPoint(left.X, left.Y - 3 * (Centre(2, 3).Y - Centre(2, 2).Y)));
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(LoadResString(SOverwriteCells), boxes[0].text);
+    ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+    EXPECT_EQ(LoadResString(SOverwriteCells), driver.AnsweredBoxes()[0].text);
     EXPECT_EQ(L"a", grid->GetForeText(4, 6));
     EXPECT_TRUE(log.events.empty());
 }
@@ -174,9 +175,13 @@ TEST_F(GridMouseTest, DraggingTheCornerFillsFromTheSelection) {
     // Released inside the source: nothing filled, no OnFillCells.
     log.events.clear();
     const TRect f = Frame();
-    Drag(TPoint(f.Right - 2, f.Bottom - 2), Centre(4, 5));
+    {
+        qvtest::DialogDriver driver;  // answers a box, should one show
+        driver.AnswerMessageBox(IDOK);
+        Drag(TPoint(f.Right - 2, f.Bottom - 2), Centre(4, 5));
+        EXPECT_TRUE(driver.AnsweredBoxes().empty());
+    }
     EXPECT_EQ((std::vector<std::wstring>{L"mouseup"}), log.events);
-    EXPECT_TRUE(boxes.empty());
 
     // With fill switched off the corner starts an ordinary selection, not a move.
     grid->SetGridCanFill(false);

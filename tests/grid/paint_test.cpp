@@ -1,9 +1,10 @@
 // Painting, checked on the pixels of a grid shown on the test display.
 #include "tests/grid/grid_fixture.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
-COLORREF Rgb(TColor color) { return ColorToRGB(color); }
+using qvtest::Rgb;
 
 class GridPaintTest : public GridTest {
 protected:
@@ -32,7 +33,7 @@ protected:
 }  // namespace
 
 TEST(GridColumnTitle, LettersForColumns) {
-    const std::pair<Integer, const wchar_t*> cases[] = {{0, L"A"},   {25, L"Z"},  {26, L"AA"}, {51, L"AZ"},
+    const std::pair<Integer, const wchar_t*> cases[] = {{0, L"A"},   {25, L"Z"},   {26, L"AA"}, {51, L"AZ"},
                                                         {52, L"BA"}, {255, L"IV"}, {256, L""},  {-1, L""}};
     for (const auto& [index, title] : cases) EXPECT_EQ(title, TCustomCellGrid::ColumnTitle(index)) << index;
 }
@@ -89,8 +90,9 @@ TEST_F(GridPaintTest, TextsByPlacementColourAndSelection) {
     const TRect c42 = grid->CellRect(4, 2);
     EXPECT_GT(CountOther(p, TRect(c42.Left + 4, c42.Top + 4, c42.Left + 24, c42.Top + 20), white), 5);
     bool blue = false;
+    const COLORREF fontColour = Rgb(clBlue);
     for (int x = c42.Left; x < c42.Right; ++x)
-        for (int y = c42.Top; y < c42.Bottom; ++y) blue = blue || p.At(x, y) == Rgb(clBlue);
+        for (int y = c42.Top; y < c42.Bottom; ++y) blue = blue || p.At(x, y) == fontColour;
     EXPECT_TRUE(blue) << "the text takes the cell's font colour";
 
     // Selected cells other than the current one take the highlight colour.
@@ -126,7 +128,8 @@ TEST_F(GridPaintTest, FocusFrameThickWithHandleOrDotted) {
     grid->SetHighLightColor(clYellow);
     p = Capture();
     int dots = 0;
-    for (int y = R.Top + 4; y < R.Bottom - 4; ++y) dots += p.At(R.Left, y) != Rgb(clYellow);
+    const COLORREF highlight = Rgb(clYellow);
+    for (int y = R.Top + 4; y < R.Bottom - 4; ++y) dots += p.At(R.Left, y) != highlight;
     EXPECT_GT(dots, 3);
     EXPECT_LT(dots, R.Height() - 8) << "dotted";
     EXPECT_EQ(Rgb(clYellow), p.At(R.Right - 20, R.Bottom - 12));

@@ -3,18 +3,26 @@
 // the popup menu window's region, and nothing left behind when the form goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/vcl/application.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
+#include "framework/vcl/ext_controls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
+#include "framework/vcl/list_controls.h"
+#include "framework/vcl/std_controls.h"
 #include "framework/vcl/tool_bar.h"
 #include "menus/control_subclass.h"
 #include "menus/menu_colors.h"
 #include "menus/menu_styler.h"
 #include "menus/menu_styler_manager.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
 
@@ -64,13 +72,14 @@ QV_DEFINE_CLASS(TStyledForm) {
 
 namespace {
 
-Cardinal Rgb(TColor color) { return ColorToRGB(color); }
+using qvtest::Rgb;
 
-Cardinal PixelAt(TBitmap& bitmap, int x, int y) { return Rgb(bitmap.Canvas()->Pixels(x, y)); }
+// Bound on the wait for the flat frame of a subclassed edit: it is drawn by the
+// edit's next paint, which a loaded machine may hold back a while.
+constexpr DWORD kFlatFrameMs = 1000;
 
 // An item drawn by the styler into a bitmap at (10, 0), 200 x 28 pixels.
-struct DrawnItem {
-    TBitmap bitmap;
+struct DrawnItem : qvtest::BitmapFixture {
     static constexpr int kLeft = 10;
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 28;
@@ -97,10 +106,10 @@ protected:
 };
 
 TEST(MenuColors, ChannelArithmetic) {
-    EXPECT_EQ(0x808080u, Rgb(LightenColor(clBlack, 50)));  // 127.5 rounds to the even 128
+    EXPECT_EQ(0x808080u, Rgb(LightenColor(clBlack, 50)));   // 127.5 rounds to the even 128
     EXPECT_EQ(0xFFFFFFu, Rgb(LightenColor(clBlack, 150)));  // the percentage is cut to 100
     EXPECT_EQ(static_cast<Cardinal>(70 | 72 << 8 | 70 << 16), Rgb(DarkenColor(0x646464, 30)));
-    EXPECT_EQ(0u, Rgb(DarkenColor(0x050505, 30)));  // kept at 0
+    EXPECT_EQ(0u, Rgb(DarkenColor(0x050505, 30)));      // kept at 0
     EXPECT_EQ(0xF0F0F0u, Rgb(GrayColor(clWhite, 10)));  // at most 240
     EXPECT_EQ(static_cast<Cardinal>(0x5A5A5A), Rgb(GrayColor(0x3C3C3C, 30)));
     EXPECT_EQ(0x7F7F7Fu, Rgb(AverageColor({clWhite, clBlack})));  // 127 + 0 per channel
@@ -171,42 +180,42 @@ TEST_F(MenuStylerTest, ItemsDrawTheirColumnSelectionCheckDisabledTextAndSeparato
     const int mid = DrawnItem::kHeight / 2;
     {
         DrawnItem plain(styler, form->nOpen, false);
-        EXPECT_EQ(Rgb(clLime), PixelAt(plain.bitmap, left + 2, 2));        // icon column
-        EXPECT_EQ(Rgb(clWhite), PixelAt(plain.bitmap, left + 190, 2));     // background
-        EXPECT_EQ(Rgb(clWhite), PixelAt(plain.bitmap, left - 2, 2)) << "background reaches 4 pixels left";
+        EXPECT_EQ(Rgb(clLime), plain.At(left + 2, 2));     // icon column
+        EXPECT_EQ(Rgb(clWhite), plain.At(left + 190, 2));  // background
+        EXPECT_EQ(Rgb(clWhite), plain.At(left - 2, 2)) << "background reaches 4 pixels left";
     }
     {
         DrawnItem selected(styler, form->nOpen, true);
-        EXPECT_EQ(Rgb(clRed), PixelAt(selected.bitmap, left + 100, 1));   // frame, one in from the top
-        EXPECT_EQ(Rgb(clAqua), PixelAt(selected.bitmap, left + 190, 4));  // fill
-        EXPECT_EQ(Rgb(clRed), PixelAt(selected.bitmap, left, mid));       // frame on the left edge
+        EXPECT_EQ(Rgb(clRed), selected.At(left + 100, 1));   // frame, one in from the top
+        EXPECT_EQ(Rgb(clAqua), selected.At(left + 190, 4));  // fill
+        EXPECT_EQ(Rgb(clRed), selected.At(left, mid));       // frame on the left edge
     }
     {
         // No glyph: a 10 x 10 square centred in the 24-pixel column, framed in CheckedColor.
         DrawnItem checked(styler, form->nCheck, false);
         const int cx = left + (24 - 10) / 2;
         const int cy = (DrawnItem::kHeight - 10) / 2;
-        EXPECT_EQ(Rgb(clGreen), PixelAt(checked.bitmap, cx, cy + 5));
+        EXPECT_EQ(Rgb(clGreen), checked.At(cx, cy + 5));
         int ticks = 0;
         for (int y = cy; y < cy + 10; ++y)
-            for (int x = cx + 1; x < cx + 9; ++x) ticks += PixelAt(checked.bitmap, x, y) == 0 ? 1 : 0;
+            for (int x = cx + 1; x < cx + 9; ++x) ticks += checked.At(x, y) == 0 ? 1 : 0;
         EXPECT_GT(ticks, 5) << "a black tick inside";
     }
     {
         DrawnItem disabled(styler, form->nGone, true);
         int purple = 0;
         for (int y = 0; y < DrawnItem::kHeight; ++y)
-            for (int x = left + 24; x < left + 120; ++x) purple += PixelAt(disabled.bitmap, x, y) == Rgb(clPurple);
+            for (int x = left + 24; x < left + 120; ++x) purple += disabled.At(x, y) == Rgb(clPurple);
         EXPECT_GT(purple, 5) << "caption in DisabledColor";
-        EXPECT_NE(Rgb(clAqua), PixelAt(disabled.bitmap, left + 190, 4)) << "a disabled item shows no selection";
+        EXPECT_NE(Rgb(clAqua), disabled.At(left + 190, 4)) << "a disabled item shows no selection";
     }
     {
         DrawnItem separator(styler, form->nLine, false);
         const int y = mid;
-        EXPECT_EQ(Rgb(clBlue), PixelAt(separator.bitmap, left + 24 + 7, y));
-        EXPECT_EQ(Rgb(clBlue), PixelAt(separator.bitmap, left + 150, y));
-        EXPECT_EQ(Rgb(clWhite), PixelAt(separator.bitmap, left + 24 + 5, y)) << "the line starts 7 pixels in";
-        EXPECT_EQ(Rgb(clWhite), PixelAt(separator.bitmap, left + 150, y - 2));
+        EXPECT_EQ(Rgb(clBlue), separator.At(left + 24 + 7, y));
+        EXPECT_EQ(Rgb(clBlue), separator.At(left + 150, y));
+        EXPECT_EQ(Rgb(clWhite), separator.At(left + 24 + 5, y)) << "the line starts 7 pixels in";
+        EXPECT_EQ(Rgb(clWhite), separator.At(left + 150, y - 2));
     }
 }
 
@@ -215,7 +224,8 @@ TEST_F(MenuStylerTest, ToolBarButtonsHotAndPressed) {
     form->Show();
     ASSERT_TRUE(PumpUntil([&] { return form->tbOpen->Width() > 0; }));
     const TRect b = form->tbOpen->BoundsRect();
-    TBitmap bitmap;
+    qvtest::BitmapFixture bar;
+    TBitmap& bitmap = bar.bitmap;
     bitmap.SetPixelFormat(pf24bit);
     bitmap.SetSize(form->Bar->Width(), form->Bar->Height());
     auto draw = [&](TCustomDrawState state) {
@@ -225,12 +235,12 @@ TEST_F(MenuStylerTest, ToolBarButtonsHotAndPressed) {
         EXPECT_FALSE(defaultDraw);
     };
     draw(TCustomDrawState{cdsHot});
-    EXPECT_EQ(Rgb(LightenColor(clAqua, 68)), PixelAt(bitmap, b.Left + b.Width() / 2, b.Top + b.Height() / 2));
-    EXPECT_EQ(Rgb(clRed), PixelAt(bitmap, b.Left + 1, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(LightenColor(clAqua, 68)), bar.At(b.Left + b.Width() / 2, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(clRed), bar.At(b.Left + 1, b.Top + b.Height() / 2));
     form->tbOpen->SetDown(true);
     draw(TCustomDrawState{cdsHot, cdsChecked});
-    EXPECT_EQ(Rgb(clAqua), PixelAt(bitmap, b.Left + b.Width() / 2, b.Top + b.Height() / 2));
-    EXPECT_EQ(Rgb(clRed), PixelAt(bitmap, b.Left + 1, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(clAqua), bar.At(b.Left + b.Width() / 2, b.Top + b.Height() / 2));
+    EXPECT_EQ(Rgb(clRed), bar.At(b.Left + 1, b.Top + b.Height() / 2));
 }
 
 TEST_F(MenuStylerTest, SwitchingOffRestoresTheOwnDrawingAndOnStylesAgain) {
@@ -263,23 +273,126 @@ TEST_F(MenuStylerTest, SubclassedEditIsDrawnFlatAndGivenBackWhenStylingStops) {
     TEdit* edit = form->Edit;
     ASSERT_NE(nullptr, dynamic_cast<TControlSubClass*>(edit->WindowProc.Data()));
     form->Show();
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(edit->Handle()) != FALSE; }));
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    // The expected colour depends on the focus: the edit takes it first.
+    edit->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
     edit->Repaint();
     qvtest::PumpPending();
-    auto framePixel = [&](int x, int y) {
-        const TWindowDC dc(edit->Handle(), GetWindowDC(edit->Handle()));
-        return static_cast<Cardinal>(GetPixel(dc, x, y));
-    };
-    // The edit is the form's focused control: framed in the lightened selection frame.
-    const Cardinal rest = edit->Focused() ? Rgb(LightenColor(clRed, 60)) : Rgb(DarkenColor(form->Color(), 60));
-    EXPECT_TRUE(PumpUntil([&] { return framePixel(0, 5) == rest; }, 1000)) << std::hex << framePixel(0, 5) << " "
-                                                                            << framePixel(1, 5) << " " << rest;
+    auto framePixel = [&](int x, int y) { return qvtest::WindowPixel(edit->Handle(), x, y); };
+    // The focused edit is framed in the lightened selection frame.
+    const Cardinal rest = Rgb(LightenColor(clRed, 60));
+    EXPECT_TRUE(PumpUntil([&] { return framePixel(0, 5) == rest; }, kFlatFrameMs))
+        << std::hex << framePixel(0, 5) << " " << framePixel(1, 5) << " " << rest;
     EXPECT_EQ(Rgb(edit->Color()), framePixel(1, 5)) << "no sunken edge inside the line";
 
     form->Styler->SetActive(false);
     edit->Perform(WM_NULL);
     EXPECT_EQ(nullptr, dynamic_cast<TControlSubClass*>(edit->WindowProc.Data()));
     EXPECT_TRUE(edit->Ctl3D());
+}
+
+// Each kind of control the styler subclasses, at a pixel its flat painter
+// owns: styled, and given back once styling stops.
+TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
+    TMenuStyler* styler = form->Styler;
+    form->SetClientWidth(560);
+    form->SetClientHeight(330);
+    struct Case {
+        const char* name;
+        TWinControl* control;
+        TPoint at;  // in the whole window
+        std::function<Cardinal()> expected;
+    };
+    const auto place = [&](TWinControl* c, int left, int top, int width, int height) {
+        c->SetParent(form.get());
+        c->SetBounds(left, top, width, height);
+        return c;
+    };
+    const TColor parent = form->Color();
+    auto* combo = static_cast<TComboBox*>(place(new TComboBox(form.get()), 160, 40, 120, 24));
+    auto* list = place(new TListBox(form.get()), 300, 40, 100, 60);
+    auto* progress = place(new TProgressBar(form.get()), 420, 40, 100, 16);
+    auto* panel = static_cast<TPanel*>(place(new TPanel(form.get()), 20, 120, 100, 50));
+    auto* group = place(new TGroupBox(form.get()), 140, 120, 120, 80);
+    group->SetCaption(L"Group");
+    auto* button = place(new TButton(form.get()), 280, 120, 90, 28);
+    auto* upDown = place(new TUpDown(form.get()), 400, 120, 17, 40);
+    auto* bit = static_cast<TBitBtn*>(place(new TBitBtn(form.get()), 280, 160, 90, 28));
+    bit->SetCaption(L"Go");
+    TBitmap glyph;
+    glyph.SetSize(16, 16);
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    glyph.Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour
+    bit->SetGlyph(&glyph);
+    auto* check = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 20, 220, 120, 24));
+    auto* disabledCheck = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 160, 220, 120, 24));
+    disabledCheck->SetChecked(true);
+    disabledCheck->SetEnabled(false);
+    // The box: SM_CXHTHUMB square at the left, centred in the client less 3 at top and bottom.
+    const int side = GetSystemMetrics(SM_CXHTHUMB);
+    const int boxTop = 3 + std::max((24 - 6 - side) / 2, 0);
+    const std::vector<Case> cases = {
+        {"combo: its own colour where the sunken edge was", combo, {0, 12}, [&] { return Rgb(combo->Color()); }},
+        {"list border: the parent darkened", list, {0, 20}, [&] { return Rgb(DarkenColor(parent, 60)); }},
+        {"progress bar: the parent darkened", progress, {0, 8}, [&] { return Rgb(DarkenColor(parent, 60)); }},
+        {"panel: the raised bevel lightened", panel, {0, 25}, [&] { return Rgb(LightenColor(panel->Color(), 60)); }},
+        {"group box: the frame darkened", group, {0, 60}, [&] { return Rgb(DarkenColor(group->Color(), 60)); }},
+        {"button: the icon column face", button, {4, 14}, [&] { return Rgb(styler->Colors().IconColumn); }},
+        {"bit button: the same face", bit, {4, 14}, [&] { return Rgb(styler->Colors().IconColumn); }},
+        {"up-down: the upper half filled",
+         upDown,
+         {8, 6},
+         [&] { return Rgb(LightenColor(styler->Colors().SelectFill, 16)); }},
+        {"check box: the box outlined in the shadow colour",
+         check,
+         {2, boxTop + side / 2},
+         [&] { return Rgb(clBtnShadow); }},
+        {"disabled check box: the tick in the disabled colour",
+         disabledCheck,
+         {2 + 3, boxTop + side - 2 - 4},
+         [&] { return Rgb(styler->Colors().DisabledText); }},
+    };
+    // Styled anew with the controls in place, none hot and none focused.
+    styler->SetActive(false);
+    for (const Case& c : cases) c.control->Perform(WM_NULL);
+    styler->SetActive(true);
+    form->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    form->Edit->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return form->Edit->Focused(); }));
+    qvtest::MoveMouseTo(form->Handle(), form->ClientWidth() - 2, form->ClientHeight() - 2);
+    for (const Case& c : cases) {
+        ASSERT_NE(nullptr, dynamic_cast<TControlSubClass*>(c.control->WindowProc.Data())) << c.name;
+        RedrawWindow(c.control->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(PumpUntil([&] { return qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) == c.expected(); },
+                              kFlatFrameMs))
+            << c.name << std::hex << " " << qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) << " "
+            << c.expected();
+    }
+    // The bit button's glyph lies where the shared layout puts it, left of its caption.
+    TBitmap measure;
+    measure.Canvas()->SetFont(bit->Font());
+    TPoint glyphAt, textAt;
+    CalcButtonLayout(TRect(0, 0, bit->Width(), bit->Height()), TSize{16, 16}, measure.Canvas()->TextExtent(L"Go"),
+                     blGlyphLeft, -1, bit->Spacing(), glyphAt, textAt);
+    const Cardinal glyphPixel = qvtest::WindowPixel(bit->Handle(), glyphAt.X + 8, glyphAt.Y + 8);
+    EXPECT_NE(glyphPixel, Rgb(styler->Colors().IconColumn)) << "the glyph is drawn";
+    EXPECT_GT(glyphPixel & 0xFF, (glyphPixel >> 16) & 0xFF) << "and it is red";
+
+    // Given back: the next message restores the window procedure and the look.
+    styler->SetActive(false);
+    for (const Case& c : cases) {
+        c.control->Perform(WM_NULL);
+        EXPECT_EQ(nullptr, dynamic_cast<TControlSubClass*>(c.control->WindowProc.Data())) << c.name;
+        RedrawWindow(c.control->Handle(), nullptr, nullptr,
+                     RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        qvtest::PumpPending();
+        EXPECT_NE(qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y), c.expected())
+            << c.name << ": its own look again";
+    }
+    EXPECT_TRUE(list->Ctl3D());
 }
 
 TEST_F(MenuStylerTest, PopupMenuWindowGetsItsRegion) {
@@ -324,6 +437,110 @@ TEST(MenuStylerLifetime, FreedStyledFormLeavesNoHookOrSubclassBehind) {
     edit->Perform(WM_NULL);  // the control still answers
     plain.reset();
     qvtest::PumpPending();
+}
+
+// The manager: other forms styled through the active menu on the next message of
+// the application window, the role handed on, forms given back.
+TEST(MenuStylerManagerTest, OtherFormsAreStyledHandedOverAndGivenBack) {
+    // Forms owned by the application, as the program makes them: the styler
+    // hears of a form made after its own.
+    std::unique_ptr<TStyledForm> first(CreateForm<TStyledForm>(Application));
+    TMenuStylerManager* manager = MenuStylerManager();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ(first->Styler, manager->ActiveMenu());
+    // A plain form, and one that asks to stay unstyled, created afterwards.
+    std::unique_ptr<TForm> plain(CreateForm<TForm>(Application));
+    auto* edit = new TEdit(plain.get());
+    edit->SetParent(plain.get());
+    std::unique_ptr<TForm> unstyled(CreateForm<TForm>(Application));
+    unstyled->SetTag(kUnstyledTag);
+    auto* unstyledEdit = new TEdit(unstyled.get());
+    unstyledEdit->SetParent(unstyled.get());
+    const auto subclass = [](TControl* c) { return dynamic_cast<TControlSubClass*>(c->WindowProc.Data()); };
+    PostMessageW(Application->Handle(), WM_NULL, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return subclass(edit) != nullptr; }));
+    EXPECT_TRUE(manager->PendingForms().empty());
+    EXPECT_EQ(nullptr, subclass(unstyledEdit)) << "Tag 999 keeps a form as it is";
+    EXPECT_EQ(first->Styler, subclass(edit)->Menu());
+    // CollectForms takes only forms that are not styled yet.
+    manager->CollectForms();
+    for (TCustomForm* pending : manager->PendingForms()) {
+        EXPECT_NE(pending, plain.get());
+        EXPECT_NE(pending, unstyled.get());
+    }
+
+    // A styled form that goes is forgotten, though by then it is a form no more.
+    const auto styled = [&](const TCustomForm* f) {
+        const auto& forms = manager->StyledForms();
+        return std::find(forms.begin(), forms.end(), f) != forms.end();
+    };
+    auto* passing = CreateForm<TForm>(Application);
+    ASSERT_TRUE(PumpUntil([&] { return styled(passing); }));
+    delete passing;
+    EXPECT_FALSE(styled(passing));
+
+    // A second styler: when the first goes, it takes over the plain form's controls.
+    std::unique_ptr<TStyledForm> second(CreateForm<TStyledForm>(nullptr));
+    EXPECT_EQ(first->Styler, manager->ActiveMenu()) << "the first keeps the role while it lives";
+    first.reset();
+    EXPECT_EQ(second->Styler, manager->ActiveMenu());
+    ASSERT_NE(nullptr, subclass(edit));
+    EXPECT_EQ(second->Styler, subclass(edit)->Menu());
+    // Setting DisableSubclassing keeps no value; on the active styler it hands the role on.
+    std::unique_ptr<TStyledForm> third(CreateForm<TStyledForm>(nullptr));
+    second->Styler->SetDisableSubclassing(true);
+    EXPECT_FALSE(second->Styler->DisableSubclassing());
+    EXPECT_EQ(third->Styler, manager->ActiveMenu());
+    third.reset();
+    ASSERT_EQ(second->Styler, manager->ActiveMenu());
+    ASSERT_NE(nullptr, subclass(edit));
+    // RestoreForm gives the plain form's edit its own procedure back.
+    manager->RestoreForm(plain.get());
+    EXPECT_EQ(nullptr, subclass(edit));
+    EXPECT_TRUE(edit->Ctl3D());
+    second.reset();
+    unstyled.reset();
+    plain.reset();
+    qvtest::PumpPending();
+}
+
+TEST_F(MenuStylerTest, StyledControlsChangedWhileActiveAndDetectedItems) {
+    TMenuStyler* styler = form->Styler;
+    const auto subclass = [](TControl* c) { return dynamic_cast<TControlSubClass*>(c->WindowProc.Data()); };
+    // The main menu taken out of the list loses its styling; put back, it has it again.
+    const TMenuDrawItemEvent drawn(styler, &TMenuStyler::DrawItem);
+    styler->SetStyledControls(styler->StyledControls() - xcMainMenu);
+    EXPECT_FALSE(form->MainMenu->OwnerDraw());
+    EXPECT_FALSE(form->nOpen->OnDrawItem.Assigned());
+    styler->SetStyledControls(styler->StyledControls() + xcMainMenu);
+    EXPECT_TRUE(form->MainMenu->OwnerDraw());
+    EXPECT_EQ(drawn, form->nOpen->OnDrawItem);
+    // A kind put back into the list is styled at once; a subclassed control stays
+    // subclassed while the styler is active (it gives itself back only then).
+    auto* list = new TListBox(form.get());
+    list->SetParent(form.get());
+    styler->SetStyledControls(styler->StyledControls() - xcListBox);
+    EXPECT_EQ(nullptr, subclass(list));
+    styler->SetStyledControls(styler->StyledControls() + xcListBox);
+    EXPECT_NE(nullptr, subclass(list));
+    styler->SetStyledControls(styler->StyledControls() - xcEdit);
+    form->Edit->Perform(WM_NULL);
+    EXPECT_NE(nullptr, subclass(form->Edit));
+
+    // With AutoDetect, a menu item added later is drawn by the styler.
+    const TMenuDrawItemEvent ours(styler, &TMenuStyler::DrawItem);
+    styler->SetAutoDetect(true);
+    auto* late = new TMenuItem(form.get());
+    late->SetCaption(L"Late");
+    form->nFile->Add(late);
+    qvtest::PumpPending();
+    EXPECT_EQ(ours, late->OnDrawItem);
+    // Without it, a later item is left alone.
+    styler->SetAutoDetect(false);
+    auto* later = new TMenuItem(form.get());
+    form->nFile->Add(later);
+    qvtest::PumpPending();
+    EXPECT_FALSE(later->OnDrawItem.Assigned());
 }
 
 TEST(MenuStylerLifetime, OwnerMustBeAScrollingWindowedControl) {

@@ -6,6 +6,7 @@
 #include "framework/rtl/format_settings.h"
 #include "script/core/argument_lists.h"
 #include "tests/script/script_scope_fixture.h"
+#include "tests/support/locale_guard.h"
 
 namespace {
 
@@ -33,25 +34,59 @@ TEST(ScriptDeclarations, ParsesTheDeclarationsHostsRegister) {
         std::vector<String> params;
     } cases[] = {
         {L"function Get(Name: String): Variant", L"Get", L"Variant", tcVariant, false, 1, {L"Name:String/4"}},
-        {L"procedure Set(Name: String; Value: Variant)", L"Set", L"", tcClass, false, 2,
+        {L"procedure Set(Name: String; Value: Variant)",
+         L"Set",
+         L"",
+         tcClass,
+         false,
+         2,
          {L"Name:String/4", L"Value:Variant/7"}},
-        {L"macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", L"IIF", L"Variant", tcVariant,
-         true, 3, {L"Expr:Boolean/1", L"TrueValue:Variant/7", L"FalseValue:Variant/7"}},
-        {L"macrofunction SUM(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant", L"SUM", L"Variant",
-         tcVariant, true, 1,
+        {L"macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant",
+         L"IIF",
+         L"Variant",
+         tcVariant,
+         true,
+         3,
+         {L"Expr:Boolean/1", L"TrueValue:Variant/7", L"FalseValue:Variant/7"}},
+        {L"macrofunction SUM(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+         L"SUM",
+         L"Variant",
+         tcVariant,
+         true,
+         1,
          {L"Expr:Variant/7", L"Band:Variant/7 opt =0(Integer)", L"Flags:Integer/0 opt =0(Integer)"}},
-        {L"function Max(a, b: Integer = 5): Integer", L"Max", L"Integer", tcInteger, false, 1,
+        {L"function Max(a, b: Integer = 5): Integer",
+         L"Max",
+         L"Integer",
+         tcInteger,
+         false,
+         1,
          {L"a:Integer/0", L"b:Integer/0 opt =5(Integer)"}},
         {L"procedure P(var S: String; const X: Extended = -1.5; Y: Boolean = True; Z: Variant = nil;"
          L" W: String = 'it''s'; U: Integer = Unknown; H: Integer = $10)",
-         L"P", L"", tcClass, false, 2,
+         L"P",
+         L"",
+         tcClass,
+         false,
+         2,
          {L"S:String/4 var", L"X:Extended/2 opt =-1.5(Double)", L"Y:Boolean/1 opt =True(Boolean)",
-          L"Z:Variant/7 opt =0(Integer)", L"W:String/4 opt =it's(String)", L"U:Integer/0", L"H:Integer/0 opt =16(Integer)"}},
+          L"Z:Variant/7 opt =0(Integer)", L"W:String/4 opt =it's(String)", L"U:Integer/0",
+          L"H:Integer/0 opt =16(Integer)"}},
         {L"function Now: TDateTime", L"Now", L"TDateTime", tcClass, false, 0, {}},
-        {L"MacroProcedure Touch(var A, B: Integer)", L"Touch", L"", tcClass, true, 2,
+        {L"MacroProcedure Touch(var A, B: Integer)",
+         L"Touch",
+         L"",
+         tcClass,
+         true,
+         2,
          {L"A:Integer/0 var", L"B:Integer/0 var"}},
         {L"constructor Create(AOwner: TComponent)", L"Create", L"", tcClass, false, 1, {L"AOwner:TComponent/5"}},
-        {L"function Pos(Sub, S: String): Integer", L"Pos", L"Integer", tcInteger, false, 2,
+        {L"function Pos(Sub, S: String): Integer",
+         L"Pos",
+         L"Integer",
+         tcInteger,
+         false,
+         2,
          {L"Sub:String/4", L"S:String/4"}},
         {L"function Broken(a: Integer", L"Broken", L"Integer", tcInteger, false, 1, {L"a:Integer/0"}},
         {L"procedure Empty()", L"Empty", L"", tcClass, false, 0, {}},
@@ -76,7 +111,7 @@ TEST(ScriptDeclarations, ParsesTheDeclarationsHostsRegister) {
 }
 
 TEST(ScriptDeclarations, ParsesConstantsInAnyLocale) {
-    const WideChar separator = DecimalSeparator;
+    const qvtest::LocaleGuard restore;
     const struct {
         const wchar_t* text;
         Variant value;
@@ -108,7 +143,6 @@ TEST(ScriptDeclarations, ParsesConstantsInAnyLocale) {
         EXPECT_THROW(ParseConstant(L"abc"), EConvertError);
         EXPECT_THROW(ParseConstant(L"1.2.3"), EConvertError);
     }
-    DecimalSeparator = separator;
 }
 
 TEST(ScriptDeclarations, ParsesPositions) {
@@ -158,8 +192,8 @@ TEST(ScriptArguments, TypedArgumentsBecomeScriptValues) {
 
 TEST(ScriptArguments, VariantArraysBecomeFormatArguments) {
     const String longText(300, L'w');
-    Variant values = VarArrayOf({static_cast<short>(7), 42, static_cast<unsigned char>(9), 1.5, Currency(2.25),
-                                 L"text", longText, true, 5000000000LL, Null});
+    Variant values = VarArrayOf({static_cast<short>(7), 42, static_cast<unsigned char>(9), 1.5, Currency(2.25), L"text",
+                                 longText, true, 5000000000LL, Null});
     auto args = VariantsToArgs(values);
     ASSERT_EQ(args.size(), 10u);
     EXPECT_EQ(Format(L"%d %d %d %.2f %.2f %s %s %d %d [%s]", args),

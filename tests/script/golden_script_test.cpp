@@ -24,17 +24,18 @@
 #include <memory>
 #include <vector>
 
+#include "framework/rtl/win32.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/com_objects.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
-#include "framework/rtl/win32.h"
 #include "framework/vcl/controls.h"
 #include "script/core/host_classes.h"
 #include "script/core/object_handles.h"
 #include "script/core/script.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/locale_guard.h"
 
 #include <dlgs.h>
 
@@ -93,7 +94,8 @@ String LanguageOf(const String& id) {
 BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR names) {
     if (IS_INTRESOURCE(name)) return TRUE;
     const String id = name;
-    if (id.starts_with(kPrefix) && !LanguageOf(id).empty()) reinterpret_cast<std::vector<String>*>(names)->push_back(id);
+    if (id.starts_with(kPrefix) && !LanguageOf(id).empty())
+        reinterpret_cast<std::vector<String>*>(names)->push_back(id);
     return TRUE;
 }
 
@@ -200,7 +202,8 @@ public:
         return Variant();
     }
     Variant AnswerMessageBox(TObject*, TClass, const String&, TscMethodHelper* caller) {
-        Drivers.emplace_back(std::make_unique<qvtest::DialogDriver>())->AnswerMessageBox(caller->GetParam(0).AsInteger());
+        Drivers.emplace_back(std::make_unique<qvtest::DialogDriver>())
+            ->AnswerMessageBox(caller->GetParam(0).AsInteger());
         return Variant();
     }
     Variant AnswerFileDialog(TObject*, TClass, const String&, TscMethodHelper* caller) {
@@ -241,22 +244,11 @@ public:
     }
 };
 
-void UseFirstLocale() {
-    DecimalSeparator = L'.';
-    ThousandSeparator = L',';
-    DateSeparator = L'/';
-    TimeSeparator = L':';
-    ShortDateFormat = L"m/d/yyyy";
-    LongTimeFormat = L"h:nn:ss";
-}
-
-void UseSecondLocale() {
-    DecimalSeparator = L',';
-    ThousandSeparator = L'.';
-    DateSeparator = L'.';
-    TimeSeparator = L':';
-    ShortDateFormat = L"dd.mm.yyyy";
-    LongTimeFormat = L"hh:nn:ss";
+// The scripts' first locale: month first with a point, long times on a 24-hour clock.
+qvtest::TestLocale FirstLocale() {
+    qvtest::TestLocale locale = qvtest::MonthFirstLocale();
+    locale.longTimeFormat = L"h:nn:ss";
+    return locale;
 }
 
 class GoldenScript : public ::testing::TestWithParam<String> {};
@@ -269,12 +261,8 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
         ASSERT_FALSE(ReadGolden(ResourceId(expect.SameAs)).empty()) << ToUtf8(expect.SameAs);
         ASSERT_FALSE(expect.Output.empty() && expect.RuntimeError.empty()) << ToUtf8(expect.SameAs);
     }
-    const TFormatSettingsSnapshot settings;
-    if (expect.SecondLocale) {
-        UseSecondLocale();
-    } else {
-        UseFirstLocale();
-    }
+    // The second locale: day first with a decimal comma.
+    const qvtest::LocaleGuard locale(expect.SecondLocale ? qvtest::DayFirstLocale() : FirstLocale());
 
     // Scripts may create automation objects.
     const TComInitialization com;
@@ -307,9 +295,8 @@ TEST_P(GoldenScript, PrintsWhatItExpects) {
     script->Lines()->SetText(source);
 
     const bool compiled = script->Compile();
-    const String error =
-        (script->ErrorUnit.empty() ? String() : script->ErrorUnit + L" ") + script->ErrorPosition + L" " +
-        script->ErrorMessage;
+    const String error = (script->ErrorUnit.empty() ? String() : script->ErrorUnit + L" ") + script->ErrorPosition +
+                         L" " + script->ErrorMessage;
     if (!expect.CompileError.empty()) {
         EXPECT_FALSE(compiled);
         EXPECT_EQ(error, expect.CompileError);

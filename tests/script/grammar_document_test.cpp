@@ -93,7 +93,7 @@ TEST(ScriptGrammars, ErrorTexts) {
     const String same = L"*";  // the same text in every language
     const struct {
         const wchar_t* key;
-        const wchar_t* pascal;
+        const wchar_t* pascalScript;
         const wchar_t* cpp;
         const wchar_t* basic;
         const wchar_t* jscript;
@@ -132,9 +132,9 @@ TEST(ScriptGrammars, ErrorTexts) {
     TscXMLDocument grammars[4];
     for (int i = 0; i < 4; ++i) LoadGrammar(grammars[i], languages[i]);
     for (const auto& row : rows) {
-        const wchar_t* const texts[] = {row.pascal, row.cpp, row.basic, row.jscript};
+        const wchar_t* const texts[] = {row.pascalScript, row.cpp, row.basic, row.jscript};
         for (int i = 0; i < 4; ++i) {
-            const String expected = texts[i] == same ? String(row.pascal) : String(texts[i]);
+            const String expected = texts[i] == same ? String(row.pascalScript) : String(texts[i]);
             EXPECT_EQ(GrammarErrorText(grammars[i].Root(), row.key), expected)
                 << ToUtf8(languages[i]) << " " << ToUtf8(row.key);
         }
@@ -143,7 +143,8 @@ TEST(ScriptGrammars, ErrorTexts) {
 
 // A small language of its own: every setting, an unknown one, keywords, errors,
 // type aliases and a rule.
-const wchar_t* const kTestGrammar = LR"xml(<?xml version="1.0"?>
+const wchar_t* const kTestGrammar =
+    LR"xml(<?xml version="1.0"?>
 <!-- test grammar -->
 <language text="TestScript">
   <parser>

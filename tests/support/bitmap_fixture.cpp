@@ -6,11 +6,7 @@
 namespace qvtest {
 
 namespace {
-// The area a search covers: `area`, or the whole bitmap when it is empty.
-TRect SearchArea(TBitmap& bitmap, const TRect& area) {
-    if (area.Right > area.Left && area.Bottom > area.Top) return area;
-    return TRect(0, 0, bitmap.Width(), bitmap.Height());
-}
+TRect Whole(TBitmap& bitmap) { return TRect(0, 0, bitmap.Width(), bitmap.Height()); }
 }  // namespace
 
 TColor Rgb(TColor color) { return static_cast<TColor>(ColorToRGB(color)); }
@@ -29,10 +25,9 @@ void Fill(TBitmap& bitmap, Integer width, Integer height, TColor color) {
 }
 
 TRect PixelBounds(TBitmap& bitmap, TColor color, bool other, const TRect& area) {
-    const TRect r = SearchArea(bitmap, area);
-    TRect bounds(r.Right, r.Bottom, -1, -1);
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x)
+    TRect bounds(area.Right, area.Bottom, -1, -1);
+    for (int y = area.Top; y < area.Bottom; ++y)
+        for (int x = area.Left; x < area.Right; ++x)
             if ((bitmap.Canvas()->Pixels(x, y) == color) != other) {
                 bounds.Left = std::min(bounds.Left, x);
                 bounds.Top = std::min(bounds.Top, y);
@@ -42,12 +37,17 @@ TRect PixelBounds(TBitmap& bitmap, TColor color, bool other, const TRect& area) 
     return bounds;
 }
 
+TRect PixelBounds(TBitmap& bitmap, TColor color, bool other) {
+    return PixelBounds(bitmap, color, other, Whole(bitmap));
+}
+
 int CountPixels(TBitmap& bitmap, TColor color, const TRect& area) {
-    const TRect r = SearchArea(bitmap, area);
     int count = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) count += bitmap.Canvas()->Pixels(x, y) == color;
+    for (int y = area.Top; y < area.Bottom; ++y)
+        for (int x = area.Left; x < area.Right; ++x) count += bitmap.Canvas()->Pixels(x, y) == color;
     return count;
 }
+
+int CountPixels(TBitmap& bitmap, TColor color) { return CountPixels(bitmap, color, Whole(bitmap)); }
 
 }  // namespace qvtest

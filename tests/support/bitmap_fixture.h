@@ -15,16 +15,18 @@ bool Near(TColor a, TColor b, int tolerance);
 // Makes `bitmap` a 24-bit bitmap of the size, filled with `color`.
 void Fill(TBitmap& bitmap, Integer width, Integer height, TColor color);
 
-// The smallest rectangle in `area` (the whole bitmap when empty) holding every
-// pixel of `color`, or with `other` every pixel that is not `color`; a
-// rectangle with Right < Left when there is none.
-TRect PixelBounds(TBitmap& bitmap, TColor color, bool other = false, const TRect& area = TRect());
+// The smallest rectangle holding every pixel of `color` in `area` (or the whole
+// bitmap), or with `other` every pixel that is not `color`; a rectangle with
+// Right < Left when there is none.
+TRect PixelBounds(TBitmap& bitmap, TColor color, bool other, const TRect& area);
+TRect PixelBounds(TBitmap& bitmap, TColor color, bool other = false);
 
 // The smallest rectangle holding every pixel that is not `background`: what was drawn on it.
 inline TRect InkBounds(TBitmap& bitmap, TColor background) { return PixelBounds(bitmap, background, true); }
 
-// How many pixels in `area` (the whole bitmap when empty) show `color`.
-int CountPixels(TBitmap& bitmap, TColor color, const TRect& area = TRect());
+// How many pixels in `area` (or the whole bitmap) show `color`.
+int CountPixels(TBitmap& bitmap, TColor color, const TRect& area);
+int CountPixels(TBitmap& bitmap, TColor color);
 
 // A bitmap for a drawing test: a fixture derives from it (beside ::testing::Test)
 // and paints into `bitmap`.
@@ -36,10 +38,13 @@ struct BitmapFixture {
     void Reset(Integer width, Integer height, TColor background) { Fill(bitmap, width, height, background); }
     // The RGB value of pixel (x, y).
     TColor At(int x, int y) { return bitmap.Canvas()->Pixels(x, y); }
-    // How many pixels in `area` (the whole bitmap when empty) show `color` (a system colour is resolved).
-    int Count(TColor color, const TRect& area = TRect()) { return CountPixels(bitmap, Rgb(color), area); }
-    // The smallest rectangle in `area` holding the pixels of `color` (a system colour is resolved).
-    TRect BoundsOf(TColor color, const TRect& area = TRect()) { return PixelBounds(bitmap, Rgb(color), false, area); }
+    // How many pixels in `area` (or the whole bitmap) show `color` (a system colour is resolved).
+    int Count(TColor color, const TRect& area) { return CountPixels(bitmap, Rgb(color), area); }
+    int Count(TColor color) { return CountPixels(bitmap, Rgb(color)); }
+    // The smallest rectangle in `area` (or the whole bitmap) holding the pixels of `color`
+    // (a system colour is resolved); Right < Left when there is none.
+    TRect BoundsOf(TColor color, const TRect& area) { return PixelBounds(bitmap, Rgb(color), false, area); }
+    TRect BoundsOf(TColor color) { return PixelBounds(bitmap, Rgb(color)); }
 
     TBitmap bitmap;
 };

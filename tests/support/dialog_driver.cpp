@@ -1,5 +1,6 @@
 #include "tests/support/dialog_driver.h"
 
+#include <cwchar>
 #include <memory>
 
 namespace qvtest {
@@ -56,7 +57,8 @@ DialogDriver& DialogDriver::AnswerMessageBox(int id) {
             return *box != nullptr && GetDlgItem(*box, id) != nullptr;
         },
         [this, box, id] {
-            answered_.push_back(MessageBoxText(*box));
+            answeredBoxes_.push_back(ReadMessageBox(*box));
+            answered_.push_back(answeredBoxes_.back().text);
             answeredBox_ = *box;
             ClickControl(GetDlgItem(*box, id));
         });
@@ -121,6 +123,78 @@ std::wstring WindowText(HWND window) {
 std::wstring MessageBoxText(HWND box) {
     HWND text = GetDlgItem(box, kMessageBoxTextId);
     return text ? WindowText(text) : std::wstring();
+}
+
+namespace {
+
+bool HasButton(HWND box, int id) {
+    HWND button = GetDlgItem(box, id);
+    return button != nullptr && IsWindowVisible(button);
+}
+
+// The icon a message box shows, as MessageBox's MB_ICON flag.
+UINT IconOf(HWND box) {
+    struct Icon {
+        const wchar_t* resource;
+        UINT flag;
+    };
+    static const Icon icons[] = {{IDI_HAND, MB_ICONHAND},
+                                 {IDI_QUESTION, MB_ICONQUESTION},
+                                 {IDI_EXCLAMATION, MB_ICONEXCLAMATION},
+                                 {IDI_ASTERISK, MB_ICONASTERISK}};
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (_wcsicmp(name, L"Static") != 0) continue;
+        const auto shown = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        for (const Icon& icon : icons)
+            if (shown != nullptr && shown == LoadIconW(nullptr, icon.resource)) return icon.flag;
+    }
+    return 0;
+}
+
+}  // namespace
+
+MessageBoxSeen ReadMessageBox(HWND box) {
+    MessageBoxSeen seen;
+    seen.caption = WindowText(box);
+    seen.text = MessageBoxText(box);
+    // The buttons in the order the box shows them, and their MessageBox flag.
+    std::vector<int> buttons;
+    if (HasButton(box, IDABORT)) {
+        buttons = {IDABORT, IDRETRY, IDIGNORE};
+        seen.flags = MB_ABORTRETRYIGNORE;
+    } else if (HasButton(box, IDYES)) {
+        buttons = {IDYES, IDNO};
+        seen.flags = MB_YESNO;
+        if (HasButton(box, IDCANCEL)) {
+            buttons.push_back(IDCANCEL);
+            seen.flags = MB_YESNOCANCEL;
+        }
+    } else if (HasButton(box, IDRETRY)) {
+        buttons = {IDRETRY, IDCANCEL};
+        seen.flags = MB_RETRYCANCEL;
+    } else if (HasButton(box, IDCANCEL) && HasButton(box, IDOK)) {
+        buttons = {IDOK, IDCANCEL};
+        seen.flags = MB_OKCANCEL;
+    } else {
+        buttons = {IDOK};
+        seen.flags = MB_OK;
+    }
+    // The default button has the focus while the box waits; failing that, the
+    // default push-button style, or what the dialog names as its default.
+    int defaultId = 0;
+    for (int id : buttons)
+        if (GetFocus() == GetDlgItem(box, id)) defaultId = id;
+    for (int id : buttons)
+        if (defaultId == 0 && (GetWindowLongW(GetDlgItem(box, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            defaultId = id;
+    if (defaultId == 0) defaultId = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == defaultId) seen.flags |= static_cast<UINT>(i) * MB_DEFBUTTON2;
+    seen.flags |= IconOf(box);
+    return seen;
 }
 
 void ClickControl(HWND control) {

@@ -4,7 +4,7 @@
 // thread is still open, so no loop hangs the test.
 #pragma once
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <functional>
 #include <string>
@@ -13,6 +13,15 @@
 #include "tests/support/test_support.h"
 
 namespace qvtest {
+
+// A message box as it showed: its caption and text, and the MessageBox flags
+// its buttons, default button and icon stand for (MB_OKCANCEL | MB_DEFBUTTON2 |
+// MB_ICONQUESTION ...).
+struct MessageBoxSeen {
+    std::wstring caption;
+    std::wstring text;
+    UINT flags = 0;
+};
 
 class DialogDriver {
 public:
@@ -28,14 +37,17 @@ public:
     // that enters a modal loop of its own lets the next steps act inside it.
     DialogDriver& Then(std::function<bool()> ready, std::function<void()> act);
     // A step that answers the next message box of this thread with a click on
-    // its button `id` (IDOK, IDYES, IDNO), after recording its text. The next
+    // its button `id` (IDOK, IDYES, IDNO), after recording what it shows. The next
     // step waits until the box is destroyed, i.e. the call that showed it returned.
+    // Message boxes in tests are answered this way only.
     DialogDriver& AnswerMessageBox(int id);
 
     bool Done() const { return next_ == steps_.size(); }
     bool TimedOut() const { return timedOut_; }
     // Texts of the message boxes answered, in order.
     const std::vector<std::wstring>& Answered() const { return answered_; }
+    // The message boxes answered, in order, as they showed.
+    const std::vector<MessageBoxSeen>& AnsweredBoxes() const { return answeredBoxes_; }
 
 private:
     struct Step {
@@ -47,6 +59,7 @@ private:
 
     std::vector<Step> steps_;
     std::vector<std::wstring> answered_;
+    std::vector<MessageBoxSeen> answeredBoxes_;
     size_t next_ = 0;
     DWORD timeoutMs_;
     ULONGLONG start_;
@@ -64,6 +77,8 @@ HWND FindThreadWindow(const wchar_t* className);
 std::wstring WindowText(HWND window);
 // The text a message box shows.
 std::wstring MessageBoxText(HWND box);
+// What a message box shows.
+MessageBoxSeen ReadMessageBox(HWND box);
 // A real click in the middle of a control.
 void ClickControl(HWND control);
 

@@ -15,8 +15,6 @@ namespace {
 void (*messagePump)() = nullptr;
 }
 
-void SetMessagePump(void (*pump)()) { messagePump = pump; }
-
 void PumpApplication() { Application->ProcessMessages(); }
 
 ScopedMessagePump::ScopedMessagePump(void (*pump)()) : previous_(messagePump) { messagePump = pump; }
@@ -287,9 +285,9 @@ bool SelectMenuItem(HWND window, UINT commandId) {
         return false;
     }
     bool chosen = false;
-    // Each submenu is opened by a click on its item once its parent shows; the
-    // last item is clicked as a user clicks it, and a menu still open after a
-    // click on a disabled item is closed as the user would, with Esc.
+    // Each submenu is opened by a click on its item once its parent shows, and
+    // the last item is clicked as a user clicks it. A click on a disabled item
+    // leaves the menu open: once the menu has taken the click, it is closed.
     DialogDriver driver;
     for (size_t level = 1; level < path.size(); ++level) {
         const MenuStep step = path[level];
@@ -298,9 +296,9 @@ bool SelectMenuItem(HWND window, UINT commandId) {
                     [step, last, &chosen] {
                         if (last) chosen = ItemEnabled(step);
                         ClickMenuItem(nullptr, step);
-                        if (last && !chosen) EndMenu();
                     });
     }
+    driver.Then([] { return GetQueueStatus(QS_INPUT) == 0; }, [] { EndMenu(); });
     if (path.size() == 1) chosen = ItemEnabled(path[0]);
     ClickMenuItem(window, path[0]);
     const bool closed = PumpUntil([&] { return driver.Done() && FindThreadWindow(L"#32768") == nullptr; });

@@ -2,7 +2,7 @@
 // window shows, find the serial port a peer listens on.
 #pragma once
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,17 +46,14 @@ void PumpPending();
 // and lets it paint. False when it never became visible.
 bool ShowInFront(HWND window);
 
-// Replaces how waiting messages are handled (PumpPending and PumpUntil): an
-// executable whose windows need a message loop of their own (keyboard
-// pre-processing) installs that loop's "handle what is waiting" step.
-void SetMessagePump(void (*pump)());
-
 // The window layer's own step of the message loop (Application->ProcessMessages:
 // keys reach controls as CN_KEYDOWN and dialog keys, as in the program).
 void PumpApplication();
 
-// Makes `pump` handle waiting messages while it lives, then restores the pump
-// that was in use before it.
+// Makes `pump` handle waiting messages (PumpPending, PumpUntil and the verbs
+// that pump) while it lives, then restores the pump in use before it. Tests whose
+// windows need a loop of their own (the application's, a control's) hold one;
+// without, messages are translated and dispatched plainly.
 class ScopedMessagePump {
 public:
     explicit ScopedMessagePump(void (*pump)());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/editcore/container.h"
+
 #include <memory>
 
 namespace {
@@ -187,4 +189,86 @@ TEST(RawStyle, IsAPlainValueHolder) {
     EXPECT_EQ(raw.AssignedValues(), 0x3FFu);
 }
 
+// A style set of its own class, named by its owner.
+class TCountedStyles : public TqxContainerStyles {
+    QV_CLASS(TCountedStyles, TqxContainerStyles)
+public:
+    TCountedStyles(TPersistent* AOwner, TqxContainerStyleClass AStyleClass) : TqxContainerStyles(AOwner, AStyleClass) {
+        ++made;
+    }
+    static inline int made = 0;
+};
+
+class CountedController : public TqxStyleController {
+public:
+    explicit CountedController(TComponent* AOwner)
+        : TqxStyleController(AOwner, TqxContainerStyleClass::Of<TqxContainerStyle>(),
+                             TqxContainerStylesClass::Of<TCountedStyles>()) {}
+};
+
+class CountedContainer : public TqxContainer {
+public:
+    explicit CountedContainer(TComponent* AOwner)
+        : TqxContainer(AOwner, TqxContainerStyleClass::Of<TqxContainerStyle>(),
+                       TqxContainerViewInfoClass::Of<TqxContainerViewInfo>(),
+                       TqxContainerStylesClass::Of<TCountedStyles>()) {}
+};
+
+TEST(StylesClass, ContainersAndControllersMakeTheStyleSetOfTheClassTheyName) {
+    TCountedStyles::made = 0;
+    CountedController controller(nullptr);
+    EXPECT_EQ(controller.GetStylesClass(), TCountedStyles::StaticClass());
+    EXPECT_TRUE(controller.Styles()->InheritsFrom(TCountedStyles::StaticClass()));
+    CountedContainer container(nullptr);
+    EXPECT_EQ(container.GetStylesClass(), TCountedStyles::StaticClass());
+    EXPECT_TRUE(container.Styles()->InheritsFrom(TCountedStyles::StaticClass()));
+    EXPECT_EQ(TCountedStyles::made, 2);
+    // Without one named, the plain style set.
+    TqxStyleController plain(nullptr);
+    EXPECT_EQ(plain.GetStylesClass(), TqxContainerStyles::StaticClass());
+    TqxContainer plainContainer(nullptr);
+    EXPECT_EQ(plainContainer.GetStylesClass(), TqxContainerStyles::StaticClass());
+}
+
+TEST(StyleScaling, AControllerScalesItsOwnFontOnceOrAsksItsOwnController) {
+    TqxStyleController outer(nullptr), inner(nullptr);
+    outer.GetStyle()->Font()->SetSize(10);  // assigns Font
+    inner.GetStyle()->SetStyleController(&outer);
+    // Without a font of its own the inner controller passes the request on.
+    inner.ScaleFont(3, 2);
+    EXPECT_EQ(outer.GetStyle()->Font()->Size(), 15);
+    // Once in a controller's life.
+    outer.ScaleFont(3, 2);
+    EXPECT_EQ(outer.GetStyle()->Font()->Size(), 15);
+    // A controller with no font and no controller of its own does nothing.
+    TqxStyleController lone(nullptr);
+    const Integer size = lone.GetStyle()->Font()->Size();
+    lone.ScaleFont(2, 1);
+    EXPECT_EQ(lone.GetStyle()->Font()->Size(), size);
+}
+
+TEST(StyleScaling, AContainerScalesAnOwnFontWithItsBounds) {
+    TqxContainer container(nullptr);
+    container.SetParentFont(false);
+    container.SetBounds(0, 0, 100, 20);
+    container.Style()->Font()->SetSize(10);
+    static_cast<TControl&>(container).ChangeScale(3, 2);
+    EXPECT_EQ(container.Style()->Font()->Size(), 15);
+    EXPECT_EQ(container.Width(), 150);
+    // Equal factors scale nothing.
+    static_cast<TControl&>(container).ChangeScale(2, 2);
+    EXPECT_EQ(container.Style()->Font()->Size(), 15);
+
+    // A font that comes from the controller is left to the controller, which
+    // scales it only while the container loads.
+    TqxStyleController controller(nullptr);
+    controller.GetStyle()->Font()->SetSize(8);
+    TqxContainer follower(nullptr);
+    follower.Style()->SetStyleController(&controller);
+    static_cast<TControl&>(follower).ChangeScale(2, 1);
+    EXPECT_EQ(controller.GetStyle()->Font()->Size(), 8);
+}
+
 }  // namespace
+
+QV_DEFINE_CLASS(TCountedStyles) {}

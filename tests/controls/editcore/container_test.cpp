@@ -10,9 +10,15 @@
 #include "framework/vcl/application.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/forms.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
+
+// Five rounds of the 10 ms mouse watch behind hot tracking: a change the mouse
+// would bring has come by then.
+constexpr DWORD kMouseWatchSpanMs = 50;
 
 class TestContainer;
 
@@ -47,19 +53,7 @@ public:
     TqxContainerStyleValues ignored = 0;
 };
 
-struct ContainerTest : ::testing::Test {
-    void SetUp() override {
-        form = CreateForm<TForm>(nullptr);
-        form->SetBounds(40, 40, 400, 300);
-    }
-    void TearDown() override {
-        delete form;
-        qvtest::PumpPending();
-    }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
-    }
+struct ContainerTest : qvtest::ShownFormTest {
     // An edit that holds the focus away from the containers.
     TEdit* AddFocusHolder() {
         auto* edit = new TEdit(form);
@@ -74,25 +68,19 @@ struct ContainerTest : ::testing::Test {
         container->SetBoundsRect(R);
         return container;
     }
-
-    TForm* form = nullptr;
 };
 
 // Paints the view info onto a bitmap of the container's size filled with clBlue.
-struct PaintedContainer {
-    explicit PaintedContainer(TqxContainer* AContainer) {
-        bitmap.SetSize(AContainer->Width(), AContainer->Height());
-        bitmap.Canvas()->Brush()->SetColor(clBlue);
-        bitmap.Canvas()->FillRect(TRect(0, 0, AContainer->Width(), AContainer->Height()));
+struct PaintedContainer : qvtest::BitmapFixture {
+    explicit PaintedContainer(TqxContainer* AContainer)
+        : BitmapFixture(AContainer->Width(), AContainer->Height(), clBlue) {
         AContainer->CalculateViewInfo(TPoint(-1, -1), false);
         TqxCanvas canvas(bitmap.Canvas());
         AContainer->ViewInfo()->Paint(&canvas);
     }
-    TColor At(Integer X, Integer Y) { return bitmap.Canvas()->Pixels(X, Y); }
-    TBitmap bitmap;
 };
 
-TColor Rgb(TColor AColor) { return static_cast<TColor>(ColorToRGB(AColor)); }
+using qvtest::Rgb;
 
 TEST_F(ContainerTest, FocusPassesToTheInnerEditAndShowsTheFocusedStyle) {
     TestContainer* container = AddContainer(true, TRect(10, 10, 160, 35));
@@ -150,7 +138,7 @@ TEST_F(ContainerTest, RealMouseMakesTheContainerHotAndLeavingEndsIt) {
     // Without hot tracking the mouse changes nothing.
     container->Style()->SetHotTrack(false);
     qvtest::MoveMouseTo(form->Handle(), 60, 35);
-    qvtest::PumpFor(50);
+    qvtest::PumpFor(kMouseWatchSpanMs);
     EXPECT_FALSE(container->ViewInfo()->ContainerState.Contains(qcsHot));
     EXPECT_EQ(container->ViewInfo()->HotState, qxhsNoHotTrack);
 }
@@ -200,7 +188,8 @@ TEST_F(ContainerTest, ShadowAndMissingEdgeShapeTheWindowRegion) {
     AddFocusHolder();
     Show();
     qvtest::MoveMouseTo(form->Handle(), 250, 200);
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return container->ViewInfo()->ContainerState == TqxContainerState{qcsNormal}; }));
+    ASSERT_TRUE(
+        qvtest::PumpUntil([&] { return container->ViewInfo()->ContainerState == TqxContainerState{qcsNormal}; }));
     TRect visible;
     container->GetVisibleBounds(visible);
     EXPECT_EQ(visible, TRect(0, 0, 97, 27));
@@ -301,11 +290,7 @@ void MakeGlyph(TBitmap& AGlyph) {
     AGlyph.Canvas()->FillRect(TRect(0, 3, 3, 6));
 }
 
-void Fill(TBitmap& ABitmap, Integer W, Integer H, TColor AColor) {
-    ABitmap.SetSize(W, H);
-    ABitmap.Canvas()->Brush()->SetColor(AColor);
-    ABitmap.Canvas()->FillRect(TRect(0, 0, W, H));
-}
+using qvtest::Fill;
 
 TEST(EditPaintImages, GlyphDrawnWithoutItsTransparentColour) {
     TBitmap glyph;

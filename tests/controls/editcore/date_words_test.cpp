@@ -10,6 +10,7 @@
 #include "controls/editcore/format_controller.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/resource_strings.h"
+#include "tests/support/locale_guard.h"
 
 namespace {
 
@@ -24,14 +25,29 @@ TEST(DateWords, WordsAndOffsetsAgainstAFixedDay) {
         TDateTime expected;
     };
     const Case cases[] = {
-        {L"Tomorrow", Day(2, 15)},   {L"TODAY", Day(2, 14)},          {L"today +3", Day(2, 17)},
-        {L"today+3", Day(2, 17)},    {L"  today - 1 ", Day(2, 13)},   {L"today -1", Day(2, 13)},
-        {L"today+x", Day(2, 14)},    {L"today+", Day(2, 14)},         {L"todayxyz", Day(2, 14)},
-        {L"today+99999999999", Day(2, 14)},                          {L"yesterday", Day(2, 13)},
-        {L"Wednesday", Day(2, 14)},  {L"monday", Day(2, 19)},         {L"Sunday", Day(2, 18)},
-        {L"Tuesday", Day(2, 20)},    {L"Saturday+7", Day(2, 24)},     {L"first", Day(2, 11)},
-        {L"fourth", Day(2, 14)},     {L"seventh", Day(2, 17)},        {L"bom", Day(2, 1)},
-        {L"eom", Day(2, 29)},        {L"eom-28", Day(2, 1)},          {L"now", kNow},
+        {L"Tomorrow", Day(2, 15)},
+        {L"TODAY", Day(2, 14)},
+        {L"today +3", Day(2, 17)},
+        {L"today+3", Day(2, 17)},
+        {L"  today - 1 ", Day(2, 13)},
+        {L"today -1", Day(2, 13)},
+        {L"today+x", Day(2, 14)},
+        {L"today+", Day(2, 14)},
+        {L"todayxyz", Day(2, 14)},
+        {L"today+99999999999", Day(2, 14)},
+        {L"yesterday", Day(2, 13)},
+        {L"Wednesday", Day(2, 14)},
+        {L"monday", Day(2, 19)},
+        {L"Sunday", Day(2, 18)},
+        {L"Tuesday", Day(2, 20)},
+        {L"Saturday+7", Day(2, 24)},
+        {L"first", Day(2, 11)},
+        {L"fourth", Day(2, 14)},
+        {L"seventh", Day(2, 17)},
+        {L"bom", Day(2, 1)},
+        {L"eom", Day(2, 29)},
+        {L"eom-28", Day(2, 1)},
+        {L"now", kNow},
         {L"now+1", kNow + 1},
     };
     for (const Case& c : cases) {
@@ -62,12 +78,7 @@ TEST(DateWords, LongerWordsAreTriedFirst) {
 class DateTexts : public ::testing::Test {
 protected:
     void SetUp() override {
-        DateSeparator = L'/';
-        TimeSeparator = L':';
-        ShortDateFormat = L"m/d/yyyy";
-        LongTimeFormat = L"h:nn:ss AMPM";
-        TimeAMString = L"AM";
-        TimePMString = L"PM";
+        locale.Use(qvtest::MonthFirstLocale());
         TwoDigitYearCenturyWindow = 50;
         FormatControllerInstance()->RebuildFormats();
     }
@@ -75,13 +86,14 @@ protected:
         FormatControllerInstance()->SetUsePlatformDateTimeFormats(false);
         FormatControllerInstance()->RebuildFormats();
     }
+    // Day first with two-digit years.
     void UseDayMonthYear() {
-        DateSeparator = L'.';
-        ShortDateFormat = L"dd/mm/yy";
-        LongTimeFormat = L"hh:nn:ss";
+        qvtest::TestLocale dayFirst = qvtest::DayFirstLocale();
+        dayFirst.shortDateFormat = L"dd/mm/yy";
+        locale.Use(dayFirst);
         FormatControllerInstance()->RebuildFormats();
     }
-    TFormatSettingsSnapshot snapshot_;
+    qvtest::LocaleGuard locale;
 };
 
 TEST_F(DateTexts, ReadsDateTextsAndRefusesDamagedOnes) {
@@ -186,8 +198,9 @@ TEST_F(DateTexts, WritesEditTexts) {
 TEST(DateWords, ExtendsExpressionsByTheWords) {
     String expression = L"\\d";
     AddSmartWordsToRegExpr(expression, false);
-    const String words = L"'today'|'yesterday'|'tomorrow'|'Sunday'|'Monday'|'Tuesday'|'Wednesday'|'Thursday'|"
-                         L"'Friday'|'Saturday'|'first'|'second'|'third'|'fourth'|'fifth'|'sixth'|'seventh'|'bom'|'eom'";
+    const String words =
+        L"'today'|'yesterday'|'tomorrow'|'Sunday'|'Monday'|'Tuesday'|'Wednesday'|'Thursday'|"
+        L"'Friday'|'Saturday'|'first'|'second'|'third'|'fourth'|'fifth'|'sixth'|'seventh'|'bom'|'eom'";
     const String offset = L")((\\+|-)\\d(\\d(\\d\\d?)?)?)?";
     EXPECT_EQ(expression, L"(\\d)|(" + words + offset);
     expression = L"\\d";
@@ -203,7 +216,7 @@ TEST(DateWords, CalendarArithmetic) {
     struct MoveCase {
         Integer year, month, count, expectedYear, expectedMonth;
     };
-    const MoveCase moves[] = {{2000, 1, -13, 1998, 12}, {2000, 12, 1, 2001, 1}, {2000, 6, 0, 2000, 6},
+    const MoveCase moves[] = {{2000, 1, -13, 1998, 12}, {2000, 12, 1, 2001, 1},  {2000, 6, 0, 2000, 6},
                               {2000, 6, 30, 2002, 12},  {2000, 6, -6, 1999, 12}, {2000, 6, 7, 2001, 1}};
     for (const MoveCase& c : moves) {
         Integer year = c.year;

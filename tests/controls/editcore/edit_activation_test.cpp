@@ -14,6 +14,7 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/support/editcore/test_editor.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace edittest {
@@ -23,11 +24,11 @@ using namespace qvtest;
 namespace {
 
 // A host that puts an in-place editor over its cells.
-struct EditActivationTest : ::testing::Test {
+struct EditActivationTest : qvtest::ShownFormTest {
     void SetUp() override {
         // The tests move the cursor; others expect it where it was.
         GetCursorPos(&cursor);
-        form = CreateForm<TForm>(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(40, 40, 420, 300);
         host = new TPanel(form);
         host->SetParent(form);
@@ -37,9 +38,8 @@ struct EditActivationTest : ::testing::Test {
     }
     void TearDown() override {
         Application->OnException = nullptr;
-        delete form;
+        ShownFormTest::TearDown();
         SetCursorPos(cursor.x, cursor.y);
-        qvtest::PumpPending();
     }
     TTestTextEdit* AddInplaceEdit() {
         auto* edit = new TTestTextEdit(form, true);
@@ -48,17 +48,12 @@ struct EditActivationTest : ::testing::Test {
         edit->SetBounds(20, 30, 200, 22);
         return edit;
     }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
-    }
     struct ErrorLog : TObject {
         std::vector<String> messages;
         void Caught(TObject*, const Exception& E) { messages.push_back(E.Message()); }
     };
 
     POINT cursor{};
-    TForm* form = nullptr;
     TPanel* host = nullptr;
     ErrorLog errors;
 };

@@ -13,6 +13,7 @@
 #include "controls/foundation/office11_colors.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/colors.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
@@ -71,13 +72,12 @@ public:
     int contentCalls = 0;
 };
 
-struct ButtonPaintTest : ::testing::Test {
+using qvtest::Rgb;
+
+struct ButtonPaintTest : ::testing::Test, qvtest::BitmapFixture {
     void SetUp() override {
-        bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(80, 24);
+        Reset(80, 24, kBack);
         SelectClipRgn(bitmap.Canvas()->Handle(), nullptr);  // a shadow leaves itself out of the clip
-        bitmap.Canvas()->Brush()->SetColor(kBack);
-        bitmap.Canvas()->FillRect(Rect(0, 0, 80, 24));
         canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
         view.Bounds = TRect(0, 0, 60, 20);
         view.BorderRect = TRect(1, 1, 59, 19);
@@ -85,24 +85,8 @@ struct ButtonPaintTest : ::testing::Test {
         view.BorderColor = clBlack;
         view.BackgroundColor = clYellow;
     }
-    TColor At(int x, int y) { return bitmap.Canvas()->Pixels(x, y); }
-    static TColor Rgb(TColor AColor) { return static_cast<TColor>(ColorToRGB(AColor)); }
-    // The bounding box of the pixels of AColor inside R.
-    TRect BoxOf(TColor AColor, const TRect& R) {
-        TRect box(R.Right, R.Bottom, R.Left, R.Top);
-        for (int y = R.Top; y < R.Bottom; ++y)
-            for (int x = R.Left; x < R.Right; ++x)
-                if (At(x, y) == Rgb(AColor)) {
-                    box.Left = std::min(box.Left, x);
-                    box.Top = std::min(box.Top, y);
-                    box.Right = std::max(box.Right, x + 1);
-                    box.Bottom = std::max(box.Bottom, y + 1);
-                }
-        return box;
-    }
     void Paint() { DrawEditBackgroundAndButtons(canvas.get(), &view, true, 0); }
 
-    TBitmap bitmap;
     std::unique_ptr<TqxCanvas> canvas;
     FakeViewInfo view;
 };
@@ -132,7 +116,7 @@ TEST_F(ButtonPaintTest, FrameBackgroundAndAHotFlatGroupOfTwo) {
     EXPECT_EQ(At(42, 10), Rgb(clBtnFace));
     EXPECT_EQ(At(43, 10), Rgb(clBtnFace));
     // Its ellipsis: three 2 x 2 dots centred in the content rectangle (44, 2, 57, 18).
-    EXPECT_EQ(BoxOf(clBtnText, TRect(44, 2, 57, 18)), TRect(45, 9, 55, 11));
+    EXPECT_EQ(BoundsOf(clBtnText, TRect(44, 2, 57, 18)), TRect(45, 9, 55, 11));
     EXPECT_EQ(At(47, 9), Rgb(clBtnFace));
 }
 
@@ -247,9 +231,9 @@ TEST_F(ButtonPaintTest, GlyphButtonsComposeBackgroundAndGlyph) {
     button->Glyph = &glyph;
     DrawEditButtonDefault(canvas.get(), &view, 0);
     // Content (42, 1, 55, 19): the glyph at (45, 7), its transparent ring showing the face.
-    EXPECT_EQ(BoxOf(clBlue, TRect(40, 0, 57, 20)), TRect(46, 8, 50, 12));
+    EXPECT_EQ(BoundsOf(clBlue, TRect(40, 0, 57, 20)), TRect(46, 8, 50, 12));
     EXPECT_EQ(At(45, 7), Rgb(clBtnFace));
-    EXPECT_TRUE(BoxOf(clFuchsia, TRect(40, 0, 57, 20)).IsEmpty());
+    EXPECT_TRUE(BoundsOf(clFuchsia, TRect(40, 0, 57, 20)).IsEmpty());
     EXPECT_EQ(At(43, 3), Rgb(clBtnFace));
 }
 
@@ -260,17 +244,17 @@ TEST_F(ButtonPaintTest, ContentMovesByOnePixelWhenPressed) {
         TqxEditButtonViewInfo* button = view.AddButton(TRect(40, 0, 57, 20), kind, bts3D);
         const TRect inside(42, 2, 55, 18);
         DrawEditButtonDefault(canvas.get(), &view, 0);
-        const TRect normal = BoxOf(clBtnText, inside);
+        const TRect normal = BoundsOf(clBtnText, inside);
         ASSERT_FALSE(normal.IsEmpty()) << kind;
         button->Data.State = ebsPressed;
         DrawEditButtonDefault(canvas.get(), &view, 0);
-        const TRect pressed = BoxOf(clBtnText, inside);
+        const TRect pressed = BoundsOf(clBtnText, inside);
         EXPECT_EQ(pressed, TRect(normal.Left + 1, normal.Top + 1, normal.Right + 1, normal.Bottom + 1)) << kind;
         // Disabled: no content colour, the shadow colour instead.
         button->Data.State = ebsDisabled;
         DrawEditButtonDefault(canvas.get(), &view, 0);
-        EXPECT_TRUE(BoxOf(clBtnText, inside).IsEmpty()) << kind;
-        EXPECT_FALSE(BoxOf(clBtnShadow, inside).IsEmpty()) << kind;
+        EXPECT_TRUE(BoundsOf(clBtnText, inside).IsEmpty()) << kind;
+        EXPECT_FALSE(BoundsOf(clBtnShadow, inside).IsEmpty()) << kind;
     }
 }
 
@@ -280,11 +264,11 @@ TEST_F(ButtonPaintTest, TextButtonsDrawTheirCaptionInTheirTextColour) {
     button->Data.TextColor = clDefault;  // the editor's text colour
     const TRect inside(22, 2, 55, 18);
     DrawEditButtonDefault(canvas.get(), &view, 0);
-    EXPECT_FALSE(BoxOf(clRed, inside).IsEmpty());
+    EXPECT_FALSE(BoundsOf(clRed, inside).IsEmpty());
     button->Data.TextColor = clBlue;
     DrawEditButtonDefault(canvas.get(), &view, 0);
-    EXPECT_TRUE(BoxOf(clRed, inside).IsEmpty());
-    EXPECT_FALSE(BoxOf(clBlue, inside).IsEmpty());
+    EXPECT_TRUE(BoundsOf(clRed, inside).IsEmpty());
+    EXPECT_FALSE(BoundsOf(clBlue, inside).IsEmpty());
 }
 
 TEST_F(ButtonPaintTest, SimpleButtonsHotOrPressedDrawAsFlat) {

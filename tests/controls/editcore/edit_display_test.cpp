@@ -12,7 +12,9 @@
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/editcore/test_editor.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace edittest {
@@ -21,17 +23,16 @@ using namespace qvtest;
 
 namespace {
 
-struct EditDisplayTest : ::testing::Test {
+struct EditDisplayTest : qvtest::ShownFormTest {
     void SetUp() override {
         // The tests move the cursor; others expect it where it was.
         GetCursorPos(&cursor);
-        form = CreateForm<TForm>(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(40, 40, 420, 300);
     }
     void TearDown() override {
-        delete form;
+        ShownFormTest::TearDown();
         SetCursorPos(cursor.x, cursor.y);
-        qvtest::PumpPending();
     }
     TTestTextEdit* AddEdit(const TRect& R) {
         auto* edit = new TTestTextEdit(form);
@@ -40,8 +41,7 @@ struct EditDisplayTest : ::testing::Test {
         return edit;
     }
     void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
+        ShownFormTest::Show();
         form->Update();
         qvtest::PumpPending();
     }
@@ -65,7 +65,6 @@ struct EditDisplayTest : ::testing::Test {
     }
 
     POINT cursor{};
-    TForm* form = nullptr;
 };
 
 Integer TextHeightOf(TFont* AFont) {
@@ -314,7 +313,7 @@ TEST_F(EditDisplayTest, APaintedCopyShowsTheStoredValue) {
     EXPECT_EQ(VarToStr(TTestEditViewData::lastDrawnValue), L"stored");
     // The frame is drawn where the editor shows it.
     const qvtest::Pixels live = qvtest::CaptureClient(edit->Handle());
-    const TColor border = static_cast<TColor>(ColorToRGB(edit->GetViewInfo()->BorderColor));
+    const TColor border = qvtest::Rgb(edit->GetViewInfo()->BorderColor);
     EXPECT_EQ(live.At(70, 1), static_cast<COLORREF>(border));
     EXPECT_EQ(bitmap.Canvas()->Pixels(70, 1), border);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/vcl/bitmap.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
@@ -69,22 +70,11 @@ TEST(SolidBrushCache, KeepsABrushWhileASelectionHoldsIt) {
     EXPECT_NE(GetCurrentObject(dc, OBJ_BRUSH), held);
 }
 
-struct PaintFixture : ::testing::Test {
+struct PaintFixture : ::testing::Test, qvtest::BitmapFixture {
     void SetUp() override {
-        bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(40, 40);
-        bitmap.Canvas()->Brush()->SetColor(kBack);
-        bitmap.Canvas()->FillRect(Rect(0, 0, 40, 40));
+        Reset(40, 40, kBack);
         canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
     }
-    TColor At(int x, int y) { return bitmap.Canvas()->Pixels(x, y); }
-    int Count(TColor color) {
-        int n = 0;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x) n += At(x, y) == color;
-        return n;
-    }
-    TBitmap bitmap;
     std::unique_ptr<TqxCanvas> canvas;
 };
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/editcore/container.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/screen.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -36,12 +38,12 @@ public:
     int clicks = 0;
 };
 
-class EditPopupTest : public testing::Test {
+class EditPopupTest : public qvtest::ShownFormTest {
 protected:
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        form = new TForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(60, 60, 420, 320);
         owner = new TButton(form);
         owner->SetParent(form);
@@ -50,18 +52,14 @@ protected:
         other = new TButton(form);
         other->SetParent(form);
         other->SetBounds(10, 200, 120, 24);
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
-        qvtest::PumpPending();
+        Show();
         popup = MakePopup(owner);
         log.Watch(popup);
     }
     void TearDown() override {
         if (GetCapture()) ReleaseCapture();
         delete popup;
-        delete form;
-        qvtest::PumpPending();
+        ShownFormTest::TearDown();
     }
     // A focus-taking, non-modal popup below AOwner with one button inside.
     TqxCustomPopupWindow* MakePopup(TWinControl* AOwner) {
@@ -84,7 +82,6 @@ protected:
     }
 
     PopupLog log;
-    TForm* form = nullptr;
     TButton* owner = nullptr;
     TButton* other = nullptr;
     TqxCustomPopupWindow* popup = nullptr;
@@ -304,4 +301,174 @@ TEST(EditPopupPlacement, AnAdjustablePopupIsFittedIntoTheWorkArea) {
     EXPECT_EQ(fixed.Width(), 200);
 }
 
+// --- View info, activation and captions -------------------------------------------
+
+// A view info that says when it goes.
+class TTestPopupViewInfo : public TqxContainerViewInfo {
+    QV_CLASS(TTestPopupViewInfo, TqxContainerViewInfo)
+public:
+    TTestPopupViewInfo() = default;
+    ~TTestPopupViewInfo() override { ++freed; }
+    static inline int freed = 0;
+};
+
+// A popup whose frame is 6 pixels of red around its client rectangle.
+class FramedPopup : public TqxCustomPopupWindow {
+public:
+    explicit FramedPopup(TControl* AOwner)
+        : TqxCustomPopupWindow(AOwner, TqxContainerStyleClass::Of<TqxContainerStyle>(),
+                               TqxContainerViewInfoClass::Of<TTestPopupViewInfo>()) {}
+    void CalculateViewInfo() override {
+        TqxCustomPopupWindow::CalculateViewInfo();
+        ViewInfo()->BorderStyle = cbsThick;
+        ViewInfo()->BorderWidth = 6;
+        ViewInfo()->BorderColor = clRed;
+        const TRect r = ViewInfo()->Bounds;
+        ViewInfo()->BorderRect = TRect(r.Left + 6, r.Top + 6, r.Right - 6, r.Bottom - 6);
+        ViewInfo()->ClientRect = ViewInfo()->BorderRect;
+    }
+};
+
+// A container that counts its focus-change handling.
+class CountingContainer : public TqxContainer {
+public:
+    using TqxContainer::TqxContainer;
+    void FocusChanged() override {
+        ++focusChanges;
+        TqxContainer::FocusChanged();
+    }
+    int focusChanges = 0;
+};
+
+// A form that counts the caption deactivations reaching its own handling.
+class CaptionForm : public TForm {
+public:
+    using TForm::TForm;
+    void Dispatch(TMessage& Message) override {
+        if (Message.Msg == WM_NCACTIVATE && Message.WParam == 0) ++inactiveCaptions;
+        TForm::Dispatch(Message);
+    }
+    int inactiveCaptions = 0;
+};
+
+TEST_F(EditPopupTest, TheViewInfoOfItsClassPlacesTheChildrenAndPaintsTheFrame) {
+    TTestPopupViewInfo::freed = 0;
+    auto* framed = new FramedPopup(owner);
+    framed->SetModalMode(false);
+    EXPECT_TRUE(framed->ViewInfo()->InheritsFrom(TTestPopupViewInfo::StaticClass()));
+    EXPECT_EQ(framed->GetViewInfoClass(), TTestPopupViewInfo::StaticClass());
+    framed->SetBounds(0, 0, 120, 90);
+    auto* child = new TButton(framed);
+    child->SetParent(framed);
+    child->SetAlign(alClient);
+    framed->SetOwnerParent(owner);
+    framed->SetOwnerBounds(TRect(0, 0, owner->Width(), owner->Height()));
+    Open(framed);
+    // The child fills the view info's client rectangle, inside the frame.
+    EXPECT_EQ(child->BoundsRect(), TRect(6, 6, framed->ClientWidth() - 6, framed->ClientHeight() - 6));
+    RedrawWindow(framed->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const qvtest::Pixels pixels = qvtest::CaptureClient(framed->Handle());
+    EXPECT_EQ(pixels.At(2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(pixels.At(pixels.width - 3, pixels.height - 3), RGB(255, 0, 0));
+    framed->ClosePopup();
+    delete framed;
+    EXPECT_EQ(TTestPopupViewInfo::freed, 1) << "the view info goes with its window";
+
+    // The plain popup's view info covers its client area in the style's colour.
+    popup->SetBounds(0, 0, 100, 60);
+    Open(popup);
+    EXPECT_EQ(popup->ViewInfo()->ClientRect, popup->ClientRect());
+    EXPECT_EQ(popup->ViewInfo()->BackgroundColor, popup->Style()->GetEffectiveColor());
+}
+
+TEST_F(EditPopupTest, LosingTheApplicationClosesAContainersPopupAndRedrawsItsFocus) {
+    auto* container = new CountingContainer(form);
+    container->SetParent(form);
+    container->SetBounds(10, 60, 120, 24);
+    auto* own = MakePopup(container);
+    own->SetCaptureFocus(false);
+    own->PopupFor(nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(own->Handle()) != FALSE; }));
+    const int before = container->focusChanges;
+    SendMessageW(form->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+    ASSERT_TRUE(WaitClosed(own));
+    EXPECT_EQ(container->focusChanges, before + 1);
+    delete own;
+}
+
+class EditPopupCaptionTest : public qvtest::ShownFormTest {
+protected:
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    TForm* NewForm() override { return new CaptionForm(nullptr); }
+};
+
+TEST_F(EditPopupCaptionTest, TheOwnersFormKeepsAnActiveCaptionWhileItsPopupIsOpen) {
+    auto* captionForm = static_cast<CaptionForm*>(form);
+    auto* owner = new TButton(form);
+    owner->SetParent(form);
+    owner->SetBounds(10, 10, 100, 24);
+    Show();
+    auto* popup = new TqxCustomPopupWindow(owner);
+    TScopeExit freePopup([&] { delete popup; });
+    popup->SetModalMode(false);
+    popup->SetBounds(0, 0, 80, 40);
+    popup->SetOwnerParent(owner);
+    popup->SetOwnerBounds(TRect(0, 0, owner->Width(), owner->Height()));
+    popup->PopupFor(nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(popup->Handle()) != FALSE; }));
+    const LONG_PTR procedure = GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC);
+    captionForm->inactiveCaptions = 0;
+
+    // Swallowed once per message, answered True, the form's procedure put back.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(SendMessageW(form->Handle(), WM_NCACTIVATE, FALSE, 0), TRUE);
+        EXPECT_EQ(GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC), procedure);
+    }
+    EXPECT_EQ(captionForm->inactiveCaptions, 0);
+    // Activation passes untouched; another window's caption too.
+    SendMessageW(form->Handle(), WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC), procedure);
+
+    popup->ClosePopup();
+    SendMessageW(form->Handle(), WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(captionForm->inactiveCaptions, 1) << "with no popup open the caption deactivates";
+}
+
+TEST(EditPopupMdi, AClickInTheFrameClosesThePopupOfAnMdiChild) {
+    if (Application->MainForm()) GTEST_SKIP() << "another test made the main form";
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    auto* frame = static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>()));
+    TScopeExit freeFrame([&] { delete frame; });
+    ASSERT_EQ(frame, Application->MainForm());
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(20, 20, 500, 400);
+    frame->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(frame->Handle()));
+    auto* child = new TForm(Application);
+    TScopeExit freeChild([&] { delete child; });
+    child->SetFormStyle(fsMDIChild);
+    child->SetBounds(0, 0, 220, 150);
+    auto* owner = new TButton(child);
+    owner->SetParent(child);
+    owner->SetBounds(10, 10, 100, 24);
+    child->Show();
+    auto* popup = new TqxCustomPopupWindow(owner);
+    TScopeExit freePopup([&] { delete popup; });
+    popup->SetModalMode(false);
+    popup->SetCaptureFocus(false);
+    popup->SetBounds(0, 0, 80, 40);
+    popup->SetOwnerParent(owner);
+    popup->SetOwnerBounds(TRect(0, 0, owner->Width(), owner->Height()));
+    popup->PopupFor(nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(popup->Handle()) != FALSE; }));
+
+    // The frame's client area, outside the child.
+    RECT client;
+    GetClientRect(frame->ClientHandle(), &client);
+    qvtest::ClickAt(frame->ClientHandle(), client.right - 10, client.bottom - 10);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !IsPopupWindowOpen(popup); }));
+}
+
 }  // namespace
+
+QV_DEFINE_CLASS(TTestPopupViewInfo) {}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "framework/rtl/form_text.h"
 #include "framework/rtl/scope_guard.h"
@@ -165,6 +166,17 @@ TEST(EditStyle, InplaceAndRawStylesHaveNoDefaultController) {
     raw.SetButtonStyle(btsHotFlat);
     EXPECT_EQ(raw.GetButtonStyle(), btsHotFlat);
     EXPECT_EQ(raw.AssignedValues(), (1u << 14) - 1);
+}
+
+TEST(EditStyle, PublishesItsListInItsOwnOrder) {
+    std::vector<String> names;
+    for (const TPropInfo* prop : TqxEditStyle::StaticClass()->Properties()) names.push_back(prop->Name);
+    EXPECT_EQ(names, (std::vector<String>{L"AssignedValues", L"BorderColor", L"BorderStyle", L"ButtonStyle",
+                                          L"ButtonTransparency", L"Color", L"Edges", L"Font", L"HotTrack",
+                                          L"LookAndFeel", L"PopupBorderStyle", L"Shadow", L"StyleController",
+                                          L"TextColor", L"TextStyle", L"TransparentBorder"}));
+    // The edit style's own BorderStyle and StyleController, typed as the edit style's.
+    EXPECT_EQ(TqxEditStyle::StaticClass()->FindProperty(L"BorderStyle")->DeclaringClass, TqxEditStyle::StaticClass());
 }
 
 TEST(EditStyle, StyleValueNamesAndSets) {

@@ -15,6 +15,7 @@
 #include "framework/vcl/forms.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/editcore/test_editor.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -72,10 +73,9 @@ public:
     }
 };
 
-struct EditTest : ::testing::Test {
+struct EditTest : qvtest::ShownFormTest {
     void SetUp() override {
-        form = CreateForm<TForm>(nullptr);
-        form->SetBounds(40, 40, 400, 300);
+        ShownFormTest::SetUp();
         other = new TEdit(form);
         other->SetParent(form);
         other->SetBounds(200, 200, 120, 24);
@@ -83,8 +83,7 @@ struct EditTest : ::testing::Test {
     }
     void TearDown() override {
         Application->OnException = nullptr;
-        delete form;
-        qvtest::PumpPending();
+        ShownFormTest::TearDown();
     }
     TTestTextEdit* AddEdit(const TRect& R, TqxEditDataBindingClass ABindingClass = nullptr) {
         auto* edit = new TTestTextEdit(form, false, ABindingClass);
@@ -92,10 +91,6 @@ struct EditTest : ::testing::Test {
         edit->SetParent(form);
         edit->SetBoundsRect(R);
         return edit;
-    }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
     void FocusEdit(TTestTextEdit* edit) {
         edit->SetFocus();
@@ -123,7 +118,6 @@ struct EditTest : ::testing::Test {
         edit->OnEditing = TqxEditEditingEvent(&log, &EventLog::Editing);
     }
 
-    TForm* form = nullptr;
     TEdit* other = nullptr;
     EventLog log;
 };
@@ -223,8 +217,8 @@ TEST_F(EditTest, EventsComeInTheirOrder) {
     EXPECT_TRUE(log.errors.empty());
     // Typing raises OnChange; leaving validates the text, stores it as the value
     // (its change events held back until validation is over), then OnExit.
-    EXPECT_EQ(log.events, (std::vector<String>{L"KeyPress b", L"Change", L"Validate b", L"Change",
-                                               L"EditValueChanged", L"Exit"}));
+    EXPECT_EQ(log.events,
+              (std::vector<String>{L"KeyPress b", L"Change", L"Validate b", L"Change", L"EditValueChanged", L"Exit"}));
     EXPECT_EQ(VarToStr(edit->EditValue()), L"b");
     EXPECT_TRUE(edit->Modified()) << "changed and not yet given to the binding";
     EXPECT_FALSE(edit->UserModified());
@@ -355,6 +349,24 @@ TEST_F(EditTest, TabMovesTheFocusBothWays) {
     EXPECT_EQ(GetFocus(), first->Inner()->Handle());
 }
 
+// A provider that allows no digits.
+class NoDigitsProvider : public TqxCustomEditDefaultValuesProvider {
+public:
+    bool IsCharAllowed(WideChar AChar) override { return AChar < L'0' || AChar > L'9'; }
+};
+
+TEST_F(EditTest, TypedCharactersTheProviderRefusesAreDropped) {
+    TTestTextEdit* edit = AddEdit(TRect(10, 10, 150, 34));
+    NoDigitsProvider provider;
+    edit->Properties()->SetDefaultValuesProvider(&provider);
+    Show();
+    FocusEdit(edit);
+    qvtest::TypeText(L"a1b2");
+    qvtest::PumpPending();
+    EXPECT_EQ(edit->InnerText(), L"ab");
+    edit->Properties()->SetDefaultValuesProvider(nullptr);
+}
+
 struct SharedItemEditTest : EditTest {
     void SetUp() override {
         EditTest::SetUp();
@@ -369,6 +381,25 @@ struct SharedItemEditTest : EditTest {
     TTestTextEdit* first = nullptr;
     TTestTextEdit* second = nullptr;
 };
+
+// The popup-close events fired, with their reasons.
+struct PopupCloseLog : TObject {
+    void Own(TObject*, Integer AReason) { events.push_back(L"own " + IntToStr(AReason)); }
+    void Item(TObject*, Integer AReason) { events.push_back(L"item " + IntToStr(AReason)); }
+    std::vector<String> events;
+};
+
+TEST_F(SharedItemEditTest, ClosingAPopupTellsTheOwnPropertiesThenTheItems) {
+    PopupCloseLog closes;
+    first->Properties()->OnPopupClose = TqxEditPopupCloseEvent(&closes, &PopupCloseLog::Own);
+    item->Properties()->OnPopupClose = TqxEditPopupCloseEvent(&closes, &PopupCloseLog::Item);
+    first->DoClosePopup(2);
+    EXPECT_EQ(closes.events, (std::vector<String>{L"own 2"}));
+    first->SetRepositoryItem(item);
+    closes.events.clear();
+    first->DoClosePopup(3);
+    EXPECT_EQ(closes.events, (std::vector<String>{L"own 3", L"item 3"}));
+}
 
 TEST_F(SharedItemEditTest, ASharedItemsChangeReachesBothEditors) {
     first->SetRepositoryItem(item);

@@ -11,6 +11,7 @@
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/std_controls.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -351,9 +352,12 @@ TEST_F(EditViewInfoTest, StylesResolveByBorderOrLookAndFeel) {
         TqxEditBorderStyle drawn;
     };
     const Case standalone[] = {
-        {ebsNone, btsSimple, epbsFlat, ebsNone},          {ebsSingle, btsHotFlat, epbsSingle, ebsSingle},
-        {ebsThick, bts3D, epbsSingle, ebsThick},          {ebsFlat, btsFlat, epbsFlat, ebsFlat},
-        {ebs3D, bts3D, epbsSingle, ebs3D},                {ebsUltraFlat, btsUltraFlat, epbsSingle, ebsSingle},
+        {ebsNone, btsSimple, epbsFlat, ebsNone},
+        {ebsSingle, btsHotFlat, epbsSingle, ebsSingle},
+        {ebsThick, bts3D, epbsSingle, ebsThick},
+        {ebsFlat, btsFlat, epbsFlat, ebsFlat},
+        {ebs3D, bts3D, epbsSingle, ebs3D},
+        {ebsUltraFlat, btsUltraFlat, epbsSingle, ebsSingle},
         {ebsOffice11, btsOffice11, epbsSingle, ebsSingle},
     };
     for (const Case& c : standalone) {
@@ -457,21 +461,15 @@ TEST_F(EditViewInfoTest, EditSizeMakesRoomForGlyphsAndButtonsOnlyText) {
     EXPECT_EQ(size.cx, 10);
 }
 
-struct EditViewPaintTest : EditViewInfoTest {
+struct EditViewPaintTest : EditViewInfoTest, qvtest::BitmapFixture {
     void SetUp() override {
         EditViewInfoTest::SetUp();
-        bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(100, 21);
-        bitmap.Canvas()->Brush()->SetColor(kOutside);
-        bitmap.Canvas()->FillRect(Rect(0, 0, 100, 21));
+        Reset(100, 21, kOutside);
     }
     void Paint() {
         TqxCanvas target(bitmap.Canvas());
         viewInfo.Paint(&target);
     }
-    TColor At(int x, int y) { return bitmap.Canvas()->Pixels(x, y); }
-
-    TBitmap bitmap;
 };
 
 TEST_F(EditViewPaintTest, SingleBorderBackgroundAndHotFlatButtons) {

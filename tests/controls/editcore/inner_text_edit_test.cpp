@@ -13,80 +13,12 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
 #include "tests/support/editcore/test_editor.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-// Text properties whose popup takes the Down key.
-class TestTextProperties : public TqxTextEditProperties {
-    QV_CLASS(TestTextProperties, TqxTextEditProperties)
-public:
-    explicit TestTextProperties(TPersistent* AOwner) : TqxTextEditProperties(AOwner) {}
-    bool IsPopupKey(Word Key, TShiftState) override { return Key == VK_DOWN; }
-    // One line of text high, so the auto-sized editor leaves the edit room for clicks.
-    TClass GetViewDataClass() const override { return qvtest::TTestEditViewData::StaticClass(); }
-};
-
-// A small text editor hosting the inner text edit; it records what reaches it.
-class TestTextEditor : public TqxCustomEdit, public IqxInnerTextEditOwner {
-    QV_CLASS(TestTextEditor, TqxCustomEdit)
-public:
-    explicit TestTextEditor(TComponent* AOwner, bool AInplace = false)
-        : TqxCustomEdit(AOwner, TqxCustomEditPropertiesClass::Of<TestTextProperties>(),
-                        TqxInnerEditClass::Of<TqxCustomInnerTextEdit>(), nullptr, AInplace) {}
-
-    TqxCustomInnerTextEdit* Inner() const { return static_cast<TqxCustomInnerTextEdit*>(InnerControl()); }
-    IqxInnerTextEdit* InnerTextEdit() const { return Supports<IqxInnerTextEdit>(InnerControl()); }
-    String InnerText() const { return Inner()->Text(); }
-
-    void GetDisplayText(String& AText) override { AText = InnerText(); }
-    bool WantNavigationKeys() override { return true; }
-    bool HasPopupWindow() const override { return popupOpen; }
-    bool IsInnerEditShown() override { return true; }
-
-    void KeyPress(WideChar& Key) override {
-        if (Key == 0) return TqxCustomEdit::KeyPress(Key);
-        IqxInnerTextEdit* inner = InnerTextEdit();
-        pressed.push_back({Key, inner->GetSelStart(), inner->GetSelLength(), Inner()->PendingImeChars()});
-        if (onPress) onPress();
-        if (rejected.find(Key) != String::npos) Key = 0;
-        TqxCustomEdit::KeyPress(Key);
-    }
-
-    // IqxInnerTextEditOwner
-    bool BeepOnEnter() override { return beepOnEnter; }
-    bool ClosedByKey() override { return closedByKey; }
-    void SetClosedByKey(bool Value) override { closedByKey = Value; }
-    bool SearchInProgress() override { return searching; }
-    void SetSearchSelection(bool Value) override { searching = Value; }
-    void SetLookupTextFlag(bool Value) override { lookupText = Value; }
-    TWinControl* PopupKeysTarget() override { return popupList; }
-    void CutToClipboard() override { Command(L"Cut", WM_CUT); }
-    void CopyToClipboard() override { Command(L"Copy", WM_COPY); }
-    void PasteFromClipboard() override { Command(L"Paste", WM_PASTE); }
-    void ClearSelection() override { Command(L"Clear", WM_CLEAR); }
-
-    struct Press {
-        WideChar key;
-        Integer selStart, selLength, pending;
-    };
-    std::vector<Press> pressed;
-    std::function<void()> onPress;
-    String rejected;
-    std::vector<String> commands;
-    bool popupOpen = false;
-    TWinControl* popupList = nullptr;
-    bool beepOnEnter = true;
-    bool closedByKey = false;
-    bool searching = false;
-    bool lookupText = false;
-
-private:
-    void Command(const String& AName, UINT AMsg) {
-        commands.push_back(AName + (UserAction() ? L" as user action" : L""));
-        InnerTextEdit()->PassToDefaultWindowProc(AMsg, 0, 0);
-    }
-};
+using qvtest::TTestInnerTextEditor;
 
 // Records the dialog keys that reach the form.
 class RecordingForm : public TForm {
@@ -122,23 +54,20 @@ public:
     void ListKeyDown(TObject*, Word& Key, TShiftState) { listKeys.push_back(Key); }
 };
 
-struct InnerTextEditTest : ::testing::Test {
+struct InnerTextEditTest : qvtest::ShownFormTest {
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    TForm* NewForm() override { return recording = new RecordingForm(nullptr); }
     void SetUp() override {
-        form = new RecordingForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(60, 60, 400, 300);
         other = new TEdit(form);
         other->SetParent(form);
         other->SetBounds(200, 200, 120, 24);
         other->SetTabOrder(1);
     }
-    void TearDown() override {
-        delete form;
-        qvtest::PumpPending();
-    }
-    TestTextEditor* AddEditor(bool AInplace = false) {
-        auto* editor = new TestTextEditor(form, AInplace);
+    TTestInnerTextEditor* AddEditor(bool AInplace = false) {
+        auto* editor = new TTestInnerTextEditor(form, AInplace);
         editor->SetParent(form);
         editor->SetBounds(10, 10, 150, 24);
         editor->SetTabOrder(0);
@@ -146,11 +75,7 @@ struct InnerTextEditTest : ::testing::Test {
         editor->Inner()->OnKeyPress = TKeyPressEvent(&log, &Recorder::InnerKeyPress);
         return editor;
     }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
-    }
-    void Focus(TestTextEditor* editor) {
+    void Focus(TTestInnerTextEditor* editor) {
         editor->SetFocus();
         ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == editor->Inner()->Handle(); }));
     }
@@ -160,13 +85,13 @@ struct InnerTextEditTest : ::testing::Test {
     }
     static TPoint Selection(TqxCustomInnerTextEdit* AInner) { return TPoint(AInner->SelStart(), AInner->SelLength()); }
 
-    RecordingForm* form = nullptr;
+    RecordingForm* recording = nullptr;
     TEdit* other = nullptr;
     Recorder log;
 };
 
 TEST_F(InnerTextEditTest, TheWindowIsBorderlessWithItsTextAndMarginsAndTheCompanionAnswersForIt) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     TqxCustomInnerTextEdit* inner = editor->Inner();
     inner->SetText(L"before the window");
     Show();
@@ -229,7 +154,7 @@ TEST_F(InnerTextEditTest, TheWindowIsBorderlessWithItsTextAndMarginsAndTheCompan
 }
 
 TEST_F(InnerTextEditTest, TypedKeysReachTheEditorFirst) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     editor->rejected = L"1";
     Show();
     Focus(editor);
@@ -261,7 +186,7 @@ TEST_F(InnerTextEditTest, TypedKeysReachTheEditorFirst) {
 }
 
 TEST_F(InnerTextEditTest, WhileThePopupIsOpenItsKeysGoToItsList) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     auto* list = new TEdit(form);
     list->SetParent(form);
     list->SetBounds(10, 100, 100, 24);
@@ -280,7 +205,7 @@ TEST_F(InnerTextEditTest, WhileThePopupIsOpenItsKeysGoToItsList) {
 }
 
 TEST_F(InnerTextEditTest, DialogCodesLeaveTabAndDialogKeysToTheFormUnlessInplaceOrPopup) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     Show();
     // Without Ctrl held: characters and arrows, never Tab or all keys unless the editor needs Tab.
     for (const bool popup : {false, true}) {
@@ -291,14 +216,14 @@ TEST_F(InnerTextEditTest, DialogCodesLeaveTabAndDialogKeysToTheFormUnlessInplace
         EXPECT_EQ(code & DLGC_WANTALLKEYS, 0) << popup;
         EXPECT_EQ((code & DLGC_WANTTAB) != 0, popup);
     }
-    TestTextEditor* inplace = AddEditor(true);
+    TTestInnerTextEditor* inplace = AddEditor(true);
     const auto code = SendMessageW(inplace->Inner()->Handle(), WM_GETDLGCODE, 0, 0);
     EXPECT_NE(code & DLGC_WANTTAB, 0);
     EXPECT_EQ(code & DLGC_WANTALLKEYS, 0);
 }
 
 TEST_F(InnerTextEditTest, TabAndCtrlArrowsReachTheFormsDialogNavigation) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     editor->Inner()->SetText(L"one two");
     Show();
     Focus(editor);
@@ -307,28 +232,29 @@ TEST_F(InnerTextEditTest, TabAndCtrlArrowsReachTheFormsDialogNavigation) {
     // A plain arrow moves the caret; the form does not see it.
     Press(VK_RIGHT);
     EXPECT_EQ(Selection(editor->Inner()), TPoint(1, 0));
-    EXPECT_TRUE(form->dialogKeys.empty());
+    EXPECT_TRUE(recording->dialogKeys.empty());
 
     // With Ctrl held the arrow is the form's.
     Press(VK_RIGHT, {VK_CONTROL});
-    EXPECT_EQ(form->dialogKeys, std::vector<Word>{VK_RIGHT});
+    EXPECT_EQ(recording->dialogKeys, std::vector<Word>{VK_RIGHT});
     EXPECT_EQ(Selection(editor->Inner()), TPoint(1, 0));
 
     // Tab moves the focus on through the form, and Shift+Tab back.
     Press(VK_TAB);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
-    EXPECT_EQ(form->dialogKeys, (std::vector<Word>{VK_RIGHT, VK_TAB}));
+    EXPECT_EQ(recording->dialogKeys, (std::vector<Word>{VK_RIGHT, VK_TAB}));
     Press(VK_TAB, {VK_SHIFT});
     ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == editor->Inner()->Handle(); }));
 }
 
 TEST_F(InnerTextEditTest, AnInplaceOwnerClaimsTab) {
-    TestTextEditor* editor = AddEditor(true);
+    TTestInnerTextEditor* editor = AddEditor(true);
     Show();
     Focus(editor);
     Press(VK_TAB);
     // Tab came to the editor as a key, not to the form as a dialog key.
-    EXPECT_TRUE(std::find(form->dialogKeys.begin(), form->dialogKeys.end(), VK_TAB) == form->dialogKeys.end());
+    EXPECT_TRUE(std::find(recording->dialogKeys.begin(), recording->dialogKeys.end(), VK_TAB) ==
+                recording->dialogKeys.end());
     EXPECT_EQ(log.afterKeys, std::vector<Word>{VK_TAB});
     EXPECT_TRUE(log.innerChars.empty());
 }
@@ -345,7 +271,7 @@ TEST_F(InnerTextEditTest, EnterAndEscReachTheWindowOnlyWhenTheOwnerLetsThem) {
         {true, true, false, {}},
     };
     for (const Case& c : cases) {
-        TestTextEditor* editor = AddEditor(c.inplace);
+        TTestInnerTextEditor* editor = AddEditor(c.inplace);
         editor->beepOnEnter = c.beepOnEnter;
         editor->closedByKey = c.closedByKey;
         if (!form->Showing()) Show();
@@ -360,7 +286,7 @@ TEST_F(InnerTextEditTest, EnterAndEscReachTheWindowOnlyWhenTheOwnerLetsThem) {
 }
 
 TEST_F(InnerTextEditTest, InputMethodCharactersTakeTheTypedWayWithTheSelectionHeldMeanwhile) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     TqxCustomInnerTextEdit* inner = editor->Inner();
     IqxInnerTextEdit* helper = editor->InnerTextEdit();
     inner->SetText(L"abcd");
@@ -423,7 +349,7 @@ TEST_F(InnerTextEditTest, InputMethodCharactersTakeTheTypedWayWithTheSelectionHe
 }
 
 TEST_F(InnerTextEditTest, TheBoundsLockKeepsTheWindowWhereItWas) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     Show();
     TqxCustomInnerTextEdit* inner = editor->Inner();
     IqxInnerTextEdit* helper = editor->InnerTextEdit();
@@ -451,7 +377,7 @@ TEST_F(InnerTextEditTest, TheBoundsLockKeepsTheWindowWhereItWas) {
 }
 
 TEST_F(InnerTextEditTest, ErasingAndTheFrameAnswerWithoutPainting) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     Show();
     TGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(TWindowDC(nullptr), 8, 8));
     TMemoryDC dc(bitmap.Get());
@@ -466,7 +392,7 @@ TEST_F(InnerTextEditTest, ErasingAndTheFrameAnswerWithoutPainting) {
 }
 
 TEST_F(InnerTextEditTest, ClipboardMessagesRunTheEditorsCommandsAsUserActions) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     TqxCustomInnerTextEdit* inner = editor->Inner();
     inner->SetText(L"abc");
     Show();
@@ -480,7 +406,7 @@ TEST_F(InnerTextEditTest, ClipboardMessagesRunTheEditorsCommandsAsUserActions) {
 }
 
 TEST_F(InnerTextEditTest, MouseAndFocusReachTheEditor) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     editor->OnMouseDown = TMouseEvent(&log, &Recorder::MouseDown);
     editor->OnFocusChanged = TNotifyEvent(&log, &Recorder::FocusChanged);
     Show();
@@ -511,7 +437,7 @@ TEST_F(InnerTextEditTest, MouseAndFocusReachTheEditor) {
 }
 
 TEST_F(InnerTextEditTest, APressInTheEditStartsTheEditorsAutomaticDrag) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     TqxCustomInnerTextEdit* inner = editor->Inner();
     inner->SetText(L"abcdef");
     Show();
@@ -528,7 +454,7 @@ TEST_F(InnerTextEditTest, APressInTheEditStartsTheEditorsAutomaticDrag) {
 }
 
 TEST_F(InnerTextEditTest, ValuesAndFocusThroughTheCompanion) {
-    TestTextEditor* editor = AddEditor();
+    TTestInnerTextEditor* editor = AddEditor();
     TqxCustomInnerTextEdit* inner = editor->Inner();
     IqxInnerTextEdit* helper = editor->InnerTextEdit();
     helper->WriteValue(Variant(42));
@@ -557,6 +483,3 @@ TEST_F(InnerTextEditTest, ValuesAndFocusThroughTheCompanion) {
 }
 
 }  // namespace
-
-QV_DEFINE_CLASS(TestTextProperties) {}
-QV_DEFINE_CLASS(TestTextEditor) {}

@@ -10,13 +10,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "controls/editcore/variant_utils.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/forms.h"
-#include "controls/editcore/variant_utils.h"
-#include "framework/rtl/class_builder.h"
 #include "framework/vcl/screen.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -141,9 +142,9 @@ TEST_F(LookupDataTest, PrefixSearchFindsTheFirstMatchIgnoringCase) {
     } cases[] = {
         {L"gr", -1, false, true, L"Gr", L"een", 1},
         {L"GRA", -1, false, true, L"Gra", L"y", 2},
-        {L"gr", 1, true, true, L"Gr", L"ay", 2},       // after the list row
-        {L"gr", 2, false, true, L"Gr", L"een", 1},     // from the first again
-        {L"red", -1, false, true, L"Red", L"", 0},     // the whole item
+        {L"gr", 1, true, true, L"Gr", L"ay", 2},               // after the list row
+        {L"gr", 2, false, true, L"Gr", L"een", 1},             // from the first again
+        {L"red", -1, false, true, L"Red", L"", 0},             // the whole item
         {L"\u00E4r", -1, false, true, L"\u00C4r", L"ger", 4},  // locale case, not only ASCII
         {L"Reddish", -1, false, false, L"Reddish", L"", -1},
         {L"", -1, false, false, L"", L"", -1},
@@ -170,7 +171,7 @@ TEST_F(LookupDataTest, AMissClearsTheCurrentItemAsTheTextEditingModeSays) {
         bool exact;
         bool cleared;
     } cases[] = {
-        {qxtemFreeText, L"x", false, true},    {qxtemNoEditing, L"x", false, true},
+        {qxtemFreeText, L"x", false, true},     {qxtemNoEditing, L"x", false, true},
         {qxtemItemOrEmpty, L"x", false, false}, {qxtemItemOrEmpty, L"x", true, true},
         {qxtemItemOrEmpty, L"", false, true},   {qxtemItemsOnly, L"x", false, false},
         {qxtemItemsOnly, L"", false, false},    {qxtemItemsOnly, L"x", true, true},
@@ -230,13 +231,13 @@ TEST_F(LookupDataTest, StepsOverTheItemsWithoutAList) {
         bool wrap;
         Integer to;
     } cases[] = {
-        {5, lsdFirst, false, 0},      {5, lsdLast, false, 19},       {-1, lsdNext, false, 0},
-        {5, lsdNext, false, 6},       {19, lsdNext, false, 19},      {19, lsdNext, true, 0},
-        {5, lsdPrevious, false, 4},   {0, lsdPrevious, false, 0},    {0, lsdPrevious, true, 19},
-        {-1, lsdPrevious, false, -1}, {-1, lsdPrevious, true, 19},   {-1, lsdPageDown, false, 7},
-        {15, lsdPageDown, false, 19}, {10, lsdPageDown, false, 17},  {19, lsdPageDown, false, 19},
-        {19, lsdPageDown, true, 0},   {15, lsdPageDown, true, 19},   {-1, lsdPageUp, false, -1},
-        {-1, lsdPageUp, true, 19},    {10, lsdPageUp, false, 3},     {5, lsdPageUp, false, 0},
+        {5, lsdFirst, false, 0},      {5, lsdLast, false, 19},      {-1, lsdNext, false, 0},
+        {5, lsdNext, false, 6},       {19, lsdNext, false, 19},     {19, lsdNext, true, 0},
+        {5, lsdPrevious, false, 4},   {0, lsdPrevious, false, 0},   {0, lsdPrevious, true, 19},
+        {-1, lsdPrevious, false, -1}, {-1, lsdPrevious, true, 19},  {-1, lsdPageDown, false, 7},
+        {15, lsdPageDown, false, 19}, {10, lsdPageDown, false, 17}, {19, lsdPageDown, false, 19},
+        {19, lsdPageDown, true, 0},   {15, lsdPageDown, true, 19},  {-1, lsdPageUp, false, -1},
+        {-1, lsdPageUp, true, 19},    {10, lsdPageUp, false, 3},    {5, lsdPageUp, false, 0},
         {0, lsdPageUp, false, 0},     {0, lsdPageUp, true, 19},
     };
     for (const auto& c : cases) {
@@ -392,20 +393,18 @@ public:
     }
 };
 
-class EditListBoxTest : public testing::Test {
+class EditListBoxTest : public qvtest::ShownFormTest {
 protected:
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        form = new TForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(60, 60, 400, 400);
         editor = new StandInEditor(form);
         editor->SetParent(form);
         editor->SetBounds(10, 10, 150, 22);
         for (int i = 0; i < 20; ++i) editor->properties.LookupItems()->Add(L"Item" + std::to_wstring(i));
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
+        Show();
         // The mouse away from where the popup opens, so that hot tracking picks no row.
         qvtest::MoveMouseTo(form->Handle(), 300, 300);
         data = std::make_unique<ListLookupData>(editor);
@@ -418,8 +417,7 @@ protected:
         if (GetCapture()) ReleaseCapture();
         data.reset();
         delete popup;
-        delete form;
-        qvtest::PumpPending();
+        ShownFormTest::TearDown();
     }
     // Prepares the list, sizes the popup to eight rows and opens it below the editor.
     TqxCustomEditListBox* Open() {
@@ -434,7 +432,6 @@ protected:
         EXPECT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(list->Handle()) != FALSE; }));
         return list;
     }
-    TForm* form = nullptr;
     StandInEditor* editor = nullptr;
     TqxCustomPopupWindow* popup = nullptr;
     std::unique_ptr<ListLookupData> data;

@@ -8,14 +8,16 @@
 
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
-#include "controls/foundation/class_registries.h"
 #include "controls/editcore/format_controller.h"
+#include "controls/foundation/class_registries.h"
 #include "framework/rtl/form_text.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/clipboard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/std_controls.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/locale_guard.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -25,13 +27,13 @@ struct ErrorLog : TObject {
     std::vector<String> errors;
 };
 
-struct MaskEditTest : ::testing::Test {
+struct MaskEditTest : qvtest::ShownFormTest {
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
         // A test may move the cursor; others expect it where it was.
         GetCursorPos(&cursor);
-        form = new TForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(60, 60, 400, 300);
         editor = new TqxMaskEdit(form);
         editor->SetParent(form);
@@ -45,14 +47,11 @@ struct MaskEditTest : ::testing::Test {
     }
     void TearDown() override {
         Application->OnException = nullptr;
-        delete form;
+        ShownFormTest::TearDown();
         SetCursorPos(cursor.x, cursor.y);
-        qvtest::PumpPending();
     }
     void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }));
-        SetForegroundWindow(form->Handle());
+        ShownFormTest::Show();
         form->Update();
         qvtest::PumpPending();
     }
@@ -100,7 +99,6 @@ struct MaskEditTest : ::testing::Test {
 
     POINT cursor{};
     ErrorLog log;
-    TForm* form = nullptr;
     TqxMaskEdit* editor = nullptr;
     TEdit* other = nullptr;
 };
@@ -126,6 +124,52 @@ TEST_F(MaskEditTest, StandardMaskTypingOverwritesAndSkipsLiterals) {
     // Backspace goes back over the literals and blanks the digit.
     EXPECT_EQ(Text(), L"(51_) ___-____");
     EXPECT_EQ(Selection(), TPoint(3, 1));
+}
+
+TEST_F(MaskEditTest, SelectionSurvivesEchoModeAndWholeTextIsSelectedOnEnteringAndDoubleClick) {
+    Start(emkStandard, L"000-000;1;_");
+    Type(L"1234");
+    Select(1, 2);
+    // Switching the echo recreates nothing the user sees of the selection.
+    editor->Properties()->SetEchoMode(eemPassword);
+    qvtest::PumpPending();
+    EXPECT_EQ(Selection(), TPoint(1, 2));
+    editor->Properties()->SetEchoMode(eemNormal);
+    qvtest::PumpPending();
+    EXPECT_EQ(Selection(), TPoint(1, 2));
+
+    // A double click selects the whole text under a mask.
+    Select(2, 0);
+    HWND inner = editor->InnerControl()->Handle();
+    SendMessageW(inner, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(inner, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    qvtest::PumpPending();
+    EXPECT_EQ(Selection(), TPoint(0, 7));
+
+    // Entering with AutoSelect does the same.
+    editor->Properties()->SetAutoSelect(true);
+    LeaveEditor();
+    Press(VK_TAB, {VK_SHIFT});
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == inner; }));
+    EXPECT_EQ(Selection(), TPoint(0, 7));
+}
+
+TEST_F(MaskEditTest, DraggingTheMouseSelectsAndLeavesTheSelectingFlagAsItWas) {
+    Start(emkStandard, L"000-000;1;_");
+    Type(L"123456");
+    HWND inner = editor->InnerControl()->Handle();
+    const auto at = [&](int index) {
+        const auto position = SendMessageW(inner, EM_POSFROMCHAR, index, 0);
+        return TPoint(static_cast<SmallInt>(LOWORD(position)) + 1, static_cast<SmallInt>(HIWORD(position)) + 3);
+    };
+    const TPoint from = at(1), to = at(5);
+    qvtest::MoveMouseTo(inner, from.X, from.Y);
+    qvtest::PressMouseButton();
+    qvtest::MoveMouseTo(inner, to.X, to.Y);
+    qvtest::ReleaseMouseButton();
+    qvtest::PumpPending();
+    EXPECT_GT(Selection().Y, 1) << "the drag selected more than the caret cell";
+    EXPECT_FALSE(editor->Selecting()) << "restored after each move";
 }
 
 TEST_F(MaskEditTest, StandardMaskDeletesBlankPositionsAndKeepsLiterals) {
@@ -362,23 +406,10 @@ TEST_F(MaskEditTest, ExtendedMaskKeepsForcedLeadingLiterals) {
     EXPECT_EQ(Text(), L"(");
 }
 
-// The format controller's masks for a day-month-year locale with "." between
-// the parts and a 24-hour clock.
-struct FormatControllerMasks {
-    FormatControllerMasks() {
-        DateSeparator = L'.';
-        TimeSeparator = L':';
-        ShortDateFormat = L"dd/mm/yyyy";
-        LongTimeFormat = L"hh:nn:ss";
-        ShortTimeFormat = L"hh:nn";
-        TimeAMString = L"";
-        TimePMString = L"";
-    }
-    TFormatSettingsSnapshot snapshot;
-};
-
 TEST_F(MaskEditTest, DateAndTimeMasksOfTheFormatController) {
-    FormatControllerMasks locale;
+    // The format controller's masks for a day-month-year locale with "." between
+    // the parts and a 24-hour clock.
+    const qvtest::LocaleGuard locale(qvtest::DayFirstLocale());
     TqxFormatController controller;
     // The standard date mask: the separators are literals, the digits typed in turn.
     Start(emkStandard, controller.StandardDateMask());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "framework/rtl/format_settings.h"
 
 namespace {
@@ -288,6 +290,41 @@ TEST(RegExprEngine, MasksThatWouldBuildEndlessOrHugeGraphsFinishQuickly) {
     EXPECT_EQ(Feed(re, String(60, L'a')), (Fed{60, true}));
     Compile(re, L"(a|a)+");
     EXPECT_EQ(Feed(re, String(500, L'a')), (Fed{500, true}));
+}
+
+TEST(RegExprEngine, AStepCostsTheStatesItReachesNotStatesTimesTheItemsTheySkipTo) {
+    // Each state reached was tried against every following item it may skip to:
+    // ".*" 1,000 times took 26 s for 1,000 characters. A loaded 2-core machine
+    // types these in well under this.
+    constexpr auto kTypingBound = std::chrono::seconds(3);
+    String dotStars, questions, groups, mixed;
+    for (int i = 0; i < 1000; ++i) dotStars += L".*";
+    for (int i = 0; i < 500; ++i) questions += L"a?";
+    for (int i = 0; i < 1000; ++i) groups += L"(a?)";
+    for (int i = 0; i < 1300; ++i) mixed += L"[ab]?";
+    const struct {
+        const char* what;
+        String mask;
+        String text;
+        Fed expected;
+    } cases[] = {
+        {".* x 1000", dotStars, String(1000, L'x'), {1000, true}},
+        {"a? x 500", questions, String(500, L'a'), {500, true}},
+        {"a? x 500, one too many", questions, String(501, L'a'), {500, true}},
+        {"(a?) x 1000", groups, String(1000, L'a'), {1000, true}},
+        {"[ab]? x 1300 then c", mixed + L"c", String(1300, L'b') + L"c", {1301, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqxRegExpr re;
+        Compile(re, c.mask);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Feed(re, c.text), c.expected);
+        while (re.Prev()) {
+        }
+        EXPECT_TRUE(re.IsStart());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kTypingBound);
+    }
 }
 
 }  // namespace

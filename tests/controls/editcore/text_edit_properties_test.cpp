@@ -16,6 +16,7 @@
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/form_text.h"
 #include "framework/rtl/format_settings.h"
+#include "tests/support/editcore/test_editor.h"
 
 // A numeric editor's properties: values are formatted; publishes the settings
 // numeric editors publish, so that their flags can be streamed.
@@ -107,22 +108,6 @@ public:
     void NewLookupDisplayText(TObject*, const TCaption&) {}
     int count = 0;
     std::function<void()> onChange;
-};
-
-// An editor that turns display texts into numbers, standing alone or in place.
-class TTestEdit : public TqxCustomEdit {
-public:
-    explicit TTestEdit(bool AInplace)
-        : TqxCustomEdit(nullptr, TqxCustomEditPropertiesClass::Of<TqxCustomEditProperties>(), nullptr, nullptr,
-                        AInplace) {}
-    bool InternalFocused() override { return focused; }
-    void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override {
-        focusedFlags.push_back(AEditFocused);
-        Extended number = 0;
-        if (TryStrToFloat(VarToStr(ADisplayValue), number)) AEditValue = number;
-    }
-    bool focused = false;
-    std::vector<bool> focusedFlags;
 };
 
 // Point decimal separator, comma thousands, two currency decimals.
@@ -250,12 +235,12 @@ TEST_F(TextEditPropertiesTest, EditingFormatIsResolvedInSteps) {
     EXPECT_TRUE(useDataText);
 
     // An editor in place does not take the data source's text.
-    TTestEdit inplace(true);
+    qvtest::TTestWindowlessEdit inplace(true);
     String format;
     properties.GetEditingFormat(isCurrency, useDataText, format, &inplace);
     EXPECT_EQ(format, L"0.000");
     EXPECT_FALSE(useDataText);
-    TTestEdit standalone(false);
+    qvtest::TTestWindowlessEdit standalone(false);
     properties.GetEditingFormat(isCurrency, useDataText, format, &standalone);
     EXPECT_TRUE(useDataText);
 
@@ -380,7 +365,7 @@ TEST_F(TextEditPropertiesTest, BoundsAreTestedOnTheEditorsValue) {
     TTestNumberTextProperties properties(nullptr);
     properties.SetMinValue(1);
     properties.SetMaxValue(100);
-    TTestEdit edit(false);
+    qvtest::TTestWindowlessEdit edit(false);
     const struct {
         const wchar_t* text;
         bool refused;

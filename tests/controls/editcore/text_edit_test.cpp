@@ -12,9 +12,14 @@
 #include "framework/vcl/application.h"
 #include "framework/vcl/clipboard.h"
 #include "framework/vcl/forms.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
+
+// What a refused key or paste would still bring (characters posted behind the
+// keys already handled) has arrived by then.
+constexpr DWORD kLateInputSpanMs = 50;
 
 // Text properties with a chosen text editing mode and, optionally, grouped digits.
 class ModeTextProperties : public TqxTextEditProperties {
@@ -65,20 +70,16 @@ public:
     void NewLookupText(TObject*, const TCaption& AText) { newLookupTexts.push_back(AText); }
 };
 
-struct TextEditTest : ::testing::Test {
+struct TextEditTest : qvtest::ShownFormTest {
     // Keys take the program's road through the application's loop.
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
-        form = new TForm(nullptr);
+        ShownFormTest::SetUp();
         form->SetBounds(80, 80, 400, 260);
         other = new TEdit(form);
         other->SetParent(form);
         other->SetBounds(200, 150, 120, 24);
         other->SetTabOrder(1);
-    }
-    void TearDown() override {
-        delete form;
-        qvtest::PumpPending();
     }
     template <class E = TqxTextEdit>
     E* Add(bool AInplace = false) {
@@ -103,10 +104,6 @@ struct TextEditTest : ::testing::Test {
         editor->Props()->LookupItems()->SetText(L"Apple\r\nApricot\r\nBanana");
         return editor;
     }
-    void Show() {
-        form->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
-    }
     void Focus(TqxCustomTextEdit* editor) {
         editor->SetFocus();
         HWND inner = editor->InnerControl()->Handle();
@@ -129,7 +126,6 @@ struct TextEditTest : ::testing::Test {
         return TPoint(editor->Inner()->SelStart(), editor->Inner()->SelLength());
     }
 
-    TForm* form = nullptr;
     TEdit* other = nullptr;
     EventLog log;
 };
@@ -252,11 +248,11 @@ TEST_F(TextEditTest, InsertionUnderMaximumLengthAndCase) {
         Integer caretAfter;
     };
     const Case cases[] = {
-        {5, L"abc", 3, true, L"xyz", L"abcxy", 5},      // cut at the maximum, caret after the y
-        {5, L"abcde", 2, true, L"xyz", L"abxyz", 5},    // the text after the caret falls off
-        {3, L"abcde", 5, true, L"x", nullptr, 0},       // already longer than the maximum: refused
-        {3, L"abcde", 5, false, L"x", L"abcdex", 6},    // from code the maximum does not apply
-        {0, L"abc", 1, true, L"xyz", L"axyzbc", 4},     // no maximum
+        {5, L"abc", 3, true, L"xyz", L"abcxy", 5},         // cut at the maximum, caret after the y
+        {5, L"abcde", 2, true, L"xyz", L"abxyz", 5},       // the text after the caret falls off
+        {3, L"abcde", 5, true, L"x", nullptr, 0},          // already longer than the maximum: refused
+        {3, L"abcde", 5, false, L"x", L"abcdex", 6},       // from code the maximum does not apply
+        {0, L"abc", 1, true, L"xyz", L"axyzbc", 4},        // no maximum
         {4, L"ab", 2, true, L"c\xD83D\xDE00", L"abc", 3},  // a cut keeps surrogate pairs whole
     };
     for (const Case& c : cases) {
@@ -266,9 +262,8 @@ TEST_F(TextEditTest, InsertionUnderMaximumLengthAndCase) {
         editor->SetSelection(c.caret, 0);
         String text;
         Integer caret = 0;
-        const bool accepted =
-            c.user ? editor->AsUser([&] { return editor->CanInsertText(c.inserted, text, caret); })
-                   : editor->CanInsertText(c.inserted, text, caret);
+        const bool accepted = c.user ? editor->AsUser([&] { return editor->CanInsertText(c.inserted, text, caret); })
+                                     : editor->CanInsertText(c.inserted, text, caret);
         ASSERT_EQ(accepted, c.result != nullptr) << c.text << " + " << c.inserted;
         if (!accepted) continue;
         EXPECT_EQ(text, c.result);
@@ -287,7 +282,7 @@ TEST_F(TextEditTest, InsertionUnderMaximumLengthAndCase) {
     Focus(editor);
     Type(L"abcdef");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return editor->Text() == L"ABCD"; }));
-    qvtest::PumpFor(50);
+    qvtest::PumpFor(kLateInputSpanMs);
     EXPECT_EQ(editor->Text(), L"ABCD");
     editor->Props()->SetMaxLength(0);
     editor->SetSelection(4, 0);
@@ -321,7 +316,7 @@ TEST_F(TextEditTest, TheEditingModeGovernsSelectionAndModification) {
     ASSERT_TRUE(qvtest::PumpUntil([&] { return editor->Text() == L"Apple"; }));
     Clipboard()->SetAsText(L"Cherry");
     Press('V', {VK_CONTROL});
-    qvtest::PumpFor(50);
+    qvtest::PumpFor(kLateInputSpanMs);
     EXPECT_EQ(editor->Text(), L"Apple");
 }
 
@@ -475,8 +470,7 @@ TEST_F(TextEditTest, KeysAndTheWheelStepThroughTheItems) {
     SendMessageW(editor->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(100, 100));
     qvtest::PumpPending();
     EXPECT_EQ(editor->ItemIndex(), 1);
-    SendMessageW(editor->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
-                 MAKELPARAM(100, 100));
+    SendMessageW(editor->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(100, 100));
     qvtest::PumpPending();
     EXPECT_EQ(editor->ItemIndex(), 2);
     EXPECT_EQ(editor->Text(), L"Banana");

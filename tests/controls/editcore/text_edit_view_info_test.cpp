@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 
 #include "controls/editcore/edit.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/editcore/test_editor.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ constexpr TColor kInk = 0x000000;
 constexpr TColor kSelBack = 0xFF0000;  // blue
 constexpr TColor kSelText = 0x00FFFF;  // yellow
 constexpr TColor kOutside = 0xFF00FF;
-
-// An editor that reports its inner edit shown and its popup open as told.
-class ReportingEdit : public TqxCustomEdit {
-public:
-    ReportingEdit() : TqxCustomEdit(nullptr, TqxCustomEditPropertiesClass::Of<TqxTextEditProperties>()) {}
-    bool IsInnerEditShown() override { return shown; }
-    bool HasPopupWindow() const override { return popup; }
-    bool shown = false;
-    bool popup = false;
-};
 
 struct EditLink : IqxEditLink {
     TqxCustomEdit* LinkedEdit() override { return edit; }
@@ -246,7 +237,7 @@ TEST_F(TextEditViewInfoTest, SelectionColoursFromTheGivenOnes) {
 }
 
 TEST_F(TextEditViewInfoTest, EditorTellsWhetherItsInnerEditShowsTheTextAndItsPopupIsOpen) {
-    ReportingEdit edit;
+    qvtest::TTestWindowlessEdit edit(false, TqxCustomEditPropertiesClass::Of<TqxTextEditProperties>());
     EditLink link;
     link.edit = &edit;
     auto withEditor = [&](TqxCustomTextEditViewData& AData) { AData.Edit = &link; };
@@ -264,41 +255,15 @@ TEST_F(TextEditViewInfoTest, EditorTellsWhetherItsInnerEditShowsTheTextAndItsPop
     EXPECT_FALSE(viewInfo.PopupOpen);
 }
 
-struct TextEditPaintTest : TextEditViewInfoTest {
+struct TextEditPaintTest : TextEditViewInfoTest, qvtest::BitmapFixture {
     void SetUp() override {
         TextEditViewInfoTest::SetUp();
-        bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(120, 24);
-        bitmap.Canvas()->Brush()->SetColor(kOutside);
-        bitmap.Canvas()->FillRect(Rect(0, 0, 120, 24));
+        Reset(120, 24, kOutside);
     }
     void Paint() {
         TqxCanvas target(bitmap.Canvas());
         viewInfo.Paint(&target);
     }
-    TColor At(int x, int y) { return RGBOf(bitmap.Canvas()->Pixels(x, y)); }
-    static TColor RGBOf(TColor AColor) { return static_cast<TColor>(ColorToRGB(AColor)); }
-    Integer Count(TColor AColor, const TRect& R) {
-        Integer n = 0;
-        for (int y = R.Top; y < R.Bottom; ++y)
-            for (int x = R.Left; x < R.Right; ++x) n += At(x, y) == RGBOf(AColor);
-        return n;
-    }
-    // Smallest rectangle holding the pixels of AColor.
-    TRect Ink(TColor AColor) {
-        TRect r(INT_MAX, INT_MAX, -1, -1);
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 120; ++x)
-                if (At(x, y) == RGBOf(AColor)) {
-                    r.Left = std::min(r.Left, x);
-                    r.Top = std::min(r.Top, y);
-                    r.Right = std::max(r.Right, x + 1);
-                    r.Bottom = std::max(r.Bottom, y + 1);
-                }
-        return r;
-    }
-
-    TBitmap bitmap;
 };
 
 TEST_F(TextEditPaintTest, TextWithSelectedRangeOnThePixels) {
@@ -312,7 +277,7 @@ TEST_F(TextEditPaintTest, TextWithSelectedRangeOnThePixels) {
     const Integer left = viewInfo.TextRect.Left;
     const TRect selected(left + w, viewInfo.TextRect.Top, left + 3 * w, viewInfo.TextRect.Bottom);
     // The highlight covers exactly the second and third character.
-    const TRect highlight = Ink(kSelBack);
+    const TRect highlight = BoundsOf(kSelBack);
     EXPECT_EQ(highlight.Left, selected.Left);
     EXPECT_EQ(highlight.Right, selected.Right);
     EXPECT_GT(Count(kSelText, selected), 0);
@@ -346,7 +311,7 @@ TEST_F(TextEditPaintTest, SelectionOutsideTheTextPaintsNone) {
     selLength = 10;
     Prepare(Variant(L"WWWW"));
     Paint();
-    const TRect highlight = Ink(kSelBack);
+    const TRect highlight = BoundsOf(kSelBack);
     EXPECT_EQ(highlight.Left, viewInfo.TextRect.Left + 3 * TextWidth(L"W"));
     EXPECT_EQ(highlight.Right, viewInfo.TextRect.Left + 4 * TextWidth(L"W"));
 }
@@ -369,13 +334,7 @@ TEST_F(TextEditPaintTest, AlignmentPlacesTheText) {
         Prepare(Variant(L"Mm"));
         Paint();
         // Inside the border.
-        TRect inside(INT_MAX, INT_MAX, -1, -1);
-        for (int y = 2; y < 20; ++y)
-            for (int x = 2; x < 118; ++x)
-                if (At(x, y) == kInk) {
-                    inside.Left = std::min(inside.Left, x);
-                    inside.Right = std::max(inside.Right, x + 1);
-                }
+        const TRect inside = BoundsOf(kInk, TRect(2, 2, 118, 20));
         EXPECT_GE(inside.Left, c.inkLeftMin);
         EXPECT_LE(inside.Right, c.inkRightMax);
         EXPECT_LT(inside.Left, c.inkLeftMin + 3);
@@ -388,10 +347,7 @@ TEST_F(TextEditPaintTest, PasswordTextIsPaintedAsEchoCharacters) {
     Prepare(Variant(L"iii"));
     Paint();
     EXPECT_EQ(viewInfo.Text, L"###");
-    TRect inside(INT_MAX, INT_MAX, -1, -1);
-    for (int y = 2; y < 20; ++y)
-        for (int x = 2; x < 118; ++x)
-            if (At(x, y) == kInk) inside.Right = std::max(inside.Right, x + 1);
+    const TRect inside = BoundsOf(kInk, TRect(2, 2, 118, 20));
     // Three number signs are far wider than three narrow letters.
     EXPECT_GT(inside.Right, 2 + TextWidth(L"iii") + 2);
     EXPECT_LE(inside.Right, 2 + TextWidth(L"###"));
@@ -440,7 +396,7 @@ TEST_F(TextEditPaintTest, SelectedViewInfoPaintsHighlighted) {
     Prepare(Variant(L"WWWW"));
     viewInfo.Selected = true;
     Paint();
-    EXPECT_EQ(At(100, 10), RGBOf(clHighlight));
+    EXPECT_EQ(At(100, 10), qvtest::Rgb(clHighlight));
     EXPECT_GT(Count(clHighlightText, viewInfo.TextRect), 0);
     EXPECT_EQ(Count(kInk, TRect(3, 3, 117, 19)), 0);
     // The focus rectangle's dots change the highlight.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "framework/vcl/bitmap.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
@@ -16,12 +17,9 @@ constexpr TColor kInk = 0x000000;
 constexpr TColor kSelBack = 0xFF0000;  // blue
 constexpr TColor kSelText = 0x0000FF;  // red
 
-struct LayoutFixture : ::testing::Test {
+struct LayoutFixture : ::testing::Test, qvtest::BitmapFixture {
     void SetUp() override {
-        bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(200, 120);
-        Canvas()->Brush()->SetColor(kBack);
-        Canvas()->FillRect(Rect(0, 0, 200, 120));
+        Reset(200, 120, kBack);
         Canvas()->Font()->SetName(L"Tahoma");
         Canvas()->Font()->SetHeight(-12);
         Canvas()->Font()->SetColor(kInk);
@@ -44,20 +42,6 @@ struct LayoutFixture : ::testing::Test {
         for (Integer i = 0; i < count; ++i) result.emplace_back(rows[i].Text, rows[i].Length);
         return result;
     }
-    // Smallest rectangle of pixels of `color` (or, with `other`, of any other colour) inside `area`.
-    TRect Ink(TColor color, bool other = false, TRect area = TRect(0, 0, 200, 120)) {
-        TRect r(area.Right, area.Bottom, -1, -1);
-        for (int y = area.Top; y < area.Bottom; ++y)
-            for (int x = area.Left; x < area.Right; ++x)
-                if ((Canvas()->Pixels(x, y) == color) != other) {
-                    r.Left = std::min(r.Left, x);
-                    r.Top = std::min(r.Top, y);
-                    r.Right = std::max(r.Right, x + 1);
-                    r.Bottom = std::max(r.Bottom, y + 1);
-                }
-        return r;
-    }
-    TBitmap bitmap;
 };
 
 TEST_F(LayoutFixture, LineEndsMakeRowsAndEmptyRows) {
@@ -131,7 +115,7 @@ TEST_F(LayoutFixture, AlignmentPlacesTheInkOnThePixels) {
         SetUp();
         TRect r(10, 10, 190, 110);
         DrawTextLayout(DC(), text.c_str(), r, c.flags | qxtoSingleLine | qxtoAlignVCenter, 0, 0, kSelBack, kSelText);
-        const TRect ink = Ink(kBack, true);
+        const TRect ink = qvtest::InkBounds(bitmap, kBack);
         EXPECT_NEAR(ink.Left, c.expectedLeft, 2) << c.flags;
         EXPECT_LE(ink.Right, c.expectedLeft + w + 1) << c.flags;
         // Vertically centred in 10..110.
@@ -143,7 +127,7 @@ TEST_F(LayoutFixture, EndEllipsisCutsTheLastRowInsideTheRectangle) {
     const String text = L"A rather long line of text that does not fit";
     TRect r(10, 10, 110, 40);
     DrawTextLayout(DC(), text.c_str(), r, qxtoSingleLine | qxtoEndEllipsis, 0, 0, kSelBack, kSelText);
-    const TRect ink = Ink(kBack, true);
+    const TRect ink = qvtest::InkBounds(bitmap, kBack);
     EXPECT_GE(ink.Left, 10);
     EXPECT_LE(ink.Right, 110);
     // The dots end the row: the last inked columns are the ellipsis, right of the cut text.
@@ -154,8 +138,8 @@ TEST_F(LayoutFixture, EndEllipsisCutsTheLastRowInsideTheRectangle) {
     SetUp();
     TRect plain(10, 10, 110, 40);
     DrawTextLayout(DC(), text.c_str(), plain, qxtoSingleLine, 0, 0, kSelBack, kSelText);
-    EXPECT_LE(Ink(kBack, true).Right, 110);
-    EXPECT_GE(Ink(kBack, true).Right, 105);
+    EXPECT_LE(qvtest::InkBounds(bitmap, kBack).Right, 110);
+    EXPECT_GE(qvtest::InkBounds(bitmap, kBack).Right, 105);
 }
 
 TEST_F(LayoutFixture, MaxLineCountWithWholeRowsCutsWithAnEllipsis) {
@@ -170,7 +154,7 @@ TEST_F(LayoutFixture, MaxLineCountWithWholeRowsCutsWithAnEllipsis) {
     // Two rows drawn, centred in the height.
     TqxTextLayoutParams params;
     PrepareTextLayoutParams(DC(), 0, params);
-    const TRect ink = Ink(kBack, true);
+    const TRect ink = qvtest::InkBounds(bitmap, kBack);
     EXPECT_GE(ink.Top, (118 - 2 * params.RowHeight) / 2 - 1);
     EXPECT_LE(ink.Bottom, (118 + 2 * params.RowHeight) / 2 + 1);
 }
@@ -185,7 +169,7 @@ TEST_F(LayoutFixture, CalculateOnlyMeasuresWithoutDrawing) {
     EXPECT_EQ(r.Left, 5);
     EXPECT_EQ(r.Right, 5 + Width(L"first row"));
     EXPECT_EQ(r.Bottom, 5 + height);
-    EXPECT_TRUE(Ink(kBack, true).IsEmpty());
+    EXPECT_TRUE(qvtest::InkBounds(bitmap, kBack).IsEmpty());
     TRect counted(5, 5, 195, 115);
     EXPECT_EQ(DrawTextLayout(DC(), text.c_str(), counted, qxtoCalcRect | qxtoCalcRowCount, 0, 0, 0, 0), 2);
     TRect none(5, 5, 195, 115);
@@ -198,19 +182,19 @@ TEST_F(LayoutFixture, HighlightedRangeFillsItsCharactersOnly) {
     const String text = L"abcdef";
     TRect r(10, 10, 190, 40);
     DrawTextLayout(DC(), text.c_str(), r, qxtoSingleLine, 2, 2, kSelBack, kSelText);
-    const TRect selection = Ink(kSelBack);
+    const TRect selection = BoundsOf(kSelBack);
     EXPECT_EQ(selection.Left, 10 + Width(L"ab"));
     EXPECT_EQ(selection.Right, 10 + Width(L"abcd"));
-    EXPECT_FALSE(Ink(kSelText).IsEmpty());
+    EXPECT_FALSE(BoundsOf(kSelText).IsEmpty());
     // Ranges at or after the end highlight nothing; one running past the end stops there.
     SetUp();
     TRect r2(10, 10, 190, 40);
     DrawTextLayout(DC(), text.c_str(), r2, qxtoSingleLine, 6, 3, kSelBack, kSelText);
-    EXPECT_TRUE(Ink(kSelBack).IsEmpty());
+    EXPECT_TRUE(BoundsOf(kSelBack).IsEmpty());
     SetUp();
     TRect r3(10, 10, 190, 40);
     DrawTextLayout(DC(), text.c_str(), r3, qxtoSingleLine, 4, 50, kSelBack, kSelText);
-    EXPECT_EQ(Ink(kSelBack).Right, 10 + Width(text));
+    EXPECT_EQ(BoundsOf(kSelBack).Right, 10 + Width(text));
 }
 
 TEST_F(LayoutFixture, DrawingLeavesTheContextAsFound) {

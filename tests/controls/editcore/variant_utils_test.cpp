@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -167,12 +168,32 @@ TEST(StreamReadVariant, RoundTripsEveryTag) {
     const Variant back = StreamReadVariant(&stream);
     ASSERT_TRUE(VarIsArray(back));
     EXPECT_EQ(CompareVariants(back, VarArrayOf({1, VarArrayOf({L"a", Null}), 2.5})), 0);
+    // Empty and large arrays keep their bounds as they grow while read.
+    for (Integer count : {0, 1, 17, 20000}) {
+        Variant array = VarArrayCreate({0, count - 1}, varVariant);
+        for (Integer i = 0; i < count; ++i) array.SetElement({i}, i % 100);
+        TMemoryStream arrayStream;
+        StreamWriteVariant(&arrayStream, VarArrayOf({array, L"after"}));
+        arrayStream.SetPosition(0);
+        const Variant read = StreamReadVariant(&arrayStream);
+        ASSERT_EQ(VarArrayHighBound(read[0], 1), count - 1) << count;
+        EXPECT_EQ(CompareVariants(read, VarArrayOf({array, L"after"})), 0) << count;
+    }
 }
 
 TEST(StreamReadVariant, RefusesDamagedStreamsNamingThePositionAndChangesNothing) {
     std::vector<Byte> deep;
     for (int i = 0; i <= kMaxStreamVariantNesting; ++i) deep.insert(deep.end(), {1, 2, 1});
     deep.push_back(0);
+    // 400 KB of arrays nested 32 deep, each counting every byte after it as its elements:
+    // the second count already claims the bytes the first array's other elements need.
+    std::vector<Byte> claims;
+    for (int i = 0; i < kMaxStreamVariantNesting; ++i) claims.insert(claims.end(), {1, 4, 0, 0, 0, 0});
+    claims.resize(400 * 1024, 0);
+    for (int i = 0; i < kMaxStreamVariantNesting; ++i) {
+        const Integer count = static_cast<Integer>(claims.size()) - (i + 1) * 6;
+        std::memcpy(claims.data() + i * 6 + 2, &count, 4);
+    }
     const struct {
         const char* what;
         std::vector<Byte> bytes;
@@ -194,6 +215,9 @@ TEST(StreamReadVariant, RefusesDamagedStreamsNamingThePositionAndChangesNothing)
         {"array ends early", {1, 2, 2, 2, 1}, L"position 5"},
         {"unknown tag inside an array", {1, 2, 2, 2, 1, 14}, L"unknown value tag 14 at position 5"},
         {"arrays nested too deep", deep, L"nested deeper"},
+        {"inner array taking the bytes of the outer's elements", {1, 2, 3, 1, 2, 2, 0, 0}, L"length 2 at position 4"},
+        {"string taking the bytes of the array's elements", {1, 2, 2, 6, 2, 'a', 'b'}, L"length 2 at position 4"},
+        {"nested arrays claiming the same bytes", claims, L"at position 7"},
     };
     for (const auto& c : cases) {
         TMemoryStream stream;

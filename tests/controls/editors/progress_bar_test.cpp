@@ -262,10 +262,11 @@ TEST(ProgressBarRegistrationTest, TheKindAndItsFilterHelperAreRegistered) {
     EXPECT_EQ(registry->Descriptions(index), L"ProgressBar|Represents a ProgressBar");
     EXPECT_EQ(FilterEditsController()->GetClass(TqxProgressBarProperties::StaticClass()),
               TqxFilterProgressBarHelper::StaticClass());
-    // The spin editor comes later: found by name, nil until it exists.
+    // The spin editor, found by its class name.
     const auto* helper = ClassOps<TqxCustomFilterEditHelper>(TqxFilterProgressBarHelper::StaticClass());
     ASSERT_NE(helper, nullptr);
     EXPECT_EQ(helper->GetFilterEditClass(), TqxEditControlClass(GetClass(L"TqxSpinEdit")));
+    EXPECT_NE(helper->GetFilterEditClass(), nullptr);
 }
 
 }  // namespace

@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
-#include "framework/vcl/screen.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/menus.h"
+#include "framework/vcl/screen.h"
 #include "tests/controls/foundation/control_fixture.h"
 
 // A drag object that accepts over the right half of the control.
@@ -32,6 +33,13 @@ public:
 QV_DEFINE_CLASS(TQxTestHalfAcceptingObject) { c.Constructor<TqxControl*>(); }
 
 namespace {
+
+// Five rounds of the 10 ms mouse-leave watch: a leave it would report has been
+// reported by then.
+constexpr DWORD kMouseWatchSpanMs = 50;
+// Bound on a sticky scroll driven through its own loop: it scrolls on timer
+// steps, which a loaded machine stretches.
+constexpr DWORD kStickyScrollMs = 20000;
 
 // A control whose contents have a size: the bars show what does not fit.
 class TContentControl : public TqxControl {
@@ -55,7 +63,8 @@ public:
 protected:
     void InitScrollBarsParameters() override {
         TRect r = ClientBounds();
-        if (assumeBars) r = TRect(0, 0, Width() - GetSystemMetrics(SM_CXVSCROLL), Height() - GetSystemMetrics(SM_CYHSCROLL));
+        if (assumeBars)
+            r = TRect(0, 0, Width() - GetSystemMetrics(SM_CXVSCROLL), Height() - GetSystemMetrics(SM_CYHSCROLL));
         SetScrollBarInfo(sbHorizontal, 0, content.cx - 1, 1, r.Width(), hPos, true, allowHide);
         SetScrollBarInfo(sbVertical, 0, content.cy - 1, 1, r.Height(), vPos, true, allowHide);
     }
@@ -221,7 +230,7 @@ TEST_F(ControlTest, ContextMenuShowsAtTheClickOrTheClientOriginFromTheKeyboard) 
     control->SetPopupMenu(menu);
     EXPECT_EQ(control->PopupMenuComponent(), menu);
     EXPECT_EQ(control->PopupMenu(), nullptr);  // not a platform popup menu
-    control->SetPopupMenu(new TButton(form));   // neither kind: nil
+    control->SetPopupMenu(new TButton(form));  // neither kind: nil
     EXPECT_EQ(control->PopupMenuComponent(), nullptr);
     control->SetPopupMenu(menu);
     Show();
@@ -396,10 +405,14 @@ public:
     using TContentControl::TContentControl;
     std::vector<LPARAM> leaveMessages;
     std::vector<TControl*> entered, left;
+    // Run on the tracking watch's leave message.
+    std::function<void()> onWatchLeave;
 
 protected:
     void Dispatch(TMessage& Message) override {
         if (Message.Msg == CM_MOUSELEAVE) leaveMessages.push_back(Message.LParam);
+        if (Message.Msg == CM_MOUSELEAVE && Message.LParam == reinterpret_cast<LPARAM>(this) && onWatchLeave)
+            onWatchLeave();
         TContentControl::Dispatch(Message);
     }
     void MouseEnter(TControl* AControl) override {
@@ -443,7 +456,7 @@ TEST_F(ControlTest, MouseTrackingNoticesTheMouseLeavingItsBoundsWithRealMoves) {
     ASSERT_TRUE(IsMouseTracking(&caller));
     EXPECT_EQ(FindMouseTrackingTimer(&caller)->Interval(), 10u);
     qvtest::MoveMouseTo(Wnd(), 60, 90);
-    qvtest::PumpFor(50);
+    qvtest::PumpFor(kMouseWatchSpanMs);
     EXPECT_EQ(caller.leaves, 0);
 
     // Onto the bar, a child window inside the control: the caller hears of it,
@@ -472,7 +485,7 @@ TEST_F(ControlTest, MouseTrackingNoticesTheMouseLeavingItsBoundsWithRealMoves) {
     BeginMouseTracking(control, control->ClientBounds(), &caller);
     EndMouseTracking(&caller);
     qvtest::MoveMouseTo(FormHandle(), 300, 300);
-    qvtest::PumpFor(50);
+    qvtest::PumpFor(kMouseWatchSpanMs);
     EXPECT_EQ(caller.leaves, 2);
 
     // A caller with a point test decides alone: the given bounds do not count.
@@ -480,13 +493,26 @@ TEST_F(ControlTest, MouseTrackingNoticesTheMouseLeavingItsBoundsWithRealMoves) {
     qvtest::MoveMouseTo(Wnd(), 20, 20);
     BeginMouseTracking(control, TRect(0, 0, 200, 150), &tester);
     qvtest::MoveMouseTo(Wnd(), 90, 20);
-    qvtest::PumpFor(50);
+    qvtest::PumpFor(kMouseWatchSpanMs);
     EXPECT_EQ(tester.leaves, 0);
     tracked->leaveMessages.clear();
     qvtest::MoveMouseTo(Wnd(), 120, 20);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return tester.leaves == 1; }));
     EXPECT_EQ(std::count(tracked->leaveMessages.begin(), tracked->leaveMessages.end(), self), 0);
     EXPECT_FALSE(IsMouseTracking(&tester));
+
+    // The control's leave handler ends the watch, freeing the timer that is
+    // telling it: the freed watch tells the caller nothing more.
+    qvtest::MoveMouseTo(Wnd(), 20, 20);
+    BeginMouseTracking(control, control->ClientBounds(), &caller);
+    tracked->onWatchLeave = [&] { EndMouseTracking(&caller); };
+    tracked->leaveMessages.clear();
+    qvtest::MoveMouseTo(FormHandle(), 300, 300);
+    ASSERT_TRUE(qvtest::PumpUntil(
+        [&] { return std::count(tracked->leaveMessages.begin(), tracked->leaveMessages.end(), self) == 1; }));
+    qvtest::PumpFor(50);
+    EXPECT_EQ(caller.leaves, 2);
+    EXPECT_EQ(MouseTrackingTimerCount(), 0);
 }
 
 struct MotionCase {
@@ -524,7 +550,7 @@ TEST_F(ControlTest, MiddleClickStartsAStickyScrollThatScrollsDownAndALeftClickEn
     Relayout();
     ASSERT_TRUE(control->VScrollBar()->Visible());
     qvtest::MoveMouseTo(Wnd(), 60, 40);
-    qvtest::DialogDriver driver(20000);
+    qvtest::DialogDriver driver(kStickyScrollMs);
     TCursor modeCursor = crDefault, downCursor = crDefault;
     driver.Then([] { return true; }, [] { qvtest::RawMouse(MOUSEEVENTF_MIDDLEUP); })
         .Then([&] { return Screen->Cursor() == crqxVerScroll; },
@@ -539,7 +565,7 @@ TEST_F(ControlTest, MiddleClickStartsAStickyScrollThatScrollsDownAndALeftClickEn
                   qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
               });
     qvtest::RawMouse(MOUSEEVENTF_MIDDLEDOWN);
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && GetCapture() == nullptr; }, 20000));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && GetCapture() == nullptr; }, kStickyScrollMs));
     qvtest::PumpPending();
     EXPECT_EQ(modeCursor, crqxVerScroll);
     EXPECT_EQ(downCursor, crqxDownScroll);

@@ -11,6 +11,18 @@
 
 namespace {
 
+// Intervals short enough that a few ticks come well within a wait, unlike each
+// other so that two timers on the one window are told apart.
+constexpr Cardinal kFastTickMs = 10;
+constexpr Cardinal kOtherFastTickMs = 15;
+// An interval no test waits out: its timer ticks only when the test sends the message.
+constexpr Cardinal kNeverTicksMs = 50000;
+// An interval that setting 0 leaves as it is.
+constexpr Cardinal kKeptIntervalMs = 20;
+// A handler's timer ticks slowly at first, then fast enough to end the test at once.
+constexpr Cardinal kSlowTickMs = 40;
+constexpr Cardinal kQuickTickMs = 5;
+
 class TTicks : public TObject {
 public:
     void Tick(TObject* Sender) {
@@ -29,7 +41,7 @@ TEST(QxTimer, StartsOnlyWithAnEventAndFiresOnTheUserInterfaceThreadThroughTheSha
     EXPECT_TRUE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 1000u);
     EXPECT_FALSE(timer.Running());  // no OnTimer yet
-    timer.SetInterval(10);
+    timer.SetInterval(kFastTickMs);
     timer.SetOnTimer(TNotifyEvent(&ticks, &TTicks::Tick));
     EXPECT_TRUE(timer.Running());
     ASSERT_TRUE(qvtest::PumpUntil([&] { return ticks.count >= 2; }));
@@ -38,7 +50,7 @@ TEST(QxTimer, StartsOnlyWithAnEventAndFiresOnTheUserInterfaceThreadThroughTheSha
     // Both timers use the one window.
     TTicks other;
     TqxTimer second(nullptr);
-    second.SetInterval(15);
+    second.SetInterval(kOtherFastTickMs);
     second.SetOnTimer(TNotifyEvent(&other, &TTicks::Tick));
     ASSERT_TRUE(qvtest::PumpUntil([&] { return other.count >= 2; }));
     EXPECT_EQ(GetTimerWindow()->Handle(), GetTimerWindow()->Handle());
@@ -48,9 +60,9 @@ TEST(QxTimer, StartsOnlyWithAnEventAndFiresOnTheUserInterfaceThreadThroughTheSha
 TEST(QxTimer, IntervalZeroIsIgnoredAndClearingTheEventStops) {
     TTicks ticks;
     TqxTimer timer(nullptr);
-    timer.SetInterval(20);
+    timer.SetInterval(kKeptIntervalMs);
     timer.SetInterval(0);
-    EXPECT_EQ(timer.Interval(), 20u);
+    EXPECT_EQ(timer.Interval(), kKeptIntervalMs);
     timer.SetOnTimer(TNotifyEvent(&ticks, &TTicks::Tick));
     ASSERT_TRUE(qvtest::PumpUntil([&] { return ticks.count >= 1; }));
     timer.SetOnTimer(nullptr);
@@ -64,7 +76,7 @@ TEST(QxTimer, IntervalZeroIsIgnoredAndClearingTheEventStops) {
 TEST(QxTimer, AMessageArrivingAfterTheTimerStoppedOrWasFreedIsDropped) {
     TTicks ticks;
     auto timer = std::make_unique<TqxTimer>(nullptr);
-    timer->SetInterval(50000);
+    timer->SetInterval(kNeverTicksMs);
     timer->SetOnTimer(TNotifyEvent(&ticks, &TTicks::Tick));
     const auto id = reinterpret_cast<WPARAM>(timer.get());
     HWND window = GetTimerWindow()->Handle();
@@ -84,9 +96,9 @@ TEST(QxTimer, AMessageArrivingAfterTheTimerStoppedOrWasFreedIsDropped) {
 TEST(QxTimer, AHandlerMayChangeTheIntervalOrFreeItsTimer) {
     TTicks ticks;
     auto timer = std::make_unique<TqxTimer>(nullptr);
-    timer->SetInterval(40);
+    timer->SetInterval(kSlowTickMs);
     ticks.onTick = [&](TObject*) {
-        if (ticks.count == 1) timer->SetInterval(5);
+        if (ticks.count == 1) timer->SetInterval(kQuickTickMs);
         if (ticks.count == 3) timer.reset();
     };
     timer->SetOnTimer(TNotifyEvent(&ticks, &TTicks::Tick));

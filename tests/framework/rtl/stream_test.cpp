@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "framework/rtl/exceptions.h"
 #include "tests/support/temp_folder.h"
 
@@ -60,6 +62,29 @@ TEST(StreamTest, MemoryStreamSeeksReadsAndGrows) {
     EXPECT_EQ(stream.Size(), 0);
     EXPECT_EQ(stream.Position(), 0);
     EXPECT_EQ(stream.Memory(), nullptr);
+}
+
+TEST(StreamTest, ManySmallWritesToAMemoryStreamTakeLinearTime) {
+    // Growing by the exact size each time took some 8 s for these writes; a
+    // loaded 2-core machine does them in well under this.
+    constexpr int kWrites = 400000;
+    constexpr auto kBound = std::chrono::seconds(2);
+    TMemoryStream stream;
+    int moves = 0;
+    const void* memory = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWrites; ++i) {
+        const char byte = static_cast<char>(i);
+        stream.WriteBuffer(&byte, 1);
+        if (stream.Memory() != memory) {
+            memory = stream.Memory();
+            ++moves;
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
+    EXPECT_LE(moves, 64) << "the memory moves only as the capacity doubles";
+    ASSERT_EQ(stream.Size(), kWrites);
+    EXPECT_EQ(static_cast<const char*>(stream.Memory())[kWrites - 1], static_cast<char>(kWrites - 1));
 }
 
 TEST(StreamTest, FileStreamSeeksReadsAndTruncates) {

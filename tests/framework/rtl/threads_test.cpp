@@ -245,9 +245,13 @@ TEST(ThreadsTest, LocksAndEvents) {
     EXPECT_EQ(counter.Increment(), 6);
     EXPECT_EQ(counter.Decrement(), 5);
     EXPECT_EQ(counter.Add(-5), 0);
-    const Cardinal ticks = TicksSince(static_cast<Cardinal>(GetTickCount()) - 100);
-    EXPECT_GE(ticks, 100u);
-    EXPECT_LT(ticks, 100000u);
+    // Ticks since a moment some time ago: at least that many, and not wildly more
+    // however loaded the machine.
+    constexpr Cardinal kAgoMs = 100;
+    constexpr Cardinal kWildlyMoreMs = 100000;
+    const Cardinal ticks = TicksSince(static_cast<Cardinal>(GetTickCount()) - kAgoMs);
+    EXPECT_GE(ticks, kAgoMs);
+    EXPECT_LT(ticks, kWildlyMoreMs);
     EXPECT_EQ(TicksSince(0xFFFFFFF0u) - TicksSince(0u), 16u);  // across the wrap
 }
 

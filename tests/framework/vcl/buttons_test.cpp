@@ -250,3 +250,88 @@ TEST_F(WindowTest, SpeedButtonsOfAGroupStayDownOneAtATime) {
     EXPECT_TRUE(b2->Down());
     EXPECT_EQ((std::vector<std::wstring>{L"B1", L"B2", L"B2"}), log.clicks);
 }
+
+TEST(ButtonLayout, GlyphAndCaptionFormOneBlockByLayout) {
+    const TRect r(0, 0, 100, 40);
+    const TSize glyph{16, 16}, text{30, 12};
+    const struct {
+        TButtonLayout layout;
+        Integer margin, spacing;
+        TPoint glyphPos, textPos;
+    } cases[] = {
+        {blGlyphLeft, -1, 4, {25, 12}, {45, 14}},                                           // block 50 wide, centred
+        {blGlyphRight, -1, 4, {59, 12}, {25, 14}}, {blGlyphTop, -1, 4, {42, 4}, {35, 24}},  // block 32 high
+        {blGlyphBottom, -1, 4, {42, 20}, {35, 4}}, {blGlyphLeft, 3, 4, {3, 12}, {23, 14}},  // at the margin
+    };
+    for (const auto& c : cases) {
+        TPoint g, t;
+        CalcButtonLayout(r, glyph, text, c.layout, c.margin, c.spacing, g, t);
+        EXPECT_EQ(g, c.glyphPos) << static_cast<int>(c.layout);
+        EXPECT_EQ(t, c.textPos) << static_cast<int>(c.layout);
+    }
+    // No caption: no spacing, the glyph alone centred.
+    TPoint g, t;
+    CalcButtonLayout(r, glyph, TSize{0, 0}, blGlyphLeft, -1, 4, g, t);
+    EXPECT_EQ(g, TPoint(42, 12));
+}
+
+TEST_F(WindowTest, BitButtonsDrawTheirGlyphByLayoutAndTakeTheirKind) {
+    TForm* form = NewForm(300, 120);
+    auto* button = Make<TBitBtn>(form, L"Bit", 8, 8);
+    button->SetBounds(8, 8, 120, 40);
+    TClickLog log;
+    button->OnClick = TNotifyEvent(&log, &TClickLog::Clicked);
+    // A red square; its bottom-left pixel, white, is the transparent colour.
+    TBitmap glyph;
+    glyph.SetSize(16, 16);
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    glyph.Canvas()->SetPixels(0, 15, clWhite);
+    button->SetGlyph(&glyph);
+    button->SetCaption(L"Go");
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    EXPECT_EQ(GetWindowLongW(button->Handle(), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+    // Which side of the centre the red glyph shows on.
+    const auto redSide = [&] {
+        button->Repaint();
+        const qvtest::Pixels p = qvtest::CaptureClient(button->Handle());
+        Integer sumX = 0, sumY = 0, count = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (p.At(x, y) == RGB(255, 0, 0)) sumX += x, sumY += y, ++count;
+        if (count == 0) return TPoint(0, 0);
+        return TPoint(sumX / count - p.width / 2, sumY / count - p.height / 2);
+    };
+    const struct {
+        TButtonLayout layout;
+        bool horizontal;
+        int sign;
+    } layouts[] = {
+        {blGlyphLeft, true, -1}, {blGlyphRight, true, 1}, {blGlyphTop, false, -1}, {blGlyphBottom, false, 1}};
+    for (const auto& l : layouts) {
+        button->SetLayout(l.layout);
+        const TPoint side = redSide();
+        const Integer along = l.horizontal ? side.X : side.Y;
+        EXPECT_GT(along * l.sign, 3) << static_cast<int>(l.layout);
+    }
+    EXPECT_EQ(button->NumGlyphs(), 1);
+
+    // A click and a double click: one press each.
+    ClickAt(button->Handle(), 10, 10);
+    EXPECT_EQ(log.clicks.size(), 1u);
+    SendMessageW(button->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessageW(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    ASSERT_TRUE(PumpUntil([&] { return log.clicks.size() == 2; }));
+
+    // Kinds give the standard caption, modal result, Default and Cancel.
+    button->SetKind(bkOK);
+    EXPECT_EQ(button->Caption(), L"OK");
+    EXPECT_EQ(button->ModalResult(), mrOk);
+    EXPECT_TRUE(button->Default());
+    button->SetKind(bkCancel);
+    EXPECT_EQ(button->Caption(), L"Cancel");
+    EXPECT_EQ(button->ModalResult(), mrCancel);
+    EXPECT_TRUE(button->Cancel());
+    EXPECT_FALSE(button->Default());
+}

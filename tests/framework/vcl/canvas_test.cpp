@@ -7,10 +7,10 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/gdi_handles.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
-using vcltest::Fill;
-using vcltest::InkBounds;
+using qvtest::Fill;
+using qvtest::InkBounds;
 
 TEST(Canvas, ShapesFillWithTheBrushAndOutlineWithThePen) {
     TBitmap bitmap;
@@ -105,7 +105,7 @@ TEST(Canvas, FormattedTextRectMeasuresAndShortens) {
     TRect measured(0, 0, 40, 0);
     canvas->TextRect(measured, text, TTextFormat{tfCalcRect, tfWordBreak});
     EXPECT_GT(measured.Height(), canvas->TextHeight(L"one"));  // wrapped to several lines
-    EXPECT_EQ(-1, InkBounds(bitmap, clWhite).Right);  // measuring draws nothing
+    EXPECT_EQ(-1, InkBounds(bitmap, clWhite).Right);           // measuring draws nothing
 
     TRect box(0, 0, 60, 20);
     String shortened = text;
@@ -170,7 +170,7 @@ TEST(Canvas, BrushCopyPaintsThatColourWithTheBrush) {
     Fill(target, 4, 4, clWhite);
     target.Canvas()->Brush()->SetColor(clBtnFace);
     target.Canvas()->BrushCopy(Rect(0, 0, 4, 4), &glyph, Rect(0, 0, 4, 4), clOlive);
-    EXPECT_EQ(static_cast<TColor>(ColorToRGB(clBtnFace)), target.Canvas()->Pixels(0, 0));
+    EXPECT_EQ(qvtest::Rgb(clBtnFace), target.Canvas()->Pixels(0, 0));
     EXPECT_EQ(clBlack, target.Canvas()->Pixels(1, 1));
 }
 
@@ -308,10 +308,15 @@ TEST(Canvas, LeavesAForeignContextAsItFoundIt) {
         {"Ellipse", [&] { canvas.Ellipse(0, 0, 9, 9); }},
         {"Polygon", [&] { canvas.Polygon(points); }},
         {"Polyline", [&] { canvas.Polyline(points); }},
-        {"MoveTo/LineTo", [&] { canvas.MoveTo(1, 1); canvas.LineTo(9, 9); }},
+        {"MoveTo/LineTo",
+         [&] {
+             canvas.MoveTo(1, 1);
+             canvas.LineTo(9, 9);
+         }},
         {"TextOut", [&] { canvas.TextOut(2, 2, L"abc"); }},
         {"TextRect", [&] { canvas.TextRect(Rect(0, 0, 20, 20), 1, 1, L"abc"); }},
-        {"TextRect formatted", [&] {
+        {"TextRect formatted",
+         [&] {
              TRect r(0, 0, 30, 30);
              String s = L"a b c";
              canvas.TextRect(r, s, TTextFormat{tfWordBreak, tfCenter});
@@ -322,7 +327,11 @@ TEST(Canvas, LeavesAForeignContextAsItFoundIt) {
         {"CopyRect", [&] { canvas.CopyRect(Rect(0, 0, 4, 4), source.Canvas(), Rect(0, 0, 4, 4)); }},
         {"BrushCopy", [&] { canvas.BrushCopy(Rect(0, 0, 4, 4), &glyph, Rect(0, 0, 4, 4), clOlive); }},
         {"DrawFocusRect", [&] { canvas.DrawFocusRect(Rect(0, 0, 9, 9)); }},
-        {"Pixels", [&] { canvas.SetPixels(1, 1, clRed); canvas.Pixels(1, 1); }},
+        {"Pixels",
+         [&] {
+             canvas.SetPixels(1, 1, clRed);
+             canvas.Pixels(1, 1);
+         }},
         {"ClipRect", [&] { canvas.ClipRect(); }},
         {"Refresh", [&] { canvas.Refresh(); }},
     };

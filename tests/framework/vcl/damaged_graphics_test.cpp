@@ -8,7 +8,7 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/metafile.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
@@ -72,6 +72,13 @@ size_t FindRecord(const std::string& emf, DWORD type) {
     return std::string::npos;
 }
 
+// The first record of a type whose field at `offset` satisfies `test`.
+size_t FindRecordWhere(const std::string& emf, DWORD type, size_t offset, const std::function<bool(DWORD)>& test) {
+    for (size_t at : RecordOffsets(emf))
+        if (Get<DWORD>(emf, at) == type && test(Get<DWORD>(emf, at + offset))) return at;
+    return std::string::npos;
+}
+
 std::string Saved(TMetafile& metafile, bool enhanced) {
     metafile.SetEnhanced(enhanced);
     TMemoryStream stream;
@@ -107,7 +114,7 @@ TEST(DamagedGraphics, BitmapsDeclaringMoreThanTheyHoldAreRefused) {
     all.emplace_back("pixel offset past the end", farPixels);
     for (const auto& [what, bytes] : all) {
         ExpectRefused<TBitmap>(
-            bytes, [](TBitmap& b) { vcltest::Fill(b, 5, 7, clRed); },
+            bytes, [](TBitmap& b) { qvtest::Fill(b, 5, 7, clRed); },
             [&](TBitmap& b) {
                 EXPECT_EQ(b.Width(), 5) << what;
                 EXPECT_EQ(b.Canvas()->Pixels(2, 2), clRed) << what;
@@ -149,7 +156,8 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
     };
     emfCase("record count one too many", [](std::string& b) { Put<DWORD>(b, 52, Get<DWORD>(b, 52) + 1); });
     emfCase("record of size 0", [&](std::string& b) { Put<DWORD>(b, second + 4, 0); });
-    emfCase("record size not a multiple of 4", [&](std::string& b) { Put<DWORD>(b, second + 4, Get<DWORD>(b, second + 4) + 2); });
+    emfCase("record size not a multiple of 4",
+            [&](std::string& b) { Put<DWORD>(b, second + 4, Get<DWORD>(b, second + 4) + 2); });
     emfCase("record past the end", [&](std::string& b) { Put<DWORD>(b, second + 4, 0x7FFFFFF0); });
     emfCase("end record not last", [&](std::string& b) { Put<DWORD>(b, second, EMR_EOF); });
     emfCase("no end record", [&](std::string& b) { Put<DWORD>(b, eof, EMR_SETPIXELV); });
@@ -165,7 +173,7 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
         Put<DWORD>(b, 64, 0x10000);
     });
     const size_t polyline = FindRecord(emf, EMR_POLYLINE16) != std::string::npos ? FindRecord(emf, EMR_POLYLINE16)
-                                                                                   : FindRecord(emf, EMR_POLYLINE);
+                                                                                 : FindRecord(emf, EMR_POLYLINE);
     if (polyline != std::string::npos)
         emfCase("more points than the record holds", [&](std::string& b) { Put<DWORD>(b, polyline + 24, 0x10000000); });
     const size_t text = FindRecord(emf, EMR_EXTTEXTOUTW);
@@ -179,7 +187,8 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
         cases.emplace_back(what, bytes);
     };
     const size_t firstRecord = 22 + 18;
-    wmfCase("placeable: size past the data", [](std::string& b) { Put<DWORD>(b, 22 + 6, Get<DWORD>(b, 22 + 6) + 100); });
+    wmfCase("placeable: size past the data",
+            [](std::string& b) { Put<DWORD>(b, 22 + 6, Get<DWORD>(b, 22 + 6) + 100); });
     wmfCase("placeable: record of size 0", [&](std::string& b) { Put<DWORD>(b, firstRecord, 0); });
     wmfCase("placeable: record past the end", [&](std::string& b) { Put<DWORD>(b, firstRecord, 0x00FFFFFF); });
     wmfCase("placeable: no end record", [&](std::string& b) { Put<WORD>(b, b.size() - 2, 0x0201); });
@@ -192,7 +201,7 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
             [&](TMetafile& m) {
                 ASSERT_FALSE(m.Empty()) << what;
                 TBitmap target;
-                vcltest::Fill(target, 40, 40, clWhite);
+                qvtest::Fill(target, 40, 40, clWhite);
                 target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &m);
                 EXPECT_EQ(clRed, target.Canvas()->Pixels(5, 20)) << what;
             },
@@ -200,6 +209,84 @@ TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
     }
     // Undamaged, both forms load.
     for (const std::string& bytes : {emf, wmf}) {
+        TStringStream stream(bytes);
+        TMetafile loaded;
+        EXPECT_NO_THROW(loaded.LoadFromStream(&stream));
+        EXPECT_FALSE(loaded.Empty());
+    }
+}
+
+TEST(DamagedGraphics, MetafilesNamingObjectsOutsideTheirTableAreRefusedOnLoad) {
+    // A pen and a brush are created, selected and deleted: records that name object-table entries.
+    TMetafile source;
+    source.SetWidth(40);
+    source.SetHeight(40);
+    {
+        TMetafileCanvas canvas(&source, nullptr);
+        canvas.Brush()->SetColor(clRed);
+        canvas.Pen()->SetColor(clBlue);
+        canvas.Rectangle(0, 0, 20, 40);
+    }
+    const std::string emf = Saved(source, true);
+    const std::string wmf = Saved(source, false);
+    const WORD handles = Get<WORD>(emf, 56);
+    const auto inTable = [](DWORD index) { return (index & 0x80000000) == 0; };
+    const size_t select = FindRecordWhere(emf, EMR_SELECTOBJECT, 8, inTable);
+    const size_t create = FindRecordWhere(emf, EMR_CREATEBRUSHINDIRECT, 8, inTable);
+    ASSERT_NE(select, std::string::npos);
+    ASSERT_NE(create, std::string::npos);
+
+    // A delete record has the select record's layout: the select becomes one.
+    const struct {
+        const char* what;
+        size_t record;
+        DWORD type;
+        DWORD index;
+    } indexes[] = {
+        {"selects the entry just past the table", select, EMR_SELECTOBJECT, handles},
+        {"selects entry 65535", select, EMR_SELECTOBJECT, 0xFFFF},
+        {"selects entry 0, the metafile itself", select, EMR_SELECTOBJECT, 0},
+        {"deletes the entry just past the table", select, EMR_DELETEOBJECT, handles},
+        {"deletes a stock object", select, EMR_DELETEOBJECT, 0x80000000 | WHITE_BRUSH},
+        {"creates a brush past the table", create, EMR_CREATEBRUSHINDIRECT, handles},
+        {"creates a brush in entry 0", create, EMR_CREATEBRUSHINDIRECT, 0},
+    };
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (const auto& c : indexes) {
+        std::string bytes = emf;
+        Put<DWORD>(bytes, c.record, c.type);
+        Put<DWORD>(bytes, c.record + 8, c.index);
+        cases.emplace_back(c.what, bytes);
+    }
+    // A select record too short to hold its index.
+    std::string shortSelect = emf;
+    shortSelect.erase(select + 8, 4);
+    Put<DWORD>(shortSelect, select + 4, 8);
+    Put<DWORD>(shortSelect, 48, static_cast<DWORD>(shortSelect.size()));
+    cases.emplace_back("select record without its index", shortSelect);
+    // Placeable Windows metafile: the object count at offset 10 of the metafile header.
+    std::string noObjects = wmf;
+    Put<WORD>(noObjects, 22 + 10, 0);
+    cases.emplace_back("placeable: selections with an empty object table", noObjects);
+
+    for (const auto& [what, bytes] : cases) {
+        ExpectRefused<TMetafile>(
+            bytes, [&](TMetafile& m) { m.Assign(&source); },
+            [&](TMetafile& m) {
+                ASSERT_FALSE(m.Empty()) << what;
+                TBitmap target;
+                qvtest::Fill(target, 40, 40, clWhite);
+                target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &m);
+                EXPECT_EQ(clRed, target.Canvas()->Pixels(5, 20)) << what;
+            },
+            what.c_str());
+    }
+    // The last entry of the table is sound, for a select and for a delete.
+    std::string lastEntry = emf;
+    Put<DWORD>(lastEntry, select + 8, handles - 1u);
+    std::string deleteLast = lastEntry;
+    Put<DWORD>(deleteLast, select, EMR_DELETEOBJECT);
+    for (const std::string& bytes : {emf, wmf, lastEntry, deleteLast}) {
         TStringStream stream(bytes);
         TMetafile loaded;
         EXPECT_NO_THROW(loaded.LoadFromStream(&stream));

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "framework/rtl/handles.h"
-#include "tests/support/dialog_driver.h"
 #include "tests/framework/vcl/window_fixture.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 
 using qvtest::DialogDriver;
@@ -17,7 +17,8 @@ using qvtest::WindowText;
 
 namespace {
 
-// Presses a dialog button by the command its click sends.
+// Presses a button of a dialog (not a message box: those are answered by the
+// driver's AnswerMessageBox) by the command its click sends.
 void Press(HWND dialog, int id) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
@@ -30,32 +31,24 @@ TEST_F(WindowTest, MessageDlgReturnsThePressedButtonsResult) {
         TMsgDlgButtons buttons;
         const wchar_t* caption;
         int press;
-        std::vector<int> shown;
+        UINT shown;  // the buttons the box shows, as MessageBox's MB_ flag
         int result;
     };
     const Case cases[] = {
-        {mtConfirmation, {mbYes, mbNo}, L"Confirmation", IDNO, {IDYES, IDNO}, mrNo},
-        {mtConfirmation, {mbYes, mbNo}, L"Confirmation", IDYES, {IDYES, IDNO}, mrYes},
-        {mtWarning, {mbYes, mbNo, mbCancel}, L"Warning", IDCANCEL, {IDYES, IDNO, IDCANCEL}, mrCancel},
-        {mtError, {mbAbort, mbIgnore}, L"Error", IDIGNORE, {IDABORT, IDRETRY, IDIGNORE}, mrIgnore},
-        {mtInformation, {}, L"Information", IDOK, {IDOK}, mrOk},
+        {mtConfirmation, {mbYes, mbNo}, L"Confirmation", IDNO, MB_YESNO, mrNo},
+        {mtConfirmation, {mbYes, mbNo}, L"Confirmation", IDYES, MB_YESNO, mrYes},
+        {mtWarning, {mbYes, mbNo, mbCancel}, L"Warning", IDCANCEL, MB_YESNOCANCEL, mrCancel},
+        {mtError, {mbAbort, mbIgnore}, L"Error", IDIGNORE, MB_ABORTRETRYIGNORE, mrIgnore},
+        {mtInformation, {}, L"Information", IDOK, MB_OK, mrOk},
     };
     for (const Case& c : cases) {
-        std::wstring caption;
-        bool buttonsShown = false;
-        DialogDriver driver([&] {
-            HWND box = FindThreadWindow(L"#32770");
-            if (!box) return false;
-            caption = WindowText(box);
-            buttonsShown = true;
-            for (int id : c.shown) buttonsShown = buttonsShown && GetDlgItem(box, id) != nullptr;
-            Press(box, c.press);
-            return true;
-        });
+        DialogDriver driver;
+        driver.AnswerMessageBox(c.press);
         EXPECT_EQ(c.result, MessageDlg(L"Save the changes?", c.type, c.buttons, 0)) << c.caption;
         EXPECT_FALSE(driver.TimedOut());
-        EXPECT_EQ(c.caption, caption);
-        EXPECT_TRUE(buttonsShown) << c.caption;
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size()) << c.caption;
+        EXPECT_EQ(c.caption, driver.AnsweredBoxes()[0].caption);
+        EXPECT_EQ(c.shown, driver.AnsweredBoxes()[0].flags & MB_TYPEMASK) << c.caption;
     }
     // Buttons the box cannot show are refused before anything is shown.
     EXPECT_THROW(MessageDlg(L"Replace?", mtConfirmation, TMsgDlgButtons{mbYes, mbYesToAll}, 0), EInvalidOperation);
@@ -64,18 +57,13 @@ TEST_F(WindowTest, MessageDlgReturnsThePressedButtonsResult) {
 TEST_F(WindowTest, ShowMessageIsCaptionedWithTheTitle) {
     const String savedTitle = Application->Title();
     Application->SetTitle(L"QV-420");
-    std::wstring caption;
-    DialogDriver driver([&] {
-        HWND box = FindThreadWindow(L"#32770");
-        if (!box) return false;
-        caption = WindowText(box);
-        Press(box, IDOK);
-        return true;
-    });
+    DialogDriver driver;
+    driver.AnswerMessageBox(IDOK);
     ShowMessage(L"Done");
     Application->SetTitle(savedTitle);
     EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(L"QV-420", caption);
+    ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+    EXPECT_EQ(L"QV-420", driver.AnsweredBoxes()[0].caption);
 }
 
 TEST_F(WindowTest, InputQueryTakesTheTypedTextOnlyWhenAccepted) {

@@ -8,7 +8,7 @@
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/screen.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
 using qvtest::MoveMouseTo;
 using qvtest::PressKey;
@@ -17,6 +17,9 @@ using qvtest::PumpUntil;
 using qvtest::ReleaseMouseButton;
 
 namespace {
+
+// A drop that a cancelled drag's release would still bring has come by then.
+constexpr DWORD kLateDropSpanMs = 100;
 
 std::wstring DragMessageName(WPARAM message) {
     static const wchar_t* const names[] = {L"enter", L"leave", L"move", L"drop", L"cancel", L"find"};
@@ -41,7 +44,7 @@ class TImageSource : public TTestBox {
 public:
     explicit TImageSource(TComponent* AOwner) : TTestBox(AOwner), images(std::make_unique<TImageList>(nullptr, 8, 8)) {
         TBitmap image;
-        vcltest::Fill(image, 8, 8, clRed);
+        qvtest::Fill(image, 8, 8, clRed);
         images->AddMasked(&image, clFuchsia);
         images->SetDragImage(0, 0, 0);
     }
@@ -127,7 +130,7 @@ TEST_F(DragTest, TheTargetHearsEnterMoveLeaveAndDropInOrder) {
     EXPECT_EQ(source, events.overSource);  // dragged without an object of its own: the control
     EXPECT_EQ(TPoint(40, 30), DragObject()->DragTargetPos());
     EXPECT_EQ(source->DragCursor(), Screen->Cursor());  // accepted: the source's drag cursor
-    EXPECT_TRUE(source->images->Dragging());             // its image follows the mouse
+    EXPECT_TRUE(source->images->Dragging());            // its image follows the mouse
     ReleaseMouseButton();
     ASSERT_TRUE(PumpUntil([&] { return !source->Dragging(); }));
     EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"drop", L"end"}));
@@ -147,7 +150,7 @@ TEST_F(DragTest, EscCancelsTheDrag) {
     EXPECT_EQ(nullptr, events.endTarget);
     // The release that follows drops nothing.
     ReleaseMouseButton();
-    PumpUntil([] { return false; }, 100);
+    qvtest::PumpFor(kLateDropSpanMs);
     EXPECT_EQ(L"end", events.log.back());
 }
 
@@ -171,15 +174,14 @@ void PrivatePump() {
         DispatchMessageW(&message);
     }
 }
-void ApplicationPump() { Application->ProcessMessages(); }
 }  // namespace
 
 TEST_F(DragTest, APrivateLoopThatFiltersKeepsTheDragGoing) {
-    qvtest::SetMessagePump(&PrivatePump);
-    DragOntoTarget();
-    ReleaseMouseButton();
-    const bool ended = PumpUntil([&] { return !source->Dragging(); });
-    qvtest::SetMessagePump(&ApplicationPump);
-    ASSERT_TRUE(ended);
+    {
+        const qvtest::ScopedMessagePump privateLoop(&PrivatePump);
+        DragOntoTarget();
+        ReleaseMouseButton();
+        ASSERT_TRUE(PumpUntil([&] { return !source->Dragging(); }));
+    }
     EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"drop", L"end"}));
 }

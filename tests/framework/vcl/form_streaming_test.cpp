@@ -14,9 +14,9 @@
 #include "framework/vcl/image_list.h"
 #include "framework/vcl/jpeg_image.h"
 #include "framework/vcl/picture.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
-using vcltest::Fill;
+using qvtest::Fill;
 
 // A component with a published picture, as an image control has.
 class TTestPictureHolder : public TComponent {
@@ -30,7 +30,9 @@ private:
     TPicture picture_;
 };
 
-QV_DEFINE_CLASS(TTestPictureHolder) { c.Property(L"Picture", &TTestPictureHolder::Picture, &TTestPictureHolder::SetPicture); }
+QV_DEFINE_CLASS(TTestPictureHolder) {
+    c.Property(L"Picture", &TTestPictureHolder::Picture, &TTestPictureHolder::SetPicture);
+}
 
 // A root that streams the components it owns.
 class TTestGraphicsForm : public TComponent {
@@ -249,7 +251,8 @@ TEST(FormStreaming, MalformedDataRaisesReadErrorsNamingThePlace) {
         {"picture", "\x06TThing", L"Error reading Image1.Picture.Data: Unknown picture class TThing at line 3"},
         {"picture", "\x05TBit", L"Error reading Image1.Picture.Data: Picture data is not valid at line 3"},
         {"picture", bitmapName, L"Error reading Image1.Picture.Data: Picture data is not valid at line 3"},
-        {"picture", bitmapName + Int32(1000) + "BM", L"Error reading Image1.Picture.Data: Picture data is not valid at line 3"},
+        {"picture", bitmapName + Int32(1000) + "BM",
+         L"Error reading Image1.Picture.Data: Picture data is not valid at line 3"},
         {"picture", bitmapName + Int32(-1), L"Error reading Image1.Picture.Data: Picture data is not valid at line 3"},
         {"picture", bitmapName + Int32(6) + "BMxxxx",
          L"Error reading Image1.Picture.Data: Bitmap image is not valid at line 3"},
@@ -265,8 +268,10 @@ TEST(FormStreaming, MalformedDataRaisesReadErrorsNamingThePlace) {
         {"images", ImagesHeader(16, -1, 0, 0), L"Image list data is not valid at line 3"},
         {"images", ImagesHeader(1, 1, -1, 0), L"Image list data is not valid at line 3"},
         {"images", ImagesHeader(1, 1, 1, 2) + "123" + "x", L"Image list data is not valid at line 3"},
-        {"images", ImagesHeader(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 1) + "123", L"Image list data is not valid at line 3"},
-        {"images", ImagesHeader(0x10000, 0x10000, 0x7FFF, 0) + std::string(64, 'x'), L"Image list data is not valid at line 3"},
+        {"images", ImagesHeader(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 1) + "123",
+         L"Image list data is not valid at line 3"},
+        {"images", ImagesHeader(0x10000, 0x10000, 0x7FFF, 0) + std::string(64, 'x'),
+         L"Image list data is not valid at line 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Hex(c.data));
@@ -299,9 +304,9 @@ TEST(FormStreaming, AFailedReadKeepsWhatTheComponentsHeld) {
 
     const std::string shortImages = Hex(ImagesHeader(4, 4, 2, 1) + std::string(4 * 4 * 3 + 4, '\0'));
     const std::string shortPicture = Hex("\x07TBitmap" + Int32(100) + "BM");
-    for (const std::string& body : {"  inherited Images: TImageList\n    Bitmap = {" + shortImages + "}\n  end\n",
-                                    "  inherited Image1: TTestPictureHolder\n    Picture.Data = {" + shortPicture +
-                                        "}\n  end\n"}) {
+    for (const std::string& body :
+         {"  inherited Images: TImageList\n    Bitmap = {" + shortImages + "}\n  end\n",
+          "  inherited Image1: TTestPictureHolder\n    Picture.Data = {" + shortPicture + "}\n  end\n"}) {
         const String text = L"inherited Form1: TTestGraphicsForm\n" + String(body.begin(), body.end()) + L"end\n";
         EXPECT_THROW(ReadComponentText(text, &root), EReadError);
     }

@@ -8,11 +8,11 @@
 #include "framework/vcl/jpeg_image.h"
 #include "framework/vcl/metafile.h"
 #include "framework/vcl/picture.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/temp_folder.h"
 
-using vcltest::Fill;
-using vcltest::Near;
+using qvtest::Fill;
+using qvtest::Near;
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/image_list.h"
-#include "tests/framework/vcl/pixel_helpers.h"
+#include "tests/support/bitmap_fixture.h"
 
-using vcltest::Fill;
+using qvtest::Fill;
 
 namespace {
 
@@ -47,15 +47,15 @@ TEST(ImageList, AddsMaskedImagesAndDrawsThemEnabledAndDisabled) {
     EXPECT_EQ(clWhite, target.Canvas()->Pixels(0, 0));  // masked out
     EXPECT_EQ(clRed, target.Canvas()->Pixels(3, 3));
     // Disabled: the dark square in the shadow colour, its highlight one pixel off.
-    EXPECT_EQ(static_cast<TColor>(ColorToRGB(clBtnShadow)), target.Canvas()->Pixels(13, 3));
-    EXPECT_EQ(static_cast<TColor>(ColorToRGB(clBtnHighlight)), target.Canvas()->Pixels(16, 6));
+    EXPECT_EQ(qvtest::Rgb(clBtnShadow), target.Canvas()->Pixels(13, 3));
+    EXPECT_EQ(qvtest::Rgb(clBtnHighlight), target.Canvas()->Pixels(16, 6));
     EXPECT_EQ(clWhite, target.Canvas()->Pixels(10, 0));
 
     TBitmap single;
     ASSERT_TRUE(images.GetBitmap(1, &single));
     EXPECT_EQ(8, single.Width());
     EXPECT_EQ(clRed, single.Canvas()->Pixels(3, 3));
-    EXPECT_EQ(static_cast<TColor>(ColorToRGB(clBtnFace)), single.Canvas()->Pixels(0, 0));
+    EXPECT_EQ(qvtest::Rgb(clBtnFace), single.Canvas()->Pixels(0, 0));
     EXPECT_FALSE(images.GetBitmap(5, &single));
 
     images.Delete(0);
@@ -96,8 +96,8 @@ TEST(ImageList, DragImageFollowsTheMouse) {
     images.AddMasked(&strip, clFuchsia);
     EXPECT_FALSE(images.SetDragImage(7, 0, 0));
     ASSERT_TRUE(images.SetDragImage(1, 2, 2));
-    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, window);
     EXPECT_TRUE(images.BeginDrag(window, 10, 10));
     EXPECT_TRUE(images.Dragging());

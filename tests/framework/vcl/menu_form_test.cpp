@@ -1,7 +1,10 @@
 // A main menu, a popup menu, a tool bar and a status bar read from a form
 // file, with their events bound to the form's methods.
+#include "framework/rtl/form_text.h"
+#include "framework/vcl/buttons.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
+#include "framework/vcl/timer.h"
 #include "framework/vcl/tool_bar.h"
 #include "tests/framework/vcl/window_fixture.h"
 
@@ -76,4 +79,60 @@ TEST_F(WindowTest, MenusAndBarsAreReadFromAFormFileWithTheirEventsBound) {
     ASSERT_TRUE(PumpUntil([&] { return form->commands.size() >= 4 && form->drawnPanels > 0; }));
     EXPECT_EQ((std::vector<Integer>{1, 1, 2, 26}), form->commands);
     EXPECT_EQ(1, form->exits);
+}
+
+TEST_F(WindowTest, AWrittenFormKeepsTheComponentsItOwnsOutsideItsControls) {
+    // Built in code: a main menu, a popup menu and a timer owned by the form beside a button.
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetName(L"Written");
+    auto* menu = new TMainMenu(form.get());
+    menu->SetName(L"M");
+    auto* file = new TMenuItem(form.get());
+    file->SetName(L"File");
+    file->SetCaption(L"&File");
+    menu->Items()->Add(file);
+    auto* open = new TMenuItem(form.get());
+    open->SetName(L"Open");
+    open->SetCaption(L"&Open");
+    file->Add(open);
+    auto* popup = new TPopupMenu(form.get());
+    popup->SetName(L"P");
+    auto* timer = new TTimer(form.get());
+    timer->SetName(L"T");
+    timer->SetInterval(250);
+    auto* button = new TButton(form.get());
+    button->SetName(L"B");
+    button->SetParent(form.get());
+    button->SetPopupMenu(popup);
+    form->SetMenu(menu);
+
+    const String text = WriteComponentText(form.get());
+    SCOPED_TRACE(ToUtf8(text));
+    const size_t buttonAt = text.find(L"object B: TButton");
+    const size_t menuAt = text.find(L"object M: TMainMenu");
+    ASSERT_NE(buttonAt, String::npos);
+    ASSERT_NE(menuAt, String::npos);
+    EXPECT_LT(buttonAt, menuAt) << "controls first, then what the form owns outside them";
+    EXPECT_NE(text.find(L"object Open: TMenuItem"), String::npos);
+    EXPECT_NE(text.find(L"object P: TPopupMenu"), String::npos);
+    EXPECT_NE(text.find(L"object T: TTimer"), String::npos);
+    EXPECT_EQ(text.find(L"object File: TMenuItem"), text.rfind(L"object File: TMenuItem"))
+        << "items once, in their menu";
+
+    std::unique_ptr<TComponent> read(ReadComponentText(text, nullptr));
+    auto* copy = dynamic_cast<TForm*>(read.get());
+    ASSERT_NE(copy, nullptr);
+    auto* readMenu = dynamic_cast<TMainMenu*>(copy->FindComponent(L"M"));
+    ASSERT_NE(readMenu, nullptr);
+    EXPECT_EQ(copy->Menu(), readMenu);
+    ASSERT_EQ(readMenu->Items()->Count(), 1);
+    ASSERT_EQ(readMenu->Items()->Items(0)->Count(), 1);
+    EXPECT_EQ(readMenu->Items()->Items(0)->Items(0)->Caption(), L"&Open");
+    auto* readButton = dynamic_cast<TButton*>(copy->FindComponent(L"B"));
+    ASSERT_NE(readButton, nullptr);
+    EXPECT_EQ(readButton->PopupMenu(), copy->FindComponent(L"P"));
+    auto* readTimer = dynamic_cast<TTimer*>(copy->FindComponent(L"T"));
+    ASSERT_NE(readTimer, nullptr);
+    EXPECT_EQ(readTimer->Interval(), 250u);
+    EXPECT_EQ(WriteComponentText(copy), text) << "written again, the same text";
 }

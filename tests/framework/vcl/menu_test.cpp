@@ -3,14 +3,15 @@
 // driven by messages, shortcut texts.
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/menus.h"
-#include "tests/support/dialog_driver.h"
 #include "tests/framework/vcl/window_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 using qvtest::DialogDriver;
 using qvtest::FindThreadWindow;
-using qvtest::WindowText;
 using qvtest::PressKey;
 using qvtest::PumpUntil;
+using qvtest::WindowPixel;
+using qvtest::WindowText;
 
 namespace {
 
@@ -49,12 +50,6 @@ MENUITEMINFOW NativeInfo(HMENU menu, Word command, std::wstring* text = nullptr)
     if (!GetMenuItemInfoW(menu, command, FALSE, &info)) info.wID = 0;
     if (text) *text = buffer;
     return info;
-}
-
-// The colour at a window point (window coordinates, menu bar included).
-COLORREF WindowPixel(HWND window, int x, int y) {
-    const TWindowDC dc(window, GetWindowDC(window));
-    return GetPixel(dc, x, y);
 }
 
 }  // namespace
@@ -178,15 +173,15 @@ TEST_F(MenuTest, ItemStateIsShownInTheNativeMenus) {
 }
 
 TEST_F(MenuTest, TreeEditsRefuseWhatWouldBreakTheTree) {
-    EXPECT_THROW(file->Add(newItem), EMenuError);           // already in a menu
-    EXPECT_THROW(newItem->Items(0), EMenuError);            // no sub-items
+    EXPECT_THROW(file->Add(newItem), EMenuError);  // already in a menu
+    EXPECT_THROW(newItem->Items(0), EMenuError);   // no sub-items
     auto* loose = new TMenuItem(form);
-    EXPECT_THROW(file->Insert(9, loose), EMenuError);      // past the end
+    EXPECT_THROW(file->Insert(9, loose), EMenuError);  // past the end
     file->Insert(0, loose);
     EXPECT_EQ(0, loose->MenuIndex());
-    EXPECT_THROW(loose->Add(file), EMenuError);            // file has a parent already
+    EXPECT_THROW(loose->Add(file), EMenuError);  // file has a parent already
     file->Remove(loose);
-    EXPECT_THROW(loose->Add(loose), EMenuError);           // itself
+    EXPECT_THROW(loose->Add(loose), EMenuError);  // itself
     EXPECT_EQ(refresh, file->Find(L"Refresh"));
     EXPECT_EQ(nullptr, file->Find(L"Missing"));
     EXPECT_EQ(menu, refresh->GetParentMenu());
@@ -199,12 +194,23 @@ TEST_F(MenuTest, TreeEditsRefuseWhatWouldBreakTheTree) {
 
 TEST_F(MenuTest, CommandsFromTheWindowRunTheirItems) {
     form->Show();
-    qvtest::SelectMenuItem(form->Handle(), newItem->Command());
-    qvtest::SelectMenuItem(form->Handle(), radios[2]->Command());
+    qvtest::PostMenuCommand(form->Handle(), newItem->Command());
+    qvtest::PostMenuCommand(form->Handle(), radios[2]->Command());
     openItem->SetEnabled(false);
-    qvtest::SelectMenuItem(form->Handle(), openItem->Command());
+    qvtest::PostMenuCommand(form->Handle(), openItem->Command());
     ASSERT_TRUE(PumpUntil([&] { return log.clicks.size() >= 2; }));
     EXPECT_EQ((std::vector<std::wstring>{L"New", L"Radio3"}), log.clicks);
+}
+
+TEST_F(MenuTest, ItemsChosenWithTheMouseRunUnlessDisabled) {
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    openItem->SetEnabled(false);
+    EXPECT_TRUE(qvtest::SelectMenuItem(form->Handle(), newItem->Command()));
+    EXPECT_FALSE(qvtest::SelectMenuItem(form->Handle(), openItem->Command())) << "a disabled item is not chosen";
+    EXPECT_TRUE(qvtest::SelectMenuItem(form->Handle(), radios[2]->Command()));
+    EXPECT_EQ((std::vector<std::wstring>{L"New", L"Radio3"}), log.clicks);
+    EXPECT_EQ(nullptr, FindThreadWindow(L"#32768")) << "no menu left open";
 }
 
 TEST_F(MenuTest, OwnerDrawnMenuBarIsMeasuredAndDrawnByTheEvents) {
@@ -229,8 +235,8 @@ TEST_F(MenuTest, OwnerDrawnMenuBarIsMeasuredAndDrawnByTheEvents) {
     // The other item is drawn by the item's own painting: not in the event's colour.
     RECT other{};
     ASSERT_TRUE(GetMenuItemRect(form->Handle(), menu->Handle(), 1, &other));
-    EXPECT_NE(RGB(0, 255, 0), WindowPixel(form->Handle(), other.left + 2 - window.left,
-                                          (other.top + other.bottom) / 2 - window.top));
+    EXPECT_NE(RGB(0, 255, 0),
+              WindowPixel(form->Handle(), other.left + 2 - window.left, (other.top + other.bottom) / 2 - window.top));
 }
 
 TEST_F(MenuTest, PopupMenuItemIsChosenByMessagesAndClickedAfterTheMenuCloses) {

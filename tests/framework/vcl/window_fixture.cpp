@@ -4,8 +4,7 @@
 
 namespace {
 // Tests wait through the application's loop, so keys take the platform's road.
-void PumpApplication() { Application->ProcessMessages(); }
-const bool pumpInstalled = (qvtest::SetMessagePump(&PumpApplication), true);
+const qvtest::ScopedMessagePump applicationLoop(&qvtest::PumpApplication);
 }  // namespace
 
 TTestBox::TTestBox(TComponent* AOwner) : TCustomControl(AOwner) {

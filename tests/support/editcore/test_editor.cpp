@@ -1,5 +1,6 @@
 #include "tests/support/editcore/test_editor.h"
 
+#include "framework/rtl/float_format.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/clipboard.h"
@@ -82,11 +83,35 @@ void TTestTextEdit::SetInnerText(const String& AText) {
     Inner()->SetText(AText);
 }
 
+void TTestInnerTextEditor::KeyPress(WideChar& Key) {
+    if (Key == 0) return TqxCustomEdit::KeyPress(Key);
+    IqxInnerTextEdit* inner = InnerTextEdit();
+    pressed.push_back({Key, inner->GetSelStart(), inner->GetSelLength(), Inner()->PendingImeChars()});
+    if (onPress) onPress();
+    if (rejected.find(Key) != String::npos) Key = 0;
+    TqxCustomEdit::KeyPress(Key);
+}
+
+void TTestInnerTextEditor::Command(const String& AName, UINT AMsg) {
+    commands.push_back(AName + (UserAction() ? L" as user action" : L""));
+    InnerTextEdit()->PassToDefaultWindowProc(AMsg, 0, 0);
+}
+
+void TTestWindowlessEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue,
+                                                  bool AEditFocused) {
+    focusedFlags.push_back(AEditFocused);
+    Extended number = 0;
+    if (TryStrToFloat(VarToStr(ADisplayValue), number)) AEditValue = number;
+}
+
 QV_DEFINE_CLASS(TTestEditViewData) { c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>(); }
 QV_DEFINE_CLASS(TTestEditProperties) {}
 QV_DEFINE_CLASS(TTestEditRepositoryItem) {}
 QV_DEFINE_CLASS(TTestInnerEdit) {}
 QV_DEFINE_CLASS(TTestEditData) {}
 QV_DEFINE_CLASS(TTestTextEdit) {}
+QV_DEFINE_CLASS(TTestInnerTextProperties) {}
+QV_DEFINE_CLASS(TTestInnerTextEditor) {}
+QV_DEFINE_CLASS(TTestWindowlessEdit) {}
 
 }  // namespace qvtest

@@ -1,13 +1,17 @@
-// The stand-in editors of the editor tests: a small text editor over the
-// framework's edit control, with its properties, repository item, view data,
-// inner edit and edit data. Its edit value is the inner edit's text; it records
-// what the edit base control calls on it.
+// The stand-in editors of the editor tests, one family: a small text editor over
+// the framework's edit control (with its properties, repository item, view data,
+// inner edit and edit data), an editor hosting the library's inner text edit,
+// and an editor without a window. Each records what the edit base control
+// calls on it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "controls/editcore/edit.h"
 #include "controls/editcore/edit_repository.h"
+#include "controls/editcore/inner_text_edit.h"
+#include "controls/editcore/text_edit_properties.h"
 #include "framework/vcl/edit_controls.h"
 
 namespace qvtest {
@@ -168,6 +172,90 @@ private:
         TqxCustomEdit::InnerEditChanged(Sender);
     }
     bool settingText_ = false;
+};
+
+// Text properties whose popup takes the Down key; one line of text high, so an
+// auto-sized editor leaves its inner edit room for clicks.
+class TTestInnerTextProperties : public TqxTextEditProperties {
+    QV_CLASS(TTestInnerTextProperties, TqxTextEditProperties)
+public:
+    explicit TTestInnerTextProperties(TPersistent* AOwner) : TqxTextEditProperties(AOwner) {}
+    bool IsPopupKey(Word Key, TShiftState) override { return Key == VK_DOWN; }
+    TClass GetViewDataClass() const override { return TTestEditViewData::StaticClass(); }
+};
+
+// An editor hosting the library's inner text edit; it records the characters
+// that reach it (with the selection and pending input-method characters at the
+// time) and the clipboard commands, and refuses the characters in `rejected`.
+class TTestInnerTextEditor : public TqxCustomEdit, public IqxInnerTextEditOwner {
+    QV_CLASS(TTestInnerTextEditor, TqxCustomEdit)
+public:
+    explicit TTestInnerTextEditor(TComponent* AOwner, bool AInplace = false)
+        : TqxCustomEdit(AOwner, TqxCustomEditPropertiesClass::Of<TTestInnerTextProperties>(),
+                        TqxInnerEditClass::Of<TqxCustomInnerTextEdit>(), nullptr, AInplace) {}
+
+    TqxCustomInnerTextEdit* Inner() const { return static_cast<TqxCustomInnerTextEdit*>(InnerControl()); }
+    IqxInnerTextEdit* InnerTextEdit() const { return Supports<IqxInnerTextEdit>(InnerControl()); }
+    String InnerText() const { return Inner()->Text(); }
+
+    void GetDisplayText(String& AText) override { AText = InnerText(); }
+    bool WantNavigationKeys() override { return true; }
+    bool HasPopupWindow() const override { return popupOpen; }
+    bool IsInnerEditShown() override { return true; }
+    void KeyPress(WideChar& Key) override;
+
+    // IqxInnerTextEditOwner
+    bool BeepOnEnter() override { return beepOnEnter; }
+    bool ClosedByKey() override { return closedByKey; }
+    void SetClosedByKey(bool Value) override { closedByKey = Value; }
+    bool SearchInProgress() override { return searching; }
+    void SetSearchSelection(bool Value) override { searching = Value; }
+    void SetLookupTextFlag(bool Value) override { lookupText = Value; }
+    TWinControl* PopupKeysTarget() override { return popupList; }
+    void CutToClipboard() override { Command(L"Cut", WM_CUT); }
+    void CopyToClipboard() override { Command(L"Copy", WM_COPY); }
+    void PasteFromClipboard() override { Command(L"Paste", WM_PASTE); }
+    void ClearSelection() override { Command(L"Clear", WM_CLEAR); }
+
+    struct Press {
+        WideChar key;
+        Integer selStart, selLength, pending;
+    };
+    std::vector<Press> pressed;
+    std::function<void()> onPress;
+    String rejected;
+    std::vector<String> commands;
+    bool popupOpen = false;
+    TWinControl* popupList = nullptr;
+    bool beepOnEnter = true;
+    bool closedByKey = false;
+    bool searching = false;
+    bool lookupText = false;
+
+private:
+    void Command(const String& AName, UINT AMsg);
+};
+
+// An editor without a window, for the tests of properties and view data: it
+// reports its inner edit shown, its popup open and the focus as told, and takes
+// a display text that is a number as its value, recording whether it was asked
+// as focused.
+class TTestWindowlessEdit : public TqxCustomEdit {
+    QV_CLASS(TTestWindowlessEdit, TqxCustomEdit)
+public:
+    explicit TTestWindowlessEdit(bool AInplace = false, TqxCustomEditPropertiesClass AProperties =
+                                                            TqxCustomEditPropertiesClass::Of<TqxCustomEditProperties>())
+        : TqxCustomEdit(nullptr, AProperties, nullptr, nullptr, AInplace) {}
+
+    bool IsInnerEditShown() override { return shown; }
+    bool HasPopupWindow() const override { return popup; }
+    bool InternalFocused() override { return focused; }
+    void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
+
+    bool shown = false;
+    bool popup = false;
+    bool focused = false;
+    std::vector<bool> focusedFlags;
 };
 
 }  // namespace qvtest

@@ -1,0 +1,385 @@
+// The spin editor on a shown form: stepping by real keys as a table (bounds,
+// Circular, increments, page keys, Ctrl-only stepping, the 64-bit limit), a
+// value typed outside the bounds, characters refused by value type, the
+// auto-repeat of a held button with its pause off the button, the wheel, and
+// the buttons' layout and painting on pixels (classic and themed).
+#include "controls/editors/buttonspin/spin_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "controls/editcore/edit_repository.h"
+#include "controls/editors/buttonspin/spin_edit_view_info.h"
+#include "controls/editors/filter_edit_helpers.h"
+#include "controls/foundation/class_registries.h"
+#include "controls/foundation/themes.h"
+#include "controls/foundation/timers.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/application.h"
+#include "framework/vcl/std_controls.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/locale_guard.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// A timer never fires before its interval; on a loaded machine it may fire
+// this much later.
+constexpr DWORD kTimerLatenessMs = 250;
+// Long enough for several 100-ms repeats to have come had the repetition not paused.
+constexpr DWORD kPauseObservedMs = 350;
+
+struct Log : TObject {
+    int changes = 0;
+    int valueChanges = 0;
+    std::vector<String> errors;
+    void Change(TObject*) { ++changes; }
+    void ValueChanged(TObject*) { ++valueChanges; }
+    void Caught(TObject*, const Exception& E) { errors.push_back(E.Message()); }
+};
+
+struct SpinEditTest : qvtest::ShownFormTest {
+    // Keys take the program's road through the application's loop.
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    qvtest::LocaleGuard locale{qvtest::MonthFirstLocale()};
+    void SetUp() override {
+        ShownFormTest::SetUp();
+        GetCursorPos(&cursor);
+        spin = new TqxSpinEdit(form);
+        spin->SetParent(form);
+        spin->SetBounds(10, 10, 160, 24);
+        spin->SetTabOrder(0);
+        other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(10, 100, 120, 24);
+        other->SetTabOrder(1);
+        spin->Properties()->OnChange = TNotifyEvent(&log, &Log::Change);
+        spin->Properties()->OnEditValueChanged = TNotifyEvent(&log, &Log::ValueChanged);
+        Application->OnException = TExceptionEvent(&log, &Log::Caught);
+    }
+    void TearDown() override {
+        Application->OnException = nullptr;
+        ShownFormTest::TearDown();
+        SetCursorPos(cursor.x, cursor.y);
+    }
+    void Focus() {
+        spin->SetFocus();
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == spin->InnerControl()->Handle(); }));
+        qvtest::PumpPending();
+    }
+    void Press(WORD key) {
+        qvtest::PressKey(key);
+        qvtest::PumpPending();
+    }
+    void Type(const String& AText) {
+        qvtest::TypeText(AText);
+        qvtest::PumpPending();
+    }
+    String Shown() {
+        String text;
+        spin->GetDisplayText(text);
+        return text;
+    }
+    Int64 IntValue() { return spin->Value().AsInt64(); }
+    void SelectAllText() { SendMessageW(spin->InnerControl()->Handle(), EM_SETSEL, 0, -1); }
+    // The middle of the button of a code in the spin's client coordinates.
+    TPoint ButtonCentre(Integer ACode) {
+        const TRect r = spin->GetViewInfo()->ButtonInfo(ACode)->Bounds;
+        return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+
+    POINT cursor{};
+    TqxSpinEdit* spin = nullptr;
+    TEdit* other = nullptr;
+    Log log;
+};
+
+TEST_F(SpinEditTest, StepsByKeysAsATable) {
+    struct Case {
+        const wchar_t* name;
+        double minValue, maxValue;
+        bool circular;
+        double increment;
+        Int64 start;
+        WORD key;
+        Int64 expected;
+    };
+    const Case cases[] = {
+        {L"up inside", 1, 10, false, 1, 5, VK_UP, 6},
+        {L"up at the maximum stays", 1, 10, false, 1, 10, VK_UP, 10},
+        {L"down at the minimum stays", 1, 10, false, 1, 1, VK_DOWN, 1},
+        {L"circular up at the maximum", 1, 10, true, 1, 10, VK_UP, 1},
+        {L"circular down at the minimum", 1, 10, true, 1, 1, VK_DOWN, 10},
+        {L"increment 2.5 rounds to the even 2", 0, 0, false, 2.5, 0, VK_UP, 2},
+        {L"increment 3.5 rounds to 4", 0, 0, false, 3.5, 0, VK_UP, 4},
+        {L"page up adds the large increment", 0, 0, false, 1, 3, VK_PRIOR, 13},
+        {L"page down clamps at the minimum", 1, 10, false, 1, 5, VK_NEXT, 1},
+        {L"the 64-bit limit holds", 0, 0, false, 1, std::numeric_limits<Int64>::max(), VK_UP,
+         std::numeric_limits<Int64>::max()},
+        {L"the 64-bit minimum holds", 0, 0, false, 1, std::numeric_limits<Int64>::min(), VK_DOWN,
+         std::numeric_limits<Int64>::min()},
+    };
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TqxSpinEditProperties* props = spin->Properties();
+        props->SetMinValue(c.minValue);
+        props->SetMaxValue(c.maxValue);
+        props->SetCircular(c.circular);
+        props->SetIncrement(c.increment);
+        spin->SetValueVariant(Variant(c.start));
+        Focus();
+        Press(c.key);
+        EXPECT_EQ(IntValue(), c.expected);
+        EXPECT_EQ(Shown(), IntToStr(c.expected));
+        other->SetFocus();
+        qvtest::PumpPending();
+    }
+}
+
+TEST_F(SpinEditTest, AStepFiresBothChangeEventsOnceAndARefusedStepNone) {
+    spin->Properties()->SetMinValue(1);
+    spin->Properties()->SetMaxValue(10);
+    spin->SetValueVariant(Variant(Int64(9)));
+    Show();
+    Focus();
+    log.changes = log.valueChanges = 0;
+    Press(VK_UP);
+    EXPECT_EQ(IntValue(), 10);
+    EXPECT_EQ(log.changes, 1);
+    EXPECT_EQ(log.valueChanges, 1);
+    EXPECT_FALSE(spin->DoStep(1));
+    EXPECT_EQ(log.changes, 1);
+    EXPECT_EQ(log.valueChanges, 1);
+}
+
+TEST_F(SpinEditTest, WithUseCtrlIncrementOnlyCtrlAndAStepKeyStep) {
+    spin->Properties()->SetUseCtrlIncrement(true);
+    spin->SetValueVariant(Variant(Int64(5)));
+    Show();
+    Focus();
+    Press(VK_UP);
+    EXPECT_EQ(IntValue(), 5);
+    // The form takes real Ctrl+arrows for its navigation; the editor gets them directly.
+    Word key = VK_UP;
+    spin->DoEditKeyDown(key, TShiftState{ssCtrl});
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(IntValue(), 6);
+    EXPECT_EQ(spin->KeySpinButton(), 2);
+    key = VK_UP;
+    spin->DoEditKeyUp(key, TShiftState{ssCtrl});
+    EXPECT_EQ(spin->KeySpinButton(), 0);
+}
+
+TEST_F(SpinEditTest, AValueTypedOutsideTheBoundsStepsInAndFailsValidation) {
+    spin->Properties()->SetMinValue(1);
+    spin->Properties()->SetMaxValue(10);
+    Show();
+    Focus();
+    SelectAllText();
+    Type(L"50");
+    Press(VK_UP);
+    EXPECT_EQ(Shown(), L"50");
+    Press(VK_DOWN);
+    EXPECT_EQ(IntValue(), 10);
+    SelectAllText();
+    Type(L"50");
+    spin->Properties()->SetCircular(true);
+    Press(VK_UP);
+    EXPECT_EQ(IntValue(), 1);
+    SelectAllText();
+    Type(L"50");
+    EXPECT_EQ(IntValue(), 50);
+    Press(VK_RETURN);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0], L"Value out of bounds");
+}
+
+TEST_F(SpinEditTest, WholeNumbersRefuseExponentsAndFractionsTakeThem) {
+    Show();
+    Focus();
+    SelectAllText();
+    Type(L"1e5E2.5");
+    // Without e, E and the separator the text stays a whole number that validates.
+    EXPECT_EQ(Shown(), L"1525");
+    Press(VK_RETURN);
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(IntValue(), 1525);
+    spin->Properties()->SetValueType(vtFloat);
+    SelectAllText();
+    Type(L"1,5e2");
+    EXPECT_EQ(Shown(), L"1.5e2");
+    Press(VK_RETURN);
+    EXPECT_EQ(spin->Value().AsDouble(), 150.0);
+}
+
+TEST_F(SpinEditTest, ValueReadUnfocusedConvertsAStringEditValue) {
+    spin->SetEditValue(String(L"7"));
+    const Variant value = spin->Value();
+    EXPECT_EQ(VarType(value), varInt64);
+    EXPECT_EQ(value.AsInt64(), 7);
+    spin->SetEditValue(Null);
+    EXPECT_EQ(spin->Value().AsInt64(), 0);
+}
+
+TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100AndPausesOffTheButton) {
+    spin->SetValueVariant(Variant(Int64(0)));
+    Show();
+    Focus();
+    const TPoint up = ButtonCentre(1);
+    qvtest::MoveMouseTo(spin->Handle(), up.X, up.Y);
+    const DWORD pressed = GetTickCount();
+    qvtest::PressMouseButton();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IntValue() >= 1; }));
+    EXPECT_EQ(IntValue(), 1);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IntValue() >= 2; }));
+    const DWORD firstRepeat = GetTickCount() - pressed;
+    EXPECT_GE(firstRepeat, 400u - 16u);  // the tick count moves in steps of up to 16 ms
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IntValue() >= 3; }));
+    const DWORD secondRepeat = GetTickCount() - pressed - firstRepeat;
+    EXPECT_LT(secondRepeat, 100u + kTimerLatenessMs);
+    // Off the button the repetition pauses; back on it, it goes on.
+    qvtest::MoveMouseTo(spin->Handle(), 5, 5);
+    const Int64 paused = IntValue();
+    qvtest::PumpFor(kPauseObservedMs);
+    EXPECT_EQ(IntValue(), paused);
+    qvtest::MoveMouseTo(spin->Handle(), up.X, up.Y);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return IntValue() > paused; }));
+    qvtest::ReleaseMouseButton();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return spin->RepeatTimer() == nullptr; }));
+    const Int64 released = IntValue();
+    qvtest::PumpFor(kPauseObservedMs);
+    EXPECT_EQ(IntValue(), released);
+}
+
+TEST_F(SpinEditTest, TheWheelStepsOncePerNotification) {
+    spin->SetValueVariant(Variant(Int64(5)));
+    Show();
+    Focus();
+    qvtest::MoveMouseTo(spin->Handle(), 20, 10);
+    qvtest::TurnWheel(WHEEL_DELTA);
+    EXPECT_EQ(IntValue(), 6);
+    qvtest::TurnWheel(-WHEEL_DELTA);
+    qvtest::TurnWheel(-WHEEL_DELTA);
+    EXPECT_EQ(IntValue(), 4);
+}
+
+TEST_F(SpinEditTest, ANineteenPixelVerticalAreaGivesUpNineAndDownTen) {
+    spin->Style()->LookAndFeel()->SetNativeStyle(false);
+    spin->SetAutoSize(false);
+    spin->SetBounds(10, 10, 120, 21);
+    spin->SetValueVariant(Variant(Int64(3)));
+    Show();
+    other->SetFocus();
+    qvtest::PumpPending();
+    TqxCustomEditViewInfo* vi = spin->GetViewInfo();
+    ASSERT_EQ(vi->ButtonCount(), 2);
+    // The height that leaves 19 pixels inside the border.
+    const Integer frame = 21 - vi->ButtonInfo(0)->Bounds.Height() - vi->ButtonInfo(1)->Bounds.Height();
+    spin->SetBounds(10, 10, 120, 19 + frame);
+    qvtest::PumpPending();
+    const TRect down = vi->ButtonInfo(0)->Bounds;
+    const TRect up = vi->ButtonInfo(1)->Bounds;
+    ASSERT_EQ(up.Bottom - up.Top + down.Bottom - down.Top, 19);
+    EXPECT_EQ(up.Height(), 9);
+    EXPECT_EQ(down.Height(), 10);
+    EXPECT_EQ(up.Bottom, down.Top);
+    EXPECT_EQ(up.Width(), GetSystemMetrics(SM_CYHSCROLL));
+    // Each arrow is drawn in its own button, pointing its way: the up arrow widens downwards.
+    const qvtest::Pixels pixels = qvtest::CaptureClient(spin->Handle());
+    const COLORREF arrow = ColorToRGB(clBtnText) & 0xFFFFFF;
+    auto rowWidth = [&](const TRect& R, int y) {
+        int n = 0;
+        for (int x = R.Left; x < R.Right; ++x) n += pixels.At(x, y) == arrow;
+        return n;
+    };
+    auto arrowRows = [&](const TRect& R) {
+        std::vector<int> rows;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            if (int n = rowWidth(R, y)) rows.push_back(n);
+        return rows;
+    };
+    const std::vector<int> upRows = arrowRows(up);
+    const std::vector<int> downRows = arrowRows(down);
+    ASSERT_GE(upRows.size(), 2u);
+    ASSERT_GE(downRows.size(), 2u);
+    EXPECT_LT(upRows.front(), upRows.back());
+    EXPECT_GT(downRows.front(), downRows.back());
+}
+
+TEST_F(SpinEditTest, TheThemedRoadDrawsTheSpinPartsWithAGapBetweenThem) {
+    ASSERT_TRUE(ThemeClassUsable(totSpin)) << "the test prefixes run with a visual style";
+    spin->Style()->LookAndFeel()->SetNativeStyle(true);
+    spin->SetAutoSize(false);
+    spin->SetBounds(10, 10, 120, 23);
+    Show();
+    other->SetFocus();
+    qvtest::PumpPending();
+    auto* vi = static_cast<TqxSpinEditViewInfo*>(spin->GetViewInfo());
+    ASSERT_EQ(vi->ButtonCount(), 2);
+    const TqxEditButtonViewInfo* down = vi->ButtonInfo(0);
+    const TqxEditButtonViewInfo* up = vi->ButtonInfo(1);
+    EXPECT_EQ(up->Data.NativePart, 1);
+    EXPECT_EQ(down->Data.NativePart, 2);
+    EXPECT_EQ(up->Data.NativeState, 1);
+    EXPECT_EQ(down->Bounds.Top, up->Bounds.Bottom + 1);
+    // The buttons show what the theme draws for their parts; the gap row the background.
+    const qvtest::Pixels pixels = qvtest::CaptureClient(spin->Handle());
+    for (const TqxEditButtonViewInfo* button : {up, down}) {
+        const TRect r = button->Bounds;
+        TBitmap expected;
+        expected.SetPixelFormat(pf24bit);
+        expected.SetSize(r.Width(), r.Height());
+        const TRect local(0, 0, r.Width(), r.Height());
+        qd::DrawThemeBackgroundByRef(CachedThemeHandle(totSpin), expected.Canvas()->Handle(), button->Data.NativePart,
+                                     1, local);
+        int differing = 0;
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x)
+                differing += (expected.Canvas()->Pixels(x, y) & 0xFFFFFF) != pixels.At(r.Left + x, r.Top + y);
+        EXPECT_EQ(differing, 0) << "part " << button->Data.NativePart;
+    }
+    const COLORREF background = ColorToRGB(vi->BackgroundColor) & 0xFFFFFF;
+    for (int x = up->Bounds.Left; x < up->Bounds.Right; ++x) EXPECT_EQ(pixels.At(x, up->Bounds.Bottom), background);
+}
+
+TEST_F(SpinEditTest, FastButtonsAddTwoOuterButtonsHalfAsWideAgain) {
+    spin->Style()->LookAndFeel()->SetNativeStyle(false);
+    spin->Properties()->SpinButtons()->SetPosition(sbpHorzRight);
+    spin->Properties()->SpinButtons()->SetShowFastButtons(true);
+    EXPECT_EQ(spin->Properties()->Buttons()->Count(), 4);
+    spin->SetValueVariant(Variant(Int64(0)));
+    Show();
+    other->SetFocus();
+    qvtest::PumpPending();
+    TqxCustomEditViewInfo* vi = spin->GetViewInfo();
+    ASSERT_EQ(vi->ButtonCount(), 4);
+    const TRect fastDown = vi->ButtonInfo(2)->Bounds;
+    const TRect down = vi->ButtonInfo(0)->Bounds;
+    const TRect up = vi->ButtonInfo(1)->Bounds;
+    const TRect fastUp = vi->ButtonInfo(3)->Bounds;
+    // Left to right: fast down, down, up, fast up.
+    EXPECT_EQ(fastDown.Right, down.Left);
+    EXPECT_EQ(down.Right, up.Left);
+    EXPECT_EQ(up.Right, fastUp.Left);
+    EXPECT_EQ(fastUp.Width(), (3 * up.Width() + 1) / 2);
+    const TPoint p((fastUp.Left + fastUp.Right) / 2, (fastUp.Top + fastUp.Bottom) / 2);
+    qvtest::ClickAt(spin->Handle(), p.X, p.Y);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return IntValue() == 10; }));
+    spin->Properties()->SpinButtons()->SetShowFastButtons(false);
+    EXPECT_EQ(spin->Properties()->Buttons()->Count(), 2);
+}
+
+TEST(SpinEditRegistrationTest, IsRegisteredAndTheFilterHelperFindsIt) {
+    TqxRegisteredClasses* registry = EditorPropertiesRegistry();
+    const Integer index = registry->IndexOfClass(TqxSpinEditProperties::StaticClass());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(registry->Descriptions(index), L"SpinEdit|Represents a spin editor");
+    // The filter helper of the spin editor names it by its class name.
+    const auto* helper = ClassOps<TqxCustomFilterEditHelper>(TqxFilterSpinEditHelper::StaticClass());
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->GetFilterEditClass(), TqxEditControlClass::Of<TqxSpinEdit>());
+}
+
+}  // namespace
