@@ -22,19 +22,19 @@
 
 // Value tags. The numbers are the stream format.
 enum TValueType : Byte {
-    vaNull = 0,         // end of a list
-    vaList = 1,         // values up to vaNull
-    vaInt8 = 2,         // 1 byte, signed
-    vaInt16 = 3,        // 2 bytes
-    vaInt32 = 4,        // 4 bytes
-    vaExtended = 5,     // 10-byte extended float
-    vaString = 6,       // length byte + UTF-8 bytes
-    vaIdent = 7,        // length byte + identifier
+    vaNull = 0,      // end of a list
+    vaList = 1,      // values up to vaNull
+    vaInt8 = 2,      // 1 byte, signed
+    vaInt16 = 3,     // 2 bytes
+    vaInt32 = 4,     // 4 bytes
+    vaExtended = 5,  // 10-byte extended float
+    vaString = 6,    // length byte + UTF-8 bytes
+    vaIdent = 7,     // length byte + identifier
     vaFalse = 8,
     vaTrue = 9,
-    vaBinary = 10,      // 4-byte length + bytes
-    vaSet = 11,         // identifiers as short strings up to an empty one
-    vaLString = 12,     // 4-byte length + UTF-8 bytes
+    vaBinary = 10,   // 4-byte length + bytes
+    vaSet = 11,      // identifiers as short strings up to an empty one
+    vaLString = 12,  // 4-byte length + UTF-8 bytes
     vaNil = 13,
     vaCollection = 14,  // items (vaList ... vaNull, each after an optional order value) up to vaNull
     vaSingle = 15,      // 4-byte float
@@ -84,27 +84,27 @@ public:
     ~TReader() override;
 
     // --- values ---
-    TValueType NextValue();   // the next tag, not consumed
-    TValueType ReadValue();   // the next tag, consumed
-    bool EndOfList();         // the next tag is vaNull (not consumed)
-    void ReadListBegin();     // expects vaList
-    void ReadListEnd();       // expects vaNull
+    TValueType NextValue();  // the next tag, not consumed
+    TValueType ReadValue();  // the next tag, consumed
+    bool EndOfList();        // the next tag is vaNull (not consumed)
+    void ReadListBegin();    // expects vaList
+    void ReadListEnd();      // expects vaNull
     bool ReadBoolean();
-    WideChar ReadChar();      // a one-character string
+    WideChar ReadChar();  // a one-character string
     Integer ReadInteger();
     Int64 ReadInt64();
-    Extended ReadFloat();     // any float tag, or an integer
+    Extended ReadFloat();  // any float tag, or an integer
     float ReadSingle();
-    Int64 ReadCurrency();     // the value * 10000
+    Int64 ReadCurrency();  // the value * 10000
     double ReadDate();
-    String ReadString();      // any string tag
-    String ReadIdent();       // identifier, or False/True/nil/Null as text
+    String ReadString();  // any string tag
+    String ReadIdent();   // identifier, or False/True/nil/Null as text
     std::vector<Byte> ReadBinary();
     Int64 ReadSet(const TTypeInfo* SetType);
     void SkipValue();
     void ReadCollection(TCollection* Collection);
-    String ReadStr();         // a short string without tag (names in headers)
-    void ReadSignature();     // "TPF0"; raises EReadError "Invalid stream format"
+    String ReadStr();      // a short string without tag (names in headers)
+    void ReadSignature();  // "TPF0"; raises EReadError "Invalid stream format"
     void ReadPrefix(Byte& Flags, int& ChildPos);
 
     // --- components ---
@@ -185,12 +185,12 @@ private:
     TComponent* parent_ = nullptr;
     std::vector<TComponent*> loaded_;
     std::vector<Fixup> fixups_;
-    String propName_;          // the property being read
-    String definedName_;       // the property DefineProperties is asked for
-    String componentPath_;     // the component being read
-    Int64 propPosition_ = 0;   // where it starts
+    String propName_;         // the property being read
+    String definedName_;      // the property DefineProperties is asked for
+    String componentPath_;    // the component being read
+    Int64 propPosition_ = 0;  // where it starts
     bool propHandled_ = false;
-    int depth_ = 0;            // nesting levels open
+    int depth_ = 0;  // nesting levels open
     // Read buffer over the stream.
     std::vector<Byte> buffer_;
     size_t bufPos_ = 0;
