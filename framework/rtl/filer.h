@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/rtl/codepage.h"
 #include "framework/rtl/collection.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/streams.h"
@@ -98,7 +99,10 @@ public:
     Int64 ReadCurrency();  // the value * 10000
     double ReadDate();
     String ReadString();  // any string tag
-    String ReadIdent();   // identifier, or False/True/nil/Null as text
+    // The bytes of a vaString or vaLString value as they stand, for data kept in
+    // an 8-bit code page of its own rather than UTF-8.
+    AnsiString ReadByteString();
+    String ReadIdent();  // identifier, or False/True/nil/Null as text
     std::vector<Byte> ReadBinary();
     Int64 ReadSet(const TTypeInfo* SetType);
     void SkipValue();
@@ -142,6 +146,11 @@ public:
     // Errors raised from here on name the current position.
     void MarkPosition() { propPosition_ = Position(); }
 
+    // Sets the references and binds the events read so far (ReadProperty collects
+    // them); ReadRootComponent does it after the whole tree. A name that names no
+    // component raises EReadError.
+    void FixupReferences();
+
     // Objects, lists and collections nest at most this deep; deeper data is refused.
     static constexpr int MaxNesting = 256;
     // Counts one level of nesting for as long as it lives; raises EReadError past MaxNesting.
@@ -178,7 +187,6 @@ private:
     void CheckLength(Int64 length, Int64 unit, Int64 at);
     [[noreturn]] void ErrorAt(const String& Message, Int64 Position);
     void ReadPropValue(TPersistent* Instance, const TPropInfo* Prop);
-    void FixupReferences();
     TComponent* FindReference(const String& Name);
 
     TComponent* owner_ = nullptr;
@@ -216,7 +224,9 @@ public:
     void WriteCurrency(Int64 Value);  // the value * 10000
     void WriteDate(double Value);
     void WriteString(const String& Value);  // 8-bit tags for ASCII text, else vaWString
-    void WriteIdent(const String& Ident);   // False/True/nil/Null become their tags
+    // Bytes as a vaLString value, unchanged (see ReadByteString).
+    void WriteByteString(const AnsiString& Bytes);
+    void WriteIdent(const String& Ident);  // False/True/nil/Null become their tags
     void WriteBinary(const void* Data, Integer Size);
     void WriteSet(const TTypeInfo* SetType, Int64 Mask);
     void WriteCollection(TCollection* Collection);

@@ -221,6 +221,25 @@ String TReader::ReadString() {
     }
 }
 
+AnsiString TReader::ReadByteString() {
+    const Int64 at = Position();
+    std::int32_t n = 0;
+    switch (ReadValue()) {
+    case vaString: {
+        Byte length;
+        Read(&length, 1);
+        n = length;
+        break;
+    }
+    case vaLString: Read(&n, 4); break;
+    default: ErrorAt(L"Invalid property value: string expected", at);
+    }
+    CheckLength(n, 1, at);
+    AnsiString bytes(static_cast<size_t>(n), '\0');
+    Read(bytes.data(), n);
+    return bytes;
+}
+
 String TReader::ReadIdent() {
     switch (ReadValue()) {
     case vaIdent: {

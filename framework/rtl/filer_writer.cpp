@@ -111,6 +111,13 @@ void TWriter::WriteString(const String& Value) {
     }
 }
 
+void TWriter::WriteByteString(const AnsiString& Bytes) {
+    WriteValue(vaLString);
+    const auto n = static_cast<std::int32_t>(Bytes.size());
+    Write(&n, 4);
+    Write(Bytes.data(), Bytes.size());
+}
+
 void TWriter::WriteIdent(const String& Ident) {
     if (SameName(Ident, L"False")) {
         WriteValue(vaFalse);

@@ -354,6 +354,37 @@ TEST(StreamingTest, ValueTagsRoundTrip) {
     again.ReadListEnd();
 }
 
+// Data in a code page of its own travels as bytes; a length the data does not
+// hold is refused.
+TEST(StreamingTest, ByteStringsKeepTheirBytes) {
+    const AnsiString bytes =
+        "\xD6\xD0\x01"
+        "A\xFF";
+    TMemoryStream stream;
+    {
+        TWriter w(&stream);
+        w.WriteByteString(bytes);
+        w.WriteString(L"ascii");
+        w.WriteByteString({});
+        w.WriteInteger(7);
+    }
+    stream.SetPosition(0);
+    {
+        TReader r(&stream);
+        EXPECT_EQ(r.NextValue(), vaLString);
+        EXPECT_EQ(r.ReadByteString(), bytes);
+        EXPECT_EQ(r.ReadByteString(), "ascii");
+        EXPECT_EQ(r.ReadByteString(), "");
+        EXPECT_THROW(r.ReadByteString(), EReadError);
+    }
+    TMemoryStream lying;
+    const Byte data[] = {vaLString, 200, 0, 0, 0, 'a', 'b'};
+    lying.WriteBuffer(data, sizeof data);
+    lying.SetPosition(0);
+    TReader r(&lying);
+    EXPECT_THROW(r.ReadByteString(), EReadError);
+}
+
 TEST(StreamingTest, TextAndStreamFormsConvertBothWays) {
     // Values the component reader never sees also survive text -> stream -> text.
     const String text =
