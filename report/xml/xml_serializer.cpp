@@ -305,18 +305,20 @@ void TrpXMLSerializer::WriteRootComponent(TrpComponent* Obj, bool WithChildren, 
 // ---- reading ---------------------------------------------------------------------------------
 
 void TrpXMLSerializer::ReadPropData(TPersistent* Obj, const AnsiString& Hex) {
-    TMemoryStream data;
-    HexToStream(Wide(Hex), &data);
-    const Int64 size = data.Size();
-    data.SetPosition(0);
-    TReader reader(&data);
-    reader.SetRoot(Owner);
-    reader.SetOwner(Owner);
+    auto data = std::make_unique<TMemoryStream>();
+    HexToStream(Wide(Hex), data.get());
+    const Int64 size = data->Size();
+    data->SetPosition(0);
+    auto reader = std::make_unique<TReader>(data.get());
+    reader->SetRoot(Owner);
+    reader->SetOwner(Owner);
     try {
-        while (reader.Position() < size) reader.ReadProperty(Obj);
+        while (reader->Position() < size) reader->ReadProperty(Obj);
     } catch (const Exception& e) {
         errors_->Add(e.Message());
     }
+    // Its references are set once every object named may have been read.
+    propDataReads_.push_back({std::move(data), std::move(reader)});
 }
 
 void TrpXMLSerializer::SetProperty(TPersistent* Obj, std::string_view Name, std::string_view Value) {
@@ -415,13 +417,27 @@ void TrpXMLSerializer::ReadPropertyText(TPersistent* Obj, const AnsiString& Text
 void TrpXMLSerializer::ResolveFixups() {
     std::vector<Fixup> fixups;
     fixups.swap(fixups_);
+    std::vector<TPropDataRead> reads;
+    reads.swap(propDataReads_);
+    // The objects of the owner's tree by name, the first of a name winning as in FindObject.
+    std::unordered_map<String, TrpComponent*> objects;
+    if (auto* owner = dynamic_cast<TrpComponent*>(Owner); owner && !fixups.empty())
+        for (TrpComponent* c : owner->AllObjects())
+            if (!c->Name().empty()) objects.emplace(LowerCase(c->Name()), c);
     for (const Fixup& f : fixups) {
         TComponent* found = nullptr;
-        if (auto* owner = dynamic_cast<TrpComponent*>(Owner)) found = owner->FindObject(f.Name);
+        if (const auto it = objects.find(LowerCase(f.Name)); it != objects.end()) found = it->second;
         if (!found) found = FindComponentByName(Owner, f.Name);
         if (!found) continue;
         try {
             f.Prop->SetObject(f.Instance, found);
+        } catch (const Exception& e) {
+            errors_->Add(e.Message());
+        }
+    }
+    for (TPropDataRead& read : reads) {
+        try {
+            read.Reader->FixupReferences();
         } catch (const Exception& e) {
             errors_->Add(e.Message());
         }
@@ -470,8 +486,11 @@ void TrpXMLSerializer::ReadRootComponent(TrpComponent* Obj, TrpXMLItem* Item, bo
         Item = doc->Root();
     }
     std::vector<TrpComponent*> read;
+    ++reading_;
     TScopeExit finish([&] {
+        --reading_;
         fixups_.clear();
+        propDataReads_.clear();
         for (TrpComponent* c : read) {
             c->SerializerLoading = false;
             if (!dynamic_cast<TrpReport*>(c)) c->SerializerLoaded();
@@ -505,7 +524,8 @@ TrpComponent* TrpXMLSerializer::ObjectFromString(TrpComponent* Parent, const Ans
 void TrpXMLSerializer::ReadCollectionItem(TComponent* AOwner, TCollectionItem* Item, const AnsiString& Text) {
     Owner = AOwner;
     ReadPropertyText(Item, Text);
-    ResolveFixups();
+    // Read as part of a tree, its references wait for the rest of the tree.
+    if (reading_ == 0) ResolveFixups();
 }
 
 // ---- checking --------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ class TComponent;
 class TMemoryStream;
 class TPersistent;
 class TPropInfo;
+class TReader;
 class TStream;
 class TStringList;
 class TrpComponent;
@@ -58,6 +59,8 @@ public:
     void WriteComponentTag(TPersistent* Obj);
     // A new object from "ClassName props..." with Parent as owner and parent; nil for no text.
     TrpComponent* ObjectFromString(TrpComponent* Parent, const AnsiString& Text);
+    // Sets Item's properties from Text; its references are set at once, or, while
+    // a tree is read (a collection of the report read with it), after the tree.
     void ReadCollectionItem(TComponent* AOwner, TCollectionItem* Item, const AnsiString& Text);
 
     // The stored published properties of Obj as ` name="value"` items, names after Prefix.
@@ -86,12 +89,21 @@ private:
     void WriteItem(TrpComponent* Obj, TrpXMLItem* Item, bool WithChildren);
     void ReadItem(TrpXMLItem* Item, TrpComponent* Target, TrpComponent* Parent, bool UseExisting,
                   std::vector<TrpComponent*>& Read);
+    // Sets the references read so far: those of the attributes, then those the
+    // PropData readers hold.
     void ResolveFixups();
 
     TStream* stream_;
     TStringList* errors_;
     std::vector<Fixup> fixups_;
     std::unordered_map<AnsiString, TClass> classes_;
+    // The binary readers of the PropData read so far, with the references they hold.
+    struct TPropDataRead {
+        std::unique_ptr<TMemoryStream> Data;
+        std::unique_ptr<TReader> Reader;
+    };
+    std::vector<TPropDataRead> propDataReads_;
+    int reading_ = 0;  // trees being read (ReadRootComponent)
     class TrpPropDataWriter;
     std::unique_ptr<TMemoryStream> propData_;
     std::unique_ptr<TrpPropDataWriter> propWriter_;
