@@ -15,6 +15,7 @@
 #include "framework/rtl/threads.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/cursors.h"
+#include "framework/vcl/forms.h"
 #include "framework/vcl/graphics.h"
 #include "framework/vcl/screen.h"
 #include "report/model/report.h"
@@ -469,6 +470,7 @@ TrpRect TrpReportComponent::AbsoluteRect() const {
 namespace {
 
 std::unique_ptr<TCriticalSection> loadLock;
+std::unique_ptr<TForm> dialogParentForm;
 
 void StartReportClasses() {
     loadLock = std::make_unique<TCriticalSection>();
@@ -481,10 +483,24 @@ void StartReportClasses() {
     Resources().UpdateScriptMessages();
 }
 
-void StopReportClasses() { loadLock.reset(); }
+void StopReportClasses() {
+    loadLock.reset();
+    FreeDialogParentForm();
+}
 
 }  // namespace
 
 TCriticalSection* ReportLoadLock() { return loadLock.get(); }
+
+TForm* DialogParentForm() {
+    if (!dialogParentForm) dialogParentForm = std::make_unique<TForm>(nullptr);
+    return dialogParentForm.get();
+}
+
+void FreeDialogParentForm() {
+    if (!dialogParentForm) return;
+    while (dialogParentForm->ControlCount() > 0) dialogParentForm->Controls(0)->SetParent(nullptr);
+    dialogParentForm.reset();
+}
 
 QV_UNIT(kUnitReport + 1, ReportClasses, StartReportClasses, StopReportClasses);

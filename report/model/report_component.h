@@ -214,3 +214,11 @@ AnsiString FontDiffText(TFont* F, TFont* R, const AnsiString& Prefix);
 // Taken around reading when the report's SerializedLoading option is set.
 class TCriticalSection;
 TCriticalSection* ReportLoadLock();
+
+// The hidden form that dialog controls have as their window parent until their
+// dialog page shows; made on first request.
+class TForm;
+TForm* DialogParentForm();
+// Takes each control off the form (they belong to their dialog pages) and frees
+// it; the unit's stop does this.
+void FreeDialogParentForm();
