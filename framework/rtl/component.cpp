@@ -25,16 +25,6 @@ namespace {
 // found faster by looking at each.
 constexpr size_t kNameIndexCount = 16;
 
-// A hash of a name that, as SameName, ignores the case of ASCII letters.
-size_t NameHash(const String& Name) {
-    size_t hash = 14695981039346656037ull;
-    for (wchar_t c : Name) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-        hash = (hash ^ static_cast<size_t>(c)) * 1099511628211ull;
-    }
-    return hash;
-}
-
 // Removes Item from List, looking from the end, where the newest are.
 void EraseFromBack(std::vector<TComponent*>& List, TComponent* Item) {
     for (size_t i = List.size(); i-- > 0;)
@@ -183,8 +173,8 @@ void TComponent::Insert(TComponent* AComponent) {
 
 void TComponent::Remove(TComponent* AComponent) {
     UnindexName(AComponent);
-    auto it = std::find(components_.begin(), components_.end(), AComponent);
-    if (it != components_.end()) components_.erase(it);
+    // Owners free their components last first: they are found at once.
+    EraseFromBack(components_, AComponent);
     if (AComponent->siblingNotifications_) EraseFromBack(notified_, AComponent);
     AComponent->owner_ = nullptr;
 }

@@ -355,6 +355,8 @@ const TTypeInfo* TypeInfoFor(T**) {
 
 // Name comparison of identifiers (ASCII case ignored), as all lookups by name use.
 bool SameName(const String& a, const String& b);
+// A hash of a name that agrees with SameName: names SameName finds equal hash alike.
+size_t NameHash(const String& name);
 
 #define QV_CLASS(Name, Parent)                                        \
 public:                                                               \
