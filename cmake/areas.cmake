@@ -6,11 +6,12 @@
 #   program: GoogleTest, the Win32 headers and the object model (win32.h) and
 #   the standard containers, which took a third of a test source's compile time.
 #   Win32's macros (windows.h) are thereby defined in every test source.
-# - No -Warray-bounds: with precompiled headers, GCC 12 reports false ones inside
-#   the standard strings' copies (a string made from a short literal) that it does
-#   not report without them. The area libraries keep the warning.
+# - No -Warray-bounds and -Wstringop-*: with precompiled headers, GCC 12 reports
+#   false ones inside the standard strings' copies (a string made from a short
+#   literal) that it does not report without them. The area libraries keep them.
 function(qv_test_code target)
-  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-g1 -Wno-array-bounds>)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-g1 -Wno-array-bounds
+                         -Wno-stringop-overread -Wno-stringop-overflow>)
 endfunction()
 
 function(qv_test_precompiled_headers target)

@@ -670,7 +670,11 @@ void TqxContainer::KeyDown(Word& Key, TShiftState Shift) {
     TqxControl::KeyDown(Key, Shift);
     if (Key != VK_TAB || !Focused() || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || HandlesTabKey()) return;
     Key = 0;
-    if (TCustomForm* form = GetParentForm(this)) form->SelectNext(this, !Shift.Contains(ssShift), true);
+    if (TCustomForm* form = GetParentForm(this)) {
+        // While the inner control is the form's active one it stands in the tab order in the container's place.
+        TWinControl* current = innerControl_ && form->ActiveControl() == innerControl_ ? innerControl_ : this;
+        form->SelectNext(current, !Shift.Contains(ssShift), true);
+    }
     if (OwnWindowHasFocus() && innerControl_) innerControl_->SetFocus();
 }
 

@@ -193,6 +193,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    if (hostDockSite_) std::erase(hostDockSite_->dockClients_, this);
     if (Application) Application->ControlDestroyed(this);
     if (parent_) parent_->RemoveControl(this);
 }
@@ -252,7 +253,10 @@ void TControl::Dispatch(TMessage& Message) {
     case WM_SETTEXT: WMSetText(Message); break;
     case CM_MOUSEENTER: CMMouseEnter(Crack<TCMMouseEnterLeave>(Message)); break;
     case CM_MOUSELEAVE: CMMouseLeave(Crack<TCMMouseEnterLeave>(Message)); break;
-    case CM_VISIBLECHANGED: CMVisibleChanged(Message); break;
+    case CM_VISIBLECHANGED:
+        CMVisibleChanged(Message);
+        NotifyHostDockSite(Message);
+        break;
     case CM_ENABLEDCHANGED: CMEnabledChanged(Message); break;
     case CM_FONTCHANGED: CMFontChanged(Message); break;
     case CM_COLORCHANGED: CMColorChanged(Message); break;
@@ -262,7 +266,10 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_SHOWHINTCHANGED: CMShowHintChanged(Message); break;
     case CM_HINTSHOW: CMHintShow(Crack<TCMHintShow>(Message)); break;
     case CM_PARENTCTL3DCHANGED: CMParentCtl3DChanged(Message); break;
-    case CM_TEXTCHANGED: CMTextChanged(Message); break;
+    case CM_TEXTCHANGED:
+        CMTextChanged(Message);
+        NotifyHostDockSite(Message);
+        break;
     case CM_CURSORCHANGED: CMCursorChanged(Message); break;
     case CM_HITTEST: CMHitTest(Crack<TCMHitTest>(Message)); break;
     case CM_DESIGNHITTEST: CMDesignHitTest(Crack<TCMDesignHitTest>(Message)); break;
@@ -277,6 +284,12 @@ void TControl::Dispatch(TMessage& Message) {
 }
 
 void TControl::DefaultHandler(TMessage&) {}
+
+void TControl::NotifyHostDockSite(TMessage& Message) {
+    if (!hostDockSite_) return;
+    TDockNotifyRec rec{Message.Msg, Message.WParam, Message.LParam};
+    hostDockSite_->Perform(CM_DOCKNOTIFICATION, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&rec));
+}
 
 // --- Parent and bounds -------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // TControl: mouse buttons, clicks, capture, context menus, enter and leave, dragging.
 #include "framework/vcl/controls.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -215,6 +216,12 @@ void TDragControlObject::Finished(TObject* Target, Integer X, Integer Y, bool) {
     if (control_) control_->DoEndDrag(Target, X, Y);
 }
 
+QV_DEFINE_CLASS(TDragDockObject) {}
+
+void TDragDockObject::Finished(TObject* Target, Integer X, Integer Y, bool) {
+    if (Control()) Control()->DoEndDock(Target, X, Y);
+}
+
 namespace {
 
 // The drag object a drag makes for a source that gave none: handlers see the
@@ -306,6 +313,9 @@ public:
         started_ = false;
         // The automatic object dies with the drag, also when a handler throws.
         std::unique_ptr<TAutoDragObject> automatic = std::move(automatic_);
+        std::unique_ptr<TDragDockObject> automaticDock = std::move(automaticDock_);
+        const bool docking = docking_;
+        docking_ = false;
         source->SetMouseCapture(false);
         if (Screen) Screen->SetCursor(crDefault);
         if (!wasStarted || !object) return;
@@ -313,11 +323,11 @@ public:
         object->dropped_ = accept;
         object->cancelling_ = !accept;
         if (target) {
-            Send(target, dmDragLeave, object, pos);
+            Send(target, dmDragLeave, object, pos, docking);
             if (accept)
-                Send(target, dmDragDrop, object, pos);
+                Send(target, dmDragDrop, object, pos, docking);
             else if (cancel)
-                Send(target, dmDragCancel, object, pos);
+                Send(target, dmDragCancel, object, pos, docking);
         }
         const TPoint local = accept ? target->ScreenToClient(pos) : source->ScreenToClient(pos);
         TObject* targetObject = accept ? target : nullptr;
@@ -338,10 +348,13 @@ public:
             if (TDragImageList* images = object_->GetDragImages()) images->EndDrag();
         }
         if (automatic_) automatic_->SetControl(nullptr);
+        if (automaticDock_) automaticDock_->SetControl(nullptr);
         source_ = nullptr;
         object_ = nullptr;
         started_ = false;
+        docking_ = false;
         automatic_.reset();
+        automaticDock_.reset();
         if (Screen) Screen->SetCursor(crDefault);
     }
 
@@ -356,44 +369,73 @@ private:
         started_ = true;
         TObject* given = nullptr;
         TControl* source = source_;
-        source->DoStartDrag(given);
+        docking_ = source->DragKind() == dkDock;
+        if (docking_)
+            source->DoStartDock(given);
+        else
+            source->DoStartDrag(given);
         if (source_ != source) return;  // the handler cancelled the drag
-        object_ = dynamic_cast<TDragObject*>(given);
-        if (!object_) {
-            automatic_ = std::make_unique<TAutoDragObject>(source_);
-            object_ = automatic_.get();
+        if (docking_) {
+            object_ = dynamic_cast<TDragDockObject*>(given);
+            if (!object_) {
+                automaticDock_ = std::make_unique<TDragDockObject>(source_);
+                object_ = automaticDock_.get();
+            }
+        } else {
+            object_ = dynamic_cast<TDragObject*>(given);
+            if (!object_) {
+                automatic_ = std::make_unique<TAutoDragObject>(source_);
+                object_ = automatic_.get();
+            }
         }
         const TPoint pos = CursorPos();
         if (TDragImageList* images = object_->GetDragImages()) images->BeginDrag(GetDesktopWindow(), pos.X, pos.Y);
         Move(pos);
     }
 
-    static LRESULT Send(TControl* target, TDragMessage message, TDragObject* object, const TPoint& pos) {
+    static LRESULT Send(TControl* target, TDragMessage message, TDragObject* object, const TPoint& pos,
+                        bool docking = false) {
         TDragRec rec;
         rec.Pos = pos;
         rec.Source = object;
         rec.Target = target;
+        rec.Docking = docking;
         return target->Perform(CM_DRAG, message, reinterpret_cast<LPARAM>(&rec));
     }
 
     // The control that takes the drag at a screen point: the window's control
-    // asked with dmFindTarget.
+    // asked with dmFindTarget; for docking the nearest dock site that takes the
+    // control, never the control itself or one inside it.
     TControl* FindTarget(const TPoint& pos) {
         TWinControl* control = TWinControl::FindOwningControl(WindowFromPoint(POINT{pos.X, pos.Y}));
         if (!control) return nullptr;
-        return reinterpret_cast<TControl*>(Send(control, dmFindTarget, object_, pos));
+        if (!docking_) return reinterpret_cast<TControl*>(Send(control, dmFindTarget, object_, pos));
+        for (TWinControl* site = control; site; site = site->Parent()) {
+            bool inside = false;
+            for (TControl* c = site; c; c = c->Parent()) inside = inside || c == source_;
+            if (inside || !site->DockSite()) continue;
+            TRect influence = site->BoundsRect();
+            if (site->Parent()) {
+                const TPoint origin = site->Parent()->ClientToScreen(TPoint(influence.Left, influence.Top));
+                influence = TRect(origin.X, origin.Y, origin.X + site->Width(), origin.Y + site->Height());
+            }
+            bool canDock = true;
+            site->GetSiteInfo(source_, influence, pos, canDock);
+            if (canDock) return site;
+        }
+        return nullptr;
     }
 
     void Move(const TPoint& pos) {
         TDragObject* object = object_;
         TControl* target = FindTarget(pos);
         if (target != target_) {
-            if (target_) Send(target_, dmDragLeave, object, pos);
+            if (target_) Send(target_, dmDragLeave, object, pos, docking_);
             if (!source_) return;  // a handler ended the drag
             target_ = target;
-            accepted_ = target_ && Send(target_, dmDragEnter, object, pos) != 0;
+            accepted_ = target_ && Send(target_, dmDragEnter, object, pos, docking_) != 0;
         } else if (target_) {
-            accepted_ = Send(target_, dmDragMove, object, pos) != 0;
+            accepted_ = Send(target_, dmDragMove, object, pos, docking_) != 0;
         }
         if (!source_) return;
         object->dragPos_ = pos;
@@ -414,7 +456,9 @@ private:
     TControl* target_ = nullptr;
     TDragObject* object_ = nullptr;
     std::unique_ptr<TAutoDragObject> automatic_;
+    std::unique_ptr<TDragDockObject> automaticDock_;
     bool started_ = false;
+    bool docking_ = false;
     bool accepted_ = false;
     Integer threshold_ = 5;
     TPoint start_;
@@ -454,6 +498,55 @@ void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
     if (OnEndDrag.Assigned()) OnEndDrag(this, Target, X, Y);
 }
 
+void TControl::DoStartDock(TObject*& DragObject) {
+    if (OnStartDock.Assigned()) OnStartDock(this, DragObject);
+}
+
+void TControl::DoEndDock(TObject* Target, Integer X, Integer Y) {
+    if (OnEndDock.Assigned()) OnEndDock(this, Target, X, Y);
+}
+
+bool TControl::ManualDock(TWinControl* NewDockSite, TControl*, TAlign) {
+    if (NewDockSite == hostDockSite_) return true;
+    if (TWinControl* old = hostDockSite_) {
+        if (!old->DoUnDock(NewDockSite, this)) return false;
+        std::erase(old->dockClients_, this);
+        hostDockSite_ = nullptr;
+        old->DoRemoveDockClient(this);
+    }
+    if (!NewDockSite) return true;
+    NewDockSite->DoAddDockClient(this, BoundsRect());
+    NewDockSite->dockClients_.push_back(this);
+    hostDockSite_ = NewDockSite;
+    return true;
+}
+
+// --- Dock sites ------------------------------------------------------------------
+
+void TWinControl::GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) {
+    if (OnGetSiteInfo.Assigned()) OnGetSiteInfo(this, Client, InfluenceRect, MousePos, CanDock);
+}
+
+void TWinControl::DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+    if (OnDockOver.Assigned()) OnDockOver(this, Source, X, Y, State, Accept);
+}
+
+void TWinControl::DockDrop(TDragDockObject* Source, Integer X, Integer Y) {
+    TControl* client = Source->Control();
+    if (!client || !client->ManualDock(this)) return;
+    if (OnDockDrop.Assigned()) OnDockDrop(this, Source, X, Y);
+}
+
+void TWinControl::DoAddDockClient(TControl* Client, const TRect&) { Client->SetParent(this); }
+
+void TWinControl::DoRemoveDockClient(TControl*) {}
+
+bool TWinControl::DoUnDock(TWinControl* NewTarget, TControl* Client) {
+    bool allow = true;
+    if (OnUnDock.Assigned()) OnUnDock(this, Client, NewTarget, allow);
+    return allow;
+}
+
 void TControl::CMDrag(TCMDrag& Message) {
     TDragRec& rec = *Message.DragRec;
     const TPoint local = ScreenToClient(rec.Pos);
@@ -469,6 +562,21 @@ void TControl::CMDrag(TCMDrag& Message) {
 }
 
 void TWinControl::CMDrag(TCMDrag& Message) {
+    if (Message.DragRec->Docking) {
+        auto* source = dynamic_cast<TDragDockObject*>(Message.DragRec->Source);
+        const TPoint local = ScreenToClient(Message.DragRec->Pos);
+        bool accept = true;
+        switch (static_cast<TDragMessage>(Message.DragMessage)) {
+        case dmDragEnter: DockOver(source, local.X, local.Y, dsDragEnter, accept); break;
+        case dmDragMove: DockOver(source, local.X, local.Y, dsDragMove, accept); break;
+        case dmDragLeave: DockOver(source, local.X, local.Y, dsDragLeave, accept); break;
+        case dmDragDrop: DockDrop(source, local.X, local.Y); break;
+        case dmFindTarget: Message.Result = reinterpret_cast<LRESULT>(this); return;
+        case dmDragCancel: break;
+        }
+        Message.Result = accept;
+        return;
+    }
     if (static_cast<TDragMessage>(Message.DragMessage) == dmFindTarget) {
         // The enabled windowless child under the point takes it, else this control.
         TControl* child = ControlAtPos(ScreenToClient(Message.DragRec->Pos), false);

@@ -9,9 +9,9 @@
 // own procedure). Descendants override any of the three or one handler.
 #pragma once
 
+#include "framework/rtl/win32.h"
 #include "framework/rtl/alignment.h"
 #include "framework/vcl/cursors.h"
-#include "framework/rtl/win32.h"
 
 #include <functional>
 #include <memory>
@@ -73,8 +73,8 @@ constexpr TModalResult mrYesToAll = mrNoToAll + 1;
 const TTypeInfo* TypeInfoTCursor();
 
 // Key and shift state helpers.
-TShiftState KeysToShiftState(Word Keys);          // MK_* flags of mouse messages
-TShiftState KeyDataToShiftState(Integer KeyData); // key messages: Alt from the data, the rest from the keyboard
+TShiftState KeysToShiftState(Word Keys);           // MK_* flags of mouse messages
+TShiftState KeyDataToShiftState(Integer KeyData);  // key messages: Alt from the data, the rest from the keyboard
 TShiftState KeyboardStateToShiftState();
 using TShortCut = Word;
 constexpr TShortCut scShift = 0x2000;
@@ -97,7 +97,6 @@ using TDragOverEvent =
 using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 using TStartDragEvent = TEvent<void(TObject* Sender, TObject*& DragObject)>;
-// Docking is not built: controls publish the dock events, nothing raises them.
 using TStartDockEvent = TEvent<void(TObject* Sender, TObject*& DragObject)>;
 using TMouseWheelUpDownEvent = TEvent<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TCanResizeEvent = TEvent<void(TObject* Sender, Integer& NewWidth, Integer& NewHeight, bool& Resize)>;
@@ -266,6 +265,35 @@ private:
     TControl* control_;
 };
 
+// Docking: a drag of a control whose DragKind is dkDock. It asks DoStartDock
+// (OnStartDock) for its object, a TDragDockObject made when none is given, and
+// ends in DoEndDock (OnEndDock). Only windowed controls with DockSite set are
+// its targets: the site under the mouse (or its nearest parent that is one) is
+// asked with GetSiteInfo (OnGetSiteInfo) whether it takes the control, then
+// with CM_DRAG (TDragRec::Docking set) DockOver (OnDockOver); a drop on an
+// accepting site docks the control there (ManualDock) and fires OnDockDrop.
+class TDragDockObject : public TDragControlObject {
+    QV_CLASS(TDragDockObject, TDragControlObject)
+public:
+    explicit TDragDockObject(TControl* AControl) : TDragControlObject(AControl) {}
+    void Finished(TObject* Target, Integer X, Integer Y, bool Accepted) override;
+};
+
+using TDockDropEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y)>;
+using TDockOverEvent =
+    TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
+using TGetSiteInfoEvent =
+    TEvent<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
+using TUnDockEvent = TEvent<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+
+// CM_DOCKNOTIFICATION: sent to a docked control's host when the control's text
+// or visibility changed. WParam: the control; LParam: this record.
+struct TDockNotifyRec {
+    UINT ClientMsg;  // CM_TEXTCHANGED or CM_VISIBLECHANGED
+    WPARAM MsgWParam;
+    LPARAM MsgLParam;
+};
+
 // Ends the running drag as not accepted (dmDragCancel to the target).
 void CancelDrag();
 // The running drag's object (nullptr when no drag runs or it has not started).
@@ -417,6 +445,12 @@ public:
     void EndDrag(bool Drop);
     bool Dragging() const;
     virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+
+    // Docking: the dock site the control is docked in (nullptr: none).
+    TWinControl* HostDockSite() const { return hostDockSite_; }
+    // Docks the control in NewDockSite (nullptr: undocks it, leaving it where
+    // it is). The old site's OnUnDock may refuse; false then.
+    bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
     // The images shown while this control is dragged (nullptr: none).
     virtual TDragImageList* GetDragImages() { return nullptr; }
 
@@ -463,6 +497,7 @@ protected:
     friend class TWinControl;
     friend class TControlActionLink;
     friend class TDragControlObject;
+    friend class TDragDockObject;
 
     // Actions: the link made for a new Action, the link itself, and taking the
     // action's properties (CheckDefaults: only those the control left at their
@@ -487,6 +522,8 @@ protected:
     virtual void DoStartDrag(TObject*& DragObject);
     virtual bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State);
     virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
+    virtual void DoStartDock(TObject*& DragObject);
+    virtual void DoEndDock(TObject* Target, Integer X, Integer Y);
     virtual void ConstrainedResize(Integer& NewWidth, Integer& NewHeight);
     virtual bool GetEnabled() const { return enabled_; }
     // Called when the control's text changed (CM_TEXTCHANGED follows).
@@ -502,6 +539,8 @@ protected:
     void UpdateBoundsRect(const TRect& R);
     void DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift);
     void DoMouseUp(TWMMouse& Message, TMouseButton Button);
+    // Tells the host dock site of a change of this docked control (CM_DOCKNOTIFICATION).
+    void NotifyHostDockSite(TMessage& Message);
 
     // Message handlers.
     virtual void WMLButtonDown(TWMMouse& Message);
@@ -585,6 +624,7 @@ private:
     bool anchorsValid_ = false;
     bool updatingFromParent_ = false;
     bool inFontChange_ = false;
+    TWinControl* hostDockSite_ = nullptr;
 };
 
 using TControlClass = TClassOf<TControl, TComponent*>;
@@ -701,8 +741,28 @@ public:
     TMouseWheelUpDownEvent OnMouseWheelDown;
     TMouseWheelUpDownEvent OnMouseWheelUp;
 
+    // Docking: whether controls may be docked here, and those that are.
+    bool DockSite() const { return dockSite_; }
+    void SetDockSite(bool Value) { dockSite_ = Value; }
+    Integer DockClientCount() const { return static_cast<Integer>(dockClients_.size()); }
+    TControl* DockClients(Integer Index) const { return dockClients_.at(static_cast<size_t>(Index)); }
+    TDockDropEvent OnDockDrop;
+    TDockOverEvent OnDockOver;
+    TGetSiteInfoEvent OnGetSiteInfo;
+    TUnDockEvent OnUnDock;
+
 protected:
     friend class TControl;
+    friend class TDragController;
+
+    // Docking steps of a site.
+    virtual void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock);
+    virtual void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+    virtual void DockDrop(TDragDockObject* Source, Integer X, Integer Y);
+    virtual void DoAddDockClient(TControl* Client, const TRect& ARect);
+    virtual void DoRemoveDockClient(TControl* Client);
+    virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+    virtual void CMDockNotification(TMessage&) {}
     friend class TCustomForm;
     friend class TApplication;
 
@@ -827,7 +887,9 @@ private:
     HWND parentWindow_ = nullptr;
     WNDPROC defWndProc_ = DefWindowProcW;
     WNDPROC objectInstance_ = nullptr;
-    std::vector<TControl*> controls_;    // in z-order, bottom first
+    std::vector<TControl*> controls_;  // in z-order, bottom first
+    std::vector<TControl*> dockClients_;
+    bool dockSite_ = false;
     std::vector<TWinControl*> tabList_;  // in tab order
     bool tabStop_ = false;
     bool showing_ = false;

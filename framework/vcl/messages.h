@@ -32,8 +32,8 @@ struct TMessage {
 };
 
 // Views of a TMessage. Fields named Unused* only keep the layout.
-#define QV_MSG_HEAD   \
-    UINT Msg;         \
+#define QV_MSG_HEAD \
+    UINT Msg;       \
     UINT MsgFiller
 #define QV_MSG_TAIL LRESULT Result
 
@@ -404,6 +404,8 @@ constexpr UINT CM_ACTIONEXECUTE = CM_BASE + 64;
 constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
 // WParam: the control's new ParentBackground.
 constexpr UINT CM_PARENTBACKGROUNDCHANGED = CM_BASE + 70;
+// A docked control's text or visibility changed (TDockNotifyRec, controls.h).
+constexpr UINT CM_DOCKNOTIFICATION = CM_BASE + 71;
 // Private to the application object: runs the synchronised calls of worker threads.
 constexpr UINT CM_SYNCHRONIZE = CM_BASE + 80;
 

@@ -9,6 +9,7 @@
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/scope_guard.h"
+#include "framework/rtl/strings.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/native_control.h"
 
@@ -93,8 +94,9 @@ void TTreeNode::UpdateItem(UINT Mask) {
     item.mask = Mask | TVIF_HANDLE;
     item.hItem = handle_;
     item.pszText = const_cast<wchar_t*>(text_.c_str());
-    item.iImage = imageIndex_;
-    item.iSelectedImage = selectedIndex_;
+    // The window asks for the images when it draws (OnGetImageIndex).
+    item.iImage = I_IMAGECALLBACK;
+    item.iSelectedImage = I_IMAGECALLBACK;
     item.stateMask = TVIS_STATEIMAGEMASK | TVIS_OVERLAYMASK;
     item.state = INDEXTOSTATEIMAGEMASK(stateIndex_ >= 0 ? stateIndex_ : 0) |
                  INDEXTOOVERLAYMASK(overlayIndex_ >= 0 ? overlayIndex_ + 1 : 0);
@@ -105,6 +107,8 @@ void TTreeNode::SetText(const String& Value) {
     if (text_ == Value) return;
     text_ = Value;
     UpdateItem(TVIF_TEXT);
+    TCustomTreeView* view = TreeView();
+    if (view && (view->sortType_ == stText || view->sortType_ == stBoth)) view->SortChildren(parent_, false);
 }
 
 void TTreeNode::SetImageIndex(Integer Value) {
@@ -236,6 +240,13 @@ void TTreeNode::SetSelected(bool Value) {
         view->SetSelected(nullptr);
 }
 
+bool TTreeNode::MultiSelected() const {
+    TCustomTreeView* view = TreeView();
+    if (!view) return false;
+    if (!view->multiSelect_) return Selected();
+    return std::find(view->selections_.begin(), view->selections_.end(), this) != view->selections_.end();
+}
+
 bool TTreeNode::Focused() const { return Selected() && TreeView()->Focused(); }
 
 bool TTreeNode::IsVisible() const {
@@ -293,8 +304,8 @@ void TTreeNodes::InsertIntoWindow(TTreeNode* Node, HTREEITEM InsertAfter) {
     TVITEMW& item = insert.item;
     item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
     item.pszText = const_cast<wchar_t*>(Node->text_.c_str());
-    item.iImage = Node->imageIndex_;
-    item.iSelectedImage = Node->selectedIndex_;
+    item.iImage = I_IMAGECALLBACK;
+    item.iSelectedImage = I_IMAGECALLBACK;
     item.lParam = reinterpret_cast<LPARAM>(Node);
     item.stateMask = TVIS_STATEIMAGEMASK | TVIS_OVERLAYMASK;
     item.state = INDEXTOSTATEIMAGEMASK(Node->stateIndex_ >= 0 ? Node->stateIndex_ : 0) |
@@ -320,7 +331,7 @@ void TTreeNodes::ForgetHandles() {
 
 TTreeNode* TTreeNodes::InternalAdd(TTreeNode* Parent, Integer Position, const String& S, void* Ptr) {
     auto& siblings = SiblingsOf(Parent);
-    std::unique_ptr<TTreeNode> made(new TTreeNode(this));
+    std::unique_ptr<TTreeNode> made(owner_ ? owner_->CreateNode() : new TTreeNode(this));
     TTreeNode* node = made.get();
     node->parent_ = Parent;
     node->text_ = S;
@@ -337,9 +348,10 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* Parent, Integer Position, const St
         });
         InsertIntoWindow(node, after);
         unlink.Dismiss();
-        if (owner_->sortType_ == stText || owner_->sortType_ == stBoth)
-            SendMessageW(owner_->WindowHandle(), TVM_SORTCHILDREN, 0,
-                         reinterpret_cast<LPARAM>(Parent ? Parent->handle_ : TVI_ROOT));
+    }
+    if (owner_) {
+        if (owner_->sortType_ == stText || owner_->sortType_ == stBoth) owner_->SortChildren(Parent, false);
+        owner_->Added(node);
     }
     return node;
 }
@@ -367,10 +379,13 @@ TTreeNode* TTreeNodes::InsertObject(TTreeNode* Sibling, const String& S, void* P
 
 void TTreeNodes::Delete(TTreeNode* Node) {
     if (!Node || Node->owner_ != this) return;
+    Node->deleting_ = true;
     // Children go first, each told of its deletion.
     while (!Node->children_.empty()) Delete(Node->children_.back());
-    if (owner_) owner_->Delete(Node);
-    if (owner_ && owner_->savedSelection_ == Node) owner_->savedSelection_ = nullptr;
+    if (owner_) {
+        owner_->Delete(Node);
+        owner_->ForgetNode(Node);
+    }
     auto& siblings = SiblingsOf(Node->parent_);
     siblings.erase(std::find(siblings.begin(), siblings.end(), Node));
     if (Node->handle_ && owner_ && owner_->HandleAllocated())
@@ -489,7 +504,16 @@ void TTreeNodes::DefineProperties(TFiler* Filer) {
 
 // --- TCustomTreeView ---------------------------------------------------------
 
-TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TTreeNodes>(this)) {
+namespace {
+
+// The timer that fires OnChange ChangeDelay milliseconds after the last change.
+constexpr UINT_PTR kChangeTimer = 1;
+
+}  // namespace
+
+TCustomTreeView::TCustomTreeView(TComponent* AOwner)
+    : TWinControl(AOwner), items_(std::make_unique<TTreeNodes>(this)), canvas_(std::make_unique<TControlCanvas>()) {
+    canvas_->SetControl(this);
     controlStyle_ = TControlStyle{csDoubleClicks, csCaptureMouse};
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
@@ -505,6 +529,7 @@ TCustomTreeView::~TCustomTreeView() {
     destroyingWindow_ = true;
     if (HandleAllocated()) DestroyWindowHandle();
     items_.reset();
+    canvas_->FreeHandle();
 }
 
 void TCustomTreeView::CreateParams(TCreateParams& Params) {
@@ -534,10 +559,12 @@ void TCustomTreeView::CreateWnd() {
         SendMessageW(wnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(savedSelection_->handle_));
         savedSelection_ = nullptr;
     }
+    for (TTreeNode* node : selections_) MarkSelected(node, true);
 }
 
 void TCustomTreeView::DestroyWnd() {
     savedSelection_ = Selected();
+    changeTimerRunning_ = false;
     items_->ForgetHandles();
     destroyingWindow_ = true;
     TScopeExit restore([&] { destroyingWindow_ = false; });
@@ -707,6 +734,357 @@ void TCustomTreeView::Delete(TTreeNode* Node) {
     if (OnDeletion.Assigned()) OnDeletion(this, Node);
 }
 
+void TCustomTreeView::Added(TTreeNode* Node) {
+    if (OnAddition.Assigned()) OnAddition(this, Node);
+}
+
+void TCustomTreeView::CancelEdit(TTreeNode* Node) {
+    if (OnCancelEdit.Assigned()) OnCancelEdit(this, Node);
+}
+
+void TCustomTreeView::GetImageIndex(TTreeNode* Node) {
+    if (OnGetImageIndex.Assigned()) OnGetImageIndex(this, Node);
+}
+
+void TCustomTreeView::GetSelectedIndex(TTreeNode* Node) {
+    if (OnGetSelectedIndex.Assigned()) OnGetSelectedIndex(this, Node);
+}
+
+TTreeNode* TCustomTreeView::CreateNode() {
+    if (!nodeClass_) nodeClass_ = TTreeNodeClass::Of<TTreeNode>();
+    TTreeNodeClass nodeClass = nodeClass_;
+    if (OnCreateNodeClass.Assigned()) OnCreateNodeClass(this, nodeClass);
+    return nodeClass.Create(items_.get());
+}
+
+// --- Sorting -----------------------------------------------------------------
+
+Integer TCustomTreeView::Compare(TTreeNode* Node1, TTreeNode* Node2) {
+    Integer result = 0;
+    if (OnCompare.Assigned()) {
+        OnCompare(this, Node1, Node2, 0, result);
+        return result;
+    }
+    if (sortType_ == stData) {
+        const auto d1 = reinterpret_cast<uintptr_t>(Node1->data_), d2 = reinterpret_cast<uintptr_t>(Node2->data_);
+        return d1 < d2 ? -1 : d1 > d2 ? 1 : 0;
+    }
+    return AnsiCompareText(Node1->text_, Node2->text_);
+}
+
+void TCustomTreeView::SetSortType(TSortType Value) {
+    if (sortType_ == Value) return;
+    sortType_ = Value;
+    if (Value != stNone) AlphaSort();
+}
+
+void TCustomTreeView::AlphaSort() { SortChildren(nullptr, true); }
+
+void TCustomTreeView::SortChildren(TTreeNode* Parent, bool Recurse) {
+    auto& siblings = items_->SiblingsOf(Parent);
+    std::stable_sort(siblings.begin(), siblings.end(),
+                     [this](TTreeNode* a, TTreeNode* b) { return Compare(a, b) < 0; });
+    if (HandleAllocated() && (!Parent || Parent->handle_)) {
+        // The window takes the order of the list.
+        TVSORTCB sort{};
+        sort.hParent = Parent ? Parent->handle_ : TVI_ROOT;
+        sort.lpfnCompare = [](LPARAM a, LPARAM b, LPARAM) -> int {
+            return reinterpret_cast<TTreeNode*>(a)->Index() - reinterpret_cast<TTreeNode*>(b)->Index();
+        };
+        SendMessageW(WindowHandle(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+    }
+    if (Recurse)
+        for (TTreeNode* node : siblings) SortChildren(node, true);
+}
+
+// --- Multi-selection -----------------------------------------------------------
+
+void TCustomTreeView::SetMultiSelect(bool Value) {
+    if (multiSelect_ == Value) return;
+    multiSelect_ = Value;
+    if (!Value) ClearSelection(true);
+}
+
+void TCustomTreeView::SetMultiSelectStyle(TMultiSelectStyle Value) { multiSelectStyle_ = Value; }
+
+void TCustomTreeView::MarkSelected(TTreeNode* Node, bool Value) {
+    if (!Node || !Node->handle_ || !HandleAllocated()) return;
+    TVITEMW item{};
+    item.mask = TVIF_STATE | TVIF_HANDLE;
+    item.hItem = Node->handle_;
+    item.stateMask = TVIS_SELECTED;
+    item.state = Value ? TVIS_SELECTED : 0;
+    SendMessageW(WindowHandle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+Integer TCustomTreeView::SelectionCount() {
+    if (!multiSelect_) return Selected() ? 1 : 0;
+    return static_cast<Integer>(selections_.size());
+}
+
+TTreeNode* TCustomTreeView::Selections(Integer Index) {
+    if (Index < 0 || Index >= SelectionCount())
+        throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    return multiSelect_ ? selections_[static_cast<size_t>(Index)] : Selected();
+}
+
+void TCustomTreeView::SetSelections(const std::vector<TTreeNode*>& Nodes) {
+    std::vector<TTreeNode*> nodes;
+    for (TTreeNode* node : Nodes)
+        if (node && !node->deleting_ && std::find(nodes.begin(), nodes.end(), node) == nodes.end())
+            nodes.push_back(node);
+    for (TTreeNode* node : selections_)
+        if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) MarkSelected(node, false);
+    selections_ = nodes;
+    {
+        settingSelection_ = true;
+        TScopeExit done([&] { settingSelection_ = false; });
+        SetSelected(nodes.empty() ? nullptr : nodes.front());
+    }
+    for (size_t i = 1; i < nodes.size(); ++i) MarkSelected(nodes[i], true);
+}
+
+bool TCustomTreeView::QualifiesForSelection(TTreeNode* Node, TTreeNode* Primary) {
+    if (multiSelectStyle_.Contains(msVisibleOnly) && !Node->IsVisible()) return false;
+    if (multiSelectStyle_.Contains(msSiblingOnly) && Primary && Node->parent_ != Primary->parent_) return false;
+    return true;
+}
+
+void TCustomTreeView::SelectRange(TTreeNode* From, TTreeNode* To) {
+    std::vector<TTreeNode*> range;
+    const bool forward = From->AbsoluteIndex() <= To->AbsoluteIndex();
+    for (TTreeNode* n = From; n; n = forward ? n->GetNext() : n->GetPrev()) {
+        if (QualifiesForSelection(n, From)) range.push_back(n);
+        if (n == To) break;
+    }
+    // The clicked node becomes the selected one; the anchor stays.
+    auto it = std::find(range.begin(), range.end(), To);
+    if (it != range.end()) std::rotate(range.begin(), it, it + 1);
+    SetSelections(range);
+}
+
+void TCustomTreeView::Select(TTreeNode* Node, TShiftState Shift) {
+    if (!Node) return;
+    if (!multiSelect_) {
+        SetSelected(Node);
+        return;
+    }
+    if (Shift.Contains(ssCtrl) && multiSelectStyle_.Contains(msControlSelect)) {
+        if (Node->MultiSelected())
+            Deselect(Node);
+        else
+            Subselect(Node, true);
+        shiftAnchor_ = Node;
+        return;
+    }
+    if (Shift.Contains(ssShift) && multiSelectStyle_.Contains(msShiftSelect)) {
+        TTreeNode* anchor = shiftAnchor_ ? shiftAnchor_ : Selected();
+        if (anchor) {
+            SelectRange(anchor, Node);
+            shiftAnchor_ = anchor;
+            return;
+        }
+    }
+    SetSelections({Node});
+    shiftAnchor_ = Node;
+}
+
+void TCustomTreeView::Select(const std::vector<TTreeNode*>& Nodes) {
+    if (!multiSelect_ && Nodes.size() > 1) throw ETreeViewError(L"Multiselect mode must be on for this feature");
+    if (!multiSelect_) {
+        SetSelected(Nodes.empty() ? nullptr : Nodes.front());
+        return;
+    }
+    SetSelections(Nodes);
+    shiftAnchor_ = selections_.empty() ? nullptr : selections_.front();
+}
+
+void TCustomTreeView::Select(TList* Nodes) {
+    std::vector<TTreeNode*> nodes;
+    if (Nodes)
+        for (Integer i = 0; i < Nodes->Count(); ++i) nodes.push_back(static_cast<TTreeNode*>(Nodes->Items(i)));
+    Select(nodes);
+}
+
+void TCustomTreeView::Deselect(TTreeNode* Node) {
+    if (!Node) return;
+    if (!multiSelect_) {
+        if (Node->Selected()) SetSelected(nullptr);
+        return;
+    }
+    auto it = std::find(selections_.begin(), selections_.end(), Node);
+    if (it == selections_.end()) return;
+    std::vector<TTreeNode*> rest = selections_;
+    rest.erase(rest.begin() + (it - selections_.begin()));
+    MarkSelected(Node, false);
+    SetSelections(rest);
+}
+
+void TCustomTreeView::Subselect(TTreeNode* Node, bool Validate) {
+    if (!multiSelect_) throw ETreeViewError(L"Multiselect mode must be on for this feature");
+    if (!Node || Node->deleting_) return;
+    std::vector<TTreeNode*> nodes = selections_;
+    if (std::find(nodes.begin(), nodes.end(), Node) == nodes.end()) nodes.push_back(Node);
+    if (Validate) {
+        TTreeNode* primary = nodes.front();
+        std::erase_if(nodes, [&](TTreeNode* n) { return n != primary && !QualifiesForSelection(n, primary); });
+    }
+    SetSelections(nodes);
+}
+
+void TCustomTreeView::ClearSelection(bool KeepPrimary) {
+    TTreeNode* primary = multiSelect_ ? (selections_.empty() ? nullptr : selections_.front()) : Selected();
+    for (TTreeNode* node : selections_)
+        if (node != primary) MarkSelected(node, false);
+    selections_.clear();
+    if (KeepPrimary && primary) {
+        if (multiSelect_) selections_.push_back(primary);
+        return;
+    }
+    settingSelection_ = true;
+    TScopeExit done([&] { settingSelection_ = false; });
+    SetSelected(nullptr);
+}
+
+TTreeNode* TCustomTreeView::FindNextToSelect() {
+    auto selected = [&](TTreeNode* n) { return multiSelect_ ? n->MultiSelected() : n->Selected(); };
+    for (TTreeNode* n = Selected(); n; n = n->parent_) {
+        for (TTreeNode* s = n->getNextSibling(); s; s = s->getNextSibling())
+            if (!selected(s)) return s;
+        for (TTreeNode* s = n->getPrevSibling(); s; s = s->getPrevSibling())
+            if (!selected(s)) return s;
+        if (n->parent_ && !selected(n->parent_)) return n->parent_;
+    }
+    return nullptr;
+}
+
+void TCustomTreeView::ForgetNode(TTreeNode* Node) {
+    if (savedSelection_ == Node) savedSelection_ = nullptr;
+    if (shiftAnchor_ == Node) shiftAnchor_ = nullptr;
+    std::erase(selections_, Node);
+}
+
+// --- Input ---------------------------------------------------------------------
+
+void TCustomTreeView::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+        if (multiSelect_ && HandleAllocated()) {
+            // The keys as the thread sees them with this message.
+            const TShiftState keys = KeyboardStateToShiftState();
+            TShiftState shift;
+            if (keys.Contains(ssCtrl)) shift += ssCtrl;
+            if (keys.Contains(ssShift)) shift += ssShift;
+            const Integer x = static_cast<short>(LOWORD(Message.LParam));
+            const Integer y = static_cast<short>(HIWORD(Message.LParam));
+            TTreeNode* node = shift.Empty() ? nullptr : GetNodeAt(x, y);
+            if (node && !GetHitTestInfoAt(x, y).Contains(htOnButton)) {
+                if (CanFocus()) SetFocus();
+                Select(node, shift);
+                return;
+            }
+        }
+        break;
+    case WM_TIMER:
+        if (Message.WParam == kChangeTimer) {
+            ChangeTimerFired();
+            return;
+        }
+        break;
+    default: break;
+    }
+    TWinControl::WndProc(Message);
+}
+
+void TCustomTreeView::ChangeTimerFired() {
+    if (HandleAllocated()) KillTimer(WindowHandle(), kChangeTimer);
+    if (!changeTimerRunning_) return;
+    changeTimerRunning_ = false;
+    Change(Selected());
+}
+
+// --- Custom drawing ----------------------------------------------------------------
+
+bool TCustomTreeView::IsCustomDrawn(TCustomDrawTarget Target, TCustomDrawStage Stage) {
+    if (Target == dtControl) return (Stage == cdPrePaint && OnCustomDraw.Assigned()) || OnAdvancedCustomDraw.Assigned();
+    return (Stage == cdPrePaint && OnCustomDrawItem.Assigned()) || OnAdvancedCustomDrawItem.Assigned();
+}
+
+bool TCustomTreeView::CustomDraw(const TRect& ARect, TCustomDrawStage Stage) {
+    bool defaultDraw = true;
+    if (Stage == cdPrePaint && OnCustomDraw.Assigned()) OnCustomDraw(this, ARect, defaultDraw);
+    if (OnAdvancedCustomDraw.Assigned()) OnAdvancedCustomDraw(this, ARect, Stage, defaultDraw);
+    return defaultDraw;
+}
+
+bool TCustomTreeView::CustomDrawItem(TTreeNode* Node, TCustomDrawState State, TCustomDrawStage Stage,
+                                     bool& PaintImages) {
+    bool defaultDraw = true;
+    if (Stage == cdPrePaint && OnCustomDrawItem.Assigned()) OnCustomDrawItem(this, Node, State, defaultDraw);
+    if (OnAdvancedCustomDrawItem.Assigned())
+        OnAdvancedCustomDrawItem(this, Node, State, Stage, PaintImages, defaultDraw);
+    return defaultDraw;
+}
+
+void TCustomTreeView::CustomDrawNotify(TWMNotify& Message) {
+    auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(Message.NMHdr);
+    NMCUSTOMDRAW& cd = draw->nmcd;
+    Message.Result = CDRF_DODEFAULT;
+    const TRect rect(cd.rc.left, cd.rc.top, cd.rc.right, cd.rc.bottom);
+    switch (cd.dwDrawStage) {
+    case CDDS_PREPAINT: {
+        if (IsCustomDrawn(dtControl, cdPrePaint)) {
+            TCanvasContextScope scope(*canvas_, cd.hdc);
+            if (!CustomDraw(rect, cdPrePaint)) {
+                Message.Result = CDRF_SKIPDEFAULT;
+                return;
+            }
+        }
+        if (IsCustomDrawn(dtItem, cdPrePaint) || IsCustomDrawn(dtItem, cdPostPaint))
+            Message.Result |= CDRF_NOTIFYITEMDRAW;
+        if (IsCustomDrawn(dtControl, cdPostPaint)) Message.Result |= CDRF_NOTIFYPOSTPAINT;
+        break;
+    }
+    case CDDS_POSTPAINT: {
+        TCanvasContextScope scope(*canvas_, cd.hdc);
+        CustomDraw(rect, cdPostPaint);
+        break;
+    }
+    case CDDS_ITEMPREPAINT:
+    case CDDS_ITEMPOSTPAINT: {
+        auto* node = reinterpret_cast<TTreeNode*>(cd.lItemlParam);
+        if (!node) break;
+        const TCustomDrawStage stage = cd.dwDrawStage == CDDS_ITEMPREPAINT ? cdPrePaint : cdPostPaint;
+        const TCustomDrawState state = TCustomDrawState::FromBits(cd.uItemState & 0x1FFF);
+        bool paintImages = true;
+        bool defaultDraw = true;
+        TColor textColor = clNone, backColor = clNone;
+        {
+            TCanvasContextScope scope(*canvas_, cd.hdc);
+            canvas_->SetFont(Font());
+            canvas_->Brush()->SetColor(Color());
+            const TColor fontBefore = canvas_->Font()->Color(), brushBefore = canvas_->Brush()->Color();
+            defaultDraw = CustomDrawItem(node, state, stage, paintImages);
+            if (canvas_->Font()->Color() != fontBefore) textColor = canvas_->Font()->Color();
+            if (canvas_->Brush()->Color() != brushBefore) backColor = canvas_->Brush()->Color();
+        }
+        if (stage == cdPostPaint) break;
+        if (!defaultDraw) {
+            Message.Result = CDRF_SKIPDEFAULT;
+            break;
+        }
+        if (textColor != clNone) draw->clrText = ColorToRGB(textColor);
+        if (backColor != clNone) draw->clrTextBk = ColorToRGB(backColor);
+        // The item draws in the canvas's font, which lives on in the canvas.
+        SelectObject(cd.hdc, canvas_->Font()->Handle());
+        Message.Result = CDRF_NEWFONT;
+        if (IsCustomDrawn(dtItem, cdPostPaint)) Message.Result |= CDRF_NOTIFYPOSTPAINT;
+        break;
+    }
+    default: break;
+    }
+}
+
 void TCustomTreeView::CNNotify(TWMNotify& Message) {
     NMHDR* header = Message.NMHdr;
     // While the window goes, its notifications speak of nodes that are kept.
@@ -720,9 +1098,45 @@ void TCustomTreeView::CNNotify(TWMNotify& Message) {
     }
     case TVN_SELCHANGEDW: {
         auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
-        Change(reinterpret_cast<TTreeNode*>(info->itemNew.lParam));
+        auto* node = reinterpret_cast<TTreeNode*>(info->itemNew.lParam);
+        if (multiSelect_ && !settingSelection_) {
+            // The user moved the caret: it is the whole selection now.
+            for (TTreeNode* other : selections_)
+                if (other != node) MarkSelected(other, false);
+            selections_.clear();
+            if (node) selections_.push_back(node);
+            shiftAnchor_ = node;
+        }
+        if (changeDelay_ > 0) {
+            changeTimerRunning_ = true;
+            SetTimer(WindowHandle(), kChangeTimer, static_cast<UINT>(changeDelay_), nullptr);
+        } else {
+            Change(node);
+        }
         break;
     }
+    case TVN_GETDISPINFOW: {
+        auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
+        auto* node = reinterpret_cast<TTreeNode*>(info->item.lParam);
+        if (!node) break;
+        if (info->item.mask & TVIF_IMAGE) {
+            GetImageIndex(node);
+            info->item.iImage = node->imageIndex_;
+        }
+        if (info->item.mask & TVIF_SELECTEDIMAGE) {
+            GetSelectedIndex(node);
+            info->item.iSelectedImage = node->selectedIndex_;
+        }
+        break;
+    }
+    case NM_CUSTOMDRAW: CustomDrawNotify(Message); break;
+    case NM_RCLICK:
+        if (rightClickSelect_) {
+            const DWORD pos = GetMessagePos();
+            const TPoint p = ScreenToClient(TPoint(static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))));
+            if (TTreeNode* node = GetNodeAt(p.X, p.Y)) Select(node);
+        }
+        break;
     case TVN_ITEMEXPANDINGW: {
         auto* info = reinterpret_cast<NMTREEVIEWW*>(header);
         TTreeNode* node = reinterpret_cast<TTreeNode*>(info->itemNew.lParam);
@@ -752,8 +1166,11 @@ void TCustomTreeView::CNNotify(TWMNotify& Message) {
     }
     case TVN_ENDLABELEDITW: {
         auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
-        if (!info->item.pszText) break;
         TTreeNode* node = reinterpret_cast<TTreeNode*>(info->item.lParam);
+        if (!info->item.pszText) {
+            CancelEdit(node);
+            break;
+        }
         String text = info->item.pszText;
         if (OnEdited.Assigned()) OnEdited(this, node, text);
         if (node) {

@@ -7,6 +7,10 @@
 //   Int32 StateIndex, Int32 text length in characters, the text as UTF-16.
 // All integers little-endian. A node's level is at most one more than the level
 // of the node before it.
+//
+// Multi-selection (MultiSelect): the selected node is the window's caret; the
+// other selected nodes carry the window's selected state. Ctrl and Shift clicks
+// add and extend as MultiSelectStyle allows.
 #pragma once
 
 #include "framework/rtl/win32.h"
@@ -15,7 +19,9 @@
 
 #include <vector>
 
+#include "framework/rtl/lists.h"
 #include "framework/vcl/controls.h"
+#include "framework/vcl/custom_draw.h"
 #include "framework/vcl/image_list.h"
 
 class TTreeNodes;
@@ -26,6 +32,14 @@ QV_ENUM(THitTest, htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, h
         htOnStateIcon, htToLeft, htToRight)
 QV_SET(THitTests, THitTest)
 QV_ENUM(TSortType, stNone, stData, stText, stBoth)
+QV_ENUM(TMultiSelectStyleItem, msControlSelect, msShiftSelect, msVisibleOnly, msSiblingOnly)
+QV_SET(TMultiSelectStyle, TMultiSelectStyleItem)
+
+// Raised by a multi-selection operation while MultiSelect is off.
+QV_DECLARE_EXCEPTION(ETreeViewError, Exception);
+
+class TTreeNode;
+using TTreeNodeClass = TClassOf<TTreeNode, TTreeNodes*>;
 
 class TTreeNode : public TPersistent {
     QV_CLASS(TTreeNode, TPersistent)
@@ -70,6 +84,8 @@ public:
     void Collapse(bool Recurse);
     bool Selected() const;
     void SetSelected(bool Value);
+    // One of the selected nodes of a multi-selection (the selected node too).
+    bool MultiSelected() const;
     bool Focused() const;
     bool IsVisible() const;
     void MakeVisible();
@@ -98,6 +114,7 @@ private:
     Integer overlayIndex_ = -1;
     void* data_ = nullptr;
     bool expanded_ = false;  // kept while there is no window
+    bool deleting_ = false;
 };
 
 class TTreeNodes : public TPersistent {
@@ -162,6 +179,16 @@ using TTVCollapsingEvent = TEvent<void(TObject* Sender, TTreeNode* Node, bool& A
 using TTVExpandedEvent = TEvent<void(TObject* Sender, TTreeNode* Node)>;
 using TTVEditingEvent = TEvent<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
 using TTVEditedEvent = TEvent<void(TObject* Sender, TTreeNode* Node, String& S)>;
+using TTVCompareEvent =
+    TEvent<void(TObject* Sender, TTreeNode* Node1, TTreeNode* Node2, Integer Data, Integer& Compare)>;
+using TTVCustomDrawEvent = TEvent<void(TCustomTreeView* Sender, const TRect& ARect, bool& DefaultDraw)>;
+using TTVCustomDrawItemEvent =
+    TEvent<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw)>;
+using TTVAdvancedCustomDrawEvent =
+    TEvent<void(TCustomTreeView* Sender, const TRect& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TTVAdvancedCustomDrawItemEvent = TEvent<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State,
+                                                   TCustomDrawStage Stage, bool& PaintImages, bool& DefaultDraw)>;
+using TTVCreateNodeClassEvent = TEvent<void(TCustomTreeView* Sender, TTreeNodeClass& NodeClass)>;
 
 class TCustomTreeView : public TWinControl {
     QV_CLASS(TCustomTreeView, TWinControl)
@@ -207,7 +234,40 @@ public:
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle Value);
     TSortType SortType() const { return sortType_; }
-    void SetSortType(TSortType Value) { sortType_ = Value; }
+    void SetSortType(TSortType Value);
+    // Sorts every level by OnCompare, else by text.
+    void AlphaSort();
+    // The canvas custom-draw handlers paint on (the window's context while they run).
+    TCanvas* Canvas() { return canvas_.get(); }
+
+    // OnChange fires this many milliseconds after the selection settles (0: at once).
+    Integer ChangeDelay() const { return changeDelay_; }
+    void SetChangeDelay(Integer Value) { changeDelay_ = Value; }
+    // A right click selects the node under the mouse.
+    bool RightClickSelect() const { return rightClickSelect_; }
+    void SetRightClickSelect(bool Value) { rightClickSelect_ = Value; }
+
+    bool MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(bool Value);
+    TMultiSelectStyle MultiSelectStyle() const { return multiSelectStyle_; }
+    void SetMultiSelectStyle(TMultiSelectStyle Value);
+    // The selected nodes: with MultiSelect the whole selection, the selected node first.
+    Integer SelectionCount();
+    TTreeNode* Selections(Integer Index);
+    // Selects Node as a click with Shift would.
+    void Select(TTreeNode* Node, TShiftState Shift = TShiftState());
+    // Exactly these nodes (not being deleted), the first one the selected node.
+    void Select(const std::vector<TTreeNode*>& Nodes);
+    void Select(TList* Nodes);
+    void Deselect(TTreeNode* Node);
+    // Adds Node to a multi-selection; with Validate drops what no longer
+    // qualifies under MultiSelectStyle.
+    void Subselect(TTreeNode* Node, bool Validate = false);
+    // Drops every selected node but the first, and the first too unless KeepPrimary.
+    void ClearSelection(bool KeepPrimary = false);
+    // The node that should take the selection when the selected ones go: a
+    // sibling outside the selection, else one of a parent.
+    TTreeNode* FindNextToSelect();
 
     TTVChangedEvent OnChange;
     TTVChangingEvent OnChanging;
@@ -218,6 +278,16 @@ public:
     TTVExpandedEvent OnDeletion;
     TTVEditingEvent OnEditing;
     TTVEditedEvent OnEdited;
+    TTVExpandedEvent OnAddition;
+    TTVChangedEvent OnCancelEdit;
+    TTVCompareEvent OnCompare;
+    TTVCustomDrawEvent OnCustomDraw;
+    TTVCustomDrawItemEvent OnCustomDrawItem;
+    TTVAdvancedCustomDrawEvent OnAdvancedCustomDraw;
+    TTVAdvancedCustomDrawItemEvent OnAdvancedCustomDrawItem;
+    TTVExpandedEvent OnGetImageIndex;
+    TTVExpandedEvent OnGetSelectedIndex;
+    TTVCreateNodeClassEvent OnCreateNodeClass;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -232,11 +302,32 @@ protected:
     virtual bool CanCollapse(TTreeNode* Node);
     virtual void Collapse(TTreeNode* Node);
     virtual void Delete(TTreeNode* Node);
+    virtual void Added(TTreeNode* Node);
+    virtual void CancelEdit(TTreeNode* Node);
+    virtual void GetImageIndex(TTreeNode* Node);
+    virtual void GetSelectedIndex(TTreeNode* Node);
+    virtual Integer Compare(TTreeNode* Node1, TTreeNode* Node2);
+    // Custom drawing: whether a stage has handlers, and the handlers of each
+    // (answer whether the window draws as it would).
+    virtual bool IsCustomDrawn(TCustomDrawTarget Target, TCustomDrawStage Stage);
+    virtual bool CustomDraw(const TRect& ARect, TCustomDrawStage Stage);
+    virtual bool CustomDrawItem(TTreeNode* Node, TCustomDrawState State, TCustomDrawStage Stage, bool& PaintImages);
+    virtual TTreeNode* CreateNode();
+    void WndProc(TMessage& Message) override;
 
 private:
     friend class TTreeNode;
     friend class TTreeNodes;
     void CNNotify(TWMNotify& Message);
+    void CustomDrawNotify(TWMNotify& Message);
+    // The selected state of a node in the window, apart from the caret.
+    void MarkSelected(TTreeNode* Node, bool Value);
+    void SetSelections(const std::vector<TTreeNode*>& Nodes);
+    void ForgetNode(TTreeNode* Node);
+    bool QualifiesForSelection(TTreeNode* Node, TTreeNode* Primary);
+    void SelectRange(TTreeNode* From, TTreeNode* To);
+    void SortChildren(TTreeNode* Parent, bool Recurse);
+    void ChangeTimerFired();
     void UpdateImageList(TImageList* List, WPARAM Kind);
 
     std::unique_ptr<TTreeNodes> items_;
@@ -253,6 +344,17 @@ private:
     bool autoExpand_ = false;
     Integer indent_ = 19;
     TBorderStyle borderStyle_ = bsSingle;
+    std::unique_ptr<TControlCanvas> canvas_;
+    std::vector<TTreeNode*> selections_;  // a multi-selection, the selected node first
+    TTreeNode* shiftAnchor_ = nullptr;
+    bool multiSelect_ = false;
+    TMultiSelectStyle multiSelectStyle_{msControlSelect};
+    Integer changeDelay_ = 0;
+    TTreeNode* delayedChange_ = nullptr;
+    bool changeTimerRunning_ = false;
+    bool rightClickSelect_ = false;
+    bool settingSelection_ = false;
+    TTreeNodeClass nodeClass_;
     TSortType sortType_ = stNone;
     TTreeNode* savedSelection_ = nullptr;  // while there is no window
     bool destroyingWindow_ = false;

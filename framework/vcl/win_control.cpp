@@ -51,6 +51,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), brush_(std::mak
 }
 
 TWinControl::~TWinControl() {
+    for (TControl* client : dockClients_) client->hostDockSite_ = nullptr;
+    dockClients_.clear();
     // Children go with their parent, as the windows do.
     while (!controls_.empty()) {
         TControl* child = controls_.back();
@@ -169,6 +171,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND: WMEraseBkgnd(Crack<TWMEraseBkgnd>(Message)); return;
     case WM_COMMAND: WMCommand(Crack<TWMCommand>(Message)); return;
     case WM_NOTIFY: WMNotify(Crack<TWMNotify>(Message)); return;
+    case CM_DOCKNOTIFICATION: CMDockNotification(Message); return;
     case WM_DRAWITEM: WMDrawItem(Crack<TWMDrawItem>(Message)); return;
     case WM_MEASUREITEM: WMMeasureItem(Crack<TWMMeasureItem>(Message)); return;
     case WM_CTLCOLORMSGBOX:

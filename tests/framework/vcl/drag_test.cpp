@@ -185,3 +185,136 @@ TEST_F(DragTest, APrivateLoopThatFiltersKeepsTheDragGoing) {
     }
     EXPECT_EQ(Steps(events.log), (std::vector<std::wstring>{L"start", L"enter", L"move", L"leave", L"drop", L"end"}));
 }
+
+// --- Docking ---------------------------------------------------------------------
+
+namespace {
+
+// A dock site that logs the dock notifications of its clients.
+class TDockBox : public TTestBox {
+public:
+    using TTestBox::TTestBox;
+    std::vector<UINT> notifications;
+
+protected:
+    void CMDockNotification(TMessage& Message) override {
+        notifications.push_back(reinterpret_cast<TDockNotifyRec*>(Message.LParam)->ClientMsg);
+    }
+};
+
+class TDockEvents : public TObject {
+public:
+    std::vector<std::wstring> log;
+    bool allowUndock = true;
+    bool canDock = true;
+    TObject* endTarget = reinterpret_cast<TObject*>(1);
+    void StartDock(TObject*, TObject*&) { log.push_back(L"start dock"); }
+    void EndDock(TObject*, TObject* Target, Integer, Integer) {
+        log.push_back(L"end dock");
+        endTarget = Target;
+    }
+    void GetSiteInfo(TObject*, TControl*, TRect&, TPoint, bool& CanDock) { CanDock = canDock; }
+    void DockOver(TObject*, TDragDockObject*, Integer, Integer, TDragState, bool&) {
+        if (log.empty() || log.back() != L"dock over") log.push_back(L"dock over");
+    }
+    void DockDrop(TObject*, TDragDockObject* Source, Integer, Integer) {
+        log.push_back(L"dock drop " + Source->Control()->Name());
+    }
+    void UnDock(TObject*, TControl*, TWinControl*, bool& Allow) {
+        log.push_back(L"undock");
+        Allow = allowUndock;
+    }
+};
+
+}  // namespace
+
+class DockTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form = NewForm(300, 200);
+        client = new TTestBox(form);
+        client->SetName(L"Client");
+        client->SetBounds(10, 10, 60, 40);
+        client->SetParent(form);
+        client->SetDragMode(dmAutomatic);
+        client->SetDragKind(dkDock);
+        client->OnStartDock = TStartDockEvent(&events, &TDockEvents::StartDock);
+        client->OnEndDock = TEndDragEvent(&events, &TDockEvents::EndDock);
+        site = new TDockBox(form);
+        site->SetBounds(150, 10, 120, 120);
+        site->SetParent(form);
+        site->OnGetSiteInfo = TGetSiteInfoEvent(&events, &TDockEvents::GetSiteInfo);
+        site->OnDockOver = TDockOverEvent(&events, &TDockEvents::DockOver);
+        site->OnDockDrop = TDockDropEvent(&events, &TDockEvents::DockDrop);
+        site->OnUnDock = TUnDockEvent(&events, &TDockEvents::UnDock);
+        form->Show();
+        ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    }
+    void TearDown() override {
+        ReleaseMouseButton();
+        WindowTest::TearDown();
+    }
+    void DragClientTo(int X, int Y) {
+        MoveMouseTo(form->Handle(), 30, 30);
+        PressMouseButton();
+        ASSERT_TRUE(PumpUntil([&] { return client->Dragging(); }));
+        MoveMouseTo(form->Handle(), 60, 60);
+        MoveMouseTo(form->Handle(), X, Y);
+        MoveMouseTo(form->Handle(), X + 2, Y + 2);
+        ReleaseMouseButton();
+        ASSERT_TRUE(PumpUntil([&] { return !client->Dragging(); }));
+    }
+    TForm* form = nullptr;
+    TTestBox* client = nullptr;
+    TDockBox* site = nullptr;
+    TDockEvents events;
+};
+
+TEST_F(DockTest, ADockDragStartsAndEndsWithTheDockEventsAndOnlyDockSitesTakeIt) {
+    // Not a dock site yet: the drag ends without a target.
+    DragClientTo(200, 50);
+    EXPECT_EQ((std::vector<std::wstring>{L"start dock", L"end dock"}), events.log);
+    EXPECT_EQ(nullptr, events.endTarget);
+    EXPECT_EQ(form, client->Parent());
+
+    // A site that refuses in OnGetSiteInfo is no target either.
+    site->SetDockSite(true);
+    events.canDock = false;
+    events.log.clear();
+    DragClientTo(200, 50);
+    EXPECT_EQ((std::vector<std::wstring>{L"start dock", L"end dock"}), events.log);
+
+    events.canDock = true;
+    events.log.clear();
+    DragClientTo(200, 50);
+    EXPECT_EQ((std::vector<std::wstring>{L"start dock", L"dock over", L"dock drop Client", L"end dock"}), events.log);
+    EXPECT_EQ(site, events.endTarget);
+    EXPECT_EQ(site, client->Parent());
+    EXPECT_EQ(site, client->HostDockSite());
+    ASSERT_EQ(1, site->DockClientCount());
+    EXPECT_EQ(client, site->DockClients(0));
+
+    // The host hears of the docked control's text and visibility.
+    client->SetText(L"Docked");
+    client->SetVisible(false);
+    EXPECT_EQ((std::vector<UINT>{CM_TEXTCHANGED, CM_VISIBLECHANGED}), site->notifications);
+}
+
+TEST_F(DockTest, ManualDockAsksTheOldSiteAndAFreedClientLeavesItsSite) {
+    site->SetDockSite(true);
+    ASSERT_TRUE(client->ManualDock(site));
+    EXPECT_EQ(site, client->Parent());
+    events.allowUndock = false;
+    EXPECT_FALSE(client->ManualDock(nullptr));
+    EXPECT_EQ(site, client->HostDockSite());
+    events.allowUndock = true;
+    EXPECT_TRUE(client->ManualDock(nullptr));
+    EXPECT_EQ(nullptr, client->HostDockSite());
+    EXPECT_EQ(0, site->DockClientCount());
+    EXPECT_EQ((std::vector<std::wstring>{L"undock", L"undock"}), events.log);
+
+    ASSERT_TRUE(client->ManualDock(site));
+    delete client;
+    EXPECT_EQ(0, site->DockClientCount());
+}

@@ -1,8 +1,14 @@
-// Tree views: nodes, expanding with events, hit testing, the stream form of nodes.
+// Tree views: nodes, expanding with events, hit testing, the stream form of nodes,
+// multi-selection, node events, sorting, delayed changes and custom drawing.
 #include "tests/framework/vcl/window_fixture.h"
 
+#include <algorithm>
+
 #include "framework/rtl/streams.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/bitmap.h"
 #include "framework/vcl/tree_view.h"
+#include "tests/support/bitmap_fixture.h"
 
 using qvtest::ClickAt;
 using qvtest::PressKey;
@@ -142,4 +148,203 @@ TEST_F(TreeTest, NodesOutliveANewWindowAndStreamTheirForm) {
     bad.WriteBuffer(values, sizeof(values));
     bad.SetPosition(0);
     EXPECT_THROW(copy.Items()->ReadData(&bad), EReadError);
+}
+
+// --- Multi-selection, node events, sorting, custom drawing ---------------------------
+
+namespace {
+
+struct TTreeHooks : TObject {
+    std::vector<std::wstring> events;
+    std::vector<std::wstring> imagesAsked;
+    int changes = 0;
+    void Added(TObject*, TTreeNode* Node) { events.push_back(L"added " + Node->Text()); }
+    void CancelEdit(TObject*, TTreeNode* Node) { events.push_back(L"cancel " + Node->Text()); }
+    void Changed(TObject*, TTreeNode*) { ++changes; }
+    void GetImageIndex(TObject*, TTreeNode* Node) {
+        imagesAsked.push_back(Node->Text());
+        Node->SetImageIndex(Node->Text() == L"A1" ? 1 : 0);
+    }
+    // Reverse order of the texts.
+    void Compare(TObject*, TTreeNode* Node1, TTreeNode* Node2, Integer, Integer& Result) {
+        Result = -AnsiCompareText(Node1->Text(), Node2->Text());
+    }
+    void DrawItem(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState, bool& DefaultDraw) {
+        if (Node->Text() == L"B") Sender->Canvas()->Font()->SetColor(clRed);
+        if (Node->Text() == L"Pre") DefaultDraw = false;
+    }
+    void DrawStages(TCustomTreeView*, const TRect&, TCustomDrawStage Stage, bool&) {
+        events.push_back(Stage == cdPrePaint ? L"pre" : L"post");
+    }
+};
+
+}  // namespace
+
+TEST_F(TreeTest, MultiSelectionByCtrlAndShiftClicksAndByCode) {
+    tree->SetMultiSelect(true);
+    tree->SetMultiSelectStyle(TMultiSelectStyle{msControlSelect, msShiftSelect});
+    a->Expand(false);
+    // A click with the modifiers held, sent as one batch as a user's hands give it.
+    auto clickOn = [&](TTreeNode* n, std::initializer_list<WORD> keys) {
+        const TRect r = n->DisplayRect(true);
+        qvtest::MoveMouseTo(tree->Handle(), r.Left + 3, (r.Top + r.Bottom) / 2);
+        std::vector<INPUT> inputs;
+        auto key = [&](WORD k, bool up) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = k;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            inputs.push_back(input);
+        };
+        auto button = [&](DWORD flags) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = flags;
+            inputs.push_back(input);
+        };
+        for (WORD k : keys) key(k, false);
+        button(MOUSEEVENTF_LEFTDOWN);
+        button(MOUSEEVENTF_LEFTUP);
+        for (WORD k : keys) key(k, true);
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, qvtest::kInputArrivalMs);
+        qvtest::PumpPending();
+    };
+    clickOn(a0, {});
+    clickOn(a2, {VK_CONTROL});
+
+    EXPECT_EQ(2, tree->SelectionCount());
+    EXPECT_TRUE(a0->MultiSelected() && a2->MultiSelected() && !a1->MultiSelected());
+    // The window shows the second node selected too.
+    EXPECT_TRUE(SendMessageW(tree->Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(a0->ItemId()), TVIS_SELECTED) &
+                TVIS_SELECTED);
+    clickOn(b, {VK_SHIFT});  // from the last Ctrl click: A2, B
+    EXPECT_EQ(2, tree->SelectionCount());
+    EXPECT_EQ(b, tree->Selected());
+    EXPECT_TRUE(a2->MultiSelected());
+    clickOn(a1, {});  // a plain click starts afresh
+    EXPECT_EQ(1, tree->SelectionCount());
+    EXPECT_EQ(a1, tree->Selections(0));
+
+    // Only siblings of the primary qualify with msSiblingOnly.
+    tree->SetMultiSelectStyle(TMultiSelectStyle{msControlSelect, msSiblingOnly});
+    tree->Subselect(b, true);
+    tree->Subselect(a2, true);
+    EXPECT_EQ((std::vector<TTreeNode*>{a1, a2}), (std::vector<TTreeNode*>{tree->Selections(0), tree->Selections(1)}));
+    EXPECT_EQ(2, tree->SelectionCount());
+    // A deleted node leaves the selection.
+    a2->Delete();
+    EXPECT_EQ(1, tree->SelectionCount());
+    tree->SetMultiSelect(false);
+    EXPECT_THROW(tree->Subselect(b), ETreeViewError);
+}
+
+TEST_F(TreeTest, NodeEventsImagesAndSortingByOnCompare) {
+    TTreeHooks hooks;
+    tree->OnAddition = TTVExpandedEvent(&hooks, &TTreeHooks::Added);
+    TTreeNode* c = tree->Items()->AddChild(b, L"C");
+    EXPECT_EQ((std::vector<std::wstring>{L"added C"}), hooks.events);
+
+    // Images are asked for when the window draws them.
+    TImageList images(nullptr, 16, 16);
+    TBitmap strip;
+    qvtest::Fill(strip, 32, 16, clLime);
+    images.Add(&strip, nullptr);
+    tree->SetImages(&images);
+    tree->OnGetImageIndex = TTVExpandedEvent(&hooks, &TTreeHooks::GetImageIndex);
+    a->Expand(false);
+    tree->Invalidate();
+    tree->Update();
+    EXPECT_NE(std::find(hooks.imagesAsked.begin(), hooks.imagesAsked.end(), L"A1"), hooks.imagesAsked.end());
+    EXPECT_EQ(1, a1->ImageIndex());
+    tree->SetImages(nullptr);
+
+    // OnCompare orders both the nodes and the window's items.
+    tree->OnCompare = TTVCompareEvent(&hooks, &TTreeHooks::Compare);
+    tree->SetSortType(stText);
+    EXPECT_EQ((std::vector<std::wstring>{L"Pre", L"B", L"A"}),
+              (std::vector<std::wstring>{tree->Items()->GetFirstNode()->Text(),
+                                         tree->Items()->GetFirstNode()->getNextSibling()->Text(),
+                                         tree->Items()->GetFirstNode()->getNextSibling()->getNextSibling()->Text()}));
+    EXPECT_EQ(a2, a->getFirstChild());
+    auto windowFirst = reinterpret_cast<HTREEITEM>(SendMessageW(tree->Handle(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    EXPECT_EQ(pre->ItemId(), windowFirst);
+    auto windowChild =
+        reinterpret_cast<HTREEITEM>(SendMessageW(tree->Handle(), TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)a->ItemId()));
+    EXPECT_EQ(a2->ItemId(), windowChild);
+    tree->Items()->AddChild(a, L"A9");
+    EXPECT_EQ(L"A9", a->getFirstChild()->Text());
+    (void)c;
+}
+
+TEST_F(TreeTest, LabelEditCancelledWithEscFiresOnCancelEdit) {
+    TTreeHooks hooks;
+    tree->OnCancelEdit = TTVChangedEvent(&hooks, &TTreeHooks::CancelEdit);
+    tree->SetFocus();
+    tree->SetSelected(b);
+    ASSERT_TRUE(PumpUntil([&] { return tree->Focused(); }));
+    SendMessageW(tree->Handle(), TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(b->ItemId()));
+    ASSERT_TRUE(PumpUntil([&] { return tree->IsEditing(); }));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !tree->IsEditing(); }));
+    EXPECT_EQ((std::vector<std::wstring>{L"cancel B"}), hooks.events);
+    EXPECT_EQ(L"B", b->Text());
+}
+
+TEST_F(TreeTest, ChangeDelayFiresOnChangeOnceTheSelectionSettles) {
+    TTreeHooks hooks;
+    tree->OnChange = TTVChangedEvent(&hooks, &TTreeHooks::Changed);
+    tree->SetChangeDelay(100);
+    tree->SetSelected(a);
+    tree->SetSelected(b);
+    EXPECT_EQ(0, hooks.changes);
+    EXPECT_TRUE(PumpUntil([&] { return hooks.changes > 0; }));
+    qvtest::PumpPending();
+    EXPECT_EQ(1, hooks.changes);
+    tree->SetChangeDelay(0);
+    tree->SetSelected(pre);
+    EXPECT_EQ(2, hooks.changes);
+}
+
+TEST_F(TreeTest, RightClickSelectSelectsTheNodeUnderTheMouse) {
+    // On two different nodes: the second click is no double click.
+    auto rightClick = [&](TTreeNode* n) {
+        const TRect r = n->DisplayRect(true);
+        const TPoint p = form->ScreenToClient(tree->ClientToScreen(TPoint(r.Left + 3, (r.Top + r.Bottom) / 2)));
+        qvtest::MoveMouseTo(form->Handle(), p.X, p.Y);
+        qvtest::RawMouse(MOUSEEVENTF_RIGHTDOWN);
+        qvtest::RawMouse(MOUSEEVENTF_RIGHTUP);
+        PumpUntil([&] { return GetAsyncKeyState(VK_RBUTTON) >= 0; });
+        qvtest::PumpPending();
+    };
+    tree->SetSelected(pre);
+    rightClick(a);
+    EXPECT_EQ(pre, tree->Selected());
+    tree->SetRightClickSelect(true);
+    rightClick(b);
+    EXPECT_EQ(b, tree->Selected());
+}
+
+TEST_F(TreeTest, CustomDrawItemColoursTheTextAndSkipsWhatItDrawsItself) {
+    TTreeHooks hooks;
+    tree->OnCustomDrawItem = TTVCustomDrawItemEvent(&hooks, &TTreeHooks::DrawItem);
+    tree->OnAdvancedCustomDraw = TTVAdvancedCustomDrawEvent(&hooks, &TTreeHooks::DrawStages);
+    tree->Invalidate();
+    tree->Update();
+    ASSERT_GE(hooks.events.size(), 2u);
+    EXPECT_EQ(L"pre", hooks.events.front());
+    EXPECT_EQ(L"post", hooks.events.back());
+    const qvtest::Pixels pixels = qvtest::CaptureClient(tree->Handle());
+    auto count = [&](const TRect& r, COLORREF colour) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) n += pixels.At(x, y) == colour;
+        return n;
+    };
+    const COLORREF red = RGB(255, 0, 0);
+    EXPECT_GT(count(b->DisplayRect(true), red), 5);
+    EXPECT_EQ(0, count(a->DisplayRect(true), red));
+    // "Pre" drew nothing: its row keeps the background.
+    const TRect preText = pre->DisplayRect(true);
+    EXPECT_EQ(preText.Width() * preText.Height(), count(preText, ColorToRGB(tree->Color())));
 }
