@@ -134,7 +134,7 @@ TEST(ReportTree, TakenNamesFollowObjectsThatComeGoMoveAndAreRenamed) {
     TTestReport t;
     auto taken = [&](const wchar_t* name) {
         TTestMemo probe(nullptr);
-        probe.SetParent(t.Band);
+        probe.SetParent(t.Report);
         try {
             probe.SetName(name);
         } catch (const EComponentError&) {
