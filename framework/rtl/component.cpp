@@ -25,13 +25,21 @@ namespace {
 // found faster by looking at each.
 constexpr size_t kNameIndexCount = 16;
 
-// Removes Item from List, looking from the end, where the newest are.
-void EraseFromBack(std::vector<TComponent*>& List, TComponent* Item) {
-    for (size_t i = List.size(); i-- > 0;)
-        if (List[i] == Item) {
-            List.erase(List.begin() + static_cast<std::ptrdiff_t>(i));
+// Removes Item from List, looking from both ends: components are freed first
+// first (a report's Clear) or last first (DestroyComponents).
+void EraseFromEnds(std::vector<TComponent*>& List, TComponent* Item) {
+    size_t front = 0, back = List.size();
+    while (front < back) {
+        if (List[front] == Item) {
+            List.erase(List.begin() + static_cast<std::ptrdiff_t>(front));
             return;
         }
+        if (List[--back] == Item) {
+            List.erase(List.begin() + static_cast<std::ptrdiff_t>(back));
+            return;
+        }
+        ++front;
+    }
 }
 
 }  // namespace
@@ -173,9 +181,8 @@ void TComponent::Insert(TComponent* AComponent) {
 
 void TComponent::Remove(TComponent* AComponent) {
     UnindexName(AComponent);
-    // Owners free their components last first: they are found at once.
-    EraseFromBack(components_, AComponent);
-    if (AComponent->siblingNotifications_) EraseFromBack(notified_, AComponent);
+    EraseFromEnds(components_, AComponent);
+    if (AComponent->siblingNotifications_) EraseFromEnds(notified_, AComponent);
     AComponent->owner_ = nullptr;
 }
 
@@ -185,7 +192,7 @@ void TComponent::SetSiblingNotifications(bool Value) {
     if (!owner_) return;
     std::vector<TComponent*>& notified = owner_->notified_;
     if (!Value) {
-        EraseFromBack(notified, this);
+        EraseFromEnds(notified, this);
         return;
     }
     // notified_ keeps the order of components_.

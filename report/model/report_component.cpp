@@ -110,10 +110,9 @@ void TrpComponent::SetParent(TrpComponent* Value) {
     TrpComponent* newScope = IsReport() ? nullptr : NameScopeFrom(Value);
     if (oldScope != newScope && oldScope) oldScope->UnindexTree(this);
     if (parent_) {
-        // Clear frees the last child first: it is found at once.
+        // Clear frees the first child first: it is found at once.
         auto& list = parent_->objects_;
-        if (const auto it = std::find(list.rbegin(), list.rend(), this); it != list.rend())
-            list.erase(std::next(it).base());
+        if (const auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
     }
     if (Value) Value->objects_.push_back(this);
     parent_ = Value;
@@ -403,9 +402,10 @@ void TrpComponent::AssignWithChildren(TPersistent* Source) {
 }
 
 void TrpComponent::Clear() {
-    // Nothing of the tree stays: a report's index goes before, not name by name.
+    // Nothing of the tree stays: a report's index goes at once, not name by name.
     names_.reset();
-    while (!objects_.empty()) delete objects_.back();
+    // First first: the heap takes the memory back fastest in the order it gave it.
+    while (!objects_.empty()) delete objects_.front();
 }
 
 void TrpComponent::WriteDocument(TrpXMLDocument& Doc, bool SaveChildren, bool SaveDefaultValues) {
