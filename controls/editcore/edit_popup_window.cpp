@@ -151,6 +151,13 @@ void TqxCustomPopupWindow::DoShowed() {
     if (OnShowed.Assigned()) OnShowed(this);
 }
 
+void TqxCustomPopupWindow::SetFocusedControl(TWinControl* AControl) {
+    if (focusedControl_ == AControl) return;
+    if (focusedControl_ && focusedControl_ != this) focusedControl_->RemoveFreeNotification(this);
+    focusedControl_ = AControl;
+    if (focusedControl_ && focusedControl_ != this) focusedControl_->FreeNotification(this);
+}
+
 bool TqxCustomPopupWindow::IsSysKeyAccepted(WORD AKey) { return (AKey >= 33 && AKey <= 40) || AKey == VK_F4; }
 
 void TqxCustomPopupWindow::SetCaptureFocus(bool AValue) {
@@ -226,8 +233,7 @@ void TqxCustomPopupWindow::PopupFor(TWinControl* AFocusControl) {
             if (!focus) focus = this;
         }
     }
-    focusedControl_ = focus;
-    if (focus && focus != this) focus->FreeNotification(this);
+    SetFocusedControl(focus);
     if (focus)
         focus->SetFocus();
     else

@@ -39,6 +39,8 @@ public:
     // Set while the popup is closed by a click elsewhere or the private close message.
     bool ClosingInProgress() const { return closingInProgress_; }
     TWinControl* FocusedControl() const { return focusedControl_; }
+    // The control the show request gives the focus to.
+    void SetFocusedControl(TWinControl* AControl);
     // The editor the popup belongs to; nil once it is freed.
     TControl* OwnerControl() const { return ownerControl_; }
     TqxContainerStyle* Style() const { return style_; }

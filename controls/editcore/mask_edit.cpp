@@ -304,7 +304,11 @@ TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner)
     : TqxCustomMaskEdit(AOwner, TqxCustomEditPropertiesClass::Of<TqxCustomMaskEditProperties>()) {}
 
 TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass, bool AIsInplace)
-    : TqxCustomTextEdit(AOwner, APropertiesClass, nullptr, nullptr, AIsInplace) {
+    : TqxCustomMaskEdit(AOwner, APropertiesClass, nullptr, AIsInplace) {}
+
+TqxCustomMaskEdit::TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass,
+                                     TqxInnerEditClass AInnerEditClass, bool AIsInplace)
+    : TqxCustomTextEdit(AOwner, APropertiesClass, AInnerEditClass, nullptr, AIsInplace) {
     InitializeMaskEdit();
 }
 

@@ -134,6 +134,9 @@ public:
 
 protected:
     TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass, bool AIsInplace = false);
+    // Descendants with an inner edit class of their own name it here.
+    TqxCustomMaskEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass,
+                      TqxInnerEditClass AInnerEditClass, bool AIsInplace);
 
     void Loaded() override;
     void DblClick() override;

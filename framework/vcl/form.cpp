@@ -8,6 +8,7 @@
 #include "framework/rtl/form_resources.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/colors.h"
 #include "framework/vcl/screen.h"
 
 QV_DEFINE_CLASS(TScrollingWinControl) {}
@@ -30,6 +31,12 @@ QV_DEFINE_CLASS(TCustomForm) {
     c.Declare(L"Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
     c.Declare(L"TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
     c.Declare(L"WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+    c.Declare(L"AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend).Default(false);
+    c.Declare(L"AlphaBlendValue", &TCustomForm::AlphaBlendValue, &TCustomForm::SetAlphaBlendValue).Default(Byte(255));
+    c.Declare(L"TransparentColor", &TCustomForm::TransparentColor, &TCustomForm::SetTransparentColor).Default(false);
+    c.Declare(L"TransparentColorValue", &TCustomForm::TransparentColorValue, &TCustomForm::SetTransparentColorValue)
+        .Type(TypeInfoTColor())
+        .Default(clBlack);
     c.Declare(L"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
     c.Declare(L"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);
     c.Declare(L"OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
@@ -43,7 +50,8 @@ QV_DEFINE_CLASS(TCustomForm) {
 }
 
 QV_DEFINE_CLASS(TForm) {
-    c.Publish({L"Action", L"ActiveControl", L"Align", L"Anchors", L"BiDiMode", L"BorderIcons", L"BorderStyle"});
+    c.Publish({L"Action", L"ActiveControl", L"Align", L"AlphaBlend", L"AlphaBlendValue", L"Anchors", L"BiDiMode",
+               L"BorderIcons", L"BorderStyle"});
     c.Publish(L"Caption");
     c.Publish({L"ClientHeight", L"ClientWidth", L"Color", L"Constraints", L"Ctl3D", L"DragKind", L"DragMode"});
     c.Publish(L"Enabled");
@@ -51,6 +59,7 @@ QV_DEFINE_CLASS(TForm) {
     c.Publish(
         {L"DefaultMonitor", L"Font", L"FormStyle", L"Icon", L"KeyPreview", L"Menu", L"PixelsPerInch", L"PopupMenu"});
     c.Publish({L"ParentBiDiMode", L"Position", L"Scaled", L"ShowHint"});
+    c.Publish({L"TransparentColor", L"TransparentColorValue"});
     c.Publish(L"Visible").Default(false);
     c.Publish({L"WindowState", L"TileMode"});
     c.Publish({L"OnActivate", L"OnCanResize", L"OnClick", L"OnClose", L"OnCloseQuery", L"OnContextPopup"});
@@ -306,6 +315,48 @@ void TCustomForm::SetFormStyle(TFormStyle Value) {
     // An MDI child is visible from its creation.
     if (Value == fsMDIChild) SetVisible(true);
     if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomForm::SetAlphaBlend(bool Value) {
+    if (alphaBlend_ == Value) return;
+    alphaBlend_ = Value;
+    UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetAlphaBlendValue(Byte Value) {
+    if (alphaBlendValue_ == Value) return;
+    alphaBlendValue_ = Value;
+    UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColor(bool Value) {
+    if (transparentColor_ == Value) return;
+    transparentColor_ = Value;
+    UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor Value) {
+    if (transparentColorValue_ == Value) return;
+    transparentColorValue_ = Value;
+    UpdateLayeredAttributes();
+}
+
+void TCustomForm::UpdateLayeredAttributes() {
+    // Only top-level windows can be layered.
+    if (!HandleAllocated() || (GetWindowLongW(WindowHandle(), GWL_STYLE) & WS_CHILD) != 0) return;
+    const LONG exStyle = GetWindowLongW(WindowHandle(), GWL_EXSTYLE);
+    if (!alphaBlend_ && !transparentColor_) {
+        if (exStyle & WS_EX_LAYERED) {
+            SetWindowLongW(WindowHandle(), GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
+            RedrawWindow(WindowHandle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+        }
+        return;
+    }
+    if (!(exStyle & WS_EX_LAYERED)) SetWindowLongW(WindowHandle(), GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    DWORD flags = 0;
+    if (alphaBlend_) flags |= LWA_ALPHA;
+    if (transparentColor_) flags |= LWA_COLORKEY;
+    SetLayeredWindowAttributes(WindowHandle(), ColorToRGB(transparentColorValue_), alphaBlendValue_, flags);
 }
 
 void TCustomForm::SetMenu(TComponent* Value) {

@@ -97,6 +97,17 @@ public:
     void SetPixelsPerInch(Integer Value) { pixelsPerInch_ = Value; }
     bool Scaled() const { return scaled_; }
     void SetScaled(bool Value) { scaled_ = Value; }
+    // A top-level form drawn as a layered window: translucent by AlphaBlendValue
+    // (0 invisible .. 255 opaque) when AlphaBlend is on, and see-through where it
+    // paints TransparentColorValue when TransparentColor is on.
+    bool AlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool Value);
+    Byte AlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlendValue(Byte Value);
+    bool TransparentColor() const { return transparentColor_; }
+    void SetTransparentColor(bool Value);
+    TColor TransparentColorValue() const { return transparentColorValue_; }
+    void SetTransparentColorValue(TColor Value);
 
     // Focus and keys.
     bool KeyPreview() const { return keyPreview_; }
@@ -187,6 +198,8 @@ protected:
 private:
     void SetActive(bool Value);
     void PlaceOnFirstShow();
+    // Makes the window layered with the attributes above, or plain again.
+    void UpdateLayeredAttributes();
 
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
@@ -198,6 +211,10 @@ private:
     TModalResult modalResult_ = mrNone;
     bool keyPreview_ = false;
     bool active_ = false;
+    bool alphaBlend_ = false;
+    Byte alphaBlendValue_ = 255;
+    bool transparentColor_ = false;
+    TColor transparentColorValue_ = clBlack;
     bool placed_ = false;
     Integer pixelsPerInch_ = 96;
     bool scaled_ = true;

@@ -282,6 +282,14 @@ void TCustomListBox::CreateWnd() {
         SendMessageW(wnd, LB_SETCURSEL, itemIndex_, 0);
     }
     SendMessageW(wnd, LB_SETTOPINDEX, topIndex_, 0);
+    if (scrollWidth_ > 0) SendMessageW(wnd, LB_SETHORIZONTALEXTENT, scrollWidth_, 0);
+}
+
+void TCustomListBox::SetScrollWidth(Integer Value) {
+    Value = std::max<Integer>(Value, 0);
+    if (scrollWidth_ == Value) return;
+    scrollWidth_ = Value;
+    if (HandleAllocated()) SendMessageW(WindowHandle(), LB_SETHORIZONTALEXTENT, scrollWidth_, 0);
 }
 
 void TCustomListBox::DestroyWnd() {

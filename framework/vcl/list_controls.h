@@ -84,6 +84,9 @@ public:
     void SetTopIndex(Integer Value);
     Integer ItemHeight();
     void SetItemHeight(Integer Value);
+    // The width the list scrolls sideways over (0: no sideways scrolling).
+    Integer ScrollWidth() const { return scrollWidth_; }
+    void SetScrollWidth(Integer Value);
     // The item at a client point; with Existing, -1 past the last item, else
     // the index after it.
     Integer ItemAtPos(const TPoint& Pos, bool Existing);
@@ -141,6 +144,7 @@ private:
     TBorderStyle borderStyle_ = bsSingle;
     bool autoComplete_ = true;
     Integer itemHeight_ = 16;
+    Integer scrollWidth_ = 0;
     Integer itemIndex_ = -1;  // while there is no window
     Integer topIndex_ = 0;
     std::vector<bool> selected_;  // while there is no window

@@ -14,11 +14,10 @@ void TCustomForm::CreateWnd() {
         CLIENTCREATESTRUCT ccs{};
         ccs.idFirstChild = kFirstMDIChildId;
         const TRect client = GetClientRect();
-        clientHandle_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL |
-                                            WS_HSCROLL,
-                                        0, 0, client.Width(), client.Height(), WindowHandle(), nullptr,
-                                        GetModuleHandleW(nullptr), &ccs);
+        clientHandle_ =
+            CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                            client.Width(), client.Height(), WindowHandle(), nullptr, GetModuleHandleW(nullptr), &ccs);
         Realign();
     }
     if (formStyle_ == fsMDIChild) {
@@ -29,6 +28,7 @@ void TCustomForm::CreateWnd() {
     if (menu_ && MenuHooks.MenuHandle && formStyle_ != fsMDIChild)
         ::SetMenu(WindowHandle(), MenuHooks.MenuHandle(menu_));
     if (!icon_->Empty()) SendMessageW(WindowHandle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_->Handle()));
+    UpdateLayeredAttributes();
 }
 
 void TCustomForm::DestroyWindowHandle() {

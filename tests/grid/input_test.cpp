@@ -271,19 +271,10 @@ TEST_F(GridInputTest, EntriesTheCellRefusesThroughTheEditor) {
     EXPECT_EQ(L"", grid->GetForeText(2, 1));
 }
 
-// Runs `keys` with `modifier` held down, the thread's key state showing it
-// before the first key arrives (a modifier sent with the key in one input can
-// be read as up when the key is handled).
+// Runs `keys` with `modifier` held down.
 void WithHeld(WORD modifier, const std::function<void()>& keys) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = modifier;
-    SendInput(1, &input, sizeof(input));
-    ASSERT_TRUE(PumpUntil([&] { return GetKeyState(modifier) < 0; }));
+    const qvtest::THeldKey held(modifier);
     keys();
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof(input));
-    ASSERT_TRUE(PumpUntil([&] { return GetKeyState(modifier) >= 0; }));
 }
 
 // One key case: the grid starts at a cell with options, the keys go in, and the

@@ -10,33 +10,9 @@ using qvtest::MoveMouseTo;
 using qvtest::PressMouseButton;
 using qvtest::PumpUntil;
 using qvtest::ReleaseMouseButton;
+using qvtest::THeldKey;
 
 namespace {
-
-// A modifier key held down by real input for a scope. The window system takes
-// the modifiers from the pointer's own events when it moves, so a key is held
-// after the pointer has reached its place.
-class THeldKey {
-public:
-    explicit THeldKey(WORD Key) : key_(Key) {
-        if (key_) Send(0);
-    }
-    ~THeldKey() {
-        if (key_) Send(KEYEVENTF_KEYUP);
-    }
-
-private:
-    void Send(DWORD Flags) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key_;
-        input.ki.dwFlags = Flags;
-        SendInput(1, &input, sizeof(input));
-        const bool down = Flags == 0;
-        PumpUntil([&] { return (GetKeyState(key_) < 0) == down && GetQueueStatus(QS_INPUT) == 0; });
-    }
-    WORD key_;
-};
 
 class GridMouseTest : public GridInputTest {
 protected:

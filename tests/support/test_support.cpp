@@ -120,11 +120,36 @@ void Send(std::vector<INPUT>& inputs) {
     PumpPending();
 }
 
+// Keys a keyboard sends with the extended prefix: without it the window
+// system takes the arrows and the editing block for the number pad's keys.
+bool IsExtendedKey(WORD key) {
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_DIVIDE:
+    case VK_NUMLOCK:
+    case VK_APPS:
+    case VK_LWIN:
+    case VK_RWIN: return true;
+    default: return false;
+    }
+}
+
 INPUT KeyInput(WORD key, bool up) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(key) ? KEYEVENTF_EXTENDEDKEY : 0);
     return input;
 }
 
@@ -189,6 +214,22 @@ void PressMouseButton() {
 void ReleaseMouseButton() {
     std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_LEFTUP)};
     Send(inputs);
+}
+
+THeldKey::THeldKey(WORD key) : key_(key) {
+    if (key_ == 0) return;
+    INPUT input = KeyInput(key_, false);
+    SendInput(1, &input, sizeof(INPUT));
+    if (!PumpUntil([this] { return GetKeyState(key_) < 0 && GetQueueStatus(QS_INPUT) == 0; }))
+        ADD_FAILURE() << "key " << key_ << " not seen down";
+}
+
+THeldKey::~THeldKey() {
+    if (key_ == 0) return;
+    INPUT input = KeyInput(key_, true);
+    SendInput(1, &input, sizeof(INPUT));
+    if (!PumpUntil([this] { return GetKeyState(key_) >= 0 && GetQueueStatus(QS_INPUT) == 0; }))
+        ADD_FAILURE() << "key " << key_ << " not seen up";
 }
 
 void PressKey(WORD key, std::initializer_list<WORD> modifiers) {

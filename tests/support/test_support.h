@@ -91,9 +91,24 @@ void MoveMouseTo(HWND window, int x, int y);
 // with MoveMouseTo, release).
 void PressMouseButton();
 void ReleaseMouseButton();
-// Presses and releases the virtual keys in turn, holding the modifiers
-// (VK_SHIFT, VK_CONTROL, VK_MENU) given first.
+// Presses and releases the virtual key, holding the modifiers (VK_SHIFT,
+// VK_CONTROL, VK_MENU) given first, all in one input as a user's hands give it.
 void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
+// A key held down by real input for a scope: once constructed the thread's key
+// state shows it down and the input has been handled, once destroyed up again.
+// Under the test display the window system may let go of a held key when it
+// syncs its key state (on the pointer's events, on activation), so hold keys
+// with the pointer already in place. Key 0 holds nothing.
+class THeldKey {
+public:
+    explicit THeldKey(WORD key);
+    ~THeldKey();
+    THeldKey(const THeldKey&) = delete;
+    THeldKey& operator=(const THeldKey&) = delete;
+
+private:
+    WORD key_;
+};
 // Types the text into the focused window as characters.
 void TypeText(const std::wstring& text);
 // Turns the mouse wheel by `delta` over the window under the cursor.

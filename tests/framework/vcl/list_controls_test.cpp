@@ -118,9 +118,9 @@ TEST_F(ListTest, OwnerDrawnListsPaintThroughTheirEvents) {
     ASSERT_TRUE(PumpUntil([&] { return log.drawn.size() >= 3; }));
     EXPECT_EQ(20, list->ItemRect(1).Height());
     const auto pixels = CaptureClient(list->Handle());
-    EXPECT_EQ(RGB(0, 255, 0), pixels.At(30, 10));   // item 0
-    EXPECT_EQ(RGB(0, 0, 255), pixels.At(30, 30));   // item 1, selected
-    EXPECT_EQ(RGB(0, 255, 0), pixels.At(30, 50));   // item 2
+    EXPECT_EQ(RGB(0, 255, 0), pixels.At(30, 10));  // item 0
+    EXPECT_EQ(RGB(0, 0, 255), pixels.At(30, 30));  // item 1, selected
+    EXPECT_EQ(RGB(0, 255, 0), pixels.At(30, 50));  // item 2
     EXPECT_NE(log.drawn.end(), std::find(log.drawn.begin(), log.drawn.end(), std::make_pair(1, true)));
 
     TCustomListBox* variable = NewList({});
@@ -133,6 +133,18 @@ TEST_F(ListTest, OwnerDrawnListsPaintThroughTheirEvents) {
     EXPECT_EQ(10, variable->ItemRect(0).Height());
     EXPECT_EQ(15, variable->ItemRect(1).Height());
     EXPECT_EQ(20, variable->ItemRect(2).Height());
+}
+
+// The sideways scroll width reaches the window, also one made after it was set.
+TEST_F(ListTest, ScrollWidthReachesTheWindow) {
+    TCustomListBox* list = NewList({L"a"});
+    list->SetScrollWidth(400);
+    EXPECT_EQ(400, SendMessageW(list->Handle(), LB_GETHORIZONTALEXTENT, 0, 0));
+    list->SetScrollWidth(-5);
+    EXPECT_EQ(0, list->ScrollWidth());
+    list->SetScrollWidth(250);
+    list->RecreateWnd();
+    EXPECT_EQ(250, SendMessageW(list->Handle(), LB_GETHORIZONTALEXTENT, 0, 0));
 }
 
 TEST_F(ListTest, ComboBoxSelectionTextAndEvents) {

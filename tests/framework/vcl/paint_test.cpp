@@ -96,3 +96,53 @@ TEST_F(WindowTest, ParentColourAndFontReachChildren) {
     form->Font()->SetSize(20);
     EXPECT_EQ(9, box->Font()->Size());
 }
+
+// AlphaBlend and TransparentColor make a top-level form layered, whether set
+// before its window exists or after; clearing both makes it plain again.
+TEST_F(WindowTest, FormsAreLayeredByAlphaBlendAndTransparentColor) {
+    struct Case {
+        bool alpha;
+        Byte alphaValue;
+        bool colourKey;
+        TColor keyColour;
+        bool beforeWindow;
+    };
+    const Case cases[] = {
+        {true, 128, false, clBlack, true},
+        {true, 40, false, clBlack, false},
+        {false, 255, true, clRed, true},
+        {true, 200, true, clBtnFace, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << " key " << c.colourKey << " before "
+                                        << c.beforeWindow);
+        TForm* form = NewForm(120, 80);
+        const auto apply = [&] {
+            form->SetAlphaBlendValue(c.alphaValue);
+            form->SetAlphaBlend(c.alpha);
+            form->SetTransparentColorValue(c.keyColour);
+            form->SetTransparentColor(c.colourKey);
+        };
+        if (c.beforeWindow) apply();
+        form->Show();
+        if (!c.beforeWindow) apply();
+        const HWND wnd = form->Handle();
+        ASSERT_NE(0, GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+        COLORREF key = 0;
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        ASSERT_TRUE(GetLayeredWindowAttributes(wnd, &key, &alpha, &flags));
+        EXPECT_EQ(c.alpha, (flags & LWA_ALPHA) != 0);
+        EXPECT_EQ(c.colourKey, (flags & LWA_COLORKEY) != 0);
+        if (c.alpha) {
+            EXPECT_EQ(c.alphaValue, alpha);
+        }
+        if (c.colourKey) {
+            EXPECT_EQ(ColorToRGB(c.keyColour), key);
+        }
+
+        form->SetAlphaBlend(false);
+        form->SetTransparentColor(false);
+        EXPECT_EQ(0, GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+    }
+}
