@@ -103,8 +103,8 @@ int main() {
         std::printf("  save: serializer %.2f ms, document alone %.2f ms, ratio %.2f\n", save, docSave, save / docSave);
         std::printf("  load: serializer %.2f ms, document alone %.2f ms, ratio %.2f\n", load, docLoad, load / docLoad);
         // What the load cannot go below: making, naming and freeing the objects.
+        TrpReport bare(nullptr);
         const double objects = Best([&] {
-            TrpReport bare(nullptr);
             auto* p = new TBenchPage(&bare);
             for (int i = 0; i < kMemos; ++i) {
                 auto* memo = new TBenchMemo(p);
@@ -112,6 +112,7 @@ int main() {
                 memo->SetName(L"Memo" + IntToStr(i + 1));
                 memo->SerializerLoading = false;
             }
+            delete p;
         });
         std::printf("  making, naming and freeing the %d objects alone: %.2f ms\n", kMemos, objects);
         std::printf("  objects after load: %zu\n", report.AllObjects().size());

@@ -128,8 +128,9 @@ Carrier<V> ToCarrier(const V& v) {
         return v;
 }
 
+// Strings and variants come as the carrier itself, not a copy of it.
 template <class V>
-V FromCarrier(const TPropInfo& prop, const Carrier<V>& c) {
+decltype(auto) FromCarrier(const TPropInfo& prop, const Carrier<V>& c) {
     if constexpr (IsOrdinal<V>) {
         return FromOrd<V>(c);
     } else if constexpr (std::is_floating_point_v<V>) {
@@ -141,7 +142,7 @@ V FromCarrier(const TPropInfo& prop, const Carrier<V>& c) {
     } else if constexpr (IsEvent<V>::value) {
         return V(c);
     } else {
-        return c;
+        return (c);
     }
 }
 
@@ -189,13 +190,13 @@ template <class R, class V, class S>
 void WriteThunk(const TPropInfo& prop, TObject* o, const void* value) {
     const S& s = CodeOf<S>(prop.WriteCode);
     R* target = static_cast<R*>(o);
-    V v = FromCarrier<V>(prop, *static_cast<const Carrier<V>*>(value));
+    decltype(auto) v = FromCarrier<V>(prop, *static_cast<const Carrier<V>*>(value));
     if constexpr (std::is_member_function_pointer_v<S>)
-        (target->*s)(std::move(v));
+        (target->*s)(std::forward<decltype(v)>(v));
     else if constexpr (std::is_member_object_pointer_v<S>)
-        target->*s = std::move(v);
+        target->*s = std::forward<decltype(v)>(v);
     else
-        s(target, std::move(v));
+        s(target, std::forward<decltype(v)>(v));
 }
 
 template <class R, class F>

@@ -3,6 +3,7 @@
 #include "framework/rtl/basic_actions.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 QV_DEFINE_CLASS(TComponent) {
     c.Property(L"Name", &TComponent::Name, &TComponent::SetName).Stored(false);
@@ -17,6 +18,51 @@ bool IsValidIdent(const String& name) {
         if (!alpha(c) && !(c >= L'0' && c <= L'9')) return false;
     return true;
 }
+
+namespace {
+
+// An owner indexes the names of its components from this many on; fewer are
+// found faster by looking at each.
+constexpr size_t kNameIndexCount = 16;
+
+// Removes Item from List, looking from both ends: components are freed first
+// first (a report's Clear) or last first (DestroyComponents).
+void EraseFromEnds(std::vector<TComponent*>& List, TComponent* Item) {
+    size_t front = 0, back = List.size();
+    while (front < back) {
+        if (List[front] == Item) {
+            List.erase(List.begin() + static_cast<std::ptrdiff_t>(front));
+            return;
+        }
+        if (List[--back] == Item) {
+            List.erase(List.begin() + static_cast<std::ptrdiff_t>(back));
+            return;
+        }
+        ++front;
+    }
+}
+
+}  // namespace
+
+// The owned components with a name, looked up by a name; a component leaves it
+// before its name changes.
+struct TComponent::TNameIndex {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(const String& Name) const { return NameHash(Name); }
+        size_t operator()(const TComponent* C) const { return NameHash(C->name_); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(const TComponent* A, const TComponent* B) const { return SameName(A->name_, B->name_); }
+        bool operator()(const String& A, const TComponent* B) const { return SameName(A, B->name_); }
+        bool operator()(const TComponent* A, const String& B) const { return SameName(A->name_, B); }
+    };
+    std::unordered_set<TComponent*, Hash, Equal> byName;
+    // Set for good when two components shared a name (a ValidateRename that
+    // allows it): lookups then look at each component, to find the first.
+    bool shared = false;
+};
 
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner) AOwner->InsertComponent(this);
@@ -63,6 +109,10 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const String& AName) const {
     if (AName.empty()) return nullptr;
+    if (names_ && !names_->shared) {
+        const auto it = names_->byName.find(AName);
+        return it == names_->byName.end() ? nullptr : *it;
+    }
     for (TComponent* c : components_)
         if (SameName(c->name_, AName)) return c;
     return nullptr;
@@ -84,8 +134,7 @@ void TComponent::SetName(const String& NewName) {
 void TComponent::ValidateRename(TComponent* AComponent, const String&, const String& NewName) {
     if (NewName.empty()) return;
     TComponent* existing = FindComponent(NewName);
-    if (existing && existing != AComponent)
-        throw EComponentError(L"A component named " + NewName + L" already exists");
+    if (existing && existing != AComponent) throw EComponentError(L"A component named " + NewName + L" already exists");
 }
 
 void TComponent::SetReference(bool Enable) {
@@ -99,15 +148,60 @@ void TComponent::SetReference(bool Enable) {
     }
 }
 
+void TComponent::ChangeName(const String& NewName) {
+    if (owner_) owner_->UnindexName(this);
+    name_ = NewName;
+    if (owner_) owner_->IndexName(this);
+}
+
+void TComponent::IndexName(TComponent* AComponent) {
+    if (!names_) {
+        if (components_.size() < kNameIndexCount) return;
+        names_ = std::make_unique<TNameIndex>();
+        for (TComponent* c : components_)
+            if (c != AComponent) IndexName(c);
+    }
+    if (AComponent->name_.empty()) return;
+    const auto [it, added] = names_->byName.insert(AComponent);
+    if (!added && *it != AComponent) names_->shared = true;
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+    if (!names_ || AComponent->name_.empty()) return;
+    const auto it = names_->byName.find(AComponent);
+    if (it != names_->byName.end() && *it == AComponent) names_->byName.erase(it);
+}
+
 void TComponent::Insert(TComponent* AComponent) {
     components_.push_back(AComponent);
+    if (AComponent->siblingNotifications_) notified_.push_back(AComponent);
     AComponent->owner_ = this;
+    IndexName(AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent) {
-    auto it = std::find(components_.begin(), components_.end(), AComponent);
-    if (it != components_.end()) components_.erase(it);
+    UnindexName(AComponent);
+    EraseFromEnds(components_, AComponent);
+    if (AComponent->siblingNotifications_) EraseFromEnds(notified_, AComponent);
     AComponent->owner_ = nullptr;
+}
+
+void TComponent::SetSiblingNotifications(bool Value) {
+    if (siblingNotifications_ == Value) return;
+    siblingNotifications_ = Value;
+    if (!owner_) return;
+    std::vector<TComponent*>& notified = owner_->notified_;
+    if (!Value) {
+        EraseFromEnds(notified, this);
+        return;
+    }
+    // notified_ keeps the order of components_.
+    size_t at = 0;
+    for (TComponent* c : owner_->components_) {
+        if (c == this) break;
+        if (at < notified.size() && notified[at] == c) ++at;
+    }
+    notified.insert(notified.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -137,9 +231,9 @@ void TComponent::DestroyComponents() {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-    for (size_t i = components_.size(); i-- > 0;) {
-        if (i >= components_.size()) continue;  // a handler freed some
-        components_[i]->Notification(AComponent, Operation);
+    for (size_t i = notified_.size(); i-- > 0;) {
+        if (i >= notified_.size()) continue;  // a handler freed some
+        notified_[i]->Notification(AComponent, Operation);
     }
 }
 

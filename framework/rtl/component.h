@@ -5,14 +5,16 @@
 // - Notification(AComponent, Operation) tells a component that AComponent joined
 //   (opInsert) or leaves (opRemove) its owner's tree or a component it asked
 //   FreeNotification of is being freed. The base passes it on to every owned
-//   component. During opInsert the new component's own constructor is still
-//   running: only its identity may be used.
-// - Names are identifiers, unique among the components of one owner (case ignored).
+//   component but those that turned SiblingNotifications off. During opInsert the
+//   new component's own constructor is still running: only its identity may be used.
+// - Names are identifiers, unique among the components of one owner (case ignored);
+//   an owner of many components finds them by name through an index.
 //   When the owner's class publishes a field of that name (class_builder.h Field),
 //   the field follows the component: set on naming, cleared on removal.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/rtl/persistent.h"
@@ -37,8 +39,8 @@ enum TComponentStateItem {
     csInline,            // a frame inside a form
     csDesignInstance,    // the root of a design
 };
-QV_ENUM_INFO(TComponentStateItem, csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor,
-             csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance)
+QV_ENUM_INFO(TComponentStateItem, csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
+             csFixups, csFreeNotification, csInline, csDesignInstance)
 QV_SET(TComponentState, TComponentStateItem)
 
 // Called for each child a component streams (GetChildren).
@@ -52,8 +54,8 @@ public:
 
     TComponent* Owner() const { return owner_; }
     int ComponentCount() const { return static_cast<int>(components_.size()); }
-    TComponent* Components(int Index) const;  // raises EListError out of range
-    int ComponentIndex() const;                  // index in the owner's list, -1 without owner
+    TComponent* Components(int Index) const;               // raises EListError out of range
+    int ComponentIndex() const;                            // index in the owner's list, -1 without owner
     TComponent* FindComponent(const String& AName) const;  // owned component by name, case ignored
 
     const String& Name() const { return name_; }
@@ -72,6 +74,13 @@ public:
     // both ways.
     void FreeNotification(TComponent* AComponent);
     void RemoveFreeNotification(TComponent* AComponent);
+
+    // Whether this component hears (Notification) of the components that join and
+    // leave its owner's tree. On by default. A component whose references to other
+    // components all go through FreeNotification can do without, so that an owner
+    // of thousands does not call each of them on each change.
+    bool SiblingNotifications() const { return siblingNotifications_; }
+    void SetSiblingNotifications(bool Value);
 
     // Streaming tree: the children written with this component, and the parent
     // relation of components that are written under another one.
@@ -109,17 +118,25 @@ protected:
     friend class TWriter;
 
 private:
+    struct TNameIndex;
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
     void SetReference(bool Enable);
-    void ChangeName(const String& NewName) { name_ = NewName; }
+    void ChangeName(const String& NewName);
+    void IndexName(TComponent* AComponent);
+    void UnindexName(TComponent* AComponent);
 
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    // The owned components that hear of changes to the tree, in components_ order.
+    std::vector<TComponent*> notified_;
+    // Owned components by name, kept once there are kNameIndexCount of them.
+    std::unique_ptr<TNameIndex> names_;
     std::vector<TComponent*> freeNotifies_;
     String name_;
     Integer tag_ = 0;
     TComponentState state_;
+    bool siblingNotifications_ = true;
 };
 
 using TComponentClass = TClassOf<TComponent, TComponent*>;

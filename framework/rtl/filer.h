@@ -16,25 +16,26 @@
 #include <functional>
 #include <vector>
 
+#include "framework/rtl/codepage.h"
 #include "framework/rtl/collection.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/streams.h"
 
 // Value tags. The numbers are the stream format.
 enum TValueType : Byte {
-    vaNull = 0,         // end of a list
-    vaList = 1,         // values up to vaNull
-    vaInt8 = 2,         // 1 byte, signed
-    vaInt16 = 3,        // 2 bytes
-    vaInt32 = 4,        // 4 bytes
-    vaExtended = 5,     // 10-byte extended float
-    vaString = 6,       // length byte + UTF-8 bytes
-    vaIdent = 7,        // length byte + identifier
+    vaNull = 0,      // end of a list
+    vaList = 1,      // values up to vaNull
+    vaInt8 = 2,      // 1 byte, signed
+    vaInt16 = 3,     // 2 bytes
+    vaInt32 = 4,     // 4 bytes
+    vaExtended = 5,  // 10-byte extended float
+    vaString = 6,    // length byte + UTF-8 bytes
+    vaIdent = 7,     // length byte + identifier
     vaFalse = 8,
     vaTrue = 9,
-    vaBinary = 10,      // 4-byte length + bytes
-    vaSet = 11,         // identifiers as short strings up to an empty one
-    vaLString = 12,     // 4-byte length + UTF-8 bytes
+    vaBinary = 10,   // 4-byte length + bytes
+    vaSet = 11,      // identifiers as short strings up to an empty one
+    vaLString = 12,  // 4-byte length + UTF-8 bytes
     vaNil = 13,
     vaCollection = 14,  // items (vaList ... vaNull, each after an optional order value) up to vaNull
     vaSingle = 15,      // 4-byte float
@@ -84,27 +85,30 @@ public:
     ~TReader() override;
 
     // --- values ---
-    TValueType NextValue();   // the next tag, not consumed
-    TValueType ReadValue();   // the next tag, consumed
-    bool EndOfList();         // the next tag is vaNull (not consumed)
-    void ReadListBegin();     // expects vaList
-    void ReadListEnd();       // expects vaNull
+    TValueType NextValue();  // the next tag, not consumed
+    TValueType ReadValue();  // the next tag, consumed
+    bool EndOfList();        // the next tag is vaNull (not consumed)
+    void ReadListBegin();    // expects vaList
+    void ReadListEnd();      // expects vaNull
     bool ReadBoolean();
-    WideChar ReadChar();      // a one-character string
+    WideChar ReadChar();  // a one-character string
     Integer ReadInteger();
     Int64 ReadInt64();
-    Extended ReadFloat();     // any float tag, or an integer
+    Extended ReadFloat();  // any float tag, or an integer
     float ReadSingle();
-    Int64 ReadCurrency();     // the value * 10000
+    Int64 ReadCurrency();  // the value * 10000
     double ReadDate();
-    String ReadString();      // any string tag
-    String ReadIdent();       // identifier, or False/True/nil/Null as text
+    String ReadString();  // any string tag
+    // The bytes of a vaString or vaLString value as they stand, for data kept in
+    // an 8-bit code page of its own rather than UTF-8.
+    AnsiString ReadByteString();
+    String ReadIdent();  // identifier, or False/True/nil/Null as text
     std::vector<Byte> ReadBinary();
     Int64 ReadSet(const TTypeInfo* SetType);
     void SkipValue();
     void ReadCollection(TCollection* Collection);
-    String ReadStr();         // a short string without tag (names in headers)
-    void ReadSignature();     // "TPF0"; raises EReadError "Invalid stream format"
+    String ReadStr();      // a short string without tag (names in headers)
+    void ReadSignature();  // "TPF0"; raises EReadError "Invalid stream format"
     void ReadPrefix(Byte& Flags, int& ChildPos);
 
     // --- components ---
@@ -142,6 +146,11 @@ public:
     // Errors raised from here on name the current position.
     void MarkPosition() { propPosition_ = Position(); }
 
+    // Sets the references and binds the events read so far (ReadProperty collects
+    // them); ReadRootComponent does it after the whole tree. A name that names no
+    // component raises EReadError.
+    void FixupReferences();
+
     // Objects, lists and collections nest at most this deep; deeper data is refused.
     static constexpr int MaxNesting = 256;
     // Counts one level of nesting for as long as it lives; raises EReadError past MaxNesting.
@@ -178,19 +187,18 @@ private:
     void CheckLength(Int64 length, Int64 unit, Int64 at);
     [[noreturn]] void ErrorAt(const String& Message, Int64 Position);
     void ReadPropValue(TPersistent* Instance, const TPropInfo* Prop);
-    void FixupReferences();
     TComponent* FindReference(const String& Name);
 
     TComponent* owner_ = nullptr;
     TComponent* parent_ = nullptr;
     std::vector<TComponent*> loaded_;
     std::vector<Fixup> fixups_;
-    String propName_;          // the property being read
-    String definedName_;       // the property DefineProperties is asked for
-    String componentPath_;     // the component being read
-    Int64 propPosition_ = 0;   // where it starts
+    String propName_;         // the property being read
+    String definedName_;      // the property DefineProperties is asked for
+    String componentPath_;    // the component being read
+    Int64 propPosition_ = 0;  // where it starts
     bool propHandled_ = false;
-    int depth_ = 0;            // nesting levels open
+    int depth_ = 0;  // nesting levels open
     // Read buffer over the stream.
     std::vector<Byte> buffer_;
     size_t bufPos_ = 0;
@@ -216,7 +224,9 @@ public:
     void WriteCurrency(Int64 Value);  // the value * 10000
     void WriteDate(double Value);
     void WriteString(const String& Value);  // 8-bit tags for ASCII text, else vaWString
-    void WriteIdent(const String& Ident);   // False/True/nil/Null become their tags
+    // Bytes as a vaLString value, unchanged (see ReadByteString).
+    void WriteByteString(const AnsiString& Bytes);
+    void WriteIdent(const String& Ident);  // False/True/nil/Null become their tags
     void WriteBinary(const void* Data, Integer Size);
     void WriteSet(const TTypeInfo* SetType, Int64 Mask);
     void WriteCollection(TCollection* Collection);

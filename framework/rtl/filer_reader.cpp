@@ -97,7 +97,7 @@ void TReader::Read(void* buffer, Integer count) {
 TValueType TReader::NextValue() {
     Byte b;
     Read(&b, 1);
-    --bufPos_;  // the byte is still in the buffer
+    --bufPos_;                          // the byte is still in the buffer
     return static_cast<TValueType>(b);  // checked when it is read
 }
 
@@ -140,12 +140,11 @@ Integer TReader::ReadInteger() {
 
 Int64 TReader::ReadInt64() {
     switch (ReadValue()) {
-        case vaInt8: return ReadRaw<std::int8_t>();
-        case vaInt16: return ReadRaw<std::int16_t>();
-        case vaInt32: return ReadRaw<std::int32_t>();
-        case vaInt64: return ReadRaw<std::int64_t>();
-        default:
-            Error(L"Invalid property value: integer expected");
+    case vaInt8: return ReadRaw<std::int8_t>();
+    case vaInt16: return ReadRaw<std::int16_t>();
+    case vaInt32: return ReadRaw<std::int32_t>();
+    case vaInt64: return ReadRaw<std::int64_t>();
+    default: Error(L"Invalid property value: integer expected");
     }
 }
 
@@ -155,12 +154,11 @@ Extended TReader::ReadFloat() {
     if (IsIntegerTag(t)) return static_cast<Extended>(ReadInt64());
     Extended v = 0;
     switch (ReadValue()) {
-        case vaExtended: Read(&v, 10); break;
-        case vaSingle: v = ReadRaw<float>(); break;
-        case vaCurrency: return static_cast<Extended>(ReadRaw<Int64>()) / 10000;
-        case vaDate: v = ReadRaw<double>(); break;
-        default:
-            ErrorAt(L"Invalid property value: number expected", at);
+    case vaExtended: Read(&v, 10); break;
+    case vaSingle: v = ReadRaw<float>(); break;
+    case vaCurrency: return static_cast<Extended>(ReadRaw<Int64>()) / 10000;
+    case vaDate: v = ReadRaw<double>(); break;
+    default: ErrorAt(L"Invalid property value: number expected", at);
     }
     if (!Finite(v)) ErrorAt(L"Invalid floating-point value", at);
     return v;
@@ -194,55 +192,68 @@ double TReader::ReadDate() {
 
 String TReader::ReadString() {
     switch (ReadValue()) {
-        case vaString: {
-            Byte n;
-            Read(&n, 1);
-            std::string bytes(n, '\0');
-            Read(bytes.data(), n);
-            return FromUtf8(bytes);
-        }
-        case vaLString: {
-            const Int64 at = Position();
-            std::int32_t n;
-            Read(&n, 4);
-            CheckLength(n, 1, at);
-            std::string bytes(static_cast<size_t>(n), '\0');
-            Read(bytes.data(), n);
-            return FromUtf8(bytes);
-        }
-        case vaWString: {
-            const Int64 at = Position();
-            std::int32_t n;
-            Read(&n, 4);
-            CheckLength(n, 2, at);
-            String s(static_cast<size_t>(n), L'\0');
-            Read(s.data(), n * 2);
-            return s;
-        }
-        default:
-            Error(L"Invalid property value: string expected");
+    case vaString: {
+        Byte n;
+        Read(&n, 1);
+        std::string bytes(n, '\0');
+        Read(bytes.data(), n);
+        return FromUtf8(bytes);
     }
+    case vaLString: {
+        const Int64 at = Position();
+        std::int32_t n;
+        Read(&n, 4);
+        CheckLength(n, 1, at);
+        std::string bytes(static_cast<size_t>(n), '\0');
+        Read(bytes.data(), n);
+        return FromUtf8(bytes);
+    }
+    case vaWString: {
+        const Int64 at = Position();
+        std::int32_t n;
+        Read(&n, 4);
+        CheckLength(n, 2, at);
+        String s(static_cast<size_t>(n), L'\0');
+        Read(s.data(), n * 2);
+        return s;
+    }
+    default: Error(L"Invalid property value: string expected");
+    }
+}
+
+AnsiString TReader::ReadByteString() {
+    const Int64 at = Position();
+    std::int32_t n = 0;
+    switch (ReadValue()) {
+    case vaString: {
+        Byte length;
+        Read(&length, 1);
+        n = length;
+        break;
+    }
+    case vaLString: Read(&n, 4); break;
+    default: ErrorAt(L"Invalid property value: string expected", at);
+    }
+    CheckLength(n, 1, at);
+    AnsiString bytes(static_cast<size_t>(n), '\0');
+    Read(bytes.data(), n);
+    return bytes;
 }
 
 String TReader::ReadIdent() {
     switch (ReadValue()) {
-        case vaIdent: {
-            Byte n;
-            Read(&n, 1);
-            std::string bytes(n, '\0');
-            Read(bytes.data(), n);
-            return FromUtf8(bytes);
-        }
-        case vaFalse:
-            return L"False";
-        case vaTrue:
-            return L"True";
-        case vaNil:
-            return L"nil";
-        case vaNull:
-            return L"Null";
-        default:
-            Error(L"Invalid property value: identifier expected");
+    case vaIdent: {
+        Byte n;
+        Read(&n, 1);
+        std::string bytes(n, '\0');
+        Read(bytes.data(), n);
+        return FromUtf8(bytes);
+    }
+    case vaFalse: return L"False";
+    case vaTrue: return L"True";
+    case vaNil: return L"nil";
+    case vaNull: return L"Null";
+    default: Error(L"Invalid property value: identifier expected");
     }
 }
 
@@ -284,56 +295,53 @@ Int64 TReader::ReadSet(const TTypeInfo* SetType) {
 
 void TReader::SkipValue() {
     switch (ReadValue()) {
-        case vaNull:
-        case vaFalse:
-        case vaTrue:
-        case vaNil:
-            break;
-        case vaList: {
-            Nesting level(*this);
-            while (!EndOfList()) SkipValue();
-            ReadListEnd();
-            break;
+    case vaNull:
+    case vaFalse:
+    case vaTrue:
+    case vaNil: break;
+    case vaList: {
+        Nesting level(*this);
+        while (!EndOfList()) SkipValue();
+        ReadListEnd();
+        break;
+    }
+    case vaInt8: ReadRaw<std::array<Byte, 1>>(); break;
+    case vaInt16: ReadRaw<std::array<Byte, 2>>(); break;
+    case vaInt32:
+    case vaSingle: ReadRaw<std::array<Byte, 4>>(); break;
+    case vaInt64:
+    case vaCurrency:
+    case vaDate: ReadRaw<std::array<Byte, 8>>(); break;
+    case vaExtended: ReadRaw<std::array<Byte, 10>>(); break;
+    case vaString:
+    case vaIdent: ReadStr(); break;
+    case vaLString:
+    case vaWString:
+        --bufPos_;
+        ReadString();
+        break;
+    case vaBinary:
+        --bufPos_;
+        ReadBinary();
+        break;
+    case vaSet:
+        while (!ReadStr().empty()) {
         }
-        case vaInt8: ReadRaw<std::array<Byte, 1>>(); break;
-        case vaInt16: ReadRaw<std::array<Byte, 2>>(); break;
-        case vaInt32:
-        case vaSingle: ReadRaw<std::array<Byte, 4>>(); break;
-        case vaInt64:
-        case vaCurrency:
-        case vaDate: ReadRaw<std::array<Byte, 8>>(); break;
-        case vaExtended: ReadRaw<std::array<Byte, 10>>(); break;
-        case vaString:
-        case vaIdent:
-            ReadStr();
-            break;
-        case vaLString:
-        case vaWString:
-            --bufPos_;
-            ReadString();
-            break;
-        case vaBinary:
-            --bufPos_;
-            ReadBinary();
-            break;
-        case vaSet:
-            while (!ReadStr().empty()) {
-            }
-            break;
-        case vaCollection: {
-            Nesting level(*this);
+        break;
+    case vaCollection: {
+        Nesting level(*this);
+        while (!EndOfList()) {
+            if (IsIntegerTag(NextValue())) ReadInt64();
+            ReadListBegin();
             while (!EndOfList()) {
-                if (IsIntegerTag(NextValue())) ReadInt64();
-                ReadListBegin();
-                while (!EndOfList()) {
-                    ReadStr();
-                    SkipValue();
-                }
-                ReadListEnd();
+                ReadStr();
+                SkipValue();
             }
             ReadListEnd();
-            break;
         }
+        ReadListEnd();
+        break;
+    }
     }
 }
 
@@ -456,107 +464,96 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
     if (!Prop->Writable && kind != tkClass) Error(L"Property " + Prop->Name + L" is read-only");
     const TValueType tag = NextValue();
     switch (kind) {
-        case tkInteger: {
-            if (tag == vaIdent) {
-                const String ident = ReadIdent();
-                TIdentToInt toInt;
-                Integer value;
-                if (!FindIdentToInt(Prop->PropType, toInt) || !toInt(ident, value))
-                    Error(L"Invalid property value '" + ident + L"'");
-                Prop->SetOrd(Instance, value);
-            } else {
-                Prop->SetOrd(Instance, ReadInteger());
-            }
-            break;
-        }
-        case tkInt64:
-            Prop->SetOrd(Instance, ReadInt64());
-            break;
-        case tkChar:
-        case tkWChar:
-            Prop->SetOrd(Instance, IsIntegerTag(tag) ? ReadInteger() : ReadChar());
-            break;
-        case tkEnumeration: {
-            if (IsIntegerTag(tag)) {
-                const Integer v = ReadInteger();
-                if (v < 0 || v >= static_cast<Integer>(Prop->PropType->EnumNames.size()))
-                    Error(L"Invalid property value " + std::to_wstring(v));
-                Prop->SetOrd(Instance, v);
-                break;
-            }
+    case tkInteger: {
+        if (tag == vaIdent) {
             const String ident = ReadIdent();
-            const int v = Prop->PropType->EnumValue(ident);
-            if (v < 0) Error(L"Invalid property value '" + ident + L"'");
+            TIdentToInt toInt;
+            Integer value;
+            if (!FindIdentToInt(Prop->PropType, toInt) || !toInt(ident, value))
+                Error(L"Invalid property value '" + ident + L"'");
+            Prop->SetOrd(Instance, value);
+        } else {
+            Prop->SetOrd(Instance, ReadInteger());
+        }
+        break;
+    }
+    case tkInt64: Prop->SetOrd(Instance, ReadInt64()); break;
+    case tkChar:
+    case tkWChar: Prop->SetOrd(Instance, IsIntegerTag(tag) ? ReadInteger() : ReadChar()); break;
+    case tkEnumeration: {
+        if (IsIntegerTag(tag)) {
+            const Integer v = ReadInteger();
+            if (v < 0 || v >= static_cast<Integer>(Prop->PropType->EnumNames.size()))
+                Error(L"Invalid property value " + std::to_wstring(v));
             Prop->SetOrd(Instance, v);
             break;
         }
-        case tkSet:
-            Prop->SetOrd(Instance, ReadSet(Prop->PropType));
-            break;
-        case tkFloat:
-            Prop->SetFloat(Instance, ReadFloat());
-            break;
-        case tkString:
-            Prop->SetStr(Instance, ReadString());
-            break;
-        case tkClass: {
-            if (tag == vaCollection) {
-                ReadValue();
-                auto* collection = dynamic_cast<TCollection*>(Prop->GetObject(Instance));
-                if (!collection) Error(L"Property " + Prop->Name + L" is not a collection");
-                ReadCollection(collection);
-            } else if (tag == vaIdent) {
-                const String name = ReadIdent();
-                fixups_.push_back({Instance, Prop, name, propPosition_, componentPath_ + L"\x1F" + propName_});
-            } else if (tag == vaNil) {
-                ReadValue();
-                if (!Prop->Writable) Error(L"Property " + Prop->Name + L" is read-only");
-                Prop->SetObject(Instance, nullptr);
-            } else {
-                SkipValue();
-                Error(L"Invalid property value");
-            }
-            break;
-        }
-        case tkVariant: {
-            Variant v;
-            switch (tag) {
-                case vaNull: ReadValue(); v = Null; break;
-                case vaNil: ReadValue(); break;  // Unassigned
-                case vaFalse:
-                case vaTrue: v = ReadBoolean(); break;
-                case vaInt8:
-                case vaInt16:
-                case vaInt32: v = ReadInteger(); break;
-                case vaInt64: v = static_cast<long long>(ReadInt64()); break;
-                case vaExtended: v = static_cast<double>(ReadFloat()); break;
-                case vaSingle: v = ReadSingle(); break;
-                case vaCurrency: v = Currency::FromScaled(ReadCurrency()); break;
-                case vaDate: v = Variant::FromDateTime(ReadDate()); break;
-                case vaString:
-                case vaLString:
-                case vaWString: v = ReadString(); break;
-                default:
-                    SkipValue();
-                    Error(L"Invalid property value for a variant");
-            }
-            Prop->SetVariant(Instance, v);
-            break;
-        }
-        case tkMethod: {
-            if (tag == vaNil) {
-                ReadValue();
-                Prop->SetMethod(Instance, TMethod());
-                break;
-            }
-            if (tag != vaIdent) Error(L"Invalid property value: method name expected");
+        const String ident = ReadIdent();
+        const int v = Prop->PropType->EnumValue(ident);
+        if (v < 0) Error(L"Invalid property value '" + ident + L"'");
+        Prop->SetOrd(Instance, v);
+        break;
+    }
+    case tkSet: Prop->SetOrd(Instance, ReadSet(Prop->PropType)); break;
+    case tkFloat: Prop->SetFloat(Instance, ReadFloat()); break;
+    case tkString: Prop->SetStr(Instance, ReadString()); break;
+    case tkClass: {
+        if (tag == vaCollection) {
+            ReadValue();
+            auto* collection = dynamic_cast<TCollection*>(Prop->GetObject(Instance));
+            if (!collection) Error(L"Property " + Prop->Name + L" is not a collection");
+            ReadCollection(collection);
+        } else if (tag == vaIdent) {
             const String name = ReadIdent();
             fixups_.push_back({Instance, Prop, name, propPosition_, componentPath_ + L"\x1F" + propName_});
+        } else if (tag == vaNil) {
+            ReadValue();
+            if (!Prop->Writable) Error(L"Property " + Prop->Name + L" is read-only");
+            Prop->SetObject(Instance, nullptr);
+        } else {
+            SkipValue();
+            Error(L"Invalid property value");
+        }
+        break;
+    }
+    case tkVariant: {
+        Variant v;
+        switch (tag) {
+        case vaNull:
+            ReadValue();
+            v = Null;
+            break;
+        case vaNil: ReadValue(); break;  // Unassigned
+        case vaFalse:
+        case vaTrue: v = ReadBoolean(); break;
+        case vaInt8:
+        case vaInt16:
+        case vaInt32: v = ReadInteger(); break;
+        case vaInt64: v = static_cast<long long>(ReadInt64()); break;
+        case vaExtended: v = static_cast<double>(ReadFloat()); break;
+        case vaSingle: v = ReadSingle(); break;
+        case vaCurrency: v = Currency::FromScaled(ReadCurrency()); break;
+        case vaDate: v = Variant::FromDateTime(ReadDate()); break;
+        case vaString:
+        case vaLString:
+        case vaWString: v = ReadString(); break;
+        default: SkipValue(); Error(L"Invalid property value for a variant");
+        }
+        Prop->SetVariant(Instance, v);
+        break;
+    }
+    case tkMethod: {
+        if (tag == vaNil) {
+            ReadValue();
+            Prop->SetMethod(Instance, TMethod());
             break;
         }
-        default:
-            SkipValue();
-            Error(L"Property of an unsupported kind");
+        if (tag != vaIdent) Error(L"Invalid property value: method name expected");
+        const String name = ReadIdent();
+        fixups_.push_back({Instance, Prop, name, propPosition_, componentPath_ + L"\x1F" + propName_});
+        break;
+    }
+    default: SkipValue(); Error(L"Property of an unsupported kind");
     }
 }
 

@@ -111,6 +111,13 @@ void TWriter::WriteString(const String& Value) {
     }
 }
 
+void TWriter::WriteByteString(const AnsiString& Bytes) {
+    WriteValue(vaLString);
+    const auto n = static_cast<std::int32_t>(Bytes.size());
+    Write(&n, 4);
+    Write(Bytes.data(), Bytes.size());
+}
+
 void TWriter::WriteIdent(const String& Ident) {
     if (SameName(Ident, L"False")) {
         WriteValue(vaFalse);
@@ -206,104 +213,127 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
     const TTypeKind kind = Prop->Kind();
     if (kind != tkClass && IsDefaultPropValue(Instance, Prop)) return;
     switch (kind) {
-        case tkInteger: {
-            const Int64 v = Prop->GetOrd(Instance);
+    case tkInteger: {
+        const Int64 v = Prop->GetOrd(Instance);
+        WritePropName(Prop->Name);
+        TIntToIdent toIdent;
+        String ident;
+        if (FindIntToIdent(Prop->PropType, toIdent) && toIdent(static_cast<Integer>(v), ident))
+            WriteIdent(ident);
+        else
+            WriteInteger(v);
+        break;
+    }
+    case tkInt64:
+        WritePropName(Prop->Name);
+        WriteInteger(Prop->GetOrd(Instance));
+        break;
+    case tkChar:
+    case tkWChar:
+        WritePropName(Prop->Name);
+        WriteChar(static_cast<WideChar>(Prop->GetOrd(Instance)));
+        break;
+    case tkEnumeration: {
+        const Int64 v = Prop->GetOrd(Instance);
+        WritePropName(Prop->Name);
+        WriteIdent(Prop->PropType->EnumName(v));
+        break;
+    }
+    case tkSet:
+        WritePropName(Prop->Name);
+        WriteSet(Prop->PropType, Prop->GetOrd(Instance));
+        break;
+    case tkFloat:
+        WritePropName(Prop->Name);
+        WriteFloat(Prop->GetFloat(Instance));
+        break;
+    case tkString:
+        WritePropName(Prop->Name);
+        WriteString(Prop->GetStr(Instance));
+        break;
+    case tkClass: {
+        TObject* value = Prop->GetObject(Instance);
+        if (!value) return;
+        if (auto* component = dynamic_cast<TComponent*>(value)) {
+            if (!Prop->Writable) return;
+            String name;
+            if (component == Root())
+                name = component->Name();
+            else if (component->Owner() == Root())
+                name = component->Name();
+            else if (component->Owner() && !component->Name().empty())
+                name = component->Owner()->Name() + L"." + component->Name();
+            if (name.empty() || name.back() == L'.') return;  // not reachable by name
             WritePropName(Prop->Name);
-            TIntToIdent toIdent;
-            String ident;
-            if (FindIntToIdent(Prop->PropType, toIdent) && toIdent(static_cast<Integer>(v), ident))
-                WriteIdent(ident);
-            else
-                WriteInteger(v);
-            break;
+            WriteIdent(name);
+        } else if (auto* collection = dynamic_cast<TCollection*>(value)) {
+            if (collection->Count() == 0) return;
+            WritePropName(Prop->Name);
+            WriteCollection(collection);
+        } else if (auto* persistent = dynamic_cast<TPersistent*>(value)) {
+            const String saved = propPath_;
+            propPath_ += Prop->Name + L".";
+            TScopeExit restorePath([&] { propPath_ = saved; });
+            WriteProperties(persistent);
         }
-        case tkInt64:
+        break;
+    }
+    case tkVariant: {
+        const Variant v = Prop->GetVariant(Instance);
+        switch (v.Type()) {
+        case varNull:
             WritePropName(Prop->Name);
-            WriteInteger(Prop->GetOrd(Instance));
+            WriteIdent(L"Null");
             break;
-        case tkChar:
-        case tkWChar:
+        case varBoolean:
             WritePropName(Prop->Name);
-            WriteChar(static_cast<WideChar>(Prop->GetOrd(Instance)));
+            WriteBoolean(v.AsBoolean());
             break;
-        case tkEnumeration: {
-            const Int64 v = Prop->GetOrd(Instance);
+        case varShortInt:
+        case varByte:
+        case varSmallint:
+        case varWord:
+        case varInteger:
+        case varLongWord:
+        case varInt64:
             WritePropName(Prop->Name);
-            WriteIdent(Prop->PropType->EnumName(v));
+            WriteInteger(v.AsInt64());
             break;
+        case varSingle:
+            WritePropName(Prop->Name);
+            WriteSingle(static_cast<float>(v.AsDouble()));
+            break;
+        case varDouble:
+            WritePropName(Prop->Name);
+            WriteFloat(v.AsDouble());
+            break;
+        case varCurrency:
+            WritePropName(Prop->Name);
+            WriteCurrency(v.AsCurrency().Scaled());
+            break;
+        case varDate:
+            WritePropName(Prop->Name);
+            WriteDate(v.AsDateTime());
+            break;
+        case varString:
+        case varOleStr:
+            WritePropName(Prop->Name);
+            WriteString(v.AsString());
+            break;
+        default: break;  // empty, arrays, interfaces: not streamed
         }
-        case tkSet:
-            WritePropName(Prop->Name);
-            WriteSet(Prop->PropType, Prop->GetOrd(Instance));
-            break;
-        case tkFloat:
-            WritePropName(Prop->Name);
-            WriteFloat(Prop->GetFloat(Instance));
-            break;
-        case tkString:
-            WritePropName(Prop->Name);
-            WriteString(Prop->GetStr(Instance));
-            break;
-        case tkClass: {
-            TObject* value = Prop->GetObject(Instance);
-            if (!value) return;
-            if (auto* component = dynamic_cast<TComponent*>(value)) {
-                if (!Prop->Writable) return;
-                String name;
-                if (component == Root())
-                    name = component->Name();
-                else if (component->Owner() == Root())
-                    name = component->Name();
-                else if (component->Owner() && !component->Name().empty())
-                    name = component->Owner()->Name() + L"." + component->Name();
-                if (name.empty() || name.back() == L'.') return;  // not reachable by name
-                WritePropName(Prop->Name);
-                WriteIdent(name);
-            } else if (auto* collection = dynamic_cast<TCollection*>(value)) {
-                if (collection->Count() == 0) return;
-                WritePropName(Prop->Name);
-                WriteCollection(collection);
-            } else if (auto* persistent = dynamic_cast<TPersistent*>(value)) {
-                const String saved = propPath_;
-                propPath_ += Prop->Name + L".";
-                TScopeExit restorePath([&] { propPath_ = saved; });
-                WriteProperties(persistent);
-            }
-            break;
-        }
-        case tkVariant: {
-            const Variant v = Prop->GetVariant(Instance);
-            switch (v.Type()) {
-                case varNull: WritePropName(Prop->Name); WriteIdent(L"Null"); break;
-                case varBoolean: WritePropName(Prop->Name); WriteBoolean(v.AsBoolean()); break;
-                case varShortInt:
-                case varByte:
-                case varSmallint:
-                case varWord:
-                case varInteger:
-                case varLongWord:
-                case varInt64: WritePropName(Prop->Name); WriteInteger(v.AsInt64()); break;
-                case varSingle: WritePropName(Prop->Name); WriteSingle(static_cast<float>(v.AsDouble())); break;
-                case varDouble: WritePropName(Prop->Name); WriteFloat(v.AsDouble()); break;
-                case varCurrency: WritePropName(Prop->Name); WriteCurrency(v.AsCurrency().Scaled()); break;
-                case varDate: WritePropName(Prop->Name); WriteDate(v.AsDateTime()); break;
-                case varString:
-                case varOleStr: WritePropName(Prop->Name); WriteString(v.AsString()); break;
-                default: break;  // empty, arrays, interfaces: not streamed
-            }
-            break;
-        }
-        case tkMethod: {
-            const TMethod m = Prop->GetMethod(Instance);
-            if (!m.Assigned() || m.Data != Root()) return;  // only handlers of the root have names
-            const TMethodEntry* entry = Root()->ClassType()->FindMethodByCode(m.Code);
-            if (!entry) return;
-            WritePropName(Prop->Name);
-            WriteIdent(entry->Name);
-            break;
-        }
-        default:
-            break;
+        break;
+    }
+    case tkMethod: {
+        const TMethod m = Prop->GetMethod(Instance);
+        if (!m.Assigned() || m.Data != Root()) return;  // only handlers of the root have names
+        const TMethodEntry* entry = Root()->ClassType()->FindMethodByCode(m.Code);
+        if (!entry) return;
+        WritePropName(Prop->Name);
+        WriteIdent(entry->Name);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -313,8 +343,7 @@ void TWriter::DefineProperty(const String& Name, const TReaderProc&, const TWrit
     WriteData(this);
 }
 
-void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const TStreamProc& WriteData,
-                                   bool HasData) {
+void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const TStreamProc& WriteData, bool HasData) {
     if (!HasData || !WriteData) return;
     TMemoryStream data;
     WriteData(&data);

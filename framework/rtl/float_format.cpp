@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -13,10 +14,10 @@ namespace {
 // One section of a FormatFloat pattern, taken apart.
 struct Section {
     String text;
-    int integerPlaces = 0;      // "0" and "#" before the decimal point
-    int minimumInteger = 0;     // places from the first "0" on
-    int minimumDecimals = 0;    // up to the last "0" after the point
-    int maximumDecimals = 0;    // every "0" and "#" after the point
+    int integerPlaces = 0;    // "0" and "#" before the decimal point
+    int minimumInteger = 0;   // places from the first "0" on
+    int minimumDecimals = 0;  // up to the last "0" after the point
+    int maximumDecimals = 0;  // every "0" and "#" after the point
     bool grouped = false;
     bool scientific = false;
     int exponentDigits = 0;
@@ -88,7 +89,8 @@ Section Analyse(const String& text) {
 }
 
 TBcd RoundForSection(const TBcd& digits, const Section& section) {
-    if (section.scientific) return RoundSignificant(digits, std::max(1, section.integerPlaces) + section.maximumDecimals);
+    if (section.scientific)
+        return RoundSignificant(digits, std::max(1, section.integerPlaces) + section.maximumDecimals);
     return RoundDecimal(digits, section.maximumDecimals);
 }
 
@@ -102,7 +104,8 @@ String Render(const TBcd& number, const Section& section) {
         for (int i = 0; i < integerPlaces; ++i) {
             integerDigits += i < static_cast<int>(number.Digits.size()) ? number.Digits[static_cast<size_t>(i)] : '0';
         }
-        for (size_t i = static_cast<size_t>(integerPlaces); i < number.Digits.size(); ++i) decimalDigits += number.Digits[i];
+        for (size_t i = static_cast<size_t>(integerPlaces); i < number.Digits.size(); ++i)
+            decimalDigits += number.Digits[i];
         // Leading zeros of the mantissa only where the pattern has no "0" for them.
         while (integerDigits.size() > 1 && integerDigits[0] == '0' &&
                static_cast<int>(integerDigits.size()) > section.minimumInteger) {
@@ -126,7 +129,8 @@ String Render(const TBcd& number, const Section& section) {
            decimalDigits.back() == '0') {
         decimalDigits.pop_back();
     }
-    if (static_cast<int>(decimalDigits.size()) > section.maximumDecimals) decimalDigits.resize(static_cast<size_t>(section.maximumDecimals));
+    if (static_cast<int>(decimalDigits.size()) > section.maximumDecimals)
+        decimalDigits.resize(static_cast<size_t>(section.maximumDecimals));
 
     const String& text = section.text;
     String result;
@@ -176,8 +180,10 @@ String Render(const TBcd& number, const Section& section) {
         } else if (IsExponentAt(text, at)) {
             result += ch;
             const bool plus = text[at + 1] == L'+';
-            if (exponent < 0) result += L'-';
-            else if (plus) result += L'+';
+            if (exponent < 0)
+                result += L'-';
+            else if (plus)
+                result += L'+';
             at += 2;
             int places = 0;
             while (at < text.size() && text[at] == L'0') {
@@ -186,7 +192,8 @@ String Render(const TBcd& number, const Section& section) {
             }
             --at;
             String digits = std::to_wstring(std::abs(exponent));
-            if (static_cast<int>(digits.size()) < places) digits.insert(0, static_cast<size_t>(places) - digits.size(), L'0');
+            if (static_cast<int>(digits.size()) < places)
+                digits.insert(0, static_cast<size_t>(places) - digits.size(), L'0');
             result += digits;
         } else {
             result += ch;
@@ -199,12 +206,104 @@ void RaiseNotFloat(const String& text) { throw EConvertError(L"'" + text + L"' i
 
 }  // namespace
 
+namespace {
+
+using UInt128 = unsigned __int128;
+
+constexpr uint64_t kPowersOfTen[] = {1ull,
+                                     10ull,
+                                     100ull,
+                                     1000ull,
+                                     10000ull,
+                                     100000ull,
+                                     1000000ull,
+                                     10000000ull,
+                                     100000000ull,
+                                     1000000000ull,
+                                     10000000000ull,
+                                     100000000000ull,
+                                     1000000000000ull,
+                                     10000000000000ull,
+                                     100000000000000ull,
+                                     1000000000000000ull,
+                                     10000000000000000ull,
+                                     100000000000000000ull,
+                                     1000000000000000000ull,
+                                     10000000000000000000ull};
+
+// The general layout of a value from 0.01 to 10^18 in fixed notation, worked out
+// with integers: the value rounded half to even to 18 significant digits (as
+// FloatToDecimal), then half away from zero to `precision` (as BcdToStrF). The
+// same text as the decimal route at a fraction of its cost; false when the value
+// lies outside that range or its text takes an exponent.
+bool GeneralFixedText(Extended value, int precision, String& text) {
+    const Extended magnitude = std::fabs(value);
+    if (!(magnitude >= 0.01L && magnitude < 1e18L)) return false;
+    int binaryExponent = 0;
+    const Extended fraction = std::frexp(magnitude, &binaryExponent);  // in [0.5, 1)
+    const auto significand = static_cast<uint64_t>(std::ldexp(fraction, 64));
+    const int shift = 64 - binaryExponent;  // magnitude = significand / 2^shift, shift in 4..71
+
+    // The count of digits before the point: 10^(places - 1) <= magnitude < 10^places.
+    int places = 0;
+    if (shift < 64) {
+        for (uint64_t whole = significand >> shift; whole != 0; whole /= 10) ++places;
+    }
+    auto scaled = [&](int atPlaces) { return UInt128(significand) * kPowersOfTen[18 - atPlaces]; };
+    while (places > -1 && (scaled(places) >> shift) < kPowersOfTen[17]) --places;
+    const UInt128 product = scaled(places);
+    uint64_t digits = static_cast<uint64_t>(product >> shift);
+    if (digits < kPowersOfTen[17]) return false;
+    const UInt128 rest = product - (UInt128(digits) << shift);
+    const UInt128 half = UInt128(1) << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
+    if (digits == kPowersOfTen[18]) {
+        digits = kPowersOfTen[17];
+        ++places;
+    }
+    if (precision < 18) {
+        const uint64_t unit = kPowersOfTen[18 - precision];
+        const bool up = digits % unit >= unit / 2;
+        digits /= unit;
+        if (up && ++digits == kPowersOfTen[precision]) {
+            digits = kPowersOfTen[precision - 1];
+            ++places;
+        }
+    }
+    if (places > precision) return false;
+
+    char buffer[24];
+    int count = 0;
+    for (uint64_t rest10 = digits; rest10 != 0; rest10 /= 10) buffer[count++] = static_cast<char>('0' + rest10 % 10);
+    std::reverse(buffer, buffer + count);
+    while (count > 1 && buffer[count - 1] == '0') --count;
+    text.clear();
+    if (value < 0) text += L'-';
+    if (places <= 0) {
+        text += L'0';
+        text += DecimalSeparator;
+        text.append(static_cast<size_t>(-places), L'0');
+        text.append(buffer, buffer + count);
+        return true;
+    }
+    for (int i = 0; i < places; ++i) text += i < count ? static_cast<WideChar>(buffer[i]) : L'0';
+    if (count > places) {
+        text += DecimalSeparator;
+        text.append(buffer + places, buffer + count);
+    }
+    return true;
+}
+
+}  // namespace
+
 String FloatToStr(Extended value) { return FloatToStrF(value, ffGeneral, 15, 0); }
 
 String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits) {
     if (std::isnan(value)) return L"NAN";
     if (std::isinf(value)) return value < 0 ? L"-INF" : L"INF";
     precision = std::clamp(precision, 1, 18);
+    String text;
+    if (format == ffGeneral && GeneralFixedText(value, precision, text)) return text;
     return BcdToStrF(FloatToDecimal(value, 18), format, precision, digits);
 }
 
@@ -217,16 +316,20 @@ String FormatFloat(const String& pattern, Extended value) {
     size_t index = 0;
     bool addMinus = false;
     if (digits.Negative) {
-        if (texts.size() > 1 && !texts[1].empty()) index = 1;
-        else addMinus = true;
+        if (texts.size() > 1 && !texts[1].empty())
+            index = 1;
+        else
+            addMinus = true;
     }
     Section section = Analyse(texts[index]);
     TBcd rounded = RoundForSection(digits, section);
     if (rounded.IsZero()) {
         // What shows as zero takes the zero section, else the first, unsigned.
         addMinus = false;
-        if (texts.size() > 2 && !texts[2].empty()) section = Analyse(texts[2]);
-        else if (index != 0) section = Analyse(texts[0]);
+        if (texts.size() > 2 && !texts[2].empty())
+            section = Analyse(texts[2]);
+        else if (index != 0)
+            section = Analyse(texts[0]);
         rounded = RoundForSection(rounded, section);
     }
     rounded.Negative = false;

@@ -27,6 +27,12 @@ bool SameName(const String& a, const String& b) {
     return true;
 }
 
+size_t NameHash(const String& name) {
+    size_t hash = 14695981039346656037ull;
+    for (wchar_t c : name) hash = (hash ^ static_cast<size_t>(LowerAscii(c))) * 1099511628211ull;
+    return hash;
+}
+
 // --- type information -----------------------------------------------------
 
 String TTypeInfo::Name() const {

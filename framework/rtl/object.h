@@ -53,9 +53,7 @@ struct TMethod {
     const std::type_info* Signature = nullptr;
 
     bool Assigned() const { return Data != nullptr && Code != nullptr; }
-    friend bool operator==(const TMethod& a, const TMethod& b) {
-        return a.Data == b.Data && a.Code == b.Code;
-    }
+    friend bool operator==(const TMethod& a, const TMethod& b) { return a.Data == b.Data && a.Code == b.Code; }
 };
 
 // One published (or declared) property. Its value is read and written through two
@@ -185,11 +183,11 @@ private:
 
     String name_;
     TClass parent_ = nullptr;
-    std::vector<const TPropInfo*> props_;                 // all, inherited first
-    std::vector<const TPropInfo*> declared_;              // own, declared and not published
-    std::vector<std::unique_ptr<TPropInfo>> ownProps_;    // own, declared or published
-    std::vector<TMethodEntry> methods_;                  // own only
-    std::vector<TFieldEntry> fields_;                    // own only
+    std::vector<const TPropInfo*> props_;               // all, inherited first
+    std::vector<const TPropInfo*> declared_;            // own, declared and not published
+    std::vector<std::unique_ptr<TPropInfo>> ownProps_;  // own, declared or published
+    std::vector<TMethodEntry> methods_;                 // own only
+    std::vector<TFieldEntry> fields_;                   // own only
     const TObject* (*classOps_)() = nullptr;
     struct Factory {
         const std::type_info* signature;
@@ -282,8 +280,8 @@ public:
     }
     // From a reference to a descendant class with the same construction.
     template <class D>
-        requires(std::is_base_of_v<Base, D> && !std::is_same_v<Base, D>)
-    TClassOf(TClassOf<D, Args...> other) : class_(other.ClassInfo()) {}
+    requires(std::is_base_of_v<Base, D> && !std::is_same_v<Base, D>) TClassOf(TClassOf<D, Args...> other)
+        : class_(other.ClassInfo()) {}
 
     // The reference to T; enters T's constructor T(Args...) when T has one.
     template <class T>
@@ -318,8 +316,7 @@ public:
     Base* Create(Args... args) const {
         if (!class_) throw EInvalidOperation(L"Cannot create an instance of a nil class");
         auto make = class_->template FindFactory<Args...>();
-        if (!make)
-            throw EInvalidOperation(L"Cannot create an instance of class " + class_->ClassName());
+        if (!make) throw EInvalidOperation(L"Cannot create an instance of class " + class_->ClassName());
         TObject* object = make(std::forward<Args>(args)...);
         object->AfterConstruction();
         return static_cast<Base*>(object);
@@ -340,12 +337,12 @@ void RegisterClass(TClass aClass);
 void RegisterClasses(std::initializer_list<TClass> classes);
 void UnRegisterClass(TClass aClass);
 std::vector<TClass> RegisteredClasses();  // every registered class, in no set order
-TClass GetClass(const String& name);   // nullptr when not registered
-TClass FindClass(const String& name);  // raises EClassNotFound "Class %s not found"
+TClass GetClass(const String& name);      // nullptr when not registered
+TClass FindClass(const String& name);     // raises EClassNotFound "Class %s not found"
 
 // Type information of pointers to classes.
 template <class T>
-    requires std::is_base_of_v<TObject, T>
+requires std::is_base_of_v<TObject, T>
 const TTypeInfo* TypeInfoFor(T**) {
     static const TTypeInfo info = [] {
         TTypeInfo t;
@@ -358,11 +355,13 @@ const TTypeInfo* TypeInfoFor(T**) {
 
 // Name comparison of identifiers (ASCII case ignored), as all lookups by name use.
 bool SameName(const String& a, const String& b);
+// A hash of a name that agrees with SameName: names SameName finds equal hash alike.
+size_t NameHash(const String& name);
 
-#define QV_CLASS(Name, Parent)                                      \
-public:                                                             \
-    using inherited = Parent;                                       \
-    static TClass StaticClass();                                    \
+#define QV_CLASS(Name, Parent)                                        \
+public:                                                               \
+    using inherited = Parent;                                         \
+    static TClass StaticClass();                                      \
     TClass ClassType() const override { return Name::StaticClass(); } \
-                                                                    \
+                                                                      \
 public:

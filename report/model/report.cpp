@@ -291,6 +291,8 @@ QV_DEFINE_CLASS(TrpReport) {
 }
 
 TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
+    // The report hears of the components of its form, as components do.
+    SetSiblingNotifications(true);
     script_ = new TscScript(nullptr);
     script_->ExtendedIdentChars = true;
     script_->CreateRTTIModules();

@@ -249,6 +249,7 @@ class TrpReport : public TrpComponent {
 public:
     explicit TrpReport(TComponent* AOwner);
     ~TrpReport() override;
+    bool IsReport() const override { return true; }
 
     // ---- published ----
     const String& Version() const { return version_; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/format.h"
@@ -15,6 +16,7 @@
 #include "framework/rtl/threads.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/cursors.h"
+#include "framework/vcl/forms.h"
 #include "framework/vcl/graphics.h"
 #include "framework/vcl/screen.h"
 #include "report/model/report.h"
@@ -69,6 +71,9 @@ TrpComponent::TrpComponent(TComponent* AOwner) : TComponent(PlatformOwner(AOwner
     font_->OnChange = TNotifyEvent(this, &TrpComponent::FontChanged);
     visible_ = true;
     parentFont_ = true;
+    // A report owns every object of it: told of each other's coming and going,
+    // thousands of objects would cost the square of their number to load.
+    SetSiblingNotifications(false);
     if (TrpComponent* parent = OwnerOf(AOwner)) SetParent(parent);
 }
 
@@ -101,12 +106,17 @@ void TrpComponent::SetParent(TrpComponent* Value) {
     if (Value == parent_) return;
     for (TrpComponent* p = Value; p; p = p->parent_)
         if (p == this) throw EInvalidOperation(L"An object cannot be its own parent");
+    TrpComponent* oldScope = IsReport() ? nullptr : NameScopeFrom(parent_);
+    TrpComponent* newScope = IsReport() ? nullptr : NameScopeFrom(Value);
+    if (oldScope != newScope && oldScope) oldScope->UnindexTree(this);
     if (parent_) {
+        // Clear frees the first child first: it is found at once.
         auto& list = parent_->objects_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (const auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
     }
     if (Value) Value->objects_.push_back(this);
     parent_ = Value;
+    if (oldScope != newScope && newScope) newScope->IndexTree(this);
     if (parent_) SetParentFont(parentFont_);
 }
 
@@ -149,7 +159,7 @@ TrpComponent* TrpComponent::Page() {
 
 TrpReport* TrpComponent::Report() {
     for (TrpComponent* p = this; p; p = p->parent_)
-        if (auto* report = dynamic_cast<TrpReport*>(p)) return report;
+        if (p->IsReport()) return static_cast<TrpReport*>(p);
     return nullptr;
 }
 
@@ -219,17 +229,118 @@ void TrpComponent::FontModified() {
 
 // ---- names -----------------------------------------------------------------------------------
 
+// A report's objects by name, so that naming one of thousands does not look at
+// each. Made on the first question after the report's tree was cleared.
+struct TrpComponent::TNameIndex {
+    struct Hash {
+        size_t operator()(const String& Name) const { return NameHash(Name); }
+    };
+    struct Equal {
+        bool operator()(const String& A, const String& B) const { return SameName(A, B); }
+    };
+    std::unordered_multimap<String, TrpComponent*, Hash, Equal> byName;
+    // For a base name ("Memo"), a number below which every base + number is
+    // taken: MakeUniqueName looks from there. Lowered when such a name goes.
+    std::unordered_map<String, Int64, Hash, Equal> firstFree;
+};
+
+namespace {
+
+// Calls Found(base, number) for each way Name reads as a base followed by a
+// number as IntToStr writes it: "Band41" as "Band" and 41, and as "Band4" and 1.
+template <typename F>
+void ForEachNumberedReading(const String& Name, F&& Found) {
+    constexpr size_t kMaxDigits = 18;
+    size_t start = Name.size();
+    while (start > 0 && Name[start - 1] >= L'0' && Name[start - 1] <= L'9') --start;
+    if (start == 0) start = 1;  // a base is never empty
+    for (size_t at = start; at < Name.size(); ++at) {
+        if (Name[at] == L'0' || Name.size() - at > kMaxDigits) continue;
+        Int64 number = 0;
+        for (size_t i = at; i < Name.size(); ++i) number = number * 10 + (Name[i] - L'0');
+        Found(Name.substr(0, at), number);
+    }
+}
+
+}  // namespace
+
+TrpComponent* TrpComponent::NameScopeFrom(TrpComponent* From) {
+    for (TrpComponent* p = From; p; p = p->parent_)
+        if (p->IsReport()) return p;
+    return nullptr;
+}
+
+void TrpComponent::IndexOne(TrpComponent* Object) {
+    if (Object->Name().empty()) return;
+    Object->indexedName_ = Object->Name();
+    names_->byName.emplace(Object->indexedName_, Object);
+}
+
+void TrpComponent::UnindexOne(TrpComponent* Object) {
+    if (Object->indexedName_.empty()) return;
+    auto [first, last] = names_->byName.equal_range(Object->indexedName_);
+    for (auto it = first; it != last; ++it)
+        if (it->second == Object) {
+            names_->byName.erase(it);
+            break;
+        }
+    if (!names_->firstFree.empty())
+        ForEachNumberedReading(Object->indexedName_, [&](const String& Base, Int64 Number) {
+            const auto free = names_->firstFree.find(Base);
+            if (free != names_->firstFree.end() && free->second > Number) free->second = Number;
+        });
+    Object->indexedName_.clear();
+}
+
+void TrpComponent::IndexTree(TrpComponent* Object) {
+    if (!names_) return;
+    IndexOne(Object);
+    for (TrpComponent* child : Object->objects_)
+        if (!child->IsReport()) IndexTree(child);
+}
+
+void TrpComponent::UnindexTree(TrpComponent* Object) {
+    if (!names_) return;
+    UnindexOne(Object);
+    for (TrpComponent* child : Object->objects_)
+        if (!child->IsReport()) UnindexTree(child);
+}
+
+TrpComponent::TNameIndex& TrpComponent::NameIndex() {
+    if (!names_) {
+        names_ = std::make_unique<TNameIndex>();
+        for (TrpComponent* child : objects_)
+            if (!child->IsReport()) IndexTree(child);
+    }
+    return *names_;
+}
+
+TrpComponent* TrpComponent::IndexedObject(const String& AName, const TrpComponent* Except) {
+    auto [first, last] = NameIndex().byName.equal_range(AName);
+    for (auto it = first; it != last; ++it)
+        if (it->second != Except && SameName(it->second->Name(), AName)) return it->second;
+    return nullptr;
+}
+
+void TrpComponent::RenameInScope(const String& NewName) {
+    TrpComponent* scope = IsReport() ? nullptr : NameScopeFrom(parent_);
+    if (scope && scope->names_) scope->UnindexOne(this);
+    TScopeExit reindex([&] {
+        if (scope && scope->names_) scope->IndexOne(this);
+    });
+    inherited::SetName(NewName);
+}
+
 void TrpComponent::SetName(const String& NewName) {
     // While a template is read the report's own owner check refuses duplicates
-    // (every object read is owned by the report); the tree is not walked per name.
+    // (every object read is owned by the report).
     if (!NewName.empty() && !SerializerLoading) {
         if (TrpReport* report = Report()) {
-            TrpComponent* found =
-                SameName(report->Name(), NewName) && report != this ? report : report->FindObject(NewName);
-            if (found && found != this) throw EComponentError(Resources().Get(L"prDupl"));
+            const bool isReportName = report != this && SameName(report->Name(), NewName);
+            if (isReportName || report->IndexedObject(NewName, this)) throw EComponentError(Resources().Get(L"prDupl"));
         }
     }
-    inherited::SetName(NewName);
+    RenameInScope(NewName);
 }
 
 TrpComponent* TrpComponent::NameScope() {
@@ -238,12 +349,22 @@ TrpComponent* TrpComponent::NameScope() {
 }
 
 void TrpComponent::MakeUniqueName() {
+    const String base = BaseName();
+    TrpComponent* scope = NameScope();
+    if (scope && scope->IsReport()) {
+        Int64& firstFree = scope->NameIndex().firstFree.try_emplace(base, 1).first->second;
+        Int64 n = firstFree;
+        while (scope->IndexedObject(base + IntToStr(n), nullptr)) ++n;
+        firstFree = n;
+        SetName(base + IntToStr(n));
+        return;
+    }
+    // Outside a report: the names below the parent.
     TStringList names;
     names.SetCaseSensitive(false);
     names.SetSorted(true);
-    if (TrpComponent* scope = NameScope())
+    if (scope)
         for (TrpComponent* c : scope->AllObjects()) names.Add(c->Name());
-    const String base = BaseName();
     for (Int64 n = 1;; ++n) {
         const String candidate = base + IntToStr(n);
         Integer index;
@@ -281,6 +402,9 @@ void TrpComponent::AssignWithChildren(TPersistent* Source) {
 }
 
 void TrpComponent::Clear() {
+    // Nothing of the tree stays: a report's index goes at once, not name by name.
+    names_.reset();
+    // First first: the heap takes the memory back fastest in the order it gave it.
     while (!objects_.empty()) delete objects_.front();
 }
 
@@ -289,8 +413,8 @@ void TrpComponent::WriteDocument(TrpXMLDocument& Doc, bool SaveChildren, bool Sa
     TrpXMLSerializer serializer(nullptr);
     serializer.Owner = Report();
     serializer.SerializeDefaultValues = SaveDefaultValues;
-    TComponent::SetName(L"");
-    TScopeExit restoreName([&] { TComponent::SetName(savedName); });
+    RenameInScope(L"");
+    TScopeExit restoreName([&] { RenameInScope(savedName); });
     serializer.WriteRootComponent(this, SaveChildren, Doc.Root());
 }
 
@@ -307,13 +431,13 @@ void TrpComponent::ReadDocument(TrpXMLDocument& Doc) {
     TrpReport* report = Report();
     TrpXMLSerializer serializer(nullptr);
     if (report) report->SetCurrentReader(&serializer);
-    TComponent::SetName(L"");
+    RenameInScope(L"");
     TScopeExit restore([&] {
         if (report) report->SetCurrentReader(nullptr);
         // The stream's name for the root is never applied; a child read under
         // the same name keeps it and the object stays unnamed.
         try {
-            TComponent::SetName(savedName);
+            RenameInScope(savedName);
         } catch (const EComponentError&) {
         }
     });
@@ -465,6 +589,7 @@ TrpRect TrpReportComponent::AbsoluteRect() const {
 namespace {
 
 std::unique_ptr<TCriticalSection> loadLock;
+std::unique_ptr<TForm> dialogParentForm;
 
 void StartReportClasses() {
     loadLock = std::make_unique<TCriticalSection>();
@@ -477,10 +602,24 @@ void StartReportClasses() {
     Resources().UpdateScriptMessages();
 }
 
-void StopReportClasses() { loadLock.reset(); }
+void StopReportClasses() {
+    loadLock.reset();
+    FreeDialogParentForm();
+}
 
 }  // namespace
 
 TCriticalSection* ReportLoadLock() { return loadLock.get(); }
+
+TForm* DialogParentForm() {
+    if (!dialogParentForm) dialogParentForm = std::make_unique<TForm>(nullptr);
+    return dialogParentForm.get();
+}
+
+void FreeDialogParentForm() {
+    if (!dialogParentForm) return;
+    while (dialogParentForm->ControlCount() > 0) dialogParentForm->Controls(0)->SetParent(nullptr);
+    dialogParentForm.reset();
+}
 
 QV_UNIT(kUnitReport + 1, ReportClasses, StartReportClasses, StopReportClasses);

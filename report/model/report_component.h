@@ -6,6 +6,7 @@
 // adds what the band engine needs of every printable object.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "framework/rtl/codepage.h"
@@ -29,6 +30,9 @@ constexpr SmallInt crHand = 150;
 constexpr SmallInt crZoom = 151;
 constexpr SmallInt crFormat = 152;
 
+// Report objects (not the report) do not hear of the components joining and
+// leaving their owner: one that refers to another component asks for its
+// FreeNotification and clears the reference in Notification.
 class TrpComponent : public TComponent {
     QV_CLASS(TrpComponent, TComponent)
 public:
@@ -123,6 +127,7 @@ public:
     // pages end Page(), dialog pages end AbsLeft/AbsTop, views take part in
     // ArrangeChildren by their Align, bands always store their top, auto-width
     // memos never their width.
+    virtual bool IsReport() const { return false; }
     virtual bool IsPage() const { return false; }
     virtual bool IsDialogPage() const { return false; }
     virtual bool IsView() const { return false; }
@@ -152,6 +157,25 @@ protected:
     void ReadDocument(TrpXMLDocument& Doc);
 
 private:
+    struct TNameIndex;
+    // The report whose names this object's name must differ from: the first
+    // report from From up (an object in a report's tree, not the report itself).
+    static TrpComponent* NameScopeFrom(TrpComponent* From);
+    // This report's objects by name, made on the first question and kept (object
+    // by object) until the tree is cleared.
+    TNameIndex& NameIndex();
+    // The object of this report's tree other than Except named AName.
+    TrpComponent* IndexedObject(const String& AName, const TrpComponent* Except);
+    // Enter or take out Object and the objects below it (nested reports keep
+    // their own names) when this report has an index.
+    void IndexTree(TrpComponent* Object);
+    void UnindexTree(TrpComponent* Object);
+    void IndexOne(TrpComponent* Object);
+    void UnindexOne(TrpComponent* Object);
+    // Renames without the report-wide check, keeping the index right; streaming
+    // uses it to take the root's name off while it writes or reads.
+    void RenameInScope(const String& NewName);
+
     void FontChanged(TObject* Sender);
     void CollectAll(std::vector<TrpComponent*>& List) const;
     void ArrangeAlongRow(TrpComponent* View, const std::vector<TrpComponent*>& Sorted, size_t Index, bool LookLeft);
@@ -168,6 +192,9 @@ private:
     String description_;
     Integer groupIndex_ = 0;
     mutable String baseName_;
+    // A report's objects by name; the name each object was entered under.
+    std::unique_ptr<TNameIndex> names_;
+    String indexedName_;
 };
 
 using TrpComponentClass = TClassOf<TrpComponent, TComponent*>;
@@ -211,3 +238,11 @@ AnsiString FontDiffText(TFont* F, TFont* R, const AnsiString& Prefix);
 // Taken around reading when the report's SerializedLoading option is set.
 class TCriticalSection;
 TCriticalSection* ReportLoadLock();
+
+// The hidden form that dialog controls have as their window parent until their
+// dialog page shows; made on first request.
+class TForm;
+TForm* DialogParentForm();
+// Takes each control off the form (they belong to their dialog pages) and frees
+// it; the unit's stop does this.
+void FreeDialogParentForm();

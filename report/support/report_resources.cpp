@@ -9,6 +9,9 @@
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/image_list.h"
+#include "report/support/report_graphics.h"
 #include "report/support/report_utils.h"
 #include "script/core/script_messages.h"
 
@@ -53,9 +56,28 @@ std::unique_ptr<TrpResources> resources;
 
 bool TrpResources::TKeyLess::operator()(const String& a, const String& b) const { return CompareText(a, b) < 0; }
 
-TrpResources::TrpResources() : languages_(new TStringList) { FindLanguages(); }
+TrpResources::TrpResources() : languages_(new TStringList), previewButtonImages_(new TImageList(nullptr, 16, 16)) {
+    FindLanguages();
+}
 
-TrpResources::~TrpResources() { delete languages_; }
+TrpResources::~TrpResources() {
+    delete previewButtonImages_;
+    delete languages_;
+}
+
+TImageList* TrpResources::PreviewButtonImages() {
+    if (previewButtonImages_->Count() == 0) {
+        TBitmap strip;
+        strip.LoadFromResourceName(GetModuleHandleW(nullptr), L"PREVIEWBUTTONS");
+        SetPreviewButtonImages(&strip, false);
+    }
+    return previewButtonImages_;
+}
+
+void TrpResources::SetPreviewButtonImages(TBitmap* Bitmap, bool ClearFirst) {
+    if (ClearFirst) previewButtonImages_->Clear();
+    CutImages(Bitmap, 16, 16, nullptr, previewButtonImages_);
+}
 
 String TrpResources::Get(const String& Key) const {
     const auto it = names_.find(Key);

@@ -9,7 +9,9 @@
 
 #include "framework/rtl/object.h"
 
+class TBitmap;
 class TComponent;
+class TImageList;
 class TStringList;
 
 class TrpResources : public TObject {
@@ -34,6 +36,12 @@ public:
     // Copies the values of the script interpreter's message keys into its messages.
     void UpdateScriptMessages() const;
 
+    // The preview's tool button images (16 x 16), cut from the program's bitmap
+    // resource "PREVIEWBUTTONS" when the list is still empty.
+    TImageList* PreviewButtonImages();
+    // Cuts Bitmap into the preview's button images, after emptying the list when ClearFirst.
+    void SetPreviewButtonImages(TBitmap* Bitmap, bool ClearFirst);
+
     // Names of the "*.rtx" files beside the program ("English" for ENGLISH.RTX), sorted.
     TStringList* Languages() const { return languages_; }
     const String& HelpFile() const { return helpFile_; }
@@ -52,6 +60,7 @@ private:
     std::map<String, size_t, TKeyLess> names_;  // key -> index of its value
     std::vector<String> values_;
     TStringList* languages_;
+    TImageList* previewButtonImages_;
     String helpFile_ = L"FRUser.chm";
 };
 

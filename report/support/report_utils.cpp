@@ -70,6 +70,9 @@ String ComponentReferenceName(TComponent* Report, TComponent* Component) {
         return Component->Name();
     if (dynamic_cast<TCustomForm*>(owner) || dynamic_cast<TDataModule*>(owner))
         return owner->Name() + L"." + Component->Name();
+    // A frame is a component read inline into its form.
+    if (owner->ComponentState().Contains(csInline) && owner->Owner())
+        return owner->Owner()->Name() + L"." + owner->Name() + L"." + Component->Name();
     return Component->Name();
 }
 

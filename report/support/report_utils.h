@@ -26,7 +26,8 @@ TrpRect MakeRect(Extended ALeft, Extended ATop, Extended ARight, Extended ABotto
 // nullptr when not found; EClassNotFound "Missing <name>" when the lookup raises.
 TComponent* FindComponentByName(TComponent* Owner, const String& Name);
 // The name a report stores a reference to Component by: plain when it is the
-// report's or its owner's, else qualified by its form, data module or frame.
+// report's or its owner's, else qualified by its form or data module, or by the
+// form and the frame (a component read inline) that own it.
 String ComponentReferenceName(TComponent* Report, TComponent* Component);
 
 // ---- strings ----

@@ -477,54 +477,72 @@ void TrpXMLDocument::UnloadItem(TrpXMLItem* Item) {
 
 // ---- text routines ---------------------------------------------------------------------------
 
-AnsiString XMLEscape(const AnsiString& Text) {
-    AnsiString out;
-    out.reserve(Text.size());
+void XMLEscapeTo(AnsiString& Out, std::string_view Text) {
     for (char c : Text) {
         switch (c) {
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '"': out += "&#34;"; break;
-        case '&': out += "&#38;"; break;
-        case '<': out += "&#60;"; break;
-        case '>': out += "&#62;"; break;
-        default: out += c;
+        case '\n': Out += "&#10;"; break;
+        case '\r': Out += "&#13;"; break;
+        case '"': Out += "&#34;"; break;
+        case '&': Out += "&#38;"; break;
+        case '<': Out += "&#60;"; break;
+        case '>': Out += "&#62;"; break;
+        default: Out += c;
         }
     }
+}
+
+AnsiString XMLEscape(std::string_view Text) {
+    AnsiString out;
+    out.reserve(Text.size() + Text.size() / 8 + 8);
+    XMLEscapeTo(out, Text);
     return out;
 }
 
-AnsiString XMLUnescape(const AnsiString& Text) {
-    if (Text.find('&') == AnsiString::npos) return Text;
-    AnsiString out;
-    out.reserve(Text.size());
+namespace {
+
+// Reads the character references of Text; Out, when given, gets the text they stand for.
+void Unescape(std::string_view Text, AnsiString* Out) {
     for (size_t i = 0; i < Text.size(); ++i) {
         const char c = Text[i];
         if (c == '&' && Text.compare(i, 2, "&#") == 0) {
             const size_t semi = Text.find(';', i + 2);
-            if (semi != AnsiString::npos && semi > i + 2) {
+            if (semi != std::string_view::npos && semi > i + 2) {
                 unsigned code = 0;
                 for (size_t k = i + 2; k < semi; ++k) {
                     if (Text[k] < '0' || Text[k] > '9' || semi - (i + 2) > 3)
                         throw ErpXMLError(L"Invalid file format: bad character reference \"" +
-                                          AnsiToString(Text.substr(i, std::min<size_t>(semi - i + 1, 16))) + L"\"");
+                                          AnsiToString(AnsiString(Text.substr(i, std::min<size_t>(semi - i + 1, 16)))) +
+                                          L"\"");
                     code = code * 10 + static_cast<unsigned>(Text[k] - '0');
                 }
                 if (code > 255)
                     throw ErpXMLError(L"Invalid file format: character reference beyond one byte \"" +
-                                      AnsiToString(Text.substr(i, semi - i + 1)) + L"\"");
-                out += static_cast<char>(code);
+                                      AnsiToString(AnsiString(Text.substr(i, semi - i + 1))) + L"\"");
+                if (Out) *Out += static_cast<char>(code);
                 i = semi;
                 continue;
             }
         } else if (c == '&' && Text.compare(i, 6, "&quot;") == 0) {
-            out += '"';
+            if (Out) *Out += '"';
             i += 5;
             continue;
         }
-        out += c;
+        if (Out) *Out += c;
     }
+}
+
+}  // namespace
+
+AnsiString XMLUnescape(std::string_view Text) {
+    if (Text.find('&') == std::string_view::npos) return AnsiString(Text);
+    AnsiString out;
+    out.reserve(Text.size());
+    Unescape(Text, &out);
     return out;
+}
+
+void XMLCheckEscapes(std::string_view Text) {
+    if (Text.find('&') != std::string_view::npos) Unescape(Text, nullptr);
 }
 
 AnsiString XMLValueText(const Variant& Value) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "framework/rtl/codepage.h"
@@ -111,10 +112,14 @@ private:
 };
 
 // Each of LF, CR, '"', '&', '<' and '>' as "&#" decimal code ";".
-AnsiString XMLEscape(const AnsiString& Text);
+AnsiString XMLEscape(std::string_view Text);
+// The same, appended to Out.
+void XMLEscapeTo(AnsiString& Out, std::string_view Text);
 // "&#N;" (one byte) and "&quot;"; every other '&' stays. A reference to a code
 // that is not a decimal number of one byte raises ErpXMLError.
-AnsiString XMLUnescape(const AnsiString& Text);
+AnsiString XMLUnescape(std::string_view Text);
+// Raises what XMLUnescape would, without making the text.
+void XMLCheckEscapes(std::string_view Text);
 // Attribute text of a variant: integers in decimal, floats and dates as text,
 // strings escaped (in the report code page), Booleans "1"/"0", others empty.
 AnsiString XMLValueText(const Variant& Value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "framework/rtl/collection.h"
 #include "framework/rtl/component.h"
@@ -25,12 +26,6 @@ String ReportBytesToString(const AnsiString& Value) { return CodePageToString(Va
 
 namespace {
 
-AnsiString LowerAscii(AnsiString s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 AnsiString TrimBlanks(const AnsiString& s) {
     size_t a = 0, b = s.size();
     while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
@@ -47,31 +42,98 @@ AnsiString Ascii(const String& text) {
     return s;
 }
 
-// One ` name="value"` item of an attribute text.
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// One ` name="value"` item of an attribute text, as parts of it.
 struct TAttribute {
-    AnsiString Name;   // lower case
-    AnsiString Value;  // escaped
+    std::string_view Name;   // as written
+    std::string_view Value;  // escaped
 };
 
-// The next item at Pos; false at the end of the text (or when a value lacks its
-// closing quote and Strict is not set: the rest is then ignored).
-bool NextAttribute(const AnsiString& Text, size_t& Pos, TAttribute& Attr, bool& Unclosed) {
+// The next item at Pos; false at the end of the text, or when a value lacks its
+// closing quote (Unclosed: the rest is then ignored).
+bool NextAttribute(std::string_view Text, size_t& Pos, TAttribute& Attr, bool& Unclosed) {
     Unclosed = false;
     const size_t quote = Text.find('"', Pos);
-    if (quote == AnsiString::npos) return false;
-    AnsiString name = Text.substr(Pos, quote - Pos);
-    if (!name.empty()) name.pop_back();  // the '='
-    name = TrimBlanks(name);
+    if (quote == std::string_view::npos) return false;
+    std::string_view name = Text.substr(Pos, quote - Pos);
+    if (!name.empty()) name.remove_suffix(1);  // the '='
+    while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ') name.remove_prefix(1);
+    while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.remove_suffix(1);
     if (name.empty()) return false;
     const size_t close = Text.find('"', quote + 1);
-    if (close == AnsiString::npos) {
+    if (close == std::string_view::npos) {
         Unclosed = true;
         return false;
     }
-    Attr.Name = LowerAscii(name);
+    Attr.Name = name;
     Attr.Value = Text.substr(quote + 1, close - quote - 1);
     Pos = close + 1;
     return true;
+}
+
+// The published property of Class named Name (ASCII case ignored), nullptr when none.
+const TPropInfo* FindPropertyAscii(TClass Class, std::string_view Name) {
+    for (const TPropInfo* prop : Class->Properties()) {
+        const String& n = prop->Name;
+        if (n.size() != Name.size()) continue;
+        size_t i = 0;
+        while (i < n.size() && n[i] < 128 && LowerAscii(static_cast<char>(n[i])) == LowerAscii(Name[i])) ++i;
+        if (i == n.size()) return prop;
+    }
+    return nullptr;
+}
+
+// Appends Text in the report code page, escaped when Escape; ASCII text is taken as it is.
+void AppendText(AnsiString& Out, const String& Text, bool Escape) {
+    const size_t start = Out.size();
+    for (WideChar c : Text) {
+        if (c >= 128) {
+            Out.resize(start);
+            const AnsiString bytes = ReportStringToBytes(Text);
+            if (Escape)
+                XMLEscapeTo(Out, bytes);
+            else
+                Out += bytes;
+            return;
+        }
+        const char b = static_cast<char>(c);
+        if (Escape)
+            XMLEscapeTo(Out, std::string_view(&b, 1));
+        else
+            Out += b;
+    }
+}
+
+bool IsPlainAscii(std::string_view Text) {
+    for (char c : Text)
+        if (static_cast<unsigned char>(c) >= 128 || c == '&') return false;
+    return true;
+}
+
+// An attribute value as it stands (numbers, names of values): most are ASCII.
+String RawText(std::string_view Value) {
+    if (IsPlainAscii(Value)) return String(Value.begin(), Value.end());
+    return ReportBytesToString(AnsiString(Value));
+}
+
+// An escaped attribute value as text of the report code page.
+String ValueText(std::string_view Value) {
+    if (IsPlainAscii(Value)) return String(Value.begin(), Value.end());
+    return ReportBytesToString(XMLUnescape(Value));
+}
+
+// Appends ` Prefix+Name="` to Out.
+template <class N>
+void AppendItemStart(AnsiString& Out, std::string_view Prefix, const N& Name) {
+    Out += ' ';
+    Out += Prefix;
+    if constexpr (std::is_same_v<N, String>) {
+        AppendText(Out, Name, false);
+    } else {
+        Out += Name;
+    }
+    Out += "=\"";
 }
 
 // The memo text with its trailing line break removed.
@@ -80,16 +142,16 @@ String WithoutTrailingBreak(String text) {
     return text;
 }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
 // A writer that streams only the defined properties of an object.
-class TrpPropDataWriter : public TWriter {
+class TrpXMLSerializer::TrpPropDataWriter : public TWriter {
 public:
     using TWriter::TWriter;
     void WriteDefined(TPersistent* Instance) { CallDefineProperties(Instance, this); }
 };
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
-}  // namespace
 
 TrpXMLSerializer::TrpXMLSerializer(TStream* Stream) : stream_(Stream), errors_(new TStringList) {
     errors_->SetSorted(true);
@@ -100,18 +162,26 @@ TrpXMLSerializer::~TrpXMLSerializer() { delete errors_; }
 
 // ---- writing ---------------------------------------------------------------------------------
 
-AnsiString TrpXMLSerializer::PropDataText(TPersistent* Obj) {
-    TMemoryStream data;
-    {
-        TrpPropDataWriter writer(&data);
-        writer.SetRoot(Owner);
-        writer.WriteDefined(Obj);
+void TrpXMLSerializer::AppendPropData(AnsiString& Out, TPersistent* Obj, std::string_view Prefix) {
+    // One writer for every object: most write nothing, and a writer is dear to make.
+    if (!propData_) {
+        propData_ = std::make_unique<TMemoryStream>();
+        propWriter_ = std::make_unique<TrpPropDataWriter>(propData_.get());
     }
-    if (data.Size() == 0) return {};
-    return Ascii(StreamToHex(&data));
+    propWriter_->SetRoot(Owner);
+    TScopeExit empty([&] {
+        propWriter_->FlushBuffer();
+        propData_->SetSize(0);
+    });
+    propWriter_->WriteDefined(Obj);
+    if (propWriter_->Position() == 0) return;
+    propWriter_->FlushBuffer();
+    AppendItemStart(Out, Prefix, "PropData");
+    AppendText(Out, StreamToHex(propData_.get()), false);
+    Out += '"';
 }
 
-AnsiString TrpXMLSerializer::PropertyText(TPersistent* Obj, const AnsiString& Prefix) {
+void TrpXMLSerializer::AppendPropertyText(AnsiString& Out, TPersistent* Obj, std::string_view Prefix) {
     auto* component = dynamic_cast<TrpComponent*>(Obj);
     const bool wasWriting = component && component->SerializerWriting;
     if (component) component->SerializerWriting = true;
@@ -119,18 +189,14 @@ AnsiString TrpXMLSerializer::PropertyText(TPersistent* Obj, const AnsiString& Pr
         if (component) component->SerializerWriting = wasWriting;
     });
 
-    AnsiString s;
-    auto add = [&](const AnsiString& name, const AnsiString& value) {
-        s += ' ';
-        s += Prefix;
-        s += name;
-        s += "=\"";
-        s += value;
-        s += '"';
+    // ` Prefix+Name="Value"` with Value appended as text (escaped when Escape).
+    auto add = [&](const String& name, const String& value, bool escape) {
+        AppendItemStart(Out, Prefix, name);
+        AppendText(Out, value, escape);
+        Out += '"';
     };
     for (const TPropInfo* prop : Obj->ClassType()->Properties()) {
         if (!prop->Readable || !prop->IsStored(Obj)) continue;
-        const AnsiString name = Ascii(prop->Name);
         switch (prop->Kind()) {
         case tkInteger:
         case tkChar:
@@ -141,19 +207,22 @@ AnsiString TrpXMLSerializer::PropertyText(TPersistent* Obj, const AnsiString& Pr
             if (!prop->Writable) break;
             const Int64 value = prop->GetOrd(Obj);
             if (!SerializeDefaultValues && prop->DefaultOrd && *prop->DefaultOrd == value) break;
-            if (prop->Kind() == tkEnumeration)
-                add(name, Ascii(prop->PropType->EnumName(value)));
-            else
-                add(name, std::to_string(value));
+            if (prop->Kind() == tkEnumeration) {
+                add(prop->Name, prop->PropType->EnumName(value), false);
+            } else {
+                AppendItemStart(Out, Prefix, prop->Name);
+                Out += std::to_string(value);
+                Out += '"';
+            }
             break;
         }
         case tkFloat:
-            if (prop->Writable) add(name, ReportStringToBytes(FloatToStr(prop->GetFloat(Obj))));
+            if (prop->Writable) add(prop->Name, FloatToStr(prop->GetFloat(Obj)), false);
             break;
         case tkString: {
             if (!prop->Writable) break;
             const String value = prop->GetStr(Obj);
-            if (!value.empty() || SerializeDefaultValues) add(name, XMLEscape(ReportStringToBytes(value)));
+            if (!value.empty() || SerializeDefaultValues) add(prop->Name, value, true);
             break;
         }
         case tkVariant: {
@@ -161,7 +230,7 @@ AnsiString TrpXMLSerializer::PropertyText(TPersistent* Obj, const AnsiString& Pr
             const Variant value = prop->GetVariant(Obj);
             String text;
             if (!value.IsNull() && !value.IsEmpty()) text = value.AsString();
-            add(name, XMLEscape(ReportStringToBytes(text)));
+            add(prop->Name, text, true);
             break;
         }
         case tkClass: {
@@ -169,26 +238,36 @@ AnsiString TrpXMLSerializer::PropertyText(TPersistent* Obj, const AnsiString& Pr
             const TClass declared = prop->PropType->ClassType();
             if (declared && declared->InheritsFrom(TComponent::StaticClass())) {
                 if (value && prop->Writable)
-                    add(name,
-                        XMLEscape(ReportStringToBytes(ComponentReferenceName(Owner, static_cast<TComponent*>(value)))));
+                    add(prop->Name, ComponentReferenceName(Owner, static_cast<TComponent*>(value)), true);
             } else if (auto* strings = dynamic_cast<TStrings*>(value)) {
                 String text = strings->Text();
                 if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0)
                     text.resize(text.size() - 2);
                 else if (!text.empty() && text.back() == L'\n')
                     text.pop_back();
-                add(name + ".Text", XMLEscape(ReportStringToBytes(text)));
+                add(prop->Name + L".Text", text, true);
             } else if (auto* persistent = dynamic_cast<TPersistent*>(value)) {
-                s += PropertyText(persistent, Prefix + name + ".");
+                AnsiString prefix(Prefix);
+                AppendText(prefix, prop->Name, false);
+                prefix += '.';
+                AppendPropertyText(Out, persistent, prefix);
             }
             break;
         }
         default: break;
         }
     }
-    if (auto* memo = Supports<IrpMemoText>(Obj)) add("Text", XMLEscape(ToUtf8(WithoutTrailingBreak(memo->MemoText()))));
-    const AnsiString data = PropDataText(Obj);
-    if (!data.empty()) add("PropData", data);
+    if (auto* memo = Supports<IrpMemoText>(Obj)) {
+        AppendItemStart(Out, Prefix, "Text");
+        XMLEscapeTo(Out, ToUtf8(WithoutTrailingBreak(memo->MemoText())));
+        Out += '"';
+    }
+    AppendPropData(Out, Obj, Prefix);
+}
+
+AnsiString TrpXMLSerializer::PropertyText(TPersistent* Obj, const AnsiString& Prefix) {
+    AnsiString s;
+    AppendPropertyText(s, Obj, Prefix);
     return s;
 }
 
@@ -201,7 +280,12 @@ void TrpXMLSerializer::WriteComponentTag(TPersistent* Obj) {
 
 void TrpXMLSerializer::WriteItem(TrpComponent* Obj, TrpXMLItem* Item, bool WithChildren) {
     Item->Name = Ascii(Obj->ClassName());
-    Item->Text = "Name=\"" + ReportStringToBytes(Obj->Name()) + "\"" + PropertyText(Obj);
+    AnsiString& text = Item->Text;
+    text.reserve(256);
+    text = "Name=\"";
+    AppendText(text, Obj->Name(), false);
+    text += '"';
+    AppendPropertyText(text, Obj, {});
     if (!WithChildren) return;
     for (TrpComponent* child : Obj->Objects()) WriteItem(child, Item->Add(), true);
 }
@@ -221,28 +305,30 @@ void TrpXMLSerializer::WriteRootComponent(TrpComponent* Obj, bool WithChildren, 
 // ---- reading ---------------------------------------------------------------------------------
 
 void TrpXMLSerializer::ReadPropData(TPersistent* Obj, const AnsiString& Hex) {
-    TMemoryStream data;
-    HexToStream(Wide(Hex), &data);
-    const Int64 size = data.Size();
-    data.SetPosition(0);
-    TReader reader(&data);
-    reader.SetRoot(Owner);
-    reader.SetOwner(Owner);
+    auto data = std::make_unique<TMemoryStream>();
+    HexToStream(Wide(Hex), data.get());
+    const Int64 size = data->Size();
+    data->SetPosition(0);
+    auto reader = std::make_unique<TReader>(data.get());
+    reader->SetRoot(Owner);
+    reader->SetOwner(Owner);
     try {
-        while (reader.Position() < size) reader.ReadProperty(Obj);
+        while (reader->Position() < size) reader->ReadProperty(Obj);
     } catch (const Exception& e) {
         errors_->Add(e.Message());
     }
+    // Its references are set once every object named may have been read.
+    propDataReads_.push_back({std::move(data), std::move(reader)});
 }
 
-void TrpXMLSerializer::SetProperty(TPersistent* Obj, const AnsiString& Name, const AnsiString& Value) {
+void TrpXMLSerializer::SetProperty(TPersistent* Obj, std::string_view Name, std::string_view Value) {
     auto* component = dynamic_cast<TrpComponent*>(Obj);
     if (Name.size() == 1 && component) {
         switch (Name[0]) {
-        case 'l': component->SetLeft(StrToFloatLenient(ReportBytesToString(Value))); return;
-        case 't': component->SetTop(StrToFloatLenient(ReportBytesToString(Value))); return;
-        case 'w': component->SetWidth(StrToFloatLenient(ReportBytesToString(Value))); return;
-        case 'h': component->SetHeight(StrToFloatLenient(ReportBytesToString(Value))); return;
+        case 'l': component->SetLeft(StrToFloatLenient(RawText(Value))); return;
+        case 't': component->SetTop(StrToFloatLenient(RawText(Value))); return;
+        case 'w': component->SetWidth(StrToFloatLenient(RawText(Value))); return;
+        case 'h': component->SetHeight(StrToFloatLenient(RawText(Value))); return;
         case 'u':
             if (auto* memo = Supports<IrpMemoText>(Obj)) {
                 memo->SetMemoText(FromUtf8(XMLUnescape(Value)));
@@ -251,7 +337,7 @@ void TrpXMLSerializer::SetProperty(TPersistent* Obj, const AnsiString& Name, con
             break;
         case 'x':
             if (auto* memo = Supports<IrpMemoText>(Obj)) {
-                memo->SetMemoText(ReportBytesToString(XMLUnescape(Value)));
+                memo->SetMemoText(ValueText(Value));
                 return;
             }
             break;
@@ -260,17 +346,17 @@ void TrpXMLSerializer::SetProperty(TPersistent* Obj, const AnsiString& Name, con
     }
     // Follow a dotted name through class-typed properties.
     TPersistent* target = Obj;
-    AnsiString name = Name;
-    for (size_t dot = name.find('.'); dot != AnsiString::npos; dot = name.find('.')) {
-        const TPropInfo* prop = target->ClassType()->FindProperty(Wide(name.substr(0, dot)));
+    std::string_view name = Name;
+    for (size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.')) {
+        const TPropInfo* prop = FindPropertyAscii(target->ClassType(), name.substr(0, dot));
         if (!prop || prop->Kind() != tkClass) return;
         target = dynamic_cast<TPersistent*>(prop->GetObject(target));
         if (!target) return;
-        name.erase(0, dot + 1);
+        name.remove_prefix(dot + 1);
     }
     if (name == "text") {
         if (auto* strings = dynamic_cast<TStrings*>(target)) {
-            strings->SetText(ReportBytesToString(XMLUnescape(Value)));
+            strings->SetText(ValueText(Value));
             return;
         }
         if (auto* memo = Supports<IrpMemoText>(target)) {
@@ -279,14 +365,14 @@ void TrpXMLSerializer::SetProperty(TPersistent* Obj, const AnsiString& Name, con
         }
     }
     if (name == "propdata") {
-        ReadPropData(target, Value);
+        ReadPropData(target, AnsiString(Value));
         return;
     }
-    const TPropInfo* prop = target->ClassType()->FindProperty(Wide(name));
+    const TPropInfo* prop = FindPropertyAscii(target->ClassType(), name);
     if (!prop || !prop->Writable) return;
     switch (prop->Kind()) {
     case tkEnumeration: {
-        const String text = ReportBytesToString(Value);
+        const String text = RawText(Value);
         Int64 number;
         if (TryStrToInt64(text, number)) {
             prop->SetOrd(target, number);
@@ -297,15 +383,15 @@ void TrpXMLSerializer::SetProperty(TPersistent* Obj, const AnsiString& Name, con
         }
         break;
     }
-    case tkFloat: prop->SetFloat(target, StrToFloatLenient(ReportBytesToString(Value))); break;
-    case tkString: prop->SetStr(target, ReportBytesToString(XMLUnescape(Value))); break;
-    case tkClass: fixups_.push_back({target, prop, ReportBytesToString(XMLUnescape(Value))}); break;
-    case tkVariant: prop->SetVariant(target, Variant(ReportBytesToString(XMLUnescape(Value)))); break;
+    case tkFloat: prop->SetFloat(target, StrToFloatLenient(RawText(Value))); break;
+    case tkString: prop->SetStr(target, ValueText(Value)); break;
+    case tkClass: fixups_.push_back({target, prop, ValueText(Value)}); break;
+    case tkVariant: prop->SetVariant(target, Variant(ValueText(Value))); break;
     case tkInteger:
     case tkChar:
     case tkWChar:
     case tkSet:
-    case tkInt64: prop->SetOrd(target, StrToInt64(ReportBytesToString(Value))); break;
+    case tkInt64: prop->SetOrd(target, StrToInt64(RawText(Value))); break;
     default: break;
     }
 }
@@ -314,9 +400,12 @@ void TrpXMLSerializer::ReadPropertyText(TPersistent* Obj, const AnsiString& Text
     size_t pos = 0;
     TAttribute attr;
     bool unclosed;
+    AnsiString name;
     while (NextAttribute(Text, pos, attr, unclosed)) {
+        name.assign(attr.Name);
+        for (char& c : name) c = LowerAscii(c);
         try {
-            SetProperty(Obj, attr.Name, attr.Value);
+            SetProperty(Obj, name, attr.Value);
         } catch (const ErpXMLError&) {
             throw;
         } catch (const Exception& e) {
@@ -328,9 +417,16 @@ void TrpXMLSerializer::ReadPropertyText(TPersistent* Obj, const AnsiString& Text
 void TrpXMLSerializer::ResolveFixups() {
     std::vector<Fixup> fixups;
     fixups.swap(fixups_);
+    std::vector<TPropDataRead> reads;
+    reads.swap(propDataReads_);
+    // The objects of the owner's tree by name, the first of a name winning as in FindObject.
+    std::unordered_map<String, TrpComponent*> objects;
+    if (auto* owner = dynamic_cast<TrpComponent*>(Owner); owner && !fixups.empty())
+        for (TrpComponent* c : owner->AllObjects())
+            if (!c->Name().empty()) objects.emplace(LowerCase(c->Name()), c);
     for (const Fixup& f : fixups) {
         TComponent* found = nullptr;
-        if (auto* owner = dynamic_cast<TrpComponent*>(Owner)) found = owner->FindObject(f.Name);
+        if (const auto it = objects.find(LowerCase(f.Name)); it != objects.end()) found = it->second;
         if (!found) found = FindComponentByName(Owner, f.Name);
         if (!found) continue;
         try {
@@ -339,14 +435,29 @@ void TrpXMLSerializer::ResolveFixups() {
             errors_->Add(e.Message());
         }
     }
+    for (TPropDataRead& read : reads) {
+        try {
+            read.Reader->FixupReferences();
+        } catch (const Exception& e) {
+            errors_->Add(e.Message());
+        }
+    }
+}
+
+TClass TrpXMLSerializer::ReportClass(const AnsiString& Name) {
+    const auto known = classes_.find(Name);
+    if (known != classes_.end()) return known->second;
+    TClass cls = GetClass(ReportBytesToString(Name));
+    if (cls && !cls->InheritsFrom(TrpComponent::StaticClass())) cls = nullptr;
+    classes_.emplace(Name, cls);
+    return cls;
 }
 
 void TrpXMLSerializer::ReadItem(TrpXMLItem* Item, TrpComponent* Target, TrpComponent* Parent, bool UseExisting,
                                 std::vector<TrpComponent*>& Read) {
-    const String className = ReportBytesToString(Item->Name);
-    const TClass cls = GetClass(className);
-    if (!cls || !cls->InheritsFrom(TrpComponent::StaticClass())) {
-        errors_->Add(Resources().Get(L"xrCantFindClass") + L" " + className);
+    const TClass cls = ReportClass(Item->Name);
+    if (!cls) {
+        errors_->Add(Resources().Get(L"xrCantFindClass") + L" " + ReportBytesToString(Item->Name));
         return;
     }
     if (!Target) {
@@ -375,8 +486,11 @@ void TrpXMLSerializer::ReadRootComponent(TrpComponent* Obj, TrpXMLItem* Item, bo
         Item = doc->Root();
     }
     std::vector<TrpComponent*> read;
+    ++reading_;
     TScopeExit finish([&] {
+        --reading_;
         fixups_.clear();
+        propDataReads_.clear();
         for (TrpComponent* c : read) {
             c->SerializerLoading = false;
             if (!dynamic_cast<TrpReport*>(c)) c->SerializerLoaded();
@@ -410,7 +524,8 @@ TrpComponent* TrpXMLSerializer::ObjectFromString(TrpComponent* Parent, const Ans
 void TrpXMLSerializer::ReadCollectionItem(TComponent* AOwner, TCollectionItem* Item, const AnsiString& Text) {
     Owner = AOwner;
     ReadPropertyText(Item, Text);
-    ResolveFixups();
+    // Read as part of a tree, its references wait for the rest of the tree.
+    if (reading_ == 0) ResolveFixups();
 }
 
 // ---- checking --------------------------------------------------------------------------------
@@ -426,13 +541,15 @@ void CheckItem(const TrpXMLItem* Item, const String& Source) {
     size_t pos = 0;
     TAttribute attr;
     bool unclosed;
+    AnsiString n;
     while (NextAttribute(Item->Text, pos, attr, unclosed)) {
         try {
-            XMLUnescape(attr.Value);
+            XMLCheckEscapes(attr.Value);
         } catch (const ErpXMLError& e) {
             Refuse(Source, Item, e.Message());
         }
-        const AnsiString& n = attr.Name;
+        n.assign(attr.Name);
+        for (char& c : n) c = LowerAscii(c);
         if (n == "propdata" || (n.size() > 9 && n.compare(n.size() - 9, 9, ".propdata") == 0)) {
             if (attr.Value.size() % 2 != 0) Refuse(Source, Item, L"PropData of odd length");
             for (char c : attr.Value)

@@ -5,6 +5,9 @@
 // components are written by name and resolved after the whole tree is read.
 #pragma once
 
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/rtl/codepage.h"
@@ -12,8 +15,10 @@
 
 class TCollectionItem;
 class TComponent;
+class TMemoryStream;
 class TPersistent;
 class TPropInfo;
+class TReader;
 class TStream;
 class TStringList;
 class TrpComponent;
@@ -54,6 +59,8 @@ public:
     void WriteComponentTag(TPersistent* Obj);
     // A new object from "ClassName props..." with Parent as owner and parent; nil for no text.
     TrpComponent* ObjectFromString(TrpComponent* Parent, const AnsiString& Text);
+    // Sets Item's properties from Text; its references are set at once, or, while
+    // a tree is read (a collection of the report read with it), after the tree.
     void ReadCollectionItem(TComponent* AOwner, TCollectionItem* Item, const AnsiString& Text);
 
     // The stored published properties of Obj as ` name="value"` items, names after Prefix.
@@ -72,17 +79,34 @@ private:
         const TPropInfo* Prop;
         String Name;
     };
-    void SetProperty(TPersistent* Obj, const AnsiString& Name, const AnsiString& Value);
+    // Name in lower case, Value escaped as in the attribute text.
+    void SetProperty(TPersistent* Obj, std::string_view Name, std::string_view Value);
+    // The registered report class of an element name, nullptr when none.
+    TClass ReportClass(const AnsiString& Name);
     void ReadPropData(TPersistent* Obj, const AnsiString& Hex);
-    AnsiString PropDataText(TPersistent* Obj);
+    void AppendPropertyText(AnsiString& Out, TPersistent* Obj, std::string_view Prefix);
+    void AppendPropData(AnsiString& Out, TPersistent* Obj, std::string_view Prefix);
     void WriteItem(TrpComponent* Obj, TrpXMLItem* Item, bool WithChildren);
     void ReadItem(TrpXMLItem* Item, TrpComponent* Target, TrpComponent* Parent, bool UseExisting,
                   std::vector<TrpComponent*>& Read);
+    // Sets the references read so far: those of the attributes, then those the
+    // PropData readers hold.
     void ResolveFixups();
 
     TStream* stream_;
     TStringList* errors_;
     std::vector<Fixup> fixups_;
+    std::unordered_map<AnsiString, TClass> classes_;
+    // The binary readers of the PropData read so far, with the references they hold.
+    struct TPropDataRead {
+        std::unique_ptr<TMemoryStream> Data;
+        std::unique_ptr<TReader> Reader;
+    };
+    std::vector<TPropDataRead> propDataReads_;
+    int reading_ = 0;  // trees being read (ReadRootComponent)
+    class TrpPropDataWriter;
+    std::unique_ptr<TMemoryStream> propData_;
+    std::unique_ptr<TrpPropDataWriter> propWriter_;
 };
 
 // Text conversions of the report files: strings in the report code page, memo texts in UTF-8.

@@ -94,6 +94,98 @@ TEST(ReportTree, MakeUniqueNameTakesTheFirstFreeNumber) {
     auto* band = new TTestBand(t.Page);
     band->MakeUniqueName();
     EXPECT_EQ(band->Name(), L"TTestBand1");
+
+    // Numbers given out are taken until their objects go or are renamed.
+    std::vector<TTestMemo*> memos;
+    for (int i = 0; i < 4; ++i) {
+        memos.push_back(new TTestMemo(t.Band));
+        memos.back()->MakeUniqueName();
+    }
+    EXPECT_EQ(memos.back()->Name(), L"Memo7");
+    delete memos[1];                // Memo5
+    memos[2]->SetName(L"Renamed");  // Memo6
+    auto* next = new TTestMemo(t.Band);
+    next->MakeUniqueName();
+    EXPECT_EQ(next->Name(), L"Memo5");
+    next = new TTestMemo(t.Band);
+    next->MakeUniqueName();
+    EXPECT_EQ(next->Name(), L"Memo6");
+    next = new TTestMemo(t.Band);
+    next->MakeUniqueName();
+    EXPECT_EQ(next->Name(), L"Memo8");
+    // A base name that ends in a digit: "Band41" is "Band4" and 1.
+    std::vector<TTestBand*> bands;
+    for (int i = 0; i < 2; ++i) {
+        bands.push_back(new TTestBand(t.Page));
+        bands.back()->SetBaseName(L"Band4");
+        bands.back()->MakeUniqueName();
+    }
+    EXPECT_EQ(bands.back()->Name(), L"Band42");
+    delete bands[0];
+    auto* again = new TTestBand(t.Page);
+    again->SetBaseName(L"Band4");
+    again->MakeUniqueName();
+    EXPECT_EQ(again->Name(), L"Band41");
+}
+
+// The report finds taken names through an index it keeps while objects come,
+// go, move and are renamed; each step checks which names are taken after it.
+TEST(ReportTree, TakenNamesFollowObjectsThatComeGoMoveAndAreRenamed) {
+    TTestReport t;
+    auto taken = [&](const wchar_t* name) {
+        TTestMemo probe(nullptr);
+        probe.SetParent(t.Report);
+        try {
+            probe.SetName(name);
+        } catch (const EComponentError&) {
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(taken(L"MEMO1"));  // the index is made here
+
+    auto* renamed = new TTestMemo(t.Band);
+    renamed->SetName(L"Old");
+    renamed->SetName(L"New");
+    EXPECT_FALSE(taken(L"Old"));
+    EXPECT_TRUE(taken(L"new"));
+
+    // An object owned elsewhere counts once it is in the report's tree.
+    TComponent elsewhere(nullptr);
+    auto* foreign = new TTestMemo(&elsewhere);
+    foreign->SetName(L"Foreign");
+    EXPECT_FALSE(taken(L"Foreign"));
+    foreign->SetParent(t.Band);
+    EXPECT_TRUE(taken(L"Foreign"));
+    foreign->SetParent(nullptr);
+    EXPECT_FALSE(taken(L"Foreign"));
+
+    // A band moved to another report takes its memo's name along.
+    TTestReport other;
+    auto* moved = new TTestBand(t.Page);
+    moved->SetName(L"Moved");
+    auto* inside = new TTestMemo(moved);
+    inside->SetName(L"Inside");
+    moved->SetParent(other.Page);
+    EXPECT_FALSE(taken(L"Inside"));
+    EXPECT_THROW(other.Memo->SetName(L"Inside"), EComponentError);
+    moved->SetParent(t.Page);
+    EXPECT_TRUE(taken(L"Inside"));
+    EXPECT_NO_THROW(other.Memo->SetName(L"Inside"));
+
+    delete renamed;
+    EXPECT_FALSE(taken(L"New"));
+    // Saving and loading a band takes its name off for a while only.
+    TMemoryStream stream;
+    moved->SaveToStream(&stream);
+    stream.SetPosition(0);
+    moved->LoadFromStream(&stream);
+    EXPECT_TRUE(taken(L"Moved"));
+    EXPECT_TRUE(taken(L"Inside"));
+    // The report itself may not take the name of one of its objects.
+    EXPECT_THROW(t.Report->SetName(L"Band1"), EComponentError);
+    t.Report->Clear();
+    EXPECT_FALSE(taken(L"Memo1"));
 }
 
 TEST(ReportTree, RestrictionsHoldOnlyForObjectsTheDesignerMade) {

@@ -1,8 +1,12 @@
 // The report's text table and help topics.
 #include <gtest/gtest.h>
 
+#include "framework/rtl/scope_guard.h"
+#include "framework/rtl/streams.h"
+#include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "report/support/report_resources.h"
+#include "report/support/report_utils.h"
 #include "script/core/script_messages.h"
 
 TEST(ReportResources, BuiltInTextsAnswerEveryKey) {
@@ -48,4 +52,14 @@ TEST(ReportResources, HelpTopicsByFormClass) {
     EXPECT_EQ(TrpResources::HelpTopic(L"TrpMemoEditorForm"), L"::/Creating reports/The 'Text' object.htm");
     EXPECT_EQ(TrpResources::HelpTopic(L"TrpPrintDialog"), L"");
     EXPECT_EQ(Resources().HelpFile(), L"FRUser.chm");
+}
+
+TEST(ReportResources, LanguagesAreTheRtxFilesBesideTheProgram) {
+    const std::vector<String> files = {L"ENGLISH.RTX", L"chinese.rtx", L"deutsch.rtx.rtx"};
+    TScopeExit remove([&] {
+        for (const String& f : files) DeleteFile(ProgramDirectory() + f);
+    });
+    for (const String& f : files) TFileStream(ProgramDirectory() + f, fmCreate);
+    TrpResources r;
+    EXPECT_EQ(r.Languages()->Text(), L"Chinese\r\nDeutsch.rtx\r\nEnglish\r\n");
 }

@@ -1,5 +1,7 @@
 // The report component: defaults, Clear, what a load keeps and takes, the
-// password, files, form streaming and the settings store.
+// password, files, form streaming, the settings store and the dialogs' parent form.
+#include "framework/rtl/win32.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +11,9 @@
 #include "framework/rtl/registry_ini_file.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
+#include "framework/vcl/buttons.h"
+#include "framework/vcl/edit_controls.h"
+#include "framework/vcl/forms.h"
 #include "report/support/report_resources.h"
 #include "script/core/script.h"
 #include "tests/report/report_fixture.h"
@@ -253,4 +258,23 @@ TEST(Report, OpenSettingsPicksTheRegistryForSoftwareKeys) {
     ASSERT_NE(dynamic_cast<TIniFile*>(settings.get()), nullptr);
     settings->WriteString(L"Print", L"Copies", L"2");
     EXPECT_TRUE(folder.Exists(L"report.ini"));
+}
+
+TEST(Report, DialogControlsWaitOnAHiddenFormThatLetsThemGoWhenItIsFreed) {
+    TForm* form = DialogParentForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(DialogParentForm(), form);
+    EXPECT_FALSE(form->Visible());
+    std::unique_ptr<TButton> button(new TButton(nullptr));
+    std::unique_ptr<TEdit> edit(new TEdit(nullptr));
+    button->SetParent(form);
+    edit->SetParent(form);
+    edit->HandleNeeded();
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    // The controls belong to their dialog pages: the form lets go of them before it goes.
+    FreeDialogParentForm();
+    EXPECT_EQ(button->Parent(), nullptr);
+    EXPECT_EQ(edit->Parent(), nullptr);
+    EXPECT_FALSE(edit->HandleAllocated());
+    EXPECT_NE(DialogParentForm(), nullptr);
 }

@@ -1,14 +1,19 @@
-// The report utilities: bracket scanning, lenient numbers, hex streams, page lists.
+// The report utilities: component names, bracket scanning, lenient numbers, hex
+// streams, page lists.
 #include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/string_lists.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/forms.h"
+#include "report/model/report.h"
 #include "report/support/report_utils.h"
 
 TEST(ReportUtils, ExtractBracketedTable) {
@@ -147,4 +152,59 @@ TEST(ReportUtils, TokensAndTemporaryFiles) {
     EXPECT_NE(temp.find(L"\\fr"), String::npos);
     DeleteFileW(temp.c_str());
     EXPECT_EQ(ProgramDirectory().back(), L'\\');
+}
+
+// References between components are stored by name: the name a reference is written
+// by is the one it is found by again.
+TEST(ReportUtils, ComponentNamesWrittenAndFoundAgain) {
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetName(L"ReportNamesForm");
+    auto* edit = new TComponent(form.get());
+    edit->SetName(L"Edit1");
+    auto* frame = new TComponent(form.get());
+    frame->SetName(L"Frame1");
+    frame->SetInline(true);
+    auto* inFrame = new TComponent(frame);
+    inFrame->SetName(L"Label1");
+    std::unique_ptr<TDataModule> module(new TDataModule(nullptr));
+    module->SetName(L"ReportNamesData");
+    auto* table = new TComponent(module.get());
+    table->SetName(L"Table1");
+    auto* report = new TrpReport(form.get());
+    report->SetName(L"Report1");
+    auto* page = new TrpComponent(report);
+    page->SetName(L"Page1");
+    TComponent loose(nullptr);
+    loose.SetName(L"Loose1");
+    TComponent plainOwner(nullptr);
+    auto* ownedElsewhere = new TComponent(&plainOwner);
+    ownedElsewhere->SetName(L"Other1");
+
+    const struct {
+        TComponent* component;
+        const wchar_t* name;
+    } cases[] = {
+        {page, L"Page1"},                             // the report's
+        {edit, L"Edit1"},                             // its form's, the report's owner
+        {&loose, L"Loose1"},                          // owned by nothing
+        {table, L"ReportNamesData.Table1"},           // a data module's
+        {inFrame, L"ReportNamesForm.Frame1.Label1"},  // a frame's in a form
+        {ownedElsewhere, L"Other1"},                  // another owner: the name alone
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ComponentReferenceName(report, c.component), c.name);
+        if (c.component != &loose && c.component != ownedElsewhere) {
+            EXPECT_EQ(FindComponentByName(report, c.name), c.component) << ToUtf8(c.name);
+        }
+    }
+    EXPECT_EQ(ComponentReferenceName(report, nullptr), L"");
+    // A report whose owner is not the component's owner qualifies the form.
+    TrpReport free(nullptr);
+    EXPECT_EQ(ComponentReferenceName(&free, edit), L"ReportNamesForm.Edit1");
+    EXPECT_EQ(FindComponentByName(&free, L"ReportNamesForm.Edit1"), edit);
+    EXPECT_EQ(FindComponentByName(&free, L"reportnamesform.FRAME1.label1"), inFrame);
+
+    for (const wchar_t* missing : {L"Nothing", L"ReportNamesForm.Nothing", L"Nowhere.Edit1", L"A.B.C.D", L".", L""})
+        EXPECT_EQ(FindComponentByName(report, missing), nullptr) << ToUtf8(missing);
+    EXPECT_EQ(FindComponentByName(report, L"ReportNamesForm." + String(300, L'x')), nullptr);
 }

@@ -37,7 +37,8 @@ TEST(ReportTemplate, EveryRegisteredClassSurvivesSaveLoadSave) {
     // One object of every registered report class that can be made under a page.
     int made = 0;
     for (TClass aClass : RegisteredClasses()) {
-        if (!aClass->InheritsFrom(TrpComponent::StaticClass()) || aClass == TrpReport::StaticClass()) continue;
+        if (!aClass->InheritsFrom(TrpComponent::StaticClass()) || aClass->InheritsFrom(TrpReport::StaticClass()))
+            continue;
         if (!aClass->FindFactory<TComponent*>()) continue;
         TrpComponent* object = TrpComponentClass(aClass).Create(t.Page);
         object->MakeUniqueName();

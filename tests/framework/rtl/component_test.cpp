@@ -17,6 +17,7 @@ public:
             if (childrenMarked && !Components(i)->ComponentState().Contains(csDestroying)) *childrenMarked = false;
     }
     std::vector<std::pair<TComponent*, TOperation>> told;
+    std::vector<TComponent*>* heard = nullptr;  // gets this watcher each time it is told
     std::vector<String>* destroyedOrder = nullptr;
     bool* childrenMarked = nullptr;  // cleared when a child is not yet marked in our destructor
 
@@ -24,6 +25,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override {
         TComponent::Notification(AComponent, Operation);
         told.emplace_back(AComponent, Operation);
+        if (heard) heard->push_back(this);
     }
 };
 
@@ -86,6 +88,85 @@ TEST(ComponentTest, OwnerTreeHearsOfInsertAndRemove) {
     EXPECT_EQ(first->Owner(), &other);
     EXPECT_EQ(owner.ComponentCount(), 0);
     EXPECT_EQ(other.ComponentCount(), 1);
+}
+
+TEST(ComponentTest, ComponentsWithoutSiblingNotificationsHearOnlyOfTheirOwn) {
+    TTestWatcher owner(nullptr);
+    auto* quiet = new TTestWatcher(&owner);
+    quiet->SetSiblingNotifications(false);
+    auto* first = new TTestWatcher(&owner);
+    auto* second = new TTestWatcher(&owner);
+    EXPECT_TRUE(quiet->told.empty());
+    EXPECT_EQ(first->told.size(), 1u);
+    EXPECT_EQ(owner.told.size(), 3u);  // the owner hears of its own always
+
+    // What it owns still hears of its siblings; free notification still reaches it.
+    auto* child = new TTestWatcher(quiet);
+    auto* grandChild = new TTestWatcher(quiet);
+    EXPECT_EQ(child->told.size(), 1u);
+    EXPECT_EQ(quiet->told.size(), 2u);
+    quiet->told.clear();
+    quiet->FreeNotification(second);
+    delete second;
+    ASSERT_EQ(quiet->told.size(), 1u);
+    EXPECT_EQ(quiet->told[0], std::make_pair(static_cast<TComponent*>(second), opRemove));
+    EXPECT_EQ(first->told.size(), 2u);
+
+    // Turned on again it takes its place: the owner tells the newest first.
+    quiet->SetSiblingNotifications(true);
+    std::vector<TComponent*> heard;
+    for (TTestWatcher* w : {quiet, first, child, grandChild}) {
+        w->told.clear();
+        w->heard = &heard;
+    }
+    auto* third = new TTestWatcher(&owner);
+    EXPECT_EQ(heard, (std::vector<TComponent*>{first, grandChild, child, quiet}));
+    ASSERT_EQ(quiet->told.size(), 1u);
+    EXPECT_EQ(quiet->told[0].first, third);
+    EXPECT_EQ(first->told.size(), 1u);
+    EXPECT_EQ(child->told.size(), 1u);  // passed on by its owner again
+    EXPECT_EQ(grandChild->told.size(), 1u);
+}
+
+TEST(ComponentTest, OwnerOfManyFindsThemByName) {
+    // Below and above the count from which an owner indexes the names.
+    for (int count : {3, 100}) {
+        SCOPED_TRACE(count);
+        TComponent owner(nullptr);
+        std::vector<TComponent*> made;
+        for (int i = 0; i < count; ++i) {
+            made.push_back(new TComponent(&owner));
+            if (i != 1) made.back()->SetName(L"Item" + std::to_wstring(i));
+        }
+        EXPECT_EQ(owner.FindComponent(L"ITEM2"), made[2]);
+        EXPECT_EQ(owner.FindComponent(L"item" + std::to_wstring(count - 1)), made.back());
+        EXPECT_EQ(owner.FindComponent(L"Item1"), nullptr);
+        EXPECT_EQ(owner.FindComponent(L""), nullptr);
+        EXPECT_THROW(made[1]->SetName(L"iTEM0"), EComponentError);
+        auto* clash = new TComponent(nullptr);
+        clash->SetName(L"ITEM0");
+        EXPECT_THROW(owner.InsertComponent(clash), EComponentError);
+        EXPECT_EQ(clash->Owner(), nullptr);
+        delete clash;
+
+        // Renamed, unnamed, freed, moved away and brought back.
+        made[2]->SetName(L"Renamed");
+        EXPECT_EQ(owner.FindComponent(L"Item2"), nullptr);
+        EXPECT_EQ(owner.FindComponent(L"renamed"), made[2]);
+        made[1]->SetName(L"Item2");
+        EXPECT_EQ(owner.FindComponent(L"item2"), made[1]);
+        made[0]->SetName(L"");
+        EXPECT_EQ(owner.FindComponent(L"Item0"), nullptr);
+        delete made[1];
+        EXPECT_EQ(owner.FindComponent(L"Item2"), nullptr);
+        TComponent other(nullptr);
+        other.InsertComponent(made[2]);
+        EXPECT_EQ(owner.FindComponent(L"Renamed"), nullptr);
+        EXPECT_EQ(other.FindComponent(L"Renamed"), made[2]);
+        owner.InsertComponent(made[2]);
+        EXPECT_EQ(owner.FindComponent(L"RENAMED"), made[2]);
+        EXPECT_EQ(owner.Components(owner.ComponentCount() - 1), made[2]);
+    }
 }
 
 TEST(ComponentTest, FreeNotificationClearsReferencesBothWays) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "framework/rtl/currency.h"
 #include "framework/rtl/decimal.h"
@@ -36,8 +40,8 @@ String PlatformCurrency(double value, int decimals) {
     wchar_t decimal[2] = {DecimalSeparator, 0};
     wchar_t thousand[2] = {ThousandSeparator, 0};
     String symbol = CurrencyString;
-    CURRENCYFMTW format{static_cast<UINT>(decimals), 1, 3, decimal, thousand, NegCurrFormat, CurrencyFormat,
-                        symbol.data()};
+    CURRENCYFMTW format{
+        static_cast<UINT>(decimals), 1, 3, decimal, thousand, NegCurrFormat, CurrencyFormat, symbol.data()};
     wchar_t buffer[100];
     wchar_t input[64];
     swprintf(input, 64, L"%.*f", decimals + 4, value);
@@ -76,7 +80,13 @@ TEST_F(NumberFormatTest, NumberAndCurrencyLayoutsMatchThePlatform) {
 }
 
 TEST_F(NumberFormatTest, FloatToStrLayouts) {
-    struct Case { Extended value; TFloatFormat format; int precision, digits; const wchar_t* point; const wchar_t* comma; };
+    struct Case {
+        Extended value;
+        TFloatFormat format;
+        int precision, digits;
+        const wchar_t* point;
+        const wchar_t* comma;
+    };
     const Case cases[] = {
         {0, ffGeneral, 15, 0, L"0", L"0"},
         {0.1, ffGeneral, 15, 0, L"0.1", L"0,1"},
@@ -91,9 +101,9 @@ TEST_F(NumberFormatTest, FloatToStrLayouts) {
         {12345, ffExponent, 4, 2, L"1.235E+04", L"1,235E+04"},
         {-0.00012345, ffExponent, 3, 0, L"-1.23E-4", L"-1,23E-4"},
         {0, ffExponent, 3, 2, L"0.00E+00", L"0,00E+00"},
-        {2.675, ffFixed, 15, 2, L"2.68", L"2,68"},  // rounded by its 15 significant digits
-        {0.125, ffFixed, 15, 2, L"0.13", L"0,13"},  // halves away from zero
-        {-0.001, ffFixed, 15, 2, L"0.00", L"0,00"}, // no sign on a zero
+        {2.675, ffFixed, 15, 2, L"2.68", L"2,68"},   // rounded by its 15 significant digits
+        {0.125, ffFixed, 15, 2, L"0.13", L"0,13"},   // halves away from zero
+        {-0.001, ffFixed, 15, 2, L"0.00", L"0,00"},  // no sign on a zero
         {1234567.891, ffNumber, 15, 2, L"1,234,567.89", L"1.234.567,89"},
         {1e20, ffFixed, 15, 2, L"1E20", L"1E20"},
         {9.999, ffFixed, 15, 2, L"10.00", L"10,00"},
@@ -110,8 +120,73 @@ TEST_F(NumberFormatTest, FloatToStrLayouts) {
     EXPECT_EQ(FloatToStr(NAN), L"NAN");
 }
 
+// The general layout is worked out with integers for most values; it must give
+// the text the decimal route gives, at every precision and with either separator.
+TEST_F(NumberFormatTest, GeneralLayoutAgreesWithTheDecimalRoute) {
+    std::vector<Extended> values = {
+        0.01L, 0.0099999L, 0.1L, 0.5L, 1, 9.5L, 10, 18.9L, 100.5L, 37.8L, 0.125L, 2.675L, 999999999999999.5L,
+        9.9999999999999995L, 99.999999999999999L, 1e15L, 1e16L, 1e17L, 999999999999999999.0L, 1e18L, 123456.0L / 7,
+        // Halfway at the 18th digit: a half to even.
+        123456789012345677.5L, 123456789012345678.5L, 100000000000000000.5L, 1.0L / 3, 2.0L / 3};
+    std::mt19937_64 random(20240601);
+    for (int i = 0; i < 4000; ++i) {
+        const uint64_t significand = random() | (1ull << 63);
+        const int exponent = static_cast<int>(random() % 72) - 70;  // about 2^-70 up to 2^65
+        values.push_back(std::ldexp(static_cast<Extended>(significand), exponent));
+        values.push_back(std::round(values.back()));
+        values.push_back(std::round(values.back() * 1000) / 1000);
+    }
+    for (const bool comma : {false, true}) {
+        locale.Use(comma ? qvtest::DayFirstLocale() : qvtest::MonthFirstLocale());
+        for (Extended value : values) {
+            for (int precision : {1, 2, 7, 15, 17, 18}) {
+                for (Extended signed_ : {value, -value}) {
+                    const String expected = BcdToStrF(FloatToDecimal(signed_, 18), ffGeneral, precision, 0);
+                    ASSERT_EQ(FloatToStrF(signed_, ffGeneral, precision, 0), expected)
+                        << static_cast<double>(signed_) << " precision " << precision;
+                }
+            }
+        }
+    }
+}
+
+// Short numbers are read with integers; every text must read as the C library
+// reads it (half to even, to the last bit).
+TEST_F(NumberFormatTest, NumberTextsReadAsTheCLibraryReadsThem) {
+    std::vector<std::string> texts = {"0.1", "18.9", "100.5", "1e-5", "123456789012345678.9", "0.0000000000000000001",
+                                      "9999999999999999999", "1.8446744073709551615e19", "5e-324", "1e4000",
+                                      // Halfway between two values: to the even one.
+                                      "36893488147419103230", "36893488147419103250", "73786976294838206470"};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + static_cast<int>(random() % 22);
+        std::string digits;
+        for (int k = 0; k < count; ++k) digits += static_cast<char>('0' + random() % 10);
+        const int point = static_cast<int>(random() % (count + 1));
+        std::string text = (random() % 4 == 0 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+        if (point == 0) text.insert(text.find('.'), "0");
+        if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 41) - 20);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        Extended value = 0;
+        const bool read = TextToFloat(String(text.begin(), text.end()), value);
+        const Extended expected = std::strtold(text.c_str(), nullptr);
+        if (!std::isfinite(expected)) {
+            EXPECT_FALSE(read) << text;
+            continue;
+        }
+        ASSERT_TRUE(read) << text;
+        ASSERT_EQ(value, expected) << text;
+    }
+}
+
 TEST_F(NumberFormatTest, FormatFloatPatterns) {
-    struct Case { const wchar_t* pattern; Extended value; const wchar_t* expected; };
+    struct Case {
+        const wchar_t* pattern;
+        Extended value;
+        const wchar_t* expected;
+    };
     const Case cases[] = {
         {L"0.00", 1234.567, L"1234.57"},
         {L"#,##0.00", 1234567.891, L"1,234,567.89"},
@@ -149,7 +224,11 @@ TEST_F(NumberFormatTest, FormatFloatPatterns) {
 }
 
 TEST_F(NumberFormatTest, FormatSpecifiers) {
-    struct Case { const wchar_t* format; std::vector<FormatArg> args; const wchar_t* expected; };
+    struct Case {
+        const wchar_t* format;
+        std::vector<FormatArg> args;
+        const wchar_t* expected;
+    };
     int anchor = 0;
     const Case cases[] = {
         {L"%d items", {42}, L"42 items"},
@@ -193,7 +272,7 @@ TEST_F(NumberFormatTest, FormatSpecifiers) {
 
 TEST_F(NumberFormatTest, FormatErrorsNameTheFormat) {
     const std::pair<const wchar_t*, std::vector<FormatArg>> bad[] = {
-        {L"%d", {}}, {L"%d", {L"text"}}, {L"%s", {5}}, {L"%f", {5}}, {L"%q", {5}},
+        {L"%d", {}}, {L"%d", {L"text"}}, {L"%s", {5}},   {L"%f", {5}},        {L"%q", {5}},
         {L"%", {}},  {L"%5", {5}},       {L"%2:d", {1}}, {L"%*d", {L"x", 5}}, {L"%p", {5}},
     };
     for (const auto& [format, args] : bad) {
@@ -207,18 +286,24 @@ TEST_F(NumberFormatTest, FormatErrorsNameTheFormat) {
 }
 
 TEST_F(NumberFormatTest, TextToFloatInBothLocales) {
-    struct Case { const wchar_t* text; bool valid; double value; };
+    struct Case {
+        const wchar_t* text;
+        bool valid;
+        double value;
+    };
     const Case point[] = {
-        {L"1.5", true, 1.5},   {L" -2.25 ", true, -2.25}, {L"+3", true, 3},       {L"1e3", true, 1000},
-        {L"1.5E-2", true, 0.015}, {L".5", true, 0.5},    {L"5.", true, 5},        {L"1,5", false, 0},
-        {L"1,000.5", false, 0}, {L"", false, 0},          {L"abc", false, 0},      {L"1e", false, 0},
-        {L"1.2.3", false, 0},  {L"1e99999", false, 0},    {L"-", false, 0},
+        {L"1.5", true, 1.5},      {L" -2.25 ", true, -2.25}, {L"+3", true, 3},   {L"1e3", true, 1000},
+        {L"1.5E-2", true, 0.015}, {L".5", true, 0.5},        {L"5.", true, 5},   {L"1,5", false, 0},
+        {L"1,000.5", false, 0},   {L"", false, 0},           {L"abc", false, 0}, {L"1e", false, 0},
+        {L"1.2.3", false, 0},     {L"1e99999", false, 0},    {L"-", false, 0},
     };
     for (const Case& c : point) {
         Extended value = -7;
         EXPECT_EQ(TryStrToFloat(c.text, value), c.valid) << c.text;
-        if (c.valid) EXPECT_DOUBLE_EQ(static_cast<double>(value), c.value) << c.text;
-        else EXPECT_THROW(StrToFloat(c.text), EConvertError) << c.text;
+        if (c.valid)
+            EXPECT_DOUBLE_EQ(static_cast<double>(value), c.value) << c.text;
+        else
+            EXPECT_THROW(StrToFloat(c.text), EConvertError) << c.text;
     }
     locale.Use(qvtest::DayFirstLocale());
     EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat(L"1,5")), 1.5);
@@ -239,7 +324,7 @@ TEST_F(NumberFormatTest, CurrencyIsExactFixedPoint) {
     Currency sum;
     for (int i = 0; i < 10; ++i) sum += Currency(0.1);
     EXPECT_EQ(sum, Currency(1));
-    EXPECT_EQ(Currency(1.23455).Scaled(), 12346);   // nearest ten-thousandth
+    EXPECT_EQ(Currency(1.23455).Scaled(), 12346);                      // nearest ten-thousandth
     EXPECT_EQ((Currency::FromScaled(5) * Currency(0.5)).Scaled(), 2);  // ties to even
     EXPECT_EQ((Currency::FromScaled(15) * Currency(0.5)).Scaled(), 8);
     EXPECT_EQ((Currency(2.5) * Currency(1.5)).Scaled(), 37500);

@@ -181,15 +181,16 @@ TEST(StreamingTest, ReferencesAndEventsAreFixedUpBeforeLoadedRunsInReadOrder) {
     std::unique_ptr<TComponent> form(ReadComponentText(kFormText, nullptr));
     TTestWidget::log = nullptr;
     // Button1 names Panel, read after it: it is fixed up when Button1 hears Loaded.
-    EXPECT_EQ(log, (std::vector<String>{L"Loaded Button1 buddy Panel", L"Loaded Panel buddy Button1", L"Loaded Inner"}));
+    EXPECT_EQ(log,
+              (std::vector<String>{L"Loaded Button1 buddy Panel", L"Loaded Panel buddy Button1", L"Loaded Inner"}));
 }
 
 TEST(StreamingTest, InheritedComponentsAreReadIntoTheExistingOnes) {
     TTestForm form(nullptr);
     auto* button = new TTestWidget(&form);
     button->SetName(L"Button1");
-    ReadComponentText(L"inherited Form1: TTestForm\n  inherited Button1: TTestWidget\n    Caption = 'again'\n  end\nend\n",
-                      &form);
+    ReadComponentText(
+        L"inherited Form1: TTestForm\n  inherited Button1: TTestWidget\n    Caption = 'again'\n  end\nend\n", &form);
     EXPECT_EQ(form.ComponentCount(), 1);
     EXPECT_EQ(button->Caption(), L"again");
     EXPECT_THROW(ReadComponentText(L"inherited Form1: TTestForm\n  inherited Nope: TTestWidget\n  end\nend\n", &form),
@@ -208,17 +209,22 @@ TEST(StreamingTest, MalformedFormsRaiseReadErrorsNamingThePlace) {
         {L"  Tag = 1 2\n", L"line 2: Property name expected"},
         {L"  Tag = 99999999999\n", L"Error reading Form1.Tag: Invalid property value: integer out of range at line 2"},
         {L"  object B: TNoSuchClass\n  end\n", L"Error reading B: Class TNoSuchClass not found at line 2"},
-        {L"  object B: TTestWidget\n    Nope = 1\n  end\n", L"Error reading B.Nope: Property Nope does not exist at line 3"},
-        {L"  object B: TTestWidget\n    Caption = 12\n  end\n", L"Error reading B.Caption: Invalid property value: string expected at line 3"},
+        {L"  object B: TTestWidget\n    Nope = 1\n  end\n",
+         L"Error reading B.Nope: Property Nope does not exist at line 3"},
+        {L"  object B: TTestWidget\n    Caption = 12\n  end\n",
+         L"Error reading B.Caption: Invalid property value: string expected at line 3"},
         {L"  object B: TTestWidget\n    Style.LookAndFeel.Kind = tkdNone\n  end\n",
          L"Error reading B.Style.LookAndFeel.Kind: Invalid property value 'tkdNone' at line 3"},
         {L"  object B: TTestWidget\n    Style.Font.Style = [tfsBold, x]\n  end\n",
          L"Error reading B.Style.Font.Style: Invalid property element: x at line 3"},
-        {L"  object B: TTestWidget\n    Style.Font.Style = [tfsBold,\n  end\n", L"line 5: ',' or ']' expected but 'end' found"},
+        {L"  object B: TTestWidget\n    Style.Font.Style = [tfsBold,\n  end\n",
+         L"line 5: ',' or ']' expected but 'end' found"},
         {L"  object B: TTestWidget\n    Items = <\n      item\n        Value = 'v'\n      end>\n  end\n",
          L"Error reading B.Items[0].Value: Invalid property value: integer expected at line 5"},
-        {L"  object B: TTestWidget\n\n    Buddy = Nobody\n  end\n", L"Error reading B.Buddy: Component Nobody not found at line 4"},
-        {L"  object B: TTestWidget\n    OnClick = NoSuch\n  end\n", L"Error reading B.OnClick: Method NoSuch not found at line 3"},
+        {L"  object B: TTestWidget\n\n    Buddy = Nobody\n  end\n",
+         L"Error reading B.Buddy: Component Nobody not found at line 4"},
+        {L"  object B: TTestWidget\n    OnClick = NoSuch\n  end\n",
+         L"Error reading B.OnClick: Method NoSuch not found at line 3"},
         {L"  object B: TTestWidget\n    OnValidate = ButtonClick\n  end\n",
          L"Error reading B.OnValidate: Method ButtonClick does not fit event OnValidate at line 3"},
         {L"  object B: TTestWidget\n  end\n  object B: TTestWidget\n  end\n",
@@ -302,9 +308,9 @@ TEST(StreamingTest, ValueTagsRoundTrip) {
         w.WriteString(L"\u4fe1\u9053");
         w.WriteListEnd();
     }
-    const Byte expectedTags[] = {vaList,  vaInt8,   vaInt16,  vaInt32,      vaInt64,  vaExtended, vaString,
-                                 vaIdent, vaFalse,  vaTrue,   vaBinary,     vaSet,    vaLString,  vaNil,
-                                 vaCollection, vaSingle, vaCurrency, vaDate, vaWString, vaNull};
+    const Byte expectedTags[] = {vaList,       vaInt8,   vaInt16,    vaInt32,  vaInt64,   vaExtended, vaString,
+                                 vaIdent,      vaFalse,  vaTrue,     vaBinary, vaSet,     vaLString,  vaNil,
+                                 vaCollection, vaSingle, vaCurrency, vaDate,   vaWString, vaNull};
     // Every value is skipped over correctly.
     {
         stream.SetPosition(0);
@@ -348,6 +354,37 @@ TEST(StreamingTest, ValueTagsRoundTrip) {
     again.ReadListEnd();
 }
 
+// Data in a code page of its own travels as bytes; a length the data does not
+// hold is refused.
+TEST(StreamingTest, ByteStringsKeepTheirBytes) {
+    const AnsiString bytes =
+        "\xD6\xD0\x01"
+        "A\xFF";
+    TMemoryStream stream;
+    {
+        TWriter w(&stream);
+        w.WriteByteString(bytes);
+        w.WriteString(L"ascii");
+        w.WriteByteString({});
+        w.WriteInteger(7);
+    }
+    stream.SetPosition(0);
+    {
+        TReader r(&stream);
+        EXPECT_EQ(r.NextValue(), vaLString);
+        EXPECT_EQ(r.ReadByteString(), bytes);
+        EXPECT_EQ(r.ReadByteString(), "ascii");
+        EXPECT_EQ(r.ReadByteString(), "");
+        EXPECT_THROW(r.ReadByteString(), EReadError);
+    }
+    TMemoryStream lying;
+    const Byte data[] = {vaLString, 200, 0, 0, 0, 'a', 'b'};
+    lying.WriteBuffer(data, sizeof data);
+    lying.SetPosition(0);
+    TReader r(&lying);
+    EXPECT_THROW(r.ReadByteString(), EReadError);
+}
+
 TEST(StreamingTest, TextAndStreamFormsConvertBothWays) {
     // Values the component reader never sees also survive text -> stream -> text.
     const String text =
@@ -384,9 +421,8 @@ TEST(StreamingTest, VariantPropertiesKeepTheirType) {
         TVarType type;
         const wchar_t* value;
     } cases[] = {
-        {L"12", varInteger, L"12"},       {L"'twelve'", varString, L"twelve"},
-        {L"True", varBoolean, L"True"},   {L"Null", varNull, L""},
-        {L"2.5", varDouble, L"2.5"},      {L"1.5c", varCurrency, L"1.5"},
+        {L"12", varInteger, L"12"}, {L"'twelve'", varString, L"twelve"}, {L"True", varBoolean, L"True"},
+        {L"Null", varNull, L""},    {L"2.5", varDouble, L"2.5"},         {L"1.5c", varCurrency, L"1.5"},
     };
     for (const auto& c : cases) {
         const String text = String(L"object F: TTestForm\r\n  object W: TTestWidget\r\n    Value = ") + c.text +
