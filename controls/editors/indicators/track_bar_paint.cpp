@@ -4,6 +4,7 @@
 // TrackBar theme's parts; otherwise two-colour frames per look-and-feel kind.
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editors/indicators/ext_edit_utils.h"
@@ -140,7 +141,30 @@ void TqxCustomTrackBarViewInfo::DrawTicks(TqxCanvas* ACanvas) {
     const bool above = p->TickMarks() != qxtmBottomRight;
     const Integer along0 = horizontal ? TrackRect.Left : TrackRect.Top;
     const TRect& T = ThumbRect;
-    for (Int64 v = p->Min(); v <= p->Max(); ++v) {
+    // The next value marked after V: a multiple of Frequency or Max. Marks that
+    // would fall on the pixel just drawn are passed over, so a range of
+    // millions paints no more marks than the track has pixels.
+    const Int64 frequency = p->Frequency(), minimum = p->Min(), maximum = p->Max();
+    auto offsetOf = [&](Int64 V) { return Trunc(static_cast<double>(V - minimum) * PixelsPerValue); };
+    auto nextMarked = [&](Int64 V) {
+        Int64 next = maximum;
+        if (frequency > 0) {
+            Int64 rest = V % frequency;
+            if (rest < 0) rest += frequency;
+            next = std::min(next, V - rest + frequency);
+        }
+        return next;
+    };
+    auto nextMark = [&](Int64 V) {
+        if (V >= maximum) return maximum + 1;
+        Int64 next = nextMarked(V);
+        if (next < maximum && PixelsPerValue > 0 && PixelsPerValue < 1 && offsetOf(next) == offsetOf(V)) {
+            const Int64 firstOnNextPixel = minimum + static_cast<Int64>(std::ceil((offsetOf(V) + 1) / PixelsPerValue));
+            if (firstOnNextPixel > next) next = nextMarked(firstOnNextPixel - 1);
+        }
+        return next;
+    };
+    for (Int64 v = minimum; v <= maximum; v = nextMark(v)) {
         const bool end = v == p->Min() || v == p->Max();
         if (!end && !(p->Frequency() > 0 && v % p->Frequency() == 0)) continue;
         const Integer pos =

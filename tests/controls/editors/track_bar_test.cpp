@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "controls/editcore/edit_repository.h"
@@ -57,9 +58,9 @@ struct TrackBarTest : qvtest::ShownFormTest {
         return columns;
     }
     // Where value V's tick lies along the track.
-    int TickX(int V) const {
+    int TickX(Int64 V) const {
         const TqxCustomTrackBarProperties* p = bar->Properties();
-        return static_cast<int>((V - p->Min()) * Info()->PixelsPerValue) + Info()->TrackRect.Left +
+        return static_cast<int>(static_cast<double>(V - p->Min()) * Info()->PixelsPerValue) + Info()->TrackRect.Left +
                Info()->ThumbLength / 2;
     }
 
@@ -345,6 +346,26 @@ TEST_F(TrackBarTest, LayoutEdgeCases) {
     p->SetSelectionEnd(2);
     Shown();
     EXPECT_FALSE(Info()->SelectionVisible);
+
+    // The whole Integer range paints at once, one mark per pixel at most, the ends longer.
+    p->SetMin(INT_MIN);
+    p->SetMax(INT_MAX);
+    const qvtest::Pixels whole = Shown();
+    const int below = Info()->ThumbRect.Bottom;
+    EXPECT_EQ(TickColumns(whole, below + 5), (std::vector<int>{TickX(INT_MIN), TickX(INT_MAX)}));
+    const std::vector<int> marks = TickColumns(whole, below + 4);
+    EXPECT_EQ(marks.front(), TickX(INT_MIN));
+    EXPECT_EQ(marks.back(), TickX(INT_MAX));
+    EXPECT_EQ(static_cast<int>(marks.size()), TickX(INT_MAX) - TickX(INT_MIN) + 1);
+    // Keys at the ends do not overflow.
+    bar->SetPosition(INT_MAX);
+    bar->SetFocus();
+    qvtest::PressKey(VK_RIGHT);
+    qvtest::PressKey(VK_NEXT);
+    EXPECT_EQ(bar->Position(), INT_MAX);
+    qvtest::PressKey(VK_HOME);
+    qvtest::PressKey(VK_LEFT);
+    EXPECT_EQ(bar->Position(), INT_MIN);
 }
 
 TEST_F(TrackBarTest, TheThemedThumbIsCentredInTheHitRectangle) {
