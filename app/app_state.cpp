@@ -25,7 +25,7 @@ Byte ClampOrDefault(Byte value, Byte low, Byte high, Byte defaultValue) {
 }
 
 void ResetImage() {
-    TImage& image = AppState->Image;
+    TRadioImage& image = AppState->Image;
     // Offsets 432 to 447 keep what they hold.
     for (int i = kRadioOffset; i < 432; ++i) image[i] = 0xFF;
     for (int i = kPasswordOffset; i < kRadioOffset; ++i) image[i] = 0xFF;
@@ -40,7 +40,7 @@ void ResetImage() {
 }
 
 void WriteIdentBlock() {
-    TImage& image = AppState->Image;
+    TRadioImage& image = AppState->Image;
     image[kIdentOffset + 7] = 0;
     image[kIdentOffset + 6] = 0;
     image[kBandCodeOffset] = BandTable->CodeOf(AppState->BandText);

@@ -30,7 +30,7 @@ constexpr int kTimeStampOffset = 368;    // 7 bytes
 // Image offset of the record of channel n (1 to 16).
 constexpr int ChannelOffset(int channel) { return kChannelRecordSize * (channel + 1); }
 
-using TImage = std::array<Byte, kImageSize>;
+using TRadioImage = std::array<Byte, kImageSize>;
 
 class TALL {
 public:
@@ -58,7 +58,7 @@ public:
     TMacType* Model = nullptr;  // not owned
     Integer Step5kHz = 0;       // frequency steps in units of 10 Hz
     Integer Step6_25kHz = 0;
-    TImage Image{};
+    TRadioImage Image{};
 };
 
 // The four application objects; the data module creates them once.

@@ -125,7 +125,7 @@ bool OpenImageFile(const String& fileName) {
 
     AppState->BandLow = StrToInt(band.substr(0, 3));
     AppState->BandHigh = StrToInt(band.substr(3, 3));
-    TImage& image = AppState->Image;
+    TRadioImage& image = AppState->Image;
     std::copy(bytes.begin() + kImageFileHeaderSize, bytes.end(), image.begin() + kRadioOffset);
     // The password field takes the start of the header.
     std::copy(bytes.begin(), bytes.begin() + 8, image.begin() + kPasswordOffset);

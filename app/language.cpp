@@ -56,8 +56,18 @@ void TLanguage::ForEachText(const std::function<void(const wchar_t*, String&)>& 
 }
 
 int ShowMessageText(const String& caption, const String& text, int kind) {
-    if (kind != kInfoBox && kind != kQuestionBox) return kAnswerOk;
-    const UINT style = kind == kInfoBox ? (MB_ICONINFORMATION | MB_OK) : (MB_ICONQUESTION | MB_YESNO);
+    UINT style = 0;
+    switch (kind) {
+    case kInfoBox: style = MB_ICONINFORMATION | MB_OK; break;
+    case kQuestionBox: style = MB_ICONQUESTION | MB_YESNO; break;
+    case kQuestionCancelBox: style = MB_ICONQUESTION | MB_YESNOCANCEL; break;
+    default: return kAnswerOk;
+    }
     const int answer = MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), style);
-    return kind == kInfoBox ? kAnswerOk : (answer == IDYES ? kAnswerYes : kAnswerNo);
+    switch (answer) {
+    case IDYES: return kAnswerYes;
+    case IDNO: return kAnswerNo;
+    case IDCANCEL: return kAnswerCancel;
+    default: return kAnswerOk;
+    }
 }

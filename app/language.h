@@ -42,14 +42,18 @@ public:
     void ForEachText(const std::function<void(const wchar_t* key, String& text)>& visit);
 };
 
-// Kind of message box: an information box (OK) or a Yes/No question.
+// Kind of message box: an information box (OK), a Yes/No question, or a
+// Yes/No/Cancel question (a question that may end the command asking it).
 constexpr int kInfoBox = 1;
 constexpr int kQuestionBox = 2;
+constexpr int kQuestionCancelBox = 3;
 // What ShowMessageText answers.
 constexpr int kAnswerOk = 1;
+constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 
-// Shows a modal message box: kind 1 answers 1, kind 2 answers 6 (Yes) or 7 (No);
-// any other kind shows nothing and answers 1.
+// Shows a modal message box: kind 1 answers 1, kind 2 answers 6 (Yes) or 7 (No),
+// kind 3 also 2 (Cancel, the close button and Esc); any other kind shows
+// nothing and answers 1.
 int ShowMessageText(const String& caption, const String& text, int kind);

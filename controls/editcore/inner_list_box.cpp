@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/editcore/inner_control_access.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/gdi_handles.h"
@@ -14,30 +15,6 @@ QV_DEFINE_CLASS(TqxCustomInnerListBox) {
 }
 
 namespace {
-
-// The protected members of the container that the list hands its events to.
-struct ContainerAccess : TWinControl {
-    static void CallMouseDown(TControl* C, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-        (C->*&ContainerAccess::MouseDown)(Button, Shift, X, Y);
-    }
-    static void CallMouseMove(TControl* C, TShiftState Shift, Integer X, Integer Y) {
-        (C->*&ContainerAccess::MouseMove)(Shift, X, Y);
-    }
-    static void CallMouseUp(TControl* C, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-        (C->*&ContainerAccess::MouseUp)(Button, Shift, X, Y);
-    }
-    static bool CallDoDragOver(TControl* C, TObject* Source, Integer X, Integer Y, TDragState State) {
-        return (C->*&ContainerAccess::DoDragOver)(Source, X, Y, State);
-    }
-    static bool CallDoMouseWheel(TWinControl* C, TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-        return (C->*&ContainerAccess::DoMouseWheel)(Shift, WheelDelta, MousePos);
-    }
-    static void CallKeyDown(TWinControl* C, Word& Key, TShiftState Shift) {
-        (C->*&ContainerAccess::KeyDown)(Key, Shift);
-    }
-    static void CallKeyPress(TWinControl* C, WideChar& Key) { (C->*&ContainerAccess::KeyPress)(Key); }
-    static void CallKeyUp(TWinControl* C, Word& Key, TShiftState Shift) { (C->*&ContainerAccess::KeyUp)(Key, Shift); }
-};
 
 bool KeyHeld(int AKey) { return GetKeyState(AKey) < 0; }
 
@@ -324,12 +301,12 @@ void TqxCustomInnerListBox::DragDrop(TObject* Source, Integer X, Integer Y) {
 }
 
 bool TqxCustomInnerListBox::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) {
-    if (container_) return ContainerAccess::CallDoDragOver(container_, Source, X + Left(), Y + Top(), State);
+    if (container_) return TqxHostAccess::CallDoDragOver(container_, Source, X + Left(), Y + Top(), State);
     return TCustomListBox::DoDragOver(Source, X, Y, State);
 }
 
 bool TqxCustomInnerListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-    if (container_ && ContainerAccess::CallDoMouseWheel(container_, Shift, WheelDelta, MousePos)) return true;
+    if (container_ && TqxHostAccess::CallDoMouseWheel(container_, Shift, WheelDelta, MousePos)) return true;
     return TCustomListBox::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
@@ -355,33 +332,33 @@ void TqxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, In
     if (!container) return;
     container->SetForwardedMouseEvent(true);
     TScopeExit done([&] { container->SetForwardedMouseEvent(false); });
-    ContainerAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
+    TqxHostAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
 }
 
 void TqxCustomInnerListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TCustomListBox::MouseMove(Shift, X, Y);
-    if (container_) ContainerAccess::CallMouseMove(container_, Shift, X + Left(), Y + Top());
+    if (container_) TqxHostAccess::CallMouseMove(container_, Shift, X + Left(), Y + Top());
 }
 
 void TqxCustomInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TCustomListBox::MouseUp(Button, Shift, X, Y);
-    if (container_) ContainerAccess::CallMouseUp(container_, Button, Shift, X + Left(), Y + Top());
+    if (container_) TqxHostAccess::CallMouseUp(container_, Button, Shift, X + Left(), Y + Top());
 }
 
 void TqxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
-    if (container_) ContainerAccess::CallKeyDown(container_, Key, Shift);
+    if (container_) TqxHostAccess::CallKeyDown(container_, Key, Shift);
     if (Key != 0) TCustomListBox::KeyDown(Key, Shift);
 }
 
 void TqxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
     if (Key == VK_TAB) Key = 0;
-    if (Key != 0 && container_) ContainerAccess::CallKeyUp(container_, Key, Shift);
+    if (Key != 0 && container_) TqxHostAccess::CallKeyUp(container_, Key, Shift);
     if (Key != 0) TCustomListBox::KeyUp(Key, Shift);
 }
 
 void TqxCustomInnerListBox::KeyPress(WideChar& Key) {
     if (Key == L'\t') Key = 0;
-    if (Key != 0 && container_) ContainerAccess::CallKeyPress(container_, Key);
+    if (Key != 0 && container_) TqxHostAccess::CallKeyPress(container_, Key);
     if (Key == L'\r') Key = 0;
     if (Key == 0) return;
     // OnKeyPress, without the platform's own search.

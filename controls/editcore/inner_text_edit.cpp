@@ -2,6 +2,7 @@
 // owning editor, and its companion that implements IqxInnerTextEdit.
 #include "controls/editcore/inner_text_edit.h"
 
+#include "controls/editcore/inner_control_access.h"
 #include "controls/editcore/text_edit_properties.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -12,26 +13,6 @@ QV_DEFINE_CLASS(TqxCustomInnerTextEditHelper) {}
 QV_DEFINE_CLASS(TqxCustomInnerTextEdit) {}
 
 namespace {
-
-// The protected members of the owning editor that the inner edit hands its
-// events to, reached through pointers to members named in derived classes.
-struct OwnerAccess : TWinControl {
-    static void CallMouseDown(TControl* C, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-        (C->*&OwnerAccess::MouseDown)(Button, Shift, X, Y);
-    }
-    static void CallMouseMove(TControl* C, TShiftState Shift, Integer X, Integer Y) {
-        (C->*&OwnerAccess::MouseMove)(Shift, X, Y);
-    }
-    static void CallMouseUp(TControl* C, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-        (C->*&OwnerAccess::MouseUp)(Button, Shift, X, Y);
-    }
-    static bool CallDoDragOver(TControl* C, TObject* Source, Integer X, Integer Y, TDragState State) {
-        return (C->*&OwnerAccess::DoDragOver)(Source, X, Y, State);
-    }
-    static void CallKeyDown(TWinControl* C, Word& Key, TShiftState Shift) { (C->*&OwnerAccess::KeyDown)(Key, Shift); }
-    static void CallKeyPress(TWinControl* C, WideChar& Key) { (C->*&OwnerAccess::KeyPress)(Key); }
-    static void CallKeyUp(TWinControl* C, Word& Key, TShiftState Shift) { (C->*&OwnerAccess::KeyUp)(Key, Shift); }
-};
 
 struct EditAccess : TqxCustomEdit {
     static bool UserActionOf(TqxCustomEdit* E) { return (E->*&EditAccess::UserAction)(); }
@@ -306,7 +287,7 @@ void TqxCustomInnerTextEdit::DragDrop(TObject* Source, Integer X, Integer Y) {
 
 bool TqxCustomInnerTextEdit::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) {
     if (TqxContainer* container = Container())
-        return OwnerAccess::CallDoDragOver(container, Source, X + Left(), Y + Top(), State);
+        return TqxHostAccess::CallDoDragOver(container, Source, X + Left(), Y + Top(), State);
     return TCustomEdit::DoDragOver(Source, X, Y, State);
 }
 
@@ -361,7 +342,7 @@ void TqxCustomInnerTextEdit::DestroyWnd() {
 
 void TqxCustomInnerTextEdit::KeyDown(Word& Key, TShiftState Shift) {
     keyConsumed_ = false;
-    if (TqxContainer* container = Container()) OwnerAccess::CallKeyDown(container, Key, Shift);
+    if (TqxContainer* container = Container()) TqxHostAccess::CallKeyDown(container, Key, Shift);
     if (Key == 0)
         keyConsumed_ = true;
     else
@@ -373,7 +354,7 @@ void TqxCustomInnerTextEdit::KeyPress(WideChar& Key) {
     if (Key == VK_TAB) Key = 0;
     TqxContainer* container = Container();
     if (container) {
-        OwnerAccess::CallKeyPress(container, Key);
+        TqxHostAccess::CallKeyPress(container, Key);
         if (Key == VK_RETURN || Key == VK_ESCAPE) {
             auto* owner = dynamic_cast<IqxInnerTextEditOwner*>(container);
             const bool closedByKey = owner && owner->ClosedByKey();
@@ -393,7 +374,7 @@ void TqxCustomInnerTextEdit::KeyPress(WideChar& Key) {
 void TqxCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
     keyConsumed_ = false;
     if (Key == VK_TAB) Key = 0;
-    if (TqxContainer* container = Container()) OwnerAccess::CallKeyUp(container, Key, Shift);
+    if (TqxContainer* container = Container()) TqxHostAccess::CallKeyUp(container, Key, Shift);
     if (Key == 0)
         keyConsumed_ = true;
     else
@@ -543,18 +524,18 @@ void TqxCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, I
     if (!container) return;
     container->SetForwardedMouseEvent(true);
     TScopeExit done([&] { container->SetForwardedMouseEvent(false); });
-    OwnerAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
+    TqxHostAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
 }
 
 void TqxCustomInnerTextEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TCustomEdit::MouseMove(Shift, X, Y);
-    if (TqxContainer* container = Container()) OwnerAccess::CallMouseMove(container, Shift, X + Left(), Y + Top());
+    if (TqxContainer* container = Container()) TqxHostAccess::CallMouseMove(container, Shift, X + Left(), Y + Top());
 }
 
 void TqxCustomInnerTextEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TCustomEdit::MouseUp(Button, Shift, X, Y);
     if (TqxContainer* container = Container())
-        OwnerAccess::CallMouseUp(container, Button, Shift, X + Left(), Y + Top());
+        TqxHostAccess::CallMouseUp(container, Button, Shift, X + Left(), Y + Top());
 }
 
 // --- State comparison --------------------------------------------------------

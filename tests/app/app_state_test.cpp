@@ -20,7 +20,7 @@ TEST(ClampOrDefaultTest, KeepsValuesInRangeOnly) {
 
 TEST_F(AppStateTest, NewImageIsBlankButForFunctionsIdentAndWriteTime) {
     const SYSTEMTIME today = qvtest::RunOnOneDay([&] { StartUp(); });
-    const TImage& image = AppState->Image;
+    const TRadioImage& image = AppState->Image;
     for (int i = 0; i < 432; ++i) {
         const bool kept = (i >= kFunctionOffset && i < kFunctionOffset + kFunctionCount) ||
                           (i >= kIdentOffset && i < kIdentOffset + 8) ||

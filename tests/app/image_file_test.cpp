@@ -19,7 +19,7 @@ protected:
 
     // Everything a refused file must leave alone.
     struct Snapshot {
-        TImage image;
+        TRadioImage image;
         String model, band;
         double low, high;
         Byte modified;

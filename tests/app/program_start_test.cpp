@@ -1,5 +1,5 @@
 // The real program, started as a user starts it: its main window appears and it
-// ends when that window is closed.
+// ends when that window is closed and the exit question answered.
 #include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +56,15 @@ std::wstring ProgramPath() {
     return path + QV_PROGRAM_FROM_TESTS;
 }
 
-// The visible top-level window of process `id` titled `title`, or nullptr.
-HWND FindProgramWindow(DWORD id, const wchar_t* title) {
+// The visible top-level window of process `id` titled `title` (any title when
+// `title` is nullptr) of window class `className` (any when nullptr), or nullptr.
+HWND FindProgramWindow(DWORD id, const wchar_t* title, const wchar_t* className = nullptr) {
     struct Search {
         DWORD id;
         const wchar_t* title;
+        const wchar_t* className;
         HWND found;
-    } search{id, title, nullptr};
+    } search{id, title, className, nullptr};
     EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto& s = *reinterpret_cast<Search*>(parameter);
@@ -70,7 +72,10 @@ HWND FindProgramWindow(DWORD id, const wchar_t* title) {
             GetWindowThreadProcessId(window, &owner);
             wchar_t text[64] = {};
             GetWindowTextW(window, text, 64);
-            if (owner == s.id && IsWindowVisible(window) && std::wstring(text) == s.title) {
+            wchar_t windowClass[64] = {};
+            GetClassNameW(window, windowClass, 64);
+            if (owner == s.id && IsWindowVisible(window) && (!s.title || std::wstring(text) == s.title) &&
+                (!s.className || std::wstring(windowClass) == s.className)) {
                 s.found = window;
                 return FALSE;
             }
@@ -94,8 +99,18 @@ TEST(ProgramStartTest, ShowsItsMainWindowAndEndsWhenItCloses) {
     GetWindowRect(window, &bounds);
     EXPECT_GT(bounds.right - bounds.left, 0);
     EXPECT_GT(bounds.bottom - bounds.top, 0);
+    // Shown maximised, as its form says, whatever show state the launcher gave.
+    EXPECT_TRUE(IsZoomed(window));
 
+    // Closing asks whether to leave; Yes ends the program (a new image has
+    // nothing to save).
     PostMessageW(window, WM_CLOSE, 0, 0);
+    HWND question = nullptr;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return (question = FindProgramWindow(program.Id(), nullptr, L"#32770")); },
+                                  kProgramExitMs))
+        << "no exit question";
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
     ASSERT_EQ(WaitForSingleObject(program.Process(), kProgramExitMs), WAIT_OBJECT_0)
         << "the program did not end after its main window closed";
     DWORD exitCode = 1;

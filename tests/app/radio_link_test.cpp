@@ -60,7 +60,7 @@ protected:
         driver.Then([dialog] { return Showing(dialog); }, [dialog] { ClickControl(dialog->btnCancel->Handle()); });
     }
 
-    TImage before{};
+    TRadioImage before{};
 };
 
 // ---- Reading ----
@@ -176,7 +176,7 @@ TEST_F(SerialRadioWriteTest, AWholeWritePutsTheImageIntoTheRadio) {
         SCOPED_TRACE(newPassword ? "new password" : "no new password");
         FillImageToWrite();
         AppState->NewPasswordOn = newPassword ? 1 : 0;
-        const TImage image = AppState->Image;
+        const TRadioImage image = AppState->Image;
         RadioPeer::Command("reset");
         std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
         DialogDriver driver(kTransferWaitMs);
@@ -293,7 +293,7 @@ TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
     for (const char* fault : {"silence", "noack", "drop:3", "disconnect:20"}) {
         SCOPED_TRACE(fault);
         FillImageToWrite();
-        const TImage image = AppState->Image;
+        const TRadioImage image = AppState->Image;
         RadioPeer::Command(std::string("reset fault=") + fault);
         std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
         DialogDriver driver(kTransferWaitMs);
@@ -330,7 +330,7 @@ TEST_F(RadioPortNameTest, ARadioDialogRefusesAPortNameWithoutANumber) {
         for (const bool read : {true, false}) {
             SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)) << (read ? " read" : " write"));
             AppState->PortName = name;
-            const TImage image = AppState->Image;
+            const TRadioImage image = AppState->Image;
             std::unique_ptr<TfRadioLink> dialog(read ? static_cast<TfRadioLink*>(CreateForm<TfReadRadio>(nullptr))
                                                      : CreateForm<TfWriteRadio>(nullptr));
             DialogDriver driver;

@@ -2,6 +2,7 @@
 // on to it, the container's scroll bars kept in step with the tree's own.
 #include "controls/editors/textmedia/tree_view.h"
 
+#include "controls/editcore/inner_control_access.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/gdi_handles.h"
@@ -10,29 +11,9 @@ QV_DEFINE_CLASS(TqxCustomInnerTreeView) {}
 
 namespace {
 
-// The protected members of the container that the inner tree hands its events
-// to, reached through pointers to members named in a derived class.
+// The container's focus handler, protected, which the inner tree calls when
+// the focus moves; its other handlers through TqxHostAccess.
 struct ContainerAccess : TqxContainer {
-    static void CallMouseDown(TqxContainer* C, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-        (C->*&ContainerAccess::MouseDown)(Button, Shift, X, Y);
-    }
-    static void CallMouseMove(TqxContainer* C, TShiftState Shift, Integer X, Integer Y) {
-        (C->*&ContainerAccess::MouseMove)(Shift, X, Y);
-    }
-    static void CallMouseUp(TqxContainer* C, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-        (C->*&ContainerAccess::MouseUp)(Button, Shift, X, Y);
-    }
-    static bool CallDoMouseWheel(TqxContainer* C, TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-        return (C->*&ContainerAccess::DoMouseWheel)(Shift, WheelDelta, MousePos);
-    }
-    static bool CallDoDragOver(TqxContainer* C, TObject* Source, Integer X, Integer Y, TDragState State) {
-        return (C->*&ContainerAccess::DoDragOver)(Source, X, Y, State);
-    }
-    static void CallKeyDown(TqxContainer* C, Word& Key, TShiftState Shift) {
-        (C->*&ContainerAccess::KeyDown)(Key, Shift);
-    }
-    static void CallKeyPress(TqxContainer* C, WideChar& Key) { (C->*&ContainerAccess::KeyPress)(Key); }
-    static void CallKeyUp(TqxContainer* C, Word& Key, TShiftState Shift) { (C->*&ContainerAccess::KeyUp)(Key, Shift); }
     static void CallFocusChanged(TqxContainer* C) { (C->*&ContainerAccess::FocusChanged)(); }
 };
 
@@ -263,27 +244,27 @@ void TqxCustomInnerTreeView::MouseDown(TMouseButton Button, TShiftState Shift, I
     if (!container) return;
     container->SetForwardedMouseEvent(true);
     TScopeExit done([&] { container->SetForwardedMouseEvent(false); });
-    ContainerAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
+    TqxHostAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
 }
 
 void TqxCustomInnerTreeView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TCustomTreeView::MouseMove(Shift, X, Y);
-    if (container_) ContainerAccess::CallMouseMove(container_, Shift, X + Left(), Y + Top());
+    if (container_) TqxHostAccess::CallMouseMove(container_, Shift, X + Left(), Y + Top());
 }
 
 void TqxCustomInnerTreeView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TCustomTreeView::MouseUp(Button, Shift, X, Y);
-    if (container_) ContainerAccess::CallMouseUp(container_, Button, Shift, X + Left(), Y + Top());
+    if (container_) TqxHostAccess::CallMouseUp(container_, Button, Shift, X + Left(), Y + Top());
 }
 
 bool TqxCustomInnerTreeView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-    if (container_ && ContainerAccess::CallDoMouseWheel(container_, Shift, WheelDelta, MousePos)) return true;
+    if (container_ && TqxHostAccess::CallDoMouseWheel(container_, Shift, WheelDelta, MousePos)) return true;
     return TCustomTreeView::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 bool TqxCustomInnerTreeView::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) {
     if (!container_) return TCustomTreeView::DoDragOver(Source, X, Y, State);
-    return ContainerAccess::CallDoDragOver(container_, Source, X + Left(), Y + Top(), State);
+    return TqxHostAccess::CallDoDragOver(container_, Source, X + Left(), Y + Top(), State);
 }
 
 void TqxCustomInnerTreeView::DragDrop(TObject* Source, Integer X, Integer Y) {
@@ -294,14 +275,14 @@ void TqxCustomInnerTreeView::DragDrop(TObject* Source, Integer X, Integer Y) {
 }
 
 void TqxCustomInnerTreeView::KeyDown(Word& Key, TShiftState Shift) {
-    if (container_) ContainerAccess::CallKeyDown(container_, Key, Shift);
+    if (container_) TqxHostAccess::CallKeyDown(container_, Key, Shift);
     if (Key != 0) TCustomTreeView::KeyDown(Key, Shift);
 }
 
 void TqxCustomInnerTreeView::KeyPress(WideChar& Key) {
     if (Key == VK_TAB) Key = 0;
     if (container_) {
-        ContainerAccess::CallKeyPress(container_, Key);
+        TqxHostAccess::CallKeyPress(container_, Key);
         // Enter does nothing in the tree (and so does not beep).
         if (Key == VK_RETURN) Key = 0;
     }
@@ -310,7 +291,7 @@ void TqxCustomInnerTreeView::KeyPress(WideChar& Key) {
 
 void TqxCustomInnerTreeView::KeyUp(Word& Key, TShiftState Shift) {
     if (Key == VK_TAB) Key = 0;
-    if (container_) ContainerAccess::CallKeyUp(container_, Key, Shift);
+    if (container_) TqxHostAccess::CallKeyUp(container_, Key, Shift);
     if (Key != 0) TCustomTreeView::KeyUp(Key, Shift);
 }
 

@@ -1,0 +1,173 @@
+// The main window's commands: the dispatcher, the file and radio commands, the
+// command tree and the child windows.
+#include "app/main_frame.h"
+
+#include "framework/rtl/win32.h"
+
+#include <shellapi.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/info_msg.h"
+#include "app/language.h"
+#include "app/read_radio.h"
+#include "app/write_radio.h"
+#include "controls/editors/textmedia/tree_view.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/dialogs.h"
+#include "framework/vcl/menus.h"
+#include "framework/vcl/tree_view.h"
+
+namespace {
+
+// The StateIndex of the channel nodes of the command tree.
+constexpr Integer kChannelNodeCommand = kCmdChannelEditor;
+
+}  // namespace
+
+void TfMainFrm::ButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent*>(Sender)->Tag()); }
+
+void TfMainFrm::TButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent*>(Sender)->Tag()); }
+
+void TfMainFrm::RunCommand(Integer tag) {
+    switch (tag) {
+    case kCmdNew: NewCommand(); break;
+    case kCmdOpen: OpenCommand(); break;
+    case kCmdSave: SaveCommand(false); break;
+    case kCmdSaveAs: SaveCommand(true); break;
+    case kCmdChannelTable: OpenChannelTable(); break;
+    case kCmdRadioInformation: OpenChild(TfInfoMsg::StaticClass(), fInfoMsg); break;
+    case kCmdReadRadio: ReadCommand(); break;
+    case kCmdWriteRadio: WriteCommand(); break;
+    case kCmdCascade: Cascade(); break;
+    case kCmdTileHorizontally:
+    case kCmdTileVertically:
+        SetTileMode(tag == kCmdTileHorizontally ? tbHorizontal : tbVertical);
+        Tile();
+        break;
+    case kCmdArrangeIcons: ArrangeIcons(); break;
+    case kCmdCloseAll:
+        for (int i = MDIChildCount() - 1; i >= 0; --i) MDIChildren(i)->Close();
+        break;
+    case kCmdHelp: ShowHelp(); break;
+    // Printing, the channel windows, the function settings, the password, the
+    // port, language, model, test-frequency, embedded-message and about dialogs
+    // come with their windows; test online and batch edit do nothing.
+    default: break;
+    }
+}
+
+bool TfMainFrm::SaveChangesFirst() {
+    if (AppState->Modified != 1) return true;
+    switch (ShowMessageText(Messages->Confirmation, Messages->SaveProgram, kQuestionCancelBox)) {
+    case kAnswerYes: return SaveCommand(false);
+    case kAnswerNo: return true;
+    default: return false;
+    }
+}
+
+bool TfMainFrm::SaveCommand(bool askName) {
+    // The name changes only once the image is in that file: a cancelled dialog
+    // or a failed save keeps the file the image came from.
+    String name = askName ? String() : FileName;
+    if (name.empty()) {
+        sdSave->SetFileName(FileName);
+        if (!sdSave->Execute()) return false;
+        name = sdSave->FileName();
+    }
+    const bool saved = SaveImageFile(name);
+    if (saved) FileName = name;
+    UpdateStatusBar();
+    return saved;
+}
+
+void TfMainFrm::NewCommand() {
+    if (!SaveChangesFirst()) return;
+    ResetImage();
+    FileName.clear();
+    UpdateStatusBar();
+    RefreshChildren(1);
+    AppState->Modified = 0;
+}
+
+void TfMainFrm::OpenCommand() {
+    if (!SaveChangesFirst()) return;
+    if (!odOpen->Execute()) return;
+    // The image file takes the name once the file is opened.
+    OpenImageFile(odOpen->FileName());
+    UpdateStatusBar();
+}
+
+void TfMainFrm::ReadCommand() {
+    const std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(this));
+    dialog->ShowModal();
+    if (!dialog->ReadDone) return;
+    FileName.clear();
+    UpdateStatusBar();
+    RefreshChildren(1);
+}
+
+void TfMainFrm::WriteCommand() {
+    const std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(this));
+    dialog->ShowModal();
+}
+
+void TfMainFrm::ShowHelp() {
+    const String title = AppState->HelpBase + L"_Help";
+    if (HWND help = FindWindowW(nullptr, title.c_str())) {
+        SendMessageW(help, WM_SHOWWINDOW, 0, 0);
+        return;
+    }
+    const String file = AppState->AppDir + AppState->HelpBase + L"_" + AppState->LanguageName + L".chm";
+    ShellExecuteW(Handle(), L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TfMainFrm::qxZN7341DblClick(TObject*) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ::ScreenToClient(qxZN7341->InnerTreeView()->Handle(), &cursor);
+    TTreeNode* node = qxZN7341->NodeAtPoint(cursor.x, cursor.y);
+    if (!node || node != qxZN7341->GetSelectedNode()) return;
+    if (node->StateIndex() == kChannelNodeCommand) AppState->CurrentChannel = node->Index() + 1;
+    RunCommand(node->StateIndex());
+}
+
+TCustomForm* TfMainFrm::OpenChild(TFormClass formClass, TCustomForm* existing) {
+    TCustomForm* child = existing;
+    if (child && child->HandleAllocated())
+        child->SetFocus();
+    else
+        child = formClass.Create(this);
+    child->Show();
+    if (child->WindowState() == wsMinimized) child->SetWindowState(wsNormal);
+    return child;
+}
+
+void TfMainFrm::OpenChannelTable() {
+    // The channel table window opens here once it exists.
+}
+
+void TfMainFrm::CloseAllChildren() {
+    // Taken first: the list shrinks as windows go, each is closed once.
+    std::vector<TCustomForm*> children;
+    for (int i = 0; i < MDIChildCount(); ++i) children.push_back(MDIChildren(i));
+    for (TCustomForm* child : children) child->Close();
+}
+
+void TfMainFrm::RefreshChildren(int kind) {
+    // Kinds 0 and 2 refresh the channel table and the channel editor, which
+    // come with those windows.
+    if (kind != 1) return;
+    CloseAllChildren();
+    OpenChannelTable();
+}
+
+void TfMainFrm::SelectChannelNode(int) {
+    TTreeNode* root = qxZN7341->Items()->GetFirstNode();
+    if (!root || root->Count() < 2) return;
+    TTreeNode* channels = root->Item(1);
+    const Integer index = AppState->CurrentChannel - 1;
+    if (index >= 0 && index < channels->Count()) qxZN7341->SetSelectedNode(channels->Item(index));
+}

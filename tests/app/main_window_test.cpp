@@ -1,0 +1,644 @@
+// The main window as the program starts it (data module, then the main window
+// as the application's main form), driven with real clicks and keys; message
+// boxes and file dialogs answered by the dialog driver.
+#include "framework/rtl/win32.h"
+
+#include <commctrl.h>
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/info_msg.h"
+#include "app/language.h"
+#include "app/main_data.h"
+#include "app/main_frame.h"
+#include "app/model_tables.h"
+#include "app/program_start.h"
+#include "app/settings.h"
+#include "controls/editcore/text_edit.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/dropdown/combo_box.h"
+#include "controls/editors/textmedia/tree_view.h"
+#include "framework/rtl/datetime.h"
+#include "framework/rtl/string_lists.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/application.h"
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/menus.h"
+#include "framework/vcl/status_bar.h"
+#include "framework/vcl/std_controls.h"
+#include "framework/vcl/tree_view.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+using qvtest::FindThreadWindow;
+
+// A file dialog under Wine reads the folder and its shell icons before it
+// shows: far slower than a message box on a loaded machine.
+constexpr DWORD kFileDialogMs = 20000;
+
+// Marks the image so that a reset or a file opened over it shows.
+constexpr int kMarkOffset = 40;
+constexpr Byte kMark = 0x12;
+
+bool quitPosted = false;
+
+// The application's loop, one message at a time, taking the quit message that
+// closing the main form posts before the application sees it (the test's loop
+// must go on, and later modal loops must not find the application ended).
+void PumpProgram() {
+    MSG msg;
+    for (;;) {
+        if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+            quitPosted = true;
+            continue;
+        }
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+        Application->HandleMessage();
+    }
+}
+
+// The open or save dialog, once it shows its file name box.
+HWND FileDialog() {
+    HWND box = FindThreadWindow(L"#32770");
+    if (!box) return nullptr;
+    return GetDlgItem(box, cmb13) || GetDlgItem(box, edt1) ? box : nullptr;
+}
+
+// Answers the next file dialog with `path`, or cancels it when `path` is empty;
+// the step after waits until the dialog is gone.
+void AnswerFileDialog(DialogDriver& driver, const String& path) {
+    auto dialog = std::make_shared<HWND>(nullptr);
+    driver.Then([dialog] { return (*dialog = FileDialog()) != nullptr; },
+                [dialog, path] {
+                    if (!path.empty()) {
+                        HWND name = GetDlgItem(*dialog, cmb13);
+                        if (!name) name = GetDlgItem(*dialog, edt1);
+                        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+                    }
+                    qvtest::ClickControl(GetDlgItem(*dialog, path.empty() ? IDCANCEL : IDOK));
+                });
+    driver.Then([dialog] { return !IsWindow(*dialog); }, [] {});
+}
+
+String PanelText(int index) {
+    HWND bar = fMainFrm->MainBar->Handle();
+    wchar_t text[256] = {};
+    SendMessageW(bar, SB_GETTEXTW, index, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+String Caption() { return qvtest::WindowText(fMainFrm->Handle()); }
+
+TMenuItem* MenuItem(const wchar_t* name) { return static_cast<TMenuItem*>(fMainFrm->FindComponent(name)); }
+
+// Chooses a menu item with clicks, as the user does. Only for commands that
+// open no modal loop: the menu's own driver would be the one ticking in it.
+bool Choose(const wchar_t* name) { return qvtest::SelectMenuItem(fMainFrm->Handle(), MenuItem(name)->Command()); }
+
+// Presses the shortcut of a menu item (Ctrl and a letter), as the user does.
+void PressShortCut(const wchar_t* name) {
+    Word key = 0;
+    TShiftState shift;
+    ShortCutToKey(MenuItem(name)->ShortCut(), key, shift);
+    ASSERT_TRUE(shift.Contains(ssCtrl));
+    // A closed dialog may leave the activation elsewhere.
+    ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
+    qvtest::PressKey(key, {VK_CONTROL});
+}
+
+// A radio image file of the VHF model, band "136 - 174MHz", with sane
+// function settings and a recognisable serial number.
+std::string VhfImageFile() {
+    std::string bytes(kImageFileSize, '\xFF');
+    const char header[] = {'P', 'Q', 'V', 'M', 'A', 0x13, 0x61, 0x74, char(0xEA), 0x07, 5, 17, 9, 30};
+    bytes.replace(0, sizeof header, header, sizeof header);
+    const Byte functions[kFunctionCount] = {1, 1, 0, 0, 5, 1, 1, 1, 0, 1, 0xFF, 0xFF, 0x00, 1, 3, 0xFF, 1, 5, 1, 6};
+    for (int i = 0; i < kFunctionCount; ++i) bytes[kFunctionOffset + i] = static_cast<char>(functions[i]);
+    const char ident[] = {'P', 'Q', 'V', 'M', 'A', char(242), 0, 0};
+    bytes.replace(kIdentOffset, sizeof ident, ident, sizeof ident);
+    bytes.replace(kSerialOffset, 16, "VHF0001         ");
+    const char stamp[] = {char(0xE9), 0x07, 3, 4, 5, 6, 7};
+    bytes.replace(kTimeStampOffset, sizeof stamp, stamp, sizeof stamp);
+    bytes[kMarkOffset] = 0x34;
+    return bytes;
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() { quitPosted = false; }
+    ~MainWindowTest() override { Stop(); }
+
+    // Starts the program's forms; the settings and language files are those of
+    // the test's folder, read as the data module reads them, and the main form
+    // is shown as the application's loop shows it.
+    void Start(const std::string& settings = {}) {
+        if (!settings.empty()) folder.WriteBytes(L"SysInfo.Ini", settings);
+        CreateProgramForms();
+        ASSERT_EQ(fMainFrm, Application->MainForm());
+        AppState->AppDir = folder.Path() + L"\\";
+        LoadSettings();
+        LoadMessages(AppState->LanguageName);
+        fMainFrm->Show();
+        ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
+        ASSERT_TRUE(qvtest::PumpUntil([] { return Caption() == L"QV-420"; }));
+    }
+
+    void Stop() {
+        delete fMainFrm;
+        delete fMaindb;
+        qvtest::PumpPending();
+        delete Messages;
+        delete BandTable;
+        delete AppState;
+        delete ModelTable;
+        Messages = nullptr;
+        BandTable = nullptr;
+        AppState = nullptr;
+        ModelTable = nullptr;
+    }
+
+    // A shipped language file copied from beside the test program.
+    void CopyLanguageFile(const String& name) {
+        const String from = ExtractFilePath(Application->ExeName()) + name;
+        ASSERT_TRUE(CopyFileW(from.c_str(), folder.File(name).c_str(), FALSE)) << "no " << name.size();
+    }
+
+    qvtest::ScopedMessagePump pump{&PumpProgram};
+    qvtest::TempFolder folder;
+};
+
+TEST_F(MainWindowTest, StartShowsTitleStatusBarAndTree) {
+    const SYSTEMTIME day = qvtest::RunOnOneDay([&] {
+        Stop();
+        Start();
+    });
+    ASSERT_NE(nullptr, fMainFrm);
+    EXPECT_EQ(L"QV-420", Caption());
+    EXPECT_TRUE(IsZoomed(fMainFrm->Handle()));
+    EXPECT_NE(nullptr, fMainFrm->ClientHandle());
+    // The status bar lies inside the frame, along its bottom.
+    RECT frame{};
+    RECT bar{};
+    GetClientRect(fMainFrm->Handle(), &frame);
+    GetWindowRect(fMainFrm->MainBar->Handle(), &bar);
+    MapWindowPoints(nullptr, fMainFrm->Handle(), reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_TRUE(IsWindowVisible(fMainFrm->MainBar->Handle()));
+    EXPECT_EQ(frame.bottom, bar.bottom);
+    EXPECT_EQ(frame.right, bar.right);
+
+    wchar_t date[16];
+    swprintf(date, 16, L"%04d/%02d/%02d", day.wYear, day.wMonth, day.wDay);
+    EXPECT_EQ(L"", PanelText(0));
+    EXPECT_EQ(date, PanelText(1));
+    const String time = PanelText(2);
+    ASSERT_EQ(8u, time.size());
+    EXPECT_EQ(L':', time[2]);
+    EXPECT_EQ(L':', time[5]);
+    EXPECT_EQ(L"Port: " + AppState->PortName, PanelText(3));
+    EXPECT_EQ(L"QV-420(UHF)", PanelText(4));
+    EXPECT_EQ(L"450 - 470MHz", PanelText(5));
+
+    TqxTreeView* tree = fMainFrm->qxZN7341;
+    TTreeNode* root = tree->Items()->GetFirstNode();
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(L"QV-420", root->Text());
+    EXPECT_EQ(root, tree->GetSelectedNode());
+    ASSERT_EQ(3, root->Count());
+    EXPECT_EQ(L"Radio Information", root->Item(0)->Text());
+    EXPECT_EQ(L"Channel Information", root->Item(1)->Text());
+    EXPECT_EQ(L"Function", root->Item(2)->Text());
+    TTreeNode* channels = root->Item(1);
+    ASSERT_EQ(16, channels->Count());
+    EXPECT_EQ(L"No. -  1", channels->Item(0)->Text());
+    EXPECT_EQ(L"No. -  16", channels->Item(15)->Text());
+    EXPECT_TRUE(channels->Expanded());
+
+    // A new image of the first model; nothing to save.
+    EXPECT_EQ(0, AppState->Modified);
+    EXPECT_EQ(0xFF, AppState->Image[kMarkOffset]);
+    EXPECT_EQ(244, AppState->Image[kBandCodeOffset]);
+    EXPECT_DOUBLE_EQ(450, AppState->BandLow);
+    EXPECT_DOUBLE_EQ(470, AppState->BandHigh);
+    EXPECT_FALSE(MenuItem(L"T1")->Visible());
+}
+
+TEST_F(MainWindowTest, TheClockTicksAndTheBackgroundIsTiled) {
+    Start();
+    // Panel 2 follows the clock.
+    const String first = PanelText(2);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return PanelText(2) != first; }, 3000));
+
+    // The picture "PIC" of the program file, tiled behind the child windows
+    // from the client window's corner.
+    HWND client = fMainFrm->ClientHandle();
+    InvalidateRect(client, nullptr, TRUE);
+    UpdateWindow(client);
+    const qvtest::Pixels shown = qvtest::CaptureClient(client);
+    TBitmap picture;
+    picture.LoadFromResourceName(GetModuleHandleW(nullptr), L"PIC");
+    ASSERT_FALSE(picture.Empty());
+    const int w = picture.Width();
+    const int h = picture.Height();
+    for (int y : {0, 7, h + 3, 2 * h + 11})
+        for (int x : {0, 5, w + 9, 3 * w + 1})
+            EXPECT_EQ(picture.Canvas()->Pixels(x % w, y % h), shown.At(x, y)) << x << "," << y;
+}
+
+TEST_F(MainWindowTest, ViewSwitchesShowAndHideTreeToolBarAndStatusBar) {
+    Start();
+    EXPECT_TRUE(MenuItem(L"nCool")->Checked());
+    EXPECT_TRUE(MenuItem(L"nBar")->Checked());
+    ASSERT_TRUE(Choose(L"nBar"));
+    EXPECT_FALSE(IsWindowVisible(fMainFrm->MainBar->Handle()));
+    EXPECT_FALSE(MenuItem(L"nBar")->Checked());
+    ASSERT_TRUE(Choose(L"nCool"));
+    EXPECT_FALSE(fMainFrm->pBar->Visible());
+    ASSERT_TRUE(Choose(L"nCool"));
+    EXPECT_TRUE(fMainFrm->pBar->Visible());
+    EXPECT_TRUE(MenuItem(L"nCool")->Checked());
+
+    ASSERT_TRUE(Choose(L"T4"));
+    EXPECT_FALSE(fMainFrm->pTree->Visible());
+    ASSERT_TRUE(Choose(L"T4"));
+    EXPECT_TRUE(fMainFrm->pTree->Visible());
+    qvtest::ClickControl(fMainFrm->TreeHide->Handle());
+    EXPECT_TRUE(qvtest::PumpUntil([] { return !fMainFrm->pTree->Visible(); }));
+}
+
+TEST_F(MainWindowTest, RelabelsFromTheLanguageFileBeforeTheTreeTexts) {
+    CopyLanguageFile(L"Chinese.Ini");
+    Start("[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n");
+    EXPECT_EQ(L"Chinese", AppState->LanguageName);
+    TTreeNode* root = fMainFrm->qxZN7341->Items()->GetFirstNode();
+    EXPECT_EQ(L"QV-420", root->Text());
+    EXPECT_EQ(L"对讲机信息", root->Item(0)->Text());
+    EXPECT_EQ(L"信道 1", root->Item(1)->Item(0)->Text());
+    EXPECT_EQ(L"文件(&F)", MenuItem(L"nFile")->Caption());
+    EXPECT_EQ(L"端口：" + AppState->PortName, PanelText(3));
+    // The caption is the title whatever the language file says.
+    EXPECT_EQ(L"QV-420", Caption());
+    // The message texts of that language.
+    EXPECT_EQ(L"提示", Messages->Confirmation);
+}
+
+// The port of the settings when it can be opened, else the first that can.
+TEST_F(MainWindowTest, PortOfTheSettingsOrTheFirstFound) {
+    std::unique_ptr<TStringList> ports(new TStringList);
+    EnumerateComPorts(ports.get());
+    Start("[SysInfo]\r\nCom=com250\r\n");
+    const String expected = ports->Count() > 0 ? ports->Strings(0) : String(L"COM250");
+    EXPECT_EQ(expected, AppState->PortName);
+    EXPECT_EQ(L"Port: " + expected, PanelText(3));
+    // The hidden port list holds what was found and shows the port taken.
+    EXPECT_EQ(ports->Text(), fMainFrm->cbCom->Properties()->Items()->Text());
+    if (ports->Count() > 0) {
+        EXPECT_EQ(expected, fMainFrm->cbCom->Text());
+    }
+    EnumerateComPorts(nullptr);  // no list: nothing happens
+}
+
+TEST_F(MainWindowTest, OpenShowsTheFileAndSaveAsWritesTheSameImage) {
+    folder.WriteBytes(L"vhf.dat", VhfImageFile());
+    Start();
+    const String path = folder.File(L"vhf.dat");
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, path);
+        PressShortCut(L"O1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
+    EXPECT_EQ(L"QV-420(VHF)", PanelText(4));
+    EXPECT_EQ(L"136 - 174MHz", PanelText(5));
+    EXPECT_EQ(0x34, AppState->Image[kMarkOffset]);
+    EXPECT_EQ(0, AppState->Modified);
+
+    // The radio information window shows the same.
+    ASSERT_TRUE(Choose(L"RI0"));
+    ASSERT_NE(nullptr, fInfoMsg);
+    EXPECT_TRUE(IsWindowVisible(fInfoMsg->Handle()));
+    EXPECT_EQ(L"QV-420(VHF)", fInfoMsg->qxModel->Text());
+    EXPECT_EQ(L"136 - 174MHz", fInfoMsg->qxFreq->Text());
+    EXPECT_EQ(L"VHF0001         ", fInfoMsg->qxSerial->Text());
+    EXPECT_EQ(L"2025-03-04 05:06:07", fInfoMsg->qxRadioTime->Text());
+    RECT place{};
+    GetWindowRect(fInfoMsg->Handle(), &place);
+    MapWindowPoints(nullptr, fMainFrm->ClientHandle(), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(20, place.left);
+    EXPECT_EQ(20, place.top);
+
+    qvtest::ClickControl(fInfoMsg->btnCancel->Handle());
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fInfoMsg == nullptr; }));
+
+    const String copy = folder.File(L"copy.dat");
+    SYSTEMTIME saved{};
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, copy);
+        GetLocalTime(&saved);
+        PressShortCut(L"A1");
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    EXPECT_EQ(L"QV-420 [" + copy + L"]", Caption());
+    const std::string original = VhfImageFile();
+    const std::string written = folder.ReadBytes(L"copy.dat");
+    ASSERT_EQ(original.size(), written.size());
+    EXPECT_EQ(original.substr(0, 8), written.substr(0, 8));
+    EXPECT_EQ(static_cast<char>(saved.wYear % 256), written[8]);
+    EXPECT_EQ(original.substr(14), written.substr(14));
+}
+
+// What Exit, New and Open do with unsaved changes, by the answers given and
+// how the save went.
+TEST_F(MainWindowTest, UnsavedChangesAreSavedOrDroppedOnlyAsAnswered) {
+    enum Command { kExit, kNew, kOpen };
+    enum Save { kNoSave, kSaveDone, kDialogCancelled, kSaveFails };
+    struct Case {
+        Command command;
+        int modified;
+        int exitAnswer;  // IDYES or IDNO (Exit only)
+        int saveAnswer;  // 0: not asked; IDYES, IDNO or IDCANCEL
+        Save save;
+        bool goesOn;   // closed, reset or the other file opened
+        bool written;  // the image reached its file
+    };
+    const Case cases[] = {
+        {kExit, 0, IDNO, 0, kNoSave, false, false},
+        {kExit, 0, IDYES, 0, kNoSave, true, false},
+        {kExit, 1, IDNO, 0, kNoSave, false, false},
+        {kExit, 1, IDYES, IDNO, kNoSave, true, false},
+        {kExit, 1, IDYES, IDCANCEL, kNoSave, false, false},
+        {kExit, 1, IDYES, IDYES, kSaveDone, true, true},
+        {kExit, 1, IDYES, IDYES, kDialogCancelled, false, false},
+        {kExit, 1, IDYES, IDYES, kSaveFails, false, false},
+        {kNew, 0, 0, 0, kNoSave, true, false},
+        {kNew, 1, 0, IDNO, kNoSave, true, false},
+        {kNew, 1, 0, IDCANCEL, kNoSave, false, false},
+        {kNew, 1, 0, IDYES, kSaveDone, true, true},
+        {kNew, 1, 0, IDYES, kDialogCancelled, false, false},
+        {kNew, 1, 0, IDYES, kSaveFails, false, false},
+        {kOpen, 0, 0, 0, kNoSave, true, false},
+        {kOpen, 1, 0, IDNO, kNoSave, true, false},
+        {kOpen, 1, 0, IDCANCEL, kNoSave, false, false},
+        {kOpen, 1, 0, IDYES, kSaveDone, true, true},
+        {kOpen, 1, 0, IDYES, kDialogCancelled, false, false},
+        {kOpen, 1, 0, IDYES, kSaveFails, false, false},
+    };
+    folder.WriteBytes(L"vhf.dat", VhfImageFile());
+    const String savedFile = folder.File(L"saved.dat");
+    const String failingFile = folder.File(L"missing\\saved.dat");
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << row++);
+        DeleteFileW(savedFile.c_str());
+        Stop();
+        quitPosted = false;
+        Start();
+        AppState->Image[kMarkOffset] = kMark;
+        AppState->Modified = static_cast<Byte>(c.modified);
+        if (c.save == kSaveDone) fMainFrm->FileName = savedFile;
+        if (c.save == kSaveFails) fMainFrm->FileName = failingFile;
+        const String fileBefore = fMainFrm->FileName;
+
+        DialogDriver driver(kFileDialogMs);
+        if (c.command == kExit) driver.AnswerMessageBox(c.exitAnswer);
+        if (c.saveAnswer) driver.AnswerMessageBox(c.saveAnswer);
+        if (c.save == kDialogCancelled) AnswerFileDialog(driver, String());
+        if (c.save == kSaveFails) driver.AnswerMessageBox(IDOK);
+        if (c.command == kOpen && c.goesOn) AnswerFileDialog(driver, folder.File(L"vhf.dat"));
+        PressShortCut(c.command == kExit ? L"nExit" : c.command == kNew ? L"N1" : L"O1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+        EXPECT_FALSE(driver.TimedOut());
+
+        // Each question once, Yes/No for Exit and Yes/No/Cancel for saving.
+        const auto& boxes = driver.AnsweredBoxes();
+        size_t next = 0;
+        if (c.command == kExit) {
+            ASSERT_LT(next, boxes.size());
+            EXPECT_EQ(Messages->ExitProgram, boxes[next].text);
+            EXPECT_EQ(static_cast<UINT>(MB_YESNO), boxes[next++].flags & MB_TYPEMASK);
+        }
+        if (c.saveAnswer) {
+            ASSERT_LT(next, boxes.size());
+            EXPECT_EQ(Messages->SaveProgram, boxes[next].text);
+            EXPECT_EQ(Messages->Confirmation, boxes[next].caption);
+            EXPECT_EQ(static_cast<UINT>(MB_YESNOCANCEL), boxes[next++].flags & MB_TYPEMASK);
+        }
+        if (c.save == kSaveFails) {
+            ASSERT_LT(next, boxes.size());
+            EXPECT_EQ(0u, boxes[next].text.find(Messages->SaveError));
+            ++next;
+        }
+        EXPECT_EQ(next, boxes.size());
+
+        EXPECT_EQ(c.written, folder.Exists(L"saved.dat"));
+        if (c.written) {
+            EXPECT_EQ(static_cast<char>(kMark), folder.ReadBytes(L"saved.dat")[kMarkOffset]);
+        }
+        const bool closed = quitPosted;
+        EXPECT_EQ(c.command == kExit && c.goesOn, closed);
+        if (c.command == kExit && c.goesOn) {
+            EXPECT_TRUE(folder.Exists(L"SysInfo.Ini"));
+        }
+        if (c.goesOn && c.command != kExit) {
+            EXPECT_EQ(c.command == kNew ? 0xFF : 0x34, AppState->Image[kMarkOffset]);
+            EXPECT_EQ(0, AppState->Modified);
+            EXPECT_EQ(c.command == kNew ? L"QV-420" : L"QV-420 [" + folder.File(L"vhf.dat") + L"]", Caption());
+        } else {
+            // Everything kept: image, unsaved flag, file name.
+            EXPECT_EQ(kMark, AppState->Image[kMarkOffset]);
+            EXPECT_EQ(c.written ? 0 : c.modified, AppState->Modified);
+            EXPECT_EQ(fileBefore, fMainFrm->FileName);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
+    Start();
+    AppState->Modified = 1;
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, String());
+        PressShortCut(L"S2");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+    }
+    EXPECT_EQ(L"", fMainFrm->FileName);
+    EXPECT_EQ(1, AppState->Modified);
+    const String path = folder.File(L"named.dat");
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, path);
+        PressShortCut(L"S2");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+    }
+    EXPECT_EQ(path, fMainFrm->FileName);
+    EXPECT_EQ(0, AppState->Modified);
+    EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
+    // A cancelled Save As keeps the file the image is in.
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, String());
+        PressShortCut(L"A1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+    }
+    EXPECT_EQ(path, fMainFrm->FileName);
+    EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
+}
+
+// Two clicks count as one double-click within this time: generous, since a
+// loaded machine can hold the second click back.
+constexpr UINT kDoubleClickMs = 5000;
+
+// Lengthens the double-click time of the test's prefix while it lives.
+class LongDoubleClickTime {
+public:
+    LongDoubleClickTime() : saved_(GetDoubleClickTime()) { SetDoubleClickTime(kDoubleClickMs); }
+    ~LongDoubleClickTime() { SetDoubleClickTime(saved_); }
+    LongDoubleClickTime(const LongDoubleClickTime&) = delete;
+    LongDoubleClickTime& operator=(const LongDoubleClickTime&) = delete;
+
+private:
+    UINT saved_;
+};
+
+// Double-clicks the middle of a node's label in the command tree.
+void DoubleClickNode(TTreeNode* node) {
+    const LongDoubleClickTime doubleClick;
+    HWND inner = fMainFrm->qxZN7341->InnerTreeView()->Handle();
+    node->MakeVisible();
+    const TRect r = node->DisplayRect(true);
+    const int x = (r.Left + r.Right) / 2;
+    const int y = (r.Top + r.Bottom) / 2;
+    qvtest::ClickAt(inner, x, y);
+    qvtest::ClickAt(inner, x, y);
+}
+
+TEST_F(MainWindowTest, RadioInformationFromTheTreeOpensOneWindowRestoredWhenMinimised) {
+    Start();
+    TTreeNode* info = fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(0);
+    DoubleClickNode(info);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fInfoMsg != nullptr && IsWindowVisible(fInfoMsg->Handle()); }));
+    TfInfoMsg* first = fInfoMsg;
+    EXPECT_EQ(1, fMainFrm->MDIChildCount());
+    EXPECT_EQ(L"QV-420(UHF)", first->qxModel->Text());
+    EXPECT_EQ(L"450 - 470MHz", first->qxFreq->Text());
+    // A new image: 0xFF bytes are no letters or digits.
+    EXPECT_EQ(String(16, L' '), first->qxSerial->Text());
+    EXPECT_EQ(2, first->qxSerial->Tag());
+
+    first->SetWindowState(wsMinimized);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsIconic(first->Handle()) != FALSE; }));
+    DoubleClickNode(info);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !IsIconic(first->Handle()); }));
+    EXPECT_EQ(first, fInfoMsg);
+    EXPECT_EQ(1, fMainFrm->MDIChildCount());
+
+    // The menu reaches the same window.
+    ASSERT_TRUE(Choose(L"RI0"));
+    EXPECT_EQ(first, fInfoMsg);
+    EXPECT_EQ(1, fMainFrm->MDIChildCount());
+
+    // Its Close button frees it and clears the reference.
+    qvtest::ClickControl(first->btnCancel->Handle());
+    EXPECT_TRUE(qvtest::PumpUntil([] { return fInfoMsg == nullptr; }));
+    EXPECT_EQ(0, fMainFrm->MDIChildCount());
+}
+
+TEST_F(MainWindowTest, ADoubleClickOffTheSelectedNodeDoesNothing) {
+    Start();
+    TqxTreeView* tree = fMainFrm->qxZN7341;
+    TTreeNode* root = tree->Items()->GetFirstNode();
+    TTreeNode* info = root->Item(0);
+    // Beside the label: the row's node, which the click does not select.
+    HWND inner = tree->InnerTreeView()->Handle();
+    const TRect r = info->DisplayRect(true);
+    RECT client{};
+    GetClientRect(inner, &client);
+    const int x = (r.Right + client.right) / 2;
+    const int y = (r.Top + r.Bottom) / 2;
+    ASSERT_EQ(info, tree->NodeAtPoint(x, y));
+    const LongDoubleClickTime doubleClick;
+    qvtest::ClickAt(inner, x, y);
+    qvtest::ClickAt(inner, x, y);
+    qvtest::PumpPending();
+    EXPECT_EQ(root, tree->GetSelectedNode());
+    EXPECT_EQ(nullptr, fInfoMsg);
+
+    // Below the last node there is none.
+    qvtest::ClickAt(inner, 10, client.bottom - 3);
+    qvtest::ClickAt(inner, 10, client.bottom - 3);
+    qvtest::PumpPending();
+    EXPECT_EQ(nullptr, fInfoMsg);
+    EXPECT_EQ(0, fMainFrm->MDIChildCount());
+}
+
+// A plain MDI child beside the radio information window, counting its closes.
+class CountedChild : public TForm {
+public:
+    explicit CountedChild(TComponent* AOwner) : TForm(AOwner) {
+        SetFormStyle(fsMDIChild);
+        OnClose = TCloseEvent(this, &CountedChild::Closing);
+    }
+    void Closing(TObject*, TCloseAction& Action) {
+        ++closes;
+        Action = caFree;
+    }
+    static int closes;
+};
+int CountedChild::closes = 0;
+
+TEST_F(MainWindowTest, CloseAllClosesEachChildOnce) {
+    Start();
+    ASSERT_TRUE(Choose(L"RI0"));
+    ASSERT_NE(nullptr, fInfoMsg);
+    CountedChild::closes = 0;
+    auto* other = new CountedChild(fMainFrm);
+    other->Show();
+    ASSERT_EQ(2, fMainFrm->MDIChildCount());
+    fMainFrm->RunCommand(kCmdCloseAll);
+    EXPECT_TRUE(qvtest::PumpUntil([] { return fMainFrm->MDIChildCount() == 0; }));
+    EXPECT_EQ(1, CountedChild::closes);
+    EXPECT_EQ(nullptr, fInfoMsg);
+
+    // The same for the rebuild after New.
+    ASSERT_TRUE(Choose(L"RI0"));
+    other = new CountedChild(fMainFrm);
+    other->Show();
+    fMainFrm->CloseAllChildren();
+    EXPECT_TRUE(qvtest::PumpUntil([] { return fMainFrm->MDIChildCount() == 0; }));
+    EXPECT_EQ(2, CountedChild::closes);
+    EXPECT_EQ(nullptr, fInfoMsg);
+}
+
+}  // namespace
+
+namespace {
+
+// Against a radio peer on a pseudo-terminal that is COMn (n from 10 up, probed
+// under the device name "\\.\COMn").
+class SerialMainWindowTest : public MainWindowTest {};
+
+TEST_F(SerialMainWindowTest, SettingsPortShowsWhenItOpens) {
+    const int n = qvtest::TestComPort();
+    std::unique_ptr<TStringList> ports(new TStringList);
+    EnumerateComPorts(ports.get());
+    const String name = L"COM" + std::to_wstring(n);
+    EXPECT_GE(ports->IndexOf(name), 0);
+    Start("[SysInfo]\r\nCom=com" + std::to_string(n) + "\r\n");
+    EXPECT_EQ(name, AppState->PortName);
+    EXPECT_EQ(L"Port: " + name, PanelText(3));
+}
+
+}  // namespace
