@@ -9,6 +9,7 @@
 #include <climits>
 #include <functional>
 
+#include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/foundation/class_registries.h"
@@ -366,6 +367,51 @@ TEST_F(TrackBarTest, LayoutEdgeCases) {
     qvtest::PressKey(VK_HOME);
     qvtest::PressKey(VK_LEFT);
     EXPECT_EQ(bar->Position(), INT_MIN);
+}
+
+TEST_F(TrackBarTest, AVerticalBarMarksToTheRightAndACustomThumbIsAskedFor) {
+    TqxTrackBarProperties* p = bar->Properties();
+    p->SetOrientation(tboVertical);
+    bar->SetWidth(76);
+    bar->SetHeight(196);
+    Show();
+    const qvtest::Pixels pixels = Shown();
+    const TRect T = Info()->ThumbRect;
+    // Rows of the tick colour in column x, top to bottom.
+    auto tickRows = [&](int x) {
+        std::vector<int> rows;
+        for (int y = 0; y < pixels.height; ++y)
+            if (pixels.At(x, y) == static_cast<COLORREF>(ColorToRGB(clWindowText))) rows.push_back(y);
+        return rows;
+    };
+    std::vector<int> expected;
+    for (int v = 0; v <= 10; ++v)
+        expected.push_back(static_cast<int>(v * Info()->PixelsPerValue) + Info()->TrackRect.Top +
+                           Info()->ThumbLength / 2);
+    EXPECT_EQ(tickRows(T.Right + 4), expected);
+    EXPECT_EQ(tickRows(T.Right + 5), (std::vector<int>{expected.front(), expected.back()}));
+    EXPECT_TRUE(tickRows(T.Left - 3).empty()) << "no marks on the left";
+
+    // A custom thumb takes its size from OnGetThumbRect and is painted by OnDrawThumb.
+    struct Handlers : TObject {
+        TRect drawn;
+        void GetThumbRect(TObject*, TRect& R) { R = TRect(0, 0, 24, 9); }
+        void DrawThumb(TObject*, TqxCanvas* ACanvas, const TRect& R) {
+            drawn = R;
+            FillRectSolid(ACanvas, R, clRed);
+        }
+    } handlers;
+    p->OnGetThumbRect = TqxGetThumbRectEvent(&handlers, &Handlers::GetThumbRect);
+    p->OnDrawThumb = TqxDrawThumbEvent(&handlers, &Handlers::DrawThumb);
+    p->SetThumbType(qxttCustom);
+    const qvtest::Pixels custom = Shown();
+    EXPECT_EQ(Info()->ThumbRect.Width(), 24) << "across a vertical bar";
+    EXPECT_EQ(Info()->ThumbRect.Height(), 8) << "along, made even";
+    EXPECT_EQ(handlers.drawn, Info()->ThumbRect);
+    EXPECT_EQ(custom.At(Info()->ThumbRect.Left + 2, Info()->ThumbRect.Top + 2),
+              static_cast<COLORREF>(ColorToRGB(clRed)));
+    p->OnGetThumbRect = {};
+    p->OnDrawThumb = {};
 }
 
 TEST_F(TrackBarTest, TheThemedThumbIsCentredInTheHitRectangle) {
