@@ -820,6 +820,8 @@ protected:
     // Message handlers.
     virtual void WMPaint(TWMPaint& Message);
     virtual void WMEraseBkgnd(TWMEraseBkgnd& Message);
+    // The client area painted into the message's device context (WParam).
+    virtual void WMPrintClient(TWMPaint& Message);
     virtual void WMCommand(TWMCommand& Message);
     virtual void WMNotify(TWMNotify& Message);
     virtual void WMDrawItem(TWMDrawItem& Message);

@@ -169,6 +169,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     switch (msg) {
     case WM_PAINT: WMPaint(Crack<TWMPaint>(Message)); return;
     case WM_ERASEBKGND: WMEraseBkgnd(Crack<TWMEraseBkgnd>(Message)); return;
+    case WM_PRINTCLIENT: WMPrintClient(Crack<TWMPaint>(Message)); return;
     case WM_COMMAND: WMCommand(Crack<TWMCommand>(Message)); return;
     case WM_NOTIFY: WMNotify(Crack<TWMNotify>(Message)); return;
     case CM_DOCKNOTIFICATION: CMDockNotification(Message); return;
@@ -906,6 +907,19 @@ void TWinControl::WMPaint(TWMPaint& Message) {
         PaintHandler(Message);
     else
         DefaultHandler(reinterpret_cast<TMessage&>(Message));
+}
+
+void TWinControl::WMPrintClient(TWMPaint& Message) {
+    // A control that paints itself paints into the given context as on WM_PAINT;
+    // a window of a native class prints itself.
+    const bool paintsItself =
+        dynamic_cast<TCustomControl*>(this) != nullptr || dynamic_cast<TCustomForm*>(this) != nullptr;
+    if (paintsItself && Message.DC) {
+        PaintHandler(Message);
+        Message.Result = 0;
+    } else {
+        DefaultHandler(reinterpret_cast<TMessage&>(Message));
+    }
 }
 
 void TWinControl::PaintHandler(TWMPaint& Message) {

@@ -497,32 +497,14 @@ TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
     EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
 }
 
-// Two clicks count as one double-click within this time: generous, since a
-// loaded machine can hold the second click back.
-constexpr UINT kDoubleClickMs = 5000;
-
-// Lengthens the double-click time of the test's prefix while it lives.
-class LongDoubleClickTime {
-public:
-    LongDoubleClickTime() : saved_(GetDoubleClickTime()) { SetDoubleClickTime(kDoubleClickMs); }
-    ~LongDoubleClickTime() { SetDoubleClickTime(saved_); }
-    LongDoubleClickTime(const LongDoubleClickTime&) = delete;
-    LongDoubleClickTime& operator=(const LongDoubleClickTime&) = delete;
-
-private:
-    UINT saved_;
-};
-
 // Double-clicks the middle of a node's label in the command tree.
 void DoubleClickNode(TTreeNode* node) {
-    const LongDoubleClickTime doubleClick;
     HWND inner = fMainFrm->qxZN7341->InnerTreeView()->Handle();
     node->MakeVisible();
     const TRect r = node->DisplayRect(true);
     const int x = (r.Left + r.Right) / 2;
     const int y = (r.Top + r.Bottom) / 2;
-    qvtest::ClickAt(inner, x, y);
-    qvtest::ClickAt(inner, x, y);
+    qvtest::DoubleClickAt(inner, x, y);
 }
 
 TEST_F(MainWindowTest, RadioInformationFromTheTreeOpensOneWindowRestoredWhenMinimised) {
@@ -569,16 +551,13 @@ TEST_F(MainWindowTest, ADoubleClickOffTheSelectedNodeDoesNothing) {
     const int x = (r.Right + client.right) / 2;
     const int y = (r.Top + r.Bottom) / 2;
     ASSERT_EQ(info, tree->NodeAtPoint(x, y));
-    const LongDoubleClickTime doubleClick;
-    qvtest::ClickAt(inner, x, y);
-    qvtest::ClickAt(inner, x, y);
+    qvtest::DoubleClickAt(inner, x, y);
     qvtest::PumpPending();
     EXPECT_EQ(root, tree->GetSelectedNode());
     EXPECT_EQ(nullptr, fInfoMsg);
 
     // Below the last node there is none.
-    qvtest::ClickAt(inner, 10, client.bottom - 3);
-    qvtest::ClickAt(inner, 10, client.bottom - 3);
+    qvtest::DoubleClickAt(inner, 10, client.bottom - 3);
     qvtest::PumpPending();
     EXPECT_EQ(nullptr, fInfoMsg);
     EXPECT_EQ(0, fMainFrm->MDIChildCount());

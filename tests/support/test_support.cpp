@@ -206,6 +206,13 @@ void ClickAt(HWND window, int x, int y) {
     Send(inputs);
 }
 
+void DoubleClickAt(HWND window, int x, int y) {
+    MoveMouseTo(window, x, y);
+    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP),
+                              MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)};
+    Send(inputs);
+}
+
 void PressMouseButton() {
     std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_LEFTDOWN)};
     Send(inputs);

@@ -85,6 +85,10 @@ COLORREF WindowPixel(HWND window, int x, int y);
 // be on the test display. Each verb pumps until the input has been handled.
 // Moves the mouse to client point (x, y) of `window` and clicks the left button.
 void ClickAt(HWND window, int x, int y);
+// Moves the mouse to client point (x, y) of `window` and clicks twice in one
+// input, as a double click arrives: the clicks are never further apart than the
+// double-click time, however loaded the machine.
+void DoubleClickAt(HWND window, int x, int y);
 // Moves the mouse to client point (x, y) of `window` without clicking.
 void MoveMouseTo(HWND window, int x, int y);
 // Presses or releases the left button where the mouse is (drags: press, move

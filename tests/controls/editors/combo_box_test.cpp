@@ -238,8 +238,7 @@ TEST_F(ComboBoxTest, ADoubleClickStepsOnlyARevertableCombo) {
         }
         ResetLog();
         const int before = doubleClicks;
-        qvtest::ClickAt(combo->Handle(), 20, combo->Height() / 2);
-        qvtest::ClickAt(combo->Handle(), 20, combo->Height() / 2);
+        qvtest::DoubleClickAt(combo->Handle(), 20, combo->Height() / 2);
         qvtest::PumpPending();
         EXPECT_EQ(before + 1, doubleClicks);
         EXPECT_EQ(c.to, combo->ItemIndex());

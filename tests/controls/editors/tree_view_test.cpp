@@ -168,8 +168,7 @@ TEST_F(CommandTreeTest, ADoubleClickReachesTheContainerAndNodeAtPointFindsTheNod
     seven->MakeVisible();
     const TPoint p = Centre(seven->DisplayRect(true));
     const TPoint inForm = InForm(form, t->InnerTreeView(), p);
-    qvtest::ClickAt(FormHandle(), inForm.X, inForm.Y);
-    qvtest::ClickAt(FormHandle(), inForm.X, inForm.Y);
+    qvtest::DoubleClickAt(FormHandle(), inForm.X, inForm.Y);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !treeForm->dblClickSenders.empty(); }));
     qvtest::PumpPending();
     EXPECT_EQ((std::vector<TObject*>{t}), treeForm->dblClickSenders);

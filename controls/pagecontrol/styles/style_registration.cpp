@@ -1,0 +1,28 @@
+// The tab styles made known to the painter factory at start-up, in the fixed
+// order that decides ties (the factory's look-and-feel and default lookups
+// prefer the later class): Tabs, Buttons, FlatButtons, ExtraFlat, UltraFlat,
+// Flat, Office11, Slanted, OneNote. The styles not built yet keep their places.
+#include "controls/pagecontrol/painters_factory.h"
+#include "controls/pagecontrol/styles/tabs_painter.h"
+#include "framework/rtl/units.h"
+
+namespace {
+
+const TqxPCPainterClass* RegisteredStyles() {
+    static const TqxPCPainterClass styles[] = {TqxPCPainterClass::Of<TqxPCTabsPainter>(),
+                                               TqxPCPainterClass::Of<TqxPCFlatPainter>()};
+    return styles;
+}
+constexpr int kRegisteredStyleCount = 2;
+
+void StartStyles() {
+    for (int i = 0; i < kRegisteredStyleCount; ++i) RegisterPCPainterClass(RegisteredStyles()[i]);
+}
+
+void StopStyles() {
+    for (int i = 0; i < kRegisteredStyleCount; ++i) UnregisterPCPainterClass(RegisteredStyles()[i]);
+}
+
+}  // namespace
+
+QV_UNIT(kUnitPageControl + 11, PageControlStyles, StartStyles, StopStyles);
