@@ -161,6 +161,8 @@ TEST_F(TrackBarTest, EditValuesOfEachKindReadAsPositions) {
 TEST_F(TrackBarTest, ShiftSelectsFromTheAnchor) {
     ShowFocused();
     bar->SetPosition(4);
+    // The pointer is put in place first: the display keeps a held key only so.
+    qvtest::MoveMouseTo(bar->Handle(), 2, 2);
     {
         qvtest::THeldKey shift(VK_SHIFT);
         for (int i = 0; i < 3; ++i) qvtest::PressKey(VK_RIGHT);
