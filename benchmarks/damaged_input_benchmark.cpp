@@ -16,6 +16,7 @@
 #include "framework/rtl/win32.h"
 
 #include "app/settings.h"
+#include "benchmarks/damaged_script_input.h"
 #include "controls/editcore/reg_expr.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/exceptions.h"
@@ -273,6 +274,7 @@ int RunOne(const Case& c, bool prepareOnly) {
 int wmain(int argc, wchar_t** argv) {
     std::vector<Case> cases = Cases();
     for (Case& c : ReaderRobustnessCases()) cases.push_back(std::move(c));
+    for (TDamagedScriptCase& c : DamagedScriptCases()) cases.push_back({c.Name, c.Input, c.Prepare, c.Run});
     if (argc > 1) {
         for (const Case& c : cases)
             if (String(argv[1]) == String(c.name, c.name + std::strlen(c.name))) return RunOne(c, argc > 2);

@@ -36,22 +36,38 @@ namespace {
 
 bool IsScalarType(TVarType type) {
     switch (type) {
-        case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency: case varDate:
-        case varOleStr: case varBoolean: case varShortInt: case varByte: case varWord: case varLongWord:
-        case varInt64: case varString: case varDispatch: case varUnknown: case varError: case varVariant:
-            return true;
-        default:
-            return false;
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate:
+    case varOleStr:
+    case varBoolean:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varString:
+    case varDispatch:
+    case varUnknown:
+    case varError:
+    case varVariant: return true;
+    default: return false;
     }
 }
 
 bool IsIntegerType(TVarType type) {
     switch (type) {
-        case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
-        case varInt64:
-            return true;
-        default:
-            return false;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return true;
+    default: return false;
     }
 }
 
@@ -85,8 +101,10 @@ bool ParseText(const String& text, TVarType type, Variant& result) {
     if (type == varBoolean) {
         bool flag = false;
         const String trimmed = Trim(text);
-        if (SameText(trimmed, L"True")) flag = true;
-        else if (SameText(trimmed, L"False")) flag = false;
+        if (SameText(trimmed, L"True"))
+            flag = true;
+        else if (SameText(trimmed, L"False"))
+            flag = false;
         else {
             Extended number = 0;
             if (!TryStrToFloat(trimmed, number)) return false;
@@ -123,15 +141,15 @@ bool ParseText(const String& text, TVarType type, Variant& result) {
 
 String ScalarText(const Variant& value) {
     switch (value.Type()) {
-        case varEmpty: return {};
-        case varBoolean: return value.AsBoolean() ? L"True" : L"False";
-        case varSingle: return FloatToStrF(value.AsDouble(), ffGeneral, 7, 0);
-        case varDouble: return FloatToStr(value.AsDouble());
-        case varCurrency: return CurrToStr(value.AsCurrency());
-        case varDate: return DateTimeToStr(value.AsDateTime());
-        default:
-            if (IsIntegerType(value.Type())) return IntToStr(value.AsInt64());
-            RaiseCast(value.Type(), varString);
+    case varEmpty: return {};
+    case varBoolean: return value.AsBoolean() ? L"True" : L"False";
+    case varSingle: return FloatToStrF(value.AsDouble(), ffGeneral, 7, 0);
+    case varDouble: return FloatToStr(value.AsDouble());
+    case varCurrency: return CurrToStr(value.AsCurrency());
+    case varDate: return DateTimeToStr(value.AsDateTime());
+    default:
+        if (IsIntegerType(value.Type())) return IntToStr(value.AsInt64());
+        RaiseCast(value.Type(), varString);
     }
 }
 
@@ -139,62 +157,15 @@ String ScalarText(const Variant& value) {
 
 // ---- lifetime ----
 
-Variant::Variant(const Variant& other)
-    : type_(other.type_), integer_(other.integer_), float_(other.float_), string_(other.string_),
-      interface_(other.interface_), array_(other.array_ ? std::make_shared<ArrayData>(*other.array_) : nullptr) {
+void Variant::CopyShared(const Variant& other) {
+    if (other.array_) array_ = std::make_shared<ArrayData>(*other.array_);
     if (interface_) interface_->AddRef();
 }
 
-Variant::Variant(Variant&& other) noexcept
-    : type_(other.type_), integer_(other.integer_), float_(other.float_), string_(std::move(other.string_)),
-      interface_(other.interface_), array_(std::move(other.array_)) {
-    other.interface_ = nullptr;
-    other.type_ = varEmpty;
-}
-
-Variant& Variant::operator=(const Variant& other) {
-    if (this != &other) {
-        Variant copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-    if (this != &other) {
-        if (interface_) interface_->Release();
-        type_ = other.type_;
-        integer_ = other.integer_;
-        float_ = other.float_;
-        string_ = std::move(other.string_);
-        interface_ = other.interface_;
-        array_ = std::move(other.array_);
-        other.interface_ = nullptr;
-        other.type_ = varEmpty;
-    }
-    return *this;
-}
-
-Variant::~Variant() {
-    if (interface_) interface_->Release();
-}
+void Variant::ReleaseInterface() { interface_->Release(); }
 
 void Variant::Clear() { *this = Variant(); }
 
-Variant::Variant(bool value) : type_(varBoolean), integer_(value ? 1 : 0) {}
-Variant::Variant(signed char value) : type_(varShortInt), integer_(value) {}
-Variant::Variant(unsigned char value) : type_(varByte), integer_(value) {}
-Variant::Variant(short value) : type_(varSmallint), integer_(value) {}
-Variant::Variant(unsigned short value) : type_(varWord), integer_(value) {}
-Variant::Variant(int value) : type_(varInteger), integer_(value) {}
-Variant::Variant(long value) : type_(varInteger), integer_(value) {}
-Variant::Variant(unsigned value) : type_(varLongWord), integer_(value) {}
-Variant::Variant(unsigned long value) : type_(varLongWord), integer_(value) {}
-Variant::Variant(long long value) : type_(varInt64), integer_(value) {}
-Variant::Variant(unsigned long long value) : type_(varInt64), integer_(static_cast<Int64>(value)) {}
-Variant::Variant(float value) : type_(varSingle), float_(value) {}
-Variant::Variant(double value) : type_(varDouble), float_(value) {}
-Variant::Variant(long double value) : type_(varDouble), float_(static_cast<double>(value)) {}
 Variant::Variant(Currency value) : type_(varCurrency), integer_(value.Scaled()) {}
 Variant::Variant(const String& value) : type_(varString), string_(value) {}
 Variant::Variant(const wchar_t* value) : type_(varString), string_(value ? value : L"") {}
@@ -285,36 +256,38 @@ Variant Variant::FromOle(const tagVARIANT& source) {
         return result;
     }
     switch (type) {
-        case VT_EMPTY: return Variant();
-        case VT_NULL: {
-            Variant result;
-            result.type_ = varNull;
-            return result;
-        }
-        case VT_I2: return Variant(static_cast<short>(V_I2(&value)));
-        case VT_I4: case VT_INT: return Variant(static_cast<int>(V_I4(&value)));
-        case VT_R4: return Variant(V_R4(&value));
-        case VT_R8: return Variant(V_R8(&value));
-        case VT_CY: return Variant(Currency::FromScaled(V_CY(&value).int64));
-        case VT_DATE: return FromDateTime(V_DATE(&value));
-        case VT_BSTR: return FromOleString(String(V_BSTR(&value), SysStringLen(V_BSTR(&value))));
-        case VT_DISPATCH: return Variant(V_DISPATCH(&value));
-        case VT_ERROR: return FromError(V_ERROR(&value));
-        case VT_BOOL: return Variant(V_BOOL(&value) != VARIANT_FALSE);
-        case VT_UNKNOWN: return Variant(V_UNKNOWN(&value));
-        case VT_I1: return Variant(static_cast<signed char>(V_I1(&value)));
-        case VT_UI1: return Variant(static_cast<unsigned char>(V_UI1(&value)));
-        case VT_UI2: return Variant(static_cast<unsigned short>(V_UI2(&value)));
-        case VT_UI4: case VT_UINT: return Variant(static_cast<unsigned>(V_UI4(&value)));
-        case VT_I8: return Variant(static_cast<long long>(V_I8(&value)));
-        case VT_UI8: return Variant(static_cast<long long>(V_UI8(&value)));
-        default: {
-            // Decimal and the rest: as a double when the automation layer can.
-            VARIANT converted;
-            VariantInit(&converted);
-            if (FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(&value), 0, VT_R8))) RaiseCast(type, varDouble);
-            return Variant(V_R8(&converted));
-        }
+    case VT_EMPTY: return Variant();
+    case VT_NULL: {
+        Variant result;
+        result.type_ = varNull;
+        return result;
+    }
+    case VT_I2: return Variant(static_cast<short>(V_I2(&value)));
+    case VT_I4:
+    case VT_INT: return Variant(static_cast<int>(V_I4(&value)));
+    case VT_R4: return Variant(V_R4(&value));
+    case VT_R8: return Variant(V_R8(&value));
+    case VT_CY: return Variant(Currency::FromScaled(V_CY(&value).int64));
+    case VT_DATE: return FromDateTime(V_DATE(&value));
+    case VT_BSTR: return FromOleString(String(V_BSTR(&value), SysStringLen(V_BSTR(&value))));
+    case VT_DISPATCH: return Variant(V_DISPATCH(&value));
+    case VT_ERROR: return FromError(V_ERROR(&value));
+    case VT_BOOL: return Variant(V_BOOL(&value) != VARIANT_FALSE);
+    case VT_UNKNOWN: return Variant(V_UNKNOWN(&value));
+    case VT_I1: return Variant(static_cast<signed char>(V_I1(&value)));
+    case VT_UI1: return Variant(static_cast<unsigned char>(V_UI1(&value)));
+    case VT_UI2: return Variant(static_cast<unsigned short>(V_UI2(&value)));
+    case VT_UI4:
+    case VT_UINT: return Variant(static_cast<unsigned>(V_UI4(&value)));
+    case VT_I8: return Variant(static_cast<long long>(V_I8(&value)));
+    case VT_UI8: return Variant(static_cast<long long>(V_UI8(&value)));
+    default: {
+        // Decimal and the rest: as a double when the automation layer can.
+        VARIANT converted;
+        VariantInit(&converted);
+        if (FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(&value), 0, VT_R8))) RaiseCast(type, varDouble);
+        return Variant(V_R8(&converted));
+    }
     }
 }
 
@@ -343,37 +316,76 @@ void Variant::ToOle(tagVARIANT& targetValue) const {
         return;
     }
     switch (type_) {
-        case varEmpty: break;
-        case varNull: V_VT(&target) = VT_NULL; break;
-        case varSmallint: V_VT(&target) = VT_I2; V_I2(&target) = static_cast<SHORT>(integer_); break;
-        case varInteger: V_VT(&target) = VT_I4; V_I4(&target) = static_cast<LONG>(integer_); break;
-        case varSingle: V_VT(&target) = VT_R4; V_R4(&target) = static_cast<float>(float_); break;
-        case varDouble: V_VT(&target) = VT_R8; V_R8(&target) = float_; break;
-        case varCurrency: V_VT(&target) = VT_CY; V_CY(&target).int64 = integer_; break;
-        case varDate: V_VT(&target) = VT_DATE; V_DATE(&target) = float_; break;
-        case varString:
-        case varOleStr:
-            V_VT(&target) = VT_BSTR;
-            V_BSTR(&target) = SysAllocStringLen(string_.data(), static_cast<UINT>(string_.size()));
-            break;
-        case varDispatch:
-            V_VT(&target) = VT_DISPATCH;
-            V_DISPATCH(&target) = static_cast<IDispatch*>(interface_);
-            if (interface_) interface_->AddRef();
-            break;
-        case varUnknown:
-            V_VT(&target) = VT_UNKNOWN;
-            V_UNKNOWN(&target) = interface_;
-            if (interface_) interface_->AddRef();
-            break;
-        case varError: V_VT(&target) = VT_ERROR; V_ERROR(&target) = static_cast<SCODE>(integer_); break;
-        case varBoolean: V_VT(&target) = VT_BOOL; V_BOOL(&target) = integer_ ? VARIANT_TRUE : VARIANT_FALSE; break;
-        case varShortInt: V_VT(&target) = VT_I1; V_I1(&target) = static_cast<CHAR>(integer_); break;
-        case varByte: V_VT(&target) = VT_UI1; V_UI1(&target) = static_cast<BYTE>(integer_); break;
-        case varWord: V_VT(&target) = VT_UI2; V_UI2(&target) = static_cast<USHORT>(integer_); break;
-        case varLongWord: V_VT(&target) = VT_UI4; V_UI4(&target) = static_cast<ULONG>(integer_); break;
-        case varInt64: V_VT(&target) = VT_I8; V_I8(&target) = integer_; break;
-        default: RaiseInvalidOp();
+    case varEmpty: break;
+    case varNull: V_VT(&target) = VT_NULL; break;
+    case varSmallint:
+        V_VT(&target) = VT_I2;
+        V_I2(&target) = static_cast<SHORT>(integer_);
+        break;
+    case varInteger:
+        V_VT(&target) = VT_I4;
+        V_I4(&target) = static_cast<LONG>(integer_);
+        break;
+    case varSingle:
+        V_VT(&target) = VT_R4;
+        V_R4(&target) = static_cast<float>(float_);
+        break;
+    case varDouble:
+        V_VT(&target) = VT_R8;
+        V_R8(&target) = float_;
+        break;
+    case varCurrency:
+        V_VT(&target) = VT_CY;
+        V_CY(&target).int64 = integer_;
+        break;
+    case varDate:
+        V_VT(&target) = VT_DATE;
+        V_DATE(&target) = float_;
+        break;
+    case varString:
+    case varOleStr:
+        V_VT(&target) = VT_BSTR;
+        V_BSTR(&target) = SysAllocStringLen(string_.data(), static_cast<UINT>(string_.size()));
+        break;
+    case varDispatch:
+        V_VT(&target) = VT_DISPATCH;
+        V_DISPATCH(&target) = static_cast<IDispatch*>(interface_);
+        if (interface_) interface_->AddRef();
+        break;
+    case varUnknown:
+        V_VT(&target) = VT_UNKNOWN;
+        V_UNKNOWN(&target) = interface_;
+        if (interface_) interface_->AddRef();
+        break;
+    case varError:
+        V_VT(&target) = VT_ERROR;
+        V_ERROR(&target) = static_cast<SCODE>(integer_);
+        break;
+    case varBoolean:
+        V_VT(&target) = VT_BOOL;
+        V_BOOL(&target) = integer_ ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case varShortInt:
+        V_VT(&target) = VT_I1;
+        V_I1(&target) = static_cast<CHAR>(integer_);
+        break;
+    case varByte:
+        V_VT(&target) = VT_UI1;
+        V_UI1(&target) = static_cast<BYTE>(integer_);
+        break;
+    case varWord:
+        V_VT(&target) = VT_UI2;
+        V_UI2(&target) = static_cast<USHORT>(integer_);
+        break;
+    case varLongWord:
+        V_VT(&target) = VT_UI4;
+        V_UI4(&target) = static_cast<ULONG>(integer_);
+        break;
+    case varInt64:
+        V_VT(&target) = VT_I8;
+        V_I8(&target) = integer_;
+        break;
+    default: RaiseInvalidOp();
     }
 }
 
@@ -400,12 +412,10 @@ Variant VarAsType(const Variant& value, TVarType type) {
         RaiseCast(value.Type(), type);
     }
     switch (value.Type()) {
-        case varDispatch:
-        case varUnknown:
-        case varError:
-            RaiseCast(value.Type(), type);
-        default:
-            break;
+    case varDispatch:
+    case varUnknown:
+    case varError: RaiseCast(value.Type(), type);
+    default: break;
     }
     if (IsStringType(value.Type())) {
         Variant parsed;
@@ -415,25 +425,16 @@ Variant VarAsType(const Variant& value, TVarType type) {
     return ChangeOleType(value, type);
 }
 
-bool Variant::AsBoolean() const {
-    if (type_ == varBoolean) return integer_ != 0;
-    return VarAsType(*this, varBoolean).integer_ != 0;
-}
+bool Variant::ConvertedToBoolean() const { return VarAsType(*this, varBoolean).integer_ != 0; }
 
-Integer Variant::AsInteger() const {
-    if (type_ == varInteger) return static_cast<Integer>(integer_);
-    return static_cast<Integer>(VarAsType(*this, varInteger).integer_);
-}
+Integer Variant::ConvertedToInteger() const { return static_cast<Integer>(VarAsType(*this, varInteger).integer_); }
 
-Int64 Variant::AsInt64() const {
+Int64 Variant::ConvertedToInt64() const {
     if (IsIntegerType(type_) || type_ == varBoolean) return type_ == varBoolean ? -integer_ : integer_;
     return VarAsType(*this, varInt64).integer_;
 }
 
-double Variant::AsDouble() const {
-    if (type_ == varDouble || type_ == varSingle) return float_;
-    return VarAsType(*this, varDouble).float_;
-}
+double Variant::ConvertedToDouble() const { return VarAsType(*this, varDouble).float_; }
 
 Currency Variant::AsCurrency() const {
     if (type_ == varCurrency) return Currency::FromScaled(integer_);
@@ -492,17 +493,20 @@ String VarToStrDef(const Variant& value, const String& defaultValue) {
 }
 
 String VarTypeAsText(TVarType type) {
-    static const wchar_t* const kNames[] = {L"Empty",   L"Null",     L"Smallint", L"Integer", L"Single",
-                                            L"Double",  L"Currency", L"Date",     L"OleStr",  L"Dispatch",
-                                            L"Error",   L"Boolean",  L"Variant",  L"Unknown", L"Decimal",
-                                            L"$0F",     L"ShortInt", L"Byte",     L"Word",    L"LongWord",
-                                            L"Int64"};
+    static const wchar_t* const kNames[] = {L"Empty",    L"Null",     L"Smallint", L"Integer",  L"Single",   L"Double",
+                                            L"Currency", L"Date",     L"OleStr",   L"Dispatch", L"Error",    L"Boolean",
+                                            L"Variant",  L"Unknown",  L"Decimal",  L"$0F",      L"ShortInt", L"Byte",
+                                            L"Word",     L"LongWord", L"Int64"};
     const TVarType base = type & varTypeMask;
     String name;
-    if (base < std::size(kNames)) name = kNames[base];
-    else if (base == varString) name = L"String";
-    else if (base == varAny) name = L"Any";
-    else name = L"$" + IntToHex(base, 4);
+    if (base < std::size(kNames))
+        name = kNames[base];
+    else if (base == varString)
+        name = L"String";
+    else if (base == varAny)
+        name = L"Any";
+    else
+        name = L"$" + IntToHex(base, 4);
     if (type & varArray) name = L"Array " + name;
     if (type & varByRef) name = L"Ref " + name;
     return name;
@@ -558,9 +562,12 @@ Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType)
     }
     Variant zero;
     if (elementType != varVariant) {
-        if (IsStringType(elementType)) zero = elementType == varOleStr ? Variant::FromOleString(L"") : Variant(L"");
-        else if (elementType == varDispatch || elementType == varUnknown || elementType == varError) zero = Variant();
-        else zero = VarAsType(Variant(0), elementType);
+        if (IsStringType(elementType))
+            zero = elementType == varOleStr ? Variant::FromOleString(L"") : Variant(L"");
+        else if (elementType == varDispatch || elementType == varUnknown || elementType == varError)
+            zero = Variant();
+        else
+            zero = VarAsType(Variant(0), elementType);
     }
     result.array_->elements.assign(count, zero);
     return result;

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/currency.h"
@@ -60,37 +61,77 @@ QV_DECLARE_EXCEPTION(EVariantInvalidArgError, EVariantError);
 class Variant {
 public:
     Variant() = default;  // varEmpty
-    Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
-    Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept;
-    ~Variant();
+    // Copying, moving, destroying and the plain scalars are inline: a script
+    // computes with variants on every step.
+    [[gnu::always_inline]] Variant(const Variant& other)
+        : type_(other.type_),
+          integer_(other.integer_),
+          float_(other.float_),
+          string_(other.string_),
+          interface_(other.interface_) {
+        if (other.array_ || interface_) CopyShared(other);
+    }
+    [[gnu::always_inline]] Variant(Variant&& other) noexcept
+        : type_(other.type_),
+          integer_(other.integer_),
+          float_(other.float_),
+          string_(std::move(other.string_)),
+          interface_(other.interface_),
+          array_(std::move(other.array_)) {
+        other.interface_ = nullptr;
+        other.type_ = varEmpty;
+    }
+    Variant& operator=(const Variant& other) {
+        if (this != &other) {
+            Variant copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    [[gnu::always_inline]] Variant& operator=(Variant&& other) noexcept {
+        if (this != &other) {
+            if (interface_) ReleaseInterface();
+            type_ = other.type_;
+            integer_ = other.integer_;
+            float_ = other.float_;
+            // Scalars carry no text or elements: nothing to move there.
+            if (!string_.empty() || !other.string_.empty()) string_ = std::move(other.string_);
+            if (array_ || other.array_) array_ = std::move(other.array_);
+            interface_ = other.interface_;
+            other.interface_ = nullptr;
+            other.type_ = varEmpty;
+        }
+        return *this;
+    }
+    [[gnu::always_inline]] ~Variant() {
+        if (interface_) ReleaseInterface();
+    }
 
-    Variant(bool value);
-    Variant(signed char value);      // varShortInt
-    Variant(unsigned char value);    // varByte
-    Variant(short value);            // varSmallint
-    Variant(unsigned short value);   // varWord
-    Variant(int value);              // varInteger
-    Variant(long value);             // varInteger
-    Variant(unsigned value);         // varLongWord
-    Variant(unsigned long value);    // varLongWord
-    Variant(long long value);        // varInt64
-    Variant(unsigned long long value);  // varInt64 (the bits)
-    Variant(float value);            // varSingle
-    Variant(double value);           // varDouble
-    Variant(long double value);      // varDouble
-    Variant(Currency value);         // varCurrency
-    Variant(const String& value);    // varString
-    Variant(const wchar_t* value);   // varString
-    Variant(wchar_t value);          // varString of one character
-    Variant(IUnknown* value);        // varUnknown, holds a reference
-    Variant(IDispatch* value);       // varDispatch, holds a reference
+    Variant(bool value) : type_(varBoolean), integer_(value ? 1 : 0) {}
+    Variant(signed char value) : type_(varShortInt), integer_(value) {}
+    Variant(unsigned char value) : type_(varByte), integer_(value) {}
+    Variant(short value) : type_(varSmallint), integer_(value) {}
+    Variant(unsigned short value) : type_(varWord), integer_(value) {}
+    Variant(int value) : type_(varInteger), integer_(value) {}
+    Variant(long value) : type_(varInteger), integer_(value) {}
+    Variant(unsigned value) : type_(varLongWord), integer_(value) {}
+    Variant(unsigned long value) : type_(varLongWord), integer_(value) {}
+    Variant(long long value) : type_(varInt64), integer_(value) {}
+    Variant(unsigned long long value) : type_(varInt64), integer_(static_cast<Int64>(value)) {}  // the bits
+    Variant(float value) : type_(varSingle), float_(value) {}
+    Variant(double value) : type_(varDouble), float_(value) {}
+    Variant(long double value) : type_(varDouble), float_(static_cast<double>(value)) {}
+    Variant(Currency value);           // varCurrency
+    Variant(const String& value);      // varString
+    Variant(const wchar_t* value);     // varString
+    Variant(wchar_t value);            // varString of one character
+    Variant(IUnknown* value);          // varUnknown, holds a reference
+    Variant(IDispatch* value);         // varDispatch, holds a reference
     Variant(std::nullptr_t) = delete;  // say Null or Unassigned
 
-    static Variant FromDateTime(TDateTime value);     // varDate
+    static Variant FromDateTime(TDateTime value);       // varDate
     static Variant FromOleString(const String& value);  // varOleStr
-    static Variant FromError(Integer code);          // varError
+    static Variant FromError(Integer code);             // varError
     // A copy of an automation VARIANT (by-reference values are read through).
     static Variant FromOle(const tagVARIANT& value);
     // Fills `target` (which must be cleared or fresh) with an automation copy.
@@ -106,10 +147,13 @@ public:
     // EVariantOverflowError when it does not fit. Empty gives 0, False or "";
     // Null raises. Text becomes a number through StrToFloat rules (DecimalSeparator),
     // a Boolean from "True"/"False" or a number, a date by the locale's date order.
-    bool AsBoolean() const;
-    Integer AsInteger() const;
-    Int64 AsInt64() const;
-    double AsDouble() const;
+    bool AsBoolean() const { return type_ == varBoolean ? integer_ != 0 : ConvertedToBoolean(); }
+    Integer AsInteger() const { return type_ == varInteger ? static_cast<Integer>(integer_) : ConvertedToInteger(); }
+    Int64 AsInt64() const {
+        if (type_ == varInteger || type_ == varInt64) return integer_;
+        return ConvertedToInt64();
+    }
+    double AsDouble() const { return type_ == varDouble || type_ == varSingle ? float_ : ConvertedToDouble(); }
     Extended AsExtended() const { return AsDouble(); }
     Currency AsCurrency() const;
     TDateTime AsDateTime() const;
@@ -133,6 +177,13 @@ private:
     friend Variant VarAsType(const Variant& value, TVarType type);
     friend Variant operator+(Variant&& left, const Variant& right);
 
+    // The parts of a copy that are not plain values: the elements, a reference.
+    void CopyShared(const Variant& other);
+    void ReleaseInterface();
+    bool ConvertedToBoolean() const;
+    Integer ConvertedToInteger() const;
+    Int64 ConvertedToInt64() const;
+    double ConvertedToDouble() const;
     const ArrayData& Array() const;
     ArrayData& Array();
     size_t ElementIndex(std::initializer_list<Integer> indices) const;
@@ -152,11 +203,11 @@ TVarType VarType(const Variant& value);
 bool VarIsNull(const Variant& value);
 bool VarIsEmpty(const Variant& value);
 bool VarIsArray(const Variant& value);
-bool VarIsClear(const Variant& value);      // Empty, or an interface that is nil
-bool VarIsNumeric(const Variant& value);    // an integer or a float kind (not Boolean or date)
-bool VarIsOrdinal(const Variant& value);    // an integer kind or Boolean
-bool VarIsFloat(const Variant& value);      // single, double, currency
-bool VarIsStr(const Variant& value);        // varString or varOleStr
+bool VarIsClear(const Variant& value);    // Empty, or an interface that is nil
+bool VarIsNumeric(const Variant& value);  // an integer or a float kind (not Boolean or date)
+bool VarIsOrdinal(const Variant& value);  // an integer kind or Boolean
+bool VarIsFloat(const Variant& value);    // single, double, currency
+bool VarIsStr(const Variant& value);      // varString or varOleStr
 bool VarIsType(const Variant& value, TVarType type);
 // The text of a value; Null and Empty give "".
 String VarToStr(const Variant& value);
@@ -173,8 +224,8 @@ Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType)
 // A one-dimensional varVariant array from 0 holding the values.
 Variant VarArrayOf(std::initializer_list<Variant> values);
 Variant VarArrayOf(const std::vector<Variant>& values);
-Integer VarArrayDimCount(const Variant& value);  // 0 for a value that is no array
-Integer VarArrayLowBound(const Variant& value, Integer dimension);   // dimensions from 1
+Integer VarArrayDimCount(const Variant& value);                     // 0 for a value that is no array
+Integer VarArrayLowBound(const Variant& value, Integer dimension);  // dimensions from 1
 Integer VarArrayHighBound(const Variant& value, Integer dimension);
 // A one-dimensional array gets `highBound` as its new high bound, keeping the elements that remain.
 void VarArrayRedim(Variant& value, Integer highBound);

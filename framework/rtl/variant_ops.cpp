@@ -17,24 +17,27 @@ bool IsText(const Variant& value) { return VarIsStr(value); }
 // Integer kinds of every width and sign (not Boolean).
 bool IsWhole(const Variant& value) {
     switch (value.Type()) {
-        case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
-        case varInt64: return true;
-        default: return false;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return true;
+    default: return false;
     }
 }
 
 // Whole numbers and the binary floats (not currency, dates or Booleans).
-bool IsNumber(const Variant& value) {
-    return IsWhole(value) || value.Type() == varSingle || value.Type() == varDouble;
-}
+bool IsNumber(const Variant& value) { return IsWhole(value) || value.Type() == varSingle || value.Type() == varDouble; }
 
 bool IsPlain(const Variant& value) {
     if (value.IsArray()) return false;
     switch (value.Type()) {
-        case varDispatch: case varUnknown: case varError:
-            return false;
-        default:
-            return true;
+    case varDispatch:
+    case varUnknown:
+    case varError: return false;
+    default: return true;
     }
 }
 
@@ -89,10 +92,14 @@ void CheckIntegerRange(const Variant& a, const Variant& b, OleBinary operation) 
     const __int128 x = a.AsInt64();
     const __int128 y = b.AsInt64();
     __int128 exact;
-    if (operation == VarAdd) exact = x + y;
-    else if (operation == VarSub) exact = x - y;
-    else if (operation == VarMul) exact = x * y;
-    else return;
+    if (operation == VarAdd)
+        exact = x + y;
+    else if (operation == VarSub)
+        exact = x - y;
+    else if (operation == VarMul)
+        exact = x * y;
+    else
+        return;
     if (exact > INT64_MAX || exact < INT64_MIN) throw EVariantOverflowError(L"Arithmetic overflow");
 }
 
@@ -176,10 +183,10 @@ int Compare(const Variant& left, const Variant& right) {
     OleValue x(a), y(b);
     const HRESULT hr = VarCmp(&x.value, &y.value, LOCALE_USER_DEFAULT, 0);
     switch (hr) {
-        case VARCMP_LT: return -1;
-        case VARCMP_EQ: return 0;
-        case VARCMP_GT: return 1;
-        default: RaiseInvalidOp();
+    case VARCMP_LT: return -1;
+    case VARCMP_EQ: return 0;
+    case VARCMP_GT: return 1;
+    default: RaiseInvalidOp();
     }
 }
 
@@ -228,7 +235,8 @@ bool operator>(const Variant& left, const Variant& right) { return Compare(left,
 bool operator>=(const Variant& left, const Variant& right) { return Compare(left, right) >= 0; }
 
 Variant operator+(const Variant& left, const Variant& right) {
-    if ((IsText(left) || left.IsEmpty()) && (IsText(right) || right.IsEmpty()) && !(left.IsEmpty() && right.IsEmpty())) {
+    if ((IsText(left) || left.IsEmpty()) && (IsText(right) || right.IsEmpty()) &&
+        !(left.IsEmpty() && right.IsEmpty())) {
         return Variant(VarToStr(left) + VarToStr(right));
     }
     return Combine(left, right, VarAdd, false);

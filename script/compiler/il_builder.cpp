@@ -2,6 +2,7 @@
 // procedures and statements of the target script. Names are resolved here,
 // once, so running a statement never looks a name up.
 #include <memory>
+#include <new>
 
 #include "framework/rtl/format.h"
 #include "framework/rtl/scope_guard.h"
@@ -15,11 +16,14 @@
 #include "script/core/type_rules.h"
 #include "script/grammars/grammar_document.h"
 
+String SOutOfMemory = L"Out of memory";
+String SArrayTooLarge = L"Array too large: more than " + std::to_wstring(kMaxArrayElements) + L" elements";
+
 namespace {
 
 [[noreturn]] void Fail(const String& message) { throw EscCompileError(message); }
 
-String NameOf(const TscXMLItem* element) { return AnsiLowerCase(element->Name()); }
+String NameOf(const TscXMLItem* element) { return NameLower(element->Name()); }
 
 const TscXMLItem* ChildNamed(const TscXMLItem* element, const String& name) {
     const Integer index = element->Find(name);
@@ -59,20 +63,30 @@ void TscILParser::MakeScript() {
         TargetScript->ErrorMessage = error.Message();
         TargetScript->ErrorPosition = CurrentPos;
         TargetScript->ErrorUnit = CurrentUnit;
+    } catch (const std::bad_alloc&) {
+        // A program too large for the memory left is refused like any other.
+        TargetScript->ErrorMessage = SOutOfMemory;
+        TargetScript->ErrorPosition = CurrentPos;
+        TargetScript->ErrorUnit = CurrentUnit;
     }
 }
 
 void TscILParser::BuildScope(const TscXMLItem* element, TscScript* script) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     const TscXMLItem* savedRoot = CurrentRoot;
-    const TScopeExit restore([&] { CurrentRoot = savedRoot; });
+    const TscXMLItem* savedTypes = rootTypes_;
+    const TScopeExit restore([&] {
+        CurrentRoot = savedRoot;
+        rootTypes_ = savedTypes;
+    });
     CurrentRoot = element;
+    rootTypes_ = ChildNamed(element, L"types");
     DeclareProcedures(element, script);
     for (Integer i = 0; i < element->Count(); ++i) Dispatch(element->Items(i), script, script->RootStatement());
 }
 
 void TscILParser::DeclareProcedures(const TscXMLItem* element, TscScript* script) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     for (Integer i = 0; i < element->Count(); ++i) {
         const TscXMLItem* child = element->Items(i);
         const String name = NameOf(child);
@@ -129,6 +143,7 @@ void TscILParser::DeclareParameters(const TscXMLItem* parameters, TscProcVariabl
         }
         if (groupName != L"var") continue;
         bool nextByRef = false;
+        const TDeclarationParts parts(group);
         for (Integer i = 0; i < group->Count(); ++i) {
             const TscXMLItem* item = group->Items(i);
             const String itemName = NameOf(item);
@@ -140,7 +155,7 @@ void TscILParser::DeclareParameters(const TscXMLItem* parameters, TscProcVariabl
             const String name = item->Prop(L"text");
             CurrentPos = item->Prop(L"pos");
             CheckRedeclared(local, name);
-            TscCustomVariable* param = DeclareVariable(group, local, groupByRef || nextByRef, true, nullptr, name);
+            TscCustomVariable* param = DeclareVariable(parts, local, groupByRef || nextByRef, true, nullptr, name);
             static_cast<TscParamItem*>(param)->DefaultValue = param->Value;
             proc->Add(param);
             local->Add(name, param);
@@ -153,9 +168,10 @@ void TscILParser::DeclareParameters(const TscXMLItem* parameters, TscProcVariabl
 // ---- names and types -----------------------------------------------------------
 
 TscTypeCode TscILParser::ResolveTypeCode(String& typeName) {
-    const TscXMLItem* localTypes = CurrentRoot ? ChildNamed(CurrentRoot, L"types") : nullptr;
+    // The "types" of the root being built were found when its build began.
+    const TscXMLItem* localTypes = CurrentRoot ? rootTypes_ : nullptr;
     String alias = TypeOfAlias(localTypes, typeName);
-    if (alias.empty()) alias = TypeOfAlias(ChildNamed(grammarRoot_, L"types"), typeName);
+    if (alias.empty()) alias = TypeOfAlias(grammarTypes_, typeName);
     if (!alias.empty()) typeName = alias;
     const TscTypeCode code = TypeCodeOf(typeName, TargetScript);
     if (code == tcClass && !TargetScript->FindClass(typeName)) Fail(QuotedName(SUnknownType, typeName));
@@ -176,36 +192,57 @@ void TscILParser::CheckAssignable(const TscCustomVariable& target, const TscCust
     }
 }
 
+TscILParser::TDeclarationParts::TDeclarationParts(const TscXMLItem* element) : Element(element) {
+    const Integer count = element->Count();
+    if (const Integer type = element->Find(L"type"); type >= 0) {
+        Type = element->Items(type);
+        TypeAfter = type != 0;
+    }
+    // The children that belong to a name are those after its "ident" up to the
+    // next one, or up to the end when the type comes after the names; of them,
+    // the last "array" and the last "init" count. Found for every name at once.
+    Arrays.assign(static_cast<size_t>(count), nullptr);
+    Inits.assign(static_cast<size_t>(count), nullptr);
+    const TscXMLItem* lastArray = nullptr;
+    const TscXMLItem* lastInit = nullptr;
+    for (Integer i = count - 1; i >= 0; --i) {
+        const TscXMLItem* child = element->Items(i);
+        const String name = NameOf(child);
+        Arrays[static_cast<size_t>(i)] = lastArray;
+        Inits[static_cast<size_t>(i)] = lastInit;
+        if (name == L"ident") {
+            if (!TypeAfter) lastArray = lastInit = nullptr;
+            Idents[NameKey(child->Prop(L"text"))] = i;  // the first of a name wins
+        } else if (name == L"array" && !lastArray) {
+            lastArray = child;
+        } else if (name == L"init" && !lastInit) {
+            lastInit = child;
+        }
+    }
+}
+
 TscCustomVariable* TscILParser::DeclareVariable(const TscXMLItem* element, TscScript* script, bool byRef, bool isParam,
                                                 TscStatement* list, const String& name) {
+    return DeclareVariable(TDeclarationParts(element), script, byRef, isParam, list, name);
+}
+
+TscCustomVariable* TscILParser::DeclareVariable(const TDeclarationParts& parts, TscScript* script, bool byRef,
+                                                bool isParam, TscStatement* list, const String& name) {
+    const TscXMLItem* element = parts.Element;
     const String entryPos = CurrentPos;
     String typeName = L"Variant";
-    bool typeAfter = false;
-    if (const Integer type = element->Find(L"type"); type >= 0) {
-        typeName = element->Items(type)->Prop(L"text");
-        CurrentPos = element->Items(type)->Prop(L"pos");
-        typeAfter = type != 0;
+    if (parts.Type) {
+        typeName = parts.Type->Prop(L"text");
+        CurrentPos = parts.Type->Prop(L"pos");
     }
     TscTypeCode typeCode = ResolveTypeCode(typeName);
     Variant value = InitialValue(typeCode);
 
-    // The children that belong to this name.
-    Integer from = -1;
-    for (Integer i = 0; i < element->Count(); ++i) {
-        const TscXMLItem* child = element->Items(i);
-        if (NameOf(child) == L"ident" && SameText(child->Prop(L"text"), name)) {
-            from = i + 1;
-            break;
-        }
-    }
     const TscXMLItem* arrayItem = nullptr;
     const TscXMLItem* init = nullptr;
-    for (Integer i = from < 0 ? element->Count() : from; i < element->Count(); ++i) {
-        const TscXMLItem* child = element->Items(i);
-        const String childName = NameOf(child);
-        if (childName == L"ident" && !typeAfter) break;
-        if (childName == L"array") arrayItem = child;
-        if (childName == L"init") init = child;
+    if (const auto ident = parts.Idents.find(NameKey(name)); ident != parts.Idents.end()) {
+        arrayItem = parts.Arrays[static_cast<size_t>(ident->second)];
+        init = parts.Inits[static_cast<size_t>(ident->second)];
     }
 
     TscArrayHelper* helper = nullptr;
@@ -230,6 +267,18 @@ TscCustomVariable* TscILParser::DeclareVariable(const TscXMLItem* element, TscSc
             }
         }
         if (bounds.empty()) bounds = {0, 0};
+        // Each element is a variant of its own: the size is bounded before
+        // anything is allocated.
+        Int64 elements = 1;
+        for (size_t b = 0; b + 1 < bounds.size(); b += 2) {
+            const Int64 length = Int64{bounds[b + 1]} - bounds[b] + 1;
+            if (length <= 0) continue;  // refused as bounds by VarArrayCreate
+            elements = length > kMaxArrayElements ? kMaxArrayElements + 1 : elements * length;
+            if (elements > kMaxArrayElements) {
+                CurrentPos = arrayItem->Prop(L"pos");
+                Fail(SArrayTooLarge);
+            }
+        }
         value = VarArrayCreate(bounds, varVariant);
         helper = new TscArrayHelper(String(), typeName, typeCode, static_cast<Integer>(bounds.size() / 2));
         script->Add(String(), helper);
@@ -287,7 +336,7 @@ void TscILParser::DispatchChildren(const TscXMLItem* element, TscScript* script,
 }
 
 void TscILParser::Dispatch(const TscXMLItem* element, TscScript* script, TscStatement* list) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     const String name = NameOf(element);
     const String pos = element->Prop(L"pos");
     CurrentPos = pos;
@@ -299,7 +348,6 @@ void TscILParser::Dispatch(const TscXMLItem* element, TscScript* script, TscStat
         call->Access.reset(BuildDesignator(Child(element, 0), script, dmPlain));
         if (element->Count() > 1) {
             call->Modifier = element->Items(1)->Prop(L"text");
-            CurrentPos = pos;
             if (call->Access->ReadOnly) Fail(SLeftCantAssigned);
         }
     } else if (name == L"ifstmt") {
@@ -386,13 +434,14 @@ void TscILParser::Dispatch(const TscXMLItem* element, TscScript* script, TscStat
         BuildUses(element, script);
         statementMade = false;
     } else if (name == L"var") {
+        const TDeclarationParts parts(element);
         for (Integer i = 0; i < element->Count(); ++i) {
             const TscXMLItem* ident = element->Items(i);
             if (NameOf(ident) != L"ident") continue;
             const String varName = ident->Prop(L"text");
             CurrentPos = ident->Prop(L"pos");
             CheckRedeclared(script, varName);
-            script->Add(varName, DeclareVariable(element, script, false, false, list, varName));
+            script->Add(varName, DeclareVariable(parts, script, false, false, list, varName));
         }
         statementMade = false;
     } else if (name == L"const") {
@@ -412,7 +461,6 @@ void TscILParser::Dispatch(const TscXMLItem* element, TscScript* script, TscStat
 }
 
 void TscILParser::BuildAssignment(const TscXMLItem* element, TscScript* script, TscStatement* list) {
-    const String pos = element->Prop(L"pos");
     std::unique_ptr<TscDesignator> access(BuildDesignator(Child(element, 0), script, dmPlain));
     String op;
     const TscXMLItem* valueItem = Child(element, 1);
@@ -420,8 +468,9 @@ void TscILParser::BuildAssignment(const TscXMLItem* element, TscScript* script, 
         op = valueItem->Prop(L"text");
         valueItem = Child(element, 2);
     }
+    // The checks below report the position of the last element built: the end
+    // of the expression.
     std::unique_ptr<TscExpression> value(BuildExpression(valueItem, script));
-    CurrentPos = pos;
     if (access->ReadOnly) Fail(SLeftCantAssigned);
     CheckAssignable(*access, *value);
     if (op.empty()) op = value->OptimizeAssignment(access.get());
@@ -523,8 +572,8 @@ void TscILParser::BuildWith(const TscXMLItem* element, TscScript* script, TscSta
 }
 
 void TscILParser::BuildUses(const TscXMLItem* element, TscScript* script) {
+    // Put back only when the unit is built: an error inside it names the unit.
     const String savedUnit = CurrentUnit;
-    const TScopeExit restore([&] { CurrentUnit = savedUnit; });
     CurrentUnit = element->Prop(L"unit");
     String text;
     if (TargetScript->OnGetILUnit().Assigned()) TargetScript->OnGetILUnit()(TargetScript, CurrentUnit, text);
@@ -532,9 +581,10 @@ void TscILParser::BuildUses(const TscXMLItem* element, TscScript* script) {
         TscXMLDocument unit;
         LoadXMLText(unit, text);
         BuildScope(unit.Root(), script);
-        return;
+    } else {
+        for (Integer i = 0; i < element->Count(); ++i) BuildScope(element->Items(i), script);
     }
-    for (Integer i = 0; i < element->Count(); ++i) BuildScope(element->Items(i), script);
+    CurrentUnit = savedUnit;
 }
 
 void TscILParser::BuildConst(const TscXMLItem* element, TscScript* script) {

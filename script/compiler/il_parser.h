@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/rtl/string_lists.h"
@@ -19,6 +20,13 @@ class TscStatement;
 // The error recorded when the walk stops before the end of the text without a
 // grammar error of its own.
 extern String SUnexpectedText;  // "Unexpected text"
+
+// Arrays a script declares hold at most this many elements; a larger one is
+// refused with this error.
+constexpr Int64 kMaxArrayElements = 1000000;
+extern String SArrayTooLarge;  // "Array too large: more than 1000000 elements"
+// The error of source too large for the memory left.
+extern String SOutOfMemory;  // "Out of memory"
 
 class TscILParser : public TscExpressionBuilder {
 public:
@@ -45,6 +53,19 @@ public:
     // The variable (or parameter) `name` of a "var" element, not yet added to
     // `script`; with a list, its initial value is assigned by a statement there.
     TscCustomVariable* DeclareVariable(const TscXMLItem* element, TscScript* script, bool byRef, bool isParam,
+                                       TscStatement* list, const String& name);
+    // What DeclareVariable needs of a declaration element ("var" or a parameter
+    // group), found once for all the names it declares.
+    struct TDeclarationParts {
+        explicit TDeclarationParts(const TscXMLItem* element);
+        const TscXMLItem* Element;
+        const TscXMLItem* Type = nullptr;
+        bool TypeAfter = false;
+        std::unordered_map<String, Integer> Idents;  // the first "ident" of a name (NameKey)
+        std::vector<const TscXMLItem*> Arrays;       // by "ident" index: its "array", its "init"
+        std::vector<const TscXMLItem*> Inits;
+    };
+    TscCustomVariable* DeclareVariable(const TDeclarationParts& parts, TscScript* script, bool byRef, bool isParam,
                                        TscStatement* list, const String& name);
     TscCustomVariable* FindOrDeclare(TscScript* script, const String& name);
     // Replaces an alias by the registered type name and gives its type code;
@@ -79,7 +100,19 @@ private:
     void UseUnits(size_t mark);
     void UseUnit(const String& name, size_t& mark);
     String PositionAt(Integer position);
-    void Output(const String& line) { lines_.push_back(line); }
+    // One line of the intermediate program: an element that opens (its
+    // children follow up to the line that closes it), closes, or is empty.
+    // The lines become the document's elements directly, not through text.
+    struct TLine {
+        enum TKind : Byte { lkOpen, lkClose, lkEmpty } Kind;
+        String Name;
+        String Text;  // the attributes, escaped
+    };
+    void Output(TLine::TKind kind, const String& name, String text) { lines_.push_back({kind, name, std::move(text)}); }
+    // The lines of an element and its children, appended to `lines`.
+    static void Flatten(const TscXMLItem* element, std::vector<TLine>& lines);
+    // The lines as the children of ILDoc's root, "program".
+    void BuildDocument();
 
     // ---- building ----
     void DeclareProcedures(const TscXMLItem* element, TscScript* script);
@@ -103,11 +136,13 @@ private:
     std::unique_ptr<TStringList> usedUnits_;
     String languageName_;
     const TscXMLItem* grammarRoot_ = nullptr;
+    const TscXMLItem* grammarTypes_ = nullptr;  // the grammar's "types"
+    const TscXMLItem* rootTypes_ = nullptr;     // the "types" of CurrentRoot
     std::vector<std::unique_ptr<TElementInfo>> infos_;
     std::map<String, const TscXMLItem*> rules_;  // by lower-case name
 
     // The walk.
-    std::vector<String> lines_;
+    std::vector<TLine> lines_;
     String walkError_;
     String walkErrorPos_;
     bool termFlag_ = false;

@@ -1,10 +1,12 @@
 // The walk: a grammar document's rules interpreted over the source text with
 // backtracking (one position index) into lines of the intermediate program.
 #include <algorithm>
+#include <new>
 
 #include "framework/rtl/strings.h"
 #include "script/compiler/il_parser.h"
 #include "script/core/declarations.h"
+#include "script/core/names.h"
 #include "script/core/run_guard.h"
 #include "script/core/script_messages.h"
 #include "script/grammars/grammar_document.h"
@@ -14,8 +16,21 @@ String SUnexpectedText = L"Unexpected text";
 // What the walk needs of a grammar element, read once from its attributes.
 struct TscILParser::TElementInfo {
     enum TKind {
-        ekRule, ekChar, ekKeyword, ekIdent, ekNumber, ekString, ekFRString, ekEOL, ekSequence, ekSwitch,
-        ekOptionalSwitch, ekLoop, ekOptionalLoop, ekOptional, ekReference
+        ekRule,
+        ekChar,
+        ekKeyword,
+        ekIdent,
+        ekNumber,
+        ekString,
+        ekFRString,
+        ekEOL,
+        ekSequence,
+        ekSwitch,
+        ekOptionalSwitch,
+        ekLoop,
+        ekOptionalLoop,
+        ekOptional,
+        ekReference
     };
     TKind Kind = ekReference;
     String Name;  // lower case
@@ -27,6 +42,7 @@ struct TscILParser::TElementInfo {
     String Err;
     bool Term = false;
     String Skip;
+    String NotBefore;                    // a "char" is not taken before one of these
     const TscXMLItem* Target = nullptr;  // the rule a reference names
 };
 
@@ -53,6 +69,8 @@ void TscILParser::SelectLanguage(const String& name) {
     languageName_ = name;
     LoadGrammar(*grammarDoc_, name);
     grammarRoot_ = grammarDoc_->Root();
+    const Integer types = grammarRoot_->Find(L"types");
+    grammarTypes_ = types >= 0 ? grammarRoot_->Items(types) : nullptr;
     DeclareRequired = ApplyGrammarSettings(grammarRoot_, *tokenizer_);
     if (TargetScript->ExtendedIdentChars) tokenizer_->AddExtendedIdentChars();
     PrepareGrammar();
@@ -79,12 +97,15 @@ TscILParser::TElementInfo& TscILParser::Info(const TscXMLItem* element) {
     info->Err = element->Prop(L"err");
     info->Term = element->Prop(L"term") == L"1";
     info->Skip = element->Prop(L"skip");
+    info->NotBefore = element->Prop(L"notbefore");
     using K = TElementInfo;
     static const std::map<String, K::TKind> kinds{
-        {L"char", K::ekChar},         {L"keyword", K::ekKeyword},        {L"ident", K::ekIdent},
-        {L"number", K::ekNumber},     {L"string", K::ekString},          {L"frstring", K::ekFRString},
-        {L"eol", K::ekEOL},           {L"sequence", K::ekSequence},      {L"switch", K::ekSwitch},
-        {L"optionalswitch", K::ekOptionalSwitch}, {L"loop", K::ekLoop}, {L"optionalloop", K::ekOptionalLoop},
+        {L"char", K::ekChar},         {L"keyword", K::ekKeyword},
+        {L"ident", K::ekIdent},       {L"number", K::ekNumber},
+        {L"string", K::ekString},     {L"frstring", K::ekFRString},
+        {L"eol", K::ekEOL},           {L"sequence", K::ekSequence},
+        {L"switch", K::ekSwitch},     {L"optionalswitch", K::ekOptionalSwitch},
+        {L"loop", K::ekLoop},         {L"optionalloop", K::ekOptionalLoop},
         {L"optional", K::ekOptional},
     };
     if (element->Parent() == grammarRoot_) {
@@ -112,8 +133,39 @@ String TscILParser::PositionAt(Integer position) {
     return text;
 }
 
+void TscILParser::BuildDocument() {
+    TscXMLItem* root = ilDoc_->Root();
+    root->Clear();
+    root->SetName(L"program");
+    root->SetText(String());
+    std::vector<TscXMLItem*> open{root};
+    for (TLine& line : lines_) {
+        if (line.Kind == TLine::lkClose) {
+            if (open.size() > 1) open.pop_back();
+            continue;
+        }
+        TscXMLItem* item = open.back()->Add();
+        item->SetName(std::move(line.Name));
+        item->SetText(std::move(line.Text));
+        if (line.Kind == TLine::lkOpen) open.push_back(item);
+    }
+    lines_.clear();
+}
+
+void TscILParser::Flatten(const TscXMLItem* element, std::vector<TLine>& lines) {
+    if (element->Count() == 0) {
+        lines.push_back({TLine::lkEmpty, element->Name(), element->Text()});
+        return;
+    }
+    lines.push_back({TLine::lkOpen, element->Name(), element->Text()});
+    for (Integer i = 0; i < element->Count(); ++i) Flatten(element->Items(i), lines);
+    lines.push_back({TLine::lkClose, element->Name(), String()});
+}
+
 bool TscILParser::MakeIL(const String& text) {
     lines_.clear();
+    // About one element for every two or three characters of source.
+    lines_.reserve(text.size() / 2);
     walkError_.clear();
     walkErrorPos_.clear();
     unitError_.clear();
@@ -121,16 +173,16 @@ bool TscILParser::MakeIL(const String& text) {
     unitFailed_ = false;
     termFlag_ = false;
     tokenizer_->SetText(text);
-    if (!sources_->Texts.count(AnsiUpperCase(unitName_))) {
+    if (!sources_->Texts.count(NameKey(unitName_))) {
         auto source = std::make_unique<TUnitSources::TSource>();
         source->Text = text;
         source->Lines.SetText(text);
-        sources_->Texts[AnsiUpperCase(unitName_)] = std::move(source);
+        sources_->Texts[NameKey(unitName_)] = std::move(source);
     }
     Integer start = 1;
     if (!text.empty() && text[0] == L'#') {
         tokenizer_->SetPosition(2);
-        if (AnsiLowerCase(tokenizer_->GetWord()) == L"language") {
+        if (NameLower(tokenizer_->GetWord()) == L"language") {
             const size_t from = static_cast<size_t>(tokenizer_->Position() - 1);
             const size_t cr = text.find(L'\r', from);
             const String name = Trim(text.substr(from, cr == String::npos ? String::npos : cr - from));
@@ -153,6 +205,11 @@ bool TscILParser::MakeIL(const String& text) {
             walkError_ = error.Message();
             walkErrorPos_ = tokenizer_->PositionText();
         }
+        success = false;
+    } catch (const std::bad_alloc&) {
+        lines_.clear();
+        walkError_ = SOutOfMemory;
+        walkErrorPos_ = tokenizer_->PositionText();
         success = false;
     }
     if (success && walkError_.empty()) {
@@ -180,22 +237,21 @@ bool TscILParser::MakeIL(const String& text) {
         walkError_ = unitError_;
         walkErrorPos_ = unitErrorPos_;
     }
-    const bool result = success && walkError_.empty();
+    bool result = success && walkError_.empty();
     if (result) {
-        String xml = L"<?xml version=\"1.0\"?>\r\n<program>\r\n";
-        size_t size = xml.size() + 16;
-        for (const String& line : lines_) size += line.size() + 2;
-        xml.reserve(size);
-        for (const String& line : lines_) {
-            xml += line;
-            xml += L"\r\n";
-        }
-        xml += L"</program>\r\n";
-        LoadXMLText(*ilDoc_, xml);
-        const Integer types = grammarRoot_->Find(L"types");
-        if (types >= 0) {
-            TscXMLItem* copy = ilDoc_->Root()->Add();
-            copy->Assign(grammarRoot_->Items(types));
+        try {
+            BuildDocument();
+            const Integer types = grammarRoot_->Find(L"types");
+            if (types >= 0) {
+                TscXMLItem* copy = ilDoc_->Root()->Add();
+                copy->Assign(grammarRoot_->Items(types));
+            }
+        } catch (const std::bad_alloc&) {
+            lines_.clear();
+            ilDoc_->Root()->Clear();
+            walkError_ = SOutOfMemory;
+            walkErrorPos_ = tokenizer_->PositionText();
+            result = false;
         }
     }
     TargetScript->ErrorPosition = walkErrorPos_;
@@ -267,7 +323,7 @@ bool TscILParser::WalkRepetitions(const TscXMLItem* element, const TElementInfo&
 }
 
 bool TscILParser::Walk(const TscXMLItem* element) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     using K = TElementInfo;
     const TElementInfo& info = Info(element);
     const Integer start = tokenizer_->Position();
@@ -278,57 +334,70 @@ bool TscILParser::Walk(const TscXMLItem* element) {
     bool isToken = false;
     String token;
     switch (info.Kind) {
-        case K::ekRule:
-        case K::ekSequence:
-            break;
-        case K::ekChar:
-            if (info.Skip != L"0") tokenizer.SkipSpaces();
-            token = tokenizer.GetChar();
-            isToken = true;
-            break;
-        case K::ekKeyword: token = tokenizer.GetWord(); isToken = true; break;
-        case K::ekIdent: token = tokenizer.GetIdent(); isToken = true; break;
-        case K::ekNumber: token = tokenizer.GetNumber(); isToken = true; break;
-        case K::ekString: token = tokenizer.GetString(); isToken = true; break;
-        case K::ekFRString: {
-            token = tokenizer.GetFRString();
-            isToken = true;
-            const String pos = L"\"" + tokenizer.PositionText() + L"\"";
-            Output(L"<dsgn pos=" + pos + L">");
-            Output(L"<node text=\"Get\" pos=" + pos + L"/>");
-            Output(L"<expr pos=" + pos + L">");
-            Output(L"<string text=\"" + EscapeText(L"'" + token + L"'") + L"\" pos=" + pos + L"/>");
-            Output(L"</expr>");
-            Output(L"</dsgn>");
-            break;
+    case K::ekRule:
+    case K::ekSequence: break;
+    case K::ekChar:
+        if (info.Skip != L"0") tokenizer.SkipSpaces();
+        token = tokenizer.GetChar();
+        if (!info.NotBefore.empty() && info.NotBefore.find(tokenizer.CharAt(tokenizer.Position())) != String::npos) {
+            token.clear();
         }
-        case K::ekEOL: accepted = tokenizer.GetEOL(); break;
-        case K::ekSwitch:
-        case K::ekOptionalSwitch:
-            for (Integer i = 0; i < element->Count(); ++i) {
-                if (Walk(element->Items(i))) return true;
-            }
-            if (info.Kind == K::ekOptionalSwitch) return true;
-            RecordError(element, start);
-            return false;
-        case K::ekLoop:
-        case K::ekOptionalLoop:
-            return WalkRepetitions(element, info);
-        case K::ekOptional:
-            if (!WalkChildren(element)) {
-                tokenizer.SetPosition(start);
-                lines_.resize(mark);
-            }
-            return true;
-        case K::ekReference:
-            accepted = Walk(info.Target);
-            break;
+        isToken = true;
+        break;
+    case K::ekKeyword:
+        token = tokenizer.GetWord();
+        isToken = true;
+        break;
+    case K::ekIdent:
+        token = tokenizer.GetIdent();
+        isToken = true;
+        break;
+    case K::ekNumber:
+        token = tokenizer.GetNumber();
+        isToken = true;
+        break;
+    case K::ekString:
+        token = tokenizer.GetString();
+        isToken = true;
+        break;
+    case K::ekFRString: {
+        token = tokenizer.GetFRString();
+        isToken = true;
+        const String pos = L"pos=\"" + tokenizer.PositionText() + L"\"";
+        Output(TLine::lkOpen, L"dsgn", pos);
+        Output(TLine::lkEmpty, L"node", L"text=\"Get\" " + pos);
+        Output(TLine::lkOpen, L"expr", pos);
+        Output(TLine::lkEmpty, L"string", L"text=\"" + EscapeText(L"'" + token + L"'") + L"\" " + pos);
+        Output(TLine::lkClose, L"expr", String());
+        Output(TLine::lkClose, L"dsgn", String());
+        break;
+    }
+    case K::ekEOL: accepted = tokenizer.GetEOL(); break;
+    case K::ekSwitch:
+    case K::ekOptionalSwitch:
+        for (Integer i = 0; i < element->Count(); ++i) {
+            if (Walk(element->Items(i))) return true;
+        }
+        if (info.Kind == K::ekOptionalSwitch) return true;
+        RecordError(element, start);
+        return false;
+    case K::ekLoop:
+    case K::ekOptionalLoop: return WalkRepetitions(element, info);
+    case K::ekOptional:
+        if (!WalkChildren(element)) {
+            tokenizer.SetPosition(start);
+            lines_.resize(mark);
+        }
+        return true;
+    case K::ekReference: accepted = Walk(info.Target); break;
     }
     if (isToken) {
         if (token.empty()) {
             accepted = false;
         } else if (!info.Text.empty()) {
-            accepted = tokenizer.CaseSensitive() ? token == info.Text : AnsiLowerCase(token) == info.Text;
+            accepted = tokenizer.CaseSensitive() ? token == info.Text
+                       : IsAscii(token)          ? SameText(token, info.Text)
+                                                 : AnsiLowerCase(token) == info.Text;
         }
     }
 
@@ -339,8 +408,12 @@ bool TscILParser::Walk(const TscXMLItem* element) {
     } else {
         if (info.Kind != K::ekRule) Wrap(info, true, mark, start);
         if (!info.Add.empty()) {
-            Output(L"<" + info.Add + L" text=\"" + EscapeText(info.AddText.empty() ? token : info.AddText) +
-                   L"\" pos=\"" + tokenizer.PositionText() + L"\"/>");
+            String text = L"text=\"";
+            text += EscapeText(info.AddText.empty() ? token : info.AddText);
+            text += L"\" pos=\"";
+            text += tokenizer.PositionText();
+            text += L'"';
+            Output(TLine::lkEmpty, info.Add, std::move(text));
         }
         result = WalkChildren(element);
     }
@@ -366,19 +439,19 @@ void TscILParser::Wrap(const TElementInfo& info, bool success, size_t mark, Inte
         lines_.resize(std::min(lines_.size(), mark));
         return;
     }
-    String open = L"<" + info.Node + L" pos=\"" + PositionAt(start) + L"\"";
-    if (info.NodeLower == L"expr") open += L" pos1=\"" + tokenizer_->PositionText() + L"\"";
-    open += L">";
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), open);
-    Output(L"</" + info.Node + L">");
+    String text = L"pos=\"" + PositionAt(start) + L"\"";
+    if (info.NodeLower == L"expr") text += L" pos1=\"" + tokenizer_->PositionText() + L"\"";
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), TLine{TLine::lkOpen, info.Node, std::move(text)});
+    Output(TLine::lkClose, info.Node, String());
 }
 
 void TscILParser::UseUnits(size_t mark) {
     std::vector<String> names;
     for (size_t i = mark; i < lines_.size(); ++i) {
-        TscXMLDocument line;
-        LoadXMLText(line, L"<?xml version=\"1.0\"?>" + lines_[i]);
-        String name = line.Root()->Prop(L"text");
+        if (lines_[i].Kind == TLine::lkClose) continue;
+        TscXMLItem line;
+        line.SetText(lines_[i].Text);
+        String name = line.Prop(L"text");
         if (name.size() >= 2 && name.front() == L'\'' && name.back() == L'\'') name = name.substr(1, name.size() - 2);
         names.push_back(name);
     }
@@ -397,7 +470,7 @@ void TscILParser::UseUnit(const String& name, size_t& mark) {
         file.LoadFromFile(name);
         text = file.Text();
     }
-    String content;
+    std::vector<TLine> lines{{TLine::lkOpen, L"uses", L"unit=\"" + EscapeText(name) + L"\""}};
     if (!text.empty()) {
         TscILParser unit(TargetScript);
         unit.unitName_ = name;
@@ -406,10 +479,7 @@ void TscILParser::UseUnit(const String& name, size_t& mark) {
         unit.usedUnits_->Assign(usedUnits_.get());
         if (unit.MakeIL(text)) {
             usedUnits_->Assign(unit.usedUnits_.get());
-            content = SaveXMLText(*unit.ilDoc_);
-            const size_t header = content.find(L"?>");
-            if (header != String::npos) content.erase(0, header + 2);
-            content = Trim(content);
+            Flatten(unit.ilDoc_->Root(), lines);
         } else if (!unitFailed_) {
             unitFailed_ = true;
             unitError_ = TargetScript->ErrorMessage;
@@ -417,13 +487,14 @@ void TscILParser::UseUnit(const String& name, size_t& mark) {
             if (TargetScript->ErrorUnit.empty()) TargetScript->ErrorUnit = name;
         }
     }
-    const String lines[] = {L"<uses unit=\"" + EscapeText(name) + L"\">", content, L"</uses>"};
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), std::begin(lines), std::end(lines));
-    mark += 3;
+    lines.push_back({TLine::lkClose, L"uses", String()});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), std::make_move_iterator(lines.begin()),
+                  std::make_move_iterator(lines.end()));
+    mark += lines.size();
 }
 
 String TscILParser::ExpressionSource(const TscXMLItem* element) {
-    const auto source = sources_->Texts.find(AnsiUpperCase(CurrentUnit));
+    const auto source = sources_->Texts.find(NameKey(CurrentUnit));
     if (source == sources_->Texts.end()) return String();
     const TscParser& text = source->second->Lines;
     const TscPosition from = ParsePosition(element->Prop(L"pos"));

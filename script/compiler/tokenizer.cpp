@@ -4,6 +4,7 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
+#include "script/core/names.h"
 
 QV_DEFINE_CLASS(TscParser) {}
 
@@ -11,9 +12,7 @@ namespace {
 
 bool IsDigit(WideChar ch) { return ch >= L'0' && ch <= L'9'; }
 
-bool IsHexDigit(WideChar ch) {
-    return IsDigit(ch) || (ch >= L'a' && ch <= L'f') || (ch >= L'A' && ch <= L'F');
-}
+bool IsHexDigit(WideChar ch) { return IsDigit(ch) || (ch >= L'a' && ch <= L'f') || (ch >= L'A' && ch <= L'F'); }
 
 unsigned HexValue(WideChar ch) {
     if (IsDigit(ch)) return ch - L'0';
@@ -63,6 +62,7 @@ String JoinBlock(const String& open, const String& close) {
 TscParser::TscParser() : keywords_(std::make_unique<TStringList>()) {
     keywords_->SetSorted(true);
     keywords_->SetDuplicates(dupIgnore);
+    keywords_->OnChange = TNotifyEvent(this, &TscParser::KeywordsChanged);
     Reset();
     SetText(String());
 }
@@ -101,12 +101,31 @@ void TscParser::SetPosition(Integer position) {
     tokenStart_ = position_;
 }
 
+namespace {
+
+// The decimal digits of a non-negative number, appended.
+void AppendNumber(String& text, Integer number) {
+    WideChar digits[12];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<WideChar>(L'0' + number % 10);
+        number /= 10;
+    } while (number > 0 && count < 12);
+    while (count > 0) text += digits[--count];
+}
+
+}  // namespace
+
 String TscParser::PositionText() const {
     // Entries below Position: the line; the last of them: where the line starts.
     const auto above = std::lower_bound(lines_.begin(), lines_.end(), position_);
     const Integer line = static_cast<Integer>(above - lines_.begin());
     const Integer column = position_ - *(above - 1);
-    return std::to_wstring(line) + L":" + std::to_wstring(column);
+    String text;
+    AppendNumber(text, line);
+    text += L':';
+    AppendNumber(text, column);
+    return text;
 }
 
 Integer TscParser::PositionOf(Integer line, Integer column) const {
@@ -202,13 +221,25 @@ String TscParser::GetIdent() {
     return word;
 }
 
+void TscParser::KeywordsChanged(TObject*) { keywordSetValid_ = false; }
+
 bool TscParser::IsKeyword(const String& word) const {
-    if (caseSensitive_) {
+    // The list is searched by the locale's comparison; a set answers for the
+    // ASCII words a program is made of.
+    if (!keywordSetValid_) {
+        exactKeywords_.clear();
+        upperKeywords_.clear();
+        asciiKeywords_ = true;
         for (Integer i = 0; i < keywords_->Count(); ++i) {
-            if (keywords_->Strings(i) == word) return true;
+            const String& keyword = keywords_->Strings(i);
+            exactKeywords_.insert(keyword);
+            upperKeywords_.insert(UpperCase(keyword));
+            asciiKeywords_ = asciiKeywords_ && IsAscii(keyword);
         }
-        return false;
+        keywordSetValid_ = true;
     }
+    if (caseSensitive_) return exactKeywords_.count(word) > 0;
+    if (asciiKeywords_ && IsAscii(word)) return upperKeywords_.count(UpperCase(word)) > 0;
     Integer index;
     return keywords_->Find(word, index);
 }

@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/rtl/object.h"
@@ -38,6 +39,8 @@ public:
     String PositionText() const;
     // The position of a line and column; -1 when the line is not in the text.
     Integer PositionOf(Integer line, Integer column) const;
+    // The character at a position; NUL past the end.
+    WideChar CharAt(Integer position) const { return position >= 1 && position <= size_ ? At(position) : 0; }
 
     // ---- settings ----
     const String& CommentLine1() const { return commentLine1_; }
@@ -118,6 +121,12 @@ private:
     String hexSequence_;
     std::bitset<65536> identChars_;
     std::unique_ptr<TStringList> keywords_;
+    void KeywordsChanged(TObject* sender);
+    // The keywords as sets, rebuilt after the list changes.
+    mutable std::unordered_set<String> exactKeywords_;
+    mutable std::unordered_set<String> upperKeywords_;
+    mutable bool asciiKeywords_ = true;
+    mutable bool keywordSetValid_ = false;
     String skipChar_;
     bool skipEOL_ = true;
     String stringQuotes_;

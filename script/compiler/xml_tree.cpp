@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/rtl/win32.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
-#include "framework/rtl/win32.h"
+#include "script/core/names.h"
 
 QV_DEFINE_CLASS(TscXMLItem) {}
 QV_DEFINE_CLASS(TscXMLDocument) {}
@@ -115,7 +116,7 @@ void TscXMLItem::InsertItem(Integer index, TscXMLItem* item) {
 
 Integer TscXMLItem::Find(const String& name) const {
     for (size_t i = 0; i < children_.size(); ++i) {
-        if (AnsiSameText(children_[i]->name_, name)) return static_cast<Integer>(i);
+        if (NamesEqual(children_[i]->name_, name)) return static_cast<Integer>(i);
     }
     return -1;
 }
@@ -130,6 +131,21 @@ TscXMLItem* TscXMLItem::FindItem(const String& name) {
 
 String TscXMLItem::Prop(const String& name) const {
     // The name must follow a blank (or the start) and be followed by `="`.
+    if (IsAscii(text_) && IsAscii(name)) {
+        // Without an upper-case copy of the text.
+        const size_t length = name.size();
+        for (size_t at = 0; at + length + 2 <= text_.size(); ++at) {
+            if ((at > 0 && !IsBlank(text_[at - 1])) || text_[at + length] != L'=' || text_[at + length + 1] != L'"' ||
+                !SameText(text_.substr(at, length), name)) {
+                continue;
+            }
+            const size_t start = at + length + 2;
+            const size_t end = text_.find(L'"', start);
+            if (end == String::npos) return {};
+            return DecodeText(text_.substr(start, end - start));
+        }
+        return {};
+    }
     const String text = AnsiUpperCase(L" " + text_);
     const String wanted = AnsiUpperCase(name) + L"=\"";
     if (text.size() != text_.size() + 1) return {};  // case mapping changed the length
@@ -178,10 +194,21 @@ void TscXMLItem::Assign(const TscXMLItem* source) {
     TscXMLItem copy;
     CopyInto(&copy, source);
     Clear();
-    name_ = copy.name_;
-    text_ = copy.text_;
+    name_ = std::move(copy.name_);
+    text_ = std::move(copy.text_);
     data_ = copy.data_;
-    while (copy.Count() > 0) AddItem(copy.children_.front());
+    TakeChildren(copy);
+}
+
+void TscXMLItem::TakeChildren(TscXMLItem& source) {
+    // All at once: moving them one at a time from the front would take time
+    // growing with the square of their number.
+    children_.reserve(children_.size() + source.children_.size());
+    for (TscXMLItem* child : source.children_) {
+        child->parent_ = this;
+        children_.push_back(child);
+    }
+    source.children_.clear();
 }
 
 String EscapeText(const String& text) {
@@ -189,16 +216,13 @@ String EscapeText(const String& text) {
     result.reserve(text.size());
     for (const WideChar ch : text) {
         switch (ch) {
-            case L'\n':
-            case L'\r':
-            case L'"':
-            case L'<':
-            case L'>':
-            case L'&':
-                result += L"&#" + std::to_wstring(static_cast<unsigned>(ch)) + L";";
-                break;
-            default:
-                result += ch;
+        case L'\n':
+        case L'\r':
+        case L'"':
+        case L'<':
+        case L'>':
+        case L'&': result += L"&#" + std::to_wstring(static_cast<unsigned>(ch)) + L";"; break;
+        default: result += ch;
         }
     }
     return result;
@@ -208,12 +232,11 @@ String EscapeText(const String& text) {
 
 struct TscXMLReader::Tag {
     String text;
-    Integer line = 0;    // of the '<'
+    Integer line = 0;  // of the '<'
     Integer column = 0;
 };
 
-TscXMLReader::TscXMLReader(TStream* stream)
-    : stream_(stream), size_(stream->Size()), position_(stream->Position()) {}
+TscXMLReader::TscXMLReader(TStream* stream) : stream_(stream), size_(stream->Size()), position_(stream->Position()) {}
 
 TscXMLReader::~TscXMLReader() {
     try {
@@ -383,7 +406,7 @@ void TscXMLReader::ReadDocument(TscXMLItem* item, const String& fileName) {
         if (!ReadTag(tag)) return;  // the data ends inside an element: keep what was read
         empty = split(tag.text, name, attributes);
         if (isClosing(name)) {
-            if (!AnsiSameText(name, L"/" + open.back()->Name())) {
+            if (!NamesEqual(name, L"/" + open.back()->Name())) {
                 Fail(tag.line, tag.column, L"<" + tag.text + L"> does not close <" + open.back()->Name() + L">");
             }
             open.pop_back();
@@ -463,15 +486,35 @@ void TscXMLDocument::Load(TStream* stream, const String& fileName) {
     root_->Clear();
     root_->SetName(loaded.Name());
     root_->SetText(loaded.Text());
-    while (loaded.Count() > 0) root_->AddItem(loaded.Items(0));
+    root_->TakeChildren(loaded);
 }
 
 void TscXMLDocument::LoadFromStream(TStream* stream) { Load(stream, String()); }
 
+namespace {
+
+// A tag needs a name: the reader takes a nameless one for the end of its
+// parent's children.
+void CheckNames(const TscXMLItem* item) {
+    std::vector<const TscXMLItem*> pending{item};
+    while (!pending.empty()) {
+        const TscXMLItem* next = pending.back();
+        pending.pop_back();
+        if (next->Name().empty()) throw EInvalidOperation(L"An XML element without a name cannot be written");
+        for (Integer i = 0; i < next->Count(); ++i) pending.push_back(next->Items(i));
+    }
+}
+
+}  // namespace
+
 void TscXMLDocument::SaveToStream(TStream* stream) const {
+    // A document that holds nothing (as one that held only its declaration
+    // loads) is its declaration alone.
+    const bool empty = root_->Name().empty() && root_->Text().empty() && root_->Count() == 0;
+    if (!empty) CheckNames(root_);
     TscXMLWriter writer(stream, indented_);
     writer.WriteLine(L"<?xml version=\"1.0\"?>", 0);
-    writer.WriteItem(root_, 0);
+    if (!empty) writer.WriteItem(root_, 0);
     writer.Flush();
 }
 

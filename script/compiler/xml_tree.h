@@ -3,6 +3,7 @@
 // Attribute values are decoded on demand; text between elements is ignored.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/exceptions.h"
@@ -35,11 +36,11 @@ public:
     TscXMLItem& operator=(const TscXMLItem&) = delete;
 
     const String& Name() const { return name_; }
-    void SetName(const String& name) { name_ = name; }
+    void SetName(String name) { name_ = std::move(name); }
     // Everything after the name inside the tag, as written: attributes
     // `name="value"` separated by blanks, values already escaped.
     const String& Text() const { return text_; }
-    void SetText(const String& text) { text_ = text; }
+    void SetText(String text) { text_ = std::move(text); }
     TscXMLItem* Parent() const { return parent_; }
     // A value for the caller; the tree never looks at it.
     void* Data() const { return data_; }
@@ -71,7 +72,10 @@ public:
     void Assign(const TscXMLItem* source);
 
 private:
+    friend class TscXMLDocument;
     void Detach(TscXMLItem* child);
+    // Moves every child of `source` to the end of this element's children.
+    void TakeChildren(TscXMLItem& source);
 
     String name_;
     String text_;
@@ -102,7 +106,10 @@ public:
     // Reads from the stream's position. Damaged XML raises EscXMLError and leaves
     // the tree as it was; data that ends inside an element keeps what was read.
     void LoadFromStream(TStream* stream);
-    // Writes the declaration and the tree, in UTF-8.
+    // Writes the declaration and the tree, in UTF-8; an empty root (nameless,
+    // without attributes or children) is left out, as a document of only its
+    // declaration loads. EInvalidOperation, before anything is written, for
+    // any other element without a name: it could not be read back.
     void SaveToStream(TStream* stream) const;
     // Reads a regular file opened shared for reading; the error names the file.
     void LoadFromFile(const String& fileName);

@@ -1,5 +1,7 @@
 #include "script/core/designators.h"
 
+#include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,20 @@ QV_DEFINE_CLASS(TscVariableDesignator) {}
 QV_DEFINE_CLASS(TscStringDesignator) {}
 QV_DEFINE_CLASS(TscArrayDesignator) {}
 QV_DEFINE_CLASS(TscSetExpression) {}
+
+namespace {
+
+TscDesignatorItem::TSymbolKind SymbolKindOf(TscCustomVariable* symbol) {
+    if (dynamic_cast<TscDesignator*>(symbol)) return TscDesignatorItem::skDesignator;
+    if (dynamic_cast<TscProcVariable*>(symbol)) return TscDesignatorItem::skProcedure;
+    if (dynamic_cast<TscCustomHelper*>(symbol)) return TscDesignatorItem::skHelper;
+    return TscDesignatorItem::skOther;
+}
+
+}  // namespace
+
+TscDesignatorItem::TscDesignatorItem(TscCustomVariable* symbol, const String& sourcePos)
+    : Symbol(symbol), SymbolKind(SymbolKindOf(symbol)), SourcePos(sourcePos) {}
 
 TscExpression* TscDesignatorItem::Args(Integer index) const { return static_cast<TscExpression*>(Items(index)); }
 
@@ -39,6 +55,16 @@ void TscDesignator::TakeOver(TscDesignator& source) {
     TypeName = source.TypeName;
     ReadOnly = source.ReadOnly;
     Target = source.Target;
+}
+
+TscCustomVariable* TscDesignator::PlainVariable() const {
+    if (Kind == dkVariable) return static_cast<TscCustomVariable*>(Target);
+    if (Kind != dkGeneral || LateSource || Count() != 1) return nullptr;
+    // A parameter is read and written as a variable is.
+    TscDesignatorItem* step = Steps(0);
+    TscCustomVariable* symbol = step->Symbol;
+    if (step->Count() > 0 || symbol->Count() > 0) return nullptr;
+    return symbol->ClassType() == TscParamItem::StaticClass() ? symbol : nullptr;
 }
 
 Variant TscDesignator::GetValue() { return Evaluate(nullptr); }
@@ -80,31 +106,75 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Assigns an argument's value to a parameter as SetValue does.
+void AssignParameter(TscParamItem* param, Variant&& value) {
+    if (!param->ReadOnly) param->Value = std::move(value);
+}
+
+Variant ArgumentValue(TscCustomVariable* symbol, TscExpression* arg) {
+    return symbol->IsMacro ? Variant(arg->Source) : arg->GetValue();
+}
+
+// Computes every argument of a step before assigning any: an argument may read
+// a parameter of the procedure it calls (a recursive call).
+void PassArguments(TscDesignatorItem* step, TscCustomVariable* symbol, Integer count) {
+    if (count == 1) {
+        AssignParameter(symbol->Params(0), ArgumentValue(symbol, step->Args(0)));
+        return;
+    }
+    constexpr Integer kInline = 4;
+    std::array<std::optional<Variant>, kInline> inlineValues;
+    std::vector<Variant> moreValues;
+    if (count > kInline) moreValues.reserve(static_cast<size_t>(count));
+    for (Integer a = 0; a < count; ++a) {
+        Variant value = ArgumentValue(symbol, step->Args(a));
+        if (count > kInline) {
+            moreValues.push_back(std::move(value));
+        } else {
+            inlineValues[static_cast<size_t>(a)].emplace(std::move(value));
+        }
+    }
+    for (Integer a = 0; a < count; ++a) {
+        Variant& value = count > kInline ? moreValues[static_cast<size_t>(a)] : *inlineValues[static_cast<size_t>(a)];
+        AssignParameter(symbol->Params(a), std::move(value));
+    }
+}
+
+bool HasByRefParameter(TscCustomVariable* symbol, Integer count) {
+    for (Integer a = 0; a < count; ++a) {
+        if (symbol->Params(a)->ByRef) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Variant TscDesignator::Evaluate(const Variant* written) {
-    TscNestingGuard guard;
     if (LateSource) ResolveLate();
     Variant value = Null;
     TscCustomVariable* previous = nullptr;
-    for (Integer i = 0; i < Count(); ++i) {
+    const Integer count = Count();
+    for (Integer i = 0; i < count; ++i) {
         TscDesignatorItem* step = Steps(i);
         TscCustomVariable* symbol = step->Symbol;
-        const bool last = i == Count() - 1;
-        if (auto* inner = dynamic_cast<TscDesignator*>(symbol)) {
+        const bool last = i == count - 1;
+        if (step->SymbolKind == TscDesignatorItem::skDesignator) {
             if (written && last) {
-                inner->SetValue(*written);
+                symbol->SetValue(*written);
             } else {
-                value = inner->GetValue();
+                value = symbol->GetValue();
             }
             previous = symbol;
             continue;
         }
-        TSavedLocals saved(dynamic_cast<TscProcVariable*>(symbol));
+        TSavedLocals saved(step->SymbolKind == TscDesignatorItem::skProcedure ? static_cast<TscProcVariable*>(symbol)
+                                                                              : nullptr);
         const Integer argCount = std::min(step->Count(), symbol->Count());
-        for (Integer a = 0; a < argCount; ++a) {
-            TscExpression* arg = step->Args(a);
-            symbol->Params(a)->SetValue(symbol->IsMacro ? Variant(arg->Source) : arg->GetValue());
-        }
-        if (auto* helper = dynamic_cast<TscCustomHelper*>(symbol)) {
+        if (argCount > 0) PassArguments(step, symbol, argCount);
+        if (step->SymbolKind == TscDesignatorItem::skHelper) {
+            auto* helper = static_cast<TscCustomHelper*>(symbol);
             helper->Previous = previous;
             helper->PreviousValue = value;
             helper->CallingScript = Script;
@@ -116,6 +186,7 @@ Variant TscDesignator::Evaluate(const Variant* written) {
             symbol->ResultUsed = !last || ResultUsed;
             value = symbol->GetValue();
         }
+        if (argCount == 0 || !HasByRefParameter(symbol, argCount)) continue;
         // By-reference results are taken before a recursive call's locals are
         // restored and written after, so the caller's variables receive them.
         std::vector<std::pair<Integer, Variant>> byRef;
@@ -141,13 +212,11 @@ Variant TscVariableDesignator::GetValue() { return TargetOf(*this)->GetValue(); 
 void TscVariableDesignator::SetValue(const Variant& value) { TargetOf(*this)->SetValue(value); }
 
 Variant TscStringDesignator::GetValue() {
-    TscNestingGuard guard;
     String text = VarToStr(TargetOf(*this)->Value);
     return String(1, ScriptCharAt(text, IndexSource->GetValue()));
 }
 
 void TscStringDesignator::SetValue(const Variant& value) {
-    TscNestingGuard guard;
     String text = VarToStr(TargetOf(*this)->Value);
     const String source = VarToStr(value);
     ScriptCharAt(text, IndexSource->GetValue()) = source.empty() ? WideChar(0) : source[0];
@@ -162,13 +231,11 @@ void TscArrayDesignator::PassIndexes() {
 }
 
 Variant TscArrayDesignator::GetValue() {
-    TscNestingGuard guard;
     PassIndexes();
     return IndexSource->GetValue();
 }
 
 void TscArrayDesignator::SetValue(const Variant& value) {
-    TscNestingGuard guard;
     PassIndexes();
     IndexSource->SetValue(value);
 }
@@ -178,7 +245,6 @@ void TscSetExpression::AddElement(TscExpression* element) { Add(element); }
 TscExpression* TscSetExpression::Elements(Integer index) const { return static_cast<TscExpression*>(Items(index)); }
 
 bool TscSetExpression::Contains(const Variant& value) {
-    TscNestingGuard guard;
     for (Integer i = 0; i < Count(); ++i) {
         TscExpression* element = Elements(i);
         if (!element) continue;
@@ -193,7 +259,6 @@ bool TscSetExpression::Contains(const Variant& value) {
 }
 
 Variant TscSetExpression::GetValue() {
-    TscNestingGuard guard;
     std::vector<Variant> values;
     for (Integer i = 0; i < Count(); ++i) values.push_back(Elements(i) ? Elements(i)->GetValue() : Null);
     return VarArrayOf(values);

@@ -14,10 +14,14 @@ class TscExpression;
 class TscDesignatorItem : public TscItemList {
     QV_CLASS(TscDesignatorItem, TscItemList)
 public:
-    TscDesignatorItem(TscCustomVariable* symbol, const String& sourcePos) : Symbol(symbol), SourcePos(sourcePos) {}
+    TscDesignatorItem(TscCustomVariable* symbol, const String& sourcePos);
     TscExpression* Args(Integer index) const;
 
-    TscCustomVariable* Symbol;  // not owned
+    // What evaluating the step does with its symbol, known from its class.
+    enum TSymbolKind : Byte { skOther, skDesignator, skProcedure, skHelper };
+
+    TscCustomVariable* const Symbol;  // not owned
+    const TSymbolKind SymbolKind;
     bool IndexTaken = false;
     String SourcePos;
 };
@@ -32,6 +36,9 @@ public:
     ~TscDesignator() override;
 
     TscDesignatorItem* Steps(Integer index) const { return static_cast<TscDesignatorItem*>(Items(index)); }
+    // The variable or parameter that a designator of one step without arguments
+    // reads and writes: reading and writing it directly does the same.
+    TscCustomVariable* PlainVariable() const;
     TscDesignatorItem* AddStep(TscCustomVariable* symbol, const String& sourcePos);
     // Moves the steps and fields of `source` into this designator.
     void TakeOver(TscDesignator& source);

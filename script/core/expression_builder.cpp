@@ -90,7 +90,7 @@ void TscExpressionBuilder::AddAutomationSteps(TscDesignator* designator, const T
 }
 
 TscExpression* TscExpressionBuilder::BuildExpression(const TscXMLItem* element, TscScript* script) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     auto expression = std::make_unique<TscExpression>(TargetScript);
     // Nested "expr" children join the same expression.
     std::vector<std::pair<const TscXMLItem*, Integer>> stack{{element, 0}};
@@ -173,7 +173,7 @@ TscCustomVariable* TscExpressionBuilder::FindFirst(TscDesignator* designator, co
 
 TscDesignator* TscExpressionBuilder::BuildDesignator(const TscXMLItem* element, TscScript* script,
                                                      TscDesignatorMode mode) {
-    TscNestingGuard guard;
+    stackLimit_.Check();
     auto designator = std::make_unique<TscDesignator>(script);
     for (Integer index = 0; index < element->Count(); ++index) {
         const TscXMLItem* child = element->Items(index);
@@ -270,7 +270,11 @@ TscDesignator* TscExpressionBuilder::BuildDesignator(const TscXMLItem* element, 
         if (!free) Fail(QuotedName(SIdUndeclared, L"Free"));
         designator->AddStep(free, CurrentPos);
     }
+    // The argument checks name the failing step or argument; a designator that
+    // passes leaves the position at its last element.
+    const String lastPos = CurrentPos;
     CheckArguments(designator.get(), script);
+    CurrentPos = lastPos;
     return Finish(designator.release());
 }
 

@@ -9,6 +9,7 @@
 #include "script/compiler/xml_tree.h"
 #include "script/core/designators.h"
 #include "script/core/expressions.h"
+#include "script/core/run_guard.h"
 #include "script/core/script.h"
 
 class TscWithStmt;
@@ -36,24 +37,27 @@ public:
         TscWithStmt* Statement;
     };
 
-    TscScript* TargetScript;         // the program script
-    bool DeclareRequired = true;     // undeclared names are errors
-    String CurrentPos;               // position of the element being built
+    TscScript* TargetScript;      // the program script
+    bool DeclareRequired = true;  // undeclared names are errors
+    String CurrentPos;            // position of the element being built
     std::vector<TWithBlock> WithStack;
 
 protected:
+    // Building and walking nest as deep as the source does: every nested step
+    // checks the stack room left.
+    TscStackLimit stackLimit_;
+
     // The source text of an "expr" element (between its "pos" and "pos1");
     // empty here, the program builder knows the text.
     virtual String ExpressionSource(const TscXMLItem* element);
     // Steps for an automation object, from child `index` of the designator
     // element on: every member name a TscOLEHelper (owned by `script`) whose
     // arguments are the expressions that follow it.
-    void AddAutomationSteps(TscDesignator* designator, const TscXMLItem* element, Integer index,
-                            TscScript* script);
+    void AddAutomationSteps(TscDesignator* designator, const TscXMLItem* element, Integer index, TscScript* script);
 
 private:
-    TscCustomVariable* FindFirst(TscDesignator* designator, const String& name, const String& pos,
-                                 TscScript* script, const TscXMLItem* element, bool& late);
+    TscCustomVariable* FindFirst(TscDesignator* designator, const String& name, const String& pos, TscScript* script,
+                                 const TscXMLItem* element, bool& late);
     void CheckArguments(TscDesignator* designator, TscScript* script);
     TscDesignator* Finish(TscDesignator* designator);
 };

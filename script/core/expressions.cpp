@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
@@ -14,23 +15,33 @@
 namespace {
 
 // The operator classes, one per operator text.
-#define QV_OPERATOR_NODE(Name)                          \
-    class Name : public TscOperatorNode {               \
-        QV_CLASS(Name, TscOperatorNode)                 \
-    public:                                             \
+#define QV_OPERATOR_NODE(Name)                              \
+    class Name : public TscOperatorNode {                   \
+        QV_CLASS(Name, TscOperatorNode)                     \
+    public:                                                 \
         explicit Name(Byte code) : TscOperatorNode(code) {} \
-        Variant GetValue() override;                    \
+        Variant GetValue() override;                        \
+    };
+
+// The comparisons also give their truth without a variant.
+#define QV_COMPARISON_NODE(Name)                            \
+    class Name : public TscOperatorNode {                   \
+        QV_CLASS(Name, TscOperatorNode)                     \
+    public:                                                 \
+        explicit Name(Byte code) : TscOperatorNode(code) {} \
+        Variant GetValue() override { return IsTrue(); }    \
+        bool IsTrue() override;                             \
     };
 
 }  // namespace
 
 QV_OPERATOR_NODE(TNoneNode)
-QV_OPERATOR_NODE(TGreatNode)
-QV_OPERATOR_NODE(TLessNode)
-QV_OPERATOR_NODE(TLessEqNode)
-QV_OPERATOR_NODE(TGreatEqNode)
-QV_OPERATOR_NODE(TNonEqNode)
-QV_OPERATOR_NODE(TEqNode)
+QV_COMPARISON_NODE(TGreatNode)
+QV_COMPARISON_NODE(TLessNode)
+QV_COMPARISON_NODE(TLessEqNode)
+QV_COMPARISON_NODE(TGreatEqNode)
+QV_COMPARISON_NODE(TNonEqNode)
+QV_COMPARISON_NODE(TEqNode)
 QV_OPERATOR_NODE(TPlusNode)
 QV_OPERATOR_NODE(TStrCatNode)
 QV_OPERATOR_NODE(TMinusNode)
@@ -103,13 +114,13 @@ namespace {
 
 TscTypeCode TypeCodeOfValue(const Variant& value) {
     switch (VarType(value)) {
-        case varBoolean: return tcBoolean;
-        case varSingle:
-        case varDouble:
-        case varCurrency: return tcFloat;
-        case varOleStr:
-        case varString: return tcString;
-        default: return tcInteger;
+    case varBoolean: return tcBoolean;
+    case varSingle:
+    case varDouble:
+    case varCurrency: return tcFloat;
+    case varOleStr:
+    case varString: return tcString;
+    default: return tcInteger;
     }
 }
 
@@ -118,48 +129,93 @@ TscTypeCode TypeCodeOfValue(const Variant& value) {
 TscOperandNode::TscOperandNode(const Variant& value) {
     Value = value;
     TypeCode = TypeCodeOfValue(value);
+    Pure = true;
 }
+
+namespace {
+
+// The deepest argument of a designator's steps.
+Integer ArgumentDepth(const TscDesignator& designator) {
+    Integer depth = 0;
+    for (Integer i = 0; i < designator.Count(); ++i) {
+        const TscDesignatorItem* step = designator.Steps(i);
+        for (Integer a = 0; a < step->Count(); ++a) depth = std::max(depth, step->Args(a)->Depth());
+    }
+    return depth;
+}
+
+}  // namespace
 
 TscDesignatorNode::TscDesignatorNode(TscDesignator* designator) : TscOperandNode(Null), Designator(designator) {
     ReadTarget = designator;
-    if (dynamic_cast<TscVariableDesignator*>(designator) && designator->Target) {
-        ReadTarget = static_cast<TscCustomVariable*>(designator->Target);
+    if (TscCustomVariable* plain = designator->PlainVariable()) {
+        ReadTarget = plain;
+        const TClass type = plain->ClassType();
+        if (type == TscVariable::StaticClass() || type == TscParamItem::StaticClass()) read_ = rdValue;
+        if (type == TscStringVariable::StaticClass()) read_ = rdText;
     }
+    Pure = read_ != rdCompute;
+    Depth = 1 + ArgumentDepth(*designator);
     TypeCode = designator->TypeCode;
     TypeName = designator->TypeName;
 }
 
 TscDesignatorNode::~TscDesignatorNode() { delete Designator; }
 
-Variant TscDesignatorNode::GetValue() { return ReadTarget->GetValue(); }
+Variant TscDesignatorNode::GetValue() {
+    CheckDeepNesting();
+    return ReadTarget->GetValue();
+}
 
 void TscDesignatorNode::SetValue(const Variant& value) { Designator->SetValue(value); }
 
-TscSetNode::TscSetNode(TscSetExpression* set) : TscOperandNode(Null), Set(set) { TypeCode = tcVariant; }
+const Variant* TscDesignatorNode::Peek() {
+    switch (read_) {
+    case rdValue: return &ReadTarget->Value;
+    case rdText: return ReadTarget->Value.Type() == varString ? &ReadTarget->Value : nullptr;
+    default: return nullptr;
+    }
+}
+
+TscSetNode::TscSetNode(TscSetExpression* set) : TscOperandNode(Null), Set(set) {
+    TypeCode = tcVariant;
+    Pure = true;
+    Integer depth = 0;
+    for (Integer i = 0; i < set->Count(); ++i) {
+        const TscExpression* element = set->Elements(i);
+        if (!element) continue;
+        depth = std::max(depth, element->Depth());
+        Pure = Pure && element->Root() && element->Root()->Pure;
+    }
+    Depth = 1 + depth;
+}
 
 TscSetNode::~TscSetNode() { delete Set; }
 
-Variant TscSetNode::GetValue() { return Set->GetValue(); }
+Variant TscSetNode::GetValue() {
+    CheckDeepNesting();
+    return Set->GetValue();
+}
 
 Integer TscOperatorNode::Priority() const {
     switch (OpCode) {
-        case opNone: return 7;
-        case opLeftBracket: return 6;
-        case opRightBracket: return 5;
-        case opNot:
-        case opUnMinus: return 1;
-        case opPlus:
-        case opMinus:
-        case opOr:
-        case opXor: return 3;
-        case opMul:
-        case opDivFloat:
-        case opDivInt:
-        case opMod:
-        case opAnd:
-        case opShl:
-        case opShr: return 2;
-        default: return 4;  // comparisons, IN, IS
+    case opNone: return 7;
+    case opLeftBracket: return 6;
+    case opRightBracket: return 5;
+    case opNot:
+    case opUnMinus: return 1;
+    case opPlus:
+    case opMinus:
+    case opOr:
+    case opXor: return 3;
+    case opMul:
+    case opDivFloat:
+    case opDivInt:
+    case opMod:
+    case opAnd:
+    case opShl:
+    case opShr: return 2;
+    default: return 4;  // comparisons, IN, IS
     }
 }
 
@@ -197,22 +253,61 @@ TscOperatorNode* CreateOperatorNode(const String& text) {
 
 namespace {
 
-Variant LeftValue(TscExpressionNode* node) { return node->Left ? node->Left->GetValue() : Null; }
-Variant RightValue(TscExpressionNode* node) { return node->Right ? node->Right->GetValue() : Null; }
+// An operand of an operator: read where it lies when that is safe, else
+// computed into the holder.
+class TOperand {
+public:
+    const Variant& Of(TscExpressionNode* node, bool inPlace) {
+        if (!node) return Null;
+        if (inPlace) {
+            if (const Variant* value = node->Peek()) return *value;
+        }
+        return held_.emplace(node->GetValue());
+    }
+
+private:
+    std::optional<Variant> held_;
+};
+
+// Left then right. Left is read in place only when computing right cannot
+// change it; right is read last.
+#define QV_OPERANDS                                                    \
+    CheckDeepNesting();                                                \
+    TOperand leftOperand, rightOperand;                                \
+    const Variant& left = leftOperand.Of(Left, !Right || Right->Pure); \
+    const Variant& right = rightOperand.Of(Right, true)
+
+#define QV_LEFT_OPERAND   \
+    CheckDeepNesting();   \
+    TOperand leftOperand; \
+    const Variant& left = leftOperand.Of(Left, true)
 
 // 32-bit integer arithmetic that wraps around.
 Integer Wrap(std::int64_t value) { return static_cast<Integer>(static_cast<std::uint32_t>(value)); }
 
 }  // namespace
 
-Variant TNoneNode::GetValue() { return LeftValue(this); }
+void TscExpressionNode::CheckNesting() { const TscNestingGuard deep; }
 
-#define QV_COMPARE_NODE(Name, Op)               \
-    Variant Name::GetValue() {                  \
-        TscNestingGuard guard;                  \
-        const Variant left = LeftValue(this);   \
-        const Variant right = RightValue(this); \
-        return left Op right;                   \
+Variant CombineWholeNumbers(Byte opCode, const Variant& left, const Variant& right) {
+    const __int128 x = left.AsInt64();
+    const __int128 y = right.AsInt64();
+    const __int128 exact = opCode == opPlus ? x + y : (opCode == opMinus ? x - y : x * y);
+    if (left.Type() == varInteger && right.Type() == varInteger && exact >= INT32_MIN && exact <= INT32_MAX) {
+        return Variant(static_cast<int>(exact));
+    }
+    if (exact > INT64_MAX || exact < INT64_MIN) throw EVariantOverflowError(L"Arithmetic overflow");
+    return Variant(static_cast<long long>(exact));
+}
+
+Variant TNoneNode::GetValue() { return Left ? Left->GetValue() : Null; }
+
+// Whole numbers compare by value, as Variant comparison compares them.
+#define QV_COMPARE_NODE(Name, Op)                                                                  \
+    bool Name::IsTrue() {                                                                          \
+        QV_OPERANDS;                                                                               \
+        if (IsWholeNumber(left) && IsWholeNumber(right)) return left.AsInt64() Op right.AsInt64(); \
+        return left Op right;                                                                      \
     }
 
 QV_COMPARE_NODE(TGreatNode, >)
@@ -223,41 +318,31 @@ QV_COMPARE_NODE(TNonEqNode, !=)
 QV_COMPARE_NODE(TEqNode, ==)
 
 Variant TPlusNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    const Variant right = RightValue(this);
+    QV_OPERANDS;
     if (OptimizeInt) return Wrap(std::int64_t{left.AsInteger()} + right.AsInteger());
     return left + right;
 }
 
 Variant TStrCatNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    const Variant right = RightValue(this);
+    QV_OPERANDS;
     if (VarIsStr(left)) return VarToStr(left) + VarToStr(right);
     return left + right;
 }
 
 Variant TMinusNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    const Variant right = RightValue(this);
+    QV_OPERANDS;
     if (OptimizeInt) return Wrap(std::int64_t{left.AsInteger()} - right.AsInteger());
     return left - right;
 }
 
 Variant TMulNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    const Variant right = RightValue(this);
+    QV_OPERANDS;
     if (OptimizeInt) return Wrap(std::int64_t{left.AsInteger()} * right.AsInteger());
     return left * right;
 }
 
 Variant TDivIntNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    const Variant right = RightValue(this);
+    QV_OPERANDS;
     if (OptimizeInt) {
         const Integer divisor = right.AsInteger();
         if (divisor == 0) throw EDivByZero(L"Division by zero");
@@ -267,9 +352,7 @@ Variant TDivIntNode::GetValue() {
 }
 
 Variant TModNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    const Variant right = RightValue(this);
+    QV_OPERANDS;
     if (OptimizeInt) {
         const Integer divisor = right.AsInteger();
         if (divisor == 0) throw EDivByZero(L"Division by zero");
@@ -279,61 +362,69 @@ Variant TModNode::GetValue() {
 }
 
 Variant TDivFloatNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    return left / RightValue(this);
+    QV_OPERANDS;
+    return left / right;
 }
 
 Variant TXorNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    return VarXor(left, RightValue(this));
+    QV_OPERANDS;
+    return VarXor(left, right);
 }
 
 Variant TShlNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    return VarShl(left, RightValue(this));
+    QV_OPERANDS;
+    return VarShl(left, right);
 }
 
 Variant TShrNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    return VarShr(left, RightValue(this));
+    QV_OPERANDS;
+    return VarShr(left, right);
 }
 
 Variant TAndNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    if (OptimizeBool) return left.AsBoolean() ? RightValue(this) : left;
-    return VarAnd(left, RightValue(this));
+    CheckDeepNesting();
+    if (OptimizeBool) {
+        // Right is computed only when it decides.
+        Variant left = Left ? Left->GetValue() : Null;
+        if (!left.AsBoolean()) return left;
+        return Right ? Right->GetValue() : Null;
+    }
+    QV_OPERANDS;
+    return VarAnd(left, right);
 }
 
 Variant TOrNode::GetValue() {
-    TscNestingGuard guard;
-    const Variant left = LeftValue(this);
-    if (OptimizeBool) return left.AsBoolean() ? left : RightValue(this);
-    return VarOr(left, RightValue(this));
+    CheckDeepNesting();
+    if (OptimizeBool) {
+        Variant left = Left ? Left->GetValue() : Null;
+        if (left.AsBoolean()) return left;
+        return Right ? Right->GetValue() : Null;
+    }
+    QV_OPERANDS;
+    return VarOr(left, right);
 }
 
 Variant TNotNode::GetValue() {
-    TscNestingGuard guard;
-    return VarNot(LeftValue(this));
+    QV_LEFT_OPERAND;
+    return VarNot(left);
 }
 
 Variant TUnMinusNode::GetValue() {
-    TscNestingGuard guard;
-    return -LeftValue(this);
+    QV_LEFT_OPERAND;
+    return -left;
 }
 
-Variant TLeftBracketNode::GetValue() { return LeftValue(this); }
-Variant TRightBracketNode::GetValue() { return LeftValue(this); }
+Variant TLeftBracketNode::GetValue() { return Left ? Left->GetValue() : Null; }
+Variant TRightBracketNode::GetValue() { return Left ? Left->GetValue() : Null; }
 
 Variant TInNode::GetValue() {
-    TscNestingGuard guard;
-    if (auto* set = dynamic_cast<TscSetNode*>(Right)) return set->Set->Contains(LeftValue(this));
-    const Variant list = RightValue(this);
-    const Variant left = LeftValue(this);
+    CheckDeepNesting();
+    if (auto* set = dynamic_cast<TscSetNode*>(Right)) {
+        TOperand leftOperand;
+        return set->Set->Contains(leftOperand.Of(Left, set->Pure));
+    }
+    const Variant list = Right ? Right->GetValue() : Null;
+    const Variant left = Left ? Left->GetValue() : Null;
     if (VarArrayDimCount(list) != 1) return false;
     const Integer high = VarArrayHighBound(list, 1);
     for (Integer i = 0; i <= high; ++i) {
@@ -350,8 +441,8 @@ Variant TInNode::GetValue() {
 }
 
 Variant TIsNode::GetValue() {
-    TscNestingGuard guard;
-    TObject* object = VariantToObject(LeftValue(this));
+    CheckDeepNesting();
+    TObject* object = VariantToObject(Left ? Left->GetValue() : Null);
     auto* node = dynamic_cast<TscDesignatorNode*>(Right);
     TscClassVariable* classVar = nullptr;
     if (node && node->Designator->Count() > 0) {
@@ -382,8 +473,7 @@ void Detach(TscExpressionNode* node, TscExpressionNode* parent) {
 
 }  // namespace
 
-TscExpression::TscExpression(TscScript* script)
-    : TscCustomExpression(String(), String(), tcVariant), script_(script) {
+TscExpression::TscExpression(TscScript* script) : TscCustomExpression(String(), String(), tcVariant), script_(script) {
     root_ = new TNoneNode(opNone);
     current_ = root_;
 }
@@ -457,13 +547,13 @@ bool IsComparison(Byte code) { return code >= opGreat && code <= opEq; }
 
 bool OperatorAllowed(TscTypeCode left, Byte code) {
     switch (left) {
-        case tcBoolean:
-            return code == opNonEq || code == opEq || code == opOr || code == opXor || code == opAnd || code == opNot;
-        case tcChar:
-        case tcString: return IsComparison(code) || code == opPlus || code == opIn;
-        case tcClass:
-        case tcArray: return code == opNonEq || code == opEq;
-        default: return true;
+    case tcBoolean:
+        return code == opNonEq || code == opEq || code == opOr || code == opXor || code == opAnd || code == opNot;
+    case tcChar:
+    case tcString: return IsComparison(code) || code == opPlus || code == opIn;
+    case tcClass:
+    case tcArray: return code == opNonEq || code == opEq;
+    default: return true;
     }
 }
 
@@ -474,6 +564,8 @@ TTypeRecord CheckNodeTypes(TscExpressionNode* node, TscScript* script, String& e
     TscNestingGuard guard;
     const TTypeRecord left = CheckNodeTypes(op->Left, script, errorPos);
     const TTypeRecord right = CheckNodeTypes(op->Right, script, errorPos);
+    op->Pure = (!op->Left || op->Left->Pure) && (!op->Right || op->Right->Pure);
+    op->Depth = 1 + std::max(op->Left ? op->Left->Depth : 0, op->Right ? op->Right->Depth : 0);
     op->OptimizeInt = left.Code == tcInteger && right.Code == tcInteger;
     op->OptimizeBool = left.Code == tcBoolean && right.Code == tcBoolean;
     bool fits = op->OpCode == opIs && left.Code == tcClass && right.Code == tcClass;
@@ -510,6 +602,7 @@ String TscExpression::Finalize() {
     current_ = top;
     String errorPos;
     const TTypeRecord type = CheckNodeTypes(root_, script_, errorPos);
+    depth_ = root_ ? root_->Depth : 1;
     TypeCode = type.Code;
     TypeName = type.Name;
     auto* single = dynamic_cast<TscDesignatorNode*>(root_);

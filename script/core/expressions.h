@@ -19,10 +19,30 @@ public:
     ~TscExpressionNode() override;
     // Lower binds tighter; operands have 0.
     virtual Integer Priority() const { return 0; }
+    // The value where it lies ready, to be read without a copy (a constant, a
+    // variable); nullptr when GetValue must compute it.
+    virtual const Variant* Peek() { return nullptr; }
+    // GetValue().AsBoolean(), without the variant where the node can.
+    virtual bool IsTrue() { return GetValue().AsBoolean(); }
 
     TscExpressionNode* Left = nullptr;   // owned
     TscExpressionNode* Right = nullptr;  // owned
     TscExpressionNode* Parent = nullptr;
+    // Set by the type check:
+    bool Pure = false;  // evaluating the subtree runs nothing and changes nothing
+    Integer Depth = 1;  // levels of nested evaluation, designators' arguments included
+
+protected:
+    // A node deep in a tree checks the stack room left before it evaluates;
+    // the shallow ones run within the reserve that the statement or call
+    // around them checked.
+    void CheckDeepNesting() const {
+        if (Depth > kShallowNesting) CheckNesting();
+    }
+
+private:
+    static constexpr Integer kShallowNesting = 32;
+    static void CheckNesting();
 };
 
 // A constant; its type code follows the value's type.
@@ -30,6 +50,7 @@ class TscOperandNode : public TscExpressionNode {
     QV_CLASS(TscOperandNode, TscExpressionNode)
 public:
     explicit TscOperandNode(const Variant& value);
+    const Variant* Peek() override { return &Value; }
 };
 
 // A designator in an expression; reads the variable directly when the
@@ -41,9 +62,14 @@ public:
     ~TscDesignatorNode() override;
     Variant GetValue() override;
     void SetValue(const Variant& value) override;
+    const Variant* Peek() override;
 
     TscDesignator* Designator;
     TscCustomVariable* ReadTarget;
+
+private:
+    // How ReadTarget's value can be read without GetValue.
+    enum TRead : Byte { rdCompute, rdValue, rdText } read_ = rdCompute;
 };
 
 // A set constructor ([1, 3..5]).
@@ -53,16 +79,37 @@ public:
     explicit TscSetNode(TscSetExpression* set);  // takes ownership
     ~TscSetNode() override;
     Variant GetValue() override;
+    const Variant* Peek() override { return nullptr; }
 
     TscSetExpression* Set;
 };
 
 // Operator codes.
 enum : Byte {
-    opNone = 0, opGreat = 1, opLess = 2, opLessEq = 3, opGreatEq = 4, opNonEq = 5, opEq = 6,
-    opPlus = 7, opMinus = 8, opOr = 9, opXor = 10, opMul = 11, opDivFloat = 12, opDivInt = 13,
-    opMod = 14, opAnd = 15, opShl = 16, opShr = 17, opLeftBracket = 18, opRightBracket = 19,
-    opNot = 20, opUnMinus = 21, opIn = 22, opIs = 23,
+    opNone = 0,
+    opGreat = 1,
+    opLess = 2,
+    opLessEq = 3,
+    opGreatEq = 4,
+    opNonEq = 5,
+    opEq = 6,
+    opPlus = 7,
+    opMinus = 8,
+    opOr = 9,
+    opXor = 10,
+    opMul = 11,
+    opDivFloat = 12,
+    opDivInt = 13,
+    opMod = 14,
+    opAnd = 15,
+    opShl = 16,
+    opShr = 17,
+    opLeftBracket = 18,
+    opRightBracket = 19,
+    opNot = 20,
+    opUnMinus = 21,
+    opIn = 22,
+    opIs = 23,
 };
 
 class TscOperatorNode : public TscExpressionNode {
@@ -75,6 +122,13 @@ public:
     bool OptimizeInt = false;   // both operands Integer
     bool OptimizeBool = false;  // both operands Boolean
 };
+
+// A 32- or 64-bit integer: the kinds whole-number arithmetic takes directly.
+inline bool IsWholeNumber(const Variant& value) { return value.Type() == varInteger || value.Type() == varInt64; }
+// left + right, left - right or left * right (opPlus, opMinus, opMul) of two
+// whole numbers, as Variant arithmetic computes it: 32-bit operands give a
+// 32-bit result where it fits, else 64 bits; EVariantOverflowError beyond.
+Variant CombineWholeNumbers(Byte opCode, const Variant& left, const Variant& right);
 
 // The operator node for an operator text (case ignored): " ", ">", "<", "<=",
 // ">=", "<>", "=", "+", "STRCAT", "-", "OR", "XOR", "*", "/", "DIV", "MOD",
@@ -100,16 +154,20 @@ public:
     String OptimizeAssignment(TscDesignator* target);
 
     Variant GetValue() override;
+    bool IsTrue() override { return root_ ? root_->IsTrue() : Null.AsBoolean(); }
     // Writes through the designator when the expression is one writable designator.
     void SetValue(const Variant& value) override;
 
     TscExpressionNode* Root() const { return root_; }
     TscScript* Script() const { return script_; }
+    // Levels of nested evaluation (set by Finalize).
+    Integer Depth() const { return depth_; }
     String Source;  // the text as written
 
 private:
     void AddNode(TscExpressionNode* node);
     TscExpressionNode* root_;
+    Integer depth_ = 1;
     TscExpressionNode* current_;
     TscScript* script_;
 };

@@ -7,6 +7,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "script/core/declarations.h"
+#include "script/core/names.h"
 #include "script/core/object_handles.h"
 #include "script/core/run_guard.h"
 #include "script/core/script_messages.h"
@@ -357,7 +358,7 @@ TscCustomVariable* TscClassVariable::FindMember(const String& name) const {
     for (int depth = 0; hostClass && depth < 256; ++depth) {
         for (Integer i = 0; i < hostClass->Members->Count(); ++i) {
             auto* member = static_cast<TscCustomVariable*>(hostClass->Members->Items(i));
-            if (AnsiSameText(member->Name(), name)) return member;
+            if (NamesEqual(member->Name(), name)) return member;
         }
         if (hostClass->AncestorName.empty() || !hostClass->Script) return nullptr;
         hostClass = hostClass->Script->FindClass(hostClass->AncestorName);

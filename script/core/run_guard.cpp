@@ -4,36 +4,37 @@
 
 namespace {
 
-thread_local Integer callDepth = 0;
-thread_local const char* stackLow = nullptr;  // lowest address of this thread's stack
-
+// The lowest address of the calling thread's stack.
 const char* StackLow() {
-    if (!stackLow) {
-        MEMORY_BASIC_INFORMATION info{};
-        VirtualQuery(&info, &info, sizeof info);
-        stackLow = static_cast<const char*>(info.AllocationBase);
-    }
-    return stackLow;
+    MEMORY_BASIC_INFORMATION info{};
+    VirtualQuery(&info, &info, sizeof info);
+    return static_cast<const char*>(info.AllocationBase);
 }
+
+thread_local const char* threadStackLow = nullptr;
 
 }  // namespace
 
 TscNestingGuard::TscNestingGuard() {
+    if (!threadStackLow) threadStackLow = StackLow();
     const char here = 0;
-    const char* low = StackLow();
-    if (low && &here - low < static_cast<std::ptrdiff_t>(kScriptStackReserve)) {
+    if (threadStackLow && &here - threadStackLow < static_cast<std::ptrdiff_t>(kScriptStackReserve)) {
         throw EscRuntimeError(L"Script nesting too deep: stack exhausted");
     }
 }
 
-TscCallGuard::TscCallGuard() {
-    if (callDepth >= kMaxScriptCallDepth) {
+TscStackLimit::TscStackLimit() {
+    const char* low = StackLow();
+    limit_ = low ? low + kScriptStackReserve : nullptr;
+}
+
+void TscStackLimit::Exhausted() { throw EscRuntimeError(L"Script nesting too deep: stack exhausted"); }
+
+TscCallGuard::TscCallGuard(TscRunGuard& run) : run_(run) {
+    if (run.CallDepth >= kMaxScriptCallDepth) {
         throw EscRuntimeError(L"Script calls nested too deep (more than " + std::to_wstring(kMaxScriptCallDepth) +
                               L")");
     }
-    ++callDepth;
+    run.CheckStack();
+    ++run.CallDepth;
 }
-
-TscCallGuard::~TscCallGuard() { --callDepth; }
-
-Integer TscCallGuard::Depth() { return callDepth; }

@@ -1,7 +1,5 @@
-// Limits on how deep a running script may nest: script procedure calls are
-// counted, and every nested evaluation checks the room left on the thread's
-// stack, so a runaway script raises a script error instead of overflowing
-// the host's stack.
+// Limits on how deep a script may nest, while it compiles (TscNestingGuard,
+// TscStackLimit) and while it runs (TscRunGuard, TscCallGuard).
 #pragma once
 
 #include "framework/rtl/exceptions.h"
@@ -16,8 +14,9 @@ constexpr Integer kMaxScriptCallDepth = 1000;
 // Nested evaluation stops while less than this many bytes of stack are left.
 constexpr size_t kScriptStackReserve = 256 * 1024;
 
-// Held for the duration of one nested evaluation (a statement, an expression
-// node, a designator). Raises EscRuntimeError when the stack runs short.
+// Held for the duration of one nested step of compiling, or of evaluating a node
+// deep in an expression tree. Raises EscRuntimeError when the thread's stack
+// runs short.
 class TscNestingGuard {
 public:
     TscNestingGuard();
@@ -25,17 +24,49 @@ public:
     TscNestingGuard& operator=(const TscNestingGuard&) = delete;
 };
 
-// Held for the duration of one script procedure call: also counts the call.
+// The stack room of the thread that made it: Check raises EscRuntimeError
+// while less than the reserve is left. Cheap enough for every step of a walk.
+class TscStackLimit {
+public:
+    TscStackLimit();
+    void Check() const {
+        if (static_cast<const char*>(__builtin_frame_address(0)) < limit_) Exhausted();
+    }
+
+private:
+    [[noreturn]] static void Exhausted();
+    const char* limit_;  // the lowest frame address allowed
+};
+
+// The limits of one run of a script, held by the scripts that run (their
+// RunGuard) rather than per thread: calls are counted, and the stack room left
+// is checked per call and per statement list (and by expression nodes deep in
+// their tree, through TscNestingGuard), so a runaway script raises a script
+// error instead of overflowing the host's stack. Made on the thread that runs
+// the script.
+class TscRunGuard {
+public:
+    TscRunGuard() = default;
+    TscRunGuard(const TscRunGuard&) = delete;
+    TscRunGuard& operator=(const TscRunGuard&) = delete;
+
+    void CheckStack() const { stack_.Check(); }
+
+    Integer CallDepth = 0;  // script procedure calls now running
+
+private:
+    TscStackLimit stack_;
+};
+
+// Held for the duration of one script procedure call: counts it and checks the
+// stack room.
 class TscCallGuard {
 public:
-    TscCallGuard();
-    ~TscCallGuard();
+    explicit TscCallGuard(TscRunGuard& run);
+    ~TscCallGuard() { --run_.CallDepth; }
     TscCallGuard(const TscCallGuard&) = delete;
     TscCallGuard& operator=(const TscCallGuard&) = delete;
 
-    // Calls now running on this thread.
-    static Integer Depth();
-
 private:
-    TscNestingGuard stack_;
+    TscRunGuard& run_;
 };

@@ -1,6 +1,9 @@
 #include "script/core/script.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_set>
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -60,7 +63,7 @@ TscScript::~TscScript() {
     Clear();
     ClearRTTIModules();
     // What Clear keeps (module symbols while no modules were made) goes now.
-    while (!items_.empty()) FreeItemAt(Count() - 1);
+    FreeItems([](TObject*) { return true; });
     delete rootStatement_;
     delete codeLines_;
     delete lines_;
@@ -70,55 +73,71 @@ void TscScript::SetLines(TStrings* value) { lines_->Assign(value); }
 
 void TscScript::Add(const String& name, TObject* item) {
     if (auto* symbol = dynamic_cast<TscCustomVariable*>(item)) symbol->OwnerTag = OwnerTag;
-    Item entry{AnsiUpperCase(name), name, item};
-    const auto at = std::lower_bound(items_.begin(), items_.end(), entry.key,
-                                     [](const Item& a, const String& key) { return a.key < key; });
-    items_.insert(at, std::move(entry));
+    String key = NameKey(name);
+    // Before its namesakes, so that lookups find the newest.
+    const auto at = items_.lower_bound(key);
+    items_.emplace_hint(at, std::move(key), Item{name, item});
+    orderValid_ = false;
+}
+
+const std::vector<TscScript::TItems::const_iterator>& TscScript::Order() const {
+    if (!orderValid_) {
+        order_.clear();
+        order_.reserve(items_.size());
+        for (auto at = items_.begin(); at != items_.end(); ++at) order_.push_back(at);
+        orderValid_ = true;
+    }
+    return order_;
 }
 
 TObject* TscScript::Items(Integer index) const {
     if (index < 0 || index >= Count()) {
         throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
     }
-    return items_[static_cast<size_t>(index)].object;
+    return Order()[static_cast<size_t>(index)]->second.object;
 }
 
 const String& TscScript::ItemName(Integer index) const {
     Items(index);
-    return items_[static_cast<size_t>(index)].name;
-}
-
-Integer TscScript::IndexOfItem(const TObject* item) const {
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].object == item) return static_cast<Integer>(i);
-    }
-    return -1;
+    return Order()[static_cast<size_t>(index)]->second.name;
 }
 
 void TscScript::Remove(TObject* item) {
-    const Integer index = IndexOfItem(item);
-    if (index >= 0) items_.erase(items_.begin() + index);
+    for (auto at = items_.begin(); at != items_.end(); ++at) {
+        if (at->second.object == item) {
+            items_.erase(at);
+            orderValid_ = false;
+            return;
+        }
+    }
 }
 
-void TscScript::FreeItemAt(Integer index) {
-    TObject* object = items_[static_cast<size_t>(index)].object;
-    items_.erase(items_.begin() + index);
-    delete object;
+template <class Predicate>
+void TscScript::FreeItems(Predicate free) {
+    // Last first.
+    for (auto at = items_.end(); at != items_.begin();) {
+        --at;
+        TObject* object = at->second.object;
+        if (!free(object)) continue;
+        at = items_.erase(at);
+        orderValid_ = false;
+        delete object;
+    }
 }
 
 void TscScript::ClearProgram() {
     rootStatement_->Clear();
     codeLines_->Clear();
+    codeLineUnits_.clear();
+    codeLinesPending_ = false;
 }
 
 void TscScript::Clear() {
-    for (Integer i = Count() - 1; i >= 0; --i) {
-        TObject* object = items_[static_cast<size_t>(i)].object;
-        if (dynamic_cast<TscRTTIModule*>(object)) continue;
+    FreeItems([](TObject* object) {
+        if (dynamic_cast<TscRTTIModule*>(object)) return false;
         auto* symbol = dynamic_cast<TscCustomVariable*>(object);
-        if (symbol && symbol->OwnerTag == kModuleOwnerTag) continue;
-        FreeItemAt(i);
-    }
+        return !symbol || symbol->OwnerTag != kModuleOwnerTag;
+    });
     ClearProgram();
     ErrorMessage.clear();
     ErrorPosition.clear();
@@ -126,26 +145,27 @@ void TscScript::Clear() {
 }
 
 void TscScript::ClearItems(std::intptr_t owner) {
-    for (Integer i = Count() - 1; i >= 0; --i) {
-        auto* symbol = dynamic_cast<TscCustomVariable*>(items_[static_cast<size_t>(i)].object);
-        if (symbol && symbol->OwnerTag == owner) FreeItemAt(i);
-    }
+    FreeItems([owner](TObject* object) {
+        auto* symbol = dynamic_cast<TscCustomVariable*>(object);
+        return symbol && symbol->OwnerTag == owner;
+    });
     ClearProgram();
 }
 
 // ---- lookup --------------------------------------------------------------------
 
-TscCustomVariable* TscScript::FindLocal(const String& name) const {
-    const String key = AnsiUpperCase(name);
-    const auto at =
-        std::lower_bound(items_.begin(), items_.end(), key, [](const Item& a, const String& k) { return a.key < k; });
-    if (at == items_.end() || at->key != key) return nullptr;
-    return dynamic_cast<TscCustomVariable*>(at->object);
+TscCustomVariable* TscScript::FindKey(const String& key) const {
+    const auto at = items_.lower_bound(key);
+    if (at == items_.end() || at->first != key) return nullptr;
+    return dynamic_cast<TscCustomVariable*>(at->second.object);
 }
 
+TscCustomVariable* TscScript::FindLocal(const String& name) const { return FindKey(NameKey(name)); }
+
 TscCustomVariable* TscScript::Find(const String& name) const {
+    const String key = NameKey(name);
     for (const TscScript* script = this; script; script = script->Parent) {
-        if (TscCustomVariable* symbol = script->FindLocal(name)) return symbol;
+        if (TscCustomVariable* symbol = script->FindKey(key)) return symbol;
     }
     return nullptr;
 }
@@ -251,11 +271,10 @@ void TscScript::CreateRTTIModules() {
 
 void TscScript::ClearRTTIModules() {
     if (!ModulesCreated) return;
-    for (Integer i = Count() - 1; i >= 0; --i) {
-        TObject* object = items_[static_cast<size_t>(i)].object;
+    FreeItems([](TObject* object) {
         auto* symbol = dynamic_cast<TscCustomVariable*>(object);
-        if (dynamic_cast<TscRTTIModule*>(object) || (symbol && symbol->OwnerTag == kModuleOwnerTag)) FreeItemAt(i);
-    }
+        return dynamic_cast<TscRTTIModule*>(object) || (symbol && symbol->OwnerTag == kModuleOwnerTag);
+    });
     ModulesCreated = false;
 }
 
@@ -274,11 +293,17 @@ bool TscScript::Compile() {
 // ---- running -------------------------------------------------------------------
 
 void TscScript::Execute() {
+    // A run of its own unless this script already runs (a host callback that
+    // executes it again).
+    std::optional<TscRunGuard> run;
+    TscRunGuard* const outerRun = RunGuard;
+    if (!RunGuard) RunGuard = &run.emplace();
     // Break and continue outside any loop stop the program; they must not stay
     // set for the next run.
-    const TScopeExit reset([this] {
+    const TScopeExit reset([this, outerRun] {
         ExitFlag = Terminated = Running = false;
         BreakFlag = ContinueFlag = false;
+        RunGuard = outerRun;
     });
     ExitFlag = Terminated = false;
     BreakFlag = ContinueFlag = false;
@@ -320,21 +345,72 @@ void TscScript::RunLine(const String& unitName, const String& sourcePos) {
 void TscScript::Terminate() {
     ExitFlag = true;
     Terminated = true;
-    for (const Item& item : items_) {
+    for (const auto& [key, item] : items_) {
         if (auto* proc = dynamic_cast<TscProcVariable*>(item.object)) proc->LocalScript()->Terminate();
     }
 }
 
+// Code lines are gathered per unit here, each line once, and written into the
+// list when it is read: a search and a copy of the whole entry per statement
+// would make compiling quadratic.
+struct TscScript::TCodeLineUnit {
+    String Name;
+    std::unordered_set<String> Lines;
+    String Value;  // "12,15,"
+    bool Written = true;
+};
+
 void TscScript::AddCodeLine(const String& unitName, const String& sourcePos) {
-    Integer index = codeLines_->IndexOfName(unitName);
-    if (index < 0) index = codeLines_->Add(unitName + L"=");
-    const size_t colon = sourcePos.find(L':');
-    const String line = sourcePos.substr(0, colon);
-    const String entry = codeLines_->Strings(index);
-    const size_t equals = entry.find(L'=');
-    const String value = equals == String::npos ? String() : entry.substr(equals + 1);
-    if ((L"," + value).find(L"," + line + L",") != String::npos) return;
-    codeLines_->SetStrings(index, unitName + L"=" + value + line + L",");
+    const String key = NameKey(unitName);
+    auto found = codeLineUnits_.find(key);
+    if (found == codeLineUnits_.end()) {
+        // Start from what the list holds for the unit.
+        auto unit = std::make_unique<TCodeLineUnit>();
+        unit->Name = unitName;
+        const Integer index = codeLines_->IndexOfName(unitName);
+        if (index >= 0) {
+            const String entry = codeLines_->Strings(index);
+            const size_t equals = entry.find(L'=');
+            unit->Value = equals == String::npos ? String() : entry.substr(equals + 1);
+            for (size_t start = 0; start < unit->Value.size();) {
+                const size_t comma = unit->Value.find(L',', start);
+                const size_t end = comma == String::npos ? unit->Value.size() : comma;
+                unit->Lines.insert(unit->Value.substr(start, end - start));
+                start = end + 1;
+            }
+        } else {
+            codeLines_->Add(unitName + L"=");
+        }
+        found = codeLineUnits_.emplace(key, std::move(unit)).first;
+    }
+    TCodeLineUnit& unit = *found->second;
+    const String line = sourcePos.substr(0, sourcePos.find(L':'));
+    if (!unit.Lines.insert(line).second) return;
+    unit.Value += line;
+    unit.Value += L',';
+    unit.Written = false;
+    codeLinesPending_ = true;
+}
+
+TStringList* TscScript::CodeLines() const {
+    if (codeLinesPending_) {
+        for (auto& [key, unit] : codeLineUnits_) {
+            if (unit->Written) continue;
+            const Integer index = codeLines_->IndexOfName(unit->Name);
+            if (index >= 0) {
+                // The entry keeps the name it has.
+                const String entry = codeLines_->Strings(index);
+                codeLines_->SetStrings(index, entry.substr(0, entry.find(L'=')) + L"=" + unit->Value);
+            } else {
+                codeLines_->Add(unit->Name + L"=" + unit->Value);
+            }
+            unit->Written = true;
+        }
+        codeLinesPending_ = false;
+    }
+    // The caller may change the list: gathering starts again from it.
+    codeLineUnits_.clear();
+    return codeLines_;
 }
 
 // ---- procedures ----------------------------------------------------------------
@@ -357,30 +433,81 @@ TscProcVariable::~TscProcVariable() {
     delete localScript_;
 }
 
-Variant TscProcVariable::GetValue() {
-    TscCallGuard depth;
-    TscScript* local = localScript_;
-    TscScript* mainProgram = nullptr;
-    for (TscScript* script = local; script; script = script->Parent) {
-        if (script->IsMainProgram) {
-            mainProgram = script;
-            break;
-        }
-    }
-    const bool wasExecuting = Executing;
-    TscScript* wasRunning = mainProgram ? mainProgram->RunningProgram : nullptr;
-    const TScopeExit restore([&] {
-        local->ExitFlag = local->Terminated = local->Running = false;
+namespace {
+
+// What one call of a script procedure changes on the procedure and the scripts
+// around it, put back when the call ends however it ends. (A class of its own
+// rather than a scope guard: it runs on every call.)
+class TCallFrame {
+public:
+    TCallFrame(bool& executing, TscScript* local, TscScript* mainProgram, TscRunGuard* run)
+        : executing_(executing),
+          wasExecuting_(executing),
+          local_(local),
+          mainProgram_(mainProgram),
+          wasRunning_(mainProgram ? mainProgram->RunningProgram : nullptr),
+          wasRun_(local->RunGuard) {
+        executing = true;
+        if (mainProgram) mainProgram->RunningProgram = local;
+        local->RunGuard = run;
+        local->ExitFlag = local->Terminated = false;
         local->BreakFlag = local->ContinueFlag = false;
-        if (mainProgram) mainProgram->RunningProgram = wasRunning;
-        Executing = wasExecuting;
-    });
-    Executing = true;
-    if (mainProgram) mainProgram->RunningProgram = local;
-    local->ExitFlag = local->Terminated = false;
-    local->BreakFlag = local->ContinueFlag = false;
-    local->Running = true;
-    local->RootStatement()->Execute();
+        local->Running = true;
+    }
+    ~TCallFrame() {
+        local_->ExitFlag = local_->Terminated = local_->Running = false;
+        local_->BreakFlag = local_->ContinueFlag = false;
+        local_->RunGuard = wasRun_;
+        if (mainProgram_) mainProgram_->RunningProgram = wasRunning_;
+        executing_ = wasExecuting_;
+    }
+    TCallFrame(const TCallFrame&) = delete;
+    TCallFrame& operator=(const TCallFrame&) = delete;
+
+private:
+    bool& executing_;
+    const bool wasExecuting_;
+    TscScript* const local_;
+    TscScript* const mainProgram_;
+    TscScript* const wasRunning_;
+    TscRunGuard* const wasRun_;
+};
+
+// A run made for a call from the host while no run of its scripts is going on,
+// held by the outermost script for the length of the call.
+class TOwnRun {
+public:
+    explicit TOwnRun(TscScript* outermost) : outermost_(outermost) { outermost->RunGuard = &guard_; }
+    ~TOwnRun() { outermost_->RunGuard = nullptr; }
+    TOwnRun(const TOwnRun&) = delete;
+    TOwnRun& operator=(const TOwnRun&) = delete;
+    TscRunGuard& Guard() { return guard_; }
+
+private:
+    TscScript* const outermost_;
+    TscRunGuard guard_;
+};
+
+}  // namespace
+
+Variant TscProcVariable::GetValue() {
+    TscScript* const local = localScript_;
+    TscScript* mainProgram = nullptr;
+    TscRunGuard* run = nullptr;
+    TscScript* outermost = local;
+    for (TscScript* script = local; script; script = script->Parent) {
+        if (!mainProgram && script->IsMainProgram) mainProgram = script;
+        if (!run) run = script->RunGuard;
+        outermost = script;
+        if (mainProgram && run) break;
+    }
+    std::optional<TOwnRun> ownRun;
+    if (!run) run = &ownRun.emplace(outermost).Guard();
+    const TscCallGuard depth(*run);
+    {
+        const TCallFrame frame(Executing, local, mainProgram, run);
+        local->RootStatement()->Execute();
+    }
     return HasResult ? static_cast<TscCustomVariable*>(Target)->GetValue() : Null;
 }
 

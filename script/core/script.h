@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 class TscScript;
 class TscStatement;
+class TscRunGuard;
 class TscClassVariable;
 class TscMethodHelper;
 
@@ -115,7 +118,7 @@ public:
     void AddCodeLine(const String& unitName, const String& sourcePos);
 
     TscStatement* RootStatement() const { return rootStatement_; }
-    TStringList* CodeLines() const { return codeLines_; }
+    TStringList* CodeLines() const;
 
     TscScript* Parent = nullptr;  // not owned
     std::intptr_t OwnerTag = 0;
@@ -127,6 +130,9 @@ public:
     bool ExitFlag = false;
     bool Terminated = false;
     bool Running = false;
+    // The limits of the run this script's statements belong to while they run
+    // (set by Execute and by procedure calls); not owned.
+    TscRunGuard* RunGuard = nullptr;
     String ErrorMessage;
     String ErrorPosition;
     String ErrorUnit;
@@ -134,12 +140,19 @@ public:
 
 private:
     struct Item {
-        String key;  // upper case
         String name;
         TObject* object;
     };
-    Integer IndexOfItem(const TObject* item) const;
-    void FreeItemAt(Integer index);
+    // By upper-case name; a new item goes before its namesakes.
+    using TItems = std::multimap<String, Item>;
+    struct TCodeLineUnit;
+
+    TscCustomVariable* FindKey(const String& key) const;
+    // The items in list order, for access by index; rebuilt after a change.
+    const std::vector<TItems::const_iterator>& Order() const;
+    // Frees the items `free` accepts, the last first.
+    template <class Predicate>
+    void FreeItems(Predicate free);
     void ClearProgram();
     // Adds the symbol unless Find finds the name; frees it otherwise.
     void AddNew(TscCustomVariable* symbol);
@@ -150,9 +163,15 @@ private:
     TscGetUnitEvent onGetUnit_;
     TscGetUnitEvent onGetILUnit_;
     TscRunLineEvent onRunLine_;
-    std::vector<Item> items_;
+    TItems items_;
+    mutable std::vector<TItems::const_iterator> order_;
+    mutable bool orderValid_ = true;
     TscStatement* rootStatement_;
     TStringList* codeLines_;
+    // Lines gathered by AddCodeLine, by unit name, written into codeLines_ when
+    // it is read.
+    mutable std::map<String, std::unique_ptr<TCodeLineUnit>> codeLineUnits_;
+    mutable bool codeLinesPending_ = false;
 };
 
 // Base of the host modules: each registers its classes, functions and

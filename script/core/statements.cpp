@@ -1,9 +1,9 @@
 #include "script/core/statements.h"
 
 #include <exception>
+#include <optional>
 
 #include "framework/rtl/class_builder.h"
-#include "framework/rtl/scope_guard.h"
 #include "script/core/run_guard.h"
 
 QV_DEFINE_CLASS(TscStatement) {}
@@ -33,18 +33,25 @@ TscStatement::TscStatement(TscScript* ownerScript, const String& sourcePos, cons
 void TscStatement::Execute() { ExecuteList(); }
 
 void TscStatement::ExecuteList() {
-    TscNestingGuard guard;
+    TscScript* const script = OwnerScript;
+    if (const TscRunGuard* run = script->RunGuard) run->CheckStack();
     for (Integer i = 0; i < Count(); ++i) {
-        if (OwnerScript->Terminated) return;
+        if (script->Terminated) return;
         Statements(i)->Execute();
-        if (OwnerScript->BreakFlag || OwnerScript->ContinueFlag || OwnerScript->ExitFlag) return;
+        if (script->BreakFlag || script->ContinueFlag || script->ExitFlag) return;
     }
 }
 
 void TscStatement::RunLine() { OwnerScript->RunLine(UnitName, SourcePos); }
 
 bool TscStatement::RunLineTerminated() {
-    RunLine();
+    // Most scripts run without a handler: look for one before building the call.
+    for (const TscScript* script = OwnerScript; script; script = script->Parent) {
+        if (script->OnRunLine().Assigned()) {
+            RunLine();
+            break;
+        }
+    }
     return OwnerScript->Terminated;
 }
 
@@ -58,45 +65,70 @@ bool TscStatement::LoopLeaves() {
 
 // ---- assignments and calls -----------------------------------------------------
 
+namespace {
+
+// A variable or parameter whose value reading and writing take as it is (a
+// string variable converts what is written to it to text).
+bool IsPlainVariable(const TscCustomVariable* symbol) {
+    const TClass type = symbol->ClassType();
+    return type == TscVariable::StaticClass() || type == TscStringVariable::StaticClass() ||
+           type == TscParamItem::StaticClass();
+}
+
+bool IsText(const TscCustomVariable* symbol) { return symbol->ClassType() == TscStringVariable::StaticClass(); }
+
+// Stores into a plain variable what its SetValue would store.
+void StorePlain(TscCustomVariable* variable, bool text, Variant&& value) {
+    if (variable->ReadOnly) return;
+    if (text && value.Type() != varString) {
+        variable->Value = VarToStr(value);
+    } else {
+        variable->Value = std::move(value);
+    }
+}
+
+}  // namespace
+
 void TscAssignmentStmt::Prepare() {
     WriteTarget = Access.get();
-    if (dynamic_cast<TscVariableDesignator*>(Access.get()) && Access->Target) {
-        WriteTarget = static_cast<TscCustomVariable*>(Access->Target);
-    }
+    if (TscCustomVariable* plain = Access->PlainVariable()) WriteTarget = plain;
     ReadSource = ValueExpr.get();
     if (auto* expression = dynamic_cast<TscExpression*>(ValueExpr.get())) {
         if (TscCustomVariable* single = SingleOperand(expression)) ReadSource = single;
     }
+    plainTarget_ = IsPlainVariable(WriteTarget) ? WriteTarget : nullptr;
+    targetText_ = IsText(WriteTarget);
+    sourceText_ = IsText(ReadSource);
     // Combined in place only where reading the source cannot run anything.
     inPlaceTarget_ = nullptr;
-    const TClass targetClass = WriteTarget->ClassType();
-    const TClass sourceClass = ReadSource->ClassType();
-    const bool plainTarget =
-        (targetClass == TscVariable::StaticClass() || targetClass == TscStringVariable::StaticClass()) &&
-        !WriteTarget->ReadOnly;
-    const bool plainSource =
-        sourceClass == TscOperandNode::StaticClass() ||
-        ((sourceClass == TscVariable::StaticClass() || sourceClass == TscStringVariable::StaticClass()) &&
-         ReadSource != WriteTarget);
-    if (Combines() && plainTarget && plainSource) inPlaceTarget_ = WriteTarget;
+    const bool plainSource = ReadSource->ClassType() == TscOperandNode::StaticClass() ||
+                             (IsPlainVariable(ReadSource) && ReadSource != WriteTarget);
+    if (Combines() && plainTarget_ && !WriteTarget->ReadOnly && plainSource) inPlaceTarget_ = WriteTarget;
+    wholeOperator_ = WholeOperator();
 }
 
 void TscAssignmentStmt::CombineInPlace() {
     TscCustomVariable* target = inPlaceTarget_;
-    const Variant value = ReadSource->GetValue();
-    Variant current = std::move(target->Value);
-    // The variable keeps its value when combining raises.
-    TScopeExit restore([&] { target->Value = std::move(current); });
-    Variant result = CombineTaken(current, value);
-    if (target->ClassType() == TscStringVariable::StaticClass() && result.Type() != varString) {
+    // The source is a constant or another variable: read where it is.
+    std::optional<Variant> converted;
+    const Variant* value = &ReadSource->Value;
+    if (wholeOperator_ != opNone && IsWholeNumber(target->Value) && IsWholeNumber(*value)) {
+        target->Value = CombineWholeNumbers(wholeOperator_, target->Value, *value);
+        return;
+    }
+    if (sourceText_ && value->Type() != varString) {
+        value = &converted.emplace(ReadSource->GetValue());
+    }
+    // A text is extended inside the variable; anything else is computed apart,
+    // so the variable keeps its value when combining raises.
+    Variant result = CombineTaken(target->Value, *value);
+    if (targetText_ && result.Type() != varString) {
         result = VarToStr(result);
     }
     target->Value = std::move(result);
-    restore.Dismiss();
 }
 
 void TscAssignmentStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     if (!WriteTarget) Prepare();
     if (inPlaceTarget_) {
@@ -104,7 +136,11 @@ void TscAssignmentStmt::Execute() {
         return;
     }
     if (!Combines()) {
-        WriteTarget->SetValue(ReadSource->GetValue());
+        if (plainTarget_) {
+            StorePlain(plainTarget_, targetText_, ReadSource->GetValue());
+        } else {
+            WriteTarget->SetValue(ReadSource->GetValue());
+        }
         return;
     }
     const Variant current = WriteTarget->GetValue();
@@ -113,7 +149,6 @@ void TscAssignmentStmt::Execute() {
 }
 
 void TscCallStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     if (Modifier.empty()) {
         Access->ResultUsed = false;
@@ -131,9 +166,8 @@ TscIfStmt::TscIfStmt(TscScript* ownerScript, const String& sourcePos, const Stri
       ElsePart(std::make_unique<TscStatement>(ownerScript, sourcePos, unitName)) {}
 
 void TscIfStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
-    if (Test->GetValue().AsBoolean()) {
+    if (Test->IsTrue()) {
         ExecuteList();
     } else {
         ElsePart->Execute();
@@ -145,7 +179,6 @@ TscCaseStmt::TscCaseStmt(TscScript* ownerScript, const String& sourcePos, const 
       ElsePart(std::make_unique<TscStatement>(ownerScript, sourcePos, unitName)) {}
 
 void TscCaseStmt::Execute() {
-    TscNestingGuard guard;
     const Variant value = Test->GetValue();
     if (RunLineTerminated()) return;
     for (Integer i = 0; i < Count(); ++i) {
@@ -161,21 +194,19 @@ void TscCaseStmt::Execute() {
 // ---- loops -------------------------------------------------------------------
 
 void TscRepeatStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     for (;;) {
         ExecuteList();
         if (LoopLeaves()) break;
-        const bool test = Test->GetValue().AsBoolean();
+        const bool test = Test->IsTrue();
         if (WhileForm ? !test : test) break;
     }
     OwnerScript->BreakFlag = false;
 }
 
 void TscWhileStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
-    while (Test->GetValue().AsBoolean()) {
+    while (Test->IsTrue()) {
         ExecuteList();
         if (LoopLeaves()) break;
     }
@@ -183,7 +214,6 @@ void TscWhileStmt::Execute() {
 }
 
 void TscForStmt::Execute() {
-    TscNestingGuard guard;
     const Int64 start = StartExpr->GetValue().AsInteger();
     const Int64 limit = LimitExpr->GetValue().AsInteger();
     if (RunLineTerminated()) return;
@@ -197,7 +227,6 @@ void TscForStmt::Execute() {
 }
 
 void TscVbForStmt::Execute() {
-    TscNestingGuard guard;
     Variant counter = StartExpr->GetValue();
     const Variant limit = LimitExpr->GetValue();
     const Variant step = StepExpr ? StepExpr->GetValue() : Variant(1);
@@ -218,11 +247,10 @@ TscCppForStmt::TscCppForStmt(TscScript* ownerScript, const String& sourcePos, co
       NextPart(std::make_unique<TscStatement>(ownerScript, sourcePos, unitName)) {}
 
 void TscCppForStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     InitPart->Execute();
     if (OwnerScript->Terminated) return;
-    while (Test->GetValue().AsBoolean()) {
+    while (Test->IsTrue()) {
         ExecuteList();
         if (LoopLeaves()) break;
         NextPart->Execute();
@@ -237,7 +265,6 @@ TscTryStmt::TscTryStmt(TscScript* ownerScript, const String& sourcePos, const St
       HandlerPart(std::make_unique<TscStatement>(ownerScript, sourcePos, unitName)) {}
 
 void TscTryStmt::Execute() {
-    TscNestingGuard guard;
     if (RunLineTerminated()) return;
     if (ExceptForm) {
         bool failed = false;

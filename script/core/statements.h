@@ -49,50 +49,64 @@ protected:
     // Compound assignments combine the target's value with the new one.
     virtual bool Combines() const { return false; }
     virtual Variant Combine(const Variant&, const Variant& value) { return value; }
-    // The same with the target's value taken out of it; `current` is left as
-    // it was when this raises.
+    // The same, free to take the target's value out of `current` (a text is
+    // extended in place); `current` is left as it was when this raises.
     virtual Variant CombineTaken(Variant& current, const Variant& value) { return Combine(current, value); }
+    // The operator (opPlus, opMinus, opMul) that combines two whole numbers as
+    // Combine does; opNone where there is none.
+    virtual Byte WholeOperator() const { return opNone; }
 
 private:
     // A compound assignment to a plain variable from a constant or another
     // variable combines the value inside the variable (a long text is then
     // extended, not copied).
     void CombineInPlace();
+    TscCustomVariable* plainTarget_ = nullptr;    // a WriteTarget written directly; not owned
     TscCustomVariable* inPlaceTarget_ = nullptr;  // not owned
+    bool targetText_ = false;                     // WriteTarget and ReadSource are string variables
+    bool sourceText_ = false;
+    Byte wholeOperator_ = opNone;
 };
 
 class TscAssignPlusStmt : public TscAssignmentStmt {
     QV_CLASS(TscAssignPlusStmt, TscAssignmentStmt)
 public:
     using TscAssignmentStmt::TscAssignmentStmt;
+
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current + value; }
     Variant CombineTaken(Variant& current, const Variant& value) override { return std::move(current) + value; }
+    Byte WholeOperator() const override { return opPlus; }
 };
 
 class TscAssignMinusStmt : public TscAssignmentStmt {
     QV_CLASS(TscAssignMinusStmt, TscAssignmentStmt)
 public:
     using TscAssignmentStmt::TscAssignmentStmt;
+
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current - value; }
+    Byte WholeOperator() const override { return opMinus; }
 };
 
 class TscAssignMulStmt : public TscAssignmentStmt {
     QV_CLASS(TscAssignMulStmt, TscAssignmentStmt)
 public:
     using TscAssignmentStmt::TscAssignmentStmt;
+
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current * value; }
+    Byte WholeOperator() const override { return opMul; }
 };
 
 class TscAssignDivStmt : public TscAssignmentStmt {
     QV_CLASS(TscAssignDivStmt, TscAssignmentStmt)
 public:
     using TscAssignmentStmt::TscAssignmentStmt;
+
 protected:
     bool Combines() const override { return true; }
     Variant Combine(const Variant& current, const Variant& value) override { return current / value; }

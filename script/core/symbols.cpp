@@ -20,15 +20,15 @@ QV_DEFINE_CLASS(TscStringHelper) {}
 
 String TypeText(TscTypeCode code, const String& typeName) {
     switch (code) {
-        case tcInteger: return L"Integer";
-        case tcBoolean: return L"Boolean";
-        case tcFloat: return L"Extended";
-        case tcChar: return L"Char";
-        case tcString: return L"String";
-        case tcClass: return L"Class " + typeName;
-        case tcArray: return L"Array";
-        case tcEnum: return typeName;
-        default: return L"Variant";
+    case tcInteger: return L"Integer";
+    case tcBoolean: return L"Boolean";
+    case tcFloat: return L"Extended";
+    case tcChar: return L"Char";
+    case tcString: return L"String";
+    case tcClass: return L"Class " + typeName;
+    case tcArray: return L"Array";
+    case tcEnum: return typeName;
+    default: return L"Variant";
     }
 }
 
@@ -43,11 +43,8 @@ void TscItemList::Clear() {
     for (TObject* item : items) delete item;
 }
 
-TObject* TscItemList::Items(Integer index) const {
-    if (index < 0 || index >= Count()) {
-        throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
-    }
-    return items_[static_cast<size_t>(index)];
+void TscItemList::IndexError(Integer index) {
+    throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
 }
 
 void TscItemList::Add(TObject* item) { items_.push_back(item); }
@@ -72,15 +69,13 @@ void TscItemList::Remove(TObject* item) {
 }
 
 TscCustomVariable::TscCustomVariable(const String& name, const String& typeName, TscTypeCode typeCode)
-    : TypeCode(typeCode), TypeName(typeName), name_(name), upperName_(AnsiUpperCase(name)) {}
+    : TypeCode(typeCode), TypeName(typeName), name_(name), upperName_(NameKey(name)) {}
 
 void TscCustomVariable::SetValue(const Variant& value) {
     if (!ReadOnly) Value = value;
 }
 
 Variant TscCustomVariable::GetValue() { return Value; }
-
-TscParamItem* TscCustomVariable::Params(Integer index) const { return static_cast<TscParamItem*>(Items(index)); }
 
 Integer TscCustomVariable::RequiredCount() const {
     Integer count = 0;
@@ -90,8 +85,7 @@ Integer TscCustomVariable::RequiredCount() const {
     return count;
 }
 
-TscParamItem::TscParamItem(const String& name, bool byRef, bool optional, const String& typeName,
-                           TscTypeCode typeCode)
+TscParamItem::TscParamItem(const String& name, bool byRef, bool optional, const String& typeName, TscTypeCode typeCode)
     : TscCustomVariable(name, typeName, typeCode), Optional(optional), ByRef(byRef) {}
 
 void TscStringVariable::SetValue(const Variant& value) {
@@ -128,10 +122,10 @@ std::vector<Integer> ArrayIndexes(const TscCustomVariable& helper, const Variant
 
 Variant ElementAt(const Variant& array, const std::vector<Integer>& i) {
     switch (i.size()) {
-        case 1: return array.GetElement({i[0]});
-        case 2: return array.GetElement({i[0], i[1]});
-        case 3: return array.GetElement({i[0], i[1], i[2]});
-        default: return Null;
+    case 1: return array.GetElement({i[0]});
+    case 2: return array.GetElement({i[0], i[1]});
+    case 3: return array.GetElement({i[0], i[1], i[2]});
+    default: return Null;
     }
 }
 
@@ -148,10 +142,10 @@ void TscArrayHelper::SetValue(const Variant& value) {
     Variant& array = Previous->Value;
     const std::vector<Integer> i = ArrayIndexes(*this, array);
     switch (i.size()) {
-        case 1: array.SetElement({i[0]}, value); break;
-        case 2: array.SetElement({i[0], i[1]}, value); break;
-        case 3: array.SetElement({i[0], i[1], i[2]}, value); break;
-        default: break;
+    case 1: array.SetElement({i[0]}, value); break;
+    case 2: array.SetElement({i[0], i[1]}, value); break;
+    case 3: array.SetElement({i[0], i[1], i[2]}, value); break;
+    default: break;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "framework/rtl/object.h"
 #include "framework/rtl/system.h"
 #include "framework/rtl/variant.h"
+#include "script/core/names.h"
 #include "script/core/object_handles.h"
 
 // Type codes of script values.
@@ -30,7 +31,6 @@ enum TscTypeCode : Byte {
 // enumeration, "Variant" for the rest.
 String TypeText(TscTypeCode code, const String& typeName);
 
-
 // A list that owns its elements: Clear (and the destructor) frees them.
 class TscItemList : public TObject {
     QV_CLASS(TscItemList, TObject)
@@ -43,7 +43,10 @@ public:
     virtual void Clear();
     Integer Count() const { return static_cast<Integer>(items_.size()); }
     // EListError outside 0 .. Count - 1.
-    TObject* Items(Integer index) const;
+    TObject* Items(Integer index) const {
+        if (static_cast<size_t>(index) >= items_.size()) IndexError(index);
+        return items_[static_cast<size_t>(index)];
+    }
     // Appends without checks; the list owns the item from now on.
     void Add(TObject* item);
     // Puts the item at `index` (0 .. Count); the list owns it from now on.
@@ -55,6 +58,7 @@ public:
     void Remove(TObject* item);
 
 private:
+    [[noreturn]] static void IndexError(Integer index);
     std::vector<TObject*> items_;
 };
 
@@ -81,8 +85,8 @@ public:
     String TypeText() const { return ::TypeText(TypeCode, TypeName); }
 
     std::intptr_t OwnerTag = 0;  // stamped by the script that adds the symbol
-    bool IsMacro = false;   // arguments are passed as their source text
-    bool ReadOnly = false;  // SetValue does nothing
+    bool IsMacro = false;        // arguments are passed as their source text
+    bool ReadOnly = false;       // SetValue does nothing
     bool ResultUsed = true;
     TObject* Target = nullptr;  // not owned
     String SourcePos;           // "line:column" of the declaration
@@ -96,7 +100,7 @@ private:
     String upperName_;
 };
 
-class TscParamItem : public TscCustomVariable {
+class TscParamItem final : public TscCustomVariable {
     QV_CLASS(TscParamItem, TscCustomVariable)
 public:
     TscParamItem(const String& name, bool byRef, bool optional, const String& typeName, TscTypeCode typeCode);
@@ -105,6 +109,8 @@ public:
     bool ByRef;
     Variant DefaultValue = Null;
 };
+
+inline TscParamItem* TscCustomVariable::Params(Integer index) const { return static_cast<TscParamItem*>(Items(index)); }
 
 // What the compiler's shared services ask of the scope they work in: names
 // looked up through the chain of scopes, and the host class a name is
@@ -135,7 +141,7 @@ public:
 };
 
 // A Char or String variable: holds its value as a string.
-class TscStringVariable : public TscVariable {
+class TscStringVariable final : public TscVariable {
     QV_CLASS(TscStringVariable, TscVariable)
 public:
     using TscVariable::TscVariable;
@@ -148,6 +154,8 @@ class TscCustomExpression : public TscCustomVariable {
     QV_CLASS(TscCustomExpression, TscCustomVariable)
 public:
     using TscCustomVariable::TscCustomVariable;
+    // The value as a condition: GetValue converted to Boolean.
+    virtual bool IsTrue() { return GetValue().AsBoolean(); }
 };
 
 // A member of a host class or a built-in accessor. The designator fills the

@@ -28,7 +28,9 @@
 // element for the token read, "addtext" the text it carries instead, "err" the
 // error key reported when the element fails, "term" "1" lets a failure end an
 // enclosing loop without an error, "skip" ("0" on "char": no blanks before it;
-// "1" on a loop: the last failed repetition is forgiven).
+// "1" on a loop: the last failed repetition is forgiven), "notbefore" (on
+// "char": the character is not taken when one of these characters follows it
+// directly, as a full stop before a second one that makes a range).
 #pragma once
 
 #include "framework/rtl/system.h"

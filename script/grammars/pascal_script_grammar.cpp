@@ -7,7 +7,8 @@
 
 namespace {
 
-const wchar_t* const kGrammar = LR"xml(<?xml version="1.0"?>
+const wchar_t* const kGrammar =
+    LR"xml(<?xml version="1.0"?>
 <language text="PascalScript">
   <parser>
     <commentline1 text="//"/>
@@ -174,8 +175,8 @@ const wchar_t* const kGrammar = LR"xml(<?xml version="1.0"?>
     <ident add="node"/>
     <optionalloop>
       <switch>
-        <!-- no error here: a range (Lo..Hi) follows a name with two full stops -->
-        <sequence><char text="."/><keyword add="node"/></sequence>
+        <!-- a full stop before a second one starts a range (Lo..Hi) -->
+        <sequence><char text="." notbefore="."/><keyword add="node" err="err1"/></sequence>
         <sequence><char text="[" add="node"/><exprlist err="err2"/><char text="]" err="err8"/></sequence>
         <sequence><char text="("/><exprlist err="err2"/><char text=")" err="err7"/></sequence>
       </switch>

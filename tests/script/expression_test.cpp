@@ -28,7 +28,7 @@ TEST_F(ScriptExpressions, OperatorsGroupByPriorityAndFromTheLeft) {
         {{Op(L"unminus"), D(Node(L"n")), Op(L"*"), K(3)}, -12},
         {{K(7), Op(L"div"), K(2)}, 3},
         {{K(7), Op(L"mod"), K(2)}, 1},
-        {{K(1), Op(L"shl"), K(4), Op(L"+"), K(1)}, 17},  // shl binds tighter than +
+        {{K(1), Op(L"shl"), K(4), Op(L"+"), K(1)}, 17},    // shl binds tighter than +
         {{K(1), Op(L"<"), K(2), Op(L"and"), K(3)}, true},  // 1 < (2 and 3)
     };
     for (const Case& c : cases) {
@@ -171,12 +171,9 @@ TEST_F(ScriptExpressions, AssignmentsOfTheTargetCombinedBecomeCompoundAssignment
         const wchar_t* answer;
     };
     const Case cases[] = {
-        {L"i", {D(Node(L"i")), Op(L"+"), K(1)}, L"+"},
-        {L"i", {K(2), Op(L"*"), D(Node(L"i"))}, L"*"},
-        {L"i", {K(2), Op(L"-"), D(Node(L"i"))}, L" "},
-        {L"i", {D(Node(L"i")), Op(L"/"), K(2)}, L"/"},
-        {L"s", {K(L"a"), Op(L"+"), D(Node(L"s"))}, L" "},
-        {L"s", {D(Node(L"s")), Op(L"strcat"), K(5)}, L" "},
+        {L"i", {D(Node(L"i")), Op(L"+"), K(1)}, L"+"},    {L"i", {K(2), Op(L"*"), D(Node(L"i"))}, L"*"},
+        {L"i", {K(2), Op(L"-"), D(Node(L"i"))}, L" "},    {L"i", {D(Node(L"i")), Op(L"/"), K(2)}, L"/"},
+        {L"s", {K(L"a"), Op(L"+"), D(Node(L"s"))}, L" "}, {L"s", {D(Node(L"s")), Op(L"strcat"), K(5)}, L" "},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TscDesignator> target(Dsgn(Node(c.target)));

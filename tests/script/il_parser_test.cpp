@@ -14,12 +14,14 @@
 namespace {
 
 // "GO" followed by names; no rule records an error.
-const wchar_t* const kTinyGrammar = LR"(<?xml version="1.0"?>
+const wchar_t* const kTinyGrammar =
+    LR"(<?xml version="1.0"?>
 <language text="TestTiny">
   <program><keyword text="GO"/><optionalloop><ident add="name"/></optionalloop></program>
 </language>)";
 
-const wchar_t* const kBrokenGrammar = LR"(<?xml version="1.0"?>
+const wchar_t* const kBrokenGrammar =
+    LR"(<?xml version="1.0"?>
 <language text="TestBroken">
   <program><keyword text="GO"/><nosuchrule/></program>
 </language>)";
@@ -50,8 +52,8 @@ TEST_F(ScriptWalker, AWalkThatStopsEarlyIsAnErrorAtTheStop) {
     } cases[] = {
         {L"GO", true, L""},
         {L"GO alpha beta", true, L""},
-        {L"STOP", false, L"1:1"},           // the program rule fails without an error of its own
-        {L"GO alpha 12", false, L"1:10"},    // text no rule accepts
+        {L"STOP", false, L"1:1"},          // the program rule fails without an error of its own
+        {L"GO alpha 12", false, L"1:10"},  // text no rule accepts
         {L"  \r\n  GO\r\n 1", false, L"3:2"},
     };
     for (const auto& c : cases) {

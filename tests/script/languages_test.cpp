@@ -33,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, ScriptLanguages,
     ::testing::Values(TLanguageCase{L"BasicScript", L"", L""}, TLanguageCase{L"JScript", L"", L""},
                       TLanguageCase{L"BasicScript", L"  \r\n\r\n", L""},
-                      TLanguageCase{L"JScript", L"/* nothing */", L""},
-                      TLanguageCase{L"C++Script", L"{}", L""},
+                      TLanguageCase{L"JScript", L"/* nothing */", L""}, TLanguageCase{L"C++Script", L"{}", L""},
                       // C++Script needs its main block, PascalScript its BEGIN.
                       TLanguageCase{L"C++Script", L"", L"1:1 '{' expected"},
                       TLanguageCase{L"PascalScript", L"", L"1:1 'BEGIN' expected"},
@@ -42,6 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TLanguageCase{L"BasicScript", L")", L"1:1 Unexpected text"},
                       // The first line's language wins over SyntaxType.
                       TLanguageCase{L"PascalScript", L"#language BasicScript\r\nx = 1 : y = x\r\n", L""},
-                      TLanguageCase{L"PascalScript", L"#language JScript\r\nvar x = 1;\r\n", L""}));
+                      TLanguageCase{L"PascalScript", L"#language JScript\r\nvar x = 1;\r\n", L""},
+                      // A full stop that no member name follows, unless a second one makes a range.
+                      TLanguageCase{L"PascalScript", L"var x, y: Integer;\r\nbegin\r\n  x := y. ;\r\nend.",
+                                    L"3:11 Identifier expected"},
+                      TLanguageCase{L"PascalScript",
+                                    L"var x, y: Integer;\r\nbegin\r\n  case x of y..y: x := 1; end;\r\nend.", L""}));
 
 }  // namespace

@@ -65,9 +65,9 @@ protected:
             expression->SourcePos = L"1:" + std::to_wstring(expression->Source.size() + 1);
             expression->Source += L"x";
             switch (token.kind) {
-                case Token::Op: expression->AddOperator(token.text); break;
-                case Token::Const: expression->AddOperand(token.value); break;
-                case Token::Dsgn: expression->AddDesignator(Dsgn(token.text, in)); break;
+            case Token::Op: expression->AddOperator(token.text); break;
+            case Token::Const: expression->AddOperand(token.value); break;
+            case Token::Dsgn: expression->AddDesignator(Dsgn(token.text, in)); break;
             }
         }
         const String error = expression->Finalize();

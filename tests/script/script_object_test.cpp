@@ -15,9 +15,7 @@ public:
                            TscMethodCallback(this, &TTestModule::Call));
         AScript->AddConst(L"Answer", L"Integer", 42);
     }
-    Variant Call(TObject*, TClass, const String&, TscMethodHelper* caller) {
-        return VarToStr(caller->GetParam(0));
-    }
+    Variant Call(TObject*, TClass, const String&, TscMethodHelper* caller) { return VarToStr(caller->GetParam(0)); }
 };
 
 }  // namespace
@@ -113,6 +111,15 @@ TEST_F(ScriptObject, CodeLinesListEachLineOnce) {
     script->AddCodeLine(String(), L"13:1");
     script->AddCodeLine(L"unit1", L"1:1");
     EXPECT_EQ(script->CodeLines()->Text(), L"=3,13,\r\nunit1=1,\r\n");
+    // Gathering goes on from what the list holds, also after the host changed it.
+    script->AddCodeLine(String(), L"13:7");
+    script->AddCodeLine(String(), L"20:1");
+    script->CodeLines()->Add(L"unit2=4,");
+    script->AddCodeLine(L"UNIT2", L"4:2");
+    script->AddCodeLine(L"unit2", L"5:1");
+    EXPECT_EQ(script->CodeLines()->Text(), L"=3,13,20,\r\nunit1=1,\r\nunit2=4,5,\r\n");
+    script->Clear();
+    EXPECT_EQ(script->CodeLines()->Count(), 0);
 }
 
 TEST_F(ScriptObject, TerminateReachesTheLocalScriptsOfProcedures) {

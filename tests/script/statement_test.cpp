@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "script/core/host_classes.h"
@@ -191,8 +193,9 @@ TEST_F(ScriptStatements, LoopsCaseAndRunLineEvents) {
     choice->Test.reset(Expr({D(Node(L"i"))}));
     auto* selector = Append<TscCaseSelector>(choice);
     TscXMLDocument set;
-    LoadXMLText(set, L"<?xml version=\"1.0\"?><set><expr><number text=\"1\"/></expr><expr><number text=\"3\"/>"
-                     L"</expr><range/><expr><number text=\"4\"/></expr></set>");
+    LoadXMLText(set,
+                L"<?xml version=\"1.0\"?><set><expr><number text=\"1\"/></expr><expr><number text=\"3\"/>"
+                L"</expr><range/><expr><number text=\"4\"/></expr></set>");
     selector->Choices.reset(builder.BuildSet(set.Root(), script.get()));
     Assign(selector, L"out", {D(Node(L"out")), Op(L"+"), K(L"x")});
     Assign(choice->ElsePart.get(), L"out", {D(Node(L"out")), Op(L"+"), K(L"y")});
@@ -279,7 +282,7 @@ TEST_F(ScriptStatements, RunawayRecursionRaisesAScriptError) {
     Call(Root(), Node(L"Loop"));
     EXPECT_THROW(script->Execute(), EscRuntimeError);
     EXPECT_FALSE(loop->Executing);
-    EXPECT_EQ(TscCallGuard::Depth(), 0);
+    EXPECT_EQ(script->RunGuard, nullptr);
     // The script stays usable.
     TscVariable* v = Var(L"v", tcInteger, 0);
     Root()->Clear();
@@ -301,6 +304,71 @@ TEST_F(ScriptStatements, CallsWithIncrementAndCompoundAssignments) {
     times->Prepare();
     script->Execute();
     EXPECT_EQ(n->Value.AsInteger(), 18);
+}
+
+// Compound assignments of whole numbers to a variable, and comparisons of
+// them, give what Variant arithmetic gives: 32-bit operands widen to 64 bits
+// when the result needs it, a result beyond 64 bits is an overflow, and the
+// variable keeps its value then.
+TEST_F(ScriptStatements, WholeNumbersCombineAndCompareAsVariantsDo) {
+    const Variant kBig = static_cast<long long>(INT64_MAX - 1);
+    const Variant values[] = {Variant(0),
+                              Variant(7),
+                              Variant(-3),
+                              Variant(INT32_MAX),
+                              Variant(INT32_MIN),
+                              Variant(static_cast<long long>(5)),
+                              Variant(static_cast<long long>(1) << 40),
+                              kBig};
+    struct TOperation {
+        const char* name;
+        std::function<TscAssignmentStmt*(TscStatement*)> append;
+        std::function<Variant(const Variant&, const Variant&)> expected;
+    };
+    const TOperation operations[] = {
+        {"+", [this](TscStatement* in) { return Append<TscAssignPlusStmt>(in); },
+         [](const Variant& a, const Variant& b) { return a + b; }},
+        {"-", [this](TscStatement* in) { return Append<TscAssignMinusStmt>(in); },
+         [](const Variant& a, const Variant& b) { return a - b; }},
+        {"*", [this](TscStatement* in) { return Append<TscAssignMulStmt>(in); },
+         [](const Variant& a, const Variant& b) { return a * b; }},
+    };
+    TscVariable* target = Var(L"target", tcInteger, 0);
+    TscVariable* source = Var(L"source", tcInteger, 0);
+    TscVariable* less = Var(L"less", tcBoolean, false);
+    for (const TOperation& operation : operations) {
+        Root()->Clear();
+        TscAssignmentStmt* statement = operation.append(Root());
+        statement->Access.reset(Dsgn(Node(L"target")));
+        statement->ValueExpr.reset(Expr({D(Node(L"source"))}));
+        statement->Prepare();
+        Assign(Root(), L"less", {D(Node(L"target")), Op(L"<"), D(Node(L"source"))});
+        for (const Variant& a : values) {
+            for (const Variant& b : values) {
+                const std::string name =
+                    std::string(operation.name) + " " + ToUtf8(VarToStr(a)) + " " + ToUtf8(VarToStr(b));
+                target->Value = a;
+                source->Value = b;
+                Variant expected;
+                bool overflows = false;
+                try {
+                    expected = operation.expected(a, b);
+                } catch (const EVariantOverflowError&) {
+                    overflows = true;
+                }
+                if (overflows) {
+                    EXPECT_THROW(script->Execute(), EVariantOverflowError) << name;
+                    EXPECT_EQ(target->Value.Type(), a.Type()) << name;
+                    EXPECT_EQ(target->Value.AsInt64(), a.AsInt64()) << name;
+                    continue;
+                }
+                script->Execute();
+                EXPECT_EQ(target->Value.Type(), expected.Type()) << name;
+                EXPECT_EQ(target->Value.AsInt64(), expected.AsInt64()) << name;
+                EXPECT_EQ(less->Value.AsBoolean(), expected < b) << name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "framework/rtl/streams.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,9 +27,20 @@ TEST(ScriptXMLTree, RoundTripKeepsEveryEscapedCharacterAndAttribute) {
     // Every character the escaping touches, texts that look escaped, and
     // characters beyond the ASCII range, two of them outside the 16-bit plane.
     const std::vector<String> values = {
-        L"line\nfeed",       L"carriage\rreturn", L"say \"hi\"",  L"a < b > c",     L"Tom & Jerry",
-        L"&#65;",            L"&quot;",           L"&#38;&amp;",  L"&#",            L"tab\there 'single'",
-        L"\u4fe1\u9053 \u9891\u7387", L"\U0001F600 \U00010348", L"", L" leading and trailing ",
+        L"line\nfeed",
+        L"carriage\rreturn",
+        L"say \"hi\"",
+        L"a < b > c",
+        L"Tom & Jerry",
+        L"&#65;",
+        L"&quot;",
+        L"&#38;&amp;",
+        L"&#",
+        L"tab\there 'single'",
+        L"\u4fe1\u9053 \u9891\u7387",
+        L"\U0001F600 \U00010348",
+        L"",
+        L" leading and trailing ",
     };
     for (const bool indented : {false, true}) {
         TscXMLDocument document;
@@ -85,8 +99,9 @@ TEST(ScriptXMLTree, ReadsWhatOthersMayWrite) {
                 L"  <raw t=\"&#65;&quot;&#66\" u=\"&#0;&#1114112;&#x41;\"/>"
                 L"</root>");
     const TscXMLItem* root = document.Root();
-    EXPECT_EQ(Shape(root), L"Root[kind=\"r\"](empty[] short[a=\"1\"] spaced[a=\"2\"] Child[b=\"3\"] "
-                           L"raw[t=\"&#65;&quot;&#66\" u=\"&#0;&#1114112;&#x41;\"])");
+    EXPECT_EQ(Shape(root),
+              L"Root[kind=\"r\"](empty[] short[a=\"1\"] spaced[a=\"2\"] Child[b=\"3\"] "
+              L"raw[t=\"&#65;&quot;&#66\" u=\"&#0;&#1114112;&#x41;\"])");
     EXPECT_EQ(root->Items(3)->Prop(L"b"), L"3");  // a tab separates the attribute too
     // Plain "&#65;" decodes; an unfinished or impossible code stays as written.
     EXPECT_EQ(root->Items(4)->Prop(L"t"), L"A\"&#66");
@@ -142,7 +157,8 @@ TEST(ScriptXMLTree, DamagedXMLIsRefusedWithItsPositionAndChangesNothing) {
             EXPECT_EQ(e.Column, c.column) << ToUtf8(c.text);
             const String message = e.Message();
             EXPECT_EQ(message.rfind(L"Invalid file format at line " + std::to_wstring(c.line) + L", column " +
-                                        std::to_wstring(c.column), 0),
+                                        std::to_wstring(c.column),
+                                    0),
                       0u)
                 << e.what();
             EXPECT_NE(message.find(c.reason), String::npos) << e.what();
@@ -264,6 +280,60 @@ TEST(ScriptXMLTree, FilesRoundTripAndOnlyRegularFilesAreRead) {
         EXPECT_NE(e.Message().find(L"bad.xml\" at line 3, column 1"), String::npos) << e.what();
     }
     EXPECT_EQ(loaded.Root()->Prop(L"text"), L"\u8bed\u8a00 & <more>");
+}
+
+// A large document loads in time growing with its size; a document of only its
+// declaration, or of one empty element, writes what the reader reads back; and
+// what could not be read back is not written.
+TEST(ScriptXMLTree, LargeAndEmptyDocumentsLoadInBoundedTimeAndRoundTrip) {
+    // Loading, writing and loading again, generous for a loaded machine of two
+    // cores: children moved one at a time from the front of a list took over a
+    // minute for 200,000.
+    constexpr double kLoadSeconds = 20.0;
+    const struct {
+        const char* name;
+        std::function<String()> text;  // built when the case runs
+        Integer children;
+        const wchar_t* written;  // by SaveXMLText after loading; nullptr: not compared
+    } cases[] = {
+        {"TwoHundredThousandChildren",
+         [] {
+             String text = L"<?xml version=\"1.0\"?><program>";
+             for (int i = 0; i < 200000; ++i) text += L"<i n=\"" + std::to_wstring(i) + L"\"/>";
+             return text + L"</program>";
+         },
+         200000, nullptr},
+        {"OnlyTheDeclaration", [] { return String(L"<?xml version=\"1.0\"?>"); }, 0, L"<?xml version=\"1.0\"?>"},
+        {"OneEmptyElement", [] { return String(L"<?xml version=\"1.0\"?>\r\n<a/>"); }, 0,
+         L"<?xml version=\"1.0\"?><a/>"},
+    };
+    for (const auto& c : cases) {
+        const String text = c.text();
+        TscXMLDocument document;
+        const auto start = std::chrono::steady_clock::now();
+        LoadXMLText(document, text);
+        EXPECT_EQ(document.Root()->Count(), c.children) << c.name;
+        // What the writer writes, the reader reads.
+        const String written = SaveXMLText(document);
+        if (c.written) {
+            EXPECT_EQ(written, c.written) << c.name;
+        }
+        TscXMLDocument again;
+        LoadXMLText(again, written);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kLoadSeconds)
+            << c.name;
+        EXPECT_EQ(Shape(again.Root()), Shape(document.Root())) << c.name;
+    }
+
+    // An element without a name would read back as the end of its parent: it is
+    // refused before anything is written.
+    TscXMLDocument nameless;
+    nameless.Root()->SetName(L"a");
+    nameless.Root()->Add()->Add()->SetName(L"c");
+    nameless.Root()->Items(0)->SetText(L"x=\"1\"");
+    TStringStream target;
+    EXPECT_THROW(nameless.SaveToStream(&target), EInvalidOperation);
+    EXPECT_EQ(target.Size(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
+// A constant cannot be assigned to: refused at the end of the expression.
 const
   Limit = 10;
 begin
   Limit := 5;
 end.
-// expect compile error: 4:3 Left side cannot be assigned to
+// expect compile error: 5:13 Left side cannot be assigned to

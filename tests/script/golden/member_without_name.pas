@@ -2,4 +2,4 @@
 begin
   Host.;
 end.
-// expect compile error: 3:7 ';' expected
+// expect compile error: 3:8 Identifier expected

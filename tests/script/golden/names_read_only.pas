@@ -1,4 +1,5 @@
-// Names of a string list can be read, not assigned.
+// Names of a string list can be read, not assigned: refused at the end of the
+// expression.
 var
   sl: TStringList;
 begin
@@ -6,4 +7,4 @@ begin
   sl.Add('a=1');
   sl.Names[0] := 'b';
 end.
-// expect compile error: 7:3 Left side cannot be assigned to
+// expect compile error: 8:21 Left side cannot be assigned to
