@@ -6,6 +6,7 @@
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/datetime.h"
+#include "framework/rtl/filer.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
@@ -513,6 +514,28 @@ void TqxFilterCriteria::ReadConditions(TStream* AStream) {
     delete read;
     changed_ = true;
 }
+
+void TqxFilterCriteria::LoadFromStream(TStream* AStream) {
+    BeginUpdate();
+    TScopeExit unlock([this] { EndUpdate(); });
+    TFilterWrapper wrapper(nullptr);
+    wrapper.filter_ = this;
+    TReader reader(AStream);
+    reader.ReadRootComponent(&wrapper);
+}
+
+void TqxFilterCriteria::SaveToStream(TStream* AStream) {
+    TFilterWrapper wrapper(nullptr);
+    wrapper.filter_ = this;
+    TWriter writer(AStream);
+    writer.WriteRootComponent(&wrapper);
+}
+
+void TFilterWrapper::SetFilter(TqxFilterCriteria* AValue) {
+    if (filter_ && AValue && AValue != filter_) filter_->Assign(AValue);
+}
+
+QV_DEFINE_CLASS(TFilterWrapper) { c.Property(L"Filter", &TFilterWrapper::Filter, &TFilterWrapper::SetFilter); }
 
 QV_DEFINE_CLASS(TqxFilterCriteria) {
     c.Declare(L"DateTimeFormat", &TqxFilterCriteria::DateTimeFormat, &TqxFilterCriteria::SetDateTimeFormat);

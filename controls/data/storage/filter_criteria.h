@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/data/storage/filter_operators.h"
+#include "framework/rtl/component.h"
 #include "framework/rtl/events.h"
 #include "framework/rtl/persistent.h"
 #include "framework/rtl/sets.h"
@@ -162,6 +163,10 @@ public:
     // is then as it was.
     virtual void ReadConditions(TStream* AStream);
     virtual void WriteConditions(TStream* AStream);
+    // The published settings (and what derived criteria define) through a
+    // TFilterWrapper in the component stream form.
+    virtual void LoadFromStream(TStream* AStream);
+    virtual void SaveToStream(TStream* AStream);
 
     void BeginUpdate() { ++lockCount_; }
     void EndUpdate();
@@ -208,6 +213,19 @@ private:
     bool translateBetween_ = false;
     bool translateIn_ = false;
     wchar_t underscoreWildcard_ = L'_';
+};
+
+// Carries a criteria through the component streams as its published Filter.
+class TFilterWrapper : public TComponent {
+    QV_CLASS(TFilterWrapper, TComponent)
+public:
+    explicit TFilterWrapper(TComponent* AOwner) : TComponent(AOwner) {}
+    TqxFilterCriteria* Filter() const { return filter_; }
+    void SetFilter(TqxFilterCriteria* AValue);
+
+private:
+    friend class TqxFilterCriteria;
+    TqxFilterCriteria* filter_ = nullptr;
 };
 
 // Entries of a filter value list.

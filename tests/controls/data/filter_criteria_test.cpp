@@ -196,6 +196,24 @@ TEST_F(FilterCriteriaTest, WriteThenReadGivesTheSameTree) {
     EXPECT_TRUE(assigned.IsEqual(&criteria));
 }
 
+TEST_F(FilterCriteriaTest, SettingsTravelThroughTheComponentStream) {
+    criteria.SetOptions(TqxFilterCriteriaOptions() + fcoCaseInsensitive + fcoIgnoreNull);
+    criteria.SetPercentWildcard(L'*');
+    criteria.SetMaxValueListCount(40);
+    TMemoryStream stream;
+    criteria.SaveToStream(&stream);
+    stream.SetPosition(0);
+    TestCriteria loaded;
+    ChangeCounter loadedChanges;
+    loaded.OnChanged = TNotifyEvent(&loadedChanges, &ChangeCounter::Changed);
+    loaded.LoadFromStream(&stream);
+    EXPECT_EQ(loaded.Options(), criteria.Options());
+    EXPECT_EQ(loaded.PercentWildcard(), L'*');
+    EXPECT_EQ(loaded.UnderscoreWildcard(), L'_');
+    EXPECT_EQ(loaded.MaxValueListCount(), 40);
+    EXPECT_EQ(loadedChanges.count, 1);
+}
+
 TEST_F(FilterCriteriaTest, TheOlderFormWithoutMarkerReadsWithAnAndRoot) {
     criteria.Root()->SetBoolOperatorKind(fboNotOr);
     criteria.AddCondition(nullptr, qty, foLess, 300, L"300");
