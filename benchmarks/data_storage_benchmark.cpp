@@ -58,11 +58,11 @@ int main() {
     const double storageMs = MedianMilliseconds([&] {
         TqxDataStorage storage;
         TqxValueDef* defs[kColumns] = {
-            storage.Definitions()->Add(TqxValueTypeClass::Of<TqxIntegerValueType>()),
-            storage.Definitions()->Add(TqxValueTypeClass::Of<TqxFloatValueType>()),
-            storage.Definitions()->Add(TqxValueTypeClass::Of<TqxStringValueType>()),
-            storage.Definitions()->Add(TqxValueTypeClass::Of<TqxDateTimeValueType>()),
-            storage.Definitions()->Add(TqxValueTypeClass::Of<TqxCurrencyValueType>()),
+            storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>()),
+            storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxFloatValueType>()),
+            storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxStringValueType>()),
+            storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxDateTimeValueType>()),
+            storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxCurrencyValueType>()),
         };
         storage.SetRecordsHeld(kRecords);
         for (Integer r = 0; r < kRecords; ++r)

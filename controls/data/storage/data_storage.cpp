@@ -76,7 +76,7 @@ TqxValueDefs::TqxValueDefs(TqxDataStorage* AStorage, bool AInternal) : storage_(
     storage_->LayOutDefinitions(this);
 }
 
-TqxValueDefs::~TqxValueDefs() { Clear(); }
+TqxValueDefs::~TqxValueDefs() { ClearDefinitions(); }
 
 void TqxValueDefs::DefinitionChanged(TqxValueDef* ADef, bool ANeedsResync) {
     storage_->DefinitionChanged(ADef, ANeedsResync);
@@ -94,7 +94,8 @@ Integer TqxValueDefs::LayOut(Integer AStart) {
     return recordSize_;
 }
 
-TqxValueDef* TqxValueDefs::Add(TqxValueTypeClass AValueType, bool AHoldsValue, TObject* ABoundObject, bool AHoldsText) {
+TqxValueDef* TqxValueDefs::AddDefinition(TqxValueTypeClass AValueType, bool AHoldsValue, TObject* ABoundObject,
+                                         bool AHoldsText) {
     TqxValueDef* def = internal_ ? new TqxInternalValueDef(this, AValueType) : new TqxValueDef(this, AValueType);
     def->holdsValue_ = AHoldsValue;
     def->holdsText_ = AHoldsText;
@@ -103,12 +104,12 @@ TqxValueDef* TqxValueDefs::Add(TqxValueTypeClass AValueType, bool AHoldsValue, T
     return def;
 }
 
-void TqxValueDefs::Clear() {
+void TqxValueDefs::ClearDefinitions() {
     while (!items_.empty()) delete items_.back();
 }
 
-TqxValueDef* TqxValueDefs::Items(Integer AIndex) const {
-    if (AIndex < 0 || AIndex >= Count()) RaiseIndexError(AIndex);
+TqxValueDef* TqxValueDefs::DefinitionAt(Integer AIndex) const {
+    if (AIndex < 0 || AIndex >= DefinitionCount()) RaiseIndexError(AIndex);
     return items_[AIndex];
 }
 
@@ -127,15 +128,16 @@ void TqxValueDefs::Remove(TqxValueDef* ADef) {
 QV_DEFINE_CLASS(TqxValueDefs) {}
 
 TqxInternalValueDef* TqxInternalValueDefs::FindByMain(const TqxValueDef* AMain) const {
-    for (Integer i = Count() - 1; i >= 0; --i) {
-        auto* def = static_cast<TqxInternalValueDef*>(Items(i));
+    for (Integer i = DefinitionCount() - 1; i >= 0; --i) {
+        auto* def = static_cast<TqxInternalValueDef*>(DefinitionAt(i));
         if (def->MainDefinition() == AMain) return def;
     }
     return nullptr;
 }
 
 TqxInternalValueDef* TqxInternalValueDefs::NewMirror(TqxValueDef* AMain) {
-    auto* def = static_cast<TqxInternalValueDef*>(Add(AMain->ValueTypeClass(), true, AMain, AMain->HoldsText()));
+    auto* def =
+        static_cast<TqxInternalValueDef*>(AddDefinition(AMain->ValueTypeClass(), true, AMain, AMain->HoldsText()));
     def->main_ = AMain;
     return def;
 }

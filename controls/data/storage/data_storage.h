@@ -90,12 +90,12 @@ public:
     virtual Integer LayOut(Integer AStart);
 
     // Adds a definition; existing records read Null in it.
-    TqxValueDef* Add(TqxValueTypeClass AValueType, bool AHoldsValue = true, TObject* ABoundObject = nullptr,
-                     bool AHoldsText = false);
+    TqxValueDef* AddDefinition(TqxValueTypeClass AValueType, bool AHoldsValue = true, TObject* ABoundObject = nullptr,
+                               bool AHoldsText = false);
     // Frees the definitions from the last.
-    void Clear();
-    Integer Count() const { return static_cast<Integer>(items_.size()); }
-    TqxValueDef* Items(Integer AIndex) const;  // EListError out of range
+    void ClearDefinitions();
+    Integer DefinitionCount() const { return static_cast<Integer>(items_.size()); }
+    TqxValueDef* DefinitionAt(Integer AIndex) const;  // EListError out of range
     Integer HeldCount() const;
     Integer RecordSize() const { return recordSize_; }
     Integer RecordOffset() const { return recordOffset_; }

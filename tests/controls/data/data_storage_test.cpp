@@ -93,7 +93,7 @@ TEST_F(DataStorageTest, EveryValueTypeStoresReadsComparesStreamsAndShowsItsText)
     for (const TypeCase& c : TypeCases()) {
         SCOPED_TRACE(c.name);
         TqxDataStorage s;
-        TqxValueDef* def = s.Definitions()->Add(c.type);
+        TqxValueDef* def = s.Definitions()->AddDefinition(c.type);
         EXPECT_EQ(ValueTypeOf(c.type)->TypeCaption(), String(c.name, c.name + std::strlen(c.name)));
         s.SetRecordsHeld(4);
         EXPECT_FALSE(s.HasBuffer(0));
@@ -156,8 +156,8 @@ TEST_F(DataStorageTest, CellSizesFollowThePointerSizeForReferences) {
 
     // Offsets derive from the sizes: flag byte, cell, text cell.
     storage.SetUsesRecordIds(true);
-    TqxValueDef* text = storage.Definitions()->Add(sizes[0].type, true, nullptr, true);
-    TqxValueDef* small = storage.Definitions()->Add(sizes[3].type);
+    TqxValueDef* text = storage.Definitions()->AddDefinition(sizes[0].type, true, nullptr, true);
+    TqxValueDef* small = storage.Definitions()->AddDefinition(sizes[3].type);
     EXPECT_EQ(text->Offset(), 5);
     EXPECT_EQ(small->Offset(), 5 + 1 + kqxReferenceCellSize + kqxReferenceCellSize);
     EXPECT_EQ(storage.Definitions()->RecordSize(), small->Offset() + 1 + 2);
@@ -166,8 +166,9 @@ TEST_F(DataStorageTest, CellSizesFollowThePointerSizeForReferences) {
 }
 
 TEST_F(DataStorageTest, HeldTextsAndDefaultTexts) {
-    TqxValueDef* plain = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxIntegerValueType>());
-    TqxValueDef* shown = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxIntegerValueType>(), true, nullptr, true);
+    TqxValueDef* plain = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>());
+    TqxValueDef* shown =
+        storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>(), true, nullptr, true);
     storage.AppendBlankRecord();
     storage.PutValueAt(0, plain, 42);
     storage.PutValueAt(0, shown, 42);
@@ -191,7 +192,7 @@ TEST_F(DataStorageTest, CanHoldValueConvertsOrRefuses) {
     Variant anything = L"x";
     EXPECT_TRUE(TqxVariantValueType::Type()->CanHoldValue(anything));
     // A value the cell cannot take raises and leaves the record as it was.
-    TqxValueDef* def = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxIntegerValueType>());
+    TqxValueDef* def = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>());
     storage.AppendBlankRecord();
     EXPECT_THROW(storage.PutValueAt(0, def, L"twelve"), EVariantError);
     EXPECT_TRUE(VarIsNull(storage.ValueAt(0, def)));
@@ -199,7 +200,7 @@ TEST_F(DataStorageTest, CanHoldValueConvertsOrRefuses) {
 
 TEST_F(DataStorageTest, RecordIdsRestartAtOneWhenEveryRecordIsGone) {
     storage.SetUsesRecordIds(true);
-    TqxValueDef* def = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxIntegerValueType>());
+    TqxValueDef* def = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>());
     for (int i = 0; i < 3; ++i) storage.AppendBlankRecord();
     EXPECT_EQ(storage.RecordIdOf(0), 1);
     EXPECT_EQ(storage.RecordIdOf(2), 3);
@@ -218,7 +219,7 @@ TEST_F(DataStorageTest, RecordIdsRestartAtOneWhenEveryRecordIsGone) {
 
     // Without ids the bytes after the flags belong to the first slot.
     TqxDataStorage plain;
-    TqxValueDef* first = plain.Definitions()->Add(TqxValueTypeClass::Of<TqxIntegerValueType>());
+    TqxValueDef* first = plain.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>());
     plain.AppendBlankRecord();
     plain.PutValueAt(0, first, 123456);
     plain.PutRecordIdOf(0, 99);
@@ -227,7 +228,7 @@ TEST_F(DataStorageTest, RecordIdsRestartAtOneWhenEveryRecordIsGone) {
 }
 
 TEST_F(DataStorageTest, InternalRecordsAreReusedFromMinusOneDown) {
-    TqxValueDef* def = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxStringValueType>());
+    TqxValueDef* def = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxStringValueType>());
     int cleared = 0;
     struct Listener : TObject {
         int* count;
@@ -241,8 +242,8 @@ TEST_F(DataStorageTest, InternalRecordsAreReusedFromMinusOneDown) {
     // Main definitions map to their internal mirrors.
     storage.PutValueAt(-2, def, L"scratch");
     EXPECT_EQ(storage.ValueAt(-2, def), Variant(L"scratch"));
-    EXPECT_EQ(storage.InternalDefinitions()->Count(), 1);
-    EXPECT_EQ(storage.InternalDefinitions()->Items(0)->BoundObject(), nullptr);
+    EXPECT_EQ(storage.InternalDefinitions()->DefinitionCount(), 1);
+    EXPECT_EQ(storage.InternalDefinitions()->DefinitionAt(0)->BoundObject(), nullptr);
 
     storage.DiscardRecord(-1);
     EXPECT_EQ(storage.AcquireInternalRecord(), -1);
@@ -259,7 +260,8 @@ TEST_F(DataStorageTest, InternalRecordsAreReusedFromMinusOneDown) {
 }
 
 TEST_F(DataStorageTest, DefinitionsComeAndGoOnLiveRecords) {
-    TqxValueDef* name = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxStringValueType>(), true, nullptr, true);
+    TqxValueDef* name =
+        storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxStringValueType>(), true, nullptr, true);
     storage.SetRecordsHeld(3);
     storage.PutValueAt(0, name, L"first");
     storage.PutTextAt(0, name, L"First");
@@ -268,7 +270,7 @@ TEST_F(DataStorageTest, DefinitionsComeAndGoOnLiveRecords) {
     storage.PutValueAt(internal, name, L"scratch");
 
     // Added: every existing record reads Null in the new column.
-    TqxValueDef* qty = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxIntegerValueType>());
+    TqxValueDef* qty = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>());
     for (Integer r : {0, 2, internal}) EXPECT_TRUE(VarIsNull(storage.ValueAt(r, qty)));
     EXPECT_EQ(storage.ValueAt(0, name), Variant(L"first"));
     storage.PutValueAt(0, qty, 5);
@@ -276,7 +278,7 @@ TEST_F(DataStorageTest, DefinitionsComeAndGoOnLiveRecords) {
 
     // Removed from the front: the bytes after it move down.
     delete name;
-    EXPECT_EQ(storage.InternalDefinitions()->Count(), 1);
+    EXPECT_EQ(storage.InternalDefinitions()->DefinitionCount(), 1);
     EXPECT_EQ(storage.ValueAt(0, qty), Variant(5));
     EXPECT_EQ(storage.ValueAt(internal, qty), Variant(6));
     EXPECT_TRUE(storage.HasBuffer(0));
@@ -289,8 +291,8 @@ TEST_F(DataStorageTest, DefinitionsComeAndGoOnLiveRecords) {
 }
 
 TEST_F(DataStorageTest, FlagChangesDropTheValuesInsteadOfMisreadingThem) {
-    TqxValueDef* a = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxIntegerValueType>());
-    TqxValueDef* b = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxStringValueType>());
+    TqxValueDef* a = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>());
+    TqxValueDef* b = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxStringValueType>());
     storage.AppendBlankRecord();
     storage.PutValueAt(0, a, 1);
     storage.PutValueAt(0, b, L"x");
@@ -320,7 +322,7 @@ TEST_F(DataStorageTest, FlagChangesDropTheValuesInsteadOfMisreadingThem) {
 }
 
 TEST_F(DataStorageTest, ObjectCellsOwnTheirObjects) {
-    TqxValueDef* def = storage.Definitions()->Add(TqxValueTypeClass::Of<TqxObjectValueType>());
+    TqxValueDef* def = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxObjectValueType>());
     storage.SetRecordsHeld(2);
     storage.PutValueAt(0, def, ObjectVariant(new Tracked));
     storage.PutValueAt(1, def, ObjectVariant(new Tracked));
@@ -333,31 +335,66 @@ TEST_F(DataStorageTest, ObjectCellsOwnTheirObjects) {
     EXPECT_EQ(Tracked::alive, 0);
 }
 
+TEST_F(DataStorageTest, RecordsLoadFromAReader) {
+    TqxValueDef* id = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>());
+    TqxValueDef* name =
+        storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxStringValueType>(), true, nullptr, true);
+    TqxValueDef* skipped = storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>());
+    struct Reader : TqxValueDefReader {
+        TqxValueDef* skip;
+        Variant ReadValue(TqxValueDef* ADef) override {
+            return ADef->ValueTypeClass() == TqxValueTypeClass::Of<TqxStringValueType>() ? Variant(L"abc") : Variant(9);
+        }
+        String ReadText(TqxValueDef*) override { return L"ABC"; }
+        bool SkipsDefinition(TqxValueDef* ADef) override { return ADef == skip; }
+    } reader;
+    reader.skip = skipped;
+    storage.SetRecordsHeld(1);
+    storage.PutValueAt(0, skipped, 1);
+    storage.LoadRecordFromReader(0, &reader);
+    EXPECT_EQ(storage.ValueAt(0, id), Variant(9));
+    EXPECT_EQ(storage.ValueAt(0, name), Variant(L"abc"));
+    EXPECT_EQ(storage.TextAt(0, name), L"ABC");
+    EXPECT_EQ(storage.ValueAt(0, skipped), Variant(1));
+
+    std::vector<TqxValueDef*> visited;
+    storage.LoadRecordPerDefinition(
+        storage.AcquireInternalRecord(),
+        [&](TqxValueDef* ADef, Integer ARecordIndex, TqxValueDefReader* AReader) {
+            EXPECT_EQ(ARecordIndex, -1);
+            EXPECT_EQ(AReader, &reader);
+            visited.push_back(ADef);
+        },
+        &reader);
+    ASSERT_EQ(visited.size(), 3u);
+    EXPECT_EQ(static_cast<TqxInternalValueDef*>(visited[1])->MainDefinition(), name);
+}
+
 void FillAndEmptyAStorage() {
     TqxDataStorage s;
     s.SetUsesRecordIds(true);
     for (const TypeCase& c : TypeCases()) {
-        TqxValueDef* def = s.Definitions()->Add(c.type, true, nullptr, true);
+        TqxValueDef* def = s.Definitions()->AddDefinition(c.type, true, nullptr, true);
         (void)def;
     }
     s.SetRecordsHeld(50);
     for (Integer r = 0; r < 50; ++r) {
         const auto cases = TypeCases();
-        for (Integer d = 0; d < s.Definitions()->Count(); ++d) {
-            s.PutValueAt(r, s.Definitions()->Items(d), r % 2 ? cases[d].low : cases[d].high);
-            s.PutTextAt(r, s.Definitions()->Items(d), L"text");
+        for (Integer d = 0; d < s.Definitions()->DefinitionCount(); ++d) {
+            s.PutValueAt(r, s.Definitions()->DefinitionAt(d), r % 2 ? cases[d].low : cases[d].high);
+            s.PutTextAt(r, s.Definitions()->DefinitionAt(d), L"text");
         }
     }
     s.AcquireInternalRecord();
-    s.PutValueAt(-1, s.Definitions()->Items(0), L"scratch");
-    s.PutValueAt(3, s.Definitions()->Items(0), Null);
-    delete s.Definitions()->Items(4);
-    s.Definitions()->Add(TqxValueTypeClass::Of<TqxVariantValueType>());
+    s.PutValueAt(-1, s.Definitions()->DefinitionAt(0), L"scratch");
+    s.PutValueAt(3, s.Definitions()->DefinitionAt(0), Null);
+    delete s.Definitions()->DefinitionAt(4);
+    s.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxVariantValueType>());
     s.DiscardRecord(7);
     s.SetRecordsHeld(20);
     s.DiscardRecord(-1);
     s.AcquireInternalRecord();
-    s.PutValueAt(-1, s.Definitions()->Items(1), L"again");
+    s.PutValueAt(-1, s.Definitions()->DefinitionAt(1), L"again");
 }
 
 TEST_F(DataStorageTest, NothingLeaks) {
@@ -365,7 +402,8 @@ TEST_F(DataStorageTest, NothingLeaks) {
     const long before = liveAllocations;
     {
         TqxDataStorage s;
-        s.PutValueAt(s.AppendBlankRecord(), s.Definitions()->Add(TqxValueTypeClass::Of<TqxStringValueType>()), L"x");
+        s.PutValueAt(s.AppendBlankRecord(), s.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxStringValueType>()),
+                     L"x");
         EXPECT_GT(liveAllocations, before);  // the counter sees the storage's blocks
     }
     FillAndEmptyAStorage();
