@@ -164,7 +164,10 @@ void TqxDataStorage::LayOutDefinitions(TqxValueDefs* ADefs) {
     ADefs->LayOut(usesRecordIds_ ? kFlagsSize + kRecordIdSize : kFlagsSize);
 }
 
-void TqxDataStorage::DefinitionChanged(TqxValueDef* ADef, bool) { LayOutDefinitions(ADef->Owner()); }
+void TqxDataStorage::DefinitionChanged(TqxValueDef* ADef, bool) {
+    LayOutDefinitions(ADef->Owner());
+    if (ADef->Owner() == defs_) IssueRecordIds();
+}
 
 TqxValueDefs* TqxDataStorage::DefinitionsFor(Integer ARecordIndex) const {
     return ARecordIndex < 0 ? internalDefs_ : defs_;
@@ -208,7 +211,10 @@ void TqxDataStorage::ReleaseBuffer(Buffer& ABuffer, const TqxValueDefs* ADefs) {
 
 void TqxDataStorage::DropBuffersOf(const TqxValueDefs* ADefs) {
     if (ADefs == defs_) {
-        DiscardAllRecords(false);
+        // Ids are issued again once the new layout stands: a buffer made now
+        // would have the old size.
+        for (Buffer& buffer : records_) ReleaseBuffer(buffer, defs_);
+        if (records_.empty()) nextRecordId_ = 1;
         return;
     }
     // Internal records stay in use; their values go.
@@ -389,27 +395,31 @@ void TqxDataStorage::DiscardAllRecords(bool AEmptyList) {
     for (Buffer& buffer : records_) ReleaseBuffer(buffer, defs_);
     if (AEmptyList) records_.clear();
     if (records_.empty()) nextRecordId_ = 1;
+    IssueRecordIds();
+}
+
+void TqxDataStorage::IssueRecordIds() {
     if (usesRecordIds_)
         for (Integer i = 0; i < RecordsHeld(); ++i) IssueRecordId(Allocate(i));
 }
 
 void TqxDataStorage::SetHeldValuesOnly(bool AValue) {
     if (heldValuesOnly_ == AValue) return;
-    DiscardAllRecords(false);
+    DropBuffersOf(defs_);
     heldValuesOnly_ = AValue;
     LayOutDefinitions(defs_);
+    IssueRecordIds();
 }
 
 void TqxDataStorage::SetUsesRecordIds(bool AValue) {
     if (usesRecordIds_ == AValue) return;
-    DiscardAllRecords(false);
     // The header size changes for the internal records too.
+    DropBuffersOf(defs_);
     DropBuffersOf(internalDefs_);
     usesRecordIds_ = AValue;
     LayOutDefinitions(defs_);
     LayOutDefinitions(internalDefs_);
-    if (usesRecordIds_)
-        for (Integer i = 0; i < RecordsHeld(); ++i) IssueRecordId(Allocate(i));
+    IssueRecordIds();
 }
 
 void TqxDataStorage::DefinitionAdded(TqxValueDef* ADef) {

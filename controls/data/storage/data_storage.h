@@ -212,6 +212,8 @@ private:
     // ADef as it applies to the record's list; nullptr when it cannot.
     TqxValueDef* Map(Integer ARecordIndex, TqxValueDef* ADef) const;
     void IssueRecordId(Buffer ABuffer);
+    // With ids on, every ordinary record without one gets one.
+    void IssueRecordIds();
     void DropInternalRecords();
     // Live records and the list layout when a definition comes or goes.
     void DefinitionAdded(TqxValueDef* ADef);

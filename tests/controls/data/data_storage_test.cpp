@@ -319,6 +319,22 @@ TEST_F(DataStorageTest, FlagChangesDropTheValuesInsteadOfMisreadingThem) {
     EXPECT_NE(storage.AcquireInternalRecord(), internal);
     storage.PutValueAt(internal, b, L"v");
     EXPECT_EQ(storage.ValueAt(internal, b), Variant(L"v"));
+    EXPECT_EQ(storage.RecordIdOf(0), 1);
+
+    // With ids on, changing the layout leaves no buffer of the old layout behind.
+    storage.AppendBlankRecord();
+    storage.SetHeldValuesOnly(false);  // a is held again: the record grows
+    EXPECT_EQ(storage.RecordIdOf(1), 4);
+    storage.PutValueAt(1, a, -1);
+    storage.PutValueAt(1, b, L"grown");
+    EXPECT_EQ(storage.ValueAt(1, a), Variant(-1));
+    a->SetHoldsText(true);
+    storage.PutTextAt(0, a, L"minus");
+    EXPECT_EQ(storage.TextAt(0, a), L"minus");
+    storage.SetUsesRecordIds(false);  // the id bytes would read as a's null flag and cell
+    EXPECT_TRUE(VarIsNull(storage.ValueAt(0, a)));
+    EXPECT_TRUE(VarIsNull(storage.ValueAt(1, a)));
+    EXPECT_EQ(storage.TextAt(1, a), L"");
 }
 
 TEST_F(DataStorageTest, ObjectCellsOwnTheirObjects) {
