@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/rtl/component.h"
 #include "framework/rtl/strings.h"
 #include "tests/controls/data/test_allocator.h"
 
@@ -603,4 +604,110 @@ TEST(DataControllerTest, AHandlerThatFreesTheControllerLeavesItUntouched) {
         EXPECT_TRUE(quarantine.Intact());
         if (freer.victim) delete freer.victim;
     }
+}
+
+// Class -----------------------------------------------------------------------------
+
+namespace {
+
+class Handlers : public TObject {
+public:
+    void Notify(TObject*) {}
+    void Record(TObject*, Integer) {}
+    void Compare(TqxCustomDataController*, Integer, Integer, Integer, const Variant&, const Variant&, Integer&) {}
+    void RecordChanged(TObject*, Integer, Integer) {}
+};
+
+}  // namespace
+
+TEST(DataControllerTest, AssignCopiesOptionsAndViewEventsButNotEditEvents) {
+    Handlers handlers;
+    TestController source;
+    TestController target;
+    EXPECT_EQ(source.Options(),
+              (TqxDataControllerOptions{optAssignGroupValues, optAssignMasterKeys, optSaveExpanding}));
+    EXPECT_EQ(source.Options().Bits(), 0x1Cu);
+    source.SetOptions({optCaseInsensitive, optImmediatePost});
+    source.OnCompare = TqxDataControllerCompareEvent(&handlers, &Handlers::Compare);
+    source.OnDataChanged = TNotifyEvent(&handlers, &Handlers::Notify);
+    source.OnRecordChanged = TqxDataControllerRecordChangedEvent(&handlers, &Handlers::RecordChanged);
+    source.OnSortingChanged = TNotifyEvent(&handlers, &Handlers::Notify);
+    source.OnAfterPost = TNotifyEvent(&handlers, &Handlers::Notify);
+    source.OnNewRecord = TqxDataControllerRecordEvent(&handlers, &Handlers::Record);
+    target.notices.clear();
+    target.Assign(&source);
+    EXPECT_EQ(target.Options(), source.Options());
+    EXPECT_TRUE(target.IsImmediatePost());
+    EXPECT_EQ(target.notices.size(), 1u);  // the new options refreshed it
+    EXPECT_EQ(target.OnCompare, source.OnCompare);
+    EXPECT_EQ(target.OnDataChanged, source.OnDataChanged);
+    EXPECT_EQ(target.OnRecordChanged, source.OnRecordChanged);
+    EXPECT_EQ(target.OnSortingChanged, source.OnSortingChanged);
+    EXPECT_FALSE(target.OnAfterPost.Assigned());
+    EXPECT_FALSE(target.OnNewRecord.Assigned());
+
+    TPersistent other;
+    EXPECT_THROW(target.Assign(&other), EConvertError);
+}
+
+TEST(DataControllerTest, ItemIndexesFollowTheControlsOrder) {
+    // The control's items in the order it shows them; the fields follow.
+    class Reordering : public TestController {
+    public:
+        std::vector<Integer> order;
+        TObject* GetItem(Integer AIndex) override {
+            return TestController::GetItem(order.empty() ? AIndex : order.at(static_cast<size_t>(AIndex)));
+        }
+    } controller;
+    controller.AddTestItem(IntegerType());
+    controller.AddTestItem(StringType());
+    controller.AddTestItem(TqxValueTypeClass::Of<TqxFloatValueType>());
+    controller.CreateInternalField();
+    controller.SetRecordCount(1);
+    controller.SetValue(0, 1, Variant(L"text"));
+    controller.order = {2, 0, 1};
+    controller.UpdateItemIndexes();
+    EXPECT_EQ(controller.GetItemValueTypeClass(0), TqxValueTypeClass::Of<TqxFloatValueType>());
+    EXPECT_EQ(controller.GetItemValueTypeClass(2), StringType());
+    EXPECT_EQ(VarToStr(controller.GetValueByItem(0, 2)), L"text");
+    EXPECT_TRUE(controller.Fields()->Items(3)->GetIsInternal());
+}
+
+TEST(DataControllerTest, ItemSettingsChangeOnlyWhenTheyDiffer) {
+    TestController controller;
+    controller.AddTestItem();
+    controller.SetRecordCount(1);
+    controller.SetValue(0, 0, Variant(5));
+    TqxValueDef* def = controller.FieldOf(0)->GetValueDef();
+    controller.SetItemValueTypeClass(0, IntegerType());  // the same: the values stay
+    EXPECT_EQ(controller.FieldOf(0)->GetValueDef(), def);
+    EXPECT_EQ(controller.GetValueByItem(0, 0).AsInteger(), 5);
+    controller.SetItemValueTypeClass(0, StringType());
+    EXPECT_TRUE(VarIsNull(controller.GetValueByItem(0, 0)));
+    controller.SetValue(0, 0, Variant(L"abc"));
+    EXPECT_EQ(VarToStr(controller.GetValueByItem(0, 0)), L"abc");
+    controller.SetItemTextStored(0, true);
+    EXPECT_TRUE(controller.GetItemTextStored(0));
+    EXPECT_TRUE(controller.FieldOf(0)->GetValueDef()->HoldsText());
+    EXPECT_THROW(controller.SetItemTextStored(1, true), EqxInvalidDataControllerOperation);
+}
+
+TEST(DataControllerTest, AComponentRemovalReachesEveryField) {
+    class WatchingField : public TqxCustomDataField {
+    public:
+        using TqxCustomDataField::TqxCustomDataField;
+        std::vector<TComponent*>* removed = nullptr;
+        void RemoveNotification(TComponent* AComponent) override { removed->push_back(AComponent); }
+    };
+    std::vector<TComponent*> removed;
+    TestController controller;
+    auto* first = new WatchingField(controller.Fields());
+    auto* second = new WatchingField(controller.Fields());
+    first->removed = second->removed = &removed;
+    controller.Fields()->Add(first);
+    controller.Fields()->Add(second);
+    auto* component = new TComponent(nullptr);
+    component->FreeNotification(controller.Notifier());
+    delete component;
+    EXPECT_EQ(removed, (std::vector<TComponent*>{component, component}));
 }
