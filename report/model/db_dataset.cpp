@@ -155,6 +155,7 @@ void TrpDBDataset::AfterOpenWork(TDataSet* Sender) {
     TStringList* table = FieldTable();
     table->Clear();
     fieldIndexes_.clear();
+    lastIndex_ = -1;
     TStringList names;
     GetFieldList(&names);
     for (Integer i = 0; i < names.Count(); ++i) {
@@ -171,6 +172,7 @@ void TrpDBDataset::BeforeCloseWork(TDataSet* Sender) {
     // The record set's fields may go with the close.
     FieldTable()->Clear();
     fieldIndexes_.clear();
+    lastIndex_ = -1;
 }
 
 void TrpDBDataset::First() {
@@ -210,12 +212,25 @@ bool TrpDBDataset::Eof() {
 // ---- fields ------------------------------------------------------------------------------------
 
 Integer TrpDBDataset::FieldIndex(const String& FieldName) {
+    if (lastIndex_ >= 0 && FieldName == lastName_) return lastIndex_;
     const auto found = fieldIndexes_.find(FieldName);
-    if (found != fieldIndexes_.end()) return found->second;
     Integer index = -1;
-    if (!FieldTable()->Find(FieldName, index)) index = -1;
-    fieldIndexes_.emplace(FieldName, index);
+    if (found != fieldIndexes_.end()) {
+        index = found->second;
+    } else {
+        if (!FieldTable()->Find(FieldName, index)) index = -1;
+        fieldIndexes_.emplace(FieldName, index);
+    }
+    lastName_ = FieldName;
+    lastIndex_ = index;
+    lastField_ = index < 0 ? nullptr : static_cast<TField*>(FieldTable()->Objects(index));
     return index;
+}
+
+TField* TrpDBDataset::TableField(const String& FieldName) {
+    if (lastIndex_ >= 0 && FieldName == lastName_) return lastField_;
+    const Integer index = FieldIndex(FieldName);
+    return index < 0 ? nullptr : lastField_;
 }
 
 String TrpDBDataset::NotFoundText(const String& FieldName) {
@@ -233,8 +248,7 @@ String TrpDBDataset::DisplayText(const String& FieldName) {
     EnsureOpen();
     if (!recordSet_->Active()) return UserName() + L".\"" + FieldName + L"\"";
     if (FieldTable()->Count() == 0) return recordSet_->FieldByName(FieldName)->DisplayText();
-    const Integer index = FieldIndex(FieldName);
-    TField* field = index < 0 ? nullptr : static_cast<TField*>(FieldTable()->Objects(index));
+    TField* field = TableField(FieldName);
     if (!field) {
         const String text = NotFoundText(FieldName);
         LogNotFound(text);
@@ -246,8 +260,7 @@ String TrpDBDataset::DisplayText(const String& FieldName) {
 
 Variant TrpDBDataset::Value(const String& FieldName) {
     EnsureOpen();
-    const Integer index = FieldIndex(FieldName);
-    TField* field = index < 0 ? nullptr : static_cast<TField*>(FieldTable()->Objects(index));
+    TField* field = TableField(FieldName);
     if (!field) {
         LogNotFound(NotFoundText(FieldName));
         return Null;
@@ -317,8 +330,7 @@ void TrpDBDataset::GetFieldList(TStrings* List) {
 
 bool TrpDBDataset::IsBlobField(const String& FieldName) {
     EnsureOpen();
-    const Integer index = FieldIndex(FieldName);
-    TField* field = index < 0 ? nullptr : static_cast<TField*>(FieldTable()->Objects(index));
+    TField* field = TableField(FieldName);
     return field && field->IsBlob();
 }
 

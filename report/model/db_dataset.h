@@ -65,6 +65,8 @@ private:
     // remembered until the table is filled again, as a band asks for the same
     // fields record after record.
     Integer FieldIndex(const String& FieldName);
+    // The field-table field of a name; nil when none.
+    TField* TableField(const String& FieldName);
     String NotFoundText(const String& FieldName);
     void LogNotFound(const String& Text);
     void AfterOpenWork(TDataSet* Sender);
@@ -80,4 +82,7 @@ private:
     TDataSetNotifyEvent ownAfterOpen_;
     TDataSetNotifyEvent ownBeforeClose_;
     std::unordered_map<String, Integer> fieldIndexes_;
+    String lastName_;  // the name asked for last, and its index
+    Integer lastIndex_ = -1;
+    TField* lastField_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "report/support/report_resources.h"
+#include "script/core/run_guard.h"
 #include "script/core/script.h"
 
 QV_DEFINE_CLASS(TrpExpressionCache) {}
@@ -78,5 +79,14 @@ Variant TrpExpressionCache::Evaluate(const String& Expression, TscScript* Script
     const bool wasMainProgram = mainScript_->IsMainProgram;
     mainScript_->IsMainProgram = false;
     TScopeExit restoreMain([&] { mainScript_->IsMainProgram = wasMainProgram; });
+    // Outside a run of the scripts around it the call runs under the cache's own limits.
+    TscRunGuard* running = nullptr;
+    for (TscScript* script = Script; script && !running; script = script->Parent) running = script->RunGuard;
+    TscRunGuard* const previousGuard = script_->RunGuard;
+    TScopeExit restoreGuard([&] { script_->RunGuard = previousGuard; });
+    if (!running && !previousGuard) {
+        if (!runGuard_) runGuard_ = std::make_unique<TscRunGuard>();
+        script_->RunGuard = runGuard_.get();
+    }
     return function->GetValue();
 }

@@ -4,12 +4,14 @@
 // only calls its function. Cleared when the report sets its script up.
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 
 #include "framework/rtl/object.h"
 #include "framework/rtl/variant.h"
 
 class TscCustomVariable;
+class TscRunGuard;
 class TscScript;
 class TStringList;
 
@@ -40,6 +42,9 @@ private:
     std::unordered_map<String, TscCustomVariable*> exact_;
     TscScript* script_;
     TscScript* mainScript_;
+    // The limits of calls made while no script runs (made once: making a
+    // run's limits asks the system for the thread's stack).
+    std::unique_ptr<TscRunGuard> runGuard_;
     // Numbers the functions; never reused, so that a text that failed to
     // compile leaves no name a later one would declare again.
     Integer nextNumber_ = 0;

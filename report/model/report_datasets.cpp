@@ -132,11 +132,6 @@ void TrpDataSet::BeforeDestruction() {
 
 TrpDataSet::~TrpDataSet() { Unlist(); }
 
-String TrpDataSet::UserName() const {
-    TCriticalSectionLock lock(GlobalDataSetList().Section());
-    return userName_;
-}
-
 void TrpDataSet::SetUserName(const String& Value) {
     if (Trim(Value).empty()) throw Exception(Resources().Get(L"prInvProp"));
     TCriticalSectionLock lock(GlobalDataSetList().Section());
@@ -290,10 +285,10 @@ TrpDataSetItem* TrpReportDataSets::FindByDataSet(TComponent* DataSet) const {
     return nullptr;
 }
 
-TrpDataSetItem* TrpReportDataSets::FindByName(const String& Name) const {
+TrpDataSetItem* TrpReportDataSets::FindByName(std::wstring_view Name) const {
     for (Integer i = 0; i < Count(); ++i) {
         TrpDataSet* dataSet = Items(i)->DataSet();
-        if (dataSet && SameText(dataSet->UserName(), Name)) return Items(i);
+        if (dataSet && SameAsciiText(dataSet->UserName(), Name)) return Items(i);
     }
     return nullptr;
 }

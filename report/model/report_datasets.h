@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "framework/rtl/collection.h"
 #include "framework/rtl/events.h"
@@ -68,9 +69,10 @@ public:
     // the object tree, which a data set on a form does not have).
     TrpReport* Report() const { return report_; }
     void SetReport(TrpReport* Value) { report_ = Value; }
-    // The name expressions use. Read and written under the global list's lock,
-    // where other threads' lookups read it.
-    String UserName() const;
+    // The name expressions use. Written under the global list's lock, under
+    // which other threads' lookups read it; the thread that uses the data set
+    // reads it directly.
+    const String& UserName() const { return userName_; }
     // Fails with the "prInvProp" text for a name of blanks only; the old name stays.
     virtual void SetUserName(const String& Value);
 
@@ -221,7 +223,7 @@ public:
     TrpDataSetItem* Items(Integer Index) const { return static_cast<TrpDataSetItem*>(TCollection::Items(Index)); }
     TrpDataSetItem* FindByDataSet(TComponent* DataSet) const;
     // The first item whose data set's UserName equals Name (ASCII case ignored).
-    TrpDataSetItem* FindByName(const String& Name) const;
+    TrpDataSetItem* FindByName(std::wstring_view Name) const;
     // Each data set learns the report and begins its run; when one fails, those
     // begun end theirs again before the error leaves.
     void BeginRun();

@@ -16,6 +16,10 @@
 
 namespace {
 
+// The report's system variables, in the order of its list.
+const wchar_t* const kSystemVariables[8] = {L"Date",       L"Time",        L"Page", L"Page#",
+                                            L"TotalPages", L"TotalPages#", L"Line", L"Line#"};
+
 // Report variables are expanded inside each other at most this deep.
 constexpr Integer kMaxVariableDepth = 64;
 
@@ -52,12 +56,13 @@ void TrpReport::SplitDataSetField(const String& ComplexName, TrpDataSet*& DataSe
 }
 
 bool TrpReport::GetVariableValue(const String& Name, Variant& Value) {
-    Value = Null;
-
-    TrpDataSet* dataSet;
-    String fieldName;
-    SplitDataSetField(Name, dataSet, fieldName);
-    if (dataSet && !fieldName.empty()) {
+    // SplitDataSetField, without copying the data set's name.
+    const size_t pair = Name.find(L".\"");
+    TrpDataSetItem* item = nullptr;
+    if (pair != String::npos && Name.size() > pair + 3)
+        item = datasets_->FindByName(std::wstring_view(Name).substr(0, pair));
+    if (TrpDataSet* dataSet = item ? item->DataSet() : nullptr) {
+        const String fieldName = Name.substr(pair + 2, Name.size() - pair - 3);
         Value = dataSet->Value(fieldName);
         if (engineOptions_->ConvertNulls() && Value.IsNull()) {
             switch (dataSet->FieldType(fieldName)) {
@@ -68,8 +73,13 @@ bool TrpReport::GetVariableValue(const String& Name, Variant& Value) {
         }
         return true;
     }
+    Value = Null;
 
-    const Integer system = sysVariables_->IndexOf(Name);
+    // The system variables' names are ASCII: compared without the locale.
+    Integer system = -1;
+    for (Integer i = 0; i < 8 && system < 0; ++i) {
+        if (SameAsciiText(kSystemVariables[i], Name)) system = i;
+    }
     if (system >= 0) {
         const Integer curPage = previewPages_ ? previewPages_->CurPage : 0;
         const Integer pageBase = previewPages_ ? previewPages_->PageNumberBase : 0;
