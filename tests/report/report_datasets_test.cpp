@@ -171,6 +171,7 @@ struct RangeCase {
     TrpRangeEnd end;
     int count;
     std::vector<String> visited;
+    int stopAt = -1;  // OnCheckEOF ends the range at this RecNo
 };
 
 }  // namespace
@@ -184,6 +185,8 @@ TEST(ReportDBDataSet, RangesVisitTheRecordsTheyName) {
         {rbCurrent, reLast, 0, {L"C", L"D", L"E"}},
         {rbCurrent, reCurrent, 0, {L"C"}},
         {rbCurrent, reCount, 2, {L"C", L"D"}},
+        {rbFirst, reLast, 0, {L"A", L"B"}, 2},
+        {rbCurrent, reLast, 0, {L"C"}, 1},
     };
     for (const RangeCase& c : cases) {
         ReportDataFixture data;
@@ -192,6 +195,9 @@ TEST(ReportDBDataSet, RangesVisitTheRecordsTheyName) {
         data.rpDataset->SetRangeBegin(c.begin);
         data.rpDataset->SetRangeEnd(c.end);
         data.rpDataset->SetRangeEndCount(c.count);
+        EventCounter counter;
+        counter.stopAt = c.stopAt;
+        data.rpDataset->OnCheckEOF = TrpCheckEOFEvent(&counter, &EventCounter::CheckEof);
         data.report->Datasets()->BeginRun();
         EXPECT_EQ(Walk(data.rpDataset), c.visited) << c.begin << " " << c.end;
         data.report->Datasets()->EndRun();
