@@ -79,6 +79,14 @@ void TrpDBDataset::Notification(TComponent* AComponent, TOperation Operation) {
     if (AComponent == dataSource_) SetDataSource(nullptr);
     if (AComponent == dataSet_) SetDataSet(nullptr);
     if (AComponent == recordSet_) recordSet_ = nullptr;
+    if (FieldTable()->IndexOfObject(AComponent) >= 0) {
+        // A field of the table went (the record set closed while no run
+        // listened): the table is made again at the next use.
+        FieldTable()->Clear();
+        fieldIndexes_.clear();
+        lastIndex_ = -1;
+        Opened = false;
+    }
 }
 
 // ---- the run -----------------------------------------------------------------------------------
@@ -145,8 +153,7 @@ void TrpDBDataset::Close() {
 
 void TrpDBDataset::EnsureOpen() {
     if (Opened && recordSet_ && recordSet_->Active()) return;
-    // Closed behind this data set's back (no run installed the handlers): the
-    // field table names fields that are gone.
+    // Closed behind this data set's back (no run installed the handlers).
     Opened = false;
     Open();
 }
@@ -160,7 +167,9 @@ void TrpDBDataset::AfterOpenWork(TDataSet* Sender) {
     GetFieldList(&names);
     for (Integer i = 0; i < names.Count(); ++i) {
         const String name = names.Strings(i);
-        table->AddObject(name, recordSet_ ? recordSet_->FindField(AliasToFieldName(name)) : nullptr);
+        TField* field = recordSet_ ? recordSet_->FindField(AliasToFieldName(name)) : nullptr;
+        if (field) field->FreeNotification(this);
+        table->AddObject(name, field);
     }
     if (Sender && ownAfterOpen_.Assigned()) ownAfterOpen_(Sender);
 }

@@ -150,7 +150,7 @@ bool TrpReport::SetUpScript() {
     for (TrpComponent* object : AllObjects()) {
         object->SetCreatedByDesigner(false);
         object->PrepareForRun();
-        script_->AddObject(object->Name(), object);
+        if (!object->Name().empty()) script_->AddObject(object->Name(), object);
     }
     script_->AddObject(L"Report", this);
     script_->AddObject(L"Engine", engine_);

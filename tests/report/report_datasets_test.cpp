@@ -259,6 +259,16 @@ TEST(ReportDBDataSet, AReopenedRecordSetGetsAFreshFieldTableAndItsHandlersComeBa
     EXPECT_TRUE(data.rows->AfterOpen() == afterOpen);
     EXPECT_TRUE(data.rows->BeforeClose() == beforeClose);
 
+    // Outside a run nothing hears the record set close: the fields read are
+    // those of the record set as it is now.
+    data.rpDataset->First();
+    EXPECT_EQ(data.rpDataset->Value(L"AField").AsString(), L"CH1");
+    data.rows->Close();
+    EXPECT_FALSE(data.rpDataset->Opened);  // its fields went: read again when next asked
+    data.rows->Open();
+    data.rows->Last();
+    EXPECT_EQ(data.rpDataset->Value(L"AField").AsString(), L"Squelch");
+
     // A data set freed during a run leaves no handler of its own behind.
     delete unbound;
     data.report->Datasets()->BeginRun();
