@@ -209,6 +209,9 @@ TEST_F(ScriptGlue, IIFInAProcedureSeesItsLocalsAndScriptsReachFieldsAndVariables
     EXPECT_EQ(engine->calls[0], L"SUM|<rpDataset.\"TypeID\">|nil|3");
     EXPECT_EQ(report->Calc(L"COUNT(Page1, 2)").AsInteger(), 42);
     EXPECT_EQ(engine->calls[1], L"COUNT||Page1|2");
+    // What a memo view hands its highlight condition.
+    report->SetValueVariable(Variant(5));
+    EXPECT_EQ(report->Calc(L"Value * 2").AsInteger(), 10);
 }
 
 TEST_F(ScriptGlue, ErrorsAreLoggedWithTheObjectAndLaterExpressionsStillCompile) {
