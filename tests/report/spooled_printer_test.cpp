@@ -11,8 +11,13 @@
 
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
+#include "framework/vcl/buttons.h"
+#include "framework/vcl/list_controls.h"
+#include "framework/vcl/std_controls.h"
+#include "report/output/print_dialog.h"
 #include "report/output/printers.h"
 #include "report/support/report_resources.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -374,6 +379,48 @@ TEST_F(SpooledPrinters, AFileInAMissingFolderRefusesTheDocument) {
     // The printer stays usable.
     EXPECT_NE(printer->Canvas()->Handle(), nullptr);
     EXPECT_GT(printer->DPI().X, 0);
+}
+
+// Another printer chosen in the print dialog is current while it shows; Cancel
+// makes the one before current again, OK keeps the choice.
+TEST(SpooledPrintDialog, AnotherPrinterThenCancelRestoresTheOldOne) {
+    qvtest::ScopedMessagePump pump(&qvtest::PumpApplication);
+    TrpPrinters& list = PrinterList();
+    const Integer before = list.PrinterIndex();
+    ASSERT_GE(before, 0);
+    const Integer other = before == 0 ? 1 : before - 1;
+    for (TButton* TrpPrintDialog::*button : {&TrpPrintDialog::CancelB, &TrpPrintDialog::OkB}) {
+        list.SetPrinterIndex(before);
+        std::unique_ptr<TrpPrintDialog> dialog(CreateForm<TrpPrintDialog>(nullptr));
+        String shownType;
+        Integer chosen = -1;
+        qvtest::DialogDriver driver;
+        driver
+            .Then([&] { return dialog->Visible() && IsWindowVisible(dialog->Handle()); },
+                  [&] {
+                      dialog->PrintersCB->SetFocus();
+                      qvtest::PressKey(other < before ? VK_UP : VK_DOWN);
+                  })
+            .Then([&] { return list.PrinterIndex() == other; },
+                  [&] {
+                      chosen = list.PrinterIndex();
+                      shownType = dialog->TypeL1->Caption();
+                      qvtest::ClickControl((dialog.get()->*button)->Handle());
+                  });
+        const Integer result = dialog->ShowModal();
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(chosen, other);
+        EXPECT_EQ(shownType, list.Items(other)->Name());
+        if (button == &TrpPrintDialog::CancelB) {
+            EXPECT_EQ(result, mrCancel);
+            EXPECT_EQ(list.PrinterIndex(), before);
+        } else {
+            EXPECT_EQ(result, mrOk);
+            EXPECT_EQ(list.PrinterIndex(), other);
+            EXPECT_TRUE(list.Printer()->Initialized());
+        }
+    }
+    list.SetPrinterIndex(before);
 }
 
 // A server with two queues and no default queue.
