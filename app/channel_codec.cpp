@@ -5,7 +5,10 @@
 #include "app/value_text.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/float_format.h"
+#include "framework/rtl/format_settings.h"
 #include "framework/rtl/strings.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -34,7 +37,7 @@ String DecodeTone(const Byte* bytes) {
     if (digits[0] == L'8') return L"D" + digits.substr(1, 3) + L"N";
     if (digits[0] == L'C') return L"D" + digits.substr(1, 3) + L"I";
     if (HasHexLetter(digits)) return String();
-    return FormatFloat(L"0.0", StrToInt(digits) / 10.0);
+    return FormatNumberText(L"0.0", StrToInt(digits) / 10.0);
 }
 
 // The text up to a unit suffix, when it has one.
@@ -105,7 +108,7 @@ void StoreChannelField(int channel, int kind, const String& text) {
 std::array<Byte, 4> EncodeFrequencyBcd(const String& text) {
     const String number = CutAt(text, L"MHz");
     if (number.empty()) return {0xFF, 0xFF, 0xFF, 0xFF};
-    const String digits = FixedDigits(StrToFloat(number) * 100000, 8, text);
+    const String digits = FixedDigits(NumberTextToFloat(number) * 100000, 8, text);
     return {HexTextToByte(digits.substr(6, 2)), HexTextToByte(digits.substr(4, 2)), HexTextToByte(digits.substr(2, 2)),
             HexTextToByte(digits.substr(0, 2))};
 }
@@ -128,7 +131,7 @@ std::array<Byte, 2> EncodeToneCode(const String& text) {
             throw EConvertError(L"'" + text + L"' is not a valid DCS code");
         return {HexTextToByte(tone.substr(2, 2)), HexTextToByte(String{polarity, tone[1]})};
     }
-    const String digits = FixedDigits(StrToFloat(tone) * 10, 4, text);
+    const String digits = FixedDigits(NumberTextToFloat(tone) * 10, 4, text);
     return {HexTextToByte(digits.substr(2, 2)), HexTextToByte(digits.substr(0, 2))};
 }
 
@@ -136,10 +139,10 @@ String NormaliseToneText(const String& text) {
     if (text.empty()) return text;
     if (text[0] >= L'0' && text[0] <= L'9') {
         double value = 0;
-        if (!TryStrToFloat(text, value)) return FormatFloat(L"0.0", 290);
+        if (!TryNumberTextToFloat(text, value)) return FormatNumberText(L"0.0", 290);
         if (value < 30) value = 30;
         if (value > 290) value = 290;
-        return FormatFloat(L"0.0", value);
+        return FormatNumberText(L"0.0", value);
     }
     const bool dcs = text.size() == 5 && text[0] == L'D' && IsOctalDigit(text[1]) && IsOctalDigit(text[2]) &&
                      IsOctalDigit(text[3]) &&
@@ -167,7 +170,28 @@ String CheckTypedFrequency(double mhz) {
     return FormatFrequency(SnapFrequency(mhz));
 }
 
-String FormatFrequency(double mhz) { return FormatFloat(L"0.00000", mhz); }
+String FormatFrequency(double mhz) { return FormatNumberText(L"0.00000", mhz); }
+
+String FormatNumberText(const String& pattern, double value) {
+    String text = FormatFloat(pattern, value);
+    if (DecimalSeparator != L'.') std::replace(text.begin(), text.end(), DecimalSeparator, L'.');
+    return text;
+}
+
+bool TryNumberTextToFloat(const String& text, double& value) {
+    if (DecimalSeparator == L'.') return TryStrToFloat(text, value);
+    // The locale's own separator is no decimal point here.
+    if (text.find(DecimalSeparator) != String::npos) return false;
+    String local = text;
+    std::replace(local.begin(), local.end(), L'.', DecimalSeparator);
+    return TryStrToFloat(local, value);
+}
+
+double NumberTextToFloat(const String& text) {
+    double value = 0;
+    if (!TryNumberTextToFloat(text, value)) throw EConvertError(L"'" + text + L"' is not a valid floating point value");
+    return value;
+}
 
 const std::vector<String>& ToneSelectorList() {
     static const std::vector<String> list = [] {

@@ -70,5 +70,12 @@ String CheckTypedFrequency(double mhz);
 // Frequency and tone texts as the windows show them.
 String FormatFrequency(double mhz);
 
+// Numbers of frequency and tone texts, written and read with '.' as the
+// decimal point whatever the locale's separator: the typing filters admit only
+// '.', and the tone lists hold it. Reading refuses the locale's separator.
+String FormatNumberText(const String& pattern, double value);
+bool TryNumberTextToFloat(const String& text, double& value);
+double NumberTextToFloat(const String& text);  // EConvertError when not a number
+
 // "None", the 39 CTCSS tones, the 83 DCS codes with "N", then with "I".
 const std::vector<String>& ToneSelectorList();
