@@ -107,7 +107,9 @@ TEST_F(MainWindowTest, TheClockTicksAndTheBackgroundIsTiled) {
     EXPECT_TRUE(qvtest::PumpUntil([&] { return PanelText(2) != first; }, 3000));
 
     // The picture "PIC" of the program file, tiled behind the child windows
-    // from the client window's corner.
+    // from the client window's corner; the channel table closed to show it.
+    fMainFrm->RunCommand(kCmdCloseAll);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fMainFrm->MDIChildCount() == 0; }));
     HWND client = fMainFrm->ClientHandle();
     InvalidateRect(client, nullptr, TRUE);
     UpdateWindow(client);
