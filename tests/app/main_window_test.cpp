@@ -34,6 +34,7 @@
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tree_view.h"
+#include "grid/cell_grid.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/dialog_driver.h"
@@ -159,6 +160,11 @@ TEST_F(MainWindowTest, RelabelsFromTheLanguageFileBeforeTheTreeTexts) {
     EXPECT_EQ(L"QV-420", Caption());
     // The message texts of that language.
     EXPECT_EQ(L"提示", Messages->Confirmation);
+    // The channel table opened at start speaks it too.
+    ASSERT_NE(nullptr, fChInfo);
+    EXPECT_EQ(L"信道号", fChInfo->gvData->CellAt(kColNumber, 1).ForeText);
+    EXPECT_EQ(L"无", fChInfo->lNone->Caption());
+    EXPECT_EQ(L"高", fChInfo->cbfsgl->Properties()->Items()->Strings(1));
 }
 
 // The port of the settings when it can be opened, else the first that can.
