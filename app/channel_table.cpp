@@ -81,6 +81,22 @@ TAlignMode AlignmentOfCode(Integer code) {
     }
 }
 
+// Holds the grid's repainting for a scope; at its end the grid takes the state
+// it had, repainting when that was on (so pauses nest: the outermost repaints).
+class TAutoUpdatePause {
+public:
+    explicit TAutoUpdatePause(TCellGrid* grid) : grid_(grid), update_(grid->AutoUpdate()) {
+        grid_->SetAutoUpdate(false);
+    }
+    ~TAutoUpdatePause() { grid_->SetAutoUpdate(update_); }
+    TAutoUpdatePause(const TAutoUpdatePause&) = delete;
+    TAutoUpdatePause& operator=(const TAutoUpdatePause&) = delete;
+
+private:
+    TCellGrid* grid_;
+    bool update_;
+};
+
 void RefreshChannelEditor() {
     if (MainWindowLink) MainWindowLink->RefreshChildren(2);
 }
@@ -114,8 +130,7 @@ void TfChInfo::BuildColumns() {
     const Integer n = texts->Count() / 3;
     gvData->SetColCount(n + 1);
     {
-        gvData->SetAutoUpdate(false);
-        TScopeExit update([this] { gvData->SetAutoUpdate(true); });
+        const TAutoUpdatePause pause(gvData);
         gvData->SetShowPopup(false);
         gvData->SetGridCanCopyMove(false);
         gvData->SetGridCanFill(false);
@@ -134,8 +149,7 @@ void TfChInfo::BuildColumns() {
 }
 
 void TfChInfo::BuildRows() {
-    gvData->SetAutoUpdate(false);
-    TScopeExit update([this] { gvData->SetAutoUpdate(true); });
+    const TAutoUpdatePause pause(gvData);
     const Integer channels = AppState->ChannelCount;
     const Integer lastCol = gvData->ColCount() - 1;
     if (gvData->RowCount() == channels + 2) {
@@ -147,7 +161,6 @@ void TfChInfo::BuildRows() {
             }
         }
         gvData->SetColCellProp(kColTx, cpReadOnly, 1);
-        gvData->Invalidate();
         return;
     }
     gvData->SetRowCount(2);
@@ -191,8 +204,7 @@ bool TfChInfo::RowInUse(Integer ARow) { return gvData->CellAt(kColNumber, ARow).
 
 void TfChInfo::LoadRow(Integer ARow) {
     {
-        gvData->SetAutoUpdate(false);
-        TScopeExit update([this] { gvData->SetAutoUpdate(true); });
+        const TAutoUpdatePause pause(gvData);
         const Integer lastCol = gvData->ColCount() - 1;
         const TChannelData data = DecodeChannel(&AppState->Image[ChannelOffset(ARow - 1)]);
         auto cell = [&](Integer col) -> TCellInfo& { return gvData->CellAt(col, ARow); };
@@ -218,16 +230,11 @@ void TfChInfo::LoadRow(Integer ARow) {
             cell(kColTx).ReadOnly = true;
         }
     }
-    gvData->InvalidateRow(ARow);
 }
 
 void TfChInfo::LoadAllRows() {
-    {
-        gvData->SetAutoUpdate(false);
-        TScopeExit update([this] { gvData->SetAutoUpdate(true); });
-        for (Integer row = 2; row < gvData->RowCount(); ++row) LoadRow(row);
-    }
-    gvData->Invalidate();
+    const TAutoUpdatePause pause(gvData);
+    for (Integer row = 2; row < gvData->RowCount(); ++row) LoadRow(row);
 }
 
 void TfChInfo::StoreCell(Integer ARow, Integer ACol) {
@@ -281,8 +288,7 @@ void TfChInfo::gvDataSetForeText(TObject*, Integer ACol, Integer ARow, String& V
 
 void TfChInfo::NewChannelRow(Integer ARow) {
     {
-        gvData->SetAutoUpdate(false);
-        TScopeExit update([this] { gvData->SetAutoUpdate(true); });
+        const TAutoUpdatePause pause(gvData);
         gvData->CellAt(kColNumber, ARow).BackText = L"1";
         TCellInfo& tx = gvData->CellAt(kColTx, ARow);
         if (tx.ForeText.empty()) tx.ForeText = gvData->CellAt(kColRx, ARow).ForeText;

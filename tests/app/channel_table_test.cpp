@@ -160,7 +160,9 @@ TEST_F(ChannelTableTest, OpenShowsTheChannelsOfTheFile) {
     file.replace(ChannelOffset(2), kChannelRecordSize, reinterpret_cast<const char*>(second.data()), second.size());
     folder.WriteBytes(L"vhf.dat", file);
     StartWithTable();
-    TfChInfo* before = fChInfo;
+    // Marks the table open before, so a new one shows.
+    constexpr Integer kOldTable = 77;
+    fChInfo->SetTag(kOldTable);
     {
         DialogDriver driver(kFileDialogMs);
         AnswerFileDialog(driver, folder.File(L"vhf.dat"));
@@ -168,7 +170,7 @@ TEST_F(ChannelTableTest, OpenShowsTheChannelsOfTheFile) {
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
     }
     ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
-    EXPECT_NE(before, fChInfo);
+    EXPECT_NE(kOldTable, fChInfo->Tag());
     EXPECT_EQ(1, fMainFrm->MDIChildCount());
     // Bits 1, 3 and 5 set: narrow clear, high power, compander off, the rest on.
     const wchar_t* const row2[] = {L"1",    L"146.52000", L"146.55000", L"67.0", L"D023I", L"High",
