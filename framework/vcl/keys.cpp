@@ -74,7 +74,8 @@ void TWinControl::CNSysChar(TWMKey& Message) {
 }
 
 void TWinControl::CMChildKey(TCMChildKey& Message) {
-    if (parent_) Message.Result = parent_->Perform(CM_CHILDKEY, Message.CharCode, reinterpret_cast<LPARAM>(Message.Sender));
+    if (parent_)
+        Message.Result = parent_->Perform(CM_CHILDKEY, Message.CharCode, reinterpret_cast<LPARAM>(Message.Sender));
 }
 
 void TWinControl::CMDialogKey(TWMKey& Message) { Broadcast(reinterpret_cast<TMessage&>(Message)); }
