@@ -254,6 +254,8 @@ protected:
     void Dispatch(TMessage& Message) override;
     virtual void SyncLookupAfterPaste();
     void UpdateHotPopupState();
+    // The reason the next closing reports, for closings that do not pass through CloseUp.
+    void SetCloseReason(TqxPopupCloseReason AReason) { closeReason_ = AReason; }
     TqxCustomDropDownEditData* DropDownEditData() const;
 
 private:
