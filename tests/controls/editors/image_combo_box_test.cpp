@@ -110,7 +110,8 @@ TEST_F(ImageComboBoxTest, EditValuesShowTheirItemOrTheDefaults) {
         UpdateWindow(combo->Handle());
         EXPECT_GT(CountIn(combo->Handle(), c.image), 100);
         for (TColor other : kImageColours) {
-            if (other != c.image) EXPECT_EQ(0, CountIn(combo->Handle(), other));
+            if (other == c.image) continue;
+            EXPECT_EQ(0, CountIn(combo->Handle(), other));
         }
     }
 }
