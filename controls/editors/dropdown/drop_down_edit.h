@@ -81,6 +81,10 @@ public:
     TNotifyEvent OnInitPopup;
     TNotifyEvent OnPopup;
 
+protected:
+    // The button that shows ButtonGlyph.
+    void SetGlyphButtonIndex(Integer AValue) { glyphButtonIndex_ = AValue; }
+
 private:
     void GlyphChanged(TObject*) { Changed(); }
 
