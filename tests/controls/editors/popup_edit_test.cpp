@@ -10,7 +10,9 @@
 #include "controls/foundation/class_registries.h"
 #include "framework/rtl/properties.h"
 #include "framework/vcl/buttons.h"
+#include "framework/vcl/colors.h"
 #include "framework/vcl/std_controls.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
@@ -181,6 +183,32 @@ TEST_F(PopupEditTest, WithoutAutoSizeThePopupIs250By200NeverBelow100AndKeepsTheU
     EXPECT_EQ(100, edit->Properties()->PopupWidth());
     EXPECT_EQ(100, edit->Properties()->PopupHeight());
     EXPECT_EQ(form, panel->Parent());
+}
+
+TEST_F(PopupEditTest, TheThreeDFrameIsRaisedEdgesAndATwoPixelBandWithoutClientEdge) {
+    edit->Properties()->SetPopupControl(panel);
+    edit->Properties()->SetPopupClientEdge(false);
+    edit->GetStyle()->SetPopupBorderStyle(epbsFrame3D);
+    edit->GetStyle()->LookAndFeel()->SetNativeStyle(false);
+    Show();
+    Focus();
+    COLORREF band = 0, inner = 0;
+    qvtest::DialogDriver driver;
+    driver.Then([&] { return Open(); },
+                [&] {
+                    const HWND popup = edit->PopupWindow()->Handle();
+                    UpdateWindow(popup);
+                    RECT r;
+                    GetClientRect(popup, &r);
+                    band = qvtest::WindowPixel(popup, 2, r.bottom / 2);
+                    inner = qvtest::WindowPixel(popup, 3, r.bottom / 2);
+                    qvtest::PressKey(VK_ESCAPE);
+                });
+    qvtest::PressKey(VK_F4);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Open(); }));
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(static_cast<COLORREF>(qvtest::Rgb(clInactiveBorder)), band);
+    EXPECT_EQ(static_cast<COLORREF>(qvtest::Rgb(clBtnFace)), inner);  // no sunken edge inside
 }
 
 TEST_F(PopupEditTest, TheEditorsOwnFormOrTheEditorIsRefusedAndNothingMoves) {
