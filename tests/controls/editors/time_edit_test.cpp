@@ -131,6 +131,22 @@ TEST_F(TimeEditTest, TypedDigitsKeepEachPartInRange) {
     }
 }
 
+TEST_F(TimeEditTest, AnHourAlone12HourFormKeepsTheDesignatorAndTheHourApart) {
+    edit->Properties()->SetUse24HourFormat(false);
+    edit->Properties()->SetTimeFormat(tfHour);
+    Show();
+    Start(L"09:00 AM", 0);
+    EXPECT_EQ(L"09 AM", Shown());
+    qvtest::PressKey(VK_UP);
+    qvtest::PumpPending();
+    EXPECT_EQ(L"10 AM", Shown());
+    edit->SetSelStart(3);
+    qvtest::PressKey(VK_UP);
+    qvtest::PumpPending();
+    EXPECT_EQ(L"10 PM", Shown());
+    EXPECT_NEAR(22.0 / 24, edit->Time(), 1e-9);
+}
+
 TEST_F(TimeEditTest, TheDateOfAnAssignedValueIsKept) {
     edit->SetEditValue(Variant::FromDateTime(45123.5));
     Show();
