@@ -312,6 +312,54 @@ void TqxButtonGroupViewData::CalculateButtonsViewInfo(TqxCanvas* ACanvas, const 
     }
 }
 
+void TqxButtonGroupViewData::GetConstantPartSize(TqxCanvas* ACanvas, const TqxEditSizeProperties& AEditSizeProperties,
+                                                 TSize& AMinContentSize, TqxCustomEditViewInfo*, TSize& ASize) {
+    AMinContentSize = TSize(0, 0);
+    ACanvas->SetFont(Style->GetPaintFont());
+    TSize margins;
+    GetContentMarginsSize(margins);
+    const Integer textHeight = ACanvas->TextHeight(L"Zg") + margins.cy;
+    TqxButtonGroupItems* items = GroupProperties()->Items();
+    const Integer n = items->Count();
+    const Integer columns = GroupProperties()->GetColumnCount();
+    const Integer rows = GroupProperties()->GetRowCount();
+    TqxButtonGroupMetrics metrics;
+    const bool limited = AEditSizeProperties.Width >= 0;
+    GetButtonMetrics(limited, ACanvas, metrics);
+    if (n == 0) {
+        ASize = TSize(limited ? AEditSizeProperties.Width : 0, textHeight);
+        return;
+    }
+    if (!limited) {
+        Integer widest = 0;
+        for (Integer i = 0; i < n; ++i) widest = std::max(widest, ACanvas->TextWidth(items->ItemCaption(i)));
+        ASize.cx = (widest + metrics.TextGap + metrics.GlyphWidth) * columns + (columns - 1) * metrics.ColumnSpacing +
+                   metrics.TotalHorizontalMargin;
+        ASize.cy = std::max(metrics.GlyphHeight, textHeight) * rows;
+        return;
+    }
+    const Integer width = AEditSizeProperties.Width;
+    const Integer textWidth = std::max<Integer>((width + metrics.WidthCorrection - InplaceMargins.Left -
+                                                 InplaceMargins.Right - (columns - 1) * metrics.ColumnSpacing) /
+                                                        columns -
+                                                    metrics.GlyphWidth - metrics.TextGapWithWidthLimit,
+                                                1);
+    Integer rowHeight = textHeight;
+    if (GroupProperties()->WordWrap()) {
+        MeasuringWrapped = true;
+        TScopeExit done([this] { MeasuringWrapped = false; });
+        const Integer flags = (GetDrawTextFlags() & ~(qxAlignVCenter | qxAlignBottom)) | qxAlignTop;
+        for (Integer i = 0; i < n; ++i) {
+            const String caption = items->ItemCaption(i);
+            if (caption.empty()) continue;
+            TRect r(0, 0, textWidth, 0);
+            ACanvas->CalculateTextRect(caption, r, flags);
+            rowHeight = std::max(rowHeight, r.Height() + margins.cy);
+        }
+    }
+    ASize = TSize(width, rowHeight * rows);
+}
+
 QV_DEFINE_CLASS(TqxButtonGroupViewData) { c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>(); }
 
 // --- TqxCustomButtonGroup --------------------------------------------------------------

@@ -165,6 +165,10 @@ public:
                    TqxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
     void CalculateButtonsViewInfo(TqxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, Integer Button,
                                   TShiftState Shift, TqxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+    // The auto size: the widest caption per column, or with a width limit the
+    // rows' heights, grown by word-wrapped captions with WordWrap.
+    void GetConstantPartSize(TqxCanvas* ACanvas, const TqxEditSizeProperties& AEditSizeProperties,
+                             TSize& AMinContentSize, TqxCustomEditViewInfo* AViewInfo, TSize& ASize) override;
 
 private:
     TqxEditButtonStyle ItemButtonStyle() const;

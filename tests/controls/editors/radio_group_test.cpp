@@ -194,6 +194,32 @@ TEST_F(RadioGroupTest, AReadOnlyGroupIgnoresClicks) {
     EXPECT_EQ(L"", log.events);
 }
 
+TEST_F(RadioGroupTest, AutoSizeFitsTheWidestCaptionOrGrowsRowsForWrappedCaptions) {
+    Add(L"Low");
+    Add(L"A caption long enough to wrap over several lines of a narrow column");
+    group->Properties()->SetColumns(2);
+    auto measure = [&](bool AWrap, Integer AWidth) {
+        group->Properties()->SetWordWrap(AWrap);
+        std::unique_ptr<TqxCustomEditViewData> data(
+            group->Properties()->CreateViewData(group->GetStyle(), false, false));
+        TqxEditSizeProperties limit;
+        limit.Width = AWidth;
+        TSize minimum, size;
+        data->GetConstantPartSize(ContainerScreenCanvas(), limit, minimum, nullptr, size);
+        return size;
+    };
+    TqxScreenCanvas* canvas = ContainerScreenCanvas();
+    canvas->SetFont(group->GetStyle()->GetPaintFont());
+    const Integer longest = canvas->TextWidth(group->Properties()->Items()->ItemCaption(1));
+    const TSize free = measure(false, -1);
+    EXPECT_GT(free.cx, 2 * longest);  // two columns as wide as the longest caption
+    const TSize plain = measure(false, 200);
+    const TSize wrapped = measure(true, 200);
+    EXPECT_EQ(200, plain.cx);
+    EXPECT_EQ(200, wrapped.cx);
+    EXPECT_GE(wrapped.cy, 3 * plain.cy);  // the long caption takes several lines in a column of 100
+}
+
 TEST_F(RadioGroupTest, DeletingAnItemFreesExactlyItsButton) {
     for (const wchar_t* caption : {L"A", L"B", L"C"}) Add(caption);
     Show();
