@@ -1,7 +1,6 @@
 #include "script/core/designators.h"
 
 #include <array>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -125,7 +124,7 @@ void PassArguments(TscDesignatorItem* step, TscCustomVariable* symbol, Integer c
         return;
     }
     constexpr Integer kInline = 4;
-    std::array<std::optional<Variant>, kInline> inlineValues;
+    std::array<TscHeldValue, kInline> inlineValues;
     std::vector<Variant> moreValues;
     if (count > kInline) moreValues.reserve(static_cast<size_t>(count));
     for (Integer a = 0; a < count; ++a) {
@@ -133,7 +132,7 @@ void PassArguments(TscDesignatorItem* step, TscCustomVariable* symbol, Integer c
         if (count > kInline) {
             moreValues.push_back(std::move(value));
         } else {
-            inlineValues[static_cast<size_t>(a)].emplace(std::move(value));
+            inlineValues[static_cast<size_t>(a)].Emplace(std::move(value));
         }
     }
     for (Integer a = 0; a < count; ++a) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/object.h"
@@ -30,6 +32,37 @@ enum TscTypeCode : Byte {
 // "String", "Class " and the type name, "Array", the type name of an
 // enumeration, "Variant" for the rest.
 String TypeText(TscTypeCode code, const String& typeName);
+
+// A Variant made on demand and destroyed with the holder: std::optional fills
+// its whole storage with zeros first, which costs more than the rest of an
+// operator's work.
+class TscHeldValue {
+public:
+    TscHeldValue() {}
+    ~TscHeldValue() {
+        if (held_) value_.~Variant();
+    }
+    TscHeldValue(const TscHeldValue&) = delete;
+    TscHeldValue& operator=(const TscHeldValue&) = delete;
+
+    Variant& Emplace(Variant&& value) {
+        if (held_) {
+            value_ = std::move(value);
+        } else {
+            new (&value_) Variant(std::move(value));
+            held_ = true;
+        }
+        return value_;
+    }
+    bool Held() const { return held_; }
+    Variant& operator*() { return value_; }
+
+private:
+    union {
+        Variant value_;
+    };
+    bool held_ = false;
+};
 
 // A list that owns its elements: Clear (and the destructor) frees them.
 class TscItemList : public TObject {
