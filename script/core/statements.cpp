@@ -112,7 +112,7 @@ void TscAssignmentStmt::CombineInPlace() {
     TscHeldValue converted;
     const Variant* value = &ReadSource->Value;
     if (wholeOperator_ != opNone && IsWholeNumber(target->Value) && IsWholeNumber(*value)) {
-        target->Value = CombineWholeNumbers(wholeOperator_, target->Value, *value);
+        StoreWholeNumbers(target->Value, wholeOperator_, target->Value, *value);
         return;
     }
     if (sourceText_ && value->Type() != varString) {
@@ -218,7 +218,7 @@ void TscForStmt::Execute() {
     if (RunLineTerminated()) return;
     const Int64 passes = Downward ? start - limit + 1 : limit - start + 1;
     for (Int64 pass = 0; pass < passes; ++pass) {
-        LoopVar->Value = static_cast<Integer>(Downward ? start - pass : start + pass);
+        StoreScalar(LoopVar->Value, static_cast<Integer>(Downward ? start - pass : start + pass));
         ExecuteList();
         if (LoopLeaves()) break;
     }

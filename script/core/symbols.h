@@ -64,6 +64,14 @@ private:
     bool held_ = false;
 };
 
+// Puts a scalar (a whole number, a float, a Boolean) into `target` in place:
+// moving a temporary variant in reads its parts back from memory just written.
+template <class T>
+[[gnu::always_inline]] inline void StoreScalar(Variant& target, T value) {
+    target.~Variant();
+    new (&target) Variant(value);
+}
+
 // A list that owns its elements: Clear (and the destructor) frees them.
 class TscItemList : public TObject {
     QV_CLASS(TscItemList, TObject)
