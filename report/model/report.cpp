@@ -3,6 +3,7 @@
 #include "framework/rtl/win32.h"
 
 #include "framework/rtl/datetime.h"
+#include "framework/rtl/filer.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/rtl/lists.h"
 #include "framework/rtl/registry_ini_file.h"
@@ -13,7 +14,11 @@
 #include "framework/rtl/threads.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/picture.h"
+#include "report/model/expression_cache.h"
+#include "report/model/report_datasets.h"
+#include "report/model/report_variables.h"
 #include "report/support/report_resources.h"
+#include "report/xml/collection_streaming.h"
 #include "report/xml/xml_document.h"
 #include "report/xml/xml_serializer.h"
 #include "script/core/script.h"
@@ -235,6 +240,7 @@ TrpCustomEngine::TrpCustomEngine(TrpReport* AReport) : report_(AReport), notifyL
 TrpCustomEngine::~TrpCustomEngine() { delete notifyList_; }
 bool TrpCustomEngine::DoublePass() const { return report_->EngineOptions()->DoublePass(); }
 void TrpCustomEngine::StopReport() { report_->Terminated = true; }
+void TrpCustomEngine::Aggregate(const String&, const String&, TrpComponent*, Integer, Variant&) {}
 
 QV_DEFINE_CLASS(TrpCustomOutline) {}
 TrpCustomEngine* TrpCustomOutline::Engine() const { return previewPages_->Engine; }
@@ -257,6 +263,7 @@ TrpPasswordPrompt& ReportPasswordPrompt() {
 QV_DEFINE_CLASS(TrpReport) {
     using T = TrpReport;
     c.Property(L"Version", &T::Version, &T::SetVersion).Default(String(L"3.20"));
+    c.Property(L"DataSet", &T::DataSet, &T::SetDataSet);
     c.Property(L"DataSetName", &T::DataSetName, &T::SetDataSetName);
     c.Property(L"DotMatrixReport", &T::DotMatrixReport, &T::SetDotMatrixReport).Default(false);
     c.Property(L"EngineOptions", &T::EngineOptions, &T::SetEngineOptions);
@@ -293,6 +300,8 @@ QV_DEFINE_CLASS(TrpReport) {
 TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
     // The report hears of the components of its form, as components do.
     SetSiblingNotifications(true);
+    datasets_ = new TrpReportDataSets(this);
+    variables_ = new TrpVariables;
     script_ = new TscScript(nullptr);
     script_->ExtendedIdentChars = true;
     script_->CreateRTTIModules();
@@ -301,7 +310,7 @@ TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
     printOptions_ = new TrpPrintOptions;
     reportOptions_ = new TrpReportOptions(this);
     scriptText_ = new TStringList;
-    if (ReportParts().CreateExpressionCache) expressionCache_ = ReportParts().CreateExpressionCache(this);
+    expressionCache_ = new TrpExpressionCache(script_);
     errorLog_ = new TStringList;
     errorLog_->SetSorted(true);
     errorLog_->SetDuplicates(dupIgnore);
@@ -328,6 +337,8 @@ TrpReport::~TrpReport() {
     delete previewOptions_;
     delete engineOptions_;
     delete script_;
+    delete variables_;
+    delete datasets_;
 }
 
 TrpComponent* TrpReport::PageAt(Integer Index) const {
@@ -346,7 +357,39 @@ void TrpReport::SetPreview(TComponent* Value) {
 
 void TrpReport::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == preview_) preview_ = nullptr;
+    if (Operation != opRemove) return;
+    if (AComponent == preview_) preview_ = nullptr;
+    // By address: a component is no longer of its class when its removal is heard.
+    while (TrpDataSetItem* item = datasets_->FindByDataSet(AComponent)) delete item;
+    if (AComponent == dataSet_) dataSet_ = nullptr;
+}
+
+void TrpReport::SetDataSet(TrpDataSet* Value) {
+    if (dataSet_ == Value) return;
+    dataSet_ = Value;
+    if (dataSet_) dataSet_->FreeNotification(this);
+    dataSetName_ = dataSet_ ? dataSet_->UserName() : String();
+}
+
+String TrpReport::DataSetName() const { return dataSet_ ? dataSet_->UserName() : dataSetName_; }
+
+void TrpReport::SetDataSetName(const String& Value) {
+    dataSetName_ = Value;
+    TrpDataSet* found = FindDataSetByName(dataSet_, Value, this);
+    if (found != dataSet_) {
+        SetDataSet(found);
+        dataSetName_ = Value;
+    }
+}
+
+void TrpReport::DefineProperties(TFiler* Filer) {
+    inherited::DefineProperties(Filer);
+    Filer->DefineProperty(
+        L"Datasets", [this](TReader* Reader) { ReadCollection(datasets_, Reader, this); },
+        [this](TWriter* Writer) { WriteCollection(datasets_, Writer, this); }, datasets_->Count() > 0);
+    Filer->DefineProperty(
+        L"Variables", [this](TReader* Reader) { ReadCollection(variables_, Reader, this); },
+        [this](TWriter* Writer) { WriteCollection(variables_, Writer, this); }, variables_->Count() > 0);
 }
 
 String TrpReport::DescriptionText() const { return Resources().Get(L"obReport"); }
@@ -357,6 +400,9 @@ void TrpReport::Reset() {
     previewOptions_->Clear();
     printOptions_->Clear();
     reportOptions_->Clear();
+    datasets_->Clear();
+    variables_->Clear();
+    SetDataSet(nullptr);
     dataSetName_.clear();
     dotMatrixReport_ = false;
     scriptLanguage_ = L"PascalScript";

@@ -18,9 +18,14 @@ class TPicture;
 class TStringList;
 class TStrings;
 class TThread;
+class TscCustomVariable;
 class TscScript;
+class TrpDataSet;
+class TrpExpressionCache;
 class TrpPage;
 class TrpReport;
+class TrpReportDataSets;
+class TrpVariables;
 class TrpView;
 
 QV_ENUM(TrpSilentMode, simMessageBoxes, simSilent, simReThrow)
@@ -161,6 +166,11 @@ public:
     bool DoublePass() const;
     void StopReport();
     virtual bool Run() = 0;
+    // SUM, AVG, MIN, MAX and COUNT of the report's macro functions: Expression
+    // (empty for COUNT) over Band, Flags as the engine reads them. Here Result
+    // stays as given.
+    virtual void Aggregate(const String& FunctionName, const String& Expression, TrpComponent* Band, Integer Flags,
+                           Variant& Result);
 
     Integer CurColumn = 0;
     Integer CurVColumn = 0;
@@ -225,7 +235,6 @@ struct TrpReportParts {
     TrpCustomEngine* (*CreateEngine)(TrpReport* Report) = nullptr;
     TrpCustomPreviewPages* (*CreatePreviewPages)(TrpReport* Report) = nullptr;
     TObject* (*CreateDrawText)(TrpReport* Report) = nullptr;
-    TObject* (*CreateExpressionCache)(TrpReport* Report) = nullptr;
 };
 TrpReportParts& ReportParts();
 
@@ -254,8 +263,13 @@ public:
     // ---- published ----
     const String& Version() const { return version_; }
     void SetVersion(const String&) { version_ = L"3.20"; }
-    const String& DataSetName() const { return dataSetName_; }
-    void SetDataSetName(const String& Value) { dataSetName_ = Value; }
+    // The data set over which the whole report repeats.
+    TrpDataSet* DataSet() const { return dataSet_; }
+    void SetDataSet(TrpDataSet* Value);
+    // The data set's UserName, or the stored name without data set; writing
+    // binds the data set FindDataSetByName gives.
+    String DataSetName() const;
+    void SetDataSetName(const String& Value);
     bool DotMatrixReport() const { return dotMatrixReport_; }
     void SetDotMatrixReport(bool Value) { dotMatrixReport_ = Value; }
     TrpEngineOptions* EngineOptions() const { return engineOptions_; }
@@ -305,11 +319,14 @@ public:
     // ---- owned objects and state ----
     TrpComponent* PageAt(Integer Index) const;
     Integer PageCount() const { return static_cast<Integer>(Objects().size()); }
+    // The data sets this report may use; the variables stored with it.
+    TrpReportDataSets* Datasets() const { return datasets_; }
+    TrpVariables* Variables() const { return variables_; }
     TscScript* Script() const { return script_; }
     TrpCustomEngine* Engine() const { return engine_; }
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
     TObject* DrawText() const { return drawText_; }
-    TObject* ExpressionCache() const { return expressionCache_; }
+    TrpExpressionCache* ExpressionCache() const { return expressionCache_; }
     // Errors of loading, preparing and evaluating: sorted, no duplicates.
     TStringList* ErrorLog() const { return errorLog_; }
     // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#".
@@ -345,14 +362,49 @@ public:
     // "clErrors", CR LF and the error log, to ReportError.
     void ShowErrors();
 
+    // ---- expressions and the script (script_glue.cpp) ----
+    // The value of a bracketed expression: a data-set field, a system or
+    // report variable, an item of the script, else a compiled expression,
+    // evaluated in AScript (the report's script when nil). An expression that
+    // does not compile is logged (after CurrentObjectName) and raised.
+    Variant Calc(const String& Expr, TscScript* AScript = nullptr);
+    // The data set of the first Datasets item of that UserName, or nil.
+    TrpDataSet* GetDataset(const String& Alias) const;
+    // DataSet."Field": the data set (GetDataset) and the field name; else nil and "".
+    void SplitDataSetField(const String& ComplexName, TrpDataSet*& DataSet, String& FieldName) const;
+    // Whether Name is a field, system variable, OnGetValue answer, report
+    // variable or report script item, and its value.
+    bool GetVariableValue(const String& Name, Variant& Value);
+    // The script variable "Value".
+    void SetValueVariable(const Variant& Value);
+    // Registers the report's objects and functions in its script and compiles
+    // it; a compile error goes to ErrorLog ("clScrError") and gives false.
+    bool SetUpScript();
+    // Calls the script procedure EventName with the object (a checked handle)
+    // while the engine runs, or always with RunAlways.
+    void DoNotifyEvent(TObject* Obj, const String& EventName, bool RunAlways = false);
+    // The same with an argument array; by-reference arguments come back in it.
+    void DoParamEvent(const String& EventName, Variant& Params, bool RunAlways = false);
+    void DoBeforePrint(TrpReportComponent* Obj);
+    void DoAfterPrint(TrpReportComponent* Obj);
+    // An object clicked in the preview: its OnPreviewClick procedure with
+    // [object, button, shift bits, Modified], then OnClickObject for a view.
+    void DoPreviewClick(TrpReportComponent* View, TMouseButton Button, TShiftState Shift, bool& Modified);
+
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // "Datasets" and "Variables", through the report's collection streaming.
+    void DefineProperties(TFiler* Filer) override;
 
 private:
     void Reset();
     bool CheckPassword(const String& Password);
+    // Get, Set and the macro functions the script calls.
+    Variant ScriptFunction(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
+    Variant MacroCall(const String& Name, const Variant& Params);
 
     String version_ = L"3.20";
+    TrpDataSet* dataSet_ = nullptr;
     String dataSetName_;
     bool dotMatrixReport_ = false;
     TrpEngineOptions* engineOptions_;
@@ -367,11 +419,18 @@ private:
     bool showProgress_ = true;
     bool storeInDFM_ = true;
 
+    TrpReportDataSets* datasets_;
+    TrpVariables* variables_;
     TscScript* script_;
     TrpCustomEngine* engine_ = nullptr;
     TrpCustomPreviewPages* previewPages_ = nullptr;
     TObject* drawText_ = nullptr;
-    TObject* expressionCache_ = nullptr;
+    TrpExpressionCache* expressionCache_ = nullptr;
+    // The script's "Value" while it is set up.
+    TscCustomVariable* valueItem_ = nullptr;
+    // Report variables being expanded into expressions, to stop a variable
+    // that names itself.
+    Integer variableDepth_ = 0;
     TStringList* errorLog_;
     TStringList* sysVariables_;
     String fileName_;

@@ -20,6 +20,7 @@
 #include "framework/vcl/graphics.h"
 #include "framework/vcl/screen.h"
 #include "report/model/report.h"
+#include "report/model/report_datasets.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
 #include "report/xml/xml_serializer.h"
@@ -593,6 +594,7 @@ std::unique_ptr<TForm> dialogParentForm;
 
 void StartReportClasses() {
     loadLock = std::make_unique<TCriticalSection>();
+    GlobalDataSetList();
     const HINSTANCE module = GetModuleHandleW(nullptr);
     if (Screen) {
         Screen->SetCursors(crHand, LoadCursorResource(module, L"RPHAND"));

@@ -17,6 +17,7 @@
 class TFont;
 class TCanvas;
 class TrpReport;
+class TrpView;
 class TrpXMLDocument;
 class TrpXMLSerializer;
 class TStream;
@@ -84,6 +85,7 @@ public:
     void SetGroupIndex(Integer Value) { groupIndex_ = Value; }
 
     bool CreatedByDesigner() const { return createdByDesigner_; }
+    void SetCreatedByDesigner(bool Value) { createdByDesigner_ = Value; }
     bool SerializerLoading = false;
     // Set by the serializer while it produces this object's property text.
     bool SerializerWriting = false;
@@ -131,6 +133,8 @@ public:
     virtual bool IsPage() const { return false; }
     virtual bool IsDialogPage() const { return false; }
     virtual bool IsView() const { return false; }
+    // This object as a view (views answer themselves), else nil.
+    virtual TrpView* AsView() { return nullptr; }
     virtual TrpAlign ViewAlign() const { return baNone; }
     virtual bool IsBand() const { return false; }
     virtual bool HasAutoWidth() const { return false; }

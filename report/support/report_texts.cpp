@@ -126,6 +126,7 @@ const wchar_t kBuiltInTexts[] =
     L"enUnconnGroup=组头没有连接数据区\r\n"
     L"enUnconnGFooter=组尾没有连接组头\r\n"
     L"enBandPos=区域位置不正确：\r\n"
+    L"prInvProp=属性值无效\r\n"
     L"dbNotConn=数据集 %s 没有连接到数据\r\n"
     L"dbFldNotFound=找不到字段：\r\n"
     L"clDSNotIncl=（数据集不在报表的数据集列表中）\r\n"

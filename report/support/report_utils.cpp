@@ -319,3 +319,15 @@ String ProgramFileName() {
 }
 
 String ProgramDirectory() { return ExtractFilePath(ProgramFileName()); }
+
+bool SameAsciiText(std::wstring_view A, std::wstring_view B) {
+    if (A.size() != B.size()) return false;
+    if (A == B) return true;  // mostly written alike
+    for (size_t i = 0; i < A.size(); ++i) {
+        WideChar a = A[i], b = B[i];
+        if (a >= L'a' && a <= L'z') a = static_cast<WideChar>(a - 32);
+        if (b >= L'a' && b <= L'z') b = static_cast<WideChar>(b - 32);
+        if (a != b) return false;
+    }
+    return true;
+}

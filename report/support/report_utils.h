@@ -3,6 +3,7 @@
 // the program's folder.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "framework/rtl/codepage.h"
@@ -92,3 +93,7 @@ bool IsValidPageList(const String& Text);
 String TempFileName(const String& Directory);
 String ProgramFileName();
 String ProgramDirectory();  // with the trailing "\"
+
+// Equal but for the case of ASCII letters; nothing is copied (names looked up
+// for every expression a report evaluates).
+bool SameAsciiText(std::wstring_view A, std::wstring_view B);

@@ -11,7 +11,7 @@
 
 TEST(ReportResources, BuiltInTextsAnswerEveryKey) {
     const TrpResources& r = Resources();
-    EXPECT_EQ(r.Count(), 164);  // 160 keys, the password form's two and two messages
+    EXPECT_EQ(r.Count(), 165);  // 160 keys, the password form's two and three messages
     EXPECT_EQ(r.Get(L"clPageOf"), L"第 %d 页，共 %d 页");
     EXPECT_EQ(r.Get(L"CLPAGEOF"), r.Get(L"clPageOf"));
     EXPECT_EQ(r.Get(L"no such key"), L"no such key");
