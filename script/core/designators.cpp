@@ -148,9 +148,23 @@ bool HasByRefParameter(TscCustomVariable* symbol, Integer count) {
     return false;
 }
 
+// By-reference results are taken before a recursive call's locals are restored
+// and written after, so the caller's variables receive them.
+void WriteBack(TscDesignatorItem* step, TscCustomVariable* symbol, Integer count, TSavedLocals& saved) {
+    std::vector<std::pair<Integer, Variant>> byRef;
+    for (Integer a = 0; a < count; ++a) {
+        if (symbol->Params(a)->ByRef) byRef.emplace_back(a, symbol->Params(a)->GetValue());
+    }
+    saved.Restore();
+    for (auto& [a, result] : byRef) step->Args(a)->SetValue(result);
+}
+
 }  // namespace
 
 Variant TscDesignator::Evaluate(const Variant* written) {
+    if (!written && !LateSource && Count() == 1 && Steps(0)->SymbolKind == TscDesignatorItem::skProcedure) {
+        return CallProcedure(Steps(0));
+    }
     if (LateSource) ResolveLate();
     Variant value = Null;
     TscCustomVariable* previous = nullptr;
@@ -185,16 +199,19 @@ Variant TscDesignator::Evaluate(const Variant* written) {
             symbol->ResultUsed = !last || ResultUsed;
             value = symbol->GetValue();
         }
-        if (argCount == 0 || !HasByRefParameter(symbol, argCount)) continue;
-        // By-reference results are taken before a recursive call's locals are
-        // restored and written after, so the caller's variables receive them.
-        std::vector<std::pair<Integer, Variant>> byRef;
-        for (Integer a = 0; a < argCount; ++a) {
-            if (symbol->Params(a)->ByRef) byRef.emplace_back(a, symbol->Params(a)->GetValue());
-        }
-        saved.Restore();
-        for (auto& [a, result] : byRef) step->Args(a)->SetValue(result);
+        if (argCount > 0 && HasByRefParameter(symbol, argCount)) WriteBack(step, symbol, argCount, saved);
     }
+    return value;
+}
+
+Variant TscDesignator::CallProcedure(TscDesignatorItem* step) {
+    auto* proc = static_cast<TscProcVariable*>(step->Symbol);
+    TSavedLocals saved(proc);
+    const Integer argCount = std::min(step->Count(), proc->Count());
+    if (argCount > 0) PassArguments(step, proc, argCount);
+    proc->ResultUsed = ResultUsed;
+    Variant value = proc->GetValue();
+    if (argCount > 0 && HasByRefParameter(proc, argCount)) WriteBack(step, proc, argCount, saved);
     return value;
 }
 
