@@ -117,10 +117,42 @@ function(qv_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  # Suites named Serial* need a peer on a serial line and run in qv_serial_test runs.
+  # Suites named Serial* need a peer on a serial line and run in qv_serial_test runs;
+  # suites named Spooled* need a print server and run in qv_print_test runs. The
+  # other runs reach no print server, so the spooler lists no printer.
   qv_test_runner(runner ${name})
-  add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=-Serial*)
+  add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=-Serial*:Spooled*)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+                       ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT};CUPS_SERVER=${QV_NO_PRINT_SERVER}")
+endfunction()
+
+# A run of nowhere for print clients: no server answers on this socket.
+set(QV_NO_PRINT_SERVER ${CMAKE_BINARY_DIR}/no-print-server/cups.sock)
+
+# An extra run of an area's test executable against a private print server
+# (tools/print-server) with PDF queues: the suites matching FILTER run with the
+# queues named, DEFAULT (when given) the server's default one.
+#   qv_print_test(<test> NAME <run> FILTER <gtest filter> QUEUES <names...> [DEFAULT <name>])
+function(qv_print_test test)
+  cmake_parse_arguments(A "" "NAME;FILTER;DEFAULT;TIMEOUT" "QUEUES" ${ARGN})
+  if(NOT CMAKE_HOST_UNIX)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set(queues)
+  foreach(queue IN LISTS A_QUEUES)
+    list(APPEND queues --queue ${queue})
+  endforeach()
+  if(A_DEFAULT)
+    list(APPEND queues --default ${A_DEFAULT})
+  endif()
+  qv_test_runner(runner ${test}.${A_NAME})
+  add_test(NAME ${test}.${A_NAME}
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/print-server --dir ${CMAKE_BINARY_DIR}/print-server/${test}.${A_NAME}
+                   ${queues} -- ${runner} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
+  set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
                        ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT}")
 endfunction()
 

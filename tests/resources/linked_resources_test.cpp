@@ -55,7 +55,13 @@ TEST(LinkedResources, EveryAreasCursorsLoadAsTheirOwnDrawings) {
     for (const String& name : AreaCursorNames()) {
         SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()));
         const TCursorHandle loaded(LoadCursorResource(instance, name));
-        const TCursorHandle drawn(LoadCursorDataResource(instance, name + L"_FILE"));
+        // Named without underscores: Wine finds a name among others by comparing them
+        // in lower case, while the linker sorted them in upper case, so names that
+        // first differ at an underscore against a letter ("QX_..", "QXEDIT..") can be missed.
+        String file;
+        for (wchar_t c : name)
+            if (c != L'_') file += c;
+        const TCursorHandle drawn(LoadCursorDataResource(instance, file + L"FILE"));
         const TIconInfo loadedInfo(loaded);
         const TIconInfo drawnInfo(drawn);
         ASSERT_TRUE(loadedInfo);

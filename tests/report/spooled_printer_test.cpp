@@ -1,0 +1,440 @@
+// The printers against a real print server: runs of their own (see
+// tools/print-server) start a private server with PDF queues before Wine
+// starts; what is printed comes out as PDF files, read back with the
+// server machine's PDF tools.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "framework/rtl/string_lists.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/buttons.h"
+#include "framework/vcl/list_controls.h"
+#include "framework/vcl/std_controls.h"
+#include "report/output/print_dialog.h"
+#include "report/output/printers.h"
+#include "report/support/report_resources.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// The print server converts and writes the PDF after the spooler took the job.
+constexpr DWORD kPdfArrivalMs = 60000;
+// A tool of the server's machine runs beside Wine's processes.
+constexpr DWORD kToolRunMs = 30000;
+
+// Drivers give paper sizes in whole points.
+constexpr Extended kMillimetreTolerance = 1.0;
+
+// The name of a queue of 100 characters: longer than the 80 a profile read once took.
+const std::wstring kLongQueue = L"QV-PDF-" + std::wstring(93, L'x');
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A path of the machine that runs Wine, as Wine's drive Z: shows it.
+std::wstring DosPath(const std::string& unixPath) {
+    std::wstring path = L"Z:" + std::wstring(unixPath.begin(), unixPath.end());
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return path;
+}
+
+std::vector<std::wstring> Queues() {
+    std::vector<std::wstring> queues;
+    std::ifstream file(std::filesystem::path(DosPath(Environment("QV_TEST_PRINT_QUEUES"))));
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty()) queues.emplace_back(line.begin(), line.end());
+    return queues;
+}
+
+std::string ReadFile(const std::wstring& path) {
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Runs a shell command of the machine that runs Wine and waits for it to end.
+// Wine gives no handle to wait on for such a process: the command marks its end
+// with a file of its own.
+bool RunTool(const std::string& command, const std::string& folder) {
+    const std::string done = folder + "/tool.done";
+    const std::wstring doneDos = DosPath(done);
+    DeleteFileW(doneDos.c_str());
+    const std::string script = command + "; echo $? > '" + done + "'";
+    std::wstring line = L"sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    if (process.hProcess) CloseHandle(process.hProcess);
+    if (process.hThread) CloseHandle(process.hThread);
+    if (!qvtest::PumpUntil([&] { return ReadFile(doneDos).find('\n') != std::string::npos; }, kToolRunMs)) return false;
+    return ReadFile(doneDos) == "0\n";
+}
+
+// The PDF the server wrote for the document of that title (its name begins
+// with the title), once complete; empty when none came.
+std::string WaitForPdf(const std::string& title) {
+    const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
+    std::string found;
+    qvtest::PumpUntil(
+        [&] {
+            WIN32_FIND_DATAW data;
+            HANDLE search = FindFirstFileW(DosPath(folder + "/" + title + "*.pdf").c_str(), &data);
+            if (search == INVALID_HANDLE_VALUE) return false;
+            FindClose(search);
+            const std::wstring name = data.cFileName;
+            const std::string path = folder + "/" + std::string(name.begin(), name.end());
+            const std::string bytes = ReadFile(DosPath(path));
+            if (bytes.size() < 8 || bytes.find("%%EOF", bytes.size() - 8) == std::string::npos) return false;
+            found = path;
+            return true;
+        },
+        kPdfArrivalMs);
+    return found;
+}
+
+class SpooledPrinters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        queues = Queues();
+        ASSERT_FALSE(queues.empty()) << "no queues: this suite runs under tools/print-server";
+    }
+    std::vector<std::wstring> queues;
+};
+
+TEST_F(SpooledPrinters, QueuesAreListedWithTheLongDefaultCurrent) {
+    TrpPrinters& list = PrinterList();
+    EXPECT_TRUE(list.HasPhysicalPrinters());
+    EXPECT_EQ(list.Count(), static_cast<Integer>(queues.size()));
+    for (const std::wstring& queue : queues) {
+        SCOPED_TRACE(queue);
+        const Integer index = list.IndexOf(queue);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(list.PrinterNames()->Strings(index), queue);
+        EXPECT_TRUE(list.Items(index)->InheritsFrom(TrpPrinter::StaticClass()));
+        EXPECT_TRUE(list.Items(index)->Port().empty());
+    }
+    EXPECT_EQ(list.DefaultPrinterName(), kLongQueue);
+    ASSERT_NE(list.Printer(), nullptr);
+    EXPECT_EQ(list.Printer()->Name(), kLongQueue);
+    EXPECT_EQ(list.IndexOf(UpperCase(kLongQueue)), list.PrinterIndex());
+
+    // Wine's PostScript driver finds no settings for a queue of so long a name:
+    // the printer stays uninitialised, lays pages out at the table's sizes and
+    // refuses documents.
+    TrpCustomPrinter* printer = list.Printer();
+    if (printer->Initialized()) {
+        EXPECT_GT(printer->DPI().Y, 0);
+    } else {
+        EXPECT_EQ(printer->Papers()->Count(), 1);
+        EXPECT_EQ(printer->Bins()->Count(), 1);
+        printer->ApplyViewSettings(9, 0, 0, poLandscape);
+        EXPECT_EQ(printer->PaperWidth(), 297);
+        EXPECT_EQ(printer->PaperHeight(), 210);
+        printer->ApplyPrintSettings(256, 100, 150, poPortrait, 7, 1);
+        EXPECT_EQ(printer->PaperWidth(), 100);
+        EXPECT_EQ(printer->PaperHeight(), 150);
+        EXPECT_THROW(printer->BeginDocument(), EPrinter);
+        EXPECT_FALSE(printer->Printing());
+    }
+}
+
+TEST_F(SpooledPrinters, AQueueIsInitialisedWithTheDriversPapersAndBins) {
+    TrpPrinters list;
+    list.SetPrinterIndex(list.IndexOf(L"QV-PDF"));
+    TrpCustomPrinter* printer = list.Printer();
+    ASSERT_TRUE(printer->Initialized());
+    EXPECT_GT(printer->DPI().X, 0);
+    EXPECT_GT(printer->DPI().Y, 0);
+    EXPECT_GT(printer->DefPaperWidth(), 0);
+    EXPECT_GT(printer->DefPaperHeight(), 0);
+    EXPECT_NE(printer->Canvas()->Handle(), nullptr);
+    EXPECT_EQ(printer->Canvas()->Font()->PixelsPerInch(), printer->DPI().Y);
+
+    // The driver's papers and bins follow the one "Custom" and the one "Default".
+    TStringList* papers = printer->Papers();
+    ASSERT_GT(papers->Count(), 2);
+    EXPECT_EQ(papers->Strings(0), Resources().Get(L"prCustom"));
+    EXPECT_EQ(PaperCode(papers, 0), 256);
+    for (Integer i = 1; i < papers->Count(); ++i) {
+        EXPECT_NE(PaperCode(papers, i), 256) << i;
+        EXPECT_FALSE(papers->Strings(i).empty()) << i;
+    }
+    ASSERT_GT(PaperIndexByCode(printer, 9), 0);  // A4
+    EXPECT_EQ(PaperCodeByName(printer, UpperCase(papers->Strings(PaperIndexByCode(printer, 9)))), 9);
+    TStringList* bins = printer->Bins();
+    EXPECT_EQ(bins->Strings(0), Resources().Get(L"prDefault"));
+    EXPECT_EQ(PaperCode(bins, 0), 7);
+    for (Integer i = 1; i < bins->Count(); ++i) EXPECT_NE(PaperCode(bins, i), 7) << i;
+}
+
+TEST_F(SpooledPrinters, WithoutADefaultNamedTheFirstPrinterIsCurrent) {
+    struct Case {
+        const wchar_t* device;  // the profile's value; nullptr removes it
+    } cases[] = {{nullptr}, {L"not installed,winspool,CUPS:x"}, {L"no comma at all"}};
+    const String saved = TrpPrinters().DefaultPrinterName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device ? c.device : L"(none)");
+        ASSERT_TRUE(WriteProfileStringW(L"windows", L"device", c.device));
+        TrpPrinters list;
+        EXPECT_EQ(list.PrinterIndex(), 0);
+        ASSERT_NE(list.Printer(), nullptr);
+        EXPECT_TRUE(list.Printer()->Initialized());
+        list.SetPrinterIndex(-1);
+        EXPECT_EQ(list.PrinterIndex(), 0);
+    }
+    const String device = saved + L",winspool,CUPS:" + saved;
+    WriteProfileStringW(L"windows", L"device", device.c_str());
+    EXPECT_EQ(TrpPrinters().Printer()->Name(), kLongQueue);
+}
+
+TEST_F(SpooledPrinters, ViewAndPrintSettingsReachTheDriverAndComeBackAsMetrics) {
+    TrpPrinters list;
+    auto* printer = static_cast<TrpPrinter*>(list.Items(list.IndexOf(L"QV-PDF")));
+    list.SetPrinterIndex(list.IndexOf(L"QV-PDF"));
+    ASSERT_TRUE(printer->Initialized());
+
+    printer->ApplyViewSettings(9, 0, 0, poPortrait);
+    const Extended a4Left = printer->LeftMargin(), a4Top = printer->TopMargin();
+    const Extended a4Right = printer->RightMargin(), a4Bottom = printer->BottomMargin();
+
+    struct ViewCase {
+        Integer paper;
+        Extended width, height;
+        TPrinterOrientation orientation;
+        Extended widthAfter, heightAfter;
+    } viewCases[] = {
+        {9, 0, 0, poPortrait, 210, 297},        {9, 0, 0, poLandscape, 297, 210}, {1, 0, 0, poPortrait, 215.9, 279.4},
+        {256, 100, 150, poPortrait, 100, 150},  // a size of the user's on A4's margins
+        {256, 150, 100, poLandscape, 150, 100},
+    };
+    for (const ViewCase& c : viewCases) {
+        SCOPED_TRACE(testing::Message() << c.paper << " " << c.orientation);
+        printer->ApplyViewSettings(c.paper, c.width, c.height, c.orientation);
+        EXPECT_EQ(printer->Paper(), c.paper);
+        EXPECT_EQ(printer->Orientation(), c.orientation);
+        EXPECT_NEAR(printer->PaperWidth(), c.widthAfter, kMillimetreTolerance);
+        EXPECT_NEAR(printer->PaperHeight(), c.heightAfter, kMillimetreTolerance);
+        EXPECT_EQ(printer->DevMode()->dmPaperSize, c.paper == 256 ? 9 : c.paper);
+        EXPECT_EQ(printer->DevMode()->dmOrientation, c.orientation == poLandscape ? 2 : 1);
+        if (c.paper == 256 && c.orientation == poPortrait) {
+            EXPECT_NEAR(printer->LeftMargin(), a4Left, 0.01);
+            EXPECT_NEAR(printer->TopMargin(), a4Top, 0.01);
+            EXPECT_NEAR(printer->RightMargin(), a4Right, 0.01);
+            EXPECT_NEAR(printer->BottomMargin(), a4Bottom, 0.01);
+        }
+    }
+
+    struct PrintCase {
+        Integer paper;
+        TPrinterOrientation orientation;
+        Integer bin, duplex;
+        Extended widthAfter, heightAfter;
+        bool duplexField;
+        short duplexAfter;
+    } printCases[] = {
+        {9, poLandscape, 7, 1, 297, 210, false, 0},
+        {1, poPortrait, 7, 2, 215.9, 279.4, true, DMDUP_VERTICAL},
+        {9, poPortrait, 7, 3, 210, 297, true, DMDUP_HORIZONTAL},
+        {11, poPortrait, 7, 4, 148, 210, true, DMDUP_SIMPLEX},
+    };
+    for (const PrintCase& c : printCases) {
+        SCOPED_TRACE(testing::Message() << c.paper << " " << c.orientation << " " << c.duplex);
+        DEVMODEW before = *printer->DevMode();
+        printer->ApplyPrintSettings(c.paper, 0, 0, c.orientation, c.bin, c.duplex);
+        const DEVMODEW& mode = *printer->DevMode();
+        EXPECT_EQ(mode.dmPaperSize, c.paper);
+        EXPECT_EQ(mode.dmOrientation, c.orientation == poLandscape ? 2 : 1);
+        EXPECT_EQ(mode.dmCopies, 1);
+        EXPECT_EQ(mode.dmPaperLength, 0);
+        EXPECT_TRUE(mode.dmFields & DM_COPIES);
+        EXPECT_TRUE(mode.dmFields & DM_DEFAULTSOURCE);
+        if (c.duplexField)
+            EXPECT_EQ(mode.dmDuplex, c.duplexAfter);
+        else
+            EXPECT_EQ(mode.dmDuplex, before.dmDuplex);
+        EXPECT_EQ(mode.dmDefaultSource, before.dmDefaultSource);  // bin 7 keeps the driver's source
+        EXPECT_NEAR(printer->PaperWidth(), c.widthAfter, kMillimetreTolerance);
+        EXPECT_NEAR(printer->PaperHeight(), c.heightAfter, kMillimetreTolerance);
+    }
+    printer->ApplyPrintSettings(256, 100, 150, poPortrait, 15, 1);
+    EXPECT_TRUE(printer->DevMode()->dmFields & DM_PAPERLENGTH);
+    EXPECT_EQ(printer->DevMode()->dmPaperLength, 1500);
+    EXPECT_EQ(printer->DevMode()->dmPaperWidth, 1000);
+    EXPECT_EQ(printer->DevMode()->dmDefaultSource, 15);
+}
+
+TEST_F(SpooledPrinters, TwoPagesComeOutInOrderWithTheirTextsTheSecondLandscape) {
+    TrpPrinters list;
+    list.SetPrinterIndex(list.IndexOf(L"QV-PDF"));
+    TrpCustomPrinter* printer = list.Printer();
+    printer->SetTitle(L"qvtwopages");
+    const struct {
+        const wchar_t* text;
+        TPrinterOrientation orientation;
+    } pages[] = {{L"Channel table first page", poPortrait}, {L"Radio functions second page", poLandscape}};
+
+    printer->ApplyPrintSettings(9, 0, 0, poPortrait, 7, 1);
+    printer->BeginDocument();
+    EXPECT_TRUE(printer->Printing());
+    for (const auto& page : pages) {
+        printer->ApplyPrintSettings(9, 0, 0, page.orientation, 7, 1);
+        printer->BeginPage();
+        TCanvas* canvas = printer->Canvas();
+        const Integer inch = printer->DPI().X;
+        canvas->Font()->SetName(L"Arial");
+        canvas->Font()->SetSize(20);
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Rectangle(inch / 2, inch / 2, inch * 6, inch * 2);
+        canvas->TextOut(inch, inch, page.text);
+        printer->EndPage();
+    }
+    printer->EndDocument();
+    EXPECT_FALSE(printer->Printing());
+    EXPECT_EQ(printer->Bin(), -1);
+
+    const std::string pdf = WaitForPdf("qvtwopages");
+    ASSERT_FALSE(pdf.empty()) << "no PDF from the server";
+    const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
+    ASSERT_TRUE(RunTool("pdftotext '" + pdf + "' '" + folder + "/pages.txt' && pdftotext -bbox '" + pdf + "' '" +
+                            folder + "/words.html'",
+                        folder));
+    const std::string text = ReadFile(DosPath(folder + "/pages.txt"));
+    const size_t first = text.find("Channel table first page"), second = text.find("Radio functions second page");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    const size_t pageBreak = text.find('\f');
+    EXPECT_LT(first, pageBreak);
+    EXPECT_GT(second, pageBreak);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2);
+
+    // Each word with its box: the first page's words run across, the second
+    // page's down its portrait sheet, as a landscape page lies on it.
+    std::istringstream words(ReadFile(DosPath(folder + "/words.html")));
+    int page = -1;
+    int across[2] = {}, down[2] = {};
+    for (std::string line; std::getline(words, line);) {
+        double left, top, right, bottom;
+        if (line.find("<page ") != std::string::npos)
+            ++page;
+        else if (page >= 0 && page < 2 &&
+                 std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &left, &top,
+                             &right, &bottom) == 4)
+            ++(right - left > bottom - top ? across : down)[page];
+    }
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(across[0], 4);
+    EXPECT_EQ(down[0], 0);
+    EXPECT_EQ(across[1], 0);
+    EXPECT_EQ(down[1], 4);
+}
+
+// A raw document reaches the queue byte for byte: here a PostScript page,
+// which the PDF queue turns into a PDF as it would any PostScript job.
+TEST_F(SpooledPrinters, ARawDocumentGoesToTheQueueAsItIs) {
+    TrpPrinters list;
+    list.SetPrinterIndex(list.IndexOf(L"QV-PDF"));
+    TrpCustomPrinter* printer = list.Printer();
+    printer->SetTitle(L"qvraw");
+    printer->BeginRawDocument();
+    printer->WriteRaw("%!PS\n/Helvetica findfont 24 scalefont setfont\n");
+    printer->WriteRaw("72 700 moveto (Written raw) show showpage\n");
+    printer->EndRawDocument();
+
+    const std::string pdf = WaitForPdf("qvraw");
+    ASSERT_FALSE(pdf.empty()) << "no PDF from the server";
+    const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
+    ASSERT_TRUE(RunTool("pdftotext '" + pdf + "' '" + folder + "/raw.txt'", folder));
+    EXPECT_NE(ReadFile(DosPath(folder + "/raw.txt")).find("Written raw"), std::string::npos);
+}
+
+TEST_F(SpooledPrinters, AFileInAMissingFolderRefusesTheDocument) {
+    TrpPrinters list;
+    list.SetPrinterIndex(list.IndexOf(L"QV-PDF"));
+    TrpCustomPrinter* printer = list.Printer();
+    const std::wstring target = DosPath(Environment("QV_TEST_PRINT_OUTPUT") + "/missing/out.prn");
+    printer->SetFileName(target);
+    printer->SetTitle(L"qvmissing");
+    try {
+        printer->BeginDocument();
+        ADD_FAILURE() << "the document started";
+        printer->AbortDocument();
+    } catch (const EPrinter& e) {
+        EXPECT_NE(String(e.Message()).find(L"QV-PDF"), String::npos) << e.Message();
+    }
+    EXPECT_FALSE(printer->Printing());
+    EXPECT_FALSE(FileExists(target));
+    // The printer stays usable.
+    EXPECT_NE(printer->Canvas()->Handle(), nullptr);
+    EXPECT_GT(printer->DPI().X, 0);
+}
+
+// Another printer chosen in the print dialog is current while it shows; Cancel
+// makes the one before current again, OK keeps the choice.
+TEST(SpooledPrintDialog, AnotherPrinterThenCancelRestoresTheOldOne) {
+    qvtest::ScopedMessagePump pump(&qvtest::PumpApplication);
+    TrpPrinters& list = PrinterList();
+    const Integer before = list.PrinterIndex();
+    ASSERT_GE(before, 0);
+    const Integer other = before == 0 ? 1 : before - 1;
+    for (TButton* TrpPrintDialog::*button : {&TrpPrintDialog::CancelB, &TrpPrintDialog::OkB}) {
+        list.SetPrinterIndex(before);
+        std::unique_ptr<TrpPrintDialog> dialog(CreateForm<TrpPrintDialog>(nullptr));
+        String shownType;
+        Integer chosen = -1;
+        qvtest::DialogDriver driver;
+        driver
+            .Then([&] { return dialog->Visible() && IsWindowVisible(dialog->Handle()); },
+                  [&] {
+                      dialog->PrintersCB->SetFocus();
+                      qvtest::PressKey(other < before ? VK_UP : VK_DOWN);
+                  })
+            .Then([&] { return list.PrinterIndex() == other; },
+                  [&] {
+                      chosen = list.PrinterIndex();
+                      shownType = dialog->TypeL1->Caption();
+                      qvtest::ClickControl((dialog.get()->*button)->Handle());
+                  });
+        const Integer result = dialog->ShowModal();
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(chosen, other);
+        EXPECT_EQ(shownType, list.Items(other)->Name());
+        if (button == &TrpPrintDialog::CancelB) {
+            EXPECT_EQ(result, mrCancel);
+            EXPECT_EQ(list.PrinterIndex(), before);
+        } else {
+            EXPECT_EQ(result, mrOk);
+            EXPECT_EQ(list.PrinterIndex(), other);
+            EXPECT_TRUE(list.Printer()->Initialized());
+        }
+    }
+    list.SetPrinterIndex(before);
+}
+
+// A server with two queues and no default queue.
+TEST(SpooledWithoutDefault, TheFirstPrinterIsCurrentAndInitialised) {
+    TrpPrinters& list = PrinterList();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_TRUE(list.HasPhysicalPrinters());
+    ASSERT_NE(list.Printer(), nullptr);
+    EXPECT_TRUE(list.Printer()->Initialized());
+    EXPECT_GT(list.Printer()->DefPaperWidth(), 0);
+    // Wine names a default of its own when the server has none; without one the first is current.
+    if (list.DefaultPrinterName().empty()) {
+        EXPECT_EQ(list.PrinterIndex(), 0);
+    }
+}
+
+}  // namespace
