@@ -43,8 +43,10 @@ public:
     ~TrpComponent() override;
 
     // The second constructor: a component of class AClass marked as made by the
-    // designer (its restrictions then hold). Flags is not used.
+    // designer (its restrictions then hold); InitForDesigner takes Flags.
     static TrpComponent* CreateForDesigner(TClass AClass, TComponent* AOwner, Word Flags);
+    // What a class makes of the designer's Flags (a shape view: its shape).
+    virtual void InitForDesigner(Word) {}
 
     // ---- tree ----
     TrpComponent* Parent() const { return parent_; }
