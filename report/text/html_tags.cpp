@@ -177,15 +177,35 @@ void TrpHTMLTagsList::Parse(String& Line) {
     Line = std::move(out);
 }
 
-void TrpHTMLTagsList::SplitLine(Integer Count, bool Hyphenated) {
-    if (lines_.empty() || Count < 1 || Count >= static_cast<Integer>(lines_.back().size())) return;
-    TrpHTMLTags& last = lines_.back();
-    TrpHTMLTags moved(last.begin() + Count, last.end());
-    last.resize(static_cast<size_t>(Count));
-    const TrpHTMLTag kept = last.back();
-    if (Hyphenated)
-        last.push_back(kept);
-    else if (moved.front().SameAsPrevious)
-        moved.front() = kept;
-    lines_.push_back(std::move(moved));
+void TrpHTMLTagsList::SplitLine(Integer Count, bool Hyphenated) { SplitLines({{Count, Hyphenated}}); }
+
+void TrpHTMLTagsList::SplitLines(const std::vector<TSplit>& Splits) {
+    if (lines_.empty()) return;
+    const TrpHTMLTags source = std::move(lines_.back());
+    lines_.pop_back();
+    size_t from = 0;        // where the last line starts in source
+    bool override = false;  // the last line's first record is the record before it
+    TrpHTMLTag first;
+    auto take = [&](size_t Count) {
+        TrpHTMLTags line(source.begin() + static_cast<std::ptrdiff_t>(from),
+                         source.begin() + static_cast<std::ptrdiff_t>(from + Count));
+        if (override) line.front() = first;
+        override = false;
+        return line;
+    };
+    for (const TSplit& split : Splits) {
+        if (split.Count < 1 || static_cast<size_t>(split.Count) >= source.size() - from) continue;
+        const auto count = static_cast<size_t>(split.Count);
+        TrpHTMLTags kept = take(count);
+        const TrpHTMLTag last = kept.back();
+        if (split.Hyphenated) {
+            kept.push_back(last);
+        } else if (source[from + count].SameAsPrevious) {
+            override = true;
+            first = last;
+        }
+        lines_.push_back(std::move(kept));
+        from += count;
+    }
+    lines_.push_back(take(source.size() - from));
 }

@@ -39,6 +39,12 @@ public:
     // Hyphenated: the kept part gains a copy of its last record for the hyphen;
     // otherwise a new line starting SameAsPrevious takes that record's formatting.
     void SplitLine(Integer Count, bool Hyphenated);
+    // SplitLine for each in turn, in one pass over the line.
+    struct TSplit {
+        Integer Count;
+        bool Hyphenated;
+    };
+    void SplitLines(const std::vector<TSplit>& Splits);
 
     Integer Count() const { return static_cast<Integer>(lines_.size()); }
     TrpHTMLTags& Line(Integer Index) { return lines_[static_cast<size_t>(Index)]; }
