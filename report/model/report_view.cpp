@@ -41,6 +41,10 @@ QV_DEFINE_CLASS(TrpView) {
     c.Declare(L"URL", &T::URL, &T::SetURL);
 }
 
+QV_DEFINE_CLASS(TrpStretcheable) {
+    c.Declare(L"StretchMode", &TrpStretcheable::StretchMode, &TrpStretcheable::SetStretchMode).Default(smDontStretch);
+}
+
 QV_DEFINE_CLASS(TrpShapeView) {
     using T = TrpShapeView;
     for (const wchar_t* name : {L"Align",       L"Printable",    L"ShiftMode",     L"Left",           L"Top",

@@ -19,6 +19,7 @@ QV_SET(TrpFrameTypes, TrpFrameType)
 QV_ENUM(TrpShiftMode, smDontShift, smAlways, smWhenOverlapped)
 QV_ENUM(TrpShapeKind, skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiamond, skDiagonal1, skDiagonal2)
 QV_ENUM(TrpFormatKind, fkText, fkNumeric, fkDateTime, fkBoolean)
+QV_ENUM(TrpStretchMode, smDontStretch, smActualHeight, smMaxHeight)
 
 class TrpFrame : public TPersistent {
     QV_CLASS(TrpFrame, TPersistent)
@@ -110,6 +111,25 @@ private:
     TrpShiftMode shiftMode_ = smAlways;
     String tagStr_, url_;
     String savedTagStr_, savedURL_;
+};
+
+// A view the engine may stretch to the height its content needs.
+class TrpStretcheable : public TrpView {
+    QV_CLASS(TrpStretcheable, TrpView)
+public:
+    TrpStretchMode StretchMode() const { return stretchMode_; }
+    void SetStretchMode(TrpStretchMode Value) { stretchMode_ = Value; }
+    // The height the content needs; here the object's own.
+    virtual Extended CalcHeight() { return Height(); }
+    // How much of the content fits the height (here none) and where a part starts.
+    virtual Extended FitPart() { return 0; }
+    virtual void BeginPart() {}
+
+protected:
+    explicit TrpStretcheable(TComponent* AOwner) : TrpView(AOwner) {}
+
+private:
+    TrpStretchMode stretchMode_ = smDontStretch;
 };
 
 class TrpShapeView : public TrpView {
