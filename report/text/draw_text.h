@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/rtl/object.h"
 #include "framework/vcl/bitmap.h"
 #include "report/text/html_tags.h"
 
@@ -18,7 +19,8 @@ class TWideStrings;
 QV_ENUM(TrpHAlign, haLeft, haRight, haCenter, haBlock)
 QV_ENUM(TrpVAlign, vaTop, vaBottom, vaCenter)
 
-class TrpDrawText {
+// Each report has one (TrpReport::DrawText); memos without a report share SharedDrawText().
+class TrpDrawText : public TObject {
 public:
     static constexpr Integer MeasureDPI = 600;
     static constexpr Integer ScreenDPI = 96;
@@ -29,7 +31,7 @@ public:
     static constexpr Integer LastLine = 2;
 
     TrpDrawText();
-    ~TrpDrawText();
+    ~TrpDrawText() override;
     TrpDrawText(const TrpDrawText&) = delete;
     TrpDrawText& operator=(const TrpDrawText&) = delete;
 
@@ -121,5 +123,7 @@ private:
     TrpDrawText* text_;
 };
 
-// The layout object of memos without a report.
+// The layout object of memos without a report (made with the unit).
 TrpDrawText& SharedDrawText();
+// Report's layout object, or the shared one.
+TrpDrawText& DrawTextOf(class TrpReport* Report);
