@@ -134,6 +134,8 @@ public:
     virtual bool IsReport() const { return false; }
     virtual bool IsPage() const { return false; }
     virtual bool IsDialogPage() const { return false; }
+    // Dot-matrix pages snap their bands to character cells.
+    virtual bool IsDotMatrixPage() const { return false; }
     virtual bool IsView() const { return false; }
     // This object as a view (views answer themselves), else nil.
     virtual TrpView* AsView() { return nullptr; }
