@@ -11,6 +11,7 @@
 
 #include "framework/rtl/string_lists.h"
 #include "framework/vcl/colors.h"
+#include "framework/vcl/std_controls.h"
 #include "report/output/flat_controls.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
@@ -182,6 +183,37 @@ TEST_F(FlatControlsTest, AColdComboBoxIsDrawnFlatWithItsArrow) {
         EXPECT_EQ(shown.At(x + row - 1, y + row), face);
         for (int dx = row; dx < 5 - row; ++dx) EXPECT_EQ(shown.At(x + dx, y + row), black) << dx;
         EXPECT_EQ(shown.At(x + 5 - row, y + row), face);
+    }
+}
+
+// Placed into a panel of a tool bar, the panel stacks from the top when the bar
+// stands at the left or right, else from the left; it paints in the button face.
+TEST_F(FlatControlsTest, AToolBarPanelTakesItsAlignmentFromTheBar) {
+    struct Case {
+        TAlign bar, expected;
+    } cases[] = {{alLeft, alTop}, {alRight, alTop}, {alTop, alLeft}, {alNone, alLeft}};
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.bar));
+        auto* bar = new TPanel(form);
+        bar->SetParent(form);
+        bar->SetAlign(c.bar);
+        auto* holder = new TPanel(form);
+        holder->SetParent(bar);
+        auto* panel = new TrpTBPanel(form);
+        EXPECT_EQ(panel->Align(), alLeft);
+        EXPECT_EQ(panel->Width(), 8);
+        panel->SetParent(holder);
+        EXPECT_EQ(panel->Align(), c.expected);
+        if (c.bar == alNone) {
+            panel->SetAlign(alNone);
+            panel->SetBounds(2, 2, 30, 20);
+            EXPECT_TRUE(qvtest::PumpUntil([&] {
+                const qvtest::Pixels shown = qvtest::CaptureClient(panel->Handle());
+                return shown.width == 30 && shown.At(0, 0) == ColorToRGB(clBtnFace) &&
+                       shown.At(29, 19) == ColorToRGB(clBtnFace) && shown.At(15, 10) == ColorToRGB(clBtnFace);
+            }));
+        }
     }
 }
 

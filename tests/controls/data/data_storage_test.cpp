@@ -15,26 +15,8 @@
 #include "framework/rtl/datetime.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/streams.h"
+#include "tests/controls/data/test_allocator.h"
 #include "tests/support/locale_guard.h"
-
-// Live allocations of this program, counted while a test looks.
-namespace {
-std::atomic<long> liveAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    if (void* memory = std::malloc(size ? size : 1)) {
-        ++liveAllocations;
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    if (!memory) return;
-    --liveAllocations;
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
 
 namespace {
 
@@ -415,15 +397,15 @@ void FillAndEmptyAStorage() {
 
 TEST_F(DataStorageTest, NothingLeaks) {
     FillAndEmptyAStorage();  // first run: lazily made registries and caches
-    const long before = liveAllocations;
+    const long before = qvtest::LiveAllocations();
     {
         TqxDataStorage s;
         s.PutValueAt(s.AppendBlankRecord(), s.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxStringValueType>()),
                      L"x");
-        EXPECT_GT(liveAllocations, before);  // the counter sees the storage's blocks
+        EXPECT_GT(qvtest::LiveAllocations(), before);  // the counter sees the storage's blocks
     }
     FillAndEmptyAStorage();
-    EXPECT_EQ(liveAllocations, before);
+    EXPECT_EQ(qvtest::LiveAllocations(), before);
 }
 
 TEST(LookupList, FindsKeysByHalvingAndGivesTheInsertionPlace) {

@@ -1,0 +1,421 @@
+#include "controls/data/controller/data_controller.h"
+
+#include <algorithm>
+
+#include "controls/foundation/shared_classes.h"
+#include "framework/rtl/class_builder.h"
+#include "framework/rtl/component.h"
+#include "framework/rtl/scope_guard.h"
+
+namespace {
+
+// Passes the removal of a component that registered free notification with it
+// to its controller (and so to the fields).
+class TqxDataControllerNotifier : public TComponent {
+    QV_CLASS(TqxDataControllerNotifier, TComponent)
+public:
+    explicit TqxDataControllerNotifier(TqxCustomDataController* ADataController)
+        : TComponent(nullptr), dataController_(ADataController) {}
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation != opRemove) return;
+        if (AComponent == this && ComponentState().Contains(csDestroying)) return;
+        dataController_->Notification(AComponent);
+    }
+
+private:
+    TqxCustomDataController* dataController_;
+};
+
+// Holds a link to an object across calls out; Alive() after them.
+class TObjectLinkScope {
+public:
+    explicit TObjectLinkScope(TObject* AObject) : link_(qxAddObjectLink(AObject)) {}
+    ~TObjectLinkScope() { qxRemoveObjectLink(link_); }
+    TObjectLinkScope(const TObjectLinkScope&) = delete;
+    TObjectLinkScope& operator=(const TObjectLinkScope&) = delete;
+    bool Alive() const { return link_->Ref != nullptr; }
+
+private:
+    TqxObjectLink* link_;
+};
+
+}  // namespace
+
+QV_DEFINE_CLASS(TqxDataControllerNotifier) {}
+
+TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner)
+    : TqxCustomDataController(AOwner, TqxCustomDataProviderClass::Of<TqxCustomDataProvider>()) {}
+
+TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass)
+    : owner_(AOwner) {
+    storage_ = new TqxDataStorage();
+    fields_ = new TqxCustomDataFieldList(this);
+    provider_ = AProviderClass.Create(this);
+    ResetPendingDataChange();
+    notifier_ = new TqxDataControllerNotifier(this);
+    storage_->OnInternalRecordsCleared =
+        TEvent<void(TqxDataStorage*)>(this, &TqxCustomDataController::StorageInternalRecordsCleared);
+    RenewRecordIdUse();
+}
+
+void TqxCustomDataController::BeforeDestruction() {
+    destroying_ = true;
+    qxClearObjectLinks(this);
+    TInterfacedPersistent::BeforeDestruction();
+}
+
+TqxCustomDataController::~TqxCustomDataController() {
+    delete notifier_;
+    notifier_ = nullptr;
+    storage_->ResetStorage(false);
+    delete fields_;
+    fields_ = nullptr;
+    delete storage_;
+    storage_ = nullptr;
+    delete provider_;
+    provider_ = nullptr;
+}
+
+void TqxCustomDataController::Assign(TPersistent* Source) {
+    auto* source = dynamic_cast<TqxCustomDataController*>(Source);
+    if (!source) {
+        TInterfacedPersistent::Assign(Source);
+        return;
+    }
+    SetOptions(source->Options());
+    OnCompare = source->OnCompare;
+    OnDataChanged = source->OnDataChanged;
+    OnDetailCollapsing = source->OnDetailCollapsing;
+    OnDetailCollapsed = source->OnDetailCollapsed;
+    OnDetailExpanding = source->OnDetailExpanding;
+    OnDetailExpanded = source->OnDetailExpanded;
+    OnGroupingChanged = source->OnGroupingChanged;
+    OnRecordChanged = source->OnRecordChanged;
+    OnSortingChanged = source->OnSortingChanged;
+}
+
+void TqxCustomDataController::SetOptions(TqxDataControllerOptions AValue) {
+    if (options_ == AValue) return;
+    options_ = AValue;
+    Refresh();
+}
+
+// Fields -------------------------------------------------------------------------
+
+TqxCustomDataFieldClass TqxCustomDataController::GetFieldClass() {
+    return TqxCustomDataFieldClass::Of<TqxCustomDataField>();
+}
+
+TqxCustomDataProviderClass TqxCustomDataController::GetDataProviderClass() {
+    return TqxCustomDataProviderClass::Of<TqxCustomDataProvider>();
+}
+
+TqxCustomDataField* TqxCustomDataController::CreateInternalField() {
+    TqxCustomDataField* field = GetFieldClass().Create(fields_);
+    field->SetIsInternal(true);
+    fields_->Add(field);
+    return field;
+}
+
+TqxCustomDataField* TqxCustomDataController::CreateField() {
+    TqxCustomDataField* field = GetFieldClass().Create(fields_);
+    fields_->Add(field);
+    return field;
+}
+
+void TqxCustomDataController::UpdateFields() {
+    for (Integer i = 0; i < fields_->Count(); ++i) fields_->Items(i)->Processed = false;
+    bool restart = true;
+    while (restart) {
+        restart = false;
+        for (Integer i = 0; i < fields_->Count(); ++i) {
+            TqxCustomDataField* field = fields_->Items(i);
+            if (field->Processed) continue;
+            field->Processed = true;
+            fields_->FieldDestroyed = false;
+            UpdateField(field);
+            if (fields_->FieldDestroyed) {
+                restart = true;
+                break;
+            }
+        }
+    }
+}
+
+void TqxCustomDataController::FieldRemoved(TqxCustomDataField* AField) {
+    if (AField == recordHandleField_) recordHandleField_ = nullptr;
+}
+
+void TqxCustomDataController::Notification(TComponent* AComponent) { fields_->RemoveNotification(AComponent); }
+
+// Modes --------------------------------------------------------------------------
+
+bool TqxCustomDataController::IsCustomDataSourceMode() { return provider_->CustomDataSource() != nullptr; }
+
+bool TqxCustomDataController::CanUseRecordIds() {
+    return provider_->CanChangeDataSource() && !IsCustomDataSourceMode();
+}
+
+bool TqxCustomDataController::IsDataLoadWanted() { return IsCustomDataSourceMode() || dataReloadWanted_; }
+
+bool TqxCustomDataController::IsKeyNavigation() { return IsCustomDataSourceMode() && provider_->IsRecordIdSupported(); }
+
+bool TqxCustomDataController::IsGridModeReloadPending() { return provider_->IsGridMode() && refreshPending_; }
+
+bool TqxCustomDataController::IsImmediatePost() {
+    return options_.Contains(optImmediatePost) || provider_->IsReadOnly();
+}
+
+bool TqxCustomDataController::IsDestroying() {
+    auto* owner = dynamic_cast<TComponent*>(owner_);
+    return owner && owner->ComponentState().Contains(csDestroying);
+}
+
+bool TqxCustomDataController::IsLoading() {
+    auto* owner = dynamic_cast<TComponent*>(owner_);
+    return owner && owner->ComponentState().Contains(csLoading);
+}
+
+void TqxCustomDataController::RenewRecordIdUse() { storage_->SetUsesRecordIds(CanUseRecordIds() && WantsRecordIds()); }
+
+// Update cycle -------------------------------------------------------------------
+
+void TqxCustomDataController::BeginUpdate() { ++lockCount_; }
+
+void TqxCustomDataController::EndUpdate() {
+    --lockCount_;
+    CheckChanges();
+}
+
+void TqxCustomDataController::Change(Word AFlags) {
+    pendingChanges_ |= AFlags;
+    CheckChanges();
+}
+
+void TqxCustomDataController::CheckChanges() {
+    if ((pendingChanges_ == 0 && !refreshPending_) || IsLocked()) return;
+    if (refreshPending_) {
+        refreshPending_ = false;
+        TObjectLinkScope link(this);
+        RefreshData(0);
+        if (!link.Alive()) return;
+    }
+    ProcessChanges();
+}
+
+bool TqxCustomDataController::ProcessChanges() {
+    const Word changes = pendingChanges_;
+    pendingChanges_ = 0;
+    if (changes & chData) return NotifyDataChanged();
+    if (changes & (chLayout | chDetails | chSummary)) return Update(new TqxLayoutChangedInfo());
+    return true;
+}
+
+bool TqxCustomDataController::Update(TqxUpdateControlInfo* AInfo) {
+    TObjectLinkScope link(this);
+    notifyingControl_ = true;
+    TScopeExit done([&] {
+        delete AInfo;
+        if (link.Alive()) notifyingControl_ = false;
+    });
+    UpdateControl(AInfo);
+    return link.Alive();
+}
+
+void TqxCustomDataController::UpdateControl(TqxUpdateControlInfo* AInfo) { OnUpdateControl(AInfo); }
+
+bool TqxCustomDataController::NotifyDataChanged() {
+    TqxDataChangeKind kind = pendingKind_;
+    if (kind == dckValue && pendingItemIndex_ == -1) kind = dckRecord;
+    if ((kind == dckValue || kind == dckRecord) && pendingRecordIndex_ == -1 && newItemRecordIndex_ != -1)
+        kind = dckTotal;
+    if (!Update(new TqxDataChangedInfo(kind, pendingItemIndex_, pendingRecordIndex_))) return false;
+    TObjectLinkScope link(this);
+    DoDataChanged();
+    if (!link.Alive()) return false;
+    ResetPendingDataChange();
+    return true;
+}
+
+void TqxCustomDataController::DoDataChanged() {
+    if (IsDestroying() || destroying_) return;
+    if (!OnDataChanged && !OnRecordChanged && dataChangedListeners_.empty()) return;
+    if (IsLoading()) {
+        dataChangedPending_ = true;
+        return;
+    }
+    dataChangedPending_ = false;
+    FireDataChanged();
+}
+
+bool TqxCustomDataController::FireDataChanged() {
+    TObjectLinkScope link(this);
+    if ((pendingKind_ == dckValue || pendingKind_ == dckRecord) && pendingRecordIndex_ != -1) {
+        OnRecordChanged(this, pendingRecordIndex_, pendingItemIndex_);
+        if (!link.Alive()) return false;
+    }
+    OnDataChanged(this);
+    if (!link.Alive()) return false;
+    if (provider_->IsGridMode() && provider_->LocateCount() != 0) return true;
+    // A copy: a listener may add or remove listeners.
+    const std::vector<TNotifyEvent> listeners = dataChangedListeners_;
+    for (const TNotifyEvent& listener : listeners) {
+        listener(this);
+        if (!link.Alive()) return false;
+    }
+    return true;
+}
+
+void TqxCustomDataController::ResetPendingDataChange() {
+    pendingKind_ = dckTotal;
+    pendingItemIndex_ = -1;
+    pendingRecordIndex_ = -1;
+    pendingChangeMerged_ = false;
+}
+
+void TqxCustomDataController::DataChanged(TqxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex) {
+    // Only a change merged since the last announcement counts as pending: after a
+    // reset the record index -1 is no record, even when the new-item record is -1.
+    const bool recordPending =
+        pendingChangeMerged_ && (pendingRecordIndex_ != -1 || pendingRecordIndex_ == newItemRecordIndex_);
+    pendingChangeMerged_ = true;
+    if (recordPending && ARecordIndex != pendingRecordIndex_)
+        pendingKind_ = dckTotal;
+    else if (AKind != dckValue || pendingItemIndex_ == -1 || AItemIndex == pendingItemIndex_)
+        pendingKind_ = AKind;
+    else {
+        pendingKind_ = dckRecord;
+        AItemIndex = -1;
+    }
+    pendingItemIndex_ = AItemIndex;
+    pendingRecordIndex_ = ARecordIndex;
+    if (AKind == dckTotal) {
+        DoRefresh(false);
+        return;
+    }
+    Change(chData);
+}
+
+void TqxCustomDataController::AddDataChangedListener(const TNotifyEvent& AListener) {
+    dataChangedListeners_.push_back(AListener);
+}
+
+void TqxCustomDataController::RemoveDataChangedListener(const TNotifyEvent& AListener) {
+    auto place = std::find(dataChangedListeners_.begin(), dataChangedListeners_.end(), AListener);
+    if (place != dataChangedListeners_.end()) dataChangedListeners_.erase(place);
+}
+
+void TqxCustomDataController::Refresh() {
+    BeginUpdate();
+    pendingChanges_ |= chData;
+    EndUpdate();
+}
+
+void TqxCustomDataController::RefreshData(Integer) { RefreshWith(provider_->IsActive()); }
+
+void TqxCustomDataController::SetActive(bool AValue) {
+    active_ = AValue;
+    RefreshWith(provider_->IsActive());
+}
+
+void TqxCustomDataController::RefreshWith(bool AReload) {
+    if (refreshInProgress_) return;
+    if (IsLocked()) {
+        refreshPending_ = true;
+        return;
+    }
+    if (IsDataLoadWanted()) DoRefresh(AReload);
+}
+
+void TqxCustomDataController::DoRefresh(bool AReload) {
+    refreshInProgress_ = true;
+    BeginUpdate();
+    TScopeExit done([&] {
+        refreshInProgress_ = false;
+        dataReloadWanted_ = false;
+        EndUpdate();
+    });
+    if (!IsDataLoadWanted()) return;
+    if (AReload || provider_->NeedsFieldUpdate()) {
+        if (StructureLock != 0)
+            FieldsNeedRecreation = true;
+        else if (!fields_->FieldDestroyed)
+            UpdateFields();
+    }
+    if (!refreshPending_) ReloadData();
+    pendingChanges_ |= chData;
+}
+
+void TqxCustomDataController::LayoutOrSummaryChanged(bool ALayout) { Change(ALayout ? chLayout : chSummary); }
+
+void TqxCustomDataController::Loaded() {
+    if (dataChangedPending_) DoDataChanged();
+}
+
+// Events -------------------------------------------------------------------------
+
+bool TqxCustomDataController::DoFilterRecord(Integer ARecordIndex) {
+    bool accept = true;
+    OnFilterRecord(this, ARecordIndex, accept);
+    return accept;
+}
+
+bool TqxCustomDataController::CanChangeDetailExpanding(Integer ARecordIndex, bool AExpand) {
+    bool allow = true;
+    if (AExpand)
+        DoDetailExpanding(ARecordIndex, allow);
+    else
+        DoDetailCollapsing(ARecordIndex, allow);
+    return allow;
+}
+
+// Bookmark, items by id ----------------------------------------------------------
+
+bool TqxCustomDataController::IsBookmarkInvalidated(Integer ARecordIndex) {
+    return bookmarkRecordIndex_ != -1 &&
+           (ARecordIndex == -1 || ARecordIndex == bookmarkRecordIndex_ || bookmarkRecordIndex_ >= GetRecordCount());
+}
+
+void TqxCustomDataController::CheckBookmarkValid(Integer ARecordIndex) {
+    if (IsBookmarkInvalidated(ARecordIndex)) ClearBookmark();
+}
+
+void TqxCustomDataController::ClearBookmark() {
+    if (bookmarkRecordIndex_ == -1) return;
+    bookmarkRecordIndex_ = -1;
+    Change(chBookmark);
+}
+
+TObject* TqxCustomDataController::GetItemByID(Integer AID) {
+    for (Integer i = 0; i < GetItemCount(); ++i)
+        if (GetItemID(GetItem(i)) == AID) return GetItem(i);
+    return nullptr;
+}
+
+TObject* TqxCustomDataController::FindItemWithSameID(TObject* AItem) { return GetItemByID(GetItemID(AItem)); }
+
+bool TqxCustomDataController::CheckSortedItemChanged(Integer AItemIndex) {
+    const bool affected = AItemIndex == -1;
+    if (affected) Refresh();
+    return affected;
+}
+
+Integer TqxCustomDataController::GetEditingRecordIndex() { return provider_->EditingRecordIndex(); }
+
+Integer TqxCustomDataController::GetNewItemRecordIndex() {
+    if (newItemRecordIndex_ == 0) newItemRecordIndex_ = storage_->AcquireInternalRecord();
+    return newItemRecordIndex_;
+}
+
+void TqxCustomDataController::InternalRecordsCleared() {
+    provider_->ForgetSavedRecord();
+    newItemRecordIndex_ = 0;
+}
+
+QV_DEFINE_CLASS(TqxCustomDataController) {}
+QV_DEFINE_CLASS(TqxUpdateControlInfo) {}
+QV_DEFINE_CLASS(TqxDataChangedInfo) {}
+QV_DEFINE_CLASS(TqxLayoutChangedInfo) {}

@@ -1,0 +1,361 @@
+// TqxCustomDataController: the in-memory data engine behind the data-aware
+// controls. Records live in a typed TqxDataStorage; the control's items (its
+// columns) are served by data fields; every read and write goes to the storage,
+// to a custom data source through the provider, or to the provider's grid-mode
+// buffer. Changes inside BeginUpdate/EndUpdate are announced once, when the
+// outermost bracket closes.
+//
+// Operations whose behaviour comes with sorting, grouping, focus, editing,
+// filtering, searching and master-detail answer neutrally here: nothing is
+// sorted, grouped, focused, selected, filtered, found or detailed.
+#pragma once
+
+#include <vector>
+
+#include "controls/data/controller/data_change.h"
+#include "controls/data/controller/data_fields.h"
+#include "controls/data/controller/data_provider.h"
+#include "framework/rtl/events.h"
+#include "framework/rtl/exceptions.h"
+#include "framework/rtl/persistent.h"
+
+class TComponent;
+class TqxCustomDataController;
+
+class EqxInvalidDataControllerOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
+QV_ENUM(TqxDataControllerOption, optAnsiSort, optCaseInsensitive, optAssignGroupValues, optAssignMasterKeys,
+        optSaveExpanding, optSortByDisplayText, optFocusFirstRowAfterSorting, optGroupsAlwaysExpanded, optImmediatePost,
+        optInsertOnNewItemRow)
+QV_SET(TqxDataControllerOptions, TqxDataControllerOption)
+
+inline constexpr TqxDataControllerOptions kqxDefaultDataControllerOptions{optAssignGroupValues, optAssignMasterKeys,
+                                                                          optSaveExpanding};
+
+// Pending change flags.
+enum : Word {
+    chLayout = 0x0001,
+    chData = 0x0002,
+    chFocus = 0x0004,
+    chSelection = 0x0008,
+    chDetails = 0x0010,
+    chSummary = 0x0020,
+    chSearch = 0x0040,
+    chSorting = 0x0080,
+    chGrouping = 0x0100,
+    chPatternSync = 0x0200,
+    chBookmark = 0x0400,
+    chUpdateRecord = 0x0800,
+};
+
+using TqxDataControllerRecordEvent = TEvent<void(TObject* Sender, Integer ARecordIndex)>;
+using TqxDataControllerFilterRecordEvent = TEvent<void(TObject* Sender, Integer ARecordIndex, bool& Accept)>;
+using TqxDataControllerCompareEvent =
+    TEvent<void(TqxCustomDataController* ADataController, Integer ARecordIndex1, Integer ARecordIndex2,
+                Integer AItemIndex, const Variant& V1, const Variant& V2, Integer& Compare)>;
+using TqxDataControllerDetailExpandingEvent = TEvent<void(TObject* Sender, Integer ARecordIndex, bool& AAllow)>;
+using TqxDataControllerRecordChangedEvent = TEvent<void(TObject* Sender, Integer ARecordIndex, Integer AItemIndex)>;
+using TqxUpdateControlEvent = TEvent<void(TqxUpdateControlInfo* AInfo)>;
+
+class TqxCustomDataController : public TInterfacedPersistent {
+    QV_CLASS(TqxCustomDataController, TInterfacedPersistent)
+public:
+    explicit TqxCustomDataController(TPersistent* AOwner);
+    ~TqxCustomDataController() override;
+    void BeforeDestruction() override;
+
+    // Options, filter and summary settings and the nine view events; not the edit events.
+    void Assign(TPersistent* Source) override;
+
+    // Fields ---------------------------------------------------------------------
+    virtual TqxCustomDataField* CreateInternalField();
+    virtual TqxCustomDataField* CreateField();
+    virtual TqxCustomDataFieldClass GetFieldClass();
+    virtual TqxCustomDataProviderClass GetDataProviderClass();
+    virtual void UpdateField(TqxCustomDataField*) {}
+    // UpdateField for every field, restarting when one was destroyed on the way.
+    virtual void UpdateFields();
+    virtual void FieldRemoved(TqxCustomDataField* AField);
+    virtual void Notification(TComponent* AComponent);
+
+    // Items ----------------------------------------------------------------------
+    virtual TObject* GetItem(Integer AIndex) = 0;
+    virtual Integer GetItemCount();
+    virtual Integer GetItemID(TObject*) { return -1; }
+    virtual TObject* GetItemByID(Integer AID);
+    virtual TObject* FindItemWithSameID(TObject* AItem);
+    // "Item already exists" when a field serves AItem already; AItem may be nil.
+    virtual TqxCustomDataField* AddItem(TObject* AItem);
+    virtual void RemoveItem(TObject* AItem);
+    virtual void UpdateItemIndexes();
+    virtual bool GetItemCompareByValue(Integer) { return false; }
+    virtual bool GetItemTextStored(Integer AItemIndex);
+    virtual bool IsItemTextStored(Integer AItemIndex) { return GetItemTextStored(AItemIndex); }
+    virtual void SetItemCompareByValue(Integer AItemIndex, bool AValue);
+    virtual void SetItemTextStored(Integer AItemIndex, bool AValue);
+    virtual void SetItemValueTypeClass(Integer AItemIndex, TqxValueTypeClass AValue);
+    virtual void ItemValueTypeClassChanged(Integer) {}
+    virtual bool GetItemSortByDisplayText(Integer, bool) { return false; }
+    TqxValueTypeClass GetItemValueTypeClass(Integer AItemIndex);
+
+    // Values ---------------------------------------------------------------------
+    virtual bool IsProviderField(TqxCustomDataField* AField);
+    virtual Variant GetValue(Integer ARecordIndex, TqxCustomDataField* AField);
+    virtual String GetDisplayText(Integer ARecordIndex, TqxCustomDataField* AField);
+    virtual Variant GetRecordValue(Integer ARecordIndex, TqxCustomDataField* AField);
+    virtual Variant GetValueByItem(Integer ARecordIndex, Integer AItemIndex);
+    virtual String GetDisplayTextByItem(Integer ARecordIndex, Integer AItemIndex);
+    virtual void SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue);
+    virtual void SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const String& AText);
+    virtual Variant GetRecordId(Integer ARecordIndex);
+    virtual Variant GetSortingValue(Integer ARecordIndex, TqxCustomDataField* AField);
+    virtual Variant GetFilterDataValue(Integer ARecordIndex, TqxCustomDataField* AField);
+    virtual String GetSearchDisplayText(Integer ARecordIndex, Integer AItemIndex);
+    virtual String GetFilterDisplayText(Integer ARecordIndex, Integer AItemIndex);
+    virtual String GetFilterItemCaption(TObject*) { return String(); }
+    virtual String GetFilterItemFieldName(TObject* AItem) { return GetFilterItemCaption(AItem); }
+    virtual void CopyValueToProvider(TqxValueDef* AValueDef, Integer ASourceRecordIndex,
+                                     Integer ADestinationRecordIndex);
+    void SetStoredValue(Integer ARecordIndex, TqxCustomDataField* AField, const Variant& AValue);
+
+    // Records --------------------------------------------------------------------
+    virtual Integer GetRecordCount();
+    virtual void SetRecordCount(Integer ACount);
+    Integer AppendRecord();
+    // AIndex may be the record count (appends).
+    Integer InsertRecord(Integer ARecordIndex);
+    void DeleteRecord(Integer ARecordIndex);
+    virtual Integer AppendRecordFromProvider();
+    virtual Integer AppendRecordFromReader(TqxValueDefReader* AReader);
+    virtual Integer AppendRecordFromReader(TqxDataRecordHandle AHandle);
+    virtual void DeleteProviderRecord(Integer ARecordIndex);
+    virtual void CopyRecord(Integer ASourceRecordIndex, Integer ADestinationRecordIndex);
+    virtual void ResetEditingIfAffected(Integer ARecordIndex);
+    void ResetAfterRecordChange(Integer ARecordIndex);
+    virtual void RecordLoaded(Integer ARecordIndex);
+    virtual void InternalRecordsCleared();
+
+    // Range checks: EqxInvalidDataControllerOperation.
+    void CheckItemRange(Integer AItemIndex);
+    // Allows the new-item record (made here on first use) and the saved record.
+    void CheckRecordRange(Integer ARecordIndex);
+    void CheckRecordAndItem(Integer ARecordIndex, Integer AItemIndex);
+
+    // Record handles of a custom data source ------------------------------------
+    TqxDataRecordHandle GetRecordHandle(Integer ARecordIndex);
+    // The lowest record holding AHandle; -1 when none.
+    Integer GetRecordIndexByHandle(TqxDataRecordHandle AHandle);
+    Integer AddRecordHandle(TqxDataRecordHandle AHandle);
+    TqxCustomDataField* RecordHandleField() const { return recordHandleField_; }
+
+    // Loading through the provider -----------------------------------------------
+    virtual void ResetData();
+    virtual void ReloadData();
+    void LoadData();
+    virtual void AfterReload();
+    virtual void AfterReloadHook() {}
+    virtual void BeginFullLoad();
+    virtual void EndFullLoad();
+    virtual void SaveProviderPosition();
+    virtual void RestoreProviderPosition();
+
+    // Modes ----------------------------------------------------------------------
+    virtual bool IsProviderMode() { return false; }
+    virtual bool IsCustomDataSourceMode();
+    virtual bool CanUseRecordIds();
+    virtual bool WantsRecordIds() { return false; }
+    virtual bool IsDataLoadWanted();
+    virtual bool IsKeyNavigation();
+    virtual bool IsSmartRefresh() { return false; }
+    virtual bool IsGridModeReloadPending();
+    virtual bool IsImmediatePost();
+    virtual bool IsDestroying();
+    virtual bool IsLoading();
+    virtual bool IsDetailMode() { return false; }
+    virtual bool IsDetailFocusSynchronized() { return false; }
+    virtual bool IsFocusSelection() { return !multiSelect_; }
+    virtual bool IsValueEditing(Integer) { return true; }
+    virtual bool HasFilterRecordHandler() { return OnFilterRecord.Assigned(); }
+    virtual bool HasGroupSummarySorting() { return false; }
+
+    // Update cycle and notifications ---------------------------------------------
+    virtual void BeginUpdate();
+    virtual void EndUpdate();
+    bool IsLocked() const { return lockCount_ > 0; }
+    void Change(Word AFlags);
+    virtual void DataChanged(TqxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex);
+    virtual void DoDataChanged();
+    virtual void RefreshData(Integer AArgument);
+    virtual void Refresh();
+    virtual void SetActive(bool AValue);
+    virtual void SourceCursorMoved(Integer) { SyncFocusedRecord(); }
+    virtual void UpdateControl(TqxUpdateControlInfo* AInfo);
+    virtual void LayoutOrSummaryChanged(bool ALayout);
+    virtual void Loaded();
+    virtual void FilterChanged() {}
+    void LockDataChange() { ++dataChangeLock_; }
+    void UnlockDataChange() { --dataChangeLock_; }
+    bool IsDataChangeLocked() const { return dataChangeLock_ != 0; }
+    void AddDataChangedListener(const TNotifyEvent& AListener);
+    // Removes the first equal entry.
+    void RemoveDataChangedListener(const TNotifyEvent& AListener);
+
+    // Event raisers ----------------------------------------------------------------
+    virtual void DoAfterCancel() { OnAfterCancel(this); }
+    virtual void DoAfterDelete() { OnAfterDelete(this); }
+    virtual void DoAfterInsert() { OnAfterInsert(this); }
+    virtual void DoAfterPost() { OnAfterPost(this); }
+    virtual void DoBeforeCancel() { OnBeforeCancel(this); }
+    virtual void DoBeforeDelete(Integer ARecordIndex) { OnBeforeDelete(this, ARecordIndex); }
+    virtual void DoBeforeInsert() { OnBeforeInsert(this); }
+    virtual void DoBeforePost() { OnBeforePost(this); }
+    virtual bool DoFilterRecord(Integer ARecordIndex);
+    virtual void DoNewRecord(Integer ARecordIndex) { OnNewRecord(this, ARecordIndex); }
+    virtual void DoDetailExpanding(Integer ARecordIndex, bool& AAllow) {
+        OnDetailExpanding(this, ARecordIndex, AAllow);
+    }
+    virtual void DoDetailExpanded(Integer ARecordIndex) { OnDetailExpanded(this, ARecordIndex); }
+    virtual void DoDetailCollapsing(Integer ARecordIndex, bool& AAllow) {
+        OnDetailCollapsing(this, ARecordIndex, AAllow);
+    }
+    virtual void DoDetailCollapsed(Integer ARecordIndex) { OnDetailCollapsed(this, ARecordIndex); }
+    virtual bool CanChangeDetailExpanding(Integer ARecordIndex, bool AExpand);
+
+    // Focus, selection, bookmark, editing (neutral answers) ---------------------
+    virtual Integer GetRecordIndexToEdit() { return GetFocusedDataRecordIndex(); }
+    virtual bool CanFocusRecord(Integer) { return true; }
+    virtual bool CanSelectRow(Integer) { return true; }
+    virtual bool CanLeaveFocusedRow() { return true; }
+    virtual void CheckBookmarkValid(Integer ARecordIndex);
+    virtual bool IsBookmarkInvalidated(Integer ARecordIndex);
+    virtual void ClearBookmark();
+    virtual bool IsBookmarkAvailable() { return bookmarkRecordIndex_ != -1; }
+    virtual void FocusedRecordChanged() {}
+    virtual void BeforeFocusedRowChange(Integer) {}
+    virtual Integer GetFocusedDataRecordIndex() { return -1; }
+    virtual Integer GetCurrentRecordIndex() { return GetFocusedDataRecordIndex(); }
+    virtual void SyncFocusedRecord() {}
+    virtual Integer GetEditingRecordIndex();
+    // The internal record behind the new-item row, made on the first call.
+    virtual Integer GetNewItemRecordIndex();
+    virtual void CheckBrowseMode() {}
+    virtual void FocusItemControl(Integer, bool& ADone) { ADone = false; }
+    virtual void UpdateEditingRecord() {}
+    virtual Variant GetSelectionKeyValue(Integer AIndex) { return Variant(AIndex); }
+
+    // Master-detail (neutral answers) ------------------------------------------
+    virtual bool CheckDetailsBrowseMode() { return true; }
+    virtual void ShiftDetailsAfterInsert(Integer) {}
+    // Resets an edit the delete reaches.
+    virtual void ShiftDetailsAfterDelete(Integer ARecordIndex) { ResetEditingIfAffected(ARecordIndex); }
+    virtual Integer GetDefaultActiveRelationIndex() { return 0; }
+    virtual TObject* CreateDetailLinkObject(TObject*, Integer) { return nullptr; }
+    virtual TqxCustomDataController* GetDetailDataControllerByLinkObject(TObject*) { return nullptr; }
+    virtual Integer GetMasterRecordIndex() { return masterRecordIndex_; }
+
+    // Sorting, filtering, searching (neutral answers) --------------------------
+    virtual Integer CompareEqualRecords(Integer ARecordIndex1, Integer ARecordIndex2) {
+        return ARecordIndex1 - ARecordIndex2;
+    }
+    virtual bool MatchesIncrementalFilter(Integer) { return true; }
+    virtual bool LocateByTextInProvider(const String&, bool, bool) { return false; }
+    virtual bool CheckSortedItemChanged(Integer AItemIndex);
+    virtual void BeginLocateRead() {}
+    virtual void EndLocateRead() {}
+    virtual bool ExecuteAction(TObject*) { return false; }
+    virtual bool UpdateAction(TObject*) { return false; }
+    virtual void DataSetStateHook() {}
+    virtual void DataSetHook() {}
+
+    // Properties ---------------------------------------------------------------
+    bool Active() const { return active_; }
+    TqxDataControllerOptions Options() const { return options_; }
+    void SetOptions(TqxDataControllerOptions AValue);
+    TqxDataStorage* DataStorage() const { return storage_; }
+    TqxCustomDataFieldList* Fields() const { return fields_; }
+    TqxCustomDataProvider* Provider() const { return provider_; }
+    TComponent* Notifier() const { return notifier_; }
+    TqxCustomDataSource* CustomDataSource() const { return provider_->CustomDataSource(); }
+    void SetCustomDataSource(TqxCustomDataSource* AValue) { provider_->SetCustomDataSource(AValue); }
+    Integer StructureLock = 0;
+    bool FieldsNeedRecreation = false;
+    bool DataSourceChanging() const { return dataSourceChanging_; }
+
+    TNotifyEvent OnAfterCancel;
+    TNotifyEvent OnAfterDelete;
+    TNotifyEvent OnAfterInsert;
+    TNotifyEvent OnAfterPost;
+    TNotifyEvent OnBeforeCancel;
+    TqxDataControllerRecordEvent OnBeforeDelete;
+    TNotifyEvent OnBeforeInsert;
+    TNotifyEvent OnBeforePost;
+    TqxDataControllerFilterRecordEvent OnFilterRecord;
+    TqxDataControllerRecordEvent OnNewRecord;
+    TqxDataControllerCompareEvent OnCompare;
+    TNotifyEvent OnDataChanged;
+    TqxDataControllerDetailExpandingEvent OnDetailCollapsing;
+    TqxDataControllerRecordEvent OnDetailCollapsed;
+    TqxDataControllerDetailExpandingEvent OnDetailExpanding;
+    TqxDataControllerRecordEvent OnDetailExpanded;
+    TNotifyEvent OnGroupingChanged;
+    TqxDataControllerRecordChangedEvent OnRecordChanged;
+    TNotifyEvent OnSortingChanged;
+    TqxUpdateControlEvent OnUpdateControl;
+
+protected:
+    // A constructor cannot reach a descendant's GetDataProviderClass: descendants
+    // pass the class it answers.
+    TqxCustomDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass);
+    TPersistent* GetOwner() override { return owner_; }
+    // Runs one pass of the pending changes; false when a handler freed the controller.
+    bool ProcessChanges();
+    void CheckChanges();
+
+private:
+    friend class TqxCustomDataProvider;
+    void RefreshWith(bool AReload);
+    void DoRefresh(bool AReload);
+    // False when a handler freed the controller.
+    bool NotifyDataChanged();
+    bool FireDataChanged();
+    bool Update(TqxUpdateControlInfo* AInfo);
+    void ResetPendingDataChange();
+    void RenewRecordIdUse();
+    void StorageInternalRecordsCleared(TqxDataStorage*) { InternalRecordsCleared(); }
+    void FreeRecordHandleField();
+
+    bool active_ = false;
+    bool dataChangedPending_ = false;
+    Integer bookmarkRecordIndex_ = -1;
+    Integer dataChangeLock_ = 0;
+    Word pendingChanges_ = 0;
+    Integer lockCount_ = 0;
+    TqxDataStorage* storage_ = nullptr;
+    bool destroying_ = false;
+    bool activationChanged_ = false;
+    TqxCustomDataFieldList* fields_ = nullptr;
+    bool dataSourceChanging_ = false;
+    bool providerModeRecordOperation_ = false;
+    bool revalidatingSelection_ = false;
+    bool notifyingControl_ = false;
+    Integer newItemRecordIndex_ = 0;
+    Integer masterRecordIndex_ = -1;
+    bool multiSelect_ = false;
+    TComponent* notifier_ = nullptr;
+    TqxDataControllerOptions options_ = kqxDefaultDataControllerOptions;
+    TPersistent* owner_;
+    TqxCustomDataProvider* provider_ = nullptr;
+    TqxCustomDataField* recordHandleField_ = nullptr;
+    bool refreshPending_ = false;
+    bool dataReloadWanted_ = false;
+    bool refreshInProgress_ = false;
+    TqxDataChangeKind pendingKind_ = dckTotal;
+    Integer pendingItemIndex_ = -1;
+    Integer pendingRecordIndex_ = -1;
+    bool pendingChangeMerged_ = false;
+    Integer recordToFocusAfterDelete_ = -1;
+    std::vector<TNotifyEvent> dataChangedListeners_;
+};
