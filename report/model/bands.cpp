@@ -110,9 +110,9 @@ QV_DEFINE_CLASS(TrpDataBand6) {}
 
 QV_DEFINE_CLASS(TrpSubreport) {
     using T = TrpSubreport;
-    for (const wchar_t* name : {L"Left", L"Top", L"Width", L"Height", L"Font", L"ParentFont", L"Restrictions",
-                                L"Visible", L"Frame", L"Color"})
+    for (const wchar_t* name : {L"Left", L"Top", L"Width", L"Height", L"Font", L"Restrictions", L"Visible"})
         c.Publish(name);
+    c.Publish(L"ParentFont").Default(false);
     c.Property(L"Page", &T::ReportPage, &T::SetReportPage);
     c.Property(L"PrintOnParent", &T::PrintOnParent, &T::PrintOnParent).Default(false);
 }

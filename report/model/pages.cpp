@@ -22,8 +22,8 @@ QV_DEFINE_CLASS(TrpReportPage) {
     // the size (always stored, so that a table size takes its sides again), the
     // margins, the columns and then their stored positions.
     c.Property(L"Orientation", &T::Orientation, &T::SetOrientation).Default(poPortrait);
-    c.Property(L"PaperWidth", &T::PaperWidth, &T::SetPaperWidth);
-    c.Property(L"PaperHeight", &T::PaperHeight, &T::SetPaperHeight);
+    c.Property(L"PaperWidth", &T::PaperWidth, &T::SetPaperWidth).Default(210.0L);
+    c.Property(L"PaperHeight", &T::PaperHeight, &T::SetPaperHeight).Default(297.0L);
     c.Property(L"PaperSize", &T::PaperSize, &T::SetPaperSize);
     c.Property(L"LeftMargin", &T::LeftMargin, &T::SetLeftMargin);
     c.Property(L"RightMargin", &T::RightMargin, &T::SetRightMargin);
