@@ -546,4 +546,4 @@ void TqxCustomCalculator::KeyUp(Word& Key, TShiftState Shift) {
     ReleaseKeyboardButton();
 }
 
-QV_DEFINE_CLASS(TqxCustomCalculator) { c.Publish(L"TabStop"); }
+QV_DEFINE_CLASS(TqxCustomCalculator) { c.Publish(L"TabStop").Default(true); }
