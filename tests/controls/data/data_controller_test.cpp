@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "controls/editcore/variant_utils.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/strings.h"
 #include "tests/controls/data/test_allocator.h"
@@ -49,12 +51,28 @@ public:
         Integer item, record;
     };
     std::vector<Notice> notices;
+    // Every notification object's class name, in the order received.
+    std::vector<String> received;
+    std::vector<Integer> selectionRows;
+
+    // The selection, as the focus layer would report it.
+    Integer selectedCount = 0;
+    Integer selectedRow = -1;
+    Integer GetSelectedCount() override { return selectedCount; }
+    Integer GetSelectedRowIndex(Integer) override { return selectedRow; }
+
+    std::vector<Integer> RecordList() { return DataControllerInfo()->RecordList(); }
 
 private:
     void Hook() { OnUpdateControl = TqxUpdateControlEvent(this, &TestController::ControlUpdated); }
     void ControlUpdated(TqxUpdateControlInfo* AInfo) {
+        received.push_back(AInfo->ClassName());
         if (auto* info = dynamic_cast<TqxDataChangedInfo*>(AInfo))
             notices.push_back({info->Kind, info->ItemIndex, info->RecordIndex});
+        if (auto* info = dynamic_cast<TqxSelectionChangedInfo*>(AInfo)) {
+            selectionRows.clear();
+            for (Integer i = 0; i < info->GetRowIndexCount(); ++i) selectionRows.push_back(info->GetRowIndex(i));
+        }
     }
     std::vector<std::unique_ptr<Item>> items_;
 };
@@ -710,4 +728,315 @@ TEST(DataControllerTest, AComponentRemovalReachesEveryField) {
     component->FreeNotification(controller.Notifier());
     delete component;
     EXPECT_EQ(removed, (std::vector<TComponent*>{component, component}));
+}
+
+// Update cycle and notifications -----------------------------------------------------
+
+TEST(DataControllerUpdateTest, DirectDataChangesMergeIntoOneNotice) {
+    struct Change {
+        TqxDataChangeKind kind;
+        Integer item, record;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+        TqxDataChangeKind kind;
+        Integer item;
+    };
+    const Case cases[] = {
+        {"a value without record", {{dckValue, 0, -1}}, dckTotal, 0},
+        {"a value without item", {{dckValue, -1, 1}}, dckRecord, -1},
+        {"a record without record", {{dckRecord, -1, -1}}, dckTotal, -1},
+        {"value then record of another", {{dckValue, 0, 0}, {dckRecord, -1, 1}}, dckTotal, -1},
+        {"two values of one record", {{dckValue, 0, 1}, {dckValue, 1, 1}}, dckRecord, -1},
+        {"records added", {{dckRecordsAdded, -1, -1}}, dckRecordsAdded, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestController controller;
+        controller.AddTestItem();
+        controller.AddTestItem();
+        controller.SetRecordCount(2);
+        controller.notices.clear();
+        controller.BeginUpdate();
+        for (const Change& change : c.changes) controller.DataChanged(change.kind, change.item, change.record);
+        EXPECT_TRUE(controller.notices.empty());
+        controller.EndUpdate();
+        ASSERT_EQ(controller.notices.size(), 1u);
+        EXPECT_EQ(controller.notices[0].kind, c.kind);
+        if (c.kind != dckTotal) {
+            EXPECT_EQ(controller.notices[0].item, c.item);
+        }
+    }
+}
+
+TEST(DataControllerUpdateTest, PendingChangesReachTheControlInTheirOrderOnce) {
+    TestController controller;
+    Integer sortingEvents = 0;
+    controller.BeginUpdate();
+    controller.Change(chBookmark | chSearch | chSelection | chData);
+    controller.Change(chLayout);
+    EXPECT_TRUE(controller.received.empty());
+    controller.EndUpdate();
+    const std::vector<String> expected = {L"TqxDataChangedInfo", L"TqxSelectionChangedInfo", L"TqxSearchChangedInfo",
+                                          L"TqxBookmarkChangedInfo"};
+    EXPECT_EQ(controller.received, expected);
+
+    controller.received.clear();
+    controller.Change(chSummary | chUpdateRecord);
+    EXPECT_EQ(controller.received, std::vector<String>{L"TqxLayoutChangedInfo"});
+    controller.received.clear();
+    controller.Change(chUpdateRecord);
+    EXPECT_EQ(controller.received, std::vector<String>{L"TqxUpdateRecordInfo"});
+    (void)sortingEvents;
+}
+
+TEST(DataControllerUpdateTest, SelectionNoticeNamesTheSingleRowsOnly) {
+    struct Case {
+        Integer fromCount, fromRow, toCount, toRow;
+        std::vector<Integer> rows;
+    };
+    const Case cases[] = {
+        {1, 2, 1, 5, {2, 5}},  // one row to another: both
+        {0, -1, 1, 3, {3}},    // nothing to one row
+        {1, 4, 0, -1, {4}},    // one row to nothing
+        {1, 4, 1, 4, {4}},     // the same row once
+        {3, -1, 1, 2, {}},     // from several rows
+        {1, 2, 3, -1, {}},     // to several rows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromCount) + "/" + std::to_string(c.fromRow) + " -> " +
+                     std::to_string(c.toCount) + "/" + std::to_string(c.toRow));
+        TestController controller;
+        controller.selectedCount = c.fromCount;
+        controller.selectedRow = c.fromRow;
+        controller.Change(chSelection);
+        controller.selectedCount = c.toCount;
+        controller.selectedRow = c.toRow;
+        controller.Change(chSelection);
+        EXPECT_EQ(controller.selectionRows, c.rows);
+    }
+}
+
+TEST(DataControllerUpdateTest, ListenersAreCalledInOrderAndLinksOutliveTheController) {
+    struct Listener : TObject {
+        std::vector<int>* calls;
+        int id;
+        void Changed(TObject*) { calls->push_back(id); }
+    };
+    std::vector<int> calls;
+    Listener first, second;
+    first.calls = second.calls = &calls;
+    first.id = 1;
+    second.id = 2;
+    auto controller = std::make_unique<TestController>();
+    controller->AddTestItem();
+    controller->AddDataChangedListener(TNotifyEvent(&first, &Listener::Changed));
+    controller->AddDataChangedListener(TNotifyEvent(&second, &Listener::Changed));
+    controller->SetRecordCount(1);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    controller->RemoveDataChangedListener(TNotifyEvent(&first, &Listener::Changed));
+    controller->SetRecordCount(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
+
+    TqxDataListenerLink* link = controller->CreateListenerLink();
+    EXPECT_EQ(link->DataController, controller.get());
+    controller.reset();
+    EXPECT_EQ(link->DataController, nullptr);
+    TqxCustomDataController::FreeListenerLink(link);
+}
+
+// Recalculation and sorting --------------------------------------------------------
+
+namespace {
+
+// Records with the given values in item 0 (and their index in item 1).
+std::unique_ptr<TestController> ControllerWith(const std::vector<Variant>& AValues,
+                                               TqxValueTypeClass AType = IntegerType()) {
+    auto controller = std::make_unique<TestController>();
+    controller->AddTestItem(AType);
+    controller->AddTestItem();
+    controller->BeginUpdate();
+    controller->SetRecordCount(static_cast<Integer>(AValues.size()));
+    for (size_t i = 0; i < AValues.size(); ++i) {
+        controller->SetValue(static_cast<Integer>(i), 0, AValues[i]);
+        controller->SetValue(static_cast<Integer>(i), 1, Variant(static_cast<Integer>(i)));
+    }
+    controller->EndUpdate();
+    return controller;
+}
+
+}  // namespace
+
+TEST(DataControllerSortingTest, EqualValuesKeepRecordOrderBothWays) {
+    struct Case {
+        TqxDataSortOrder order;
+        std::vector<Integer> list;
+    };
+    const Case cases[] = {
+        {soAscending, {1, 3, 0, 2, 4}},
+        {soDescending, {4, 0, 2, 1, 3}},
+        {soNone, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        auto controller = ControllerWith({Variant(2), Variant(1), Variant(2), Variant(1), Variant(3)});
+        controller->ChangeSorting(0, c.order);
+        EXPECT_EQ(controller->RecordList(), c.list);
+        EXPECT_EQ(controller->GetItemSortOrder(0), c.order);
+    }
+}
+
+TEST(DataControllerSortingTest, SortingChangesNotifyOnceAndAnUnchangedOrderNothing) {
+    auto controller = ControllerWith({Variant(2), Variant(1)});
+    Integer events = 0;
+    struct Counter : TObject {
+        Integer* events;
+        void Changed(TObject*) { ++*events; }
+    } counter;
+    counter.events = &events;
+    controller->OnSortingChanged = TNotifyEvent(&counter, &Counter::Changed);
+    controller->received.clear();
+    controller->ChangeSorting(0, soAscending);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(controller->received, std::vector<String>{L"TqxLayoutChangedInfo"});
+    controller->ChangeSorting(0, soAscending);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(controller->received.size(), 1u);
+    controller->ClearSorting(false);
+    EXPECT_EQ(events, 2);
+    EXPECT_EQ(controller->GetItemSortOrder(0), soNone);
+}
+
+TEST(DataControllerSortingTest, TheRecordBeingEditedKeepsItsPlace) {
+    struct Case {
+        const char* name;
+        Integer append, insert;
+        std::vector<Integer> list;
+    };
+    // Values 5, 1, 9, 3; record 0 (value 5) is being edited.
+    const Case cases[] = {
+        {"appended", 0, kqxNoRecordIndex, {1, 3, 2, 0}},
+        {"inserted before record 2", kqxNoRecordIndex, 2, {1, 3, 0, 2}},
+        {"inserted before record 1", kqxNoRecordIndex, 1, {0, 1, 3, 2}},
+        {"not anchored", kqxNoRecordIndex, kqxNoRecordIndex, {1, 3, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto controller = ControllerWith({Variant(5), Variant(1), Variant(9), Variant(3)});
+        controller->Provider()->SetEditingRecordIndex(0);
+        controller->Provider()->AppendAnchor = c.append;
+        controller->Provider()->InsertAnchor = c.insert;
+        controller->ChangeSorting(0, soAscending);
+        EXPECT_EQ(controller->RecordList(), c.list);
+        controller->Provider()->SetEditingRecordIndex(kqxNoRecordIndex);
+    }
+}
+
+TEST(DataControllerSortingTest, OnCompareDecidesExceptForInternalFields) {
+    auto controller = ControllerWith({Variant(1), Variant(2), Variant(3)});
+    struct Reverser : TObject {
+        Integer calls = 0;
+        void Compare(TqxCustomDataController*, Integer, Integer, Integer, const Variant& V1, const Variant& V2,
+                     Integer& ACompare) {
+            ++calls;
+            ACompare = CompareVariants(V2, V1);
+        }
+    } reverser;
+    controller->OnCompare = TqxDataControllerCompareEvent(&reverser, &Reverser::Compare);
+    controller->ChangeSorting(0, soAscending);
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{2, 1, 0}));
+    EXPECT_GT(reverser.calls, 0);
+
+    // An internal field compares through the storage even with OnCompare set.
+    TqxCustomDataField* internal = controller->CreateInternalField();
+    internal->SetValueTypeClass(IntegerType());
+    controller->SetStoredValue(0, internal, Variant(30));
+    controller->SetStoredValue(1, internal, Variant(10));
+    controller->SetStoredValue(2, internal, Variant(20));
+    reverser.calls = 0;
+    EXPECT_LT(controller->CompareByField(1, 2, internal), 0);
+    EXPECT_GT(controller->CompareByField(0, 2, internal), 0);
+    EXPECT_EQ(reverser.calls, 0);
+}
+
+TEST(DataControllerSortingTest, TextCompareFollowsTheTwoOptions) {
+    struct Case {
+        bool ansi, caseInsensitive;
+        const wchar_t *s1, *s2;
+        int sign;
+    };
+    const Case cases[] = {
+        {true, true, L"apple", L"APPLE", 0},    {true, true, L"apple", L"Banana", -1},
+        {true, false, L"apple", L"Banana", -1}, {true, false, L"apple", L"APPLE", -1},
+        {false, true, L"apple", L"APPLE", 0},   {false, true, L"apple", L"Banana", -1},
+        {false, true, L"a_", L"aB", 1},  // upper-cased, then by code: '_' after 'B'
+        {false, false, L"apple", L"APPLE", -1}, {false, false, L"Banana", L"apple", 1},  // as variants
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ansi) + std::to_string(c.caseInsensitive));
+        TestController controller;
+        TqxDataControllerOptions options;
+        if (c.ansi) options.Include(optAnsiSort);
+        if (c.caseInsensitive) options.Include(optCaseInsensitive);
+        controller.SetOptions(options);
+        const Integer result = controller.TextCompare(c.s1, c.s2);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    }
+}
+
+TEST(DataControllerSortingTest, AGroupedItemSortedToNoneStaysAscending) {
+    auto controller = ControllerWith({Variant(2), Variant(1), Variant(3)});
+    controller->ChangeGroupIndex(0, 0);
+    controller->ChangeSorting(0, soDescending);
+    EXPECT_EQ(controller->GetItemSortOrder(0), soDescending);
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{2, 0, 1}));
+    controller->ChangeSorting(0, soNone);
+    EXPECT_EQ(controller->GetItemSortOrder(0), soAscending);
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{1, 0, 2}));
+}
+
+TEST(DataControllerSortingTest, AnInconsistentComparisonStaysInsideTheList) {
+    const Integer count = 100000;
+    std::vector<Integer> values(count);
+    for (Integer i = 0; i < count; ++i) values[static_cast<size_t>(i)] = i;
+    unsigned state = 12345;
+    qxQuickSort(values, 0, count - 1, [&](Integer, Integer) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<Integer>((state >> 16) % 3) - 1;
+    });
+    std::vector<Integer> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    for (Integer i = 0; i < count; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i)], i);
+
+    // A consistent comparison over a list already in order (the deep case of a
+    // one-sided recursion) still sorts it.
+    std::vector<Integer> descending(count);
+    for (Integer i = 0; i < count; ++i) descending[static_cast<size_t>(i)] = count - 1 - i;
+    qxQuickSort(descending, 0, count - 1, [](Integer A, Integer B) { return (A > B) - (A < B); });
+    EXPECT_TRUE(std::is_sorted(descending.begin(), descending.end()));
+}
+
+TEST(DataControllerSortingTest, AComparisonHandlerThatChangesRecordsWaitsForOneMorePass) {
+    auto controller = ControllerWith({Variant(3), Variant(1), Variant(2)});
+    struct Changer : TObject {
+        TestController* controller;
+        bool changed = false;
+        void Compare(TqxCustomDataController*, Integer, Integer, Integer, const Variant& V1, const Variant& V2,
+                     Integer& ACompare) {
+            if (!changed) {
+                changed = true;
+                // Record 1 becomes the largest; a refresh asks for a reload.
+                controller->SetValue(1, 0, Variant(10));
+                controller->Refresh();
+            }
+            ACompare = CompareVariants(V1, V2);
+        }
+    } changer;
+    changer.controller = controller.get();
+    controller->OnCompare = TqxDataControllerCompareEvent(&changer, &Changer::Compare);
+    controller->notices.clear();
+    controller->ChangeSorting(0, soAscending);
+    EXPECT_TRUE(changer.changed);
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{2, 0, 1}));
+    EXPECT_EQ(controller->DataControllerInfo()->Changes(), 0);
 }

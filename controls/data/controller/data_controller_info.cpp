@@ -1,0 +1,194 @@
+#include "controls/data/controller/data_controller_info.h"
+
+#include "controls/data/controller/data_controller.h"
+#include "controls/foundation/shared_classes.h"
+#include "framework/rtl/class_builder.h"
+#include "framework/rtl/scope_guard.h"
+
+TqxCustomDataControllerInfo::TqxCustomDataControllerInfo(TqxCustomDataController* ADataController)
+    : dataController_(ADataController) {
+    groupingFieldList_ = new TqxGroupingFieldList();
+    groupingFieldList_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::GroupingListChanged);
+    sortingFieldList_ = new TqxSortingFieldList();
+    sortingFieldList_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::SortingListChanged);
+    totalSortingFieldList_ = new TqxSortingFieldList();
+}
+
+TqxCustomDataControllerInfo::~TqxCustomDataControllerInfo() {
+    delete totalSortingFieldList_;
+    delete sortingFieldList_;
+    delete groupingFieldList_;
+}
+
+void TqxCustomDataControllerInfo::AddChanges(Word AChanges) {
+    changes_ |= AChanges;
+    if (calculating_) changesDuringCalculation_ |= AChanges;
+}
+
+void TqxCustomDataControllerInfo::GroupingListChanged() { AddChanges(icGrouping | icSorting | icSummary); }
+
+void TqxCustomDataControllerInfo::SortingListChanged() { AddChanges(icSorting); }
+
+void TqxCustomDataControllerInfo::EndUpdate() {
+    --lockCount_;
+    CheckInfoChanges();
+}
+
+void TqxCustomDataControllerInfo::CheckInfoChanges() {
+    if (changes_ == 0 || lockCount_ != 0) return;
+    // A handler called by the pass (a comparison, a filter) must not rebuild the
+    // record list the pass is walking: its changes wait for one more pass.
+    if (calculating_) {
+        recalculateAgain_ = true;
+        return;
+    }
+    Recalculate();
+}
+
+void TqxCustomDataControllerInfo::RequestReload() {
+    Word changes = icLoad;
+    if (!dataController_->IsGridModeReloadPending()) changes |= icSummary;
+    if (sortingFieldList_->Count() > 0) changes |= icSorting;
+    if (groupingFieldList_->Count() > 0) changes |= icGrouping;
+    AddChanges(changes);
+    CheckInfoChanges();
+}
+
+void TqxCustomDataControllerInfo::ResetFocus() {
+    AddChanges(icResetFocus);
+    CheckInfoChanges();
+}
+
+void TqxCustomDataControllerInfo::LayoutOrSummaryChanged(bool ALayout) {
+    AddChanges(ALayout ? icView : icSummary);
+    CheckInfoChanges();
+}
+
+void TqxCustomDataControllerInfo::ExpandingChanged() {
+    AddChanges(icExpanding);
+    expanding_ = true;
+}
+
+void TqxCustomDataControllerInfo::MarkFocusedRecordChanged(bool) { AddChanges(icFocusedRecord); }
+
+void TqxCustomDataControllerInfo::RemoveField(TqxCustomDataField* AField) {
+    sortingFieldList_->RemoveField(AField);
+    groupingFieldList_->RemoveField(AField);
+    groupingFieldList_->SyncSortOrders(sortingFieldList_);
+    totalSortingFieldList_->RemoveField(AField);
+    CheckInfoChanges();
+}
+
+void TqxCustomDataControllerInfo::FieldChanged(TqxCustomDataField* AField) {
+    AddChanges(icView);
+    sortingFieldList_->CheckField(AField);
+    groupingFieldList_->CheckField(AField);
+    CheckInfoChanges();
+}
+
+Integer TqxCustomDataControllerInfo::GetRowCount() const { return GetRecordListCount(); }
+
+void TqxCustomDataControllerInfo::CheckRowIndex(Integer ARowIndex) const {
+    if (ARowIndex < 0 || ARowIndex >= GetRowCount()) throw EqxInvalidDataControllerOperation(L"RowIndex out of range");
+}
+
+TqxRowInfo TqxCustomDataControllerInfo::GetRowInfo(Integer ARowIndex) const {
+    CheckRowIndex(ARowIndex);
+    TqxRowInfo info;
+    info.RecordIndex = GetRecordListItem(ARowIndex);
+    return info;
+}
+
+Integer TqxCustomDataControllerInfo::GetRecordListIndex(Integer ARecordIndex) const {
+    for (size_t i = 0; i < recordList_.size(); ++i)
+        if (recordList_[i] == ARecordIndex) return static_cast<Integer>(i);
+    return -1;
+}
+
+void TqxCustomDataControllerInfo::Recalculate() {
+    // The hand-over notifies the control, whose handler may free the controller.
+    TqxObjectLink* link = qxAddObjectLink(dataController_);
+    TScopeExit unlink([link] { qxRemoveObjectLink(link); });
+    // At most one more pass for the changes asked for during a pass; later ones
+    // stay pending for the next check.
+    for (int pass = 0; pass < 2; ++pass) {
+        recalculateAgain_ = false;
+        changesDuringCalculation_ = 0;
+        Calculate();
+        if (!link->Ref || !recalculateAgain_) return;
+        changes_ |= changesDuringCalculation_;
+        if (lockCount_ != 0 || changes_ == 0) return;
+    }
+}
+
+void TqxCustomDataControllerInfo::Calculate() {
+    calculating_ = true;
+    TScopeExit handOver([this] {
+        calculating_ = false;
+        HandOver();
+    });
+    TqxCustomDataProvider* provider = dataController_->Provider();
+    const bool wasGridMode = provider->IsGridMode();
+    provider->LoadAllNeeded = groupingFieldList_->Count() > 0;
+    if (provider->IsGridMode() != wasGridMode) dataController_->ResetData();
+    expanding_ = false;
+    if (changes_ & icLoad) {
+        const Integer count = dataController_->GetRecordCount();
+        recordList_.resize(static_cast<size_t>(count));
+        for (Integer i = 0; i < count; ++i) recordList_[static_cast<size_t>(i)] = i;
+        FilterRecords();
+    }
+    if (changes_ & (icGrouping | icSorting)) SortRecords();
+    dataController_->CheckBookmarkValid(-1);
+}
+
+void TqxCustomDataControllerInfo::FilterRecords() {
+    if (dataController_->Provider()->IsGridMode() || !dataController_->HasFilterRecordHandler()) return;
+    const Integer editing = dataController_->GetEditingRecordIndex();
+    // A handler may change the records: the list is walked by position and
+    // checked against its own length on each step.
+    for (Integer i = GetRecordListCount() - 1; i >= 0; --i) {
+        if (i >= GetRecordListCount()) continue;
+        const Integer record = recordList_[static_cast<size_t>(i)];
+        if (record == editing) continue;
+        if (!dataController_->DoFilterRecord(record)) recordList_.erase(recordList_.begin() + i);
+    }
+}
+
+void TqxCustomDataControllerInfo::SortRecords() {
+    totalSortingFieldList_->Clear();
+    totalSortingFieldList_->AppendMissing(groupingFieldList_);
+    totalSortingFieldList_->AppendMissing(sortingFieldList_);
+    if (dataController_->Provider()->IsGridMode() || recordList_.empty()) return;
+    dataController_->PrepareCompareModes(totalSortingFieldList_);
+    TScopeExit reset([this] { dataController_->ResetCompareModes(totalSortingFieldList_); });
+    TqxCustomDataProvider* provider = dataController_->Provider();
+    if (dataController_->IsCustomDataSourceMode() && provider->IsCustomSorting()) {
+        provider->CustomSort();
+        return;
+    }
+    // Sorted on a copy: a handler that reloads replaces the list meanwhile.
+    std::vector<Integer> records = recordList_;
+    qxQuickSort(records, 0, static_cast<Integer>(records.size()) - 1,
+                [this](Integer A, Integer B) { return dataController_->CompareRecords(A, B); });
+    if (records.size() == recordList_.size()) recordList_ = std::move(records);
+}
+
+void TqxCustomDataControllerInfo::HandOver() {
+    const Word changes = changes_;
+    changes_ = 0;
+    Word flags = 0;
+    if (changes & (icSorting | icView)) flags |= chLayout;
+    if (changes & (icLoad | icGrouping | icExpanding)) flags |= chData;
+    if (changes & (icFocusedRow | icResetFocus | icFocusedRecord)) flags |= chFocus;
+    if (changes & icSelection) flags |= chSelection;
+    if (changes & icSummary) flags |= chSummary;
+    if (dataController_->groupingChanged_) flags |= chGrouping;
+    if (dataController_->sortingChanged_) flags |= chSorting;
+    dataController_->groupingChanged_ = false;
+    dataController_->sortingChanged_ = false;
+    dataController_->activationChanged_ = false;
+    dataController_->Change(flags);
+}
+
+QV_DEFINE_CLASS(TqxCustomDataControllerInfo) {}
