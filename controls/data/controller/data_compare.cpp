@@ -69,6 +69,16 @@ void TqxCustomDataController::ResetCompareModes(TqxSortingFieldList* AList) {
 }
 
 Integer TqxCustomDataController::CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2) {
+    return CompareRecordsBy(ARecordIndex1, ARecordIndex2, nullptr);
+}
+
+Integer TqxCustomDataController::CompareGroupRecords(Integer ARecordIndex1, Integer ARecordIndex2,
+                                                     const TqxSortingFieldInfo& AEntry) {
+    return CompareRecordsBy(ARecordIndex1, ARecordIndex2, &AEntry);
+}
+
+Integer TqxCustomDataController::CompareRecordsBy(Integer ARecordIndex1, Integer ARecordIndex2,
+                                                  const TqxSortingFieldInfo* AEntry) {
     if (ARecordIndex1 == ARecordIndex2) return 0;
     const Integer editing = GetEditingRecordIndex();
     const Integer append = provider_->AppendAnchor;
@@ -85,6 +95,7 @@ Integer TqxCustomDataController::CompareRecords(Integer ARecordIndex1, Integer A
             ARecordIndex2 = insert;
         }
     }
+    if (AEntry) return CompareBySortingEntry(ARecordIndex1, ARecordIndex2, *AEntry);
     TqxSortingFieldList* list = info_->TotalSortingFieldList();
     for (Integer i = 0; i < list->Count(); ++i)
         if (const Integer result = CompareBySortingEntry(ARecordIndex1, ARecordIndex2, list->GetEntry(i)))

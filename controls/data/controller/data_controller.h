@@ -290,6 +290,11 @@ public:
     void ChangeGroupIndex(Integer AItemIndex, Integer AIndex);
     void PostIfEditing();
     Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2);
+    // The group build's comparison: the edited-record rules, then one entry.
+    Integer CompareGroupRecords(Integer ARecordIndex1, Integer ARecordIndex2, const TqxSortingFieldInfo& AEntry);
+    Integer GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible) {
+        return info_->GetRowIndexByRecordIndex(ARecordIndex, AMakeVisible);
+    }
     Integer CompareBySortingEntry(Integer ARecordIndex1, Integer ARecordIndex2, const TqxSortingFieldInfo& AEntry);
     virtual Integer CompareByField(Integer ARecordIndex1, Integer ARecordIndex2, TqxCustomDataField* AField);
     Integer CompareByStorage(Integer ARecordIndex1, Integer ARecordIndex2, TqxCustomDataField* AField);
@@ -367,6 +372,7 @@ private:
     // False when a handler freed the controller.
     bool NotifyDataChanged();
     bool NotifySelectionChanged();
+    Integer CompareRecordsBy(Integer ARecordIndex1, Integer ARecordIndex2, const TqxSortingFieldInfo* AEntry);
     bool FireDataChanged();
     bool Update(TqxUpdateControlInfo* AInfo);
     void ResetPendingDataChange();

@@ -1,6 +1,7 @@
 #include "controls/data/controller/data_controller_info.h"
 
 #include "controls/data/controller/data_controller.h"
+#include "controls/data/controller/data_groups.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -12,9 +13,11 @@ TqxCustomDataControllerInfo::TqxCustomDataControllerInfo(TqxCustomDataController
     sortingFieldList_ = new TqxSortingFieldList();
     sortingFieldList_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::SortingListChanged);
     totalSortingFieldList_ = new TqxSortingFieldList();
+    dataGroups_ = new TqxDataGroups();
 }
 
 TqxCustomDataControllerInfo::~TqxCustomDataControllerInfo() {
+    delete dataGroups_;
     delete totalSortingFieldList_;
     delete sortingFieldList_;
     delete groupingFieldList_;
@@ -86,7 +89,27 @@ void TqxCustomDataControllerInfo::FieldChanged(TqxCustomDataField* AField) {
     CheckInfoChanges();
 }
 
-Integer TqxCustomDataControllerInfo::GetRowCount() const { return GetRecordListCount(); }
+bool TqxCustomDataControllerInfo::HasGroups() const { return dataGroups_->FieldCount() > 0; }
+
+Integer TqxCustomDataControllerInfo::GetRowCount() const {
+    return HasGroups() ? dataGroups_->GetRowCount() : GetRecordListCount();
+}
+
+Integer TqxCustomDataControllerInfo::GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible) {
+    dataController_->CheckRecordRange(ARecordIndex);
+    const Integer position = GetRecordListIndex(ARecordIndex);
+    if (position == -1 || !HasGroups()) return position;
+    const Integer group = dataGroups_->FindGroupOfRecordListIndex(position, dataGroups_->FieldCount() - 1);
+    if (group == -1) return -1;
+    if (!AMakeVisible) {
+        if (!dataGroups_->IsGroupVisible(group) || !dataGroups_->Items(group).Expanded) return -1;
+    } else if (dataGroups_->MakeVisible(group, true)) {
+        ExpandingChanged();
+        CheckInfoChanges();
+    }
+    const TqxDataGroupInfo& info = dataGroups_->Items(group);
+    return position + info.RowIndex - info.BeginRecordListIndex + 1;
+}
 
 void TqxCustomDataControllerInfo::CheckRowIndex(Integer ARowIndex) const {
     if (ARowIndex < 0 || ARowIndex >= GetRowCount()) throw EqxInvalidDataControllerOperation(L"RowIndex out of range");
@@ -95,7 +118,11 @@ void TqxCustomDataControllerInfo::CheckRowIndex(Integer ARowIndex) const {
 TqxRowInfo TqxCustomDataControllerInfo::GetRowInfo(Integer ARowIndex) const {
     CheckRowIndex(ARowIndex);
     TqxRowInfo info;
-    info.RecordIndex = GetRecordListItem(ARowIndex);
+    if (HasGroups()) {
+        info = dataGroups_->GetRowInfo(ARowIndex);
+        info.RecordIndex = GetRecordListItem(info.RecordIndex);
+    } else
+        info.RecordIndex = GetRecordListItem(ARowIndex);
     return info;
 }
 
@@ -139,6 +166,8 @@ void TqxCustomDataControllerInfo::Calculate() {
         FilterRecords();
     }
     if (changes_ & (icGrouping | icSorting)) SortRecords();
+    if (changes_ & icGrouping) BuildGroups();
+    if (HasGroups() && dataController_->Options().Contains(optGroupsAlwaysExpanded)) dataGroups_->SetAllExpanded(true);
     dataController_->CheckBookmarkValid(-1);
 }
 
@@ -172,6 +201,51 @@ void TqxCustomDataControllerInfo::SortRecords() {
     qxQuickSort(records, 0, static_cast<Integer>(records.size()) - 1,
                 [this](Integer A, Integer B) { return dataController_->CompareRecords(A, B); });
     if (records.size() == recordList_.size()) recordList_ = std::move(records);
+}
+
+void TqxCustomDataControllerInfo::BuildGroups() {
+    dataGroups_->Clear();
+    for (Integer i = 0; i < groupingFieldList_->Count(); ++i)
+        dataGroups_->AddField(groupingFieldList_->GetEntry(i).Field);
+    const Integer levels = dataGroups_->FieldCount();
+    const Integer count = GetRecordListCount();
+    if (count == 0 || levels == 0) return;
+    std::vector<Integer> open(static_cast<size_t>(levels));
+    std::vector<Integer> opener(static_cast<size_t>(levels));
+    Integer top = 0;
+    auto openFrom = [&](Integer ALevel, Integer APosition) {
+        for (Integer k = ALevel; k < levels; ++k) {
+            const Integer index = dataGroups_->AddItem();
+            TqxDataGroupInfo& group = dataGroups_->Items(index);
+            group.Level = k;
+            group.RowIndex = top;
+            group.BeginRecordListIndex = k < levels - 1 ? index + 1 : APosition;
+            open[static_cast<size_t>(k)] = index;
+            opener[static_cast<size_t>(k)] = recordList_[static_cast<size_t>(APosition)];
+        }
+    };
+    auto closeFrom = [&](Integer ALevel, Integer ALastPosition) {
+        for (Integer k = ALevel; k < levels; ++k)
+            dataGroups_->Items(open[static_cast<size_t>(k)]).EndRecordListIndex =
+                k < levels - 1 ? dataGroups_->Count() - 1 : ALastPosition;
+    };
+    openFrom(0, 0);
+    dataController_->PrepareCompareModes(totalSortingFieldList_);
+    TScopeExit reset([this] { dataController_->ResetCompareModes(totalSortingFieldList_); });
+    for (Integer p = 1; p < count; ++p) {
+        const Integer record = recordList_[static_cast<size_t>(p)];
+        for (Integer level = 0; level < levels; ++level) {
+            if (dataController_->CompareGroupRecords(opener[static_cast<size_t>(level)], record,
+                                                     totalSortingFieldList_->GetEntry(level)) == 0)
+                continue;
+            if (level == 0) ++top;
+            closeFrom(level, p - 1);
+            openFrom(level, p);
+            break;
+        }
+    }
+    closeFrom(0, count - 1);
+    dataGroups_->Renumber();
 }
 
 void TqxCustomDataControllerInfo::HandOver() {

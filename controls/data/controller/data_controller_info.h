@@ -10,6 +10,7 @@
 
 class TqxCustomDataController;
 class TqxCustomDataField;
+class TqxDataGroups;
 
 // Info changes.
 enum : Word {
@@ -59,6 +60,11 @@ public:
     Integer GetRecordListIndex(Integer ARecordIndex) const;
     const std::vector<Integer>& RecordList() const { return recordList_; }
 
+    // The row of a record (-1 when filtered out or inside a collapsed group);
+    // with AMakeVisible the groups on its path are expanded.
+    Integer GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible);
+    TqxDataGroups* DataGroups() const { return dataGroups_; }
+    bool HasGroups() const;
     TqxSortingFieldList* SortingFieldList() const { return sortingFieldList_; }
     TqxGroupingFieldList* GroupingFieldList() const { return groupingFieldList_; }
     TqxSortingFieldList* TotalSortingFieldList() const { return totalSortingFieldList_; }
@@ -74,6 +80,7 @@ private:
     void Calculate();
     void FilterRecords();
     void SortRecords();
+    void BuildGroups();
     void HandOver();
     void GroupingListChanged();
     void SortingListChanged();
@@ -81,6 +88,7 @@ private:
     Word changes_ = 0;
     TqxCustomDataController* dataController_;
     bool expanding_ = false;
+    TqxDataGroups* dataGroups_ = nullptr;
     TqxGroupingFieldList* groupingFieldList_ = nullptr;
     bool calculating_ = false;
     // Changes asked for while a recalculation runs: they wait for its end.

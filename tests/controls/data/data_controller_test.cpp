@@ -3,6 +3,7 @@
 // provider, the provider's load paths, record handles above 4 GiB, and a handler
 // that frees the controller while it runs.
 #include "controls/data/controller/data_controller.h"
+#include "controls/data/controller/data_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -1039,4 +1040,102 @@ TEST(DataControllerSortingTest, AComparisonHandlerThatChangesRecordsWaitsForOneM
     EXPECT_TRUE(changer.changed);
     EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{2, 0, 1}));
     EXPECT_EQ(controller->DataControllerInfo()->Changes(), 0);
+}
+
+// Groups ------------------------------------------------------------------------------
+
+namespace {
+
+struct RowShape {
+    Integer level;
+    bool expanded;
+    Integer record;
+};
+
+std::vector<RowShape> RowsOf(TestController& AController) {
+    std::vector<RowShape> rows;
+    for (Integer row = 0; row < AController.GetRowCount(); ++row) {
+        const TqxRowInfo info = AController.GetRowInfo(row);
+        rows.push_back({info.Level, info.Expanded, info.RecordIndex});
+    }
+    return rows;
+}
+
+bool operator==(const RowShape& A, const RowShape& B) {
+    return A.level == B.level && A.expanded == B.expanded && A.record == B.record;
+}
+
+void Expand(TestController& AController, Integer AGroup) {
+    TqxDataGroups* groups = AController.DataControllerInfo()->DataGroups();
+    groups->Items(AGroup).Expanded = true;
+    groups->Renumber();
+}
+
+}  // namespace
+
+TEST(DataControllerGroupsTest, OneLevelRowsCollapsedAndExpanded) {
+    auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+    controller->ChangeGroupIndex(0, 0);
+    TqxDataGroups* groups = controller->DataControllerInfo()->DataGroups();
+    ASSERT_EQ(groups->Count(), 2);
+    EXPECT_EQ(groups->GetChildCount(-1), 2);
+    EXPECT_EQ(groups->GetChildCount(0), 1);
+    EXPECT_EQ(groups->GetChildCount(1), 2);
+    EXPECT_EQ(groups->GetChildRecordListIndex(1, 1), 2);
+    EXPECT_EQ(groups->GetChildRecordListIndex(1, 2), -1);
+    EXPECT_EQ(RowsOf(*controller), (std::vector<RowShape>{{0, false, 1}, {0, false, 0}}));
+    EXPECT_EQ(controller->GetRowIndexByRecordIndex(2, false), -1);
+
+    Expand(*controller, 1);
+    EXPECT_EQ(RowsOf(*controller), (std::vector<RowShape>{{0, false, 1}, {0, true, 0}, {1, false, 0}, {1, false, 2}}));
+    EXPECT_EQ(controller->GetRowIndexByRecordIndex(2, false), 3);
+    EXPECT_THROW(controller->GetRowInfo(4), EqxInvalidDataControllerOperation);
+
+    // Collapsing the last group leaves one row for it.
+    groups->Items(1).Expanded = false;
+    groups->Renumber();
+    EXPECT_EQ(controller->GetRowCount(), 2);
+}
+
+TEST(DataControllerGroupsTest, MakeVisibleExpandsTheCollapsedAncestors) {
+    // Item 0 groups, item 1 groups below it: (x,1) (y,1) (x,2) (x,1).
+    auto controller = ControllerWith({Variant(L"x"), Variant(L"y"), Variant(L"x"), Variant(L"x")}, StringType());
+    controller->SetValue(2, 1, Variant(2));
+    controller->SetValue(0, 1, Variant(1));
+    controller->SetValue(1, 1, Variant(1));
+    controller->SetValue(3, 1, Variant(1));
+    controller->ChangeGroupIndex(0, 0);
+    controller->ChangeGroupIndex(1, 1);
+    TqxDataGroups* groups = controller->DataControllerInfo()->DataGroups();
+    // x{1{0,3} 2{2}} y{1{1}}: record list 0, 3, 2, 1.
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{0, 3, 2, 1}));
+    ASSERT_EQ(groups->Count(), 5);
+    EXPECT_EQ(groups->GetChildCount(0), 2);
+    EXPECT_EQ(groups->GetChildGroupIndex(0, 1), 2);
+    EXPECT_EQ(groups->GetChildGroupIndex(-1, 1), 3);
+    EXPECT_EQ(controller->GetRowCount(), 2);
+
+    controller->notices.clear();
+    EXPECT_EQ(controller->GetRowIndexByRecordIndex(2, false), -1);
+    EXPECT_EQ(controller->GetRowIndexByRecordIndex(2, true), 3);
+    // x, x/1 (collapsed), x/2, record 2, y.
+    EXPECT_EQ(RowsOf(*controller),
+              (std::vector<RowShape>{{0, true, 0}, {1, false, 0}, {1, true, 2}, {2, false, 2}, {0, false, 1}}));
+    ASSERT_EQ(controller->notices.size(), 1u);
+    EXPECT_EQ(controller->notices[0].kind, dckTotal);
+
+    // Ungrouping the second level keeps one level over the same records.
+    controller->ChangeGroupIndex(1, -1);
+    EXPECT_EQ(groups->FieldCount(), 1);
+    EXPECT_EQ(controller->GetRowCount(), 2);
+}
+
+TEST(DataControllerGroupsTest, GroupsAlwaysExpandedShowEveryRecord) {
+    auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+    TqxDataControllerOptions options = controller->Options();
+    options.Include(optGroupsAlwaysExpanded);
+    controller->SetOptions(options);
+    controller->ChangeGroupIndex(0, 0);
+    EXPECT_EQ(RowsOf(*controller),
+              (std::vector<RowShape>{{0, true, 1}, {1, false, 1}, {0, true, 0}, {1, false, 0}, {1, false, 2}}));
 }

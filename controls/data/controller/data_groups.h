@@ -1,0 +1,54 @@
+// Group rows: the sorted record list cut into nested groups, one level per
+// grouping field, kept in depth-first order. Visible rows are numbered in
+// display order; a hidden group shares the row of its visible collapsed ancestor.
+#pragma once
+
+#include <vector>
+
+#include "controls/data/controller/data_controller_info.h"
+#include "framework/rtl/variant.h"
+
+struct TqxDataGroupInfo {
+    Integer RowIndex = 0;
+    bool Expanded = false;
+    Integer Level = 0;
+    // Last level: record-list positions; other levels: item indexes of the children.
+    Integer BeginRecordListIndex = 0;
+    Integer EndRecordListIndex = 0;
+    Variant SummaryValues;
+};
+
+class TqxDataGroups : public TObject {
+    QV_CLASS(TqxDataGroups, TObject)
+public:
+    TqxDataGroups() = default;
+
+    void Clear();
+    void AddField(TqxCustomDataField* AField) { fields_.push_back(AField); }
+    Integer AddItem();
+    Integer FieldCount() const { return static_cast<Integer>(fields_.size()); }
+    TqxCustomDataField* GetField(Integer AIndex) const { return fields_.at(static_cast<size_t>(AIndex)); }
+    Integer Count() const { return static_cast<Integer>(items_.size()); }
+    TqxDataGroupInfo& Items(Integer AIndex) { return items_.at(static_cast<size_t>(AIndex)); }
+    const TqxDataGroupInfo& Items(Integer AIndex) const { return items_.at(static_cast<size_t>(AIndex)); }
+    Integer GetLevel(Integer AIndex) const;
+    Integer GetChildCount(Integer AIndex) const;
+    Integer GetChildGroupIndex(Integer AIndex, Integer AChild) const;
+    Integer GetChildRecordListIndex(Integer AIndex, Integer AChild) const;
+    Integer GetRowCount() const;
+    // The visible group of the row, or -1 with AGroup the group a data row belongs to.
+    Integer FindByRow(Integer ARowIndex, Integer& AGroup) const;
+    bool IsGroupVisible(Integer AIndex) const;
+    Integer GetGroupIndexByRowIndex(Integer ARowIndex) const;
+    TqxRowInfo GetRowInfo(Integer ARowIndex) const;  // record index holds a record-list position
+    Integer FindGroupOfRecordListIndex(Integer APosition, Integer ALevel) const;
+    void SetAllExpanded(bool AValue);
+    bool MakeVisible(Integer AIndex, bool AExpand);
+    void Renumber();
+
+private:
+    bool IsLastLevel(Integer AIndex) const { return Items(AIndex).Level == FieldCount() - 1; }
+
+    std::vector<TqxCustomDataField*> fields_;
+    std::vector<TqxDataGroupInfo> items_;
+};
