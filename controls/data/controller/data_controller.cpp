@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/data/controller/data_summary.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/component.h"
@@ -55,6 +56,7 @@ TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner, TqxCustomD
     fields_ = new TqxCustomDataFieldList(this);
     provider_ = AProviderClass.Create(this);
     info_ = new TqxCustomDataControllerInfo(this);
+    summary_ = new TqxDataSummary(this);
     ResetPendingDataChange();
     notifier_ = new TqxDataControllerNotifier(this);
     storage_->OnInternalRecordsCleared =
@@ -73,6 +75,8 @@ void TqxCustomDataController::BeforeDestruction() {
 TqxCustomDataController::~TqxCustomDataController() {
     delete notifier_;
     notifier_ = nullptr;
+    delete summary_;
+    summary_ = nullptr;
     storage_->ResetStorage(false);
     delete fields_;
     fields_ = nullptr;
@@ -153,6 +157,7 @@ void TqxCustomDataController::UpdateFields() {
 void TqxCustomDataController::FieldRemoved(TqxCustomDataField* AField) {
     if (AField == recordHandleField_) recordHandleField_ = nullptr;
     if (info_) info_->RemoveField(AField);
+    if (summary_) summary_->RemoveItemByField(AField);
 }
 
 void TqxCustomDataController::Notification(TComponent* AComponent) { fields_->RemoveNotification(AComponent); }
@@ -429,6 +434,7 @@ void TqxCustomDataController::LayoutOrSummaryChanged(bool ALayout) { info_->Layo
 
 void TqxCustomDataController::Loaded() {
     if (dataChangedPending_) DoDataChanged();
+    if (AfterSummaryPending) summary_->DoAfterSummary();
 }
 
 // Events -------------------------------------------------------------------------

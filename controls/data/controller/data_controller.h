@@ -22,6 +22,7 @@
 
 class TComponent;
 class TqxCustomDataController;
+class TqxDataSummary;
 
 // Refers to a controller until that controller is destroyed (then nil). Code
 // that calls out holds one across the call.
@@ -333,6 +334,8 @@ public:
     Integer StructureLock = 0;
     bool FieldsNeedRecreation = false;
     bool DataSourceChanging() const { return dataSourceChanging_; }
+    TqxDataSummary* Summary() const { return summary_; }
+    bool AfterSummaryPending = false;
 
     TNotifyEvent OnAfterCancel;
     TNotifyEvent OnAfterDelete;
@@ -386,6 +389,7 @@ private:
     Integer dataChangeLock_ = 0;
     Word pendingChanges_ = 0;
     TqxCustomDataControllerInfo* info_ = nullptr;
+    TqxDataSummary* summary_ = nullptr;
     bool sortingChanged_ = false;
     bool groupingChanged_ = false;
     bool inSortingChangedEvent_ = false;

@@ -2,6 +2,7 @@
 
 #include "controls/data/controller/data_controller.h"
 #include "controls/data/controller/data_groups.h"
+#include "controls/data/controller/data_summary.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -150,7 +151,16 @@ void TqxCustomDataControllerInfo::Recalculate() {
 
 void TqxCustomDataControllerInfo::Calculate() {
     calculating_ = true;
-    TScopeExit handOver([this] {
+    const bool summariesWanted =
+        (changes_ & icSummary) && !dataController_->IsLoading() && !dataController_->IsDestroying();
+    TScopeExit handOver([this, summariesWanted] {
+        if (summariesWanted) {
+            TqxDataSummary* summary = dataController_->Summary();
+            if (summary->Options().Contains(soSelectedRecords))
+                summary->Calculate();
+            else
+                summary->EndCalculate();
+        }
         calculating_ = false;
         HandOver();
     });
@@ -165,6 +175,8 @@ void TqxCustomDataControllerInfo::Calculate() {
         for (Integer i = 0; i < count; ++i) recordList_[static_cast<size_t>(i)] = i;
         FilterRecords();
     }
+    if (summariesWanted && !dataController_->Summary()->Options().Contains(soSelectedRecords))
+        dataController_->Summary()->BeginCalculate();
     if (changes_ & (icGrouping | icSorting)) SortRecords();
     if (changes_ & icGrouping) BuildGroups();
     if (HasGroups() && dataController_->Options().Contains(optGroupsAlwaysExpanded)) dataGroups_->SetAllExpanded(true);

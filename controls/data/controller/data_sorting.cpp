@@ -95,31 +95,5 @@ void TqxGroupingFieldList::SyncSortOrders(const TqxSortingFieldList* ASortingLis
     }
 }
 
-void qxQuickSort(std::vector<Integer>& AValues, Integer L, Integer R,
-                 const std::function<Integer(Integer, Integer)>& ACompare) {
-    while (L < R) {
-        Integer i = L;
-        Integer j = R;
-        const Integer pivot = AValues[static_cast<size_t>((static_cast<unsigned>(L) + static_cast<unsigned>(R)) >> 1)];
-        do {
-            while (i < R && ACompare(AValues[static_cast<size_t>(i)], pivot) < 0) ++i;
-            while (j > L && ACompare(AValues[static_cast<size_t>(j)], pivot) > 0) --j;
-            if (i <= j) {
-                std::swap(AValues[static_cast<size_t>(i)], AValues[static_cast<size_t>(j)]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        // Recurse into the smaller part, loop over the larger.
-        if (j - L < R - i) {
-            if (L < j) qxQuickSort(AValues, L, j, ACompare);
-            L = i;
-        } else {
-            if (i < R) qxQuickSort(AValues, i, R, ACompare);
-            R = j;
-        }
-    }
-}
-
 QV_DEFINE_CLASS(TqxSortingFieldList) {}
 QV_DEFINE_CLASS(TqxGroupingFieldList) {}

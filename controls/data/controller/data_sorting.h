@@ -2,7 +2,7 @@
 // group rows are ordered with.
 #pragma once
 
-#include <functional>
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/events.h"
@@ -56,8 +56,32 @@ public:
     void SyncSortOrders(const TqxSortingFieldList* ASortingList);
 };
 
-// Sorts AValues[L..R]. The scans stay inside the range and only the smaller part
-// recurses, so an inconsistent comparison neither runs off the list nor
-// exhausts the stack; it only leaves the order undefined.
-void qxQuickSort(std::vector<Integer>& AValues, Integer L, Integer R,
-                 const std::function<Integer(Integer, Integer)>& ACompare);
+// Sorts AValues[L..R] by ACompare (a callable taking two values, answering <0,
+// 0 or >0). The scans stay inside the range and only the smaller part recurses,
+// so an inconsistent comparison neither runs off the list nor exhausts the
+// stack; it only leaves the order undefined.
+template <class Compare>
+void qxQuickSort(std::vector<Integer>& AValues, Integer L, Integer R, const Compare& ACompare) {
+    while (L < R) {
+        Integer i = L;
+        Integer j = R;
+        const Integer pivot = AValues[(static_cast<unsigned>(L) + static_cast<unsigned>(R)) >> 1];
+        do {
+            while (i < R && ACompare(AValues[static_cast<size_t>(i)], pivot) < 0) ++i;
+            while (j > L && ACompare(AValues[static_cast<size_t>(j)], pivot) > 0) --j;
+            if (i <= j) {
+                std::swap(AValues[static_cast<size_t>(i)], AValues[static_cast<size_t>(j)]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        // Recurse into the smaller part, loop over the larger.
+        if (j - L < R - i) {
+            if (L < j) qxQuickSort(AValues, L, j, ACompare);
+            L = i;
+        } else {
+            if (i < R) qxQuickSort(AValues, i, R, ACompare);
+            R = j;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 // that frees the controller while it runs.
 #include "controls/data/controller/data_controller.h"
 #include "controls/data/controller/data_groups.h"
+#include "controls/data/controller/data_summary.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,13 @@
 #include <memory>
 #include <vector>
 
+#include "controls/data/storage/data_utils.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/component.h"
+#include "framework/rtl/datetime.h"
+#include "framework/rtl/float_format.h"
+#include "framework/rtl/format_settings.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "tests/controls/data/test_allocator.h"
 
@@ -1138,4 +1144,158 @@ TEST(DataControllerGroupsTest, GroupsAlwaysExpandedShowEveryRecord) {
     controller->ChangeGroupIndex(0, 0);
     EXPECT_EQ(RowsOf(*controller),
               (std::vector<RowShape>{{0, true, 1}, {1, false, 1}, {0, true, 0}, {1, false, 0}, {1, false, 2}}));
+}
+
+// Summaries ---------------------------------------------------------------------------
+
+namespace {
+
+// Footer values of one item per kind over item 0.
+std::vector<Variant> FooterValues(TestController& AController, std::initializer_list<TqxSummaryKind> AKinds,
+                                  TqxSummaryOptions AOptions = {}) {
+    TqxDataSummary* summary = AController.Summary();
+    summary->BeginUpdate();
+    summary->SetOptions(AOptions);
+    for (TqxSummaryKind kind : AKinds) {
+        TqxDataSummaryItem* item = summary->FooterSummaryItems()->Add();
+        item->SetKind(kind);
+        item->SetItemLink(AController.FieldOf(0)->Item());
+    }
+    summary->EndUpdate();
+    std::vector<Variant> values;
+    const Variant& all = summary->FooterSummaryValues();
+    for (Integer i = 0; i <= VarArrayHighBound(all, 1); ++i) values.push_back(all[i]);
+    return values;
+}
+
+}  // namespace
+
+TEST(DataSummaryTest, FooterValuesWithAndWithoutNulls) {
+    struct Case {
+        const char* name;
+        std::vector<Variant> values;
+        bool nullIgnore;
+        Variant sum, count, average, minimum, maximum;
+    };
+    const Case cases[] = {
+        {"1, Null, 3",
+         {Variant(1), Null, Variant(3)},
+         false,
+         Variant(4),
+         Variant(3),
+         Variant(4.0 / 3),
+         Variant(1),
+         Variant(3)},
+        {"1, Null, 3 ignoring Null",
+         {Variant(1), Null, Variant(3)},
+         true,
+         Variant(4),
+         Variant(2),
+         Variant(2.0),
+         Variant(1),
+         Variant(3)},
+        {"Null, 5, 2",
+         {Null, Variant(5), Variant(2)},
+         false,
+         Variant(7),
+         Variant(3),
+         Variant(7.0 / 3),
+         Variant(2),
+         Variant(5)},
+        {"only Null", {Null, Null}, false, Variant(0), Variant(2), Variant(0.0), Null, Null},
+        {"no records", {}, false, Null, Variant(0), Null, Null, Null},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto controller = ControllerWith(c.values);
+        TqxSummaryOptions options;
+        if (c.nullIgnore) options.Include(soNullIgnore);
+        const std::vector<Variant> got = FooterValues(*controller, {skSum, skCount, skAverage, skMin, skMax}, options);
+        ASSERT_EQ(got.size(), 5u);
+        const Variant expected[] = {c.sum, c.count, c.average, c.minimum, c.maximum};
+        for (size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(VarIsNull(got[i]), VarIsNull(expected[i]));
+            if (!VarIsNull(expected[i])) {
+                EXPECT_NEAR(got[i].AsDouble(), expected[i].AsDouble(), 1e-9);
+            }
+        }
+    }
+}
+
+TEST(DataSummaryTest, AnAverageOfDatesIsADate) {
+    auto controller =
+        ControllerWith({Variant(43831.0), Variant(43833.0)}, TqxValueTypeClass::Of<TqxDateTimeValueType>());
+    const std::vector<Variant> got = FooterValues(*controller, {skAverage, skMin});
+    EXPECT_EQ(VarType(got[0]), varDate);
+    EXPECT_DOUBLE_EQ(got[0].AsDouble(), 43832.0);
+    TqxDataSummaryItem* average = controller->Summary()->FooterSummaryItems()->Items(0);
+    EXPECT_EQ(average->DisplayText(got[0], true), L"AVG=" + DateToStr(43832.0));
+}
+
+TEST(DataSummaryTest, AnItemThatCannotCombineItsValuesGivesNullAndTheOthersGoOn) {
+    auto controller =
+        ControllerWith({Variant(1), Variant(L"text"), Variant(2)}, TqxValueTypeClass::Of<TqxVariantValueType>());
+    controller->notices.clear();
+    const std::vector<Variant> got = FooterValues(*controller, {skSum, skCount, skMax});
+    EXPECT_TRUE(VarIsNull(got[0]));
+    EXPECT_EQ(got[1].AsDouble(), 3);
+    // The rows still come up: a later reload recalculates and notifies.
+    controller->notices.clear();
+    controller->SetValue(0, 1, Variant(7));
+    EXPECT_EQ(controller->notices.size(), 1u);
+    EXPECT_EQ(controller->DataControllerInfo()->Changes(), 0);
+}
+
+TEST(DataSummaryTest, DefaultFormatsAndTheirTexts) {
+    const WideChar decimal = DecimalSeparator;
+    const String currency = CurrencyString;
+    const Byte currencyFormat = CurrencyFormat;
+    TScopeExit restore([&] {
+        DecimalSeparator = decimal;
+        CurrencyString = currency;
+        CurrencyFormat = currencyFormat;
+    });
+    DecimalSeparator = L'.';
+    struct Case {
+        Integer valueClass;
+        TqxSummaryKind kind;
+        bool footer;
+        const wchar_t* format;
+    };
+    CurrencyString = L"$";
+    CurrencyFormat = 0;
+    const String c = CurrencyDisplayFormat();
+    const Case cases[] = {
+        {0, skSum, false, L"SUM=0.00;SUM=-0.00"},
+        {0, skSum, true, L"0.00;-0.00"},
+        {2, skSum, true, L""},
+        {2, skMin, false, L"MIN="},
+        {0, skCount, false, L"COUNT=0"},
+        {1, skCount, true, L"0"},
+        {0, skAverage, true, L"AVG=0.00;AVG=-0.00"},
+        {0, skNone, true, L""},
+    };
+    for (const Case& k : cases) EXPECT_EQ(TqxDataSummaryItems::DefaultFormat(k.valueClass, k.kind, k.footer), k.format);
+    EXPECT_EQ(TqxDataSummaryItems::DefaultFormat(1, skMax, false), L"MAX=" + c + L";MAX=-" + c);
+    EXPECT_EQ(TqxDataSummaryItems::DefaultFormat(1, skSum, true), c + L";-" + c);
+
+    auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+    controller->ChangeGroupIndex(0, 0);
+    TqxDataGroupSummaryItems* items = controller->Summary()->DefaultGroupSummaryItems();
+    TqxDataSummaryItem* sum = items->Add();
+    sum->SetKind(skSum);
+    sum->SetItemLink(controller->FieldOf(1)->Item());
+    items->Add()->SetKind(skCount);
+    const TqxDataGroups* groups = controller->DataControllerInfo()->DataGroups();
+    // Group b holds records 0 and 2 (item 1 holds the record index).
+    EXPECT_EQ(items->GroupSummaryText(groups->Items(1).SummaryValues), L"(SUM=2.00, COUNT=2)");
+    EXPECT_EQ(items->GroupSummaryText(groups->Items(0).SummaryValues), L"(SUM=1.00, COUNT=1)");
+    DecimalSeparator = L',';
+    EXPECT_EQ(sum->DisplayText(Variant(10.5), false), L"SUM=10,50");
+    CurrencyFormat = 3;
+    CurrencyString = L"kr";
+    EXPECT_EQ(sum->DisplayText(Variant(Currency(12.5)), true),
+              FormatFloat(CurrencyDisplayFormat() + L";-" + CurrencyDisplayFormat(), 12.5));
+    EXPECT_NE(sum->DisplayText(Variant(Currency(12.5)), true).find(L"12,50"), String::npos);
 }
