@@ -3,6 +3,7 @@
 #include "controls/data/controller/data_controller.h"
 #include "controls/data/controller/data_groups.h"
 #include "controls/data/controller/data_summary.h"
+#include "controls/editcore/variant_utils.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -15,9 +16,11 @@ TqxCustomDataControllerInfo::TqxCustomDataControllerInfo(TqxCustomDataController
     sortingFieldList_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::SortingListChanged);
     totalSortingFieldList_ = new TqxSortingFieldList();
     dataGroups_ = new TqxDataGroups();
+    expandingInfos_ = new TqxDataExpandingInfos();
 }
 
 TqxCustomDataControllerInfo::~TqxCustomDataControllerInfo() {
+    delete expandingInfos_;
     delete dataGroups_;
     delete totalSortingFieldList_;
     delete sortingFieldList_;
@@ -78,6 +81,7 @@ void TqxCustomDataControllerInfo::MarkFocusedRecordChanged(bool) { AddChanges(ic
 void TqxCustomDataControllerInfo::RemoveField(TqxCustomDataField* AField) {
     sortingFieldList_->RemoveField(AField);
     groupingFieldList_->RemoveField(AField);
+    expandingInfos_->RemoveField(AField);
     groupingFieldList_->SyncSortOrders(sortingFieldList_);
     totalSortingFieldList_->RemoveField(AField);
     CheckInfoChanges();
@@ -87,6 +91,7 @@ void TqxCustomDataControllerInfo::FieldChanged(TqxCustomDataField* AField) {
     AddChanges(icView);
     sortingFieldList_->CheckField(AField);
     groupingFieldList_->CheckField(AField);
+    expandingInfos_->RemoveField(AField);
     CheckInfoChanges();
 }
 
@@ -161,6 +166,7 @@ void TqxCustomDataControllerInfo::Calculate() {
             else
                 summary->EndCalculate();
         }
+        expandingInfos_->Clear();
         calculating_ = false;
         HandOver();
     });
@@ -169,6 +175,10 @@ void TqxCustomDataControllerInfo::Calculate() {
     provider->LoadAllNeeded = groupingFieldList_->Count() > 0;
     if (provider->IsGridMode() != wasGridMode) dataController_->ResetData();
     expanding_ = false;
+    // Selected group rows are kept by the selection layer; here only expanded ones.
+    const bool saveExpanded =
+        dataController_->Options().Contains(optSaveExpanding) && (changes_ & (icLoad | icGrouping));
+    SaveExpandingState(saveExpanded ? 1 : 0);
     if (changes_ & icLoad) {
         const Integer count = dataController_->GetRecordCount();
         recordList_.resize(static_cast<size_t>(count));
@@ -179,7 +189,7 @@ void TqxCustomDataControllerInfo::Calculate() {
         dataController_->Summary()->BeginCalculate();
     if (changes_ & (icGrouping | icSorting)) SortRecords();
     if (changes_ & icGrouping) BuildGroups();
-    if (HasGroups() && dataController_->Options().Contains(optGroupsAlwaysExpanded)) dataGroups_->SetAllExpanded(true);
+    RestoreExpandingState();
     dataController_->CheckBookmarkValid(-1);
 }
 
@@ -258,6 +268,84 @@ void TqxCustomDataControllerInfo::BuildGroups() {
     }
     closeFrom(0, count - 1);
     dataGroups_->Renumber();
+}
+
+Integer TqxCustomDataControllerInfo::FirstRecordOfGroup(Integer AGroup) const {
+    while (dataGroups_->Items(AGroup).Level < dataGroups_->FieldCount() - 1)
+        AGroup = dataGroups_->Items(AGroup).BeginRecordListIndex;
+    const Integer position = dataGroups_->Items(AGroup).BeginRecordListIndex;
+    if (position < 0 || position >= GetRecordListCount()) return -1;
+    const Integer record = GetRecordListItem(position);
+    return record < dataController_->GetRecordCount() ? record : -1;
+}
+
+void TqxCustomDataControllerInfo::SaveExpandingState(Byte AMode) {
+    if (AMode == expandingInfos_->SaveMode) return;
+    bool matches = dataGroups_->FieldCount() == groupingFieldList_->Count() && dataGroups_->Count() > 0;
+    for (Integer i = 0; matches && i < dataGroups_->FieldCount(); ++i)
+        matches = dataGroups_->GetField(i) == groupingFieldList_->GetEntry(i).Field;
+    if (AMode == 0 || !matches) {
+        expandingInfos_->Clear();
+        expandingInfos_->SaveMode = AMode;
+        return;
+    }
+    expandingInfos_->Clear();
+    expandingInfos_->SaveMode = AMode;
+    for (Integer i = 0; i < dataGroups_->FieldCount(); ++i) expandingInfos_->AddField(dataGroups_->GetField(i));
+    const bool alwaysExpanded = dataController_->Options().Contains(optGroupsAlwaysExpanded);
+    Integer depth = 0;
+    for (Integer g = 0; g < dataGroups_->Count(); ++g) {
+        const TqxDataGroupInfo& group = dataGroups_->Items(g);
+        if (group.Level > depth) continue;
+        if (!group.Expanded) {
+            depth = group.Level;
+            continue;
+        }
+        depth = group.Level + 1;
+        if (alwaysExpanded) continue;
+        const Integer record = FirstRecordOfGroup(g);
+        if (record == -1) continue;
+        expandingInfos_->AddItem(group.Level,
+                                 dataController_->GetSortingValue(record, dataGroups_->GetField(group.Level)), 1);
+    }
+}
+
+void TqxCustomDataControllerInfo::RestoreExpandingState() {
+    if (HasGroups() && dataController_->Options().Contains(optGroupsAlwaysExpanded)) dataGroups_->SetAllExpanded(true);
+    if (expandingInfos_->SaveMode == 0 || !HasGroups()) return;
+    bool matches = expandingInfos_->FieldCount() == dataGroups_->FieldCount();
+    for (Integer i = 0; matches && i < dataGroups_->FieldCount(); ++i)
+        matches = expandingInfos_->Fields(i) == dataGroups_->GetField(i);
+    if (!matches) return;
+    // The value of each group's level, and the path of values down to it.
+    std::vector<Variant> path;
+    std::vector<Variant> groupPath;
+    bool changed = false;
+    for (Integer i = 0; i < expandingInfos_->ItemCount(); ++i) {
+        const TqxDataExpandingInfo& saved = expandingInfos_->Items(i);
+        path.resize(static_cast<size_t>(saved.Level));
+        path.push_back(saved.Value);
+        groupPath.clear();
+        for (Integer g = 0; g < dataGroups_->Count(); ++g) {
+            TqxDataGroupInfo& group = dataGroups_->Items(g);
+            if (group.Level > saved.Level) continue;
+            const Integer record = FirstRecordOfGroup(g);
+            groupPath.resize(static_cast<size_t>(group.Level));
+            groupPath.push_back(record == -1
+                                    ? Variant(Null)
+                                    : dataController_->GetSortingValue(record, dataGroups_->GetField(group.Level)));
+            if (group.Level != saved.Level) continue;
+            bool same = true;
+            for (size_t k = 0; same && k < path.size(); ++k) same = VariantsEqual(path[k], groupPath[k]);
+            if (!same) continue;
+            if ((saved.State & 1) && (expandingInfos_->SaveMode & 1) && !group.Expanded) {
+                group.Expanded = true;
+                changed = true;
+            }
+            break;
+        }
+    }
+    if (changed || !dataController_->Options().Contains(optGroupsAlwaysExpanded)) dataGroups_->Renumber();
 }
 
 void TqxCustomDataControllerInfo::HandOver() {

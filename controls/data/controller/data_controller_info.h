@@ -11,6 +11,7 @@
 class TqxCustomDataController;
 class TqxCustomDataField;
 class TqxDataGroups;
+class TqxDataExpandingInfos;
 
 // Info changes.
 enum : Word {
@@ -81,6 +82,10 @@ private:
     void FilterRecords();
     void SortRecords();
     void BuildGroups();
+    void SaveExpandingState(Byte AMode);
+    void RestoreExpandingState();
+    // The group's first record (down through first children); -1 when none.
+    Integer FirstRecordOfGroup(Integer AGroup) const;
     void HandOver();
     void GroupingListChanged();
     void SortingListChanged();
@@ -89,6 +94,7 @@ private:
     TqxCustomDataController* dataController_;
     bool expanding_ = false;
     TqxDataGroups* dataGroups_ = nullptr;
+    TqxDataExpandingInfos* expandingInfos_ = nullptr;
     TqxGroupingFieldList* groupingFieldList_ = nullptr;
     bool calculating_ = false;
     // Changes asked for while a recalculation runs: they wait for its end.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/data/controller/data_controller.h"
 #include "framework/rtl/class_builder.h"
 
 void TqxDataGroups::Clear() {
@@ -166,4 +167,27 @@ void TqxDataGroups::Renumber() {
     }
 }
 
+void TqxDataExpandingInfos::AddField(TqxCustomDataField* AField) {
+    if (IndexOfField(AField) != -1) throw EqxInvalidDataControllerOperation(L"Item already exists");
+    fields_.push_back(AField);
+    items_.clear();
+}
+
+Integer TqxDataExpandingInfos::IndexOfField(const TqxCustomDataField* AField) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i] == AField) return static_cast<Integer>(i);
+    return -1;
+}
+
+void TqxDataExpandingInfos::RemoveField(const TqxCustomDataField* AField) {
+    if (IndexOfField(AField) != -1) Clear();
+}
+
+void TqxDataExpandingInfos::Clear() {
+    fields_.clear();
+    items_.clear();
+    SaveMode = 0;
+}
+
 QV_DEFINE_CLASS(TqxDataGroups) {}
+QV_DEFINE_CLASS(TqxDataExpandingInfos) {}

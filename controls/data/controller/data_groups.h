@@ -52,3 +52,32 @@ private:
     std::vector<TqxCustomDataField*> fields_;
     std::vector<TqxDataGroupInfo> items_;
 };
+
+struct TqxDataExpandingInfo {
+    Integer Level = 0;
+    Variant Value;
+    Byte State = 0;  // 1 expanded, 2 selected
+};
+
+// Expanded groups saved by value across a rebuild of the group rows.
+class TqxDataExpandingInfos : public TObject {
+    QV_CLASS(TqxDataExpandingInfos, TObject)
+public:
+    TqxDataExpandingInfos() = default;
+
+    // "Item already exists" when present; otherwise appended and the saved items dropped.
+    void AddField(TqxCustomDataField* AField);
+    void AddItem(Integer ALevel, const Variant& AValue, Byte AState) { items_.push_back({ALevel, AValue, AState}); }
+    Integer ItemCount() const { return static_cast<Integer>(items_.size()); }
+    const TqxDataExpandingInfo& Items(Integer AIndex) const { return items_.at(static_cast<size_t>(AIndex)); }
+    Integer FieldCount() const { return static_cast<Integer>(fields_.size()); }
+    TqxCustomDataField* Fields(Integer AIndex) const { return fields_.at(static_cast<size_t>(AIndex)); }
+    Integer IndexOfField(const TqxCustomDataField* AField) const;
+    void RemoveField(const TqxCustomDataField* AField);
+    void Clear();
+    Byte SaveMode = 0;  // 1 expanded rows, 2 selected rows
+
+private:
+    std::vector<TqxCustomDataField*> fields_;
+    std::vector<TqxDataExpandingInfo> items_;
+};

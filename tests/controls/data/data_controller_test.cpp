@@ -1299,3 +1299,44 @@ TEST(DataSummaryTest, DefaultFormatsAndTheirTexts) {
               FormatFloat(CurrencyDisplayFormat() + L";-" + CurrencyDisplayFormat(), 12.5));
     EXPECT_NE(sum->DisplayText(Variant(Currency(12.5)), true).find(L"12,50"), String::npos);
 }
+
+TEST(DataControllerGroupsTest, ExpandedGroupsSurviveAReloadByValueOnlyUnderTheSameGrouping) {
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save);
+        auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+        TqxDataControllerOptions options = controller->Options();
+        if (save)
+            options.Include(optSaveExpanding);
+        else
+            options.Exclude(optSaveExpanding);
+        controller->SetOptions(options);
+        controller->ChangeGroupIndex(0, 0);
+        Expand(*controller, 1);
+        ASSERT_EQ(controller->GetRowCount(), 4);
+
+        // A new first group moves b to the third group; it stays expanded by its value.
+        controller->BeginUpdate();
+        controller->SetRecordCount(4);
+        controller->SetValue(3, 0, Variant(L"0"));
+        controller->EndUpdate();
+        EXPECT_EQ(controller->GetRowCount(), save ? 5 : 3);
+        if (save) {
+            EXPECT_EQ(controller->GetRowInfo(2).Expanded, true);
+            EXPECT_EQ(controller->GetRowInfo(3).RecordIndex, 0);
+        }
+    }
+    // Another grouping field drops the saved state.
+    auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+    controller->ChangeGroupIndex(0, 0);
+    Expand(*controller, 1);
+    controller->BeginUpdate();
+    controller->ChangeGroupIndex(0, -1);
+    controller->ChangeGroupIndex(1, 0);
+    controller->EndUpdate();
+    EXPECT_EQ(controller->GetRowCount(), 3);
+    controller->BeginUpdate();
+    controller->ChangeGroupIndex(1, -1);
+    controller->ChangeGroupIndex(0, 0);
+    controller->EndUpdate();
+    EXPECT_EQ(controller->GetRowCount(), 2);
+}
