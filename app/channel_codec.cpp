@@ -5,7 +5,10 @@
 #include "app/value_text.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/float_format.h"
+#include "framework/rtl/format_settings.h"
 #include "framework/rtl/strings.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -19,8 +22,7 @@ bool IsOctalDigit(WideChar c) { return c >= L'0' && c <= L'7'; }
 
 // Four BCD bytes, most significant first, as eight hexadecimal digits.
 String FrequencyDigits(const Byte* bytes) {
-    return ByteToHexText(bytes[3]) + ByteToHexText(bytes[2]) + ByteToHexText(bytes[1]) +
-           ByteToHexText(bytes[0]);
+    return ByteToHexText(bytes[3]) + ByteToHexText(bytes[2]) + ByteToHexText(bytes[1]) + ByteToHexText(bytes[0]);
 }
 
 double DecodeFrequency(const Byte* bytes) {
@@ -35,7 +37,7 @@ String DecodeTone(const Byte* bytes) {
     if (digits[0] == L'8') return L"D" + digits.substr(1, 3) + L"N";
     if (digits[0] == L'C') return L"D" + digits.substr(1, 3) + L"I";
     if (HasHexLetter(digits)) return String();
-    return FormatFloat(L"0.0", StrToInt(digits) / 10.0);
+    return FormatNumberText(L"0.0", StrToInt(digits) / 10.0);
 }
 
 // The text up to a unit suffix, when it has one.
@@ -106,9 +108,9 @@ void StoreChannelField(int channel, int kind, const String& text) {
 std::array<Byte, 4> EncodeFrequencyBcd(const String& text) {
     const String number = CutAt(text, L"MHz");
     if (number.empty()) return {0xFF, 0xFF, 0xFF, 0xFF};
-    const String digits = FixedDigits(StrToFloat(number) * 100000, 8, text);
-    return {HexTextToByte(digits.substr(6, 2)), HexTextToByte(digits.substr(4, 2)),
-            HexTextToByte(digits.substr(2, 2)), HexTextToByte(digits.substr(0, 2))};
+    const String digits = FixedDigits(NumberTextToFloat(number) * 100000, 8, text);
+    return {HexTextToByte(digits.substr(6, 2)), HexTextToByte(digits.substr(4, 2)), HexTextToByte(digits.substr(2, 2)),
+            HexTextToByte(digits.substr(0, 2))};
 }
 
 std::array<Byte, 2> EncodeToneCode(const String& text) {
@@ -129,7 +131,7 @@ std::array<Byte, 2> EncodeToneCode(const String& text) {
             throw EConvertError(L"'" + text + L"' is not a valid DCS code");
         return {HexTextToByte(tone.substr(2, 2)), HexTextToByte(String{polarity, tone[1]})};
     }
-    const String digits = FixedDigits(StrToFloat(tone) * 10, 4, text);
+    const String digits = FixedDigits(NumberTextToFloat(tone) * 10, 4, text);
     return {HexTextToByte(digits.substr(2, 2)), HexTextToByte(digits.substr(0, 2))};
 }
 
@@ -137,13 +139,13 @@ String NormaliseToneText(const String& text) {
     if (text.empty()) return text;
     if (text[0] >= L'0' && text[0] <= L'9') {
         double value = 0;
-        if (!TryStrToFloat(text, value)) return FormatFloat(L"0.0", 290);
+        if (!TryNumberTextToFloat(text, value)) return FormatNumberText(L"0.0", 290);
         if (value < 30) value = 30;
         if (value > 290) value = 290;
-        return FormatFloat(L"0.0", value);
+        return FormatNumberText(L"0.0", value);
     }
-    const bool dcs = text.size() == 5 && text[0] == L'D' && IsOctalDigit(text[1]) &&
-                     IsOctalDigit(text[2]) && IsOctalDigit(text[3]) &&
+    const bool dcs = text.size() == 5 && text[0] == L'D' && IsOctalDigit(text[1]) && IsOctalDigit(text[2]) &&
+                     IsOctalDigit(text[3]) &&
                      (text[4] == L'N' || text[4] == L'I' || text[4] == L'n' || text[4] == L'i');
     return dcs ? text : String(L"D777N");
 }
@@ -168,25 +170,44 @@ String CheckTypedFrequency(double mhz) {
     return FormatFrequency(SnapFrequency(mhz));
 }
 
-String FormatFrequency(double mhz) { return FormatFloat(L"0.00000", mhz); }
+String FormatFrequency(double mhz) { return FormatNumberText(L"0.00000", mhz); }
+
+String FormatNumberText(const String& pattern, double value) {
+    String text = FormatFloat(pattern, value);
+    if (DecimalSeparator != L'.') std::replace(text.begin(), text.end(), DecimalSeparator, L'.');
+    return text;
+}
+
+bool TryNumberTextToFloat(const String& text, double& value) {
+    if (DecimalSeparator == L'.') return TryStrToFloat(text, value);
+    // The locale's own separator is no decimal point here.
+    if (text.find(DecimalSeparator) != String::npos) return false;
+    String local = text;
+    std::replace(local.begin(), local.end(), L'.', DecimalSeparator);
+    return TryStrToFloat(local, value);
+}
+
+double NumberTextToFloat(const String& text) {
+    double value = 0;
+    if (!TryNumberTextToFloat(text, value)) throw EConvertError(L"'" + text + L"' is not a valid floating point value");
+    return value;
+}
 
 const std::vector<String>& ToneSelectorList() {
     static const std::vector<String> list = [] {
         static const wchar_t* const kCtcss[] = {
-            L"67.0",  L"69.3",  L"71.9",  L"74.4",  L"77.0",  L"79.7",  L"82.5",  L"85.4",
-            L"88.5",  L"91.5",  L"94.8",  L"97.4",  L"100.0", L"103.5", L"107.2", L"110.9",
-            L"114.8", L"118.8", L"123.0", L"127.3", L"131.8", L"136.5", L"141.3", L"146.2",
-            L"151.4", L"156.7", L"162.2", L"167.9", L"173.8", L"179.9", L"186.2", L"192.8",
-            L"203.5", L"210.7", L"218.1", L"225.7", L"233.6", L"241.8", L"250.3"};
+            L"67.0",  L"69.3",  L"71.9",  L"74.4",  L"77.0",  L"79.7",  L"82.5",  L"85.4",  L"88.5",  L"91.5",
+            L"94.8",  L"97.4",  L"100.0", L"103.5", L"107.2", L"110.9", L"114.8", L"118.8", L"123.0", L"127.3",
+            L"131.8", L"136.5", L"141.3", L"146.2", L"151.4", L"156.7", L"162.2", L"167.9", L"173.8", L"179.9",
+            L"186.2", L"192.8", L"203.5", L"210.7", L"218.1", L"225.7", L"233.6", L"241.8", L"250.3"};
         static const wchar_t* const kDcs[] = {
-            L"023", L"025", L"026", L"031", L"032", L"043", L"047", L"051", L"054", L"065", L"071",
-            L"072", L"073", L"074", L"114", L"115", L"116", L"125", L"131", L"132", L"134", L"143",
-            L"152", L"155", L"156", L"162", L"165", L"172", L"174", L"205", L"223", L"226", L"243",
-            L"244", L"245", L"251", L"261", L"263", L"265", L"271", L"306", L"311", L"315", L"331",
-            L"343", L"346", L"351", L"364", L"365", L"371", L"411", L"412", L"413", L"423", L"431",
-            L"432", L"445", L"464", L"465", L"466", L"503", L"506", L"516", L"532", L"546", L"565",
-            L"606", L"612", L"624", L"627", L"631", L"632", L"654", L"662", L"664", L"703", L"712",
-            L"723", L"731", L"732", L"734", L"743", L"754"};
+            L"023", L"025", L"026", L"031", L"032", L"043", L"047", L"051", L"054", L"065", L"071", L"072",
+            L"073", L"074", L"114", L"115", L"116", L"125", L"131", L"132", L"134", L"143", L"152", L"155",
+            L"156", L"162", L"165", L"172", L"174", L"205", L"223", L"226", L"243", L"244", L"245", L"251",
+            L"261", L"263", L"265", L"271", L"306", L"311", L"315", L"331", L"343", L"346", L"351", L"364",
+            L"365", L"371", L"411", L"412", L"413", L"423", L"431", L"432", L"445", L"464", L"465", L"466",
+            L"503", L"506", L"516", L"532", L"546", L"565", L"606", L"612", L"624", L"627", L"631", L"632",
+            L"654", L"662", L"664", L"703", L"712", L"723", L"731", L"732", L"734", L"743", L"754"};
         std::vector<String> items{L"None"};
         for (const wchar_t* tone : kCtcss) items.push_back(tone);
         for (const wchar_t* code : kDcs) items.push_back(String(L"D") + code + L"N");

@@ -13,12 +13,12 @@
 #include <vector>
 
 struct TChannelData {
-    bool Valid = false;      // the receive frequency is a valid value
-    double RxFreq = -1.0;    // MHz, -1.0 when invalid
+    bool Valid = false;    // the receive frequency is a valid value
+    double RxFreq = -1.0;  // MHz, -1.0 when invalid
     double TxFreq = -1.0;
-    String DecodeTone;       // "" for no tone, "67.0", "D023N"
+    String DecodeTone;  // "" for no tone, "67.0", "D023N"
     String EncodeTone;
-    Byte Bits[7] = {};       // bits 0 to 6 of the switch byte, each 0 or 1
+    Byte Bits[7] = {};  // bits 0 to 6 of the switch byte, each 0 or 1
 };
 
 // Kinds of StoreChannelField.
@@ -31,13 +31,13 @@ enum TChannelField {
 };
 
 // Switch bits of byte 12.
-constexpr int kBusyLockBit = 0;    // 0 = on
-constexpr int kNarrowBit = 2;      // 1 = narrow
-constexpr int kHighPowerBit = 3;   // 1 = high
-constexpr int kScanAddBit = 4;     // 0 = on
-constexpr int kCompanderBit = 5;   // 0 = on
-constexpr int kScramblerBit = 6;   // 0 = on
-constexpr int kWhisperBit = 7;     // 0 = on
+constexpr int kBusyLockBit = 0;   // 0 = on
+constexpr int kNarrowBit = 2;     // 1 = narrow
+constexpr int kHighPowerBit = 3;  // 1 = high
+constexpr int kScanAddBit = 4;    // 0 = on
+constexpr int kCompanderBit = 5;  // 0 = on
+constexpr int kScramblerBit = 6;  // 0 = on
+constexpr int kWhisperBit = 7;    // 0 = on
 
 TChannelData DecodeChannel(const Byte* record);
 
@@ -69,6 +69,13 @@ String CheckTypedFrequency(double mhz);
 
 // Frequency and tone texts as the windows show them.
 String FormatFrequency(double mhz);
+
+// Numbers of frequency and tone texts, written and read with '.' as the
+// decimal point whatever the locale's separator: the typing filters admit only
+// '.', and the tone lists hold it. Reading refuses the locale's separator.
+String FormatNumberText(const String& pattern, double value);
+bool TryNumberTextToFloat(const String& text, double& value);
+double NumberTextToFloat(const String& text);  // EConvertError when not a number
 
 // "None", the 39 CTCSS tones, the 83 DCS codes with "N", then with "I".
 const std::vector<String>& ToneSelectorList();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/channel_table.h"
 #include "app/info_msg.h"
 #include "app/language.h"
 #include "app/read_radio.h"
@@ -32,6 +33,8 @@ void TfMainFrm::ButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent
 void TfMainFrm::TButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent*>(Sender)->Tag()); }
 
 void TfMainFrm::RunCommand(Integer tag) {
+    // What the table's editors hold is taken before any command.
+    if (fChInfo && fChInfo->HandleAllocated()) fChInfo->HideEditors();
     switch (tag) {
     case kCmdNew: NewCommand(); break;
     case kCmdOpen: OpenCommand(); break;
@@ -145,23 +148,31 @@ TCustomForm* TfMainFrm::OpenChild(TFormClass formClass, TCustomForm* existing) {
     return child;
 }
 
-void TfMainFrm::OpenChannelTable() {
-    // The channel table window opens here once it exists.
-}
+void TfMainFrm::OpenChannelTable() { OpenChild(TfChInfo::StaticClass(), fChInfo); }
 
 void TfMainFrm::CloseAllChildren() {
     // Taken first: the list shrinks as windows go, each is closed once.
     std::vector<TCustomForm*> children;
     for (int i = 0; i < MDIChildCount(); ++i) children.push_back(MDIChildren(i));
-    for (TCustomForm* child : children) child->Close();
+    for (TCustomForm* child : children) {
+        child->Close();
+        // The table goes at once, so that a new one can open now.
+        if (child == fChInfo) delete child;
+    }
 }
 
 void TfMainFrm::RefreshChildren(int kind) {
-    // Kinds 0 and 2 refresh the channel table and the channel editor, which
-    // come with those windows.
-    if (kind != 1) return;
-    CloseAllChildren();
-    OpenChannelTable();
+    switch (kind) {
+    case 0:
+        if (fChInfo && fChInfo->HandleAllocated()) fChInfo->LoadRow(AppState->CurrentChannel + 1);
+        break;
+    case 1:
+        CloseAllChildren();
+        OpenChannelTable();
+        break;
+    // Kind 2 reloads the channel editor, which comes with that window.
+    default: break;
+    }
 }
 
 void TfMainFrm::SelectChannelNode(int) {

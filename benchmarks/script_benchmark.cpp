@@ -5,7 +5,8 @@
 // procedure, a string built to 100,000 characters (concatenation) and the same
 // inside a function (local string variables). Then compiles generated programs
 // of 5,000 and 20,000 lines (procedures with locals, branches and calls, and a
-// long main block) and prints the compile time and the peak working set.
+// long main block) and prints the compile time and the peak working set, and
+// main blocks of 12,500 to 50,000 statements alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -127,6 +128,13 @@ String GeneratedProgram(int lines) {
     return text;
 }
 
+// One main block of `statements` assignments and nothing else.
+String MainBlock(int statements) {
+    String text = L"var\n  i: Integer;\nbegin\n";
+    for (int s = 0; s < statements; ++s) text += L"  i := i + " + std::to_wstring(s % 97) + L";\n";
+    return text + L"end.\n";
+}
+
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
@@ -198,6 +206,21 @@ int CompileGenerated() {
         }
         const String name = std::to_wstring(std::count(text.begin(), text.end(), L'\n')) + L" lines";
         std::printf("%-30ls %12.2f %12.1f\n", name.c_str(), Median(times), Megabytes(Memory().PeakWorkingSetSize));
+    }
+    // Growth with the length of a single block: each size once.
+    std::printf("\n%-30s %12s\n", "one main block", "compile ms");
+    for (const int statements : {12500, 25000, 50000}) {
+        auto script = std::make_unique<TscScript>(nullptr);
+        script->CreateRTTIModules();
+        script->Lines()->SetText(MainBlock(statements));
+        const Clock::time_point start = Clock::now();
+        if (!script->Compile()) {
+            std::printf("%d statements: %ls %ls\n", statements, script->ErrorPosition.c_str(),
+                        script->ErrorMessage.c_str());
+            return 1;
+        }
+        const String name = std::to_wstring(statements) + L" statements";
+        std::printf("%-30ls %12.2f\n", name.c_str(), Milliseconds(Clock::now() - start));
     }
     return 0;
 }

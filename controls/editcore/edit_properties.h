@@ -324,6 +324,8 @@ protected:
     TqxCustomEditProperties(TPersistent* AOwner, TqxCustomEditPropertiesValuesClass AValuesClass);
 
     TqxEditAlignment* StoredAlignment() const { return storedAlignment_.get(); }
+    // Components whose destruction FreeNotification hears of are added here.
+    TqxFreeNotificator* FreeNotificator() const { return freeNotificator_.get(); }
 
 private:
     void FreeNotificationHandler(TComponent* AComponent) { FreeNotification(AComponent); }

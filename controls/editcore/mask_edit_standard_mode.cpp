@@ -231,16 +231,20 @@ bool TqxMaskEditStandardMode::KeyChar(WideChar& AChar) {
         return false;
     }
     if (!standardMask_->Items(start)->Check(AChar)) return false;
+    const String before = edit->GetMaskedText();
     if (!edit->ValidateMaskChar(AChar, start + 1)) return false;
+    // The validation may have edited the text itself and moved the caret on.
+    const bool editedByValidation = edit->GetMaskedText() != before || edit->SelStart() != start;
     if (AChar == 0) {
-        BeepIfAllowed();
+        if (!editedByValidation) BeepIfAllowed();
         return false;
     }
-    if (edit->SelLength() > 1) KeyDelete();
+    const Integer at = editedByValidation ? std::min(edit->SelStart(), length - 1) : start;
+    if (edit->SelLength() > 1 && !editedByValidation) KeyDelete();
     String text = edit->GetMaskedText();
-    if (start < Len(text)) text[start] = AChar;
+    if (at < Len(text)) text[at] = AChar;
     edit->SetDisplayValue(text);
-    edit->SetSelStart(start);
+    edit->SetSelStart(at);
     edit->SetSelecting(false);
     KeyRight();
     return false;

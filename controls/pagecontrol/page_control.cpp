@@ -1,6 +1,7 @@
 #include "controls/pagecontrol/page_control.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "controls/foundation/themes.h"
 #include "framework/rtl/class_builder.h"
@@ -42,11 +43,13 @@ QV_DEFINE_CLASS(TqxPageControl) {
     c.Property(L"ActivePage", &T::ActivePage, &T::SetActivePage);
     c.Property(L"Focusable", &T::Focusable, &T::SetFocusable).Default(true);
     c.Property(L"OnPageChanging", &T::OnPageChanging, &T::OnPageChanging);
-    c.Publish({L"Align",          L"Anchors",    L"BiDiMode",  L"Constraints", L"DragCursor",     L"DragKind",
-               L"DragMode",       L"Enabled",    L"Font",      L"LookAndFeel", L"ParentBiDiMode", L"ParentFont",
-               L"ParentShowHint", L"PopupMenu",  L"ShowHint",  L"TabOrder",    L"Visible",        L"OnContextPopup",
-               L"OnDragDrop",     L"OnDragOver", L"OnEndDrag", L"OnEnter",     L"OnExit",         L"OnMouseDown",
-               L"OnMouseMove",    L"OnMouseUp",  L"OnResize",  L"OnStartDrag"});
+    c.Publish({L"Align",       L"Anchors",        L"BiDiMode",      L"Constraints",    L"DockSite",
+               L"DragCursor",  L"DragKind",       L"DragMode",      L"Enabled",        L"Font",
+               L"LookAndFeel", L"ParentBiDiMode", L"ParentFont",    L"ParentShowHint", L"PopupMenu",
+               L"ShowHint",    L"TabOrder",       L"Visible",       L"OnContextPopup", L"OnDockDrop",
+               L"OnDockOver",  L"OnDragDrop",     L"OnDragOver",    L"OnEndDock",      L"OnEndDrag",
+               L"OnEnter",     L"OnExit",         L"OnGetSiteInfo", L"OnMouseDown",    L"OnMouseMove",
+               L"OnMouseUp",   L"OnResize",       L"OnStartDock",   L"OnStartDrag",    L"OnUnDock"});
 }
 
 // --- TqxTabSheet --------------------------------------------------------------------------
@@ -59,6 +62,7 @@ TqxTabSheet::TqxTabSheet(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TqxTabSheet::~TqxTabSheet() {
+    if (pageControl_ && pageControl_->undockingPage_ == this) pageControl_->undockingPage_ = nullptr;
     if (pageControl_) pageControl_->RemovePage(this);
 }
 
@@ -118,14 +122,79 @@ void TqxTabSheet::SetTabVisible(bool Value) {
 void TqxTabSheet::SetBorderWidth(Integer Value) {
     if (borderWidth_ == Value || Value < 0) return;
     borderWidth_ = Value;
+    if (HandleAllocated())
+        SetWindowPos(WindowHandle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Realign();
     Invalidate();
 }
 
 void TqxTabSheet::AdjustClientRect(TRect& Rect) {
     TCustomControl::AdjustClientRect(Rect);
+    // With a window the border is outside the client area already.
+    if (HandleAllocated()) return;
     Rect =
         TRect(Rect.Left + borderWidth_, Rect.Top + borderWidth_, Rect.Right - borderWidth_, Rect.Bottom - borderWidth_);
+}
+
+void TqxTabSheet::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_NCCALCSIZE: WMNCCalcSize(Message); return;
+    case WM_NCPAINT: WMNCPaint(Message); return;
+    default: TCustomControl::Dispatch(Message); return;
+    }
+}
+
+void TqxTabSheet::WMNCCalcSize(TMessage& Message) {
+    TCustomControl::Dispatch(Message);
+    if (borderWidth_ == 0) return;
+    RECT& r = Message.WParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                             : *reinterpret_cast<RECT*>(Message.LParam);
+    r.left += borderWidth_;
+    r.top += borderWidth_;
+    r.right = std::max(r.left, r.right - borderWidth_);
+    r.bottom = std::max(r.top, r.bottom - borderWidth_);
+}
+
+bool TqxTabSheet::PaintsNatively() const {
+    return pageControl_ && pageControl_->Painter() && pageControl_->Painter()->IsNativePainting();
+}
+
+TRect TqxTabSheet::PaneRect(Integer AOriginX, Integer AOriginY) const {
+    TRect r;
+    pageControl_->Painter()->GetPageFrameRect(r);
+    return TRect(r.Left - 2 - AOriginX, r.Top - 2 - AOriginY, r.Right + 2 - AOriginX, r.Bottom + 2 - AOriginY);
+}
+
+void TqxTabSheet::WMNCPaint(TMessage& Message) {
+    TCustomControl::Dispatch(Message);
+    if (borderWidth_ == 0 || !HandleAllocated()) return;
+    RECT window;
+    GetWindowRect(WindowHandle(), &window);
+    const Integer width = window.right - window.left;
+    const Integer height = window.bottom - window.top;
+    TWindowDC dc(WindowHandle(), GetWindowDC(WindowHandle()));
+    ExcludeClipRect(dc, borderWidth_, borderWidth_, width - borderWidth_, height - borderWidth_);
+    if (PaintsNatively()) {
+        qd::DrawThemeBackgroundByRef(CachedThemeHandle(totTab), dc, 9 /* TABP_PANE */, 0, PaneRect(Left(), Top()));
+        return;
+    }
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, Brush()->Handle());
+}
+
+void TqxTabSheet::RepaintBorder() {
+    if (borderWidth_ != 0 && HandleAllocated())
+        RedrawWindow(WindowHandle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
+void TqxTabSheet::WMWindowPosChanged(TWMWindowPos& Message) {
+    TCustomControl::WMWindowPosChanged(Message);
+    // The pane's background is placed by the sheet's position.
+    if (Message.WindowPos && (Message.WindowPos->flags & SWP_NOMOVE) == 0) {
+        Invalidate();
+        RepaintBorder();
+    }
 }
 
 Integer TqxTabSheet::PageIndex() const { return pageControl_ ? pageControl_->IndexOfPage(this) : -1; }
@@ -151,6 +220,7 @@ void TqxTabSheet::CMEnabledChanged(TMessage& Message) {
 void TqxTabSheet::CMColorChanged(TMessage& Message) {
     TCustomControl::CMColorChanged(Message);
     if (tab_) tab_->Changed(tpcLayout);
+    RepaintBorder();
 }
 
 void TqxTabSheet::CMShowingChanged(TMessage& Message) {
@@ -171,16 +241,17 @@ void TqxTabSheet::WMEraseBkgnd(TWMEraseBkgnd& Message) {
     TqxPageControl* pageControl = pageControl_;
     TqxPCCustomPainter* painter = pageControl ? pageControl->Painter() : nullptr;
     if (!painter || !Message.DC) return;
+    // The client area lies inside the border.
+    const Integer originX = Left() + (HandleAllocated() ? borderWidth_ : 0);
+    const Integer originY = Top() + (HandleAllocated() ? borderWidth_ : 0);
     if (painter->IsNativePainting()) {
-        TRect r;
-        painter->GetPageFrameRect(r);
-        r = TRect(r.Left - 2 - Left(), r.Top - 2 - Top(), r.Right + 2 - Left(), r.Bottom + 2 - Top());
-        qd::DrawThemeBackgroundByRef(CachedThemeHandle(totTab), Message.DC, 9 /* TABP_PANE */, 0, r);
+        qd::DrawThemeBackgroundByRef(CachedThemeHandle(totTab), Message.DC, 9 /* TABP_PANE */, 0,
+                                     PaneRect(originX, originY));
         return;
     }
     TCanvasContextScope scope(*pageControl->Canvas(), Message.DC);
     POINT old;
-    SetWindowOrgEx(Message.DC, Left(), Top(), &old);
+    SetWindowOrgEx(Message.DC, originX, originY, &old);
     TScopeExit restore([&] { SetWindowOrgEx(Message.DC, old.x, old.y, nullptr); });
     painter->PaintPageClientArea();
 }
@@ -235,7 +306,9 @@ void TqxPageControl::RemovePage(TqxTabSheet* APage) {
         // The active page went: the next one takes its place (a veto cannot keep a page that is gone).
         activePage_ = nullptr;
         SetTabIndexDirectly(-1);
+        Tabs()->UpdateMainTab();
         SetActivePage(next == APage ? nullptr : next);
+        if (!activePage_) RequestLayout();  // vetoed, or no page left: no main tab is drawn
     } else {
         // Another page went: the active page stays; its tab may have moved.
         SetTabIndexDirectly(
@@ -384,6 +457,14 @@ void TqxPageControl::RequestLayout() {
     if (activePage_) activePage_->Invalidate();
 }
 
+void TqxPageControl::AlignControls(TControl* AControl, TRect& Rect) {
+    TqxCustomTabControl::AlignControls(AControl, Rect);
+    // The active page's themed border follows the pane, which the layout may have moved.
+    if (activePage_ && activePage_->HandleAllocated() && activePage_->BorderWidth() != 0 && Painter() &&
+        Painter()->IsNativePainting())
+        SendMessageW(activePage_->WindowHandle(), WM_NCPAINT, 1, 0);
+}
+
 void TqxPageControl::Loaded() {
     TqxCustomTabControl::Loaded();
     for (TqxTabSheet* page : pages_) UpdateTab(page);
@@ -403,4 +484,138 @@ void TqxPageControl::SetChildOrder(TComponent* Child, int Order) {
         page->SetPageIndex(Order);
     else
         TqxCustomTabControl::SetChildOrder(Child, Order);
+}
+
+// --- docking
+
+TqxTabSheet* TqxPageControl::PageOf(TControl* AControl) const {
+    auto* page = AControl ? dynamic_cast<TqxTabSheet*>(AControl->Parent()) : nullptr;
+    return page && page->pageControl_ == this ? page : nullptr;
+}
+
+TControl* TqxPageControl::DockedControlOf(TqxTabSheet* APage) const {
+    if (!APage) return nullptr;
+    for (Integer i = 0; i < DockClientCount(); ++i)
+        if (PageOf(DockClients(i)) == APage) return DockClients(i);
+    return nullptr;
+}
+
+void TqxPageControl::DockDrop(TDragDockObject* Source, Integer X, Integer Y) {
+    if (DoDockDrop(Source, TPoint(X, Y)) && OnDockDrop) OnDockDrop(this, Source, X, Y);
+}
+
+bool TqxPageControl::DoDockDrop(TDragDockObject* Source, TPoint) {
+    TControl* control = Source ? Source->Control() : nullptr;
+    if (!control) return false;
+    if (TqxTabSheet* page = PageOf(control)) {
+        page->SetPageIndex(PageCount() - 1);
+        return false;
+    }
+    return control->ManualDock(this);
+}
+
+void TqxPageControl::DoAddDockClient(TControl* Client, const TRect&) {
+    // Every docked control gets a page of its own, dropped or docked from code; the new
+    // page goes again when the control cannot be put on it.
+    std::unique_ptr<TqxTabSheet> page(new TqxTabSheet(this));
+    dockingPage_ = page.get();
+    TScopeExit clear([this] { dockingPage_ = nullptr; });
+    if (auto* form = dynamic_cast<TCustomForm*>(Client)) page->SetCaption(form->Caption());
+    page->SetPageControl(this);
+    Client->SetParent(page.get());
+    TqxTabSheet* docked = page.release();
+    docked->SetTabVisible(Client->Visible());
+    if (Client->Visible()) SetActivePage(docked);
+    Client->SetAlign(alClient);
+}
+
+void TqxPageControl::DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+    if (Source && HandleAllocated()) {
+        RECT window;
+        GetWindowRect(WindowHandle(), &window);
+        Source->DockRect = TRect(window.left, window.top, window.right, window.bottom);
+    }
+    TqxCustomTabControl::DockOver(Source, X, Y, State, Accept);
+}
+
+void TqxPageControl::GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) {
+    CanDock = !PageOf(Client);
+    if (CanDock) TqxCustomTabControl::GetSiteInfo(Client, InfluenceRect, MousePos, CanDock);
+}
+
+bool TqxPageControl::DoUnDock(TWinControl* NewTarget, TControl* Client) {
+    if (!TqxCustomTabControl::DoUnDock(NewTarget, Client)) return false;
+    DoUnDockClient(NewTarget, Client);
+    return true;
+}
+
+void TqxPageControl::DoUnDockClient(TWinControl*, TControl* Client) {
+    undockingPage_ = PageOf(Client);
+    Client->SetAlign(alNone);
+}
+
+void TqxPageControl::DoRemoveDockClient(TControl* Client) {
+    TqxTabSheet* page = undockingPage_;
+    undockingPage_ = nullptr;
+    if (IsDestroying() || !page) return;
+    if (Client->Parent() == page) {
+        // Undocked to no site: the control stays where the user sees it, on the page control's parent.
+        const TPoint origin = page->ClientToScreen(TPoint(Client->Left(), Client->Top()));
+        TWinControl* parent = Parent();
+        const TPoint local = parent ? parent->ScreenToClient(origin) : origin;
+        const Integer width = Client->Width();
+        const Integer height = Client->Height();
+        Client->SetParent(parent);
+        Client->SetBounds(local.X, local.Y, width, height);
+        if (auto* control = dynamic_cast<TWinControl*>(Client); control && parent) control->BringToFront();
+    }
+    if (activePage_ == page) SelectNextPage(true);
+    delete page;
+}
+
+void TqxPageControl::CMDockNotification(TMessage& Message) {
+    auto* client = reinterpret_cast<TControl*>(Message.WParam);
+    const auto* rec = reinterpret_cast<const TDockNotifyRec*>(Message.LParam);
+    TqxTabSheet* page = PageOf(client);
+    if (!page || !rec) return;
+    if (rec->ClientMsg == CM_TEXTCHANGED) {
+        const String text = client->Text();
+        page->SetCaption(text.substr(0, text.find_first_of(L"\r\n")));
+    } else if (rec->ClientMsg == CM_VISIBLECHANGED) {
+        page->SetTabVisible(client->Visible());
+    }
+}
+
+void TqxPageControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    TqxCustomTabControl::MouseDown(Button, Shift, X, Y);
+    if (Button != mbLeft || ComponentState().Contains(csDesigning)) return;
+    const Integer tab = TabAtPos(X, Y);
+    if (tab == -1) return;
+    TqxTab* hit = Tabs()->GetVisibleTab(tab);
+    TControl* docked = hit ? DockedControlOf(pages_[static_cast<size_t>(hit->Index())]) : nullptr;
+    if (!docked) return;
+    // A double click floats the control; a press begins dragging it.
+    if (Shift.Contains(ssDouble))
+        docked->ManualDock(nullptr);
+    else
+        docked->BeginDrag(false);
+}
+
+// --- design time
+
+void TqxPageControl::CMControlChange(TCMControlListChange& Message) {
+    TqxCustomTabControl::CMControlChange(Message);
+    ControlChange(Message.Inserting != 0, Message.Control);
+}
+
+void TqxPageControl::ControlChange(bool Inserting, TControl* Control) {
+    if (!Inserting || !Control || !ComponentState().Contains(csDesigning) || dynamic_cast<TqxTabSheet*>(Control) ||
+        IsLoading() || !Parent())
+        return;
+    const TPoint origin = ClientToScreen(TPoint(Control->Left(), Control->Top()));
+    const TPoint local = Parent()->ScreenToClient(origin);
+    const Integer width = Control->Width();
+    const Integer height = Control->Height();
+    Control->SetParent(Parent());
+    Control->SetBounds(local.X, local.Y, width, height);
 }

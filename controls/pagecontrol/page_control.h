@@ -29,6 +29,8 @@ public:
     bool IsPageIndexStored() const { return false; }
     bool TabVisible() const { return tabVisible_; }
     void SetTabVisible(bool Value);
+    // A non-client border of this width on every side: themed like the page's pane when the
+    // style paints natively, in the sheet's colour otherwise.
     Integer BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(Integer Value);
 
@@ -49,10 +51,18 @@ protected:
     void CMColorChanged(TMessage& Message) override;
     void CMShowingChanged(TMessage& Message) override;
     void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
+    void WMWindowPosChanged(TWMWindowPos& Message) override;
     void AdjustClientRect(TRect& Rect) override;
+    void Dispatch(TMessage& Message) override;
 
 private:
     void UpdateTab();
+    void WMNCCalcSize(TMessage& Message);
+    void WMNCPaint(TMessage& Message);
+    // The page control's pane in the given coordinates of this sheet's window.
+    TRect PaneRect(Integer AOriginX, Integer AOriginY) const;
+    bool PaintsNatively() const;
+    void RepaintBorder();
 
     TqxPageControl* pageControl_ = nullptr;
     TqxTab* tab_ = nullptr;
@@ -101,6 +111,12 @@ public:
     void RequestLayout() override;
     bool CanChange(Integer NewTabIndex) override;
     void Change() override;
+    // Docking: a control dropped here is docked and gets a page of its own (already on
+    // a page, its page moves to the end instead); whether it was docked.
+    virtual bool DoDockDrop(TDragDockObject* Source, TPoint P);
+    virtual void DoUnDockClient(TWinControl* NewTarget, TControl* Client);
+    // At design time a control put on the page control that is not a page goes to its parent.
+    virtual void ControlChange(bool Inserting, TControl* Control);
     virtual void SyncActivePage();
     virtual bool DoPageChanging(TqxTabSheet* NewPage);
     virtual void PageChanged() { TqxCustomTabControl::Change(); }
@@ -108,15 +124,31 @@ public:
 protected:
     friend class TqxTabSheet;
     void Loaded() override;
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+    void DockDrop(TDragDockObject* Source, Integer X, Integer Y) override;
+    void DoAddDockClient(TControl* Client, const TRect& ARect) override;
+    void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+    void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override;
+    bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
+    void DoRemoveDockClient(TControl* Client) override;
+    void CMDockNotification(TMessage& Message) override;
+    void CMControlChange(TCMControlListChange& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void InsertPage(TqxTabSheet* APage);
     void RemovePage(TqxTabSheet* APage);
     void UpdateTab(TqxTabSheet* APage);
     void ChangeActivePage(TqxTabSheet* APage);
     void MovePage(TqxTabSheet* APage, Integer AIndex);
+    // The page a control sits on directly, nil when it is on none of ours.
+    TqxTabSheet* PageOf(TControl* AControl) const;
+    // The control docked on a page (nil: none).
+    TControl* DockedControlOf(TqxTabSheet* APage) const;
 
 private:
     std::vector<TqxTabSheet*> pages_;  // not owned
     TqxTabSheet* activePage_ = nullptr;
     bool focusable_ = true;
     bool inserting_ = false;
+    TqxTabSheet* dockingPage_ = nullptr;    // the page being made for a control being docked
+    TqxTabSheet* undockingPage_ = nullptr;  // the page of a control being undocked
 };

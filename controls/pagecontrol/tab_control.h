@@ -179,6 +179,8 @@ protected:
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
     void CMDialogKey(TWMKey& Message) override;
     void CMDialogChar(TWMKey& Message) override;
+    // While designing, the arrows and the tabs other than the main tab take the mouse.
+    bool GetDesignHitTest(Integer X, Integer Y, TShiftState Shift) override;
     void Dispatch(TMessage& Message) override;
     void CreateHandle() override;
     void Resize() override;

@@ -235,6 +235,16 @@ void TqxCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
     if (tab != -1) TabDown(tab, Shift);
 }
 
+bool TqxCustomTabControl::GetDesignHitTest(Integer X, Integer Y, TShiftState Shift) {
+    if (TqxControl::GetDesignHitTest(X, Y, Shift)) return true;
+    if (!painter_ || hideTabs_) return false;
+    TqxPCNavigatorButton button = nbTopLeft;
+    if (painter_->IsOverButton(X, Y, button) && NavigatorButtons.Contains(button))
+        return button == nbTopLeft || button == nbBottomRight;
+    const Integer tab = TabAtPos(X, Y);
+    return tab != -1 && tab != MainTabVisibleIndex;
+}
+
 void TqxCustomTabControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TqxControl::MouseMove(Shift, X, Y);
     if (hideTabs_ || GoDialogShowing || !painter_) return;

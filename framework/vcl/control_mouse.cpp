@@ -508,16 +508,19 @@ void TControl::DoEndDock(TObject* Target, Integer X, Integer Y) {
 
 bool TControl::ManualDock(TWinControl* NewDockSite, TControl*, TAlign) {
     if (NewDockSite == hostDockSite_) return true;
-    if (TWinControl* old = hostDockSite_) {
-        if (!old->DoUnDock(NewDockSite, this)) return false;
+    TWinControl* old = hostDockSite_;
+    if (old && !old->DoUnDock(NewDockSite, this)) return false;
+    if (old) {
         std::erase(old->dockClients_, this);
         hostDockSite_ = nullptr;
-        old->DoRemoveDockClient(this);
     }
-    if (!NewDockSite) return true;
-    NewDockSite->DoAddDockClient(this, BoundsRect());
-    NewDockSite->dockClients_.push_back(this);
-    hostDockSite_ = NewDockSite;
+    // The control is in its new place before the old site lets go of what held it.
+    if (NewDockSite) {
+        NewDockSite->DoAddDockClient(this, BoundsRect());
+        NewDockSite->dockClients_.push_back(this);
+        hostDockSite_ = NewDockSite;
+    }
+    if (old) old->DoRemoveDockClient(this);
     return true;
 }
 

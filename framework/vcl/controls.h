@@ -277,6 +277,8 @@ class TDragDockObject : public TDragControlObject {
 public:
     explicit TDragDockObject(TControl* AControl) : TDragControlObject(AControl) {}
     void Finished(TObject* Target, Integer X, Integer Y, bool Accepted) override;
+    // Where the control would go, in screen coordinates: a site's DockOver sets it.
+    TRect DockRect;
 };
 
 using TDockDropEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y)>;
@@ -763,6 +765,8 @@ protected:
     virtual void DoRemoveDockClient(TControl* Client);
     virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
     virtual void CMDockNotification(TMessage&) {}
+    // CM_CONTROLCHANGE: a child has just joined (Inserting) or is about to leave.
+    virtual void CMControlChange(TCMControlListChange&) {}
     friend class TCustomForm;
     friend class TApplication;
 

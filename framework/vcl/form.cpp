@@ -230,6 +230,10 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
             Params.Width = CW_USEDEFAULT;
             Params.Height = CW_USEDEFAULT;
         }
+    } else if (Parent()) {
+        // A form placed in another control is a child window of it.
+        Params.Style |= WS_CHILD | WS_CLIPSIBLINGS;
+        Params.WndParent = Parent()->Handle();
     } else {
         Params.Style |= WS_POPUP;
     }

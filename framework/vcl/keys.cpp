@@ -4,6 +4,7 @@
 // where the form's key preview and then the control's own handlers see it.
 #include "framework/vcl/controls.h"
 
+#include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 
 bool TWinControl::IsMenuKey(TWMKey& Message) {
@@ -13,7 +14,12 @@ bool TWinControl::IsMenuKey(TWMKey& Message) {
             if (c->PopupMenu() && MenuHooks.IsShortCut(c->PopupMenu(), Message)) return true;
     }
     TCustomForm* form = GetParentForm(this);
-    return form && form->IsShortCut(Message);
+    if (!form) return false;
+    // Keys in an MDI child reach the frame's menu first, then the child's.
+    if (form->FormStyle() == fsMDIChild && Application && Application->MainForm() &&
+        Application->MainForm()->FormStyle() == fsMDIForm)
+        return Application->MainForm()->IsShortCut(Message);
+    return form->IsShortCut(Message);
 }
 
 void TWinControl::CNKeyDown(TWMKey& Message) {
@@ -68,7 +74,8 @@ void TWinControl::CNSysChar(TWMKey& Message) {
 }
 
 void TWinControl::CMChildKey(TCMChildKey& Message) {
-    if (parent_) Message.Result = parent_->Perform(CM_CHILDKEY, Message.CharCode, reinterpret_cast<LPARAM>(Message.Sender));
+    if (parent_)
+        Message.Result = parent_->Perform(CM_CHILDKEY, Message.CharCode, reinterpret_cast<LPARAM>(Message.Sender));
 }
 
 void TWinControl::CMDialogKey(TWMKey& Message) { Broadcast(reinterpret_cast<TMessage&>(Message)); }

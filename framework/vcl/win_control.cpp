@@ -22,6 +22,12 @@ QV_DEFINE_CLASS(TWinControl) {
     c.Declare(L"OnMouseWheel", &TWinControl::OnMouseWheel, &TWinControl::OnMouseWheel);
     c.Declare(L"OnMouseWheelDown", &TWinControl::OnMouseWheelDown, &TWinControl::OnMouseWheelDown);
     c.Declare(L"OnMouseWheelUp", &TWinControl::OnMouseWheelUp, &TWinControl::OnMouseWheelUp);
+    // Docking.
+    c.Declare(L"DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).Default(false);
+    c.Declare(L"OnDockDrop", &TWinControl::OnDockDrop, &TWinControl::OnDockDrop);
+    c.Declare(L"OnDockOver", &TWinControl::OnDockOver, &TWinControl::OnDockOver);
+    c.Declare(L"OnGetSiteInfo", &TWinControl::OnGetSiteInfo, &TWinControl::OnGetSiteInfo);
+    c.Declare(L"OnUnDock", &TWinControl::OnUnDock, &TWinControl::OnUnDock);
     // Background and input method.
     c.Declare(L"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(false);
     c.Declare(L"ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
@@ -230,6 +236,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_RECREATEWND: CMRecreateWnd(Message); return;
     case CM_INVALIDATE: CMInvalidate(Message); return;
     case CM_CONTROLLISTCHANGE: CMControlListChange(Crack<TCMControlListChange>(Message)); return;
+    case CM_CONTROLCHANGE: CMControlChange(Crack<TCMControlListChange>(Message)); return;
     case CM_BIDIMODECHANGED: CMBiDiModeChanged(Message); return;
     case CM_PARENTBACKGROUNDCHANGED: CMParentBackgroundChanged(Message); return;
     case CM_DRAG: CMDrag(Crack<TCMDrag>(Message)); return;
@@ -572,11 +579,13 @@ void TWinControl::InsertControl(TControl* AControl) {
         AControl->Invalidate();
     if (AControl->Align() != alNone) Realign();
     Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
     auto it = std::find(controls_.begin(), controls_.end(), AControl);
     if (it == controls_.end()) return;
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), FALSE);
     Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), FALSE);
     auto* w = dynamic_cast<TWinControl*>(AControl);
     if (w) {

@@ -1,7 +1,6 @@
 #include "script/core/designators.h"
 
 #include <array>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -125,7 +124,7 @@ void PassArguments(TscDesignatorItem* step, TscCustomVariable* symbol, Integer c
         return;
     }
     constexpr Integer kInline = 4;
-    std::array<std::optional<Variant>, kInline> inlineValues;
+    std::array<TscHeldValue, kInline> inlineValues;
     std::vector<Variant> moreValues;
     if (count > kInline) moreValues.reserve(static_cast<size_t>(count));
     for (Integer a = 0; a < count; ++a) {
@@ -133,7 +132,7 @@ void PassArguments(TscDesignatorItem* step, TscCustomVariable* symbol, Integer c
         if (count > kInline) {
             moreValues.push_back(std::move(value));
         } else {
-            inlineValues[static_cast<size_t>(a)].emplace(std::move(value));
+            inlineValues[static_cast<size_t>(a)].Emplace(std::move(value));
         }
     }
     for (Integer a = 0; a < count; ++a) {
@@ -149,9 +148,23 @@ bool HasByRefParameter(TscCustomVariable* symbol, Integer count) {
     return false;
 }
 
+// By-reference results are taken before a recursive call's locals are restored
+// and written after, so the caller's variables receive them.
+void WriteBack(TscDesignatorItem* step, TscCustomVariable* symbol, Integer count, TSavedLocals& saved) {
+    std::vector<std::pair<Integer, Variant>> byRef;
+    for (Integer a = 0; a < count; ++a) {
+        if (symbol->Params(a)->ByRef) byRef.emplace_back(a, symbol->Params(a)->GetValue());
+    }
+    saved.Restore();
+    for (auto& [a, result] : byRef) step->Args(a)->SetValue(result);
+}
+
 }  // namespace
 
 Variant TscDesignator::Evaluate(const Variant* written) {
+    if (!written && !LateSource && Count() == 1 && Steps(0)->SymbolKind == TscDesignatorItem::skProcedure) {
+        return CallProcedure(Steps(0));
+    }
     if (LateSource) ResolveLate();
     Variant value = Null;
     TscCustomVariable* previous = nullptr;
@@ -186,16 +199,19 @@ Variant TscDesignator::Evaluate(const Variant* written) {
             symbol->ResultUsed = !last || ResultUsed;
             value = symbol->GetValue();
         }
-        if (argCount == 0 || !HasByRefParameter(symbol, argCount)) continue;
-        // By-reference results are taken before a recursive call's locals are
-        // restored and written after, so the caller's variables receive them.
-        std::vector<std::pair<Integer, Variant>> byRef;
-        for (Integer a = 0; a < argCount; ++a) {
-            if (symbol->Params(a)->ByRef) byRef.emplace_back(a, symbol->Params(a)->GetValue());
-        }
-        saved.Restore();
-        for (auto& [a, result] : byRef) step->Args(a)->SetValue(result);
+        if (argCount > 0 && HasByRefParameter(symbol, argCount)) WriteBack(step, symbol, argCount, saved);
     }
+    return value;
+}
+
+Variant TscDesignator::CallProcedure(TscDesignatorItem* step) {
+    auto* proc = static_cast<TscProcVariable*>(step->Symbol);
+    TSavedLocals saved(proc);
+    const Integer argCount = std::min(step->Count(), proc->Count());
+    if (argCount > 0) PassArguments(step, proc, argCount);
+    proc->ResultUsed = ResultUsed;
+    Variant value = proc->GetValue();
+    if (argCount > 0 && HasByRefParameter(proc, argCount)) WriteBack(step, proc, argCount, saved);
     return value;
 }
 

@@ -54,6 +54,8 @@ public:
 
 private:
     Variant Evaluate(const Variant* written);
+    // A designator that is one call of a script procedure, read.
+    Variant CallProcedure(TscDesignatorItem* step);
     void ResolveLate();
 };
 

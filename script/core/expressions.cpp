@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
@@ -262,11 +261,11 @@ public:
         if (inPlace) {
             if (const Variant* value = node->Peek()) return *value;
         }
-        return held_.emplace(node->GetValue());
+        return held_.Emplace(node->GetValue());
     }
 
 private:
-    std::optional<Variant> held_;
+    TscHeldValue held_;
 };
 
 // Left then right. Left is read in place only when computing right cannot

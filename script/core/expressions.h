@@ -3,6 +3,7 @@
 // evaluation over variants.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "script/core/symbols.h"
@@ -129,6 +130,25 @@ inline bool IsWholeNumber(const Variant& value) { return value.Type() == varInte
 // whole numbers, as Variant arithmetic computes it: 32-bit operands give a
 // 32-bit result where it fits, else 64 bits; EVariantOverflowError beyond.
 Variant CombineWholeNumbers(Byte opCode, const Variant& left, const Variant& right);
+// Stores what CombineWholeNumbers gives into `target` (which may be one of the
+// operands), without a variant passed back through memory where the result
+// fits in 64 bits.
+[[gnu::always_inline]] inline void StoreWholeNumbers(Variant& target, Byte opCode, const Variant& left,
+                                                     const Variant& right) {
+    const Int64 x = left.AsInt64();
+    const Int64 y = right.AsInt64();
+    Int64 exact;
+    const bool overflows = opCode == opPlus    ? __builtin_add_overflow(x, y, &exact)
+                           : opCode == opMinus ? __builtin_sub_overflow(x, y, &exact)
+                                               : __builtin_mul_overflow(x, y, &exact);
+    if (overflows) {
+        target = CombineWholeNumbers(opCode, left, right);  // raises
+    } else if (left.Type() == varInteger && right.Type() == varInteger && exact >= INT32_MIN && exact <= INT32_MAX) {
+        StoreScalar(target, static_cast<int>(exact));
+    } else {
+        StoreScalar(target, static_cast<long long>(exact));
+    }
+}
 
 // The operator node for an operator text (case ignored): " ", ">", "<", "<=",
 // ">=", "<>", "=", "+", "STRCAT", "-", "OR", "XOR", "*", "/", "DIV", "MOD",

@@ -1,7 +1,6 @@
 #include "script/core/statements.h"
 
 #include <exception>
-#include <optional>
 
 #include "framework/rtl/class_builder.h"
 #include "script/core/run_guard.h"
@@ -110,14 +109,14 @@ void TscAssignmentStmt::Prepare() {
 void TscAssignmentStmt::CombineInPlace() {
     TscCustomVariable* target = inPlaceTarget_;
     // The source is a constant or another variable: read where it is.
-    std::optional<Variant> converted;
+    TscHeldValue converted;
     const Variant* value = &ReadSource->Value;
     if (wholeOperator_ != opNone && IsWholeNumber(target->Value) && IsWholeNumber(*value)) {
-        target->Value = CombineWholeNumbers(wholeOperator_, target->Value, *value);
+        StoreWholeNumbers(target->Value, wholeOperator_, target->Value, *value);
         return;
     }
     if (sourceText_ && value->Type() != varString) {
-        value = &converted.emplace(ReadSource->GetValue());
+        value = &converted.Emplace(ReadSource->GetValue());
     }
     // A text is extended inside the variable; anything else is computed apart,
     // so the variable keeps its value when combining raises.
@@ -219,7 +218,7 @@ void TscForStmt::Execute() {
     if (RunLineTerminated()) return;
     const Int64 passes = Downward ? start - limit + 1 : limit - start + 1;
     for (Int64 pass = 0; pass < passes; ++pass) {
-        LoopVar->Value = static_cast<Integer>(Downward ? start - pass : start + pass);
+        StoreScalar(LoopVar->Value, static_cast<Integer>(Downward ? start - pass : start + pass));
         ExecuteList();
         if (LoopLeaves()) break;
     }

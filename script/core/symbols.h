@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/object.h"
@@ -30,6 +32,45 @@ enum TscTypeCode : Byte {
 // "String", "Class " and the type name, "Array", the type name of an
 // enumeration, "Variant" for the rest.
 String TypeText(TscTypeCode code, const String& typeName);
+
+// A Variant made on demand and destroyed with the holder: std::optional fills
+// its whole storage with zeros first, which costs more than the rest of an
+// operator's work.
+class TscHeldValue {
+public:
+    TscHeldValue() {}
+    ~TscHeldValue() {
+        if (held_) value_.~Variant();
+    }
+    TscHeldValue(const TscHeldValue&) = delete;
+    TscHeldValue& operator=(const TscHeldValue&) = delete;
+
+    Variant& Emplace(Variant&& value) {
+        if (held_) {
+            value_ = std::move(value);
+        } else {
+            new (&value_) Variant(std::move(value));
+            held_ = true;
+        }
+        return value_;
+    }
+    bool Held() const { return held_; }
+    Variant& operator*() { return value_; }
+
+private:
+    union {
+        Variant value_;
+    };
+    bool held_ = false;
+};
+
+// Puts a scalar (a whole number, a float, a Boolean) into `target` in place:
+// moving a temporary variant in reads its parts back from memory just written.
+template <class T>
+[[gnu::always_inline]] inline void StoreScalar(Variant& target, T value) {
+    target.~Variant();
+    new (&target) Variant(value);
+}
 
 // A list that owns its elements: Clear (and the destructor) frees them.
 class TscItemList : public TObject {

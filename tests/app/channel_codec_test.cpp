@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "tests/support/locale_guard.h"
+
 namespace {
 
 class ChannelCodecTest : public AppFixture {
@@ -234,15 +236,28 @@ TEST_F(ChannelCodecTest, ChecksTypedFrequenciesAgainstModelAndBand) {
     }
 }
 
-TEST_F(ChannelCodecTest, NumbersFollowTheDecimalSeparator) {
-    TFormatSettingsSnapshot restore;
-    DecimalSeparator = L',';
-    EXPECT_EQ(EncodeFrequencyBcd(L"446,00625"), (std::array<Byte, 4>{0x25, 0x06, 0x60, 0x44}));
-    EXPECT_EQ(EncodeToneCode(L"67,0"), (std::array<Byte, 2>{0x70, 0x06}));
-    EXPECT_EQ(NormaliseToneText(L"67"), L"67,0");
-    EXPECT_EQ(CheckTypedFrequency(455.0125), L"455,01250");
-    auto record = RecordOf({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x06});
-    EXPECT_EQ(DecodeChannel(record.data()).DecodeTone, L"67,0");
+// Typing admits only '.', and the tone lists hold it: a comma locale must not
+// turn every typed fraction into an error or change the stored bytes.
+TEST_F(ChannelCodecTest, NumbersUseThePointWhateverTheLocale) {
+    for (const qvtest::TestLocale* locale : {&qvtest::MonthFirstLocale(), &qvtest::DayFirstLocale()}) {
+        qvtest::LocaleGuard guard(*locale);
+        SCOPED_TRACE(testing::Message() << "decimal separator " << char(DecimalSeparator));
+        EXPECT_EQ(EncodeFrequencyBcd(L"446.0075"), (std::array<Byte, 4>{0x50, 0x07, 0x60, 0x44}));
+        EXPECT_EQ(EncodeFrequencyBcd(L"446.00625MHz"), (std::array<Byte, 4>{0x25, 0x06, 0x60, 0x44}));
+        EXPECT_EQ(EncodeToneCode(L"67.0"), (std::array<Byte, 2>{0x70, 0x06}));
+        EXPECT_EQ(NormaliseToneText(L"67"), L"67.0");
+        EXPECT_EQ(NormaliseToneText(L"88.5"), L"88.5");
+        EXPECT_EQ(CheckTypedFrequency(455.0125), L"455.01250");
+        EXPECT_EQ(FormatFrequency(446.005), L"446.00500");
+        auto record = RecordOf({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x06});
+        EXPECT_EQ(DecodeChannel(record.data()).DecodeTone, L"67.0");
+        double value = 0;
+        EXPECT_TRUE(TryNumberTextToFloat(L"446.0075", value));
+        EXPECT_DOUBLE_EQ(value, 446.0075);
+        // The locale's comma is no decimal point here.
+        EXPECT_FALSE(TryNumberTextToFloat(L"446,0075", value));
+        EXPECT_THROW(EncodeFrequencyBcd(L"446,0075"), EConvertError);
+    }
 }
 
 TEST(ToneSelectorListTest, HoldsNoneCtcssAndBothDcsPolarities) {

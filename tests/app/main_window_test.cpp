@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/channel_table.h"
 #include "app/info_msg.h"
 #include "app/language.h"
 #include "app/main_data.h"
@@ -33,7 +34,9 @@
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tree_view.h"
+#include "grid/cell_grid.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
@@ -42,141 +45,6 @@ namespace {
 
 using qvtest::DialogDriver;
 using qvtest::FindThreadWindow;
-
-// A file dialog under Wine reads the folder and its shell icons before it
-// shows: far slower than a message box on a loaded machine.
-constexpr DWORD kFileDialogMs = 20000;
-
-// Marks the image so that a reset or a file opened over it shows.
-constexpr int kMarkOffset = 40;
-constexpr Byte kMark = 0x12;
-
-bool quitPosted = false;
-
-// The application's loop, one message at a time, taking the quit message that
-// closing the main form posts before the application sees it (the test's loop
-// must go on, and later modal loops must not find the application ended).
-void PumpProgram() {
-    MSG msg;
-    for (;;) {
-        if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-            quitPosted = true;
-            continue;
-        }
-        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
-        Application->HandleMessage();
-    }
-}
-
-// The open or save dialog, once it shows its file name box.
-HWND FileDialog() {
-    HWND box = FindThreadWindow(L"#32770");
-    if (!box) return nullptr;
-    return GetDlgItem(box, cmb13) || GetDlgItem(box, edt1) ? box : nullptr;
-}
-
-// Answers the next file dialog with `path`, or cancels it when `path` is empty;
-// the step after waits until the dialog is gone.
-void AnswerFileDialog(DialogDriver& driver, const String& path) {
-    auto dialog = std::make_shared<HWND>(nullptr);
-    driver.Then([dialog] { return (*dialog = FileDialog()) != nullptr; },
-                [dialog, path] {
-                    if (!path.empty()) {
-                        HWND name = GetDlgItem(*dialog, cmb13);
-                        if (!name) name = GetDlgItem(*dialog, edt1);
-                        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-                    }
-                    qvtest::ClickControl(GetDlgItem(*dialog, path.empty() ? IDCANCEL : IDOK));
-                });
-    driver.Then([dialog] { return !IsWindow(*dialog); }, [] {});
-}
-
-String PanelText(int index) {
-    HWND bar = fMainFrm->MainBar->Handle();
-    wchar_t text[256] = {};
-    SendMessageW(bar, SB_GETTEXTW, index, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-String Caption() { return qvtest::WindowText(fMainFrm->Handle()); }
-
-TMenuItem* MenuItem(const wchar_t* name) { return static_cast<TMenuItem*>(fMainFrm->FindComponent(name)); }
-
-// Chooses a menu item with clicks, as the user does. Only for commands that
-// open no modal loop: the menu's own driver would be the one ticking in it.
-bool Choose(const wchar_t* name) { return qvtest::SelectMenuItem(fMainFrm->Handle(), MenuItem(name)->Command()); }
-
-// Presses the shortcut of a menu item (Ctrl and a letter), as the user does.
-void PressShortCut(const wchar_t* name) {
-    Word key = 0;
-    TShiftState shift;
-    ShortCutToKey(MenuItem(name)->ShortCut(), key, shift);
-    ASSERT_TRUE(shift.Contains(ssCtrl));
-    // A closed dialog may leave the activation elsewhere.
-    ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
-    qvtest::PressKey(key, {VK_CONTROL});
-}
-
-// A radio image file of the VHF model, band "136 - 174MHz", with sane
-// function settings and a recognisable serial number.
-std::string VhfImageFile() {
-    std::string bytes(kImageFileSize, '\xFF');
-    const char header[] = {'P', 'Q', 'V', 'M', 'A', 0x13, 0x61, 0x74, char(0xEA), 0x07, 5, 17, 9, 30};
-    bytes.replace(0, sizeof header, header, sizeof header);
-    const Byte functions[kFunctionCount] = {1, 1, 0, 0, 5, 1, 1, 1, 0, 1, 0xFF, 0xFF, 0x00, 1, 3, 0xFF, 1, 5, 1, 6};
-    for (int i = 0; i < kFunctionCount; ++i) bytes[kFunctionOffset + i] = static_cast<char>(functions[i]);
-    const char ident[] = {'P', 'Q', 'V', 'M', 'A', char(242), 0, 0};
-    bytes.replace(kIdentOffset, sizeof ident, ident, sizeof ident);
-    bytes.replace(kSerialOffset, 16, "VHF0001         ");
-    const char stamp[] = {char(0xE9), 0x07, 3, 4, 5, 6, 7};
-    bytes.replace(kTimeStampOffset, sizeof stamp, stamp, sizeof stamp);
-    bytes[kMarkOffset] = 0x34;
-    return bytes;
-}
-
-class MainWindowTest : public testing::Test {
-protected:
-    MainWindowTest() { quitPosted = false; }
-    ~MainWindowTest() override { Stop(); }
-
-    // Starts the program's forms; the settings and language files are those of
-    // the test's folder, read as the data module reads them, and the main form
-    // is shown as the application's loop shows it.
-    void Start(const std::string& settings = {}) {
-        if (!settings.empty()) folder.WriteBytes(L"SysInfo.Ini", settings);
-        CreateProgramForms();
-        ASSERT_EQ(fMainFrm, Application->MainForm());
-        AppState->AppDir = folder.Path() + L"\\";
-        LoadSettings();
-        LoadMessages(AppState->LanguageName);
-        fMainFrm->Show();
-        ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
-        ASSERT_TRUE(qvtest::PumpUntil([] { return Caption() == L"QV-420"; }));
-    }
-
-    void Stop() {
-        delete fMainFrm;
-        delete fMaindb;
-        qvtest::PumpPending();
-        delete Messages;
-        delete BandTable;
-        delete AppState;
-        delete ModelTable;
-        Messages = nullptr;
-        BandTable = nullptr;
-        AppState = nullptr;
-        ModelTable = nullptr;
-    }
-
-    // A shipped language file copied from beside the test program.
-    void CopyLanguageFile(const String& name) {
-        const String from = ExtractFilePath(Application->ExeName()) + name;
-        ASSERT_TRUE(CopyFileW(from.c_str(), folder.File(name).c_str(), FALSE)) << "no " << name.size();
-    }
-
-    qvtest::ScopedMessagePump pump{&PumpProgram};
-    qvtest::TempFolder folder;
-};
 
 TEST_F(MainWindowTest, StartShowsTitleStatusBarAndTree) {
     const SYSTEMTIME day = qvtest::RunOnOneDay([&] {
@@ -240,7 +108,9 @@ TEST_F(MainWindowTest, TheClockTicksAndTheBackgroundIsTiled) {
     EXPECT_TRUE(qvtest::PumpUntil([&] { return PanelText(2) != first; }, 3000));
 
     // The picture "PIC" of the program file, tiled behind the child windows
-    // from the client window's corner.
+    // from the client window's corner; the channel table closed to show it.
+    fMainFrm->RunCommand(kCmdCloseAll);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fMainFrm->MDIChildCount() == 0; }));
     HWND client = fMainFrm->ClientHandle();
     InvalidateRect(client, nullptr, TRUE);
     UpdateWindow(client);
@@ -290,6 +160,11 @@ TEST_F(MainWindowTest, RelabelsFromTheLanguageFileBeforeTheTreeTexts) {
     EXPECT_EQ(L"QV-420", Caption());
     // The message texts of that language.
     EXPECT_EQ(L"提示", Messages->Confirmation);
+    // The channel table opened at start speaks it too.
+    ASSERT_NE(nullptr, fChInfo);
+    EXPECT_EQ(L"信道号", fChInfo->gvData->CellAt(kColNumber, 1).ForeText);
+    EXPECT_EQ(L"无", fChInfo->lNone->Caption());
+    EXPECT_EQ(L"高", fChInfo->cbfsgl->Properties()->Items()->Strings(1));
 }
 
 // The port of the settings when it can be opened, else the first that can.
@@ -513,7 +388,7 @@ TEST_F(MainWindowTest, RadioInformationFromTheTreeOpensOneWindowRestoredWhenMini
     DoubleClickNode(info);
     ASSERT_TRUE(qvtest::PumpUntil([] { return fInfoMsg != nullptr && IsWindowVisible(fInfoMsg->Handle()); }));
     TfInfoMsg* first = fInfoMsg;
-    EXPECT_EQ(1, fMainFrm->MDIChildCount());
+    EXPECT_EQ(2, fMainFrm->MDIChildCount());
     EXPECT_EQ(L"QV-420(UHF)", first->qxModel->Text());
     EXPECT_EQ(L"450 - 470MHz", first->qxFreq->Text());
     // A new image: 0xFF bytes are no letters or digits.
@@ -525,17 +400,17 @@ TEST_F(MainWindowTest, RadioInformationFromTheTreeOpensOneWindowRestoredWhenMini
     DoubleClickNode(info);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !IsIconic(first->Handle()); }));
     EXPECT_EQ(first, fInfoMsg);
-    EXPECT_EQ(1, fMainFrm->MDIChildCount());
+    EXPECT_EQ(2, fMainFrm->MDIChildCount());
 
     // The menu reaches the same window.
     ASSERT_TRUE(Choose(L"RI0"));
     EXPECT_EQ(first, fInfoMsg);
-    EXPECT_EQ(1, fMainFrm->MDIChildCount());
+    EXPECT_EQ(2, fMainFrm->MDIChildCount());
 
     // Its Close button frees it and clears the reference.
     qvtest::ClickControl(first->btnCancel->Handle());
     EXPECT_TRUE(qvtest::PumpUntil([] { return fInfoMsg == nullptr; }));
-    EXPECT_EQ(0, fMainFrm->MDIChildCount());
+    EXPECT_EQ(1, fMainFrm->MDIChildCount());
 }
 
 TEST_F(MainWindowTest, ADoubleClickOffTheSelectedNodeDoesNothing) {
@@ -560,7 +435,7 @@ TEST_F(MainWindowTest, ADoubleClickOffTheSelectedNodeDoesNothing) {
     qvtest::DoubleClickAt(inner, 10, client.bottom - 3);
     qvtest::PumpPending();
     EXPECT_EQ(nullptr, fInfoMsg);
-    EXPECT_EQ(0, fMainFrm->MDIChildCount());
+    EXPECT_EQ(1, fMainFrm->MDIChildCount());
 }
 
 // A plain MDI child beside the radio information window, counting its closes.
@@ -585,17 +460,20 @@ TEST_F(MainWindowTest, CloseAllClosesEachChildOnce) {
     CountedChild::closes = 0;
     auto* other = new CountedChild(fMainFrm);
     other->Show();
-    ASSERT_EQ(2, fMainFrm->MDIChildCount());
+    ASSERT_EQ(3, fMainFrm->MDIChildCount());
     fMainFrm->RunCommand(kCmdCloseAll);
     EXPECT_TRUE(qvtest::PumpUntil([] { return fMainFrm->MDIChildCount() == 0; }));
     EXPECT_EQ(1, CountedChild::closes);
     EXPECT_EQ(nullptr, fInfoMsg);
+    EXPECT_EQ(nullptr, fChInfo);
 
     // The same for the rebuild after New.
     ASSERT_TRUE(Choose(L"RI0"));
     other = new CountedChild(fMainFrm);
     other->Show();
     fMainFrm->CloseAllChildren();
+    // The channel table goes at once, so that a new one can open now.
+    EXPECT_EQ(nullptr, fChInfo);
     EXPECT_TRUE(qvtest::PumpUntil([] { return fMainFrm->MDIChildCount() == 0; }));
     EXPECT_EQ(2, CountedChild::closes);
     EXPECT_EQ(nullptr, fInfoMsg);

@@ -4,6 +4,10 @@
 
 #include "controls/editcore/container.h"
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/editcore/edit_repository.h"
+#include "controls/editcore/edit_texts.h"
+#include "controls/editors/checkradio/radio_group.h"
+#include "controls/foundation/class_registries.h"
 #include "controls/foundation/control.h"
 #include "controls/foundation/look_and_feel_painters.h"
 #include "controls/foundation/painter_resources.h"
@@ -20,9 +24,13 @@ namespace {
 constexpr int kRadioButtonPart = 2;  // BP_RADIOBUTTON
 
 TSize radioGlyphSize{12, 12};
+bool radioButtonStarted = false;
 
-// The circle of the system's radio mask: the columns and rows holding black.
+// The circle of the system's radio mask: the columns and rows holding black;
+// then the radio group's registration.
 void StartRadioButton() {
+    if (radioButtonStarted) return;
+    radioButtonStarted = true;
     const Integer w = GetSystemMetrics(SM_CXMENUCHECK) + 4;
     const Integer h = GetSystemMetrics(SM_CYMENUCHECK) + 4;
     TBitmap mask;
@@ -47,6 +55,8 @@ void StartRadioButton() {
     }
     // A mask drawn as nothing but black (or not at all) tells nothing.
     if (columns > 0 && rows > 0 && columns < w && rows < h) radioGlyphSize = TSize(columns, rows);
+    EditorPropertiesRegistry()->Register(TqxRadioGroupProperties::StaticClass(),
+                                         GetEditText(sqxSEditRepositoryRadioGroupItem));
 }
 
 TqxButtonState PainterStateOf(TqxRadioButtonState AState) {

@@ -81,6 +81,10 @@ public:
     TNotifyEvent OnInitPopup;
     TNotifyEvent OnPopup;
 
+protected:
+    // The button that shows ButtonGlyph.
+    void SetGlyphButtonIndex(Integer AValue) { glyphButtonIndex_ = AValue; }
+
 private:
     void GlyphChanged(TObject*) { Changed(); }
 
@@ -254,6 +258,8 @@ protected:
     void Dispatch(TMessage& Message) override;
     virtual void SyncLookupAfterPaste();
     void UpdateHotPopupState();
+    // The reason the next closing reports, for closings that do not pass through CloseUp.
+    void SetCloseReason(TqxPopupCloseReason AReason) { closeReason_ = AReason; }
     TqxCustomDropDownEditData* DropDownEditData() const;
 
 private:

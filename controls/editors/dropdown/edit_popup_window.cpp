@@ -316,8 +316,10 @@ void TqxCustomEditPopupWindowViewInfo::InternalPaint(TqxCanvas* ACanvas) {
 // --- TqxCustomEditPopupWindow -------------------------------------------------
 
 TqxCustomEditPopupWindow::TqxCustomEditPopupWindow(TControl* AOwnerControl)
-    : TqxCustomPopupWindow(AOwnerControl, TqxContainerStyleClass::Of<TqxContainerStyle>(),
-                           TqxContainerViewInfoClass::Of<TqxCustomEditPopupWindowViewInfo>()) {
+    : TqxCustomEditPopupWindow(AOwnerControl, TqxContainerViewInfoClass::Of<TqxCustomEditPopupWindowViewInfo>()) {}
+
+TqxCustomEditPopupWindow::TqxCustomEditPopupWindow(TControl* AOwnerControl, TqxContainerViewInfoClass AViewInfoClass)
+    : TqxCustomPopupWindow(AOwnerControl, TqxContainerStyleClass::Of<TqxContainerStyle>(), AViewInfoClass) {
     ViewInfo()->CloseButtonState = qxbsNormal;
 }
 

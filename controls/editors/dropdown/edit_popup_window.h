@@ -156,6 +156,9 @@ public:
     void CloseByModalResult() override;
 
 protected:
+    // Descendants with a view info of their own name it here.
+    TqxCustomEditPopupWindow(TControl* AOwnerControl, TqxContainerViewInfoClass AViewInfoClass);
+
     void AdjustClientRect(TRect& Rect) override;
     bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

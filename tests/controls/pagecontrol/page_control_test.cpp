@@ -13,6 +13,7 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/form_text.h"
 #include "framework/vcl/edit_controls.h"
+#include "framework/vcl/std_controls.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/form_fixture.h"
@@ -171,6 +172,70 @@ TEST_F(PageControlTest, ClassicTabsOpenTheMainTabIntoThePage) {
     EXPECT_EQ(At(frame.Right - 2, frame.Top + 20), Rgb(clBtnShadow));
 }
 
+// The pixels of a sheet's border strip (in the page control's coordinates) that
+// differ from `expected` there.
+int BorderPixelsDiffering(const qvtest::Pixels& shown, TBitmap& expected, const TRect& sheet, Integer width) {
+    int differing = 0;
+    for (Integer y = sheet.Top; y < sheet.Bottom; ++y)
+        for (Integer x = sheet.Left; x < sheet.Right; ++x) {
+            const bool border = x < sheet.Left + width || x >= sheet.Right - width || y < sheet.Top + width ||
+                                y >= sheet.Bottom - width;
+            if (border && static_cast<COLORREF>(expected.Canvas()->Pixels(x, y)) != shown.At(x, y)) ++differing;
+        }
+    return differing;
+}
+
+TEST_F(PageControlTest, AThemedSheetBorderShowsThePaneAndFollowsTheLayout) {
+    if (!ThemeClassUsable(totTab)) GTEST_SKIP() << "visual styles are off on this display";
+    TqxTabSheet* a = Form()->SheetA;
+    a->SetBorderWidth(6);
+    Show();
+    TqxPageControl* pages = Pages();
+    ASSERT_TRUE(pages->Painter()->IsNativePainting());
+    const TRect sheet = a->BoundsRect();
+    EXPECT_EQ(a->ClientRect(), TRect(0, 0, sheet.Width() - 12, sheet.Height() - 12)) << "the border is non-client";
+    RECT sheetWindow;
+    RECT edit;
+    GetWindowRect(a->Handle(), &sheetWindow);
+    GetWindowRect(Form()->EditA->Handle(), &edit);
+    EXPECT_EQ(edit.left - sheetWindow.left, 6 + 10);
+    EXPECT_EQ(edit.top - sheetWindow.top, 6 + 10);
+
+    // The pane as the page control draws it, over the whole frame.
+    TRect frame;
+    pages->Painter()->GetPageFrameRect(frame);
+    TBitmap pane;
+    qvtest::Fill(pane, pages->Width(), pages->Height(), clBlack);
+    qd::DrawThemeBackgroundByRef(CachedThemeHandle(totTab), pane.Canvas()->Handle(), 9 /* TABP_PANE */, 0,
+                                 TRect(frame.Left - 2, frame.Top - 2, frame.Right + 2, frame.Bottom + 2));
+    EXPECT_EQ(BorderPixelsDiffering(qvtest::CaptureClient(pages->Handle()), pane, sheet, 6), 0);
+
+    // Spoil the border; a layout of the page control alone (the sheet keeps its place) repaints it.
+    {
+        TWindowDC dc(a->Handle(), GetWindowDC(a->Handle()));
+        const RECT strip{0, 0, sheet.Width(), 6};
+        FillRect(dc, &strip, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    ASSERT_EQ(qvtest::CaptureClient(pages->Handle()).At(sheet.Left + 20, sheet.Top + 2), RGB(0, 0, 0));
+    pages->Realign();
+    EXPECT_EQ(BorderPixelsDiffering(qvtest::CaptureClient(pages->Handle()), pane, sheet, 6), 0);
+}
+
+TEST_F(PageControlTest, AClassicSheetBorderTakesTheSheetsColour) {
+    Pages()->LookAndFeel()->SetNativeStyle(false);
+    TqxTabSheet* a = Form()->SheetA;
+    a->SetColor(clYellow);
+    Show();
+    const TRect sheet = a->BoundsRect();
+    a->SetBorderWidth(4);
+    EXPECT_EQ(a->ClientRect(), TRect(0, 0, sheet.Width() - 8, sheet.Height() - 8));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return qvtest::WindowPixel(a->Handle(), 1, 1) == RGB(255, 255, 0); }));
+    EXPECT_EQ(qvtest::WindowPixel(a->Handle(), sheet.Width() - 1, sheet.Height() - 1), RGB(255, 255, 0));
+    a->SetColor(clAqua);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return qvtest::WindowPixel(a->Handle(), 2, 2) == RGB(0, 255, 255); }))
+        << "a colour change repaints the border";
+}
+
 TEST_F(PageControlTest, TheFlatStyleFramesThePageWithOnePixel) {
     Pages()->LookAndFeel()->SetNativeStyle(false);
     Pages()->SetStyle(7);
@@ -227,6 +292,54 @@ TEST_F(PageControlTest, KeysStepThroughEnabledTabsAndCtrlTabWraps) {
     EXPECT_EQ(Pages()->ActivePage(), Form()->SheetA) << "Ctrl+Tab wraps";
     qvtest::PressKey(VK_TAB, {VK_CONTROL, VK_SHIFT});
     EXPECT_EQ(Pages()->ActivePage(), Form()->SheetC);
+}
+
+TEST_F(PageControlTest, AltAndATabsAcceleratorSelectsItWithoutAClick) {
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    Form()->SheetB->SetCaption(L"Be&ta");
+    Form()->SheetC->SetCaption(L"&Gamma");
+    Show();
+    TqxPageControl* pages = Pages();
+    Form()->EditA->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Form()->EditA->Focused(); }));
+    qvtest::PressKey('G');
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetA) << "a plain letter is typed";
+    EXPECT_EQ(Form()->EditA->Text(), L"g");
+    qvtest::PressKey('T', {VK_MENU});
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetB) << "the accelerator need not be the first letter";
+    EXPECT_EQ(pages->TabIndex(), 1);
+    qvtest::PressKey('G', {VK_MENU});
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetC);
+
+    pages->SetActivePage(Form()->SheetA);
+    Form()->SheetC->SetEnabled(false);
+    qvtest::PressKey('G', {VK_MENU});
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetA) << "a disabled tab";
+    Form()->SheetC->SetEnabled(true);
+    pages->SetFocusable(false);
+    qvtest::PressKey('G', {VK_MENU});
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetA) << "a control that cannot take the focus";
+}
+
+TEST_F(PageControlTest, AVetoWhileTheActivePageIsFreedLeavesNoActivePage) {
+    Show();
+    TqxPageControl* pages = Pages();
+    pages->SetActivePage(Form()->SheetC);
+    Listen();
+    log.allowPageChange = false;
+    delete Form()->SheetC;
+    Form()->SheetC = nullptr;
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"PageChanging Alpha"}));
+    EXPECT_EQ(pages->ActivePage(), nullptr) << "not the freed page";
+    EXPECT_EQ(pages->TabIndex(), -1);
+    EXPECT_EQ(pages->MainTabVisibleIndex, -1);
+    EXPECT_FALSE(Form()->SheetA->Visible());
+    Capture();  // paints without the freed page
+    log.allowPageChange = true;
+    log.events.clear();
+    ClickTab(Form()->SheetB);
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetB);
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"Changing", L"PageChanging Beta", L"Show Beta", L"Change"}));
 }
 
 TEST_F(PageControlTest, PageIndexOutOfRangeRaisesTheListErrorAndMovesNothing) {
@@ -324,6 +437,56 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     EXPECT_TRUE(pages->LastTabFullyVisible);
     EXPECT_EQ(pages->LastVisibleTab, pages->Tabs()->VisibleTabsCount() - 1);
     EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition stopped";
+}
+
+TEST_F(PageControlTest, ThemedNavigatorButtonsAreTheThemesPartsInTheirStates) {
+    if (!ThemeClassUsable(totSpin) || !ThemeClassUsable(totWindow)) GTEST_SKIP() << "visual styles are off";
+    for (int i = 0; i < 6; ++i) {
+        auto* sheet = new TqxTabSheet(form);
+        sheet->SetCaption(L"More page " + std::to_wstring(i));
+        sheet->SetPageControl(Pages());
+    }
+    Pages()->SetOptions({pcoGoDialog, pcoCloseButton, pcoGradient});
+    Show();
+    TqxPageControl* pages = Pages();
+    ASSERT_TRUE(pages->Painter()->IsNativePainting());
+    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
+    auto bounds = [&](TqxPCNavigatorButton AButton) {
+        for (const auto& entry : painter->NavigatorButtonPositions)
+            if (entry.Button == AButton) return entry.Bounds;
+        return TRect();
+    };
+    // The pixels of the button that differ from the part drawn alone on the form's colour.
+    auto differing = [&](TqxPCNavigatorButton AButton, TqdThemeClass AClass, int APart, int AState) {
+        const TRect r = bounds(AButton);
+        TBitmap part;
+        qvtest::Fill(part, r.Width(), r.Height(), form->Color());
+        qd::DrawThemeBackgroundByRef(CachedThemeHandle(AClass), part.Canvas()->Handle(), APart, AState,
+                                     TRect(0, 0, r.Width(), r.Height()));
+        int count = 0;
+        for (Integer y = 0; y < r.Height(); ++y)
+            for (Integer x = 0; x < r.Width(); ++x)
+                count += static_cast<COLORREF>(part.Canvas()->Pixels(x, y)) != At(r.Left + x, r.Top + y);
+        return count;
+    };
+    const TRect right = bounds(nbBottomRight);
+    ASSERT_FALSE(right.IsEmpty());
+    EXPECT_EQ(right.Width(), 17);
+    EXPECT_EQ(right.Height(), 17);
+    qvtest::MoveMouseTo(pages->Handle(), 5, pages->Height() - 5);  // off the strip
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return pages->HotButtons.Empty(); }));
+    Capture();
+    EXPECT_EQ(pages->NavigatorButtonState[nbTopLeft], nbsDisabled) << "the first tab is shown";
+    EXPECT_EQ(differing(nbTopLeft, totSpin, 4 /* SPNP_DOWNHORZ */, 4 /* disabled */), 0);
+    EXPECT_EQ(differing(nbBottomRight, totSpin, 3 /* SPNP_UPHORZ */, 1 /* normal */), 0);
+    EXPECT_EQ(differing(nbGoDialog, totSpin, 2 /* SPNP_DOWN */, 1), 0);
+    EXPECT_EQ(differing(nbClose, totWindow, 19 /* WP_SMALLCLOSEBUTTON */, 1), 0);
+
+    qvtest::MoveMouseTo(pages->Handle(), (right.Left + right.Right) / 2, (right.Top + right.Bottom) / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return pages->NavigatorButtonState[nbBottomRight] == nbsHot; }));
+    Capture();
+    EXPECT_EQ(differing(nbBottomRight, totSpin, 3, 2 /* hot */), 0);
+    EXPECT_EQ(differing(nbClose, totWindow, 19, 1), 0) << "only the button under the mouse is hot";
 }
 
 TEST_F(PageControlTest, TheClientRectangleStreamsRound) {
@@ -433,6 +596,194 @@ TEST_F(PageControlTest, TabsHotTrackUnderTheMouseAndTheWheelScrollsTheStrip) {
     qvtest::TurnWheel(WHEEL_DELTA);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return pages->FirstVisibleTab == 1; }));
     EXPECT_EQ(pages->ActivePage(), Form()->SheetA) << "scrolling does not change the page";
+}
+
+// --- docking and design time
+
+// What a dock site reports.
+struct DockLog : TObject {
+    std::vector<std::wstring> events;
+    TRect dockRect;
+    bool allowUndock = true;
+    void DockOver(TObject*, TDragDockObject* Source, Integer, Integer, TDragState, bool&) {
+        dockRect = Source->DockRect;
+    }
+    void DockDrop(TObject*, TDragDockObject* Source, Integer, Integer) {
+        events.push_back(L"DockDrop " + Source->Control()->Name());
+    }
+    void UnDock(TObject*, TControl* Client, TWinControl*, bool& Allow) {
+        events.push_back(L"UnDock " + Client->Name());
+        Allow = allowUndock;
+    }
+};
+
+class PageDockingTest : public PageControlTest {
+protected:
+    // Below the page control: a panel to dock and a second dock site.
+    void SetUp() override {
+        PageControlTest::SetUp();
+        form->SetClientHeight(340);
+        tool = new TPanel(form);
+        tool->SetName(L"Tool");
+        tool->SetCaption(L"");
+        tool->SetBounds(8, 260, 100, 70);
+        tool->SetParent(form);
+        tool->SetDragKind(dkDock);
+        tool->SetDragMode(dmAutomatic);
+        shelf = new TPanel(form);
+        shelf->SetName(L"Shelf");
+        shelf->SetBounds(200, 260, 180, 70);
+        shelf->SetParent(form);
+        shelf->SetDockSite(true);
+        Pages()->SetDockSite(true);
+        Pages()->OnDockOver = TDockOverEvent(&docks, &DockLog::DockOver);
+        Pages()->OnDockDrop = TDockDropEvent(&docks, &DockLog::DockDrop);
+        Pages()->OnUnDock = TUnDockEvent(&docks, &DockLog::UnDock);
+    }
+    void TearDown() override {
+        qvtest::ReleaseMouseButton();
+        PageControlTest::TearDown();
+    }
+    // A drag with the left button from one form point to another.
+    void DragOnForm(TPoint AFrom, TPoint ATo) {
+        qvtest::MoveMouseTo(form->Handle(), AFrom.X, AFrom.Y);
+        qvtest::PressMouseButton();
+        qvtest::MoveMouseTo(form->Handle(), AFrom.X + 10, AFrom.Y - 10);
+        qvtest::MoveMouseTo(form->Handle(), ATo.X, ATo.Y);
+        qvtest::MoveMouseTo(form->Handle(), ATo.X + 2, ATo.Y + 2);
+        qvtest::ReleaseMouseButton();
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return !tool->Dragging(); }));
+    }
+    // The form point of a tab's centre.
+    TPoint TabOnForm(TqxTabSheet* ASheet) {
+        const TPoint p = TabCentre(ASheet);
+        return TPoint(Pages()->Left() + p.X, Pages()->Top() + p.Y);
+    }
+
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    TPanel* tool = nullptr;
+    TPanel* shelf = nullptr;
+    DockLog docks;
+};
+
+TEST_F(PageDockingTest, ADroppedControlGetsAPageThatFollowsItsTextAndVisibility) {
+    Show();
+    TqxPageControl* pages = Pages();
+    DragOnForm(TPoint(58, 295), TPoint(200, 150));
+    ASSERT_EQ(pages->PageCount(), 4);
+    TqxTabSheet* page = pages->Pages(3);
+    EXPECT_EQ(tool->Parent(), page);
+    EXPECT_EQ(tool->HostDockSite(), pages);
+    EXPECT_EQ(tool->Align(), alClient);
+    EXPECT_EQ(tool->BoundsRect(), TRect(0, 0, page->ClientWidth(), page->ClientHeight()));
+    EXPECT_EQ(pages->ActivePage(), page) << "a visible control's page is shown";
+    EXPECT_EQ(docks.events, (std::vector<std::wstring>{L"DockDrop Tool"}));
+    RECT window;
+    GetWindowRect(pages->Handle(), &window);
+    EXPECT_EQ(docks.dockRect, TRect(window.left, window.top, window.right, window.bottom));
+
+    tool->SetCaption(L"Tools\r\nand more");
+    EXPECT_EQ(page->Caption(), L"Tools") << "up to the first line break";
+    EXPECT_EQ(page->Tab()->Caption(), L"Tools");
+    tool->SetVisible(false);
+    EXPECT_FALSE(page->TabVisible());
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetC) << "the hidden last tab's page gave way to the one before";
+    tool->SetVisible(true);
+    EXPECT_TRUE(page->TabVisible());
+
+    // Dropped again from code on the control that holds it: its page only moves to the end.
+    Form()->SheetC->SetPageIndex(3);
+    TDragDockObject again(tool);
+    TDragRec drop;
+    drop.Pos = pages->ClientToScreen(TPoint(100, 100));
+    drop.Source = &again;
+    drop.Target = pages;
+    drop.Docking = true;
+    pages->Perform(CM_DRAG, dmDragDrop, reinterpret_cast<LPARAM>(&drop));
+    EXPECT_EQ(pages->Pages(3), page);
+    EXPECT_EQ(pages->PageCount(), 4);
+}
+
+TEST_F(PageDockingTest, DraggingADockedControlFromItsTabUndocksItAndFreesItsPage) {
+    Show();
+    TqxPageControl* pages = Pages();
+    ASSERT_TRUE(tool->ManualDock(pages));
+    ASSERT_EQ(pages->PageCount(), 4) << "docked from code it gets a page too";
+    TqxTabSheet* page = pages->Pages(3);
+    tool->SetCaption(L"Tools");
+    pages->SetActivePage(Form()->SheetB);
+
+    docks.allowUndock = false;
+    DragOnForm(TabOnForm(page), TPoint(290, 295));
+    EXPECT_EQ(docks.events, (std::vector<std::wstring>{L"UnDock Tool"}));
+    EXPECT_EQ(tool->Parent(), page) << "the site refused to let go";
+    EXPECT_EQ(pages->PageCount(), 4);
+
+    docks.allowUndock = true;
+    docks.events.clear();
+    // Pressed elsewhere on the tab: two presses on one spot would be a double click.
+    const TPoint tab = TabOnForm(page);
+    DragOnForm(TPoint(tab.X + 3 * GetSystemMetrics(SM_CXDOUBLECLK), tab.Y), TPoint(290, 295));
+    EXPECT_EQ(docks.events, (std::vector<std::wstring>{L"UnDock Tool"}));
+    EXPECT_EQ(tool->Parent(), shelf);
+    EXPECT_EQ(tool->HostDockSite(), shelf);
+    EXPECT_EQ(tool->Align(), alNone);
+    EXPECT_EQ(pages->PageCount(), 3) << "the page went with its control";
+    EXPECT_EQ(pages->DockClientCount(), 0);
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetA) << "the next page with a visible tab";
+}
+
+TEST_F(PageDockingTest, ADoubleClickOnADockedControlsTabFloatsItWhereItIs) {
+    Show();
+    TqxPageControl* pages = Pages();
+    ASSERT_TRUE(tool->ManualDock(pages));
+    TqxTabSheet* page = pages->Pages(3);
+    tool->SetCaption(L"Tools");
+    ASSERT_EQ(pages->ActivePage(), page);
+    const TPoint before = tool->ClientToScreen(TPoint(0, 0));
+    const TPoint tab = TabOnForm(page);
+    qvtest::DoubleClickAt(form->Handle(), tab.X, tab.Y);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return tool->HostDockSite() == nullptr; }));
+    EXPECT_EQ(tool->Parent(), form);
+    EXPECT_EQ(tool->ClientToScreen(TPoint(0, 0)), before) << "left where the user sees it";
+    EXPECT_EQ(pages->PageCount(), 3);
+    EXPECT_NE(pages->ActivePage(), nullptr);
+}
+
+TEST_F(PageControlTest, WhileDesigningArrowsAndOtherTabsTakeTheMouseAndOtherControlsGoToTheParent) {
+    for (int i = 0; i < 6; ++i) {
+        auto* sheet = new TqxTabSheet(form);
+        sheet->SetCaption(L"More page " + std::to_wstring(i));
+        sheet->SetPageControl(Pages());
+    }
+    Show();
+    TqxPageControl* pages = Pages();
+    pages->SetDesigning(true);
+    auto hit = [&](TPoint P) { return pages->Perform(CM_DESIGNHITTEST, MK_LBUTTON, MAKELPARAM(P.X, P.Y)) != 0; };
+    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
+    ASSERT_TRUE(pages->NavigatorButtons.Contains(nbBottomRight));
+    for (const auto& entry : painter->NavigatorButtonPositions) {
+        const TPoint centre((entry.Bounds.Left + entry.Bounds.Right) / 2, (entry.Bounds.Top + entry.Bounds.Bottom) / 2);
+        EXPECT_EQ(hit(centre), entry.Button == nbTopLeft || entry.Button == nbBottomRight) << int(entry.Button);
+    }
+    EXPECT_FALSE(hit(TabCentre(Form()->SheetA))) << "the main tab is the designer's";
+    EXPECT_TRUE(hit(TabCentre(Form()->SheetB)));
+    EXPECT_FALSE(hit(TPoint(100, 150))) << "the page";
+    Form()->SheetB->SetEnabled(false);
+    ClickTab(Form()->SheetB);
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetB) << "a disabled tab can be clicked while designing";
+
+    // A control put on the page control itself goes to its parent, at the same place.
+    auto* edit = new TPanel(form);
+    edit->SetDesigning(true);
+    edit->SetBounds(30, 60, 80, 22);
+    edit->SetParent(pages);
+    EXPECT_EQ(edit->Parent(), form);
+    EXPECT_EQ(edit->BoundsRect(), TRect(pages->Left() + 30, pages->Top() + 60, pages->Left() + 110, pages->Top() + 82));
+    auto* sheet = new TqxTabSheet(form);
+    sheet->SetDesigning(true);
+    sheet->SetParent(pages);
+    EXPECT_EQ(sheet->PageControl(), pages) << "pages stay";
 }
 
 }  // namespace

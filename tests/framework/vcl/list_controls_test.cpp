@@ -187,3 +187,26 @@ TEST_F(ListTest, ComboBoxSelectionTextAndEvents) {
     EXPECT_EQ(4u, log.events.size());
     EXPECT_EQ(-1, combo->ItemIndex());
 }
+
+// A combo box freed before its form, focused and dropped down or not, leaves
+// nothing behind that the form's end would touch.
+TEST_F(ListTest, AComboBoxFreedBeforeItsFormLeavesNothingBehind) {
+    for (TComboBoxStyle style : {csDropDown, csDropDownList, csSimple}) {
+        auto* own = CreateForm<TForm>(nullptr);
+        own->SetBounds(40, 40, 200, 120);
+        own->Show();
+        auto* combo = new TComboBox(own);
+        combo->SetParent(own);
+        combo->SetStyle(style);
+        combo->Items()->Add(L"one");
+        combo->HandleNeeded();
+        Focus(combo);
+        if (style != csSimple) {
+            combo->SetDroppedDown(true);
+            ASSERT_TRUE(PumpUntil([&] { return combo->DroppedDown(); }));
+        }
+        delete combo;
+        qvtest::PumpPending();
+        delete own;
+    }
+}

@@ -1,0 +1,496 @@
+// The channel table inside the main window as the program opens it, driven by
+// clicks and keys: frequencies typed into the grid, tones and switches chosen
+// in the selectors, the tone picker, and what reaches the image and its file.
+#include "tests/app/app_fixture.h"
+#include "tests/app/main_window_fixture.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/channel_codec.h"
+#include "app/channel_table.h"
+#include "app/image_file.h"
+#include "app/tone_picker.h"
+#include "controls/editors/dropdown/combo_box.h"
+#include "framework/vcl/buttons.h"
+#include "framework/vcl/list_controls.h"
+#include "framework/vcl/std_controls.h"
+#include "grid/cell_grid.h"
+#include "tests/support/locale_guard.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+using TRecord = std::array<Byte, kChannelRecordSize>;
+
+TCellGrid* Grid() { return fChInfo->gvData; }
+String Cell(Integer col, Integer row) { return Grid()->CellAt(col, row).ForeText; }
+// Row of channel n.
+constexpr Integer RowOf(int channel) { return channel + 1; }
+
+TRecord RecordOf(int channel) {
+    TRecord record;
+    std::copy_n(&AppState->Image[ChannelOffset(channel)], kChannelRecordSize, record.begin());
+    return record;
+}
+
+void SetRecord(int channel, const TRecord& record) {
+    std::copy(record.begin(), record.end(), &AppState->Image[ChannelOffset(channel)]);
+}
+
+TRecord Filled(std::initializer_list<Byte> start) {
+    TRecord record;
+    record.fill(0xFF);
+    std::copy(start.begin(), start.end(), record.begin());
+    return record;
+}
+
+// The middle of a cell, in the grid's client coordinates.
+POINT Middle(TCellGrid* grid, Integer col, Integer row) {
+    const TRect r = grid->CellRect(col, row);
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+void ClickCell(Integer col, Integer row) {
+    const POINT p = Middle(Grid(), col, row);
+    qvtest::ClickAt(Grid()->Handle(), p.x, p.y);
+}
+
+// Selects the receive or transmit cell and types into its editor, then Enter;
+// the warning expected (caption Caution, OK only) is answered, none other may show.
+void TypeInto(Integer col, Integer row, const std::wstring& text, const String* warning = nullptr) {
+    ClickCell(col, row);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return Grid()->EditorActive(); }));
+    if (text.empty())
+        qvtest::PressKey(VK_DELETE);
+    else
+        qvtest::TypeText(text);
+    DialogDriver driver;
+    if (warning) driver.AnswerMessageBox(IDOK);
+    qvtest::PressKey(VK_RETURN);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+    if (!warning) return;
+    ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+    EXPECT_EQ(Messages->Caution, driver.AnsweredBoxes()[0].caption);
+    EXPECT_EQ(*warning, driver.AnsweredBoxes()[0].text);
+    EXPECT_EQ(kInfoBox, BoxKind(driver.AnsweredBoxes()[0]));
+}
+
+// Selects the text of the focused selector (Ctrl+A is the frame's Save As).
+void SelectAllTyped() {
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+}
+
+// The tone picker while it shows.
+TfToneOption* Picker() {
+    return fChInfo ? dynamic_cast<TfToneOption*>(fChInfo->FindComponent(L"fToneOption")) : nullptr;
+}
+
+bool PickerShown() { return Picker() && Picker()->HandleAllocated() && IsWindowVisible(Picker()->Handle()); }
+
+// A double click on a cell of one of the picker's grids, as raw input: the
+// picker runs a modal loop of its own.
+void RawDoubleClick(TCellGrid* grid, Integer col, Integer row) {
+    const POINT p = Middle(grid, col, row);
+    qvtest::RawMoveTo(grid->Handle(), p.x, p.y);
+    for (int i = 0; i < 2; ++i) {
+        qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
+        qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
+    }
+}
+
+void RawClick(HWND window, int x, int y) {
+    qvtest::RawMoveTo(window, x, y);
+    qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
+    qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
+}
+
+// The shown selector over the table, once it has the focus.
+bool SelectorShown(TqxComboBox* selector) { return selector->Visible() && IsWindowVisible(selector->Handle()); }
+
+// A UHF channel in use: 455.01250 both ways, decode 67.0, encode D023N, low
+// power, wide, every Yes/No switch on.
+const TRecord kUhfChannel = Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
+
+class ChannelTableTest : public MainWindowTest {
+protected:
+    void StartWithTable() {
+        Start();
+        ASSERT_NE(nullptr, fChInfo);
+        ASSERT_TRUE(qvtest::PumpUntil([] { return IsWindowVisible(fChInfo->Handle()) != FALSE; }));
+    }
+    // Puts the channel into the image and shows it.
+    void ShowChannel(int channel, const TRecord& record) {
+        SetRecord(channel, record);
+        fChInfo->LoadRow(RowOf(channel));
+    }
+};
+
+TEST_F(ChannelTableTest, OpensAtStartWithTitlesAndEmptyRows) {
+    StartWithTable();
+    EXPECT_EQ(12, Grid()->ColCount());
+    EXPECT_EQ(18, Grid()->RowCount());
+    EXPECT_EQ(L"Channel No.", Cell(kColNumber, 1));
+    EXPECT_EQ(L"RX Frequency", Cell(kColRx, 1));
+    EXPECT_EQ(L"Busy Lock", Cell(kColBusyLock, 1));
+    EXPECT_EQ(90, Grid()->GetColWidths(kColRx));
+    EXPECT_EQ(L"1", Cell(kColNumber, 2));
+    EXPECT_EQ(L"16", Cell(kColNumber, 17));
+    for (Integer row = 2; row <= 17; ++row) EXPECT_EQ(L"", Cell(kColRx, row)) << row;
+    // Only the receive column can be typed into while the rows are empty.
+    EXPECT_FALSE(Grid()->CellAt(kColRx, 5).ReadOnly);
+    EXPECT_TRUE(Grid()->CellAt(kColTx, 5).ReadOnly);
+    EXPECT_TRUE(Grid()->CellAt(kColDecode, 5).ReadOnly);
+    RECT place{};
+    GetWindowRect(fChInfo->Handle(), &place);
+    MapWindowPoints(nullptr, fMainFrm->ClientHandle(), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(20, place.left);
+    EXPECT_EQ(20, place.top);
+    EXPECT_EQ(800, place.right - place.left);
+    EXPECT_EQ(0, AppState->Modified);
+}
+
+TEST_F(ChannelTableTest, OpenShowsTheChannelsOfTheFile) {
+    std::string file = VhfImageFile();
+    const TRecord first = Filled({0x00, 0x20, 0x65, 0x14, 0x00, 0x50, 0x65, 0x14, 0x70, 0x06, 0x23, 0xC0, 0x2A});
+    const TRecord second = Filled({0x00, 0x00, 0x00, 0x15});
+    file.replace(ChannelOffset(1), kChannelRecordSize, reinterpret_cast<const char*>(first.data()), first.size());
+    file.replace(ChannelOffset(2), kChannelRecordSize, reinterpret_cast<const char*>(second.data()), second.size());
+    folder.WriteBytes(L"vhf.dat", file);
+    StartWithTable();
+    // Marks the table open before, so a new one shows.
+    constexpr Integer kOldTable = 77;
+    fChInfo->SetTag(kOldTable);
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, folder.File(L"vhf.dat"));
+        PressShortCut(L"O1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+    }
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+    EXPECT_NE(kOldTable, fChInfo->Tag());
+    EXPECT_EQ(1, fMainFrm->MDIChildCount());
+    // Bits 1, 3 and 5 set: narrow clear, high power, compander off, the rest on.
+    const wchar_t* const row2[] = {L"1",    L"146.52000", L"146.55000", L"67.0", L"D023I", L"High",
+                                   L"Wide", L"Yes",       L"No",        L"Yes",  L"Yes"};
+    for (Integer col = 1; col <= 11; ++col) EXPECT_EQ(row2[col - 1], Cell(col, 2)) << col;
+    EXPECT_EQ(L"1", Grid()->CellAt(kColNumber, 2).BackText);
+    EXPECT_EQ(L"1", Grid()->CellAt(kColPower, 2).BackText);
+    EXPECT_EQ(L"1", Grid()->CellAt(kColCompander, 2).BackText);
+    // No transmit frequency and no tones; every switch bit set.
+    const wchar_t* const row3[] = {L"2",      L"150.00000", L"",   L"None", L"None", L"High",
+                                   L"Narrow", L"No",        L"No", L"No",   L"No"};
+    for (Integer col = 1; col <= 11; ++col) EXPECT_EQ(row3[col - 1], Cell(col, 3)) << col;
+    EXPECT_FALSE(Grid()->CellAt(kColTx, 3).ReadOnly);
+    for (Integer row = 4; row <= 17; ++row) {
+        EXPECT_EQ(L"", Cell(kColRx, row)) << row;
+        EXPECT_EQ(L"", Grid()->CellAt(kColNumber, row).BackText) << row;
+        EXPECT_TRUE(Grid()->CellAt(kColTx, row).ReadOnly) << row;
+    }
+    EXPECT_EQ(0, AppState->Modified);
+}
+
+// A frequency typed into an empty row makes a new channel, which Save writes.
+TEST_F(ChannelTableTest, TypedFrequencyMakesANewChannelThatSaveWrites) {
+    StartWithTable();
+    // Below the band "450 - 470MHz" of the UHF model: kept, with a warning.
+    TypeInto(kColRx, RowOf(3), L"446.0075", &Messages->OutRange);
+    EXPECT_EQ(L"446.00500", Cell(kColRx, RowOf(3)));
+    EXPECT_EQ(L"446.00500", Cell(kColTx, RowOf(3)));
+    const wchar_t* const defaults[] = {L"None", L"None", L"High", L"Wide", L"No", L"No", L"No", L"No"};
+    for (Integer col = kColDecode; col <= kColBusyLock; ++col)
+        EXPECT_EQ(defaults[col - kColDecode], Cell(col, RowOf(3))) << col;
+    EXPECT_EQ(L"1", Grid()->CellAt(kColNumber, RowOf(3)).BackText);
+    EXPECT_FALSE(Grid()->CellAt(kColTx, RowOf(3)).ReadOnly);
+    const TRecord expected = Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB});
+    EXPECT_EQ(expected, RecordOf(3));
+    EXPECT_EQ(1, AppState->Modified);
+
+    const String path = folder.File(L"new.dat");
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, path);
+        PressShortCut(L"S2");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+    }
+    EXPECT_EQ(0, AppState->Modified);
+    const std::string written = folder.ReadBytes(L"new.dat");
+    ASSERT_EQ(static_cast<size_t>(kImageFileSize), written.size());
+    EXPECT_EQ('P', written[0]);
+    for (int i = kImageFileHeaderSize; i < kImageFileSize; ++i)
+        ASSERT_EQ(AppState->Image[i], static_cast<Byte>(written[i])) << "offset " << i;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(expected.data()), expected.size()),
+              written.substr(ChannelOffset(3), kChannelRecordSize));
+}
+
+// Typing admits only '.', so a comma locale stores the same bytes.
+TEST_F(ChannelTableTest, TypedFrequencyIsReadWithThePointInACommaLocale) {
+    qvtest::LocaleGuard comma(qvtest::DayFirstLocale());
+    ASSERT_EQ(L',', DecimalSeparator);
+    StartWithTable();
+    TypeInto(kColRx, RowOf(1), L"446.0075", &Messages->OutRange);
+    EXPECT_EQ(L"446.00500", Cell(kColRx, RowOf(1)));
+    EXPECT_EQ(Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB}), RecordOf(1));
+}
+
+TEST_F(ChannelTableTest, TypedFrequenciesAreCheckedAndStored) {
+    struct Case {
+        const char* what;
+        Integer col;
+        std::wstring typed;
+        const String* message;  // the box shown, or nil
+        String shown;           // in the typed cell
+        TRecord record;
+        String encodeShown;
+    };
+    StartWithTable();
+    const Case cases[] = {
+        {"above the model", kColRx, L"700", &Messages->ErrRange, L"470.00000",
+         Filled({0x00, 0x00, 0x00, 0x47, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
+        {"outside the band", kColRx, L"400", &Messages->OutRange, L"400.00000",
+         Filled({0x00, 0x00, 0x00, 0x40, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
+        {"letters dropped", kColTx, L"4x6y0.0z5", nullptr, L"460.05000",
+         Filled({0x50, 0x12, 0x50, 0x45, 0x00, 0x50, 0x00, 0x46, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
+        {"off the raster", kColTx, L"455.0137", nullptr, L"455.01000",
+         Filled({0x50, 0x12, 0x50, 0x45, 0x00, 0x10, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
+        {"receive emptied", kColRx, L"", nullptr, L"", Filled({}), L""},
+        {"transmit emptied", kColTx, L"", nullptr, L"",
+         Filled({0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x06, 0xFF, 0xFF, 0x82}), L"None"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowChannel(2, kUhfChannel);
+        AppState->Modified = 0;
+        TypeInto(c.col, RowOf(2), c.typed, c.message);
+        EXPECT_EQ(c.shown, Cell(c.col, RowOf(2)));
+        EXPECT_EQ(c.record, RecordOf(2));
+        EXPECT_EQ(c.encodeShown, Cell(kColEncode, RowOf(2)));
+        EXPECT_EQ(1, AppState->Modified);
+    }
+    // An emptied row takes no transmit frequency.
+    ShowChannel(2, Filled({}));
+    EXPECT_TRUE(Grid()->CellAt(kColTx, RowOf(2)).ReadOnly);
+}
+
+TEST_F(ChannelTableTest, SwitchAndToneSelectorsStoreWhatIsChosen) {
+    StartWithTable();
+    ShowChannel(4, kUhfChannel);
+    // The power selector over its cell, showing the cell's item.
+    ClickCell(kColPower, RowOf(4));
+    TqxComboBox* power = fChInfo->cbfsgl;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(power); }));
+    EXPECT_EQ(L"Low", power->Text());
+    qvtest::PressKey(VK_DOWN);
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !power->Visible(); }));
+    EXPECT_EQ(L"High", Cell(kColPower, RowOf(4)));
+    EXPECT_EQ(0x8A, RecordOf(4)[12]);
+    EXPECT_EQ(1, AppState->Modified);
+
+    // "67.0" from the decode selector's list, the entry after "None".
+    ShowChannel(4, Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0x82}));
+    ClickCell(kColDecode, RowOf(4));
+    TqxComboBox* decode = fChInfo->cbQT;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(decode); }));
+    EXPECT_EQ(L"None", decode->Text());
+    qvtest::PressKey(VK_F4);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return decode->DroppedDown(); }));
+    qvtest::PressKey(VK_DOWN);
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Cell(kColDecode, RowOf(4)) == L"67.0"; }));
+    EXPECT_EQ(0x70, RecordOf(4)[8]);
+    EXPECT_EQ(0x06, RecordOf(4)[9]);
+
+    // "d8" typed into the encode selector is no DCS code.
+    ClickCell(kColEncode, RowOf(4));
+    TqxComboBox* encode = fChInfo->cbDQT;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(encode); }));
+    EXPECT_EQ(L"None", encode->Text());
+    SelectAllTyped();
+    qvtest::TypeText(L"d8");
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !encode->Visible(); }));
+    EXPECT_EQ(L"D777N", Cell(kColEncode, RowOf(4)));
+    EXPECT_EQ(0x77, RecordOf(4)[10]);
+    EXPECT_EQ(0x87, RecordOf(4)[11]);
+    // A tone typed as a number that begins no list entry is shown with its decimal.
+    ClickCell(kColEncode, RowOf(4));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(encode); }));
+    SelectAllTyped();
+    qvtest::TypeText(L"260");
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !encode->Visible(); }));
+    EXPECT_EQ(L"260.0", Cell(kColEncode, RowOf(4)));
+    EXPECT_EQ(0x00, RecordOf(4)[10]);
+    EXPECT_EQ(0x26, RecordOf(4)[11]);
+
+    // No selector opens on an empty row, nor the encode tone without a transmit frequency.
+    ClickCell(kColDecode, RowOf(9));
+    qvtest::PumpPending();
+    EXPECT_FALSE(decode->Visible());
+    ShowChannel(5, Filled({0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x82}));
+    ClickCell(kColEncode, RowOf(5));
+    qvtest::PumpPending();
+    EXPECT_FALSE(encode->Visible());
+}
+
+// Clicking around fills the selectors from the cells; that is no change.
+TEST_F(ChannelTableTest, NewAsksToSaveOnlyAfterAChange) {
+    StartWithTable();
+    ShowChannel(1, kUhfChannel);
+    ShowChannel(2, kUhfChannel);
+    const TRecord before = RecordOf(1);
+    for (Integer col : {kColDecode, kColEncode, kColPower, kColWidth, kColScanAdd, kColBusyLock, kColRx, kColTx})
+        for (int channel : {1, 2}) ClickCell(col, RowOf(channel));
+    qvtest::PumpPending();
+    EXPECT_EQ(0, AppState->Modified);
+    EXPECT_EQ(before, RecordOf(1));
+    {
+        DialogDriver driver;
+        PressShortCut(L"N1");
+        qvtest::PumpPending();
+        EXPECT_TRUE(driver.AnsweredBoxes().empty());
+    }
+    EXPECT_EQ(L"", Cell(kColRx, RowOf(1)));
+
+    ShowChannel(1, kUhfChannel);
+    TypeInto(kColTx, RowOf(1), L"455.025");
+    EXPECT_EQ(1, AppState->Modified);
+    {
+        DialogDriver driver;
+        driver.AnswerMessageBox(IDNO);
+        PressShortCut(L"N1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(Messages->SaveProgram, driver.AnsweredBoxes()[0].text);
+    }
+    EXPECT_EQ(0, AppState->Modified);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo != nullptr; }));
+    EXPECT_EQ(L"", Cell(kColTx, RowOf(1)));
+}
+
+TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
+    StartWithTable();
+    ShowChannel(6, kUhfChannel);
+    TqxComboBox* decode = fChInfo->cbQT;
+    auto openPicker = [&] {
+        ClickCell(kColDecode, RowOf(6));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(decode); }));
+        const RECT r = [&] {
+            RECT c{};
+            GetClientRect(decode->Handle(), &c);
+            return c;
+        }();
+        qvtest::DoubleClickAt(decode->Handle(), r.right / 4, r.bottom / 2);
+    };
+
+    // "XZ" is a code name, no value: the picker stays; "67.0" is taken.
+    ShowChannel(6, Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x23, 0x80, 0x23, 0x80, 0x82}));
+    AppState->Modified = 0;
+    {
+        bool stayed = false;
+        DialogDriver driver(kFileDialogMs);
+        driver.Then([] { return PickerShown(); }, [] { RawDoubleClick(Picker()->gvCtcss, 3, 1); });
+        driver.Then([] { return PickerShown() && Picker()->gvCtcss->CurrentCell().X == 3; },
+                    [&] {
+                        stayed = PickerShown() && Picker()->Code.empty();
+                        RawDoubleClick(Picker()->gvCtcss, 2, 1);
+                    });
+        openPicker();
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
+        EXPECT_TRUE(stayed);
+    }
+    EXPECT_EQ(L"67.0", Cell(kColDecode, RowOf(6)));
+    EXPECT_EQ(0x70, RecordOf(6)[8]);
+    EXPECT_EQ(0x06, RecordOf(6)[9]);
+    EXPECT_EQ(1, AppState->Modified);
+
+    // DCS-I, entry 35: D245I.
+    {
+        DialogDriver driver(kFileDialogMs);
+        driver.Then([] { return PickerShown(); },
+                    [] {
+                        const TRect r = Picker()->rDCSI->BoundsRect();
+                        RawClick(Picker()->rDCSI->Handle(), 8, r.Height() / 2);
+                    });
+        driver.Then([] { return PickerShown() && Picker()->gvDcsI->Visible(); },
+                    [] { RawDoubleClick(Picker()->gvDcsI, 8, 2); });
+        openPicker();
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
+    }
+    EXPECT_EQ(L"D245I", Cell(kColDecode, RowOf(6)));
+    EXPECT_EQ(0x45, RecordOf(6)[8]);
+    EXPECT_EQ(0xC2, RecordOf(6)[9]);
+
+    // Closed without a pick: nothing changes.
+    const TRecord before = RecordOf(6);
+    AppState->Modified = 0;
+    {
+        DialogDriver driver(kFileDialogMs);
+        driver.Then([] { return PickerShown(); }, [] { PostMessageW(Picker()->Handle(), WM_CLOSE, 0, 0); });
+        openPicker();
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
+    }
+    EXPECT_EQ(L"D245I", Cell(kColDecode, RowOf(6)));
+    EXPECT_EQ(before, RecordOf(6));
+    EXPECT_EQ(0, AppState->Modified);
+}
+
+TEST(ToneEntryTest, SplitsNumberValueAndCode) {
+    struct Case {
+        const wchar_t* entry;
+        const wchar_t* number;
+        const wchar_t* value;
+        const wchar_t* code;
+    };
+    const Case cases[] = {
+        {L"01-67.0-XZ", L"01", L"67.0", L"XZ"},
+        {L"35-D245", L"35", L"D245", L"D245"},
+        {L"", L"", L"", L""},
+    };
+    for (const Case& c : cases) {
+        const TToneEntry e = SplitToneEntry(c.entry);
+        EXPECT_EQ(c.number, e.Number) << c.entry;
+        EXPECT_EQ(c.value, e.Value) << c.entry;
+        EXPECT_EQ(c.code, e.Code) << c.entry;
+    }
+}
+
+// The picker's tables: every CTCSS entry and both DCS polarities, in the
+// places the code list gives them.
+TEST_F(ChannelTableTest, TonePickerLaysOutTheCodeList) {
+    StartWithTable();
+    std::unique_ptr<TfToneOption> picker(CreateForm<TfToneOption>(fChInfo));
+    picker->FormShow(picker.get());
+    EXPECT_EQ(133, picker->lbValue->Items()->Count());
+    TCellGrid* ctcss = picker->gvCtcss;
+    EXPECT_EQ(16, ctcss->ColCount());
+    EXPECT_EQ(10, ctcss->RowCount());
+    EXPECT_EQ(L"01", ctcss->CellAt(1, 1).ForeText);
+    EXPECT_EQ(L"67.0", ctcss->CellAt(2, 1).ForeText);
+    EXPECT_EQ(L"XZ", ctcss->CellAt(3, 1).ForeText);
+    EXPECT_EQ(L"254.1", ctcss->CellAt(14, 6).ForeText);  // entry 42
+    EXPECT_EQ(L"", ctcss->CellAt(14, 7).ForeText);
+    EXPECT_EQ(L"1", ctcss->CellAt(2, 1).BackText);
+    EXPECT_EQ(L"", ctcss->CellAt(3, 1).BackText);
+    EXPECT_TRUE(ctcss->CellAt(2, 4).FontStyle.Contains(fsBold));
+    EXPECT_EQ(static_cast<TColor>(RGB(249, 141, 227)), ctcss->CellAt(1, 3).Color);
+    EXPECT_EQ(static_cast<TColor>(RGB(225, 249, 112)), ctcss->CellAt(3, 3).Color);
+    EXPECT_EQ(32, ctcss->GetColWidths(1));
+    EXPECT_EQ(43, ctcss->GetColWidths(2));
+    EXPECT_EQ(17, picker->gvDcsN->ColCount());
+    EXPECT_EQ(12, picker->gvDcsN->RowCount());
+    EXPECT_EQ(L"D023N", picker->gvDcsN->CellAt(2, 1).ForeText);
+    EXPECT_EQ(L"D023I", picker->gvDcsI->CellAt(2, 1).ForeText);
+    EXPECT_EQ(L"35", picker->gvDcsN->CellAt(7, 2).ForeText);
+    EXPECT_EQ(L"D525N", picker->gvDcsN->CellAt(12, 9).ForeText);  // entry 64
+    EXPECT_EQ(L"D754I", picker->gvDcsI->CellAt(16, 8).ForeText);  // entry 85
+    EXPECT_EQ(L"", picker->gvDcsI->CellAt(16, 9).ForeText);
+    EXPECT_TRUE(picker->gvCtcss->Visible());
+    EXPECT_FALSE(picker->gvDcsN->Visible());
+    EXPECT_EQ(L"CTCSS", picker->gbList->Caption());
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "tests/app/main_window_fixture.h"
+
+#include <commctrl.h>
+#include <dlgs.h>
+
+#include <memory>
+
+#include "framework/vcl/menus.h"
+#include "framework/vcl/status_bar.h"
+
+bool quitPosted = false;
+
+void PumpProgram() {
+    MSG msg;
+    for (;;) {
+        if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+            quitPosted = true;
+            continue;
+        }
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+        Application->HandleMessage();
+    }
+}
+
+namespace {
+
+// The open or save dialog, once it shows its file name box.
+HWND FileDialog() {
+    using qvtest::FindThreadWindow;
+    HWND box = FindThreadWindow(L"#32770");
+    if (!box) return nullptr;
+    return GetDlgItem(box, cmb13) || GetDlgItem(box, edt1) ? box : nullptr;
+}
+
+}  // namespace
+
+void AnswerFileDialog(qvtest::DialogDriver& driver, const String& path) {
+    auto dialog = std::make_shared<HWND>(nullptr);
+    driver.Then([dialog] { return (*dialog = FileDialog()) != nullptr; },
+                [dialog, path] {
+                    if (!path.empty()) {
+                        HWND name = GetDlgItem(*dialog, cmb13);
+                        if (!name) name = GetDlgItem(*dialog, edt1);
+                        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+                    }
+                    qvtest::ClickControl(GetDlgItem(*dialog, path.empty() ? IDCANCEL : IDOK));
+                });
+    driver.Then([dialog] { return !IsWindow(*dialog); }, [] {});
+}
+
+String PanelText(int index) {
+    HWND bar = fMainFrm->MainBar->Handle();
+    wchar_t text[256] = {};
+    SendMessageW(bar, SB_GETTEXTW, index, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+String Caption() { return qvtest::WindowText(fMainFrm->Handle()); }
+
+TMenuItem* MenuItem(const wchar_t* name) { return static_cast<TMenuItem*>(fMainFrm->FindComponent(name)); }
+
+bool Choose(const wchar_t* name) { return qvtest::SelectMenuItem(fMainFrm->Handle(), MenuItem(name)->Command()); }
+
+void PressShortCut(const wchar_t* name) {
+    Word key = 0;
+    TShiftState shift;
+    ShortCutToKey(MenuItem(name)->ShortCut(), key, shift);
+    ASSERT_TRUE(shift.Contains(ssCtrl));
+    // A closed dialog may leave the activation elsewhere.
+    ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
+    qvtest::PressKey(key, {VK_CONTROL});
+}
+
+std::string VhfImageFile() {
+    std::string bytes(kImageFileSize, '\xFF');
+    const char header[] = {'P', 'Q', 'V', 'M', 'A', 0x13, 0x61, 0x74, char(0xEA), 0x07, 5, 17, 9, 30};
+    bytes.replace(0, sizeof header, header, sizeof header);
+    const Byte functions[kFunctionCount] = {1, 1, 0, 0, 5, 1, 1, 1, 0, 1, 0xFF, 0xFF, 0x00, 1, 3, 0xFF, 1, 5, 1, 6};
+    for (int i = 0; i < kFunctionCount; ++i) bytes[kFunctionOffset + i] = static_cast<char>(functions[i]);
+    const char ident[] = {'P', 'Q', 'V', 'M', 'A', char(242), 0, 0};
+    bytes.replace(kIdentOffset, sizeof ident, ident, sizeof ident);
+    bytes.replace(kSerialOffset, 16, "VHF0001         ");
+    const char stamp[] = {char(0xE9), 0x07, 3, 4, 5, 6, 7};
+    bytes.replace(kTimeStampOffset, sizeof stamp, stamp, sizeof stamp);
+    bytes[kMarkOffset] = 0x34;
+    return bytes;
+}

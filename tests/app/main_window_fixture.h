@@ -1,0 +1,106 @@
+// The main window as the program starts it (data module, then the main window
+// as the application's main form), and the verbs its tests drive it with:
+// menus, shortcuts and file dialogs answered by the dialog driver.
+#pragma once
+
+#include "framework/rtl/win32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/language.h"
+#include "app/main_data.h"
+#include "app/main_frame.h"
+#include "app/model_tables.h"
+#include "app/program_start.h"
+#include "app/settings.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/application.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_support.h"
+
+class TMenuItem;
+
+// A file dialog under Wine reads the folder and its shell icons before it
+// shows: far slower than a message box on a loaded machine.
+constexpr DWORD kFileDialogMs = 20000;
+
+// Marks the image so that a reset or a file opened over it shows.
+constexpr int kMarkOffset = 40;
+constexpr Byte kMark = 0x12;
+
+// Set when closing the main form posted the quit message.
+extern bool quitPosted;
+
+// The application's loop, one message at a time, taking the quit message that
+// closing the main form posts before the application sees it (the test's loop
+// must go on, and later modal loops must not find the application ended).
+void PumpProgram();
+
+// Answers the next file dialog with `path`, or cancels it when `path` is empty;
+// the step after waits until the dialog is gone.
+void AnswerFileDialog(qvtest::DialogDriver& driver, const String& path);
+
+// Status bar panel `index` and the main window's caption.
+String PanelText(int index);
+String Caption();
+
+TMenuItem* MenuItem(const wchar_t* name);
+
+// Chooses a menu item with clicks, as the user does. Only for commands that
+// open no modal loop: the menu's own driver would be the one ticking in it.
+bool Choose(const wchar_t* name);
+
+// Presses the shortcut of a menu item (Ctrl and a letter), as the user does.
+void PressShortCut(const wchar_t* name);
+
+// A radio image file of the VHF model, band "136 - 174MHz", with sane
+// function settings and a recognisable serial number.
+std::string VhfImageFile();
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() { quitPosted = false; }
+    ~MainWindowTest() override { Stop(); }
+
+    // Starts the program's forms; the settings and language files are those of
+    // the test's folder, read as the data module reads them, and the main form
+    // is shown as the application's loop shows it.
+    void Start(const std::string& settings = {}) {
+        if (!settings.empty()) folder.WriteBytes(L"SysInfo.Ini", settings);
+        CreateProgramForms();
+        ASSERT_EQ(fMainFrm, Application->MainForm());
+        AppState->AppDir = folder.Path() + L"\\";
+        LoadSettings();
+        LoadMessages(AppState->LanguageName);
+        fMainFrm->Show();
+        ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
+        ASSERT_TRUE(qvtest::PumpUntil([] { return Caption() == L"QV-420"; }));
+    }
+
+    void Stop() {
+        delete fMainFrm;
+        delete fMaindb;
+        qvtest::PumpPending();
+        delete Messages;
+        delete BandTable;
+        delete AppState;
+        delete ModelTable;
+        Messages = nullptr;
+        BandTable = nullptr;
+        AppState = nullptr;
+        ModelTable = nullptr;
+    }
+
+    // A shipped language file copied from beside the test program.
+    void CopyLanguageFile(const String& name) {
+        const String from = ExtractFilePath(Application->ExeName()) + name;
+        ASSERT_TRUE(CopyFileW(from.c_str(), folder.File(name).c_str(), FALSE)) << "no " << name.size();
+    }
+
+    qvtest::ScopedMessagePump pump{&PumpProgram};
+    qvtest::TempFolder folder;
+};

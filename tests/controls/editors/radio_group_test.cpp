@@ -1,0 +1,238 @@
+// The radio group on a shown form: columns and rows of its buttons, the arrow
+// keys moving by row and column, the value mapping (values, captions,
+// DefaultValue, ItemIndex clamped) as a table, the order of the events from
+// code and from a click, a read-only group ignoring clicks, and exactly the
+// deleted item's button freed.
+#include "controls/editors/checkradio/radio_group.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "controls/foundation/class_registries.h"
+#include "framework/vcl/std_controls.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+struct EventLog : TObject {
+    String events;
+    void Change(TObject*) { events += L"change "; }
+    void ValueChanged(TObject*) { events += L"value "; }
+    void Click(TObject*) { events += L"click "; }
+};
+
+struct RadioGroupTest : qvtest::ShownFormTest {
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    void SetUp() override {
+        ShownFormTest::SetUp();
+        GetCursorPos(&cursor);
+        group = new TqxRadioGroup(form);
+        group->SetParent(form);
+        group->SetBounds(10, 10, 360, 120);
+        group->SetCaption(L"Power");
+        group->Properties()->OnChange = TNotifyEvent(&log, &EventLog::Change);
+        group->Properties()->OnEditValueChanged = TNotifyEvent(&log, &EventLog::ValueChanged);
+        group->OnClick = TNotifyEvent(&log, &EventLog::Click);
+    }
+    void TearDown() override {
+        ShownFormTest::TearDown();
+        SetCursorPos(cursor.x, cursor.y);
+    }
+    TqxRadioGroupItem* Add(const String& ACaption, const Variant& AValue = Null) {
+        TqxRadioGroupItem* item = group->Properties()->GetItems()->Add();
+        item->SetCaption(ACaption);
+        item->SetValue(AValue);
+        return item;
+    }
+    void ClickItem(Integer AIndex) {
+        HWND button = group->RadioButton(AIndex)->Handle();
+        RECT r;
+        GetClientRect(button, &r);
+        qvtest::ClickAt(button, 6, r.bottom / 2);
+        qvtest::PumpPending();
+    }
+    HWND FocusedButton() { return GetFocus(); }
+
+    TqxRadioGroup* group = nullptr;
+    EventLog log;
+    POINT cursor{};
+};
+
+TEST_F(RadioGroupTest, IsRegisteredByTheRadioButtonsStartUp) {
+    TqxRegisteredClasses* registry = EditorPropertiesRegistry();
+    const Integer index = registry->IndexOfClass(TqxRadioGroupProperties::StaticClass());
+    ASSERT_NE(-1, index);
+    EXPECT_EQ(L"RadioGroup|Represents a group of radio buttons", registry->Descriptions(index));
+}
+
+TEST_F(RadioGroupTest, FiveItemsInFourColumnsLayOutFourByTwo) {
+    for (const wchar_t* caption : {L"1", L"2", L"3", L"4", L"5"}) Add(caption);
+    group->Properties()->SetColumns(4);
+    Show();
+    EXPECT_EQ(4, group->Properties()->GetColumnCount());
+    EXPECT_EQ(2, group->Properties()->GetRowCount());
+    ASSERT_EQ(5, group->ButtonCount());
+    std::set<Integer> lefts, tops;
+    for (Integer i = 0; i < 5; ++i) {
+        lefts.insert(group->Buttons(i)->Left());
+        tops.insert(group->Buttons(i)->Top());
+        EXPECT_TRUE(IsWindowVisible(group->Buttons(i)->Handle()));
+    }
+    EXPECT_EQ(3u, lefts.size());  // items 1-2, 3-4 and 5; the fourth column stays empty
+    EXPECT_EQ(2u, tops.size());
+    EXPECT_EQ(group->Buttons(0)->Left(), group->Buttons(1)->Left());
+    EXPECT_LT(group->Buttons(0)->Top(), group->Buttons(1)->Top());
+    EXPECT_EQ(group->Buttons(2)->Left() - group->Buttons(0)->Left(),
+              group->Buttons(4)->Left() - group->Buttons(2)->Left());
+    // A quarter of the content width per column.
+    EXPECT_NEAR((360 - 6 - 4) / 4, group->Buttons(0)->Width(), 4);
+    // The base rule spreads the items evenly: three columns of two rows.
+    TqxCustomButtonGroupProperties base(nullptr);
+    for (int i = 0; i < 5; ++i) base.Items()->Add();
+    base.SetColumns(4);
+    EXPECT_EQ(3, base.GetColumnCount());
+    EXPECT_EQ(2, base.GetRowCount());
+}
+
+TEST_F(RadioGroupTest, ArrowsMoveByRowAndColumnAndCheckTheItemReached) {
+    for (const wchar_t* caption : {L"1", L"2", L"3", L"4", L"5"}) Add(caption);
+    group->Properties()->SetColumns(4);
+    Show();
+    ClickItem(0);
+    ASSERT_EQ(group->RadioButton(0)->Handle(), FocusedButton());
+    ASSERT_EQ(0, group->ItemIndex());
+    struct Step {
+        WORD key;
+        Integer to;
+    };
+    const Step steps[] = {
+        {VK_RIGHT, 2}, {VK_DOWN, 3},  {VK_DOWN, 3},  // the last row
+        {VK_RIGHT, 3},                               // no item right of it
+        {VK_LEFT, 1},  {VK_UP, 0},    {VK_UP, 0},
+        {VK_RIGHT, 2}, {VK_RIGHT, 4}, {VK_DOWN, 4},  // the last column holds one row only
+        {VK_LEFT, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << s.key << " to " << s.to);
+        qvtest::PressKey(s.key);
+        qvtest::PumpPending();
+        EXPECT_EQ(group->RadioButton(s.to)->Handle(), FocusedButton());
+        EXPECT_EQ(s.to, group->ItemIndex());
+    }
+}
+
+TEST_F(RadioGroupTest, ValuesCaptionsAndTheDefaultValueMapToItems) {
+    Add(L"Low");  // no value: its caption is the value
+    Add(L"High", Variant(2));
+    Add(L"Turbo", Variant(-1));
+    Add(L"Again", Variant(2));  // the same value as High
+    group->Properties()->SetDefaultValue(Variant(99));
+    group->Properties()->SetDefaultCaption(L"(none)");
+    Show();
+    struct Case {
+        bool byIndex;
+        Integer index;
+        Variant value;
+        Integer expectedIndex;
+        Variant expectedValue;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {true, 1, Null, 1, Variant(2), L"High"},
+        {true, 0, Null, 0, Variant(String(L"Low")), L"Low"},
+        {false, 0, Variant(String(L"Low")), 0, Variant(String(L"Low")), L"Low"},
+        {false, 0, Variant(2), 1, Variant(2), L"High"},           // the first item of that value
+        {false, 0, Variant(true), -1, Variant(true), L"(none)"},  // True is not -1: Booleans compare as text
+        {false, 0, Variant(7), -1, Variant(7), L"(none)"},
+        {true, 10, Null, 3, Variant(2), L"High"},      // clamped to the last item, whose value is High's
+        {true, -5, Null, -1, Variant(99), L"(none)"},  // none checked: the default value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.byIndex ? "index " : "value ") << c.index << " " << VarToStr(c.value));
+        if (c.byIndex)
+            group->SetItemIndex(c.index);
+        else
+            group->SetEditValue(c.value);
+        EXPECT_EQ(c.expectedIndex, group->ItemIndex());
+        EXPECT_EQ(VarToStr(c.expectedValue), VarToStr(group->EditValue()));
+        for (Integer i = 0; i < group->ButtonCount(); ++i)
+            EXPECT_EQ(i == c.expectedIndex, group->RadioButton(i)->Checked()) << i;
+        EXPECT_EQ(String(c.text), group->Properties()->GetDisplayText(group->EditValue(), true));
+    }
+}
+
+TEST_F(RadioGroupTest, EventsComeInTheirOrderFromCodeAndFromAClick) {
+    Add(L"A", Variant(1));
+    Add(L"B", Variant(2));
+    Show();
+    group->SetItemIndex(0);
+    EXPECT_EQ(L"value click change ", log.events);
+    log.events.clear();
+    group->SetEditValue(Variant(2));
+    EXPECT_EQ(L"value change ", log.events);
+    log.events.clear();
+    ClickItem(0);
+    EXPECT_EQ(0, group->ItemIndex());
+    EXPECT_EQ(1, group->EditValue().AsInt64());
+    EXPECT_EQ(L"click change value ", log.events);
+}
+
+TEST_F(RadioGroupTest, AReadOnlyGroupIgnoresClicks) {
+    Add(L"A", Variant(1));
+    Add(L"B", Variant(2));
+    group->Properties()->SetReadOnly(true);
+    group->SetItemIndex(0);
+    Show();
+    log.events.clear();
+    ClickItem(1);
+    EXPECT_EQ(0, group->ItemIndex());
+    EXPECT_TRUE(group->RadioButton(0)->Checked());
+    EXPECT_FALSE(group->RadioButton(1)->Checked());
+    EXPECT_EQ(1, group->EditValue().AsInt64());
+    EXPECT_EQ(L"", log.events);
+}
+
+TEST_F(RadioGroupTest, AutoSizeFitsTheWidestCaptionOrGrowsRowsForWrappedCaptions) {
+    Add(L"Low");
+    Add(L"A caption long enough to wrap over several lines of a narrow column");
+    group->Properties()->SetColumns(2);
+    auto measure = [&](bool AWrap, Integer AWidth) {
+        group->Properties()->SetWordWrap(AWrap);
+        std::unique_ptr<TqxCustomEditViewData> data(
+            group->Properties()->CreateViewData(group->GetStyle(), false, false));
+        TqxEditSizeProperties limit;
+        limit.Width = AWidth;
+        TSize minimum, size;
+        data->GetConstantPartSize(ContainerScreenCanvas(), limit, minimum, nullptr, size);
+        return size;
+    };
+    TqxScreenCanvas* canvas = ContainerScreenCanvas();
+    canvas->SetFont(group->GetStyle()->GetPaintFont());
+    const Integer longest = canvas->TextWidth(group->Properties()->Items()->ItemCaption(1));
+    const TSize free = measure(false, -1);
+    EXPECT_GT(free.cx, 2 * longest);  // two columns as wide as the longest caption
+    const TSize plain = measure(false, 200);
+    const TSize wrapped = measure(true, 200);
+    EXPECT_EQ(200, plain.cx);
+    EXPECT_EQ(200, wrapped.cx);
+    EXPECT_GE(wrapped.cy, 3 * plain.cy);  // the long caption takes several lines in a column of 100
+}
+
+TEST_F(RadioGroupTest, DeletingAnItemFreesExactlyItsButton) {
+    for (const wchar_t* caption : {L"A", L"B", L"C"}) Add(caption);
+    Show();
+    TWinControl* first = group->Buttons(0);
+    TWinControl* last = group->Buttons(2);
+    delete group->Properties()->GetItems()->GetItem(1);
+    ASSERT_EQ(2, group->ButtonCount());
+    EXPECT_EQ(first, group->Buttons(0));
+    EXPECT_EQ(last, group->Buttons(1));
+    EXPECT_EQ(L"C", group->RadioButton(1)->Caption());
+    Add(L"D");
+    ASSERT_EQ(3, group->ButtonCount());
+    EXPECT_EQ(L"D", group->RadioButton(2)->Caption());
+}
+
+}  // namespace
