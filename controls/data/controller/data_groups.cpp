@@ -84,10 +84,15 @@ bool TqxDataGroups::IsGroupVisible(Integer AIndex) const {
     return FindByRow(Items(AIndex).RowIndex, group) == AIndex;
 }
 
-Integer TqxDataGroups::GetGroupIndexByRowIndex(Integer ARowIndex) const {
+Integer TqxDataGroups::GetGroupIndexByRowIndexAndLevel(Integer ARowIndex, Integer ALevel) const {
     Integer group = -1;
-    const Integer found = FindByRow(ARowIndex, group);
-    return found != -1 ? found : group;
+    Integer found = FindByRow(ARowIndex, group);
+    if (found == -1) found = group >= 0 ? FindByRow(Items(group).RowIndex, group) : -1;
+    if (found == -1 || ALevel == -1) return found;
+    const Integer step = Items(found).Level < ALevel ? 1 : -1;
+    for (Integer i = found; i >= 0 && i < Count(); i += step)
+        if (Items(i).Level == ALevel) return i;
+    return -1;
 }
 
 TqxRowInfo TqxDataGroups::GetRowInfo(Integer ARowIndex) const {
@@ -189,5 +194,52 @@ void TqxDataExpandingInfos::Clear() {
     SaveMode = 0;
 }
 
+TqxDataGroups* TqxDataControllerGroups::Groups() const { return dataController_->DataControllerInfo()->DataGroups(); }
+
+void TqxDataControllerGroups::LoadRecordIndexes(std::vector<Integer>& AList, Integer AGroupIndex) const {
+    TqxDataGroups* groups = Groups();
+    if (AGroupIndex < 0 || AGroupIndex >= groups->Count()) return;
+    const TqxDataGroupInfo& group = groups->Items(AGroupIndex);
+    if (group.Level == groups->FieldCount() - 1) {
+        for (Integer p = group.BeginRecordListIndex; p <= group.EndRecordListIndex; ++p)
+            AList.push_back(dataController_->GetRecordListItem(p));
+        return;
+    }
+    for (Integer child = 0; child < groups->GetChildCount(AGroupIndex); ++child)
+        LoadRecordIndexes(AList, groups->GetChildGroupIndex(AGroupIndex, child));
+}
+
+void TqxDataControllerGroups::LoadRecordIndexesByRowIndex(std::vector<Integer>& AList, Integer ARowIndex) const {
+    LoadRecordIndexes(AList, GetGroupIndexByRowIndex(ARowIndex));
+}
+
+Integer TqxDataControllerGroups::GetChildCount(Integer AGroupIndex) const {
+    return Groups()->GetChildCount(AGroupIndex);
+}
+
+Integer TqxDataControllerGroups::GetChildGroupIndex(Integer AGroupIndex, Integer AChild) const {
+    return Groups()->GetChildGroupIndex(AGroupIndex, AChild);
+}
+
+Integer TqxDataControllerGroups::GetChildRecordIndex(Integer AGroupIndex, Integer AChild) const {
+    const Integer position = Groups()->GetChildRecordListIndex(AGroupIndex, AChild);
+    return position == -1 ? -1 : dataController_->GetRecordListItem(position);
+}
+
+Integer TqxDataControllerGroups::GetLevel(Integer AGroupIndex) const { return Groups()->GetLevel(AGroupIndex); }
+
+Integer TqxDataControllerGroups::GetGroupIndexByRowIndex(Integer ARowIndex) const {
+    return Groups()->GetGroupIndexByRowIndex(ARowIndex);
+}
+
+Integer TqxDataControllerGroups::GroupingItemCount() const {
+    return dataController_->DataControllerInfo()->GroupingFieldList()->Count();
+}
+
+Integer TqxDataControllerGroups::GetGroupingItemIndex(Integer ALevel) const {
+    return dataController_->DataControllerInfo()->GroupingFieldList()->GetEntry(ALevel).Field->GetIndex();
+}
+
 QV_DEFINE_CLASS(TqxDataGroups) {}
+QV_DEFINE_CLASS(TqxDataControllerGroups) {}
 QV_DEFINE_CLASS(TqxDataExpandingInfos) {}

@@ -39,7 +39,9 @@ public:
     // The visible group of the row, or -1 with AGroup the group a data row belongs to.
     Integer FindByRow(Integer ARowIndex, Integer& AGroup) const;
     bool IsGroupVisible(Integer AIndex) const;
-    Integer GetGroupIndexByRowIndex(Integer ARowIndex) const;
+    Integer GetGroupIndexByRowIndex(Integer ARowIndex) const { return GetGroupIndexByRowIndexAndLevel(ARowIndex, -1); }
+    // With a level other than -1: the nearest group of that level.
+    Integer GetGroupIndexByRowIndexAndLevel(Integer ARowIndex, Integer ALevel) const;
     TqxRowInfo GetRowInfo(Integer ARowIndex) const;  // record index holds a record-list position
     Integer FindGroupOfRecordListIndex(Integer APosition, Integer ALevel) const;
     void SetAllExpanded(bool AValue);
@@ -80,4 +82,27 @@ public:
 private:
     std::vector<TqxCustomDataField*> fields_;
     std::vector<TqxDataExpandingInfo> items_;
+};
+
+// The controller's view of its groups: answers from the info's data groups,
+// grouping list and record list.
+class TqxDataControllerGroups : public TObject {
+    QV_CLASS(TqxDataControllerGroups, TObject)
+public:
+    explicit TqxDataControllerGroups(TqxCustomDataController* ADataController) : dataController_(ADataController) {}
+
+    // Appends the record index of every record of the group.
+    void LoadRecordIndexes(std::vector<Integer>& AList, Integer AGroupIndex) const;
+    void LoadRecordIndexesByRowIndex(std::vector<Integer>& AList, Integer ARowIndex) const;
+    Integer GetChildCount(Integer AGroupIndex) const;
+    Integer GetChildGroupIndex(Integer AGroupIndex, Integer AChild) const;
+    Integer GetChildRecordIndex(Integer AGroupIndex, Integer AChild) const;
+    Integer GetLevel(Integer AGroupIndex) const;
+    Integer GetGroupIndexByRowIndex(Integer ARowIndex) const;
+    Integer GroupingItemCount() const;
+    Integer GetGroupingItemIndex(Integer ALevel) const;
+
+private:
+    TqxDataGroups* Groups() const;
+    TqxCustomDataController* dataController_;
 };

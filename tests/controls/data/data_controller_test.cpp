@@ -1340,3 +1340,37 @@ TEST(DataControllerGroupsTest, ExpandedGroupsSurviveAReloadByValueOnlyUnderTheSa
     controller->EndUpdate();
     EXPECT_EQ(controller->GetRowCount(), 2);
 }
+
+TEST(DataControllerGroupsTest, TheGroupsAccessorWalksGroupsDownToTheirRecords) {
+    // (x,1) (y,1) (x,2) (x,1) grouped by item 0, then item 1: x{1{0,3} 2{2}} y{1{1}}.
+    auto controller = ControllerWith({Variant(L"x"), Variant(L"y"), Variant(L"x"), Variant(L"x")}, StringType());
+    controller->BeginUpdate();
+    controller->SetValue(0, 1, Variant(1));
+    controller->SetValue(1, 1, Variant(1));
+    controller->SetValue(2, 1, Variant(2));
+    controller->SetValue(3, 1, Variant(1));
+    controller->ChangeGroupIndex(0, 0);
+    controller->ChangeGroupIndex(1, 1);
+    controller->EndUpdate();
+    TqxDataControllerGroups accessor(controller.get());
+    EXPECT_EQ(accessor.GroupingItemCount(), 2);
+    EXPECT_EQ(accessor.GetGroupingItemIndex(1), 1);
+    std::vector<Integer> records;
+    accessor.LoadRecordIndexes(records, 0);
+    EXPECT_EQ(records, (std::vector<Integer>{0, 3, 2}));
+    records.clear();
+    accessor.LoadRecordIndexesByRowIndex(records, 1);  // the collapsed y
+    EXPECT_EQ(records, (std::vector<Integer>{1}));
+    EXPECT_EQ(accessor.GetChildRecordIndex(1, 1), 3);
+    EXPECT_EQ(accessor.GetChildRecordIndex(0, 0), -1);
+    EXPECT_EQ(accessor.GetLevel(4), 1);
+    EXPECT_EQ(accessor.GetLevel(5), -1);
+
+    // Rows x, x/1, records 0 and 3, x/2, y: a data row's group, and by level.
+    controller->GetRowIndexByRecordIndex(0, true);
+    TqxDataGroups* groups = controller->DataControllerInfo()->DataGroups();
+    EXPECT_EQ(groups->GetGroupIndexByRowIndex(3), 1);
+    EXPECT_EQ(groups->GetGroupIndexByRowIndexAndLevel(3, 0), 0);
+    EXPECT_EQ(groups->GetGroupIndexByRowIndexAndLevel(0, 1), 1);
+    EXPECT_EQ(groups->GetGroupIndexByRowIndex(5), 3);
+}
