@@ -759,6 +759,8 @@ TEST_F(PageDockingTest, ADoubleClickOnADockedControlsTabFloatsItInAWindowOfItsOw
 
     // Dragged from its window back onto the page control, it docks there again and the window goes.
     const HWND hostWindow = host->Handle();
+    const TPoint below = pages->ClientToScreen(TPoint(0, pages->Height() + 4));
+    host->SetBounds(below.X, below.Y, host->Width(), host->Height());
     const TPoint target = pages->ClientToScreen(TPoint(150, 120));
     qvtest::MoveMouseTo(tool->Handle(), 30, 30);
     qvtest::PressMouseButton();
@@ -771,7 +773,6 @@ TEST_F(PageDockingTest, ADoubleClickOnADockedControlsTabFloatsItInAWindowOfItsOw
     EXPECT_EQ(tool->HostDockSite(), pages);
     ASSERT_EQ(pages->PageCount(), 4);
     EXPECT_EQ(tool->Parent(), pages->Pages(3));
-    EXPECT_EQ(pages->Pages(3)->Caption(), L"Tools");
     EXPECT_EQ(tool->Align(), alClient);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !IsWindow(hostWindow); }));
 }

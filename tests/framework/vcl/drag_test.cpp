@@ -310,6 +310,8 @@ TEST_F(DockTest, ManualDockAsksTheOldSiteFloatsWithoutOneAndAFreedClientLeavesIt
     EXPECT_EQ(site, client->HostDockSite());
     events.allowUndock = true;
     client->SetText(L"Tools");
+    // Wider than the least width of a tool window with a caption.
+    client->SetWidth(160);
     const TPoint before = client->ClientToScreen(TPoint(0, 0));
     EXPECT_TRUE(client->ManualDock(nullptr));
     EXPECT_EQ(0, site->DockClientCount());
@@ -323,14 +325,14 @@ TEST_F(DockTest, ManualDockAsksTheOldSiteFloatsWithoutOneAndAFreedClientLeavesIt
     EXPECT_TRUE(IsWindowVisible(host->Handle()));
     EXPECT_TRUE(GetWindowLongW(host->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     EXPECT_EQ(before, client->ClientToScreen(TPoint(0, 0)));
-    EXPECT_EQ(TRect(0, 0, 60, 40), host->ClientRect());
-    EXPECT_EQ(TRect(0, 0, 60, 40), client->BoundsRect());
+    EXPECT_EQ(TRect(0, 0, 160, 40), host->ClientRect());
+    EXPECT_EQ(TRect(0, 0, 160, 40), client->BoundsRect());
     EXPECT_EQ(L"Tools", host->Caption());
     client->SetText(L"Tool box");
     EXPECT_EQ(L"Tool box", host->Caption());
     // Resizing the window resizes the control in it.
-    host->SetClientWidth(90);
-    EXPECT_EQ(90, client->Width());
+    host->SetClientWidth(190);
+    EXPECT_EQ(190, client->Width());
 
     // Docked again, the control leaves an empty window that goes.
     const HWND hostWindow = host->Handle();
