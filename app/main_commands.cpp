@@ -63,7 +63,6 @@ void TfMainFrm::RunCommand(Integer tag) {
         break;
     case kCmdRadioInformation: OpenChild(TfInfoMsg::StaticClass(), fInfoMsg); break;
     case kCmdPassword: OpenChild(TfPassWord::StaticClass(), fPassWord); break;
-    case kCmdTestFrequency: ShowDialog<TfTestFrequency>(); break;
     case kCmdEmbeddedMessage: ShowDialog<TfEmbeddedMessage>(); break;
     case kCmdAbout: ShowDialog<TfFrmAbout>(); break;
     case kCmdFunctionSettings: OpenChild(TfBFunSet::StaticClass(), fBFunSet); break;

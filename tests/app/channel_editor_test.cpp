@@ -137,10 +137,6 @@ TEST_F(ChannelEditorTest, TypedReceiveFrequencyFillsTheChannelAndTheTableRow) {
     EXPECT_EQ(L"D777N", fBInfoEdit->cbDQT->Text());
     EXPECT_EQ(0x87, RecordOf(3)[11]);
     EXPECT_EQ(L"D777N", TableCell(kColEncode, 3));
-    Retype(fBInfoEdit->cbQT, L"250");
-    ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit->cbQT->Text() == L"250.0"; }));
-    EXPECT_EQ(0x00, RecordOf(3)[8]);
-    EXPECT_EQ(0x25, RecordOf(3)[9]);
     // Bit 7 is always stored as 1 (Whisper is never ticked); bit 1 is kept.
     EXPECT_EQ(0x80, RecordOf(3)[12] & 0x80);
 

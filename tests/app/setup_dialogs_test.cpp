@@ -87,8 +87,8 @@ TEST_F(SetupDialogsTest, ModelDialogOffersTheModelsBandsAndClearDataNoKeepsAll) 
 }
 
 TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
-    CopyLanguageFile(L"English.Ini");
-    Start();
+    CopyLanguageFile(L"Chinese.Ini");
+    Start("\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|中文\r\nDefaultLanguage=0\r\n");
     TTreeNode* root = fMainFrm->qxZN7341->Items()->GetFirstNode();
     DoubleClickNode(root->Item(2));
     ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet != nullptr; }));
@@ -99,23 +99,25 @@ TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
         driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage") != nullptr; },
                     [] {
                         TfSetLanguage* dialog = Showing<TfSetLanguage>(L"fSetLanguage");
-                        ChooseListItem(dialog->cbLanguage, L"英文");
+                        ChooseListItem(dialog->cbLanguage, L"中文");
                     });
-        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == L"英文"; },
+        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == L"中文"; },
                     [] { qvtest::ClickControl(Showing<TfSetLanguage>(L"fSetLanguage")->btnOk->Handle()); });
         RunMenuCommand(L"nLanguage");
         ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
     }
     ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet == nullptr; }));
-    EXPECT_EQ(L"English", AppState->LanguageName);
+    EXPECT_EQ(L"Chinese", AppState->LanguageName);
     EXPECT_EQ(1, AppState->LanguageIndex);
     EXPECT_EQ(0, AppState->Modified);
     EXPECT_EQ(1, fMainFrm->MDIChildCount());
     ASSERT_NE(nullptr, fChInfo);
-    EXPECT_EQ(L"Channel No.", fChInfo->gvData->CellAt(kColNumber, 1).ForeText);
-    EXPECT_EQ(L"Channel 1", root->Item(1)->Item(0)->Text());
-    EXPECT_EQ(L"&File", MenuItem(L"nFile")->Caption());
-    EXPECT_EQ(L"Caution", Messages->Caution);
+    EXPECT_EQ(L"信道号", fChInfo->gvData->CellAt(kColNumber, 1).ForeText);
+    EXPECT_EQ(L"对讲机信息", root->Item(0)->Text());
+    EXPECT_EQ(L"信道 1", root->Item(1)->Item(0)->Text());
+    EXPECT_EQ(L"文件(&F)", MenuItem(L"nFile")->Caption());
+    EXPECT_EQ(L"提示", Messages->Confirmation);
+    EXPECT_EQ(L"端口：" + AppState->PortName, PanelText(3));
 
     // The same entry confirmed again changes nothing.
     AppState->Modified = 1;

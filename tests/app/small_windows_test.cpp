@@ -63,37 +63,6 @@ TEST_F(SmallWindowsTest, PasswordIsStoredSpacePaddedAndShownPrintable) {
     EXPECT_TRUE(qvtest::PumpUntil([] { return fPassWord == nullptr; }));
 }
 
-TEST_F(SmallWindowsTest, TestFrequencyOutsideTheModelThenTheMismatchOnClosing) {
-    Start();
-    DialogDriver driver;
-    driver.Then([] { return Showing<TfTestFrequency>(L"fTestFrequency") != nullptr; },
-                [] {
-                    TCellGrid* grid = Showing<TfTestFrequency>(L"fTestFrequency")->gvData;
-                    const TRect r = grid->CellRect(2, 3);
-                    qvtest::ClickAt(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-                    qvtest::TypeText(L"700");
-                    qvtest::PressKey(VK_RETURN);
-                });
-    driver.AnswerMessageBox(IDOK);
-    String cell;
-    driver.Then([] { return Showing<TfTestFrequency>(L"fTestFrequency") != nullptr; },
-                [&] {
-                    TfTestFrequency* dialog = Showing<TfTestFrequency>(L"fTestFrequency");
-                    cell = dialog->gvData->CellAt(2, 3).ForeText;
-                    qvtest::ClickControl(dialog->btnOk->Handle());
-                });
-    driver.AnswerMessageBox(IDOK);
-    RunMenuCommand(L"E10");
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); })) << driver.AnsweredBoxes().size() << " " << cell.size();
-    ASSERT_EQ(2u, driver.AnsweredBoxes().size());
-    EXPECT_EQ(Messages->ErrRange, driver.AnsweredBoxes()[0].text);
-    EXPECT_EQ(L"470.00000", cell);
-    EXPECT_EQ(Messages->Confirmation, driver.AnsweredBoxes()[1].caption);
-    EXPECT_EQ(L"Test Frequency mismatch.#10#13Execute read data from radio or write to radio.",
-              driver.AnsweredBoxes()[1].text);
-    EXPECT_EQ(0, AppState->Modified);
-}
-
 TEST_F(SmallWindowsTest, EmbeddedMessageTakesOnlyLettersDigitsAndSpaces) {
     Start();
     String typed;
