@@ -65,7 +65,7 @@ void SanitiseFunctions() {
     f[14] = ClampOrDefault(f[14], 0, 4, 4);                    // 318 battery save
     f[17] = ClampOrDefault(f[17], 0, 9, 5);                    // 321 squelch
     f[18] = ClampOrDefault(f[18], 0, 3, 1);                    // 322 side key
-    f[19] = ClampOrDefault(f[19], 0, 30, 6);                   // 323 TX time-out
+    f[19] = ClampOrDefault(f[19], 0, 10, 6);                   // 323 TX time-out: 11 choices
     const Byte bandCode = BandTable->CodeOf(AppState->BandText);
     if (AppState->Image[kBandCodeOffset] != bandCode) AppState->Image[kBandCodeOffset] = bandCode;
 }
