@@ -112,8 +112,8 @@ void TfBInfoEdit::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 void TfBInfoEdit::btnCloseClick(TObject*) { Close(); }
 
 void TfBInfoEdit::EnableFields(bool flag) {
-    for (TControl* control : std::initializer_list<TControl*>{eTX, cbQT, cbDQT, cbkz, cbfsgl, chfm, chsmtj, chpppy,
-                                                               chCp, chSr})
+    for (TControl* control :
+         std::initializer_list<TControl*>{eTX, cbQT, cbDQT, cbkz, cbfsgl, chfm, chsmtj, chpppy, chCp, chSr})
         control->SetEnabled(flag);
 }
 

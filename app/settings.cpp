@@ -69,16 +69,13 @@ void SaveSettings() {
 void LoadMessages(const String& languageName) {
     TIniFile ini(AppState->AppDir + languageName + L".Ini");
     *Messages = TLanguage();
-    Messages->ForEachText([&ini](const wchar_t* key, String& text) {
-        text = ini.ReadString(kLanguageSection, key, text);
-    });
+    Messages->ForEachText(
+        [&ini](const wchar_t* key, String& text) { text = ini.ReadString(kLanguageSection, key, text); });
 }
 
 void LoadLanguageList(TStrings* displayNames, TStrings* names) {
     TIniFile ini(SettingsFileName());
-    for (const String& name : SplitListText(ini.ReadString(kSection, L"Language", kDefaultLanguages)))
-        names->Add(name);
-    for (const String& name :
-         SplitListText(ini.ReadString(kSection, AppState->LanguageName, kDefaultDisplayNames)))
+    for (const String& name : SplitListText(ini.ReadString(kSection, L"Language", kDefaultLanguages))) names->Add(name);
+    for (const String& name : SplitListText(ini.ReadString(kSection, AppState->LanguageName, kDefaultDisplayNames)))
         displayNames->Add(name);
 }

@@ -42,9 +42,7 @@ TRecord Filled(std::initializer_list<Byte> start) {
 // switch on.
 const TRecord kUhfChannel = Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
 
-TTreeNode* ChannelNode(int channel) {
-    return fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(1)->Item(channel - 1);
-}
+TTreeNode* ChannelNode(int channel) { return fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(1)->Item(channel - 1); }
 
 String TableCell(Integer col, int channel) { return fChInfo->gvData->CellAt(col, channel + 1).ForeText; }
 

@@ -37,9 +37,9 @@ TEST_F(FunctionSettingsTest, NewImageShowsTheFactorySettings) {
         TqxComboBox* list;
         const wchar_t* text;
     } cases[] = {
-        {fBFunSet->qxWaveof, L"On"},  {fBFunSet->cbVoice, L"Chinese"}, {fBFunSet->qxScan, L"Off"},
-        {fBFunSet->qxAlt, L"Off"},    {fBFunSet->qxFM, L"Turn on"},    {fBFunSet->qxRevTx, L"Type-1"},
-        {fBFunSet->qxRate, L"1:3"},   {fBFunSet->cbSQvelch, L"5"},     {fBFunSet->cbMonikey, L"Monmome"},
+        {fBFunSet->qxWaveof, L"On"},     {fBFunSet->cbVoice, L"Chinese"}, {fBFunSet->qxScan, L"Off"},
+        {fBFunSet->qxAlt, L"Off"},       {fBFunSet->qxFM, L"Turn on"},    {fBFunSet->qxRevTx, L"Type-1"},
+        {fBFunSet->qxRate, L"1:3"},      {fBFunSet->cbSQvelch, L"5"},     {fBFunSet->cbMonikey, L"Monmome"},
         {fBFunSet->cbTxTimeout, L"180"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text, c.list->Text()) << c.list->Name().size();
