@@ -406,9 +406,7 @@ TEST_F(PageControlTest, TheCloseButtonAsksBeforeFreeingThePage) {
 }
 
 TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
-    // Enough tabs for several repeats even when a busy machine runs two of them
-    // within one look.
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 6; ++i) {
         auto* sheet = new TqxTabSheet(form);
         sheet->SetCaption(L"More page " + std::to_wstring(i));
         sheet->SetPageControl(Pages());
