@@ -18,6 +18,7 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
+#include "tests/support/locale_guard.h"
 
 namespace {
 
@@ -297,6 +298,30 @@ TEST_F(ChannelEditorTest, TypedChannelNumbersOutsideTheRangeAreClamped) {
         EXPECT_EQ(c.rx, fBInfoEdit->eRx->Text()) << c.typed;
     }
     EXPECT_EQ(0, AppState->Modified);
+}
+
+// Frequencies are shown and read with '.' whatever the locale.
+TEST_F(ChannelEditorTest, FrequenciesKeepThePointInACommaLocale) {
+    qvtest::LocaleGuard comma(qvtest::DayFirstLocale());
+    ASSERT_EQ(L',', DecimalSeparator);
+    Start();
+    SetRecord(8, kUhfChannel);
+    OpenOn(8);
+    EXPECT_EQ(L"455.01250", fBInfoEdit->eRx->Text());
+    Retype(fBInfoEdit->eTX, L"460.05");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return RecordOf(8)[7] == 0x46; }));
+    EXPECT_EQ(L"460.05000", fBInfoEdit->eTX->Text());
+    EXPECT_EQ(0x00, RecordOf(8)[4]);
+    EXPECT_EQ(0x50, RecordOf(8)[5]);
+    EXPECT_EQ(0x00, RecordOf(8)[6]);
+    EXPECT_EQ(kUhfChannel[0], RecordOf(8)[0]);
+    EXPECT_EQ(L"460.05000", TableCell(kColTx, 8));
+    // A typed tone keeps its point too (no listed tone starts with 60).
+    Retype(fBInfoEdit->cbQT, L"60");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit->cbQT->Text() == L"60.0"; }));
+    EXPECT_EQ(0x00, RecordOf(8)[8]);
+    EXPECT_EQ(0x06, RecordOf(8)[9]);
+    EXPECT_EQ(L"60.0", TableCell(kColDecode, 8));
 }
 
 }  // namespace
