@@ -4,6 +4,7 @@
 // Flat, Office11, Slanted, OneNote. The styles not built yet keep their places.
 #include "controls/pagecontrol/painters_factory.h"
 #include "controls/pagecontrol/styles/buttons_painter.h"
+#include "controls/pagecontrol/styles/extraflat_painter.h"
 #include "controls/pagecontrol/styles/tabs_painter.h"
 #include "framework/rtl/units.h"
 
@@ -11,11 +12,12 @@ namespace {
 
 const TqxPCPainterClass* RegisteredStyles() {
     static const TqxPCPainterClass styles[] = {
-        TqxPCPainterClass::Of<TqxPCTabsPainter>(), TqxPCPainterClass::Of<TqxPCButtonsPainter>(),
-        TqxPCPainterClass::Of<TqxPCFlatButtonsPainter>(), TqxPCPainterClass::Of<TqxPCFlatPainter>()};
+        TqxPCPainterClass::Of<TqxPCTabsPainter>(),        TqxPCPainterClass::Of<TqxPCButtonsPainter>(),
+        TqxPCPainterClass::Of<TqxPCFlatButtonsPainter>(), TqxPCPainterClass::Of<TqxPCExtraFlatPainter>(),
+        TqxPCPainterClass::Of<TqxPCUltraFlatPainter>(),   TqxPCPainterClass::Of<TqxPCFlatPainter>()};
     return styles;
 }
-constexpr int kRegisteredStyleCount = 4;
+constexpr int kRegisteredStyleCount = 6;
 
 void StartStyles() {
     for (int i = 0; i < kRegisteredStyleCount; ++i) RegisterPCPainterClass(RegisteredStyles()[i]);
