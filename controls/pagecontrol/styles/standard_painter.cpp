@@ -7,6 +7,7 @@
 #include "controls/pagecontrol/tab_control.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+#include "framework/vcl/bitmap.h"
 
 QV_DEFINE_CLASS(TqxPCStandardPainterClassOps) {}
 QV_DEFINE_CLASS(TqxPCStandardPainter) { c.ClassOps<TqxPCStandardPainterClassOps>(); }
@@ -51,6 +52,23 @@ Integer TqxPCStandardPainter::ArrowDirection(TqxPCNavigatorButton Button) const 
     case nbGoDialog: return 1;
     default: return -1;
     }
+}
+
+TRect TqxPCStandardPainter::PlaceOnContentBitmap(TBitmap* ABitmap, const TRect& R, TRect G, bool& ASwap) {
+    TqxCustomTabControl* c = ParentControl();
+    TPoint p(R.Left, R.Top);
+    if (c->IsVerticalText()) {
+        G = TRect(G.Top, G.Left, G.Bottom, G.Right);
+        std::swap(p.X, p.Y);
+    }
+    const Integer direction = c->TextDirection();
+    TPoint shift(-p.X, -p.Y);
+    if (c->Rotate() && direction == 1)
+        shift = TPoint(ABitmap->Width() + p.X - G.Left - G.Right, -p.Y);
+    else if (!c->Rotate() && direction == 2)
+        shift.Y = p.Y + ABitmap->Height() - G.Top - G.Bottom;
+    ASwap = (!c->Rotate() && direction == 2) || (c->Rotate() && direction == 1);
+    return TRect(G.Left + shift.X, G.Top + shift.Y, G.Right + shift.X, G.Bottom + shift.Y);
 }
 
 // --- sizes

@@ -5,6 +5,7 @@
 #include "controls/pagecontrol/painters_factory.h"
 #include "controls/pagecontrol/styles/buttons_painter.h"
 #include "controls/pagecontrol/styles/extraflat_painter.h"
+#include "controls/pagecontrol/styles/office11_painter.h"
 #include "controls/pagecontrol/styles/tabs_painter.h"
 #include "framework/rtl/units.h"
 
@@ -14,10 +15,11 @@ const TqxPCPainterClass* RegisteredStyles() {
     static const TqxPCPainterClass styles[] = {
         TqxPCPainterClass::Of<TqxPCTabsPainter>(),        TqxPCPainterClass::Of<TqxPCButtonsPainter>(),
         TqxPCPainterClass::Of<TqxPCFlatButtonsPainter>(), TqxPCPainterClass::Of<TqxPCExtraFlatPainter>(),
-        TqxPCPainterClass::Of<TqxPCUltraFlatPainter>(),   TqxPCPainterClass::Of<TqxPCFlatPainter>()};
+        TqxPCPainterClass::Of<TqxPCUltraFlatPainter>(),   TqxPCPainterClass::Of<TqxPCFlatPainter>(),
+        TqxPCPainterClass::Of<TqxPCOffice11Painter>()};
     return styles;
 }
-constexpr int kRegisteredStyleCount = 6;
+constexpr int kRegisteredStyleCount = 7;
 
 void StartStyles() {
     for (int i = 0; i < kRegisteredStyleCount; ++i) RegisterPCPainterClass(RegisteredStyles()[i]);
