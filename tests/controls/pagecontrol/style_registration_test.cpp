@@ -40,6 +40,7 @@ TEST_F(StyleRegistrationTest, StyleZeroFollowsTheLookAndFeelKind) {
     control->SetParent(form);
     control->Tabs()->Add(L"One");
     control->LookAndFeel()->SetNativeStyle(false);
+    EXPECT_EQ(control->Painter()->ClassType(), TqxPCUltraFlatPainter::StaticClass()) << "the default kind";
     const struct {
         TqxLookAndFeelKind kind;
         TClass painter;
