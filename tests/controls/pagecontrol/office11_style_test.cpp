@@ -136,6 +136,29 @@ TEST_F(Office11StyleTest, OutlinesSeparatorsHighlightedTabsAndTheFreeBackgroundT
     EXPECT_EQ(At(third.Right, y), Rgb(MixColors(clBtnShadow, clWindow, 70)));
 }
 
+TEST_F(Office11StyleTest, RowsOnTheFarSideWithoutAFrameGetALineAlongThePage) {
+    for (const wchar_t* caption : {L"Five", L"Six"}) control->Tabs()->Add(caption);
+    control->SetMultiLine(true);
+    control->SetScrollOpposite(true);
+    control->SetTabWidth(150);
+    control->SetTabIndex(0);
+    Paint();
+    ASSERT_TRUE(control->Painter()->ParentInfo()->HasOppositeRows());
+    const TColor border = Rgb(TqxPCOffice11Painter::GetBorderColor());
+    TRect client;
+    control->Painter()->GetPageClientRect(client);
+    const Integer x = (client.Left + client.Right) / 2;
+    EXPECT_TRUE(Painter()->HasUnframedFarRows());
+    EXPECT_EQ(At(x, client.Bottom), border) << "the line on the far side";
+    EXPECT_NE(At(x, client.Bottom - 1), border) << "the page itself";
+
+    control->SetShowFrame(true);
+    Paint();
+    EXPECT_FALSE(Painter()->HasUnframedFarRows());
+    control->Painter()->GetPageClientRect(client);
+    EXPECT_EQ(At(x, client.Bottom), border) << "the frame takes its place";
+}
+
 TEST_F(Office11StyleTest, ASheetWithItsOwnColourFillsThePageWhateverTheOptions) {
     auto* pages = new TqxPageControl(form);
     pages->SetParent(form);
