@@ -81,7 +81,7 @@ Integer TqxPCExtraFlatPainter::CalculateTabNormalWidth(TqxTab* Tab) {
     TSize image;
     GetImageSize(image);
     Integer width = image.cx > 0 ? image.cx + 2 * ParentControl()->ImageBorder() + 4 : 0;
-    width += Tab->Caption().empty() ? 12 : MeasureText(Tab->Caption(), Canvas()).cx + 9;
+    width += Tab->Caption().empty() ? 12 : CaptionWidth(Tab->Caption()) + 9;
     return std::max(width, minimum);
 }
 

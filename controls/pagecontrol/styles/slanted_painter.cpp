@@ -142,7 +142,7 @@ Integer TqxPCSlantedPainter::CalculateTabNormalWidth(TqxTab* Tab) {
     if (ParentControl()->TabWidth() >= 1)
         w = ParentControl()->TabWidth();
     else if (!Tab->Caption().empty())
-        w = MeasureText(Tab->Caption(), Canvas()).cx + a + (HasImage(index) ? GetImageTextDistance() : 0);
+        w = CaptionWidth(Tab->Caption()) + a + (HasImage(index) ? GetImageTextDistance() : 0);
     return std::max(a, w);
 }
 

@@ -28,16 +28,6 @@ const TPoint kTextCutMargins[3][2] = {
 const Integer kMinTabNormalHeight[3] = {18, 20, 20};
 const TPoint kTabsInterval[3] = {TPoint(0, 0), TPoint(3, 3), TPoint(10, 3)};
 
-// The caption's width with "&" prefixes processed, in the control's font.
-Integer CaptionWidth(const String& ACaption, TqxCanvas* ACanvas) {
-    TqxScreenCanvas* screen = GetScreenCanvas();
-    screen->GetFont()->Assign(ACanvas->GetFont());
-    TRect r(0, 0, 0, 0);
-    ::DrawTextW(screen->GetHandle(), ACaption.c_str(), static_cast<int>(ACaption.size()), r.AsRect(),
-                DT_SINGLELINE | DT_CALCRECT);
-    return r.Width();
-}
-
 }  // namespace
 
 bool TqxPCStandardPainter::IsHorizontalStrip() const {
@@ -52,6 +42,15 @@ Integer TqxPCStandardPainter::ArrowDirection(TqxPCNavigatorButton Button) const 
     case nbGoDialog: return 1;
     default: return -1;
     }
+}
+
+Integer TqxPCStandardPainter::CaptionWidth(const String& ACaption) {
+    TqxScreenCanvas* screen = GetScreenCanvas();
+    screen->GetFont()->Assign(Canvas()->GetFont());
+    TRect r(0, 0, 0, 0);
+    ::DrawTextW(screen->GetHandle(), ACaption.c_str(), static_cast<int>(ACaption.size()), r.AsRect(),
+                DT_SINGLELINE | DT_CALCRECT);
+    return r.Width();
 }
 
 TRect TqxPCStandardPainter::PlaceOnContentBitmap(TBitmap* ABitmap, const TRect& R, TRect G, bool& ASwap) {
@@ -85,7 +84,7 @@ Integer TqxPCStandardPainter::CalculateTabNormalWidth(TqxTab* Tab) {
     TSize image;
     GetImageSize(image);
     Integer width = image.cx > 0 ? image.cx + 2 * ParentControl()->ImageBorder() + 6 : 0;
-    if (!Tab->Caption().empty()) width += CaptionWidth(Tab->Caption(), Canvas());
+    if (!Tab->Caption().empty()) width += CaptionWidth(Tab->Caption());
     width += 12;
     return std::max(width, GetMinTabNormalWidth());
 }

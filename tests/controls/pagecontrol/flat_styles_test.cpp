@@ -153,9 +153,9 @@ TEST_F(FlatStylesTest, TabMeasuresFollowTheFlatRules) {
     }
     control->SetImages(nullptr);
     control->SetTabWidth(0);
-    Tab(0)->SetCaption(L"One");
+    Tab(0)->SetCaption(L"&One");
     const Integer text = MeasureText(L"One", control->QxCanvas()).cx;
-    EXPECT_EQ(control->Painter()->CalculateTabNormalWidth(Tab(0)), text + 9);
+    EXPECT_EQ(control->Painter()->CalculateTabNormalWidth(Tab(0)), text + 9) << "the caption without its prefix";
 
     for (TqxPCStyleID style : {kExtraFlat, kUltraFlat}) {
         control->SetStyle(style);
