@@ -120,6 +120,34 @@ TEST_F(SlantedStylesTest, AClickWhereTabsOverlapGoesToTheMainTabWhenItIsTheRight
     EXPECT_EQ(control->TabAtPos(second.Left + 1, second.Top + 1), -1) << "above the slant: no tab";
 }
 
+TEST_F(SlantedStylesTest, EveryTabIsHitAtItsCentreOnEverySideAndMissedBeyondItsSlant) {
+    control->SetTabHeight(20);
+    for (TqxPCStyleID style : {kSlanted, kOneNote}) {
+        control->SetStyle(style);
+        Slants(skSlant, {spLeft});
+        for (TqxTabPosition position : {tpTop, tpBottom, tpLeft, tpRight}) {
+            control->SetTabPosition(position);
+            control->SetTabIndex(1);
+            for (Integer i = 0; i < 3; ++i) {
+                const TRect r = Tab(i)->GetFullRect();
+                EXPECT_EQ(control->TabAtPos((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), i)
+                    << style << " side " << int(position) << " tab " << i;
+            }
+            // The outer corner at the slanted end lies outside the first tab.
+            const TRect first = Tab(0)->GetFullRect();
+            TPoint corner;
+            switch (position) {
+            case tpTop: corner = TPoint(first.Left + 1, first.Top + 1); break;
+            case tpBottom: corner = TPoint(first.Left + 1, first.Bottom - 2); break;
+            case tpLeft: corner = TPoint(first.Left + 1, first.Bottom - 2); break;
+            case tpRight: corner = TPoint(first.Right - 2, first.Bottom - 2); break;
+            }
+            EXPECT_EQ(control->TabAtPos(corner.X, corner.Y), -1) << style << " side " << int(position);
+        }
+        control->SetTabPosition(tpTop);
+    }
+}
+
 TEST_F(SlantedStylesTest, TheMainTabIsSolidWithAHighlightStripAndOthersFadeWithGradients) {
     Slants(skCutCorner, {});
     control->SetTabIndex(0);
