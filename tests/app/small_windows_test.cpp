@@ -65,6 +65,20 @@ TEST_F(SmallWindowsTest, PasswordIsStoredSpacePaddedAndShownPrintable) {
     EXPECT_TRUE(qvtest::PumpUntil([] { return fPassWord == nullptr; }));
 }
 
+// An opened file's header takes the password's place: 'P', the model code and
+// the band bytes, shown as characters where they are letters or digits.
+TEST_F(SmallWindowsTest, PasswordShowsTheHeaderOfTheFileOpened) {
+    Start();
+    std::string bytes = VhfImageFile();
+    bytes.replace(5, 3, "\x35\x03\x70");  // 350 - 370 MHz
+    folder.WriteBytes(L"band.dat", bytes);
+    ASSERT_TRUE(OpenImageFile(folder.File(L"band.dat")));
+    RunMenuCommand(L"P0");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fPassWord && IsWindowVisible(fPassWord->Handle()); }));
+    EXPECT_EQ(L"PQVMA5 p", fPassWord->qxoPasd->Text());
+    EXPECT_EQ(0, AppState->Modified);
+}
+
 // The grid's own titles and channel numbers are no typed frequencies: the
 // window opens without a message.
 TEST_F(SmallWindowsTest, TestFrequencyOutsideTheModelThenTheMismatchOnClosing) {
