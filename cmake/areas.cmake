@@ -152,7 +152,7 @@ function(qv_print_test test)
   add_test(NAME ${test}.${A_NAME}
            COMMAND ${PROJECT_SOURCE_DIR}/tools/print-server --dir ${CMAKE_BINARY_DIR}/print-server/${test}.${A_NAME}
                    ${queues} -- ${runner} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
-  set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
+  set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77
                        ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT}")
 endfunction()
 

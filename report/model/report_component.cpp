@@ -85,9 +85,10 @@ TrpComponent::~TrpComponent() {
     delete font_;
 }
 
-TrpComponent* TrpComponent::CreateForDesigner(TClass AClass, TComponent* AOwner, Word) {
+TrpComponent* TrpComponent::CreateForDesigner(TClass AClass, TComponent* AOwner, Word Flags) {
     TrpComponent* object = TrpComponentClass(AClass).Create(AOwner);
     object->createdByDesigner_ = true;
+    object->InitForDesigner(Flags);
     return object;
 }
 

@@ -43,8 +43,10 @@ public:
     ~TrpComponent() override;
 
     // The second constructor: a component of class AClass marked as made by the
-    // designer (its restrictions then hold). Flags is not used.
+    // designer (its restrictions then hold); InitForDesigner takes Flags.
     static TrpComponent* CreateForDesigner(TClass AClass, TComponent* AOwner, Word Flags);
+    // What a class makes of the designer's Flags (a shape view: its shape).
+    virtual void InitForDesigner(Word) {}
 
     // ---- tree ----
     TrpComponent* Parent() const { return parent_; }
@@ -132,6 +134,8 @@ public:
     virtual bool IsReport() const { return false; }
     virtual bool IsPage() const { return false; }
     virtual bool IsDialogPage() const { return false; }
+    // Dot-matrix pages snap their bands to character cells.
+    virtual bool IsDotMatrixPage() const { return false; }
     virtual bool IsView() const { return false; }
     // This object as a view (views answer themselves), else nil.
     virtual TrpView* AsView() { return nullptr; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/data/controller/data_summary.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/component.h"
@@ -54,6 +55,8 @@ TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner, TqxCustomD
     storage_ = new TqxDataStorage();
     fields_ = new TqxCustomDataFieldList(this);
     provider_ = AProviderClass.Create(this);
+    info_ = new TqxCustomDataControllerInfo(this);
+    summary_ = new TqxDataSummary(this);
     ResetPendingDataChange();
     notifier_ = new TqxDataControllerNotifier(this);
     storage_->OnInternalRecordsCleared =
@@ -64,12 +67,16 @@ TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner, TqxCustomD
 void TqxCustomDataController::BeforeDestruction() {
     destroying_ = true;
     qxClearObjectLinks(this);
+    for (TqxDataListenerLink* link : listenerLinks_) link->DataController = nullptr;
+    listenerLinks_.clear();
     TInterfacedPersistent::BeforeDestruction();
 }
 
 TqxCustomDataController::~TqxCustomDataController() {
     delete notifier_;
     notifier_ = nullptr;
+    delete summary_;
+    summary_ = nullptr;
     storage_->ResetStorage(false);
     delete fields_;
     fields_ = nullptr;
@@ -77,6 +84,8 @@ TqxCustomDataController::~TqxCustomDataController() {
     storage_ = nullptr;
     delete provider_;
     provider_ = nullptr;
+    delete info_;
+    info_ = nullptr;
 }
 
 void TqxCustomDataController::Assign(TPersistent* Source) {
@@ -147,6 +156,8 @@ void TqxCustomDataController::UpdateFields() {
 
 void TqxCustomDataController::FieldRemoved(TqxCustomDataField* AField) {
     if (AField == recordHandleField_) recordHandleField_ = nullptr;
+    if (info_) info_->RemoveField(AField);
+    if (summary_) summary_->RemoveItemByField(AField);
 }
 
 void TqxCustomDataController::Notification(TComponent* AComponent) { fields_->RemoveNotification(AComponent); }
@@ -183,11 +194,12 @@ void TqxCustomDataController::RenewRecordIdUse() { storage_->SetUsesRecordIds(Ca
 
 // Update cycle -------------------------------------------------------------------
 
-void TqxCustomDataController::BeginUpdate() { ++lockCount_; }
+void TqxCustomDataController::BeginUpdate() { info_->BeginUpdate(); }
 
 void TqxCustomDataController::EndUpdate() {
-    --lockCount_;
-    CheckChanges();
+    TObjectLinkScope link(this);
+    info_->EndUpdate();
+    if (link.Alive()) CheckChanges();
 }
 
 void TqxCustomDataController::Change(Word AFlags) {
@@ -209,9 +221,60 @@ void TqxCustomDataController::CheckChanges() {
 bool TqxCustomDataController::ProcessChanges() {
     const Word changes = pendingChanges_;
     pendingChanges_ = 0;
-    if (changes & chData) return NotifyDataChanged();
-    if (changes & (chLayout | chDetails | chSummary)) return Update(new TqxLayoutChangedInfo());
+    TObjectLinkScope link(this);
+    if (changes & chData) {
+        if (!NotifyDataChanged()) return false;
+    } else if (changes & (chLayout | chDetails | chSummary)) {
+        if (!Update(new TqxLayoutChangedInfo())) return false;
+    } else if (changes & chUpdateRecord) {
+        if (!Update(new TqxUpdateRecordInfo(GetFocusedDataRecordIndex()))) return false;
+        CancelIncSearching();
+        if (!link.Alive()) return false;
+    }
+    if (changes & chFocus) {
+        const Integer row = GetFocusedRowIndex();
+        const Integer record = GetFocusedDataRecordIndex();
+        const Integer prevRow = prevFocusedRowIndex_;
+        const Integer prevRecord = prevFocusedRecordIndex_;
+        prevFocusedRowIndex_ = row;
+        prevFocusedRecordIndex_ = record;
+        if (row != prevRow && !Update(new TqxFocusedRowChangedInfo(prevRow, row))) return false;
+        if (prevRecord >= 0 || record >= 0) {
+            if (!Update(new TqxFocusedRecordChangedInfo(prevRecord, record, row, prevRow, false))) return false;
+            CancelIncSearching();
+            if (!link.Alive()) return false;
+        }
+    }
+    if ((changes & chSelection) && !NotifySelectionChanged()) return false;
+    if ((changes & chSearch) && !Update(new TqxSearchChangedInfo())) return false;
+    if ((changes & chBookmark) && !Update(new TqxBookmarkChangedInfo())) return false;
+    if ((changes & chGrouping) && !IsLoading()) {
+        OnGroupingChanged(this);
+        if (!link.Alive()) return false;
+    }
+    if ((changes & chSorting) && !IsLoading() && !inSortingChangedEvent_) {
+        inSortingChangedEvent_ = true;
+        TScopeExit done([&] {
+            if (link.Alive()) inSortingChangedEvent_ = false;
+        });
+        OnSortingChanged(this);
+        if (!link.Alive()) return false;
+    }
     return true;
+}
+
+bool TqxCustomDataController::NotifySelectionChanged() {
+    const Integer count = GetSelectedCount();
+    const Integer row = count == 1 ? GetSelectedRowIndex(0) : -1;
+    auto* info = new TqxSelectionChangedInfo();
+    if (count <= 1 && lastSelectedCount_ <= 1) {
+        const Integer last = lastSelectedCount_ == 1 ? lastSelectedRowIndex_ : -1;
+        if (last != -1) info->AddRowIndex(last);
+        if (row != -1 && row != last) info->AddRowIndex(row);
+    }
+    lastSelectedCount_ = count;
+    lastSelectedRowIndex_ = row;
+    return Update(info);
 }
 
 bool TqxCustomDataController::Update(TqxUpdateControlInfo* AInfo) {
@@ -296,7 +359,24 @@ void TqxCustomDataController::DataChanged(TqxDataChangeKind AKind, Integer AItem
         DoRefresh(false);
         return;
     }
-    Change(chData);
+    if (AKind == dckRecordsAdded || AKind == dckRecordsDeleted) info_->MarkFocusedRecordChanged(false);
+    TObjectLinkScope link(this);
+    info_->RequestReload();
+    if (link.Alive()) CheckChanges();
+}
+
+TqxDataListenerLink* TqxCustomDataController::CreateListenerLink(TqxCustomDataController* ADataController) {
+    auto* link = new TqxDataListenerLink(ADataController);
+    ADataController->listenerLinks_.push_back(link);
+    return link;
+}
+
+void TqxCustomDataController::FreeListenerLink(TqxDataListenerLink* ALink) {
+    if (TqxCustomDataController* controller = ALink->DataController) {
+        auto& links = controller->listenerLinks_;
+        links.erase(std::remove(links.begin(), links.end(), ALink), links.end());
+    }
+    delete ALink;
 }
 
 void TqxCustomDataController::AddDataChangedListener(const TNotifyEvent& AListener) {
@@ -310,8 +390,8 @@ void TqxCustomDataController::RemoveDataChangedListener(const TNotifyEvent& ALis
 
 void TqxCustomDataController::Refresh() {
     BeginUpdate();
-    pendingChanges_ |= chData;
-    EndUpdate();
+    TScopeExit done([&] { EndUpdate(); });
+    info_->RequestReload();
 }
 
 void TqxCustomDataController::RefreshData(Integer) { RefreshWith(provider_->IsActive()); }
@@ -338,21 +418,23 @@ void TqxCustomDataController::DoRefresh(bool AReload) {
         dataReloadWanted_ = false;
         EndUpdate();
     });
-    if (!IsDataLoadWanted()) return;
-    if (AReload || provider_->NeedsFieldUpdate()) {
-        if (StructureLock != 0)
-            FieldsNeedRecreation = true;
-        else if (!fields_->FieldDestroyed)
-            UpdateFields();
+    if (IsDataLoadWanted()) {
+        if (AReload || provider_->NeedsFieldUpdate()) {
+            if (StructureLock != 0)
+                FieldsNeedRecreation = true;
+            else if (!fields_->FieldDestroyed)
+                UpdateFields();
+        }
+        if (!refreshPending_) ReloadData();
     }
-    if (!refreshPending_) ReloadData();
-    pendingChanges_ |= chData;
+    info_->RequestReload();
 }
 
-void TqxCustomDataController::LayoutOrSummaryChanged(bool ALayout) { Change(ALayout ? chLayout : chSummary); }
+void TqxCustomDataController::LayoutOrSummaryChanged(bool ALayout) { info_->LayoutOrSummaryChanged(ALayout); }
 
 void TqxCustomDataController::Loaded() {
     if (dataChangedPending_) DoDataChanged();
+    if (AfterSummaryPending) summary_->DoAfterSummary();
 }
 
 // Events -------------------------------------------------------------------------
@@ -398,7 +480,7 @@ TObject* TqxCustomDataController::GetItemByID(Integer AID) {
 TObject* TqxCustomDataController::FindItemWithSameID(TObject* AItem) { return GetItemByID(GetItemID(AItem)); }
 
 bool TqxCustomDataController::CheckSortedItemChanged(Integer AItemIndex) {
-    const bool affected = AItemIndex == -1;
+    const bool affected = AItemIndex == -1 || GetItemSortOrder(AItemIndex) != soNone;
     if (affected) Refresh();
     return affected;
 }
@@ -419,3 +501,10 @@ QV_DEFINE_CLASS(TqxCustomDataController) {}
 QV_DEFINE_CLASS(TqxUpdateControlInfo) {}
 QV_DEFINE_CLASS(TqxDataChangedInfo) {}
 QV_DEFINE_CLASS(TqxLayoutChangedInfo) {}
+QV_DEFINE_CLASS(TqxUpdateRecordInfo) {}
+QV_DEFINE_CLASS(TqxFocusedRowChangedInfo) {}
+QV_DEFINE_CLASS(TqxFocusedRecordChangedInfo) {}
+QV_DEFINE_CLASS(TqxSelectionChangedInfo) {}
+QV_DEFINE_CLASS(TqxBookmarkChangedInfo) {}
+QV_DEFINE_CLASS(TqxSearchChangedInfo) {}
+QV_DEFINE_CLASS(TqxDataListenerLink) {}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/data/controller/data_change.h"
+#include "controls/data/controller/data_controller_info.h"
 #include "controls/data/controller/data_fields.h"
 #include "controls/data/controller/data_provider.h"
 #include "framework/rtl/events.h"
@@ -21,6 +22,16 @@
 
 class TComponent;
 class TqxCustomDataController;
+class TqxDataSummary;
+
+// Refers to a controller until that controller is destroyed (then nil). Code
+// that calls out holds one across the call.
+class TqxDataListenerLink : public TObject {
+    QV_CLASS(TqxDataListenerLink, TObject)
+public:
+    explicit TqxDataListenerLink(TqxCustomDataController* ADataController) : DataController(ADataController) {}
+    TqxCustomDataController* DataController;
+};
 
 class EqxInvalidDataControllerOperation : public Exception {
 public:
@@ -184,7 +195,8 @@ public:
     // Update cycle and notifications ---------------------------------------------
     virtual void BeginUpdate();
     virtual void EndUpdate();
-    bool IsLocked() const { return lockCount_ > 0; }
+    bool IsLocked() const { return info_->LockCount() > 0; }
+    TqxCustomDataControllerInfo* DataControllerInfo() const { return info_; }
     void Change(Word AFlags);
     virtual void DataChanged(TqxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex);
     virtual void DoDataChanged();
@@ -199,6 +211,9 @@ public:
     void LockDataChange() { ++dataChangeLock_; }
     void UnlockDataChange() { --dataChangeLock_; }
     bool IsDataChangeLocked() const { return dataChangeLock_ != 0; }
+    TqxDataListenerLink* CreateListenerLink() { return CreateListenerLink(this); }
+    static TqxDataListenerLink* CreateListenerLink(TqxCustomDataController* ADataController);
+    static void FreeListenerLink(TqxDataListenerLink* ALink);
     void AddDataChangedListener(const TNotifyEvent& AListener);
     // Removes the first equal entry.
     void RemoveDataChangedListener(const TNotifyEvent& AListener);
@@ -256,10 +271,46 @@ public:
     virtual TqxCustomDataController* GetDetailDataControllerByLinkObject(TObject*) { return nullptr; }
     virtual Integer GetMasterRecordIndex() { return masterRecordIndex_; }
 
-    // Sorting, filtering, searching (neutral answers) --------------------------
-    virtual Integer CompareEqualRecords(Integer ARecordIndex1, Integer ARecordIndex2) {
-        return ARecordIndex1 - ARecordIndex2;
+    // Rows ---------------------------------------------------------------------
+    Integer GetRowCount() const { return info_->GetRowCount(); }
+    TqxRowInfo GetRowInfo(Integer ARowIndex) const { return info_->GetRowInfo(ARowIndex); }
+    Integer GetRecordListCount() const { return info_->GetRecordListCount(); }
+    Integer GetRecordListItem(Integer APosition) const { return info_->GetRecordListItem(APosition); }
+    Integer GetRecordListIndex(Integer ARecordIndex) const { return info_->GetRecordListIndex(ARecordIndex); }
+    // The focused row and the selection belong to the focus layer; neutral here.
+    virtual Integer GetFocusedRowIndex() { return -1; }
+    virtual Integer GetSelectedCount() { return 0; }
+    virtual Integer GetSelectedRowIndex(Integer) { return -1; }
+    virtual void CancelIncSearching() {}
+
+    // Sorting ------------------------------------------------------------------
+    void ChangeSorting(Integer AItemIndex, TqxDataSortOrder ASortOrder);
+    void ClearSorting(bool AKeepGroupedItems);
+    TqxDataSortOrder GetItemSortOrder(Integer AItemIndex);
+    // Groups by the item at level AIndex (a negative index ungroups it).
+    void ChangeGroupIndex(Integer AItemIndex, Integer AIndex);
+    void PostIfEditing();
+    Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2);
+    // The group build's comparison: the edited-record rules, then one entry.
+    Integer CompareGroupRecords(Integer ARecordIndex1, Integer ARecordIndex2, const TqxSortingFieldInfo& AEntry);
+    Integer GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible) {
+        return info_->GetRowIndexByRecordIndex(ARecordIndex, AMakeVisible);
     }
+    Integer CompareBySortingEntry(Integer ARecordIndex1, Integer ARecordIndex2, const TqxSortingFieldInfo& AEntry);
+    virtual Integer CompareByField(Integer ARecordIndex1, Integer ARecordIndex2, TqxCustomDataField* AField);
+    Integer CompareByStorage(Integer ARecordIndex1, Integer ARecordIndex2, TqxCustomDataField* AField);
+    virtual Integer CompareEqualRecords(Integer ARecordIndex1, Integer ARecordIndex2) {
+        return ARecordIndex1 < ARecordIndex2 ? -1 : (ARecordIndex1 > ARecordIndex2 ? 1 : 0);
+    }
+    Integer TextCompare(const String& S1, const String& S2);
+    bool NeedsValueCompare(TqxCustomDataField* AField);
+    bool NeedsTextCompare(TqxCustomDataField* AField);
+    virtual bool IsSortByDisplayText(TqxCustomDataField* AField);
+    // Valid during a sort or a group build.
+    void PrepareCompareModes(TqxSortingFieldList* AList);
+    void ResetCompareModes(TqxSortingFieldList* AList);
+
+    // Filtering, searching (neutral answers) -------------------------------------
     virtual bool MatchesIncrementalFilter(Integer) { return true; }
     virtual bool LocateByTextInProvider(const String&, bool, bool) { return false; }
     virtual bool CheckSortedItemChanged(Integer AItemIndex);
@@ -283,6 +334,8 @@ public:
     Integer StructureLock = 0;
     bool FieldsNeedRecreation = false;
     bool DataSourceChanging() const { return dataSourceChanging_; }
+    TqxDataSummary* Summary() const { return summary_; }
+    bool AfterSummaryPending = false;
 
     TNotifyEvent OnAfterCancel;
     TNotifyEvent OnAfterDelete;
@@ -316,10 +369,13 @@ protected:
 
 private:
     friend class TqxCustomDataProvider;
+    friend class TqxCustomDataControllerInfo;
     void RefreshWith(bool AReload);
     void DoRefresh(bool AReload);
     // False when a handler freed the controller.
     bool NotifyDataChanged();
+    bool NotifySelectionChanged();
+    Integer CompareRecordsBy(Integer ARecordIndex1, Integer ARecordIndex2, const TqxSortingFieldInfo* AEntry);
     bool FireDataChanged();
     bool Update(TqxUpdateControlInfo* AInfo);
     void ResetPendingDataChange();
@@ -332,7 +388,16 @@ private:
     Integer bookmarkRecordIndex_ = -1;
     Integer dataChangeLock_ = 0;
     Word pendingChanges_ = 0;
-    Integer lockCount_ = 0;
+    TqxCustomDataControllerInfo* info_ = nullptr;
+    TqxDataSummary* summary_ = nullptr;
+    bool sortingChanged_ = false;
+    bool groupingChanged_ = false;
+    bool inSortingChangedEvent_ = false;
+    Integer prevFocusedRowIndex_ = -1;
+    Integer prevFocusedRecordIndex_ = -1;
+    Integer lastSelectedCount_ = 0;
+    Integer lastSelectedRowIndex_ = -1;
+    std::vector<TqxDataListenerLink*> listenerLinks_;
     TqxDataStorage* storage_ = nullptr;
     bool destroying_ = false;
     bool activationChanged_ = false;

@@ -1,5 +1,7 @@
 #include "controls/data/controller/data_provider.h"
 
+#include "controls/editcore/variant_utils.h"
+
 #include <algorithm>
 
 #include "controls/data/controller/data_controller.h"
@@ -140,6 +142,37 @@ Integer TqxCustomDataProvider::InsertSourceRecord(Integer ARecordIndex) {
     TqxDataRecordHandle handle =
         Source()->CanInsertRecords() ? Source()->InsertRecord(HandleOf(ARecordIndex)) : Source()->AppendRecord();
     return dataController_->GetRecordIndexByHandle(handle);
+}
+
+Integer TqxCustomDataProvider::CompareSourceRecords(Integer ARecordIndex1, Integer ARecordIndex2,
+                                                    TqxCustomDataField* AField) {
+    TqxDataStorage* storage = dataController_->DataStorage();
+    TqxValueDef* def = AField->GetValueDef();
+    if (ARecordIndex1 < 0 && ARecordIndex2 < 0) return storage->CompareRecordValues(ARecordIndex1, ARecordIndex2, def);
+    struct Side {
+        bool null = true;
+        const void* data = nullptr;
+        Variant value;
+    };
+    Side sides[2];
+    const Integer records[2] = {ARecordIndex1, ARecordIndex2};
+    for (int i = 0; i < 2; ++i) {
+        Side& side = sides[i];
+        if (records[i] < 0) {
+            side.null = storage->CompareInfoAt(records[i], def, side.data);
+            continue;
+        }
+        if (!customDataSource_) continue;
+        side.null = !Source()->GetCompareValue(HandleOf(records[i]), ItemHandleOf(AField), side.value);
+    }
+    const bool bothValues = !sides[0].null && !sides[1].null;
+    if (bothValues && (sides[0].data == nullptr || sides[1].data == nullptr)) {
+        // A source's compare value is a variant: both compare as values.
+        Variant v1 = sides[0].data ? def->ValueType()->DataToVariant(sides[0].data) : sides[0].value;
+        Variant v2 = sides[1].data ? def->ValueType()->DataToVariant(sides[1].data) : sides[1].value;
+        return CompareVariants(v1, v2);
+    }
+    return TqxDataStorage::CompareWithNullFlags(def, sides[0].null, sides[1].null, sides[0].data, sides[1].data);
 }
 
 Integer TqxCustomDataProvider::NativeCompareSourceRecords(Integer ARecordIndex1, Integer ARecordIndex2,

@@ -131,6 +131,9 @@ public:
     // Inserts in front of the record's handle when the source can, else appends.
     virtual Integer InsertSourceRecord(Integer ARecordIndex);
     virtual void LoadGridModeBuffer() {}
+    // Internal records compare through the storage, source records by the
+    // source's compare values; a null sorts first.
+    virtual Integer CompareSourceRecords(Integer ARecordIndex1, Integer ARecordIndex2, TqxCustomDataField* AField);
     virtual Integer NativeCompareSourceRecords(Integer ARecordIndex1, Integer ARecordIndex2,
                                                TqxCustomDataField* AField);
     virtual void SetSourceDisplayText(Integer, TqxCustomDataField*, const String&) {}

@@ -99,7 +99,7 @@ void TqxCustomDataController::SetItemCompareByValue(Integer AItemIndex, bool AVa
     CheckItemRange(AItemIndex);
     if (GetItemCompareByValue(AItemIndex) == AValue) return;
     fields_->Items(AItemIndex)->SetCompareByValue(AValue);
-    LayoutOrSummaryChanged(true);
+    info_->FieldChanged(fields_->Items(AItemIndex));
 }
 
 void TqxCustomDataController::SetItemValueTypeClass(Integer AItemIndex, TqxValueTypeClass AValue) {
@@ -152,6 +152,7 @@ String TqxCustomDataController::GetDisplayTextByItem(Integer ARecordIndex, Integ
 }
 
 Variant TqxCustomDataController::GetSortingValue(Integer ARecordIndex, TqxCustomDataField* AField) {
+    if (AField->CompareMode == 2) return Variant(GetDisplayText(ARecordIndex, AField));
     return GetValue(ARecordIndex, AField);
 }
 

@@ -3,13 +3,22 @@
 // provider, the provider's load paths, record handles above 4 GiB, and a handler
 // that frees the controller while it runs.
 #include "controls/data/controller/data_controller.h"
+#include "controls/data/controller/data_groups.h"
+#include "controls/data/controller/data_summary.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "controls/data/storage/data_utils.h"
+#include "controls/editcore/variant_utils.h"
 #include "framework/rtl/component.h"
+#include "framework/rtl/datetime.h"
+#include "framework/rtl/float_format.h"
+#include "framework/rtl/format_settings.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "tests/controls/data/test_allocator.h"
 
@@ -49,12 +58,28 @@ public:
         Integer item, record;
     };
     std::vector<Notice> notices;
+    // Every notification object's class name, in the order received.
+    std::vector<String> received;
+    std::vector<Integer> selectionRows;
+
+    // The selection, as the focus layer would report it.
+    Integer selectedCount = 0;
+    Integer selectedRow = -1;
+    Integer GetSelectedCount() override { return selectedCount; }
+    Integer GetSelectedRowIndex(Integer) override { return selectedRow; }
+
+    std::vector<Integer> RecordList() { return DataControllerInfo()->RecordList(); }
 
 private:
     void Hook() { OnUpdateControl = TqxUpdateControlEvent(this, &TestController::ControlUpdated); }
     void ControlUpdated(TqxUpdateControlInfo* AInfo) {
+        received.push_back(AInfo->ClassName());
         if (auto* info = dynamic_cast<TqxDataChangedInfo*>(AInfo))
             notices.push_back({info->Kind, info->ItemIndex, info->RecordIndex});
+        if (auto* info = dynamic_cast<TqxSelectionChangedInfo*>(AInfo)) {
+            selectionRows.clear();
+            for (Integer i = 0; i < info->GetRowIndexCount(); ++i) selectionRows.push_back(info->GetRowIndex(i));
+        }
     }
     std::vector<std::unique_ptr<Item>> items_;
 };
@@ -710,4 +735,642 @@ TEST(DataControllerTest, AComponentRemovalReachesEveryField) {
     component->FreeNotification(controller.Notifier());
     delete component;
     EXPECT_EQ(removed, (std::vector<TComponent*>{component, component}));
+}
+
+// Update cycle and notifications -----------------------------------------------------
+
+TEST(DataControllerUpdateTest, DirectDataChangesMergeIntoOneNotice) {
+    struct Change {
+        TqxDataChangeKind kind;
+        Integer item, record;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+        TqxDataChangeKind kind;
+        Integer item;
+    };
+    const Case cases[] = {
+        {"a value without record", {{dckValue, 0, -1}}, dckTotal, 0},
+        {"a value without item", {{dckValue, -1, 1}}, dckRecord, -1},
+        {"a record without record", {{dckRecord, -1, -1}}, dckTotal, -1},
+        {"value then record of another", {{dckValue, 0, 0}, {dckRecord, -1, 1}}, dckTotal, -1},
+        {"two values of one record", {{dckValue, 0, 1}, {dckValue, 1, 1}}, dckRecord, -1},
+        {"records added", {{dckRecordsAdded, -1, -1}}, dckRecordsAdded, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestController controller;
+        controller.AddTestItem();
+        controller.AddTestItem();
+        controller.SetRecordCount(2);
+        controller.notices.clear();
+        controller.BeginUpdate();
+        for (const Change& change : c.changes) controller.DataChanged(change.kind, change.item, change.record);
+        EXPECT_TRUE(controller.notices.empty());
+        controller.EndUpdate();
+        ASSERT_EQ(controller.notices.size(), 1u);
+        EXPECT_EQ(controller.notices[0].kind, c.kind);
+        if (c.kind != dckTotal) {
+            EXPECT_EQ(controller.notices[0].item, c.item);
+        }
+    }
+}
+
+TEST(DataControllerUpdateTest, PendingChangesReachTheControlInTheirOrderOnce) {
+    TestController controller;
+    Integer sortingEvents = 0;
+    controller.BeginUpdate();
+    controller.Change(chBookmark | chSearch | chSelection | chData);
+    controller.Change(chLayout);
+    EXPECT_TRUE(controller.received.empty());
+    controller.EndUpdate();
+    const std::vector<String> expected = {L"TqxDataChangedInfo", L"TqxSelectionChangedInfo", L"TqxSearchChangedInfo",
+                                          L"TqxBookmarkChangedInfo"};
+    EXPECT_EQ(controller.received, expected);
+
+    controller.received.clear();
+    controller.Change(chSummary | chUpdateRecord);
+    EXPECT_EQ(controller.received, std::vector<String>{L"TqxLayoutChangedInfo"});
+    controller.received.clear();
+    controller.Change(chUpdateRecord);
+    EXPECT_EQ(controller.received, std::vector<String>{L"TqxUpdateRecordInfo"});
+    (void)sortingEvents;
+}
+
+TEST(DataControllerUpdateTest, SelectionNoticeNamesTheSingleRowsOnly) {
+    struct Case {
+        Integer fromCount, fromRow, toCount, toRow;
+        std::vector<Integer> rows;
+    };
+    const Case cases[] = {
+        {1, 2, 1, 5, {2, 5}},  // one row to another: both
+        {0, -1, 1, 3, {3}},    // nothing to one row
+        {1, 4, 0, -1, {4}},    // one row to nothing
+        {1, 4, 1, 4, {4}},     // the same row once
+        {3, -1, 1, 2, {}},     // from several rows
+        {1, 2, 3, -1, {}},     // to several rows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromCount) + "/" + std::to_string(c.fromRow) + " -> " +
+                     std::to_string(c.toCount) + "/" + std::to_string(c.toRow));
+        TestController controller;
+        controller.selectedCount = c.fromCount;
+        controller.selectedRow = c.fromRow;
+        controller.Change(chSelection);
+        controller.selectedCount = c.toCount;
+        controller.selectedRow = c.toRow;
+        controller.Change(chSelection);
+        EXPECT_EQ(controller.selectionRows, c.rows);
+    }
+}
+
+TEST(DataControllerUpdateTest, ListenersAreCalledInOrderAndLinksOutliveTheController) {
+    struct Listener : TObject {
+        std::vector<int>* calls;
+        int id;
+        void Changed(TObject*) { calls->push_back(id); }
+    };
+    std::vector<int> calls;
+    Listener first, second;
+    first.calls = second.calls = &calls;
+    first.id = 1;
+    second.id = 2;
+    auto controller = std::make_unique<TestController>();
+    controller->AddTestItem();
+    controller->AddDataChangedListener(TNotifyEvent(&first, &Listener::Changed));
+    controller->AddDataChangedListener(TNotifyEvent(&second, &Listener::Changed));
+    controller->SetRecordCount(1);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    controller->RemoveDataChangedListener(TNotifyEvent(&first, &Listener::Changed));
+    controller->SetRecordCount(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
+
+    TqxDataListenerLink* link = controller->CreateListenerLink();
+    EXPECT_EQ(link->DataController, controller.get());
+    controller.reset();
+    EXPECT_EQ(link->DataController, nullptr);
+    TqxCustomDataController::FreeListenerLink(link);
+}
+
+// Recalculation and sorting --------------------------------------------------------
+
+namespace {
+
+// Records with the given values in item 0 (and their index in item 1).
+std::unique_ptr<TestController> ControllerWith(const std::vector<Variant>& AValues,
+                                               TqxValueTypeClass AType = IntegerType()) {
+    auto controller = std::make_unique<TestController>();
+    controller->AddTestItem(AType);
+    controller->AddTestItem();
+    controller->BeginUpdate();
+    controller->SetRecordCount(static_cast<Integer>(AValues.size()));
+    for (size_t i = 0; i < AValues.size(); ++i) {
+        controller->SetValue(static_cast<Integer>(i), 0, AValues[i]);
+        controller->SetValue(static_cast<Integer>(i), 1, Variant(static_cast<Integer>(i)));
+    }
+    controller->EndUpdate();
+    return controller;
+}
+
+}  // namespace
+
+TEST(DataControllerSortingTest, EqualValuesKeepRecordOrderBothWays) {
+    struct Case {
+        TqxDataSortOrder order;
+        std::vector<Integer> list;
+    };
+    const Case cases[] = {
+        {soAscending, {1, 3, 0, 2, 4}},
+        {soDescending, {4, 0, 2, 1, 3}},
+        {soNone, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        auto controller = ControllerWith({Variant(2), Variant(1), Variant(2), Variant(1), Variant(3)});
+        controller->ChangeSorting(0, c.order);
+        EXPECT_EQ(controller->RecordList(), c.list);
+        EXPECT_EQ(controller->GetItemSortOrder(0), c.order);
+    }
+}
+
+TEST(DataControllerSortingTest, SortingChangesNotifyOnceAndAnUnchangedOrderNothing) {
+    auto controller = ControllerWith({Variant(2), Variant(1)});
+    Integer events = 0;
+    struct Counter : TObject {
+        Integer* events;
+        void Changed(TObject*) { ++*events; }
+    } counter;
+    counter.events = &events;
+    controller->OnSortingChanged = TNotifyEvent(&counter, &Counter::Changed);
+    controller->received.clear();
+    controller->ChangeSorting(0, soAscending);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(controller->received, std::vector<String>{L"TqxLayoutChangedInfo"});
+    controller->ChangeSorting(0, soAscending);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(controller->received.size(), 1u);
+    controller->ClearSorting(false);
+    EXPECT_EQ(events, 2);
+    EXPECT_EQ(controller->GetItemSortOrder(0), soNone);
+}
+
+TEST(DataControllerSortingTest, TheRecordBeingEditedKeepsItsPlace) {
+    struct Case {
+        const char* name;
+        Integer append, insert;
+        std::vector<Integer> list;
+    };
+    // Values 5, 1, 9, 3; record 0 (value 5) is being edited.
+    const Case cases[] = {
+        {"appended", 0, kqxNoRecordIndex, {1, 3, 2, 0}},
+        {"inserted before record 2", kqxNoRecordIndex, 2, {1, 3, 0, 2}},
+        {"inserted before record 1", kqxNoRecordIndex, 1, {0, 1, 3, 2}},
+        {"not anchored", kqxNoRecordIndex, kqxNoRecordIndex, {1, 3, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto controller = ControllerWith({Variant(5), Variant(1), Variant(9), Variant(3)});
+        controller->Provider()->SetEditingRecordIndex(0);
+        controller->Provider()->AppendAnchor = c.append;
+        controller->Provider()->InsertAnchor = c.insert;
+        controller->ChangeSorting(0, soAscending);
+        EXPECT_EQ(controller->RecordList(), c.list);
+        controller->Provider()->SetEditingRecordIndex(kqxNoRecordIndex);
+    }
+}
+
+TEST(DataControllerSortingTest, OnCompareDecidesExceptForInternalFields) {
+    auto controller = ControllerWith({Variant(1), Variant(2), Variant(3)});
+    struct Reverser : TObject {
+        Integer calls = 0;
+        void Compare(TqxCustomDataController*, Integer, Integer, Integer, const Variant& V1, const Variant& V2,
+                     Integer& ACompare) {
+            ++calls;
+            ACompare = CompareVariants(V2, V1);
+        }
+    } reverser;
+    controller->OnCompare = TqxDataControllerCompareEvent(&reverser, &Reverser::Compare);
+    controller->ChangeSorting(0, soAscending);
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{2, 1, 0}));
+    EXPECT_GT(reverser.calls, 0);
+
+    // An internal field compares through the storage even with OnCompare set.
+    TqxCustomDataField* internal = controller->CreateInternalField();
+    internal->SetValueTypeClass(IntegerType());
+    controller->SetStoredValue(0, internal, Variant(30));
+    controller->SetStoredValue(1, internal, Variant(10));
+    controller->SetStoredValue(2, internal, Variant(20));
+    reverser.calls = 0;
+    EXPECT_LT(controller->CompareByField(1, 2, internal), 0);
+    EXPECT_GT(controller->CompareByField(0, 2, internal), 0);
+    EXPECT_EQ(reverser.calls, 0);
+}
+
+TEST(DataControllerSortingTest, TextCompareFollowsTheTwoOptions) {
+    struct Case {
+        bool ansi, caseInsensitive;
+        const wchar_t *s1, *s2;
+        int sign;
+    };
+    const Case cases[] = {
+        {true, true, L"apple", L"APPLE", 0},    {true, true, L"apple", L"Banana", -1},
+        {true, false, L"apple", L"Banana", -1}, {true, false, L"apple", L"APPLE", -1},
+        {false, true, L"apple", L"APPLE", 0},   {false, true, L"apple", L"Banana", -1},
+        {false, true, L"a_", L"aB", 1},  // upper-cased, then by code: '_' after 'B'
+        {false, false, L"apple", L"APPLE", -1}, {false, false, L"Banana", L"apple", 1},  // as variants
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ansi) + std::to_string(c.caseInsensitive));
+        TestController controller;
+        TqxDataControllerOptions options;
+        if (c.ansi) options.Include(optAnsiSort);
+        if (c.caseInsensitive) options.Include(optCaseInsensitive);
+        controller.SetOptions(options);
+        const Integer result = controller.TextCompare(c.s1, c.s2);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    }
+}
+
+TEST(DataControllerSortingTest, AGroupedItemSortedToNoneStaysAscending) {
+    auto controller = ControllerWith({Variant(2), Variant(1), Variant(3)});
+    controller->ChangeGroupIndex(0, 0);
+    controller->ChangeSorting(0, soDescending);
+    EXPECT_EQ(controller->GetItemSortOrder(0), soDescending);
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{2, 0, 1}));
+    controller->ChangeSorting(0, soNone);
+    EXPECT_EQ(controller->GetItemSortOrder(0), soAscending);
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{1, 0, 2}));
+}
+
+TEST(DataControllerSortingTest, AnInconsistentComparisonStaysInsideTheList) {
+    const Integer count = 100000;
+    std::vector<Integer> values(count);
+    for (Integer i = 0; i < count; ++i) values[static_cast<size_t>(i)] = i;
+    unsigned state = 12345;
+    qxQuickSort(values, 0, count - 1, [&](Integer, Integer) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<Integer>((state >> 16) % 3) - 1;
+    });
+    std::vector<Integer> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    for (Integer i = 0; i < count; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i)], i);
+
+    // A consistent comparison over a list already in order (the deep case of a
+    // one-sided recursion) still sorts it.
+    std::vector<Integer> descending(count);
+    for (Integer i = 0; i < count; ++i) descending[static_cast<size_t>(i)] = count - 1 - i;
+    qxQuickSort(descending, 0, count - 1, [](Integer A, Integer B) { return (A > B) - (A < B); });
+    EXPECT_TRUE(std::is_sorted(descending.begin(), descending.end()));
+}
+
+TEST(DataControllerSortingTest, AComparisonHandlerThatChangesRecordsWaitsForOneMorePass) {
+    auto controller = ControllerWith({Variant(3), Variant(1), Variant(2)});
+    struct Changer : TObject {
+        TestController* controller;
+        bool changed = false;
+        void Compare(TqxCustomDataController*, Integer, Integer, Integer, const Variant& V1, const Variant& V2,
+                     Integer& ACompare) {
+            if (!changed) {
+                changed = true;
+                // Record 1 becomes the largest; a refresh asks for a reload.
+                controller->SetValue(1, 0, Variant(10));
+                controller->Refresh();
+            }
+            ACompare = CompareVariants(V1, V2);
+        }
+    } changer;
+    changer.controller = controller.get();
+    controller->OnCompare = TqxDataControllerCompareEvent(&changer, &Changer::Compare);
+    controller->notices.clear();
+    controller->ChangeSorting(0, soAscending);
+    EXPECT_TRUE(changer.changed);
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{2, 0, 1}));
+    EXPECT_EQ(controller->DataControllerInfo()->Changes(), 0);
+}
+
+// Groups ------------------------------------------------------------------------------
+
+namespace {
+
+struct RowShape {
+    Integer level;
+    bool expanded;
+    Integer record;
+};
+
+std::vector<RowShape> RowsOf(TestController& AController) {
+    std::vector<RowShape> rows;
+    for (Integer row = 0; row < AController.GetRowCount(); ++row) {
+        const TqxRowInfo info = AController.GetRowInfo(row);
+        rows.push_back({info.Level, info.Expanded, info.RecordIndex});
+    }
+    return rows;
+}
+
+bool operator==(const RowShape& A, const RowShape& B) {
+    return A.level == B.level && A.expanded == B.expanded && A.record == B.record;
+}
+
+void Expand(TestController& AController, Integer AGroup) {
+    TqxDataGroups* groups = AController.DataControllerInfo()->DataGroups();
+    groups->Items(AGroup).Expanded = true;
+    groups->Renumber();
+}
+
+}  // namespace
+
+TEST(DataControllerGroupsTest, OneLevelRowsCollapsedAndExpanded) {
+    auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+    controller->ChangeGroupIndex(0, 0);
+    TqxDataGroups* groups = controller->DataControllerInfo()->DataGroups();
+    ASSERT_EQ(groups->Count(), 2);
+    EXPECT_EQ(groups->GetChildCount(-1), 2);
+    EXPECT_EQ(groups->GetChildCount(0), 1);
+    EXPECT_EQ(groups->GetChildCount(1), 2);
+    EXPECT_EQ(groups->GetChildRecordListIndex(1, 1), 2);
+    EXPECT_EQ(groups->GetChildRecordListIndex(1, 2), -1);
+    EXPECT_EQ(RowsOf(*controller), (std::vector<RowShape>{{0, false, 1}, {0, false, 0}}));
+    EXPECT_EQ(controller->GetRowIndexByRecordIndex(2, false), -1);
+
+    Expand(*controller, 1);
+    EXPECT_EQ(RowsOf(*controller), (std::vector<RowShape>{{0, false, 1}, {0, true, 0}, {1, false, 0}, {1, false, 2}}));
+    EXPECT_EQ(controller->GetRowIndexByRecordIndex(2, false), 3);
+    EXPECT_THROW(controller->GetRowInfo(4), EqxInvalidDataControllerOperation);
+
+    // Collapsing the last group leaves one row for it.
+    groups->Items(1).Expanded = false;
+    groups->Renumber();
+    EXPECT_EQ(controller->GetRowCount(), 2);
+}
+
+TEST(DataControllerGroupsTest, MakeVisibleExpandsTheCollapsedAncestors) {
+    // Item 0 groups, item 1 groups below it: (x,1) (y,1) (x,2) (x,1).
+    auto controller = ControllerWith({Variant(L"x"), Variant(L"y"), Variant(L"x"), Variant(L"x")}, StringType());
+    controller->SetValue(2, 1, Variant(2));
+    controller->SetValue(0, 1, Variant(1));
+    controller->SetValue(1, 1, Variant(1));
+    controller->SetValue(3, 1, Variant(1));
+    controller->ChangeGroupIndex(0, 0);
+    controller->ChangeGroupIndex(1, 1);
+    TqxDataGroups* groups = controller->DataControllerInfo()->DataGroups();
+    // x{1{0,3} 2{2}} y{1{1}}: record list 0, 3, 2, 1.
+    EXPECT_EQ(controller->RecordList(), (std::vector<Integer>{0, 3, 2, 1}));
+    ASSERT_EQ(groups->Count(), 5);
+    EXPECT_EQ(groups->GetChildCount(0), 2);
+    EXPECT_EQ(groups->GetChildGroupIndex(0, 1), 2);
+    EXPECT_EQ(groups->GetChildGroupIndex(-1, 1), 3);
+    EXPECT_EQ(controller->GetRowCount(), 2);
+
+    controller->notices.clear();
+    EXPECT_EQ(controller->GetRowIndexByRecordIndex(2, false), -1);
+    EXPECT_EQ(controller->GetRowIndexByRecordIndex(2, true), 3);
+    // x, x/1 (collapsed), x/2, record 2, y.
+    EXPECT_EQ(RowsOf(*controller),
+              (std::vector<RowShape>{{0, true, 0}, {1, false, 0}, {1, true, 2}, {2, false, 2}, {0, false, 1}}));
+    ASSERT_EQ(controller->notices.size(), 1u);
+    EXPECT_EQ(controller->notices[0].kind, dckTotal);
+
+    // Ungrouping the second level keeps one level over the same records.
+    controller->ChangeGroupIndex(1, -1);
+    EXPECT_EQ(groups->FieldCount(), 1);
+    EXPECT_EQ(controller->GetRowCount(), 2);
+}
+
+TEST(DataControllerGroupsTest, GroupsAlwaysExpandedShowEveryRecord) {
+    auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+    TqxDataControllerOptions options = controller->Options();
+    options.Include(optGroupsAlwaysExpanded);
+    controller->SetOptions(options);
+    controller->ChangeGroupIndex(0, 0);
+    EXPECT_EQ(RowsOf(*controller),
+              (std::vector<RowShape>{{0, true, 1}, {1, false, 1}, {0, true, 0}, {1, false, 0}, {1, false, 2}}));
+}
+
+// Summaries ---------------------------------------------------------------------------
+
+namespace {
+
+// Footer values of one item per kind over item 0.
+std::vector<Variant> FooterValues(TestController& AController, std::initializer_list<TqxSummaryKind> AKinds,
+                                  TqxSummaryOptions AOptions = {}) {
+    TqxDataSummary* summary = AController.Summary();
+    summary->BeginUpdate();
+    summary->SetOptions(AOptions);
+    for (TqxSummaryKind kind : AKinds) {
+        TqxDataSummaryItem* item = summary->FooterSummaryItems()->Add();
+        item->SetKind(kind);
+        item->SetItemLink(AController.FieldOf(0)->Item());
+    }
+    summary->EndUpdate();
+    std::vector<Variant> values;
+    const Variant& all = summary->FooterSummaryValues();
+    for (Integer i = 0; i <= VarArrayHighBound(all, 1); ++i) values.push_back(all[i]);
+    return values;
+}
+
+}  // namespace
+
+TEST(DataSummaryTest, FooterValuesWithAndWithoutNulls) {
+    struct Case {
+        const char* name;
+        std::vector<Variant> values;
+        bool nullIgnore;
+        Variant sum, count, average, minimum, maximum;
+    };
+    const Case cases[] = {
+        {"1, Null, 3",
+         {Variant(1), Null, Variant(3)},
+         false,
+         Variant(4),
+         Variant(3),
+         Variant(4.0 / 3),
+         Variant(1),
+         Variant(3)},
+        {"1, Null, 3 ignoring Null",
+         {Variant(1), Null, Variant(3)},
+         true,
+         Variant(4),
+         Variant(2),
+         Variant(2.0),
+         Variant(1),
+         Variant(3)},
+        {"Null, 5, 2",
+         {Null, Variant(5), Variant(2)},
+         false,
+         Variant(7),
+         Variant(3),
+         Variant(7.0 / 3),
+         Variant(2),
+         Variant(5)},
+        {"only Null", {Null, Null}, false, Variant(0), Variant(2), Variant(0.0), Null, Null},
+        {"no records", {}, false, Null, Variant(0), Null, Null, Null},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto controller = ControllerWith(c.values);
+        TqxSummaryOptions options;
+        if (c.nullIgnore) options.Include(soNullIgnore);
+        const std::vector<Variant> got = FooterValues(*controller, {skSum, skCount, skAverage, skMin, skMax}, options);
+        ASSERT_EQ(got.size(), 5u);
+        const Variant expected[] = {c.sum, c.count, c.average, c.minimum, c.maximum};
+        for (size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(VarIsNull(got[i]), VarIsNull(expected[i]));
+            if (!VarIsNull(expected[i])) {
+                EXPECT_NEAR(got[i].AsDouble(), expected[i].AsDouble(), 1e-9);
+            }
+        }
+    }
+}
+
+TEST(DataSummaryTest, AnAverageOfDatesIsADate) {
+    auto controller =
+        ControllerWith({Variant(43831.0), Variant(43833.0)}, TqxValueTypeClass::Of<TqxDateTimeValueType>());
+    const std::vector<Variant> got = FooterValues(*controller, {skAverage, skMin});
+    EXPECT_EQ(VarType(got[0]), varDate);
+    EXPECT_DOUBLE_EQ(got[0].AsDouble(), 43832.0);
+    TqxDataSummaryItem* average = controller->Summary()->FooterSummaryItems()->Items(0);
+    EXPECT_EQ(average->DisplayText(got[0], true), L"AVG=" + DateToStr(43832.0));
+}
+
+TEST(DataSummaryTest, AnItemThatCannotCombineItsValuesGivesNullAndTheOthersGoOn) {
+    auto controller =
+        ControllerWith({Variant(1), Variant(L"text"), Variant(2)}, TqxValueTypeClass::Of<TqxVariantValueType>());
+    controller->notices.clear();
+    const std::vector<Variant> got = FooterValues(*controller, {skSum, skCount, skMax});
+    EXPECT_TRUE(VarIsNull(got[0]));
+    EXPECT_EQ(got[1].AsDouble(), 3);
+    // The rows still come up: a later reload recalculates and notifies.
+    controller->notices.clear();
+    controller->SetValue(0, 1, Variant(7));
+    EXPECT_EQ(controller->notices.size(), 1u);
+    EXPECT_EQ(controller->DataControllerInfo()->Changes(), 0);
+}
+
+TEST(DataSummaryTest, DefaultFormatsAndTheirTexts) {
+    const WideChar decimal = DecimalSeparator;
+    const String currency = CurrencyString;
+    const Byte currencyFormat = CurrencyFormat;
+    TScopeExit restore([&] {
+        DecimalSeparator = decimal;
+        CurrencyString = currency;
+        CurrencyFormat = currencyFormat;
+    });
+    DecimalSeparator = L'.';
+    struct Case {
+        Integer valueClass;
+        TqxSummaryKind kind;
+        bool footer;
+        const wchar_t* format;
+    };
+    CurrencyString = L"$";
+    CurrencyFormat = 0;
+    const String c = CurrencyDisplayFormat();
+    const Case cases[] = {
+        {0, skSum, false, L"SUM=0.00;SUM=-0.00"},
+        {0, skSum, true, L"0.00;-0.00"},
+        {2, skSum, true, L""},
+        {2, skMin, false, L"MIN="},
+        {0, skCount, false, L"COUNT=0"},
+        {1, skCount, true, L"0"},
+        {0, skAverage, true, L"AVG=0.00;AVG=-0.00"},
+        {0, skNone, true, L""},
+    };
+    for (const Case& k : cases) EXPECT_EQ(TqxDataSummaryItems::DefaultFormat(k.valueClass, k.kind, k.footer), k.format);
+    EXPECT_EQ(TqxDataSummaryItems::DefaultFormat(1, skMax, false), L"MAX=" + c + L";MAX=-" + c);
+    EXPECT_EQ(TqxDataSummaryItems::DefaultFormat(1, skSum, true), c + L";-" + c);
+
+    auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+    controller->ChangeGroupIndex(0, 0);
+    TqxDataGroupSummaryItems* items = controller->Summary()->DefaultGroupSummaryItems();
+    TqxDataSummaryItem* sum = items->Add();
+    sum->SetKind(skSum);
+    sum->SetItemLink(controller->FieldOf(1)->Item());
+    items->Add()->SetKind(skCount);
+    const TqxDataGroups* groups = controller->DataControllerInfo()->DataGroups();
+    // Group b holds records 0 and 2 (item 1 holds the record index).
+    EXPECT_EQ(items->GroupSummaryText(groups->Items(1).SummaryValues), L"(SUM=2.00, COUNT=2)");
+    EXPECT_EQ(items->GroupSummaryText(groups->Items(0).SummaryValues), L"(SUM=1.00, COUNT=1)");
+    DecimalSeparator = L',';
+    EXPECT_EQ(sum->DisplayText(Variant(10.5), false), L"SUM=10,50");
+    CurrencyFormat = 3;
+    CurrencyString = L"kr";
+    EXPECT_EQ(sum->DisplayText(Variant(Currency(12.5)), true),
+              FormatFloat(CurrencyDisplayFormat() + L";-" + CurrencyDisplayFormat(), 12.5));
+    EXPECT_NE(sum->DisplayText(Variant(Currency(12.5)), true).find(L"12,50"), String::npos);
+}
+
+TEST(DataControllerGroupsTest, ExpandedGroupsSurviveAReloadByValueOnlyUnderTheSameGrouping) {
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save);
+        auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+        TqxDataControllerOptions options = controller->Options();
+        if (save)
+            options.Include(optSaveExpanding);
+        else
+            options.Exclude(optSaveExpanding);
+        controller->SetOptions(options);
+        controller->ChangeGroupIndex(0, 0);
+        Expand(*controller, 1);
+        ASSERT_EQ(controller->GetRowCount(), 4);
+
+        // A new first group moves b to the third group; it stays expanded by its value.
+        controller->BeginUpdate();
+        controller->SetRecordCount(4);
+        controller->SetValue(3, 0, Variant(L"0"));
+        controller->EndUpdate();
+        EXPECT_EQ(controller->GetRowCount(), save ? 5 : 3);
+        if (save) {
+            EXPECT_EQ(controller->GetRowInfo(2).Expanded, true);
+            EXPECT_EQ(controller->GetRowInfo(3).RecordIndex, 0);
+        }
+    }
+    // Another grouping field drops the saved state.
+    auto controller = ControllerWith({Variant(L"b"), Variant(L"a"), Variant(L"b")}, StringType());
+    controller->ChangeGroupIndex(0, 0);
+    Expand(*controller, 1);
+    controller->BeginUpdate();
+    controller->ChangeGroupIndex(0, -1);
+    controller->ChangeGroupIndex(1, 0);
+    controller->EndUpdate();
+    EXPECT_EQ(controller->GetRowCount(), 3);
+    controller->BeginUpdate();
+    controller->ChangeGroupIndex(1, -1);
+    controller->ChangeGroupIndex(0, 0);
+    controller->EndUpdate();
+    EXPECT_EQ(controller->GetRowCount(), 2);
+}
+
+TEST(DataControllerGroupsTest, TheGroupsAccessorWalksGroupsDownToTheirRecords) {
+    // (x,1) (y,1) (x,2) (x,1) grouped by item 0, then item 1: x{1{0,3} 2{2}} y{1{1}}.
+    auto controller = ControllerWith({Variant(L"x"), Variant(L"y"), Variant(L"x"), Variant(L"x")}, StringType());
+    controller->BeginUpdate();
+    controller->SetValue(0, 1, Variant(1));
+    controller->SetValue(1, 1, Variant(1));
+    controller->SetValue(2, 1, Variant(2));
+    controller->SetValue(3, 1, Variant(1));
+    controller->ChangeGroupIndex(0, 0);
+    controller->ChangeGroupIndex(1, 1);
+    controller->EndUpdate();
+    TqxDataControllerGroups accessor(controller.get());
+    EXPECT_EQ(accessor.GroupingItemCount(), 2);
+    EXPECT_EQ(accessor.GetGroupingItemIndex(1), 1);
+    std::vector<Integer> records;
+    accessor.LoadRecordIndexes(records, 0);
+    EXPECT_EQ(records, (std::vector<Integer>{0, 3, 2}));
+    records.clear();
+    accessor.LoadRecordIndexesByRowIndex(records, 1);  // the collapsed y
+    EXPECT_EQ(records, (std::vector<Integer>{1}));
+    EXPECT_EQ(accessor.GetChildRecordIndex(1, 1), 3);
+    EXPECT_EQ(accessor.GetChildRecordIndex(0, 0), -1);
+    EXPECT_EQ(accessor.GetLevel(4), 1);
+    EXPECT_EQ(accessor.GetLevel(5), -1);
+
+    // Rows x, x/1, records 0 and 3, x/2, y: a data row's group, and by level.
+    controller->GetRowIndexByRecordIndex(0, true);
+    TqxDataGroups* groups = controller->DataControllerInfo()->DataGroups();
+    EXPECT_EQ(groups->GetGroupIndexByRowIndex(3), 1);
+    EXPECT_EQ(groups->GetGroupIndexByRowIndexAndLevel(3, 0), 0);
+    EXPECT_EQ(groups->GetGroupIndexByRowIndexAndLevel(0, 1), 1);
+    EXPECT_EQ(groups->GetGroupIndexByRowIndex(5), 3);
 }

@@ -406,7 +406,9 @@ TEST_F(PageControlTest, TheCloseButtonAsksBeforeFreeingThePage) {
 }
 
 TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
-    for (int i = 0; i < 6; ++i) {
+    // Enough tabs for several repeats even when a busy machine runs two of them
+    // within one look.
+    for (int i = 0; i < 16; ++i) {
         auto* sheet = new TqxTabSheet(form);
         sheet->SetCaption(L"More page " + std::to_wstring(i));
         sheet->SetPageControl(Pages());

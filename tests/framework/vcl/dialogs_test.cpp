@@ -95,6 +95,9 @@ TEST_F(WindowTest, InputQueryTakesTheTypedTextOnlyWhenAccepted) {
 }
 
 TEST_F(WindowTest, FileDialogsTakeATypedNameWithTheDefaultExtension) {
+    // The process's first file dialog loads the shell's folder views: on a busy
+    // machine that alone has taken more than the usual wait.
+    constexpr DWORD kFileDialogWaitMs = 30000;
     const qvtest::TempFolder temp;
     const std::filesystem::path folder(temp.Path().c_str());
     {
@@ -120,16 +123,18 @@ TEST_F(WindowTest, FileDialogsTakeATypedNameWithTheDefaultExtension) {
         dialog->SetFileName(L"before");
         dialog->SetOptions(dialog->Options() + ofNoChangeDir);
         if (!c.save) dialog->SetOptions(dialog->Options() + ofFileMustExist);
-        DialogDriver driver([&] {
-            HWND box = FindThreadWindow(L"#32770");
-            if (!box) return false;
-            HWND name = GetDlgItem(box, cmb13);
-            if (!name) name = GetDlgItem(box, edt1);
-            if (!name) return false;
-            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
-            Press(box, c.press);
-            return true;
-        });
+        DialogDriver driver(
+            [&] {
+                HWND box = FindThreadWindow(L"#32770");
+                if (!box) return false;
+                HWND name = GetDlgItem(box, cmb13);
+                if (!name) name = GetDlgItem(box, edt1);
+                if (!name) return false;
+                SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
+                Press(box, c.press);
+                return true;
+            },
+            kFileDialogWaitMs);
         const bool accepted = dialog->Execute();
         EXPECT_FALSE(driver.TimedOut()) << c.typed;
         EXPECT_EQ(c.expected != nullptr, accepted) << c.typed;

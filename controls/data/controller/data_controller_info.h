@@ -1,0 +1,107 @@
+// The controller info: what the controller derives from its records (the record
+// list in display order, the sorting and grouping lists). Changes only mark what
+// is stale; one recalculation rebuilds it when no update is open and hands the
+// result to the controller's change flags.
+#pragma once
+
+#include <vector>
+
+#include "controls/data/controller/data_sorting.h"
+
+class TqxCustomDataController;
+class TqxCustomDataField;
+class TqxDataGroups;
+class TqxDataExpandingInfos;
+
+// Info changes.
+enum : Word {
+    icLoad = 0x0001,
+    icGrouping = 0x0002,
+    icSorting = 0x0004,
+    icFocusedRow = 0x0008,
+    icView = 0x0010,
+    icExpanding = 0x0020,
+    icResetFocus = 0x0040,
+    icSelection = 0x0080,
+    icSummary = 0x0100,
+    icFocusedRecord = 0x0200,
+};
+
+struct TqxRowInfo {
+    bool Expanded = false;
+    Integer Level = 0;
+    Integer RecordIndex = -1;
+};
+
+class TqxCustomDataControllerInfo : public TObject {
+    QV_CLASS(TqxCustomDataControllerInfo, TObject)
+public:
+    explicit TqxCustomDataControllerInfo(TqxCustomDataController* ADataController);
+    ~TqxCustomDataControllerInfo() override;
+
+    void BeginUpdate() { ++lockCount_; }
+    void EndUpdate();
+    Integer LockCount() const { return lockCount_; }
+    void CheckInfoChanges();
+    void RequestReload();
+    void ResetFocus();
+    void LayoutOrSummaryChanged(bool ALayout);
+    void ExpandingChanged();
+    void MarkFocusedRecordChanged(bool AMark);
+    void RemoveField(TqxCustomDataField* AField);
+    void FieldChanged(TqxCustomDataField* AField);
+    virtual void ValidateSelection() {}
+
+    // Rows: without groups a row is a record-list position.
+    Integer GetRowCount() const;
+    TqxRowInfo GetRowInfo(Integer ARowIndex) const;
+    void CheckRowIndex(Integer ARowIndex) const;
+    Integer GetRecordListCount() const { return static_cast<Integer>(recordList_.size()); }
+    Integer GetRecordListItem(Integer APosition) const { return recordList_.at(static_cast<size_t>(APosition)); }
+    Integer GetRecordListIndex(Integer ARecordIndex) const;
+    const std::vector<Integer>& RecordList() const { return recordList_; }
+
+    // The row of a record (-1 when filtered out or inside a collapsed group);
+    // with AMakeVisible the groups on its path are expanded.
+    Integer GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible);
+    TqxDataGroups* DataGroups() const { return dataGroups_; }
+    bool HasGroups() const;
+    TqxSortingFieldList* SortingFieldList() const { return sortingFieldList_; }
+    TqxGroupingFieldList* GroupingFieldList() const { return groupingFieldList_; }
+    TqxSortingFieldList* TotalSortingFieldList() const { return totalSortingFieldList_; }
+    Word Changes() const { return changes_; }
+    bool Calculating() const { return calculating_; }
+    TqxCustomDataController* DataController() const { return dataController_; }
+
+protected:
+    void AddChanges(Word AChanges);
+    virtual void Recalculate();
+
+private:
+    void Calculate();
+    void FilterRecords();
+    void SortRecords();
+    void BuildGroups();
+    void SaveExpandingState(Byte AMode);
+    void RestoreExpandingState();
+    // The group's first record (down through first children); -1 when none.
+    Integer FirstRecordOfGroup(Integer AGroup) const;
+    void HandOver();
+    void GroupingListChanged();
+    void SortingListChanged();
+
+    Word changes_ = 0;
+    TqxCustomDataController* dataController_;
+    bool expanding_ = false;
+    TqxDataGroups* dataGroups_ = nullptr;
+    TqxDataExpandingInfos* expandingInfos_ = nullptr;
+    TqxGroupingFieldList* groupingFieldList_ = nullptr;
+    bool calculating_ = false;
+    // Changes asked for while a recalculation runs: they wait for its end.
+    bool recalculateAgain_ = false;
+    Word changesDuringCalculation_ = 0;
+    Integer lockCount_ = 0;
+    std::vector<Integer> recordList_;
+    TqxSortingFieldList* sortingFieldList_ = nullptr;
+    TqxSortingFieldList* totalSortingFieldList_ = nullptr;
+};

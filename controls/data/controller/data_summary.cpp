@@ -1,0 +1,320 @@
+#include "controls/data/controller/data_summary.h"
+
+#include <vector>
+
+#include "controls/data/controller/data_controller.h"
+#include "controls/data/controller/data_groups.h"
+#include "controls/data/storage/data_utils.h"
+#include "controls/editcore/variant_utils.h"
+#include "framework/rtl/class_builder.h"
+#include "framework/rtl/datetime.h"
+#include "framework/rtl/float_format.h"
+#include "framework/rtl/scope_guard.h"
+
+// Items ---------------------------------------------------------------------------
+
+TqxDataSummaryItems* TqxDataSummaryItem::SummaryItems() const {
+    return static_cast<TqxDataSummaryItems*>(Collection());
+}
+
+void TqxDataSummaryItem::SetItemLink(TObject* AItem) {
+    TqxDataSummaryItems* items = SummaryItems();
+    TqxCustomDataField* field =
+        AItem && items ? items->Summary()->DataController()->Fields()->FindByItem(AItem) : nullptr;
+    SetField(field);
+}
+
+void TqxDataSummaryItem::SetField(TqxCustomDataField* AField) {
+    if (field_ == AField) return;
+    field_ = AField;
+    Changed(true);
+}
+
+void TqxDataSummaryItem::SetFormat(const String& AValue) {
+    if (format_ == AValue) return;
+    format_ = AValue;
+    Changed(false);
+}
+
+void TqxDataSummaryItem::SetKind(TqxSummaryKind AValue) {
+    if (kind_ == AValue) return;
+    kind_ = AValue;
+    Changed(true);
+}
+
+TqxSummaryPosition TqxDataSummaryItem::Position() const {
+    return SummaryItems() ? SummaryItems()->ItemPosition(position_) : position_;
+}
+
+void TqxDataSummaryItem::SetPosition(TqxSummaryPosition AValue) {
+    if (position_ == AValue) return;
+    position_ = AValue;
+    Changed(false);
+}
+
+String TqxDataSummaryItem::DisplayText(const Variant& AValue, bool AIsFooter) const {
+    if (VarIsNull(AValue) || VarIsEmpty(AValue)) return String();
+    if (kind_ == skNone) return VarToStr(AValue);
+    const TVarType type = VarType(AValue);
+    const Integer valueClass = VarTypeIsCurrencyOrBcd(type) ? 1 : (type == varDate ? 2 : 0);
+    const String format = !format_.empty() ? format_ : TqxDataSummaryItems::DefaultFormat(valueClass, kind_, AIsFooter);
+    if (type != varDate || kind_ == skCount) return FormatFloat(format, AValue.AsExtended());
+    const double days = AValue.AsDouble();
+    const TDateTime value = days;
+    const bool hasTime = days != static_cast<double>(static_cast<long long>(days));
+    const bool hasDate = static_cast<long long>(days) != 0;
+    String text = !hasTime ? DateToStr(value) : (hasDate ? DateTimeToStr(value) : TimeToStr(value));
+    return format + text;
+}
+
+TqxDataSummaryItems::TqxDataSummaryItems(TqxDataSummary* ASummary)
+    : TCollection(TCollectionItemClass::Of<TqxDataSummaryItem>()), summary_(ASummary) {}
+
+TPersistent* TqxDataSummaryItems::GetOwner() { return summary_; }
+
+void TqxDataSummaryItems::Update(TCollectionItem* Item) {
+    // One item: a redraw; the whole collection: a recalculation.
+    if (summary_) summary_->Changed(Item != nullptr);
+}
+
+Integer TqxDataSummaryItems::IndexOfField(const TqxCustomDataField* AField) const {
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Field() == AField) return i;
+    return -1;
+}
+
+String TqxDataSummaryItems::DefaultFormat(Integer AValueClass, TqxSummaryKind AKind, bool AIsFooter) {
+    if (AKind == skNone) return String();
+    if (AKind == skCount) return AIsFooter ? L"0" : L"COUNT=0";
+    const wchar_t* name = AKind == skSum ? L"SUM=" : (AKind == skMin ? L"MIN=" : (AKind == skMax ? L"MAX=" : L"AVG="));
+    const String prefix = AIsFooter && AKind == skSum ? String() : String(name);
+    switch (AValueClass) {
+    case 1: {
+        const String c = CurrencyDisplayFormat();
+        return prefix + c + L";" + prefix + L"-" + c;
+    }
+    case 2: return prefix;
+    default: return prefix + L"0.00;" + prefix + L"-0.00";
+    }
+}
+
+String TqxDataGroupSummaryItems::GroupSummaryText(const Variant& AValues) const {
+    String text;
+    for (int i = 0; i < Count(); ++i) {
+        const TqxDataSummaryItem* item = Items(i);
+        if (item->Position() != spGroup || !VarIsArray(AValues) || i > VarArrayHighBound(AValues, 1)) continue;
+        if (!text.empty()) text += Separator + L" ";
+        text += item->DisplayText(AValues[i], false);
+    }
+    return text.empty() ? text : BeginText + text + EndText;
+}
+
+// Summary -------------------------------------------------------------------------
+
+struct TqxDataSummary::Running {
+    std::vector<Variant> values;
+    std::vector<Integer> counts;
+    std::vector<bool> failed;
+    explicit Running(const TqxDataSummaryItems* AItems)
+        : values(static_cast<size_t>(AItems->Count())),
+          counts(static_cast<size_t>(AItems->Count()), 0),
+          failed(static_cast<size_t>(AItems->Count()), false) {}
+};
+
+TqxDataSummary::TqxDataSummary(TqxCustomDataController* ADataController) : dataController_(ADataController) {
+    defaultGroupSummaryItems_ = new TqxDataGroupSummaryItems(this);
+    footerSummaryItems_ = new TqxDataFooterSummaryItems(this);
+    footerSummaryValues_ = Null;
+}
+
+TqxDataSummary::~TqxDataSummary() {
+    destroying_ = true;
+    delete footerSummaryItems_;
+    delete defaultGroupSummaryItems_;
+}
+
+TPersistent* TqxDataSummary::GetOwner() { return dataController_; }
+
+void TqxDataSummary::SetOptions(TqxSummaryOptions AValue) {
+    if (options_ == AValue) return;
+    options_ = AValue;
+    Changed(false);
+}
+
+TqxDataGroupSummaryItems* TqxDataSummary::GroupSummaryItems(Integer ALevel) const {
+    const Integer levels = dataController_->DataControllerInfo()->GroupingFieldList()->Count();
+    return ALevel >= 0 && ALevel < levels ? defaultGroupSummaryItems_ : nullptr;
+}
+
+void TqxDataSummary::BeginUpdate() {
+    dataController_->BeginUpdate();
+    ++lockCount_;
+}
+
+void TqxDataSummary::EndUpdate() {
+    --lockCount_;
+    Changed(false);
+    dataController_->EndUpdate();
+}
+
+void TqxDataSummary::CancelUpdate() {
+    dataController_->EndUpdate();
+    --lockCount_;
+}
+
+void TqxDataSummary::Changed(bool ARedrawOnly) {
+    if (inAfterSummary_ || lockCount_ != 0 || destroying_) return;
+    dataController_->LayoutOrSummaryChanged(ARedrawOnly);
+}
+
+void TqxDataSummary::RemoveItemByField(const TqxCustomDataField* AField) {
+    BeginUpdate();
+    bool cleared = false;
+    for (TqxDataSummaryItems* items : {static_cast<TqxDataSummaryItems*>(footerSummaryItems_),
+                                       static_cast<TqxDataSummaryItems*>(defaultGroupSummaryItems_)})
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->Field() == AField) {
+                items->Items(i)->SetField(nullptr);
+                cleared = true;
+            }
+    if (cleared)
+        EndUpdate();
+    else
+        CancelUpdate();
+}
+
+void TqxDataSummary::Calculate() {
+    BeginCalculate();
+    EndCalculate();
+}
+
+void TqxDataSummary::BeginCalculate() { CalculateFooterSummary(); }
+
+void TqxDataSummary::EndCalculate() {
+    CalculateGroupSummaries();
+    DoAfterSummary();
+}
+
+void TqxDataSummary::CalculateFooterSummary() {
+    Running running(footerSummaryItems_);
+    TqxCustomDataControllerInfo* info = dataController_->DataControllerInfo();
+    if (!dataController_->Provider()->IsGridMode())
+        AccumulateRecords(footerSummaryItems_, 0, info->GetRecordListCount() - 1, running);
+    footerSummaryValues_ = FinishValues(footerSummaryItems_, running);
+}
+
+void TqxDataSummary::CalculateGroupSummaries() {
+    TqxDataGroups* groups = dataController_->DataControllerInfo()->DataGroups();
+    const Integer levels = groups->FieldCount();
+    for (Integer level = 0; level < levels; ++level) {
+        const TqxDataSummaryItems* items = GroupSummaryItems(level);
+        if (!items) continue;
+        Integer current = -1;
+        std::unique_ptr<Running> running;
+        for (Integer g = 0; g < groups->Count(); ++g) {
+            const TqxDataGroupInfo& group = groups->Items(g);
+            if (group.Level == level) {
+                if (current != -1) groups->Items(current).SummaryValues = FinishValues(items, *running);
+                current = g;
+                running = std::make_unique<Running>(items);
+            }
+            if (current != -1 && group.Level + 1 == levels)
+                AccumulateRecords(items, group.BeginRecordListIndex, group.EndRecordListIndex, *running);
+        }
+        if (current != -1) groups->Items(current).SummaryValues = FinishValues(items, *running);
+    }
+}
+
+void TqxDataSummary::AccumulateRecords(const TqxDataSummaryItems* AItems, Integer AFirst, Integer ALast,
+                                       Running& ARunning) {
+    TqxCustomDataControllerInfo* info = dataController_->DataControllerInfo();
+    for (Integer position = AFirst; position <= ALast; ++position) {
+        const Integer record = info->GetRecordListItem(position);
+        for (int i = 0; i < AItems->Count(); ++i) {
+            const size_t at = static_cast<size_t>(i);
+            if (ARunning.failed[at]) continue;
+            try {
+                AccumulateValue(AItems->Items(i), record, ARunning.counts[at], ARunning.values[at]);
+            } catch (const EVariantError&) {
+                // Values this item cannot combine make its result Null; the
+                // other items and the recalculation go on.
+                ARunning.failed[at] = true;
+            }
+        }
+    }
+}
+
+void TqxDataSummary::AccumulateValue(const TqxDataSummaryItem* AItem, Integer ARecordIndex, Integer& ACount,
+                                     Variant& AValue) {
+    if (!AItem->TakesPart()) return;
+    const TqxSummaryKind kind = AItem->Kind();
+    const Variant value = AItem->Field() ? dataController_->GetValue(ARecordIndex, AItem->Field()) : Variant(Null);
+    if (kind == skNone || (options_.Contains(soNullIgnore) && VarIsNull(value))) return;
+    if (VarIsEmpty(AValue)) {
+        if (kind == skCount) {
+        } else if (VarIsNull(value) && (kind == skMin || kind == skMax))
+            return;
+        else {
+            AValue = value;
+            if (VarIsNull(AValue) && (kind == skSum || kind == skAverage)) AValue = Variant(0);
+        }
+    } else if (!VarIsNull(value) && !VarIsNull(AValue)) {
+        switch (kind) {
+        case skSum:
+        case skAverage: AValue = AValue + value; break;
+        case skMin:
+            if (value < AValue) AValue = value;
+            break;
+        case skMax:
+            if (value > AValue) AValue = value;
+            break;
+        default: break;
+        }
+    }
+    ++ACount;
+}
+
+Variant TqxDataSummary::FinishValues(const TqxDataSummaryItems* AItems, Running& ARunning) {
+    if (AItems->Count() == 0) return Null;
+    std::vector<Variant> values;
+    for (int i = 0; i < AItems->Count(); ++i) {
+        const size_t at = static_cast<size_t>(i);
+        const TqxDataSummaryItem* item = AItems->Items(i);
+        Variant value = ARunning.values[at];
+        if (item->TakesPart()) {
+            if (ARunning.failed[at] || VarIsEmpty(value)) value = Null;
+            if (item->Kind() == skCount && !ARunning.failed[at])
+                value = Variant(ARunning.counts[at]);
+            else if (item->Kind() == skAverage && ARunning.counts[at] > 0 && !VarIsNull(value)) {
+                const bool isDate = VariantHoldsDate(value);
+                value = value / Variant(ARunning.counts[at]);
+                if (isDate) value = VarAsType(value, varDate);
+            }
+        }
+        values.push_back(value);
+    }
+    return VarArrayOf(values);
+}
+
+void TqxDataSummary::DoAfterSummary() {
+    if (!OnAfterSummary.Assigned()) return;
+    if (dataController_->IsLoading()) {
+        dataController_->AfterSummaryPending = true;
+        return;
+    }
+    dataController_->AfterSummaryPending = false;
+    inAfterSummary_ = true;
+    TScopeExit done([&] { inAfterSummary_ = false; });
+    if (!dataController_->IsGridModeReloadPending()) OnAfterSummary(this);
+}
+
+QV_DEFINE_CLASS(TqxDataSummaryItem) {
+    using B = TqxDataSummaryItem;
+    c.Property(L"Format", &B::Format, &B::SetFormat);
+    c.Property(L"Kind", &B::Kind, &B::SetKind).Default(skNone);
+    c.Property(L"Position", &B::Position, &B::SetPosition).Default(spGroup);
+}
+QV_DEFINE_CLASS(TqxDataSummaryItems) {}
+QV_DEFINE_CLASS(TqxDataFooterSummaryItems) {}
+QV_DEFINE_CLASS(TqxDataGroupSummaryItems) {}
+QV_DEFINE_CLASS(TqxDataSummary) {}
