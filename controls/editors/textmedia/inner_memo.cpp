@@ -12,7 +12,7 @@
 
 QV_DEFINE_CLASS(TqxCustomInnerMemoHelper) {}
 
-QV_DEFINE_CLASS(TqxCustomInnerMemo) { c.Constructor<TComponent*>(); }
+QV_DEFINE_CLASS(TqxCustomInnerMemo) { c.Publish(L"Cursor").Default(crIBeam); }
 
 namespace {
 
