@@ -157,7 +157,9 @@ double SnapFrequency(double mhz) {
     return units / 100000.0;
 }
 
-String CheckTypedFrequency(double mhz) {
+String CheckTypedFrequency(double mhz) { return FormatFrequency(SnapFrequency(CheckFrequencyRange(mhz))); }
+
+double CheckFrequencyRange(double mhz) {
     if (mhz > AppState->ModelUpper) {
         mhz = AppState->BandHigh;
         ShowMessageText(Messages->Caution, Messages->ErrRange, kInfoBox);
@@ -167,7 +169,7 @@ String CheckTypedFrequency(double mhz) {
     }
     if (mhz > AppState->BandHigh || mhz < AppState->BandLow)
         ShowMessageText(Messages->Caution, Messages->OutRange, kInfoBox);
-    return FormatFrequency(SnapFrequency(mhz));
+    return mhz;
 }
 
 String FormatFrequency(double mhz) { return FormatNumberText(L"0.00000", mhz); }

@@ -66,6 +66,9 @@ double SnapFrequency(double mhz);
 // Range check of a typed frequency against the model and band, with its
 // warnings; the snapped frequency as "0.00000".
 String CheckTypedFrequency(double mhz);
+// The range check alone: outside the model, the nearer band limit with
+// ErrRange; outside the band, OutRange. The frequency is not snapped.
+double CheckFrequencyRange(double mhz);
 
 // Frequency and tone texts as the windows show them.
 String FormatFrequency(double mhz);

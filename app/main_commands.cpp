@@ -10,11 +10,20 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/channel_editor.h"
 #include "app/channel_table.h"
+#include "app/function_settings.h"
 #include "app/info_msg.h"
 #include "app/language.h"
+#include "app/localise_form.h"
+#include "app/model_tables.h"
+#include "app/port_dialog.h"
 #include "app/read_radio.h"
+#include "app/settings.h"
+#include "app/setup_dialogs.h"
+#include "app/small_windows.h"
 #include "app/write_radio.h"
+#include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/dialogs.h"
@@ -22,6 +31,13 @@
 #include "framework/vcl/tree_view.h"
 
 namespace {
+
+// A dialog whose command only shows it.
+template <class Dialog>
+void ShowDialog() {
+    const std::unique_ptr<Dialog> dialog(CreateForm<Dialog>(fMainFrm));
+    dialog->ShowModal();
+}
 
 // The StateIndex of the channel nodes of the command tree.
 constexpr Integer kChannelNodeCommand = kCmdChannelEditor;
@@ -41,9 +57,25 @@ void TfMainFrm::RunCommand(Integer tag) {
     case kCmdSave: SaveCommand(false); break;
     case kCmdSaveAs: SaveCommand(true); break;
     case kCmdChannelTable: OpenChannelTable(); break;
+    case kCmdChannelEditor:
+        OpenChild(TfBInfoEdit::StaticClass(), fBInfoEdit);
+        if (fBInfoEdit) fBInfoEdit->LoadChannel();
+        break;
     case kCmdRadioInformation: OpenChild(TfInfoMsg::StaticClass(), fInfoMsg); break;
+    case kCmdPassword: OpenChild(TfPassWord::StaticClass(), fPassWord); break;
+    case kCmdEmbeddedMessage: ShowDialog<TfEmbeddedMessage>(); break;
+    case kCmdAbout: ShowDialog<TfFrmAbout>(); break;
+    case kCmdFunctionSettings: OpenChild(TfBFunSet::StaticClass(), fBFunSet); break;
     case kCmdReadRadio: ReadCommand(); break;
     case kCmdWriteRadio: WriteCommand(); break;
+    case kCmdPort: {
+        const std::unique_ptr<TfSetPort> dialog(CreateForm<TfSetPort>(this));
+        dialog->ShowModal();
+        UpdateStatusBar();
+        break;
+    }
+    case kCmdLanguage: LanguageCommand(); break;
+    case kCmdModel: ModelCommand(); break;
     case kCmdCascade: Cascade(); break;
     case kCmdTileHorizontally:
     case kCmdTileVertically:
@@ -117,6 +149,40 @@ void TfMainFrm::WriteCommand() {
     dialog->ShowModal();
 }
 
+void TfMainFrm::LanguageCommand() {
+    bool changed = false;
+    {
+        const std::unique_ptr<TfSetLanguage> dialog(CreateForm<TfSetLanguage>(this));
+        dialog->ShowModal();
+        changed = dialog->Changed;
+    }
+    if (!changed) return;
+    LoadMessages(AppState->LanguageName);
+    LocaliseForm(this, AppState->LanguageName, true);
+    UpdateStatusBar();
+    CloseAllChildren();
+    SetTreeTexts();
+    OpenChannelTable();
+    AppState->Modified = 0;
+}
+
+void TfMainFrm::ModelCommand() {
+    String model;
+    String band;
+    {
+        const std::unique_ptr<TfModel> dialog(CreateForm<TfModel>(this));
+        dialog->ShowModal();
+        if (!dialog->Confirmed) return;
+        model = dialog->cbCopmut->Text();
+        band = dialog->cbPd->Text();
+    }
+    if (AppState->Modified == 1 &&
+        ShowMessageText(Messages->Confirmation, Messages->ClearData, kQuestionBox) != kAnswerYes)
+        return;
+    SetModelByBand(ModelTable->FindByName(model), BandTable->CodeOf(band), true);
+    NewCommand();
+}
+
 void TfMainFrm::ShowHelp() {
     const String title = AppState->HelpBase + L"_Help";
     if (HWND help = FindWindowW(nullptr, title.c_str())) {
@@ -170,15 +236,18 @@ void TfMainFrm::RefreshChildren(int kind) {
         CloseAllChildren();
         OpenChannelTable();
         break;
-    // Kind 2 reloads the channel editor, which comes with that window.
+    case 2:
+        if (fBInfoEdit && fBInfoEdit->HandleAllocated()) fBInfoEdit->LoadChannel();
+        break;
     default: break;
     }
 }
 
-void TfMainFrm::SelectChannelNode(int) {
+void TfMainFrm::SelectChannelNode(int kind) {
     TTreeNode* root = qxZN7341->Items()->GetFirstNode();
     if (!root || root->Count() < 2) return;
     TTreeNode* channels = root->Item(1);
     const Integer index = AppState->CurrentChannel - 1;
     if (index >= 0 && index < channels->Count()) qxZN7341->SetSelectedNode(channels->Item(index));
+    if (kind == 2) RefreshChildren(2);
 }

@@ -150,6 +150,9 @@ private:
     void OpenCommand();
     void ReadCommand();
     void WriteCommand();
+    void LanguageCommand();
+    // The model dialog; a confirmed model and band start a new image.
+    void ModelCommand();
     void ShowHelp();
     // Shows the child window `existing`, or one of that class made now when
     // there is none; restores it when minimised.

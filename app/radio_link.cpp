@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/language.h"
+#include "app/settings.h"
 #include "comm/ser_com_port.h"
 #include "comm/ser_triggers.h"
 #include "controls/editors/buttonspin/push_button.h"
@@ -111,12 +112,8 @@ bool TfRadioLink::OpenRadioPort(bool AClearFirst) {
 }
 
 bool TfRadioLink::SetPortNumber() {
-    const String& name = AppState->PortName;
-    const String digits = name.size() > 3 ? name.substr(3) : String();
-    bool valid = !digits.empty() && digits.size() <= 5;
-    for (WideChar ch : digits) valid = valid && ch >= L'0' && ch <= L'9';
-    Integer number = 0;
-    if (!valid || !TryStrToInt(digits, number) || number > 0xFFFF) {
+    const Integer number = PortNumberOf(AppState->PortName);
+    if (number == 0) {
         ShowPortError();
         return false;
     }

@@ -29,11 +29,22 @@ std::vector<String> SplitListText(const String& text) {
     return items;
 }
 
+Integer PortNumberOf(const String& portName) {
+    if (portName.size() < 4 || portName.size() > 8 || UpperCase(portName.substr(0, 3)) != L"COM") return 0;
+    Integer number = 0;
+    for (WideChar ch : portName.substr(3)) {
+        if (ch < L'0' || ch > L'9') return 0;
+        number = number * 10 + (ch - L'0');
+    }
+    return number <= 0xFFFF ? number : 0;
+}
+
 String SettingsFileName() { return AppState->AppDir + L"SysInfo.Ini"; }
 
 void LoadSettings() {
     TIniFile ini(SettingsFileName());
     AppState->PortName = ini.ReadString(kSection, L"Com", L"Com1");
+    if (PortNumberOf(AppState->PortName) == 0) AppState->PortName = L"COM1";
     const String defaultLanguage = ini.ReadString(kSection, L"DefaultLanguage", L"0");
     AppState->HelpBase = ini.ReadString(kSection, L"Help", L"KX");
     AppState->LanguageIndex = StrToIntDef(defaultLanguage, 0);
@@ -58,16 +69,13 @@ void SaveSettings() {
 void LoadMessages(const String& languageName) {
     TIniFile ini(AppState->AppDir + languageName + L".Ini");
     *Messages = TLanguage();
-    Messages->ForEachText([&ini](const wchar_t* key, String& text) {
-        text = ini.ReadString(kLanguageSection, key, text);
-    });
+    Messages->ForEachText(
+        [&ini](const wchar_t* key, String& text) { text = ini.ReadString(kLanguageSection, key, text); });
 }
 
 void LoadLanguageList(TStrings* displayNames, TStrings* names) {
     TIniFile ini(SettingsFileName());
-    for (const String& name : SplitListText(ini.ReadString(kSection, L"Language", kDefaultLanguages)))
-        names->Add(name);
-    for (const String& name :
-         SplitListText(ini.ReadString(kSection, AppState->LanguageName, kDefaultDisplayNames)))
+    for (const String& name : SplitListText(ini.ReadString(kSection, L"Language", kDefaultLanguages))) names->Add(name);
+    for (const String& name : SplitListText(ini.ReadString(kSection, AppState->LanguageName, kDefaultDisplayNames)))
         displayNames->Add(name);
 }

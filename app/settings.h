@@ -12,10 +12,15 @@ class TStrings;
 // empty; a value ending in "|" gives no empty last item.
 std::vector<String> SplitListText(const String& text);
 
+// The number of a port name "COMn" (any case), n from 1 to 65535 in at most
+// five digits; 0 for any other name.
+Integer PortNumberOf(const String& portName);
+
 // The settings file's full name.
 String SettingsFileName();
 
-// Reads the port, language, help base and PicID into the application state.
+// Reads the port, language, help base and PicID into the application state;
+// a port name that names no port number becomes "COM1".
 void LoadSettings();
 
 // Writes Com, DefaultLanguage and PicID back.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "framework/rtl/win32.h"
@@ -21,10 +22,10 @@ constexpr int kPerMemo = 100;
 
 std::vector<String> MakeLines() {
     std::vector<String> lines;
-    unsigned seed = 12345;
+    std::minstd_rand random(7);  // the same lines on every run
+    std::uniform_int_distribution<int> wordCount(1, 30);
     for (int k = 0; k < kLines; ++k) {
-        seed = seed * 1103515245 + 12345;
-        const int words = 1 + static_cast<int>((seed >> 16) % 30);
+        const int words = wordCount(random);
         String line;
         for (int w = 0; w < words; ++w) {
             if (w) line += L' ';

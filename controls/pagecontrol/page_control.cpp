@@ -554,21 +554,10 @@ void TqxPageControl::DoUnDockClient(TWinControl*, TControl* Client) {
     Client->SetAlign(alNone);
 }
 
-void TqxPageControl::DoRemoveDockClient(TControl* Client) {
+void TqxPageControl::DoRemoveDockClient(TControl*) {
     TqxTabSheet* page = undockingPage_;
     undockingPage_ = nullptr;
     if (IsDestroying() || !page) return;
-    if (Client->Parent() == page) {
-        // Undocked to no site: the control stays where the user sees it, on the page control's parent.
-        const TPoint origin = page->ClientToScreen(TPoint(Client->Left(), Client->Top()));
-        TWinControl* parent = Parent();
-        const TPoint local = parent ? parent->ScreenToClient(origin) : origin;
-        const Integer width = Client->Width();
-        const Integer height = Client->Height();
-        Client->SetParent(parent);
-        Client->SetBounds(local.X, local.Y, width, height);
-        if (auto* control = dynamic_cast<TWinControl*>(Client); control && parent) control->BringToFront();
-    }
     if (activePage_ == page) SelectNextPage(true);
     delete page;
 }

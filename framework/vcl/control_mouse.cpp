@@ -508,20 +508,48 @@ void TControl::DoEndDock(TObject* Target, Integer X, Integer Y) {
 
 bool TControl::ManualDock(TWinControl* NewDockSite, TControl*, TAlign) {
     if (NewDockSite == hostDockSite_) return true;
+    if (!NewDockSite) {
+        const TPoint origin = parent_ ? parent_->ClientToScreen(TPoint(left_, top_)) : TPoint(left_, top_);
+        return ManualFloat(Rect(origin.X, origin.Y, origin.X + width_, origin.Y + height_));
+    }
+    return MoveToDockSite(NewDockSite, [NewDockSite] { return NewDockSite; });
+}
+
+bool TControl::ManualFloat(const TRect& ScreenPos) {
+    TWinControl* host = nullptr;
+    const bool floated = MoveToDockSite(nullptr, [&] {
+        host = CreateFloatingDockSite(ScreenPos);
+        if (!host) {
+            SetParent(nullptr);
+            SetBoundsRect(ScreenPos);
+        }
+        return host;
+    });
+    if (host) host->SetVisible(Visible());
+    return floated;
+}
+
+bool TControl::MoveToDockSite(TWinControl* NewTarget, const std::function<TWinControl*()>& PlaceControl) {
     TWinControl* old = hostDockSite_;
-    if (old && !old->DoUnDock(NewDockSite, this)) return false;
+    if (old && !old->DoUnDock(NewTarget, this)) return false;
     if (old) {
         std::erase(old->dockClients_, this);
         hostDockSite_ = nullptr;
     }
     // The control is in its new place before the old site lets go of what held it.
-    if (NewDockSite) {
-        NewDockSite->DoAddDockClient(this, BoundsRect());
-        NewDockSite->dockClients_.push_back(this);
-        hostDockSite_ = NewDockSite;
+    if (TWinControl* site = PlaceControl()) {
+        site->DoAddDockClient(this, BoundsRect());
+        site->dockClients_.push_back(this);
+        hostDockSite_ = site;
     }
     if (old) old->DoRemoveDockClient(this);
     return true;
+}
+
+TWinControl* TControl::CreateFloatingDockSite(const TRect& Bounds) {
+    auto host = std::make_unique<TCustomDockForm>(Application);
+    host->SetClientBounds(Bounds);
+    return host.release();
 }
 
 // --- Dock sites ------------------------------------------------------------------

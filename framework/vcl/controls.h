@@ -450,9 +450,13 @@ public:
 
     // Docking: the dock site the control is docked in (nullptr: none).
     TWinControl* HostDockSite() const { return hostDockSite_; }
-    // Docks the control in NewDockSite (nullptr: undocks it, leaving it where
+    // Docks the control in NewDockSite (nullptr: a docked control floats where
     // it is). The old site's OnUnDock may refuse; false then.
     bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
+    // Undocks the control to float at ScreenPos (its bounds in screen
+    // coordinates): in a floating host window of its own, or, for a form, as a
+    // top-level window. The old site's OnUnDock may refuse; false then.
+    bool ManualFloat(const TRect& ScreenPos);
     // The images shown while this control is dragged (nullptr: none).
     virtual TDragImageList* GetDragImages() { return nullptr; }
 
@@ -526,6 +530,9 @@ protected:
     virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
     virtual void DoStartDock(TObject*& DragObject);
     virtual void DoEndDock(TObject* Target, Integer X, Integer Y);
+    // The host a floating control is docked in, its client area covering
+    // Bounds (screen coordinates; nullptr: the control floats by itself).
+    virtual TWinControl* CreateFloatingDockSite(const TRect& Bounds);
     virtual void ConstrainedResize(Integer& NewWidth, Integer& NewHeight);
     virtual bool GetEnabled() const { return enabled_; }
     // Called when the control's text changed (CM_TEXTCHANGED follows).
@@ -543,6 +550,10 @@ protected:
     void DoMouseUp(TWMMouse& Message, TMouseButton Button);
     // Tells the host dock site of a change of this docked control (CM_DOCKNOTIFICATION).
     void NotifyHostDockSite(TMessage& Message);
+    // Leaves the dock site (its OnUnDock may refuse: false), puts the control
+    // in its new place (PlaceControl answers the site that takes it, if any),
+    // then lets the old site let go.
+    bool MoveToDockSite(TWinControl* NewTarget, const std::function<TWinControl*()>& PlaceControl);
 
     // Message handlers.
     virtual void WMLButtonDown(TWMMouse& Message);

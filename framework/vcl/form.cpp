@@ -137,6 +137,14 @@ void TCustomForm::BeforeDestruction() {
     TScrollingWinControl::BeforeDestruction();
 }
 
+void TCustomForm::SetParent(TWinControl* AParent) {
+    if (Parent() == AParent) return;
+    const bool changesKind = HandleAllocated() && !Parent() != !AParent;
+    if (changesKind) DestroyHandle();
+    TScrollingWinControl::SetParent(AParent);
+    if (changesKind) UpdateControlState();
+}
+
 void TCustomForm::DoCreate() {
     try {
         if (OnCreate.Assigned()) OnCreate(this);
@@ -775,4 +783,42 @@ void TCustomForm::Dispatch(TMessage& Message) {
     default: break;
     }
     TScrollingWinControl::Dispatch(Message);
+}
+
+// --- Floating dock host ------------------------------------------------------
+
+QV_DEFINE_CLASS(TCustomDockForm) {}
+
+TCustomDockForm::TCustomDockForm(TComponent* AOwner) : TCustomForm(AOwner) {
+    SetBorderStyle(bsSizeToolWin);
+    SetDockSite(true);
+}
+
+void TCustomDockForm::SetClientBounds(const TRect& R) {
+    SetClientWidth(R.Width());
+    SetClientHeight(R.Height());
+    const TPoint origin = ClientOrigin();
+    SetBounds(Left() + R.Left - origin.X, Top() + R.Top - origin.Y, Width(), Height());
+}
+
+void TCustomDockForm::DoAddDockClient(TControl* Client, const TRect& ARect) {
+    TCustomForm::DoAddDockClient(Client, ARect);
+    Client->SetAlign(alClient);
+    SetCaption(Client->Text());
+}
+
+bool TCustomDockForm::DoUnDock(TWinControl* NewTarget, TControl* Client) {
+    if (!TCustomForm::DoUnDock(NewTarget, Client)) return false;
+    Client->SetAlign(alNone);
+    return true;
+}
+
+void TCustomDockForm::DoRemoveDockClient(TControl* Client) {
+    TCustomForm::DoRemoveDockClient(Client);
+    if (DockClientCount() == 0) Release();
+}
+
+void TCustomDockForm::CMDockNotification(TMessage& Message) {
+    const auto* rec = reinterpret_cast<const TDockNotifyRec*>(Message.LParam);
+    if (rec && rec->ClientMsg == CM_TEXTCHANGED) SetCaption(reinterpret_cast<TControl*>(Message.WParam)->Text());
 }

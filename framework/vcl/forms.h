@@ -50,6 +50,8 @@ public:
     void AfterConstruction() override;
     void BeforeDestruction() override;
     void ReadState(TReader* Reader) override;
+    // A form between top level and a parent gets the window of its new kind.
+    void SetParent(TWinControl* AParent) override;
     // The controls, then (for the form being written) the components it owns
     // outside the window tree: menus, timers, image lists and the like.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
@@ -191,6 +193,8 @@ protected:
     virtual void CMDeactivate(TMessage& Message);
     virtual void CMRelease(TMessage& Message);
     void CMShowingChanged(TMessage& Message) override;
+    // A form floats as a top-level window of its own.
+    TWinControl* CreateFloatingDockSite(const TRect&) override { return nullptr; }
     void CMDialogKey(TWMKey& Message) override;
     void CMDialogChar(TWMKey& Message) override;
     void WMCommand(TWMCommand& Message) override;
@@ -234,6 +238,23 @@ class TForm : public TCustomForm {
     QV_CLASS(TForm, TCustomForm)
 public:
     explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+};
+
+// The window a control floats in when it is undocked to no site: a sizeable
+// tool window that holds it filling its client area, shows its text as the
+// caption, and frees itself when the control leaves.
+class TCustomDockForm : public TCustomForm {
+    QV_CLASS(TCustomDockForm, TCustomForm)
+public:
+    explicit TCustomDockForm(TComponent* AOwner);
+    // Places the window so that its client area covers R (screen coordinates).
+    void SetClientBounds(const TRect& R);
+
+protected:
+    void DoAddDockClient(TControl* Client, const TRect& ARect) override;
+    bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
+    void DoRemoveDockClient(TControl* Client) override;
+    void CMDockNotification(TMessage& Message) override;
 };
 
 using TFormClass = TClassOf<TCustomForm, TComponent*>;

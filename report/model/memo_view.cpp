@@ -386,12 +386,12 @@ String TrpCustomMemoView::EvaluateAndFormat(const String& Expression) {
     String expr = Expression;
     std::unique_ptr<TrpFormat> format;
     if (const size_t at = expr.find(L" #"); at != String::npos) {
-        const String spec = expr.substr(at + 2);
-        if (spec.find(L')') == String::npos) {
+        const String formatText = expr.substr(at + 2);
+        if (formatText.find(L')') == String::npos) {
             expr = expr.substr(0, at);
             format = std::make_unique<TrpFormat>();
-            const WideChar kind = spec.empty() ? L' ' : spec[0];
-            format->FormatStr = spec.empty() ? String() : spec.substr(1, 255);
+            const WideChar kind = formatText.empty() ? L' ' : formatText[0];
+            format->FormatStr = formatText.empty() ? String() : formatText.substr(1, 255);
             switch (kind) {
             case L'B':
             case L'b': format->Kind = fkBoolean; break;

@@ -12,8 +12,8 @@ class AppStateTest : public AppFixture {};
 TEST(ClampOrDefaultTest, KeepsValuesInRangeOnly) {
     struct Case {
         Byte value, low, high, fallback, expected;
-    } cases[] = {{0, 0, 8, 4, 0}, {8, 0, 8, 4, 8}, {9, 0, 8, 4, 4}, {0xFF, 0, 8, 4, 4},
-                 {2, 3, 5, 7, 7}, {3, 3, 5, 7, 3}};
+    } cases[] = {{0, 0, 8, 4, 0},    {8, 0, 8, 4, 8}, {9, 0, 8, 4, 4},
+                 {0xFF, 0, 8, 4, 4}, {2, 3, 5, 7, 7}, {3, 3, 5, 7, 3}};
     for (const Case& c : cases)
         EXPECT_EQ(ClampOrDefault(c.value, c.low, c.high, c.fallback), c.expected) << int(c.value);
 }
@@ -29,8 +29,7 @@ TEST_F(AppStateTest, NewImageIsBlankButForFunctionsIdentAndWriteTime) {
             ASSERT_EQ(image[i], 0xFF) << "offset " << i;
         }
     }
-    const Byte functions[kFunctionCount] = {1, 1, 0, 0, 5, 1, 1, 1, 0, 1,
-                                            0xFF, 0xFF, 0xFF, 1, 3, 0xFF, 1, 5, 1, 6};
+    const Byte functions[kFunctionCount] = {1, 1, 0, 0, 5, 1, 1, 1, 0, 1, 0xFF, 0xFF, 0xFF, 1, 3, 0xFF, 1, 5, 1, 6};
     for (int i = 0; i < kFunctionCount; ++i) EXPECT_EQ(image[kFunctionOffset + i], functions[i]) << i;
     EXPECT_EQ(AppState->NewPasswordOn, 0);
 
@@ -65,8 +64,7 @@ TEST_F(AppStateTest, SanitiserBringsFunctionsIntoRange) {
     StartUp();
     for (int i = 0; i < kFunctionCount; ++i) AppState->Image[kFunctionOffset + i] = 0xFF;
     SanitiseFunctions();
-    const Byte expected[kFunctionCount] = {1, 1, 1, 1, 4, 1, 1, 1, 1, 1,
-                                           0xFF, 0xFF, 0x00, 0, 4, 0xFF, 0xFF, 5, 1, 6};
+    const Byte expected[kFunctionCount] = {1, 1, 1, 1, 4, 1, 1, 1, 1, 1, 0xFF, 0xFF, 0x00, 0, 4, 0xFF, 0xFF, 5, 1, 6};
     for (int i = 0; i < kFunctionCount; ++i)
         EXPECT_EQ(AppState->Image[kFunctionOffset + i], expected[i]) << "offset " << kFunctionOffset + i;
 }
@@ -77,11 +75,10 @@ TEST_F(AppStateTest, SanitiserKeepsValidValues) {
         int offset;
         Byte stored, expected;
     } cases[] = {
-        {316, 0x21, 0x21}, {316, 0x31, 0x01}, {316, 0x13, 0x10}, {316, 0x00, 0x00},
-        {323, 25, 25},     {323, 30, 30},     {323, 31, 6},      {308, 8, 8},
-        {308, 9, 4},       {318, 4, 4},       {321, 9, 9},       {321, 10, 5},
-        {322, 3, 3},       {322, 4, 1},       {317, 2, 2},       {317, 3, 0},
-        {304, 2, 0},       {313, 3, 1},       {320, 0xFE, 0xFE}, {314, 7, 7},
+        {316, 0x21, 0x21}, {316, 0x31, 0x01}, {316, 0x13, 0x10}, {316, 0x00, 0x00}, {323, 10, 10},
+        {323, 11, 6},      {323, 30, 6},      {308, 8, 8},       {308, 9, 4},       {318, 4, 4},
+        {321, 9, 9},       {321, 10, 5},      {322, 3, 3},       {322, 4, 1},       {317, 2, 2},
+        {317, 3, 0},       {304, 2, 0},       {313, 3, 1},       {320, 0xFE, 0xFE}, {314, 7, 7},
     };
     for (const Case& c : cases) {
         AppState->Image[c.offset] = c.stored;

@@ -3,10 +3,14 @@
 #include <commctrl.h>
 #include <dlgs.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "controls/editors/dropdown/combo_box.h"
+#include "controls/editors/textmedia/tree_view.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
+#include "framework/vcl/tree_view.h"
 
 bool quitPosted = false;
 
@@ -84,4 +88,25 @@ std::string VhfImageFile() {
     bytes.replace(kTimeStampOffset, sizeof stamp, stamp, sizeof stamp);
     bytes[kMarkOffset] = 0x34;
     return bytes;
+}
+
+void DoubleClickNode(TTreeNode* node) {
+    HWND inner = fMainFrm->qxZN7341->InnerTreeView()->Handle();
+    node->MakeVisible();
+    const TRect r = node->DisplayRect(true);
+    const int x = (r.Left + r.Right) / 2;
+    const int y = (r.Top + r.Bottom) / 2;
+    qvtest::DoubleClickAt(inner, x, y);
+}
+
+void ChooseListItem(TqxComboBox* list, const String& text) {
+    const Integer target = list->Properties()->Items()->IndexOf(text);
+    ASSERT_GE(target, 0);
+    qvtest::ClickControl(list->Handle());
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return list->DroppedDown(); }));
+    const Integer from = std::max<Integer>(list->ItemIndex(), 0);
+    for (Integer i = from; i < target; ++i) qvtest::PressKey(VK_DOWN);
+    for (Integer i = target; i < from; ++i) qvtest::PressKey(VK_UP);
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !list->DroppedDown(); }));
 }

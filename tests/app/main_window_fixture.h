@@ -23,6 +23,8 @@
 #include "tests/support/test_support.h"
 
 class TMenuItem;
+class TTreeNode;
+class TqxComboBox;
 
 // A file dialog under Wine reads the folder and its shell icons before it
 // shows: far slower than a message box on a loaded machine.
@@ -56,6 +58,13 @@ bool Choose(const wchar_t* name);
 
 // Presses the shortcut of a menu item (Ctrl and a letter), as the user does.
 void PressShortCut(const wchar_t* name);
+
+// Double-clicks the middle of a node's label in the command tree.
+void DoubleClickNode(TTreeNode* node);
+
+// Chooses item `text` of a fixed list as the user does: a click drops the list
+// down, the arrow keys move to the item and Enter takes it.
+void ChooseListItem(TqxComboBox* list, const String& text);
 
 // A radio image file of the VHF model, band "136 - 174MHz", with sane
 // function settings and a recognisable serial number.

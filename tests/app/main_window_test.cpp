@@ -372,16 +372,6 @@ TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
     EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
 }
 
-// Double-clicks the middle of a node's label in the command tree.
-void DoubleClickNode(TTreeNode* node) {
-    HWND inner = fMainFrm->qxZN7341->InnerTreeView()->Handle();
-    node->MakeVisible();
-    const TRect r = node->DisplayRect(true);
-    const int x = (r.Left + r.Right) / 2;
-    const int y = (r.Top + r.Bottom) / 2;
-    qvtest::DoubleClickAt(inner, x, y);
-}
-
 TEST_F(MainWindowTest, RadioInformationFromTheTreeOpensOneWindowRestoredWhenMinimised) {
     Start();
     TTreeNode* info = fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(0);

@@ -67,13 +67,12 @@ TEST_F(SettingsTest, LanguageIndexAndPicIdFallBack) {
         const wchar_t* language;
         Integer pic;
     } cases[] = {
-        {L"1", L"4", 1, L"English", 5},  {L"0", L"x", 0, L"Chinese", 1},
-        {L"x", L"-1", 0, L"Chinese", 0}, {L"5", L"", 5, L"", 1},
-        {L"-1", L"0", -1, L"", 1},
+        {L"1", L"4", 1, L"English", 5}, {L"0", L"x", 0, L"Chinese", 1}, {L"x", L"-1", 0, L"Chinese", 0},
+        {L"5", L"", 5, L"", 1},         {L"-1", L"0", -1, L"", 1},
     };
     for (const Case& c : cases) {
-        WriteUtf8(L"SysInfo.Ini", String(L"[SysInfo]\r\nDefaultLanguage=") + c.defaultLanguage +
-                                      L"\r\nPicID=" + c.picId + L"\r\n");
+        WriteUtf8(L"SysInfo.Ini",
+                  String(L"[SysInfo]\r\nDefaultLanguage=") + c.defaultLanguage + L"\r\nPicID=" + c.picId + L"\r\n");
         LoadSettings();
         EXPECT_EQ(AppState->LanguageIndex, c.index) << ToUtf8(c.defaultLanguage);
         EXPECT_EQ(AppState->LanguageName, c.language) << ToUtf8(c.defaultLanguage);
@@ -81,9 +80,30 @@ TEST_F(SettingsTest, LanguageIndexAndPicIdFallBack) {
     }
 }
 
+// A hand-edited port that names no port number falls back to COM1, so that the
+// port dialog and the radio link never meet it.
+TEST_F(SettingsTest, PortNameWithoutANumberFallsBackToComOne) {
+    struct Case {
+        const wchar_t* com;
+        const wchar_t* port;
+    } cases[] = {
+        {L"com3", L"com3"}, {L"COM20", L"COM20"}, {L"COM65535", L"COM65535"}, {L"COMx", L"COM1"},
+        {L"COM", L"COM1"},  {L"COM1a", L"COM1"},  {L"COM0", L"COM1"},         {L"COM65536", L"COM1"},
+        {L"LPT1", L"COM1"}, {L"COM-1", L"COM1"},  {L"COM 2", L"COM1"},
+    };
+    for (const Case& c : cases) {
+        WriteUtf8(L"SysInfo.Ini", String(L"[SysInfo]\r\nCom=") + c.com + L"\r\n");
+        LoadSettings();
+        EXPECT_EQ(AppState->PortName, c.port) << ToUtf8(c.com);
+    }
+    EXPECT_EQ(PortNumberOf(L"com12"), 12);
+    EXPECT_EQ(PortNumberOf(L"COM1x"), 0);
+}
+
 TEST_F(SettingsTest, ListsAndSavesInTheEncodingTheFileHad) {
-    const String text = L"[SysInfo]\r\nCom=COM2\r\nHelp=QV\r\nLanguage=Chinese||English\r\n"
-                        L"English=中文||英文\r\nDefaultLanguage=2\r\nPicID=7\r\n";
+    const String text =
+        L"[SysInfo]\r\nCom=COM2\r\nHelp=QV\r\nLanguage=Chinese||English\r\n"
+        L"English=中文||英文\r\nDefaultLanguage=2\r\nPicID=7\r\n";
     for (bool utf8 : {true, false}) {
         if (utf8)
             WriteUtf8(L"SysInfo.Ini", text);

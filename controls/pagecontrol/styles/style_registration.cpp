@@ -3,17 +3,19 @@
 // prefer the later class): Tabs, Buttons, FlatButtons, ExtraFlat, UltraFlat,
 // Flat, Office11, Slanted, OneNote. The styles not built yet keep their places.
 #include "controls/pagecontrol/painters_factory.h"
+#include "controls/pagecontrol/styles/buttons_painter.h"
 #include "controls/pagecontrol/styles/tabs_painter.h"
 #include "framework/rtl/units.h"
 
 namespace {
 
 const TqxPCPainterClass* RegisteredStyles() {
-    static const TqxPCPainterClass styles[] = {TqxPCPainterClass::Of<TqxPCTabsPainter>(),
-                                               TqxPCPainterClass::Of<TqxPCFlatPainter>()};
+    static const TqxPCPainterClass styles[] = {
+        TqxPCPainterClass::Of<TqxPCTabsPainter>(), TqxPCPainterClass::Of<TqxPCButtonsPainter>(),
+        TqxPCPainterClass::Of<TqxPCFlatButtonsPainter>(), TqxPCPainterClass::Of<TqxPCFlatPainter>()};
     return styles;
 }
-constexpr int kRegisteredStyleCount = 2;
+constexpr int kRegisteredStyleCount = 4;
 
 void StartStyles() {
     for (int i = 0; i < kRegisteredStyleCount; ++i) RegisterPCPainterClass(RegisteredStyles()[i]);

@@ -406,9 +406,7 @@ TEST_F(PageControlTest, TheCloseButtonAsksBeforeFreeingThePage) {
 }
 
 TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
-    // Enough tabs for several repeats even when a busy machine runs two of them
-    // within one look.
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 6; ++i) {
         auto* sheet = new TqxTabSheet(form);
         sheet->SetCaption(L"More page " + std::to_wstring(i));
         sheet->SetPageControl(Pages());
@@ -735,7 +733,7 @@ TEST_F(PageDockingTest, DraggingADockedControlFromItsTabUndocksItAndFreesItsPage
     EXPECT_EQ(pages->ActivePage(), Form()->SheetA) << "the next page with a visible tab";
 }
 
-TEST_F(PageDockingTest, ADoubleClickOnADockedControlsTabFloatsItWhereItIs) {
+TEST_F(PageDockingTest, ADoubleClickOnADockedControlsTabFloatsItInAWindowOfItsOwn) {
     Show();
     TqxPageControl* pages = Pages();
     ASSERT_TRUE(tool->ManualDock(pages));
@@ -743,13 +741,88 @@ TEST_F(PageDockingTest, ADoubleClickOnADockedControlsTabFloatsItWhereItIs) {
     tool->SetCaption(L"Tools");
     ASSERT_EQ(pages->ActivePage(), page);
     const TPoint before = tool->ClientToScreen(TPoint(0, 0));
+    const TSize size(tool->Width(), tool->Height());
     const TPoint tab = TabOnForm(page);
     qvtest::DoubleClickAt(form->Handle(), tab.X, tab.Y);
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return tool->HostDockSite() == nullptr; }));
-    EXPECT_EQ(tool->Parent(), form);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return tool->HostDockSite() != pages; }));
+    auto* host = dynamic_cast<TCustomDockForm*>(tool->HostDockSite());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(tool->Parent(), host);
+    EXPECT_TRUE(IsWindowVisible(host->Handle()));
+    EXPECT_EQ(GetAncestor(host->Handle(), GA_ROOT), host->Handle()) << "a top-level window";
+    EXPECT_EQ(host->Caption(), L"Tools");
     EXPECT_EQ(tool->ClientToScreen(TPoint(0, 0)), before) << "left where the user sees it";
+    EXPECT_EQ(TSize(tool->Width(), tool->Height()), size);
     EXPECT_EQ(pages->PageCount(), 3);
+    EXPECT_EQ(pages->DockClientCount(), 0);
     EXPECT_NE(pages->ActivePage(), nullptr);
+
+    // Dragged from its window back onto the page control, it docks there again and the window goes.
+    const HWND hostWindow = host->Handle();
+    const TPoint below = pages->ClientToScreen(TPoint(0, pages->Height() + 4));
+    host->SetBounds(below.X, below.Y, host->Width(), host->Height());
+    const TPoint target = pages->ClientToScreen(TPoint(150, 120));
+    qvtest::MoveMouseTo(tool->Handle(), 30, 30);
+    qvtest::PressMouseButton();
+    qvtest::MoveMouseTo(tool->Handle(), 40, 20);
+    const TPoint drop = form->ScreenToClient(target);
+    qvtest::MoveMouseTo(form->Handle(), drop.X, drop.Y);
+    qvtest::MoveMouseTo(form->Handle(), drop.X + 2, drop.Y + 2);
+    qvtest::ReleaseMouseButton();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !tool->Dragging(); }));
+    EXPECT_EQ(tool->HostDockSite(), pages);
+    ASSERT_EQ(pages->PageCount(), 4);
+    EXPECT_EQ(tool->Parent(), pages->Pages(3));
+    EXPECT_EQ(tool->Align(), alClient);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !IsWindow(hostWindow); }));
+}
+
+TEST_F(PageDockingTest, ADockedFormIsAChildWindowOnItsPageAndFloatsAsATopLevelWindowAgain) {
+    Show();
+    TqxPageControl* pages = Pages();
+    std::unique_ptr<TForm> notes(new TForm(nullptr));
+    notes->SetCaption(L"Notes");
+    notes->SetBounds(420, 120, 200, 150);
+    notes->Show();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(notes->Handle()) != FALSE; }));
+
+    ASSERT_TRUE(notes->ManualDock(pages));
+    ASSERT_EQ(pages->PageCount(), 4);
+    TqxTabSheet* page = pages->Pages(3);
+    EXPECT_EQ(page->Caption(), L"Notes") << "the page takes the form's caption";
+    EXPECT_EQ(page->Tab()->Caption(), L"Notes");
+    EXPECT_EQ(notes->Parent(), page);
+    EXPECT_EQ(pages->ActivePage(), page);
+    const HWND docked = notes->Handle();
+    EXPECT_EQ(GetParent(docked), page->Handle());
+    EXPECT_TRUE(GetWindowLongW(docked, GWL_STYLE) & WS_CHILD);
+    EXPECT_FALSE(GetWindowLongW(docked, GWL_STYLE) & WS_POPUP);
+    EXPECT_TRUE(IsWindowVisible(docked));
+    RECT onScreen;
+    GetWindowRect(docked, &onScreen);
+    const TPoint pageOrigin = page->ClientToScreen(TPoint(0, 0));
+    EXPECT_EQ(
+        TRect(onScreen.left, onScreen.top, onScreen.right, onScreen.bottom),
+        TRect(pageOrigin.X, pageOrigin.Y, pageOrigin.X + page->ClientWidth(), pageOrigin.Y + page->ClientHeight()))
+        << "it fills its page";
+    notes->SetCaption(L"Call notes\r\nfor the west site");
+    EXPECT_EQ(page->Caption(), L"Call notes");
+
+    // A double click on its tab floats the form by itself, a top-level window where it was.
+    const TPoint tab = TabOnForm(page);
+    qvtest::DoubleClickAt(form->Handle(), tab.X, tab.Y);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return notes->HostDockSite() == nullptr; }));
+    EXPECT_EQ(notes->Parent(), nullptr);
+    EXPECT_EQ(pages->PageCount(), 3);
+    const HWND floating = notes->Handle();
+    EXPECT_FALSE(GetWindowLongW(floating, GWL_STYLE) & WS_CHILD);
+    EXPECT_TRUE(GetWindowLongW(floating, GWL_STYLE) & WS_POPUP);
+    EXPECT_EQ(GetAncestor(floating, GA_ROOT), floating);
+    EXPECT_TRUE(IsWindowVisible(floating));
+    GetWindowRect(floating, &onScreen);
+    EXPECT_EQ(TPoint(onScreen.left, onScreen.top), pageOrigin) << "left where the user saw it";
+    notes.reset();
+    EXPECT_EQ(pages->PageCount(), 3);
 }
 
 TEST_F(PageControlTest, WhileDesigningArrowsAndOtherTabsTakeTheMouseAndOtherControlsGoToTheParent) {

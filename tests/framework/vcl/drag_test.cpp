@@ -301,7 +301,7 @@ TEST_F(DockTest, ADockDragStartsAndEndsWithTheDockEventsAndOnlyDockSitesTakeIt) 
     EXPECT_EQ((std::vector<UINT>{CM_TEXTCHANGED, CM_VISIBLECHANGED}), site->notifications);
 }
 
-TEST_F(DockTest, ManualDockAsksTheOldSiteAndAFreedClientLeavesItsSite) {
+TEST_F(DockTest, ManualDockAsksTheOldSiteFloatsWithoutOneAndAFreedClientLeavesItsSite) {
     site->SetDockSite(true);
     ASSERT_TRUE(client->ManualDock(site));
     EXPECT_EQ(site, client->Parent());
@@ -309,12 +309,38 @@ TEST_F(DockTest, ManualDockAsksTheOldSiteAndAFreedClientLeavesItsSite) {
     EXPECT_FALSE(client->ManualDock(nullptr));
     EXPECT_EQ(site, client->HostDockSite());
     events.allowUndock = true;
+    client->SetText(L"Tools");
+    // Wider than the least width of a tool window with a caption.
+    client->SetWidth(160);
+    const TPoint before = client->ClientToScreen(TPoint(0, 0));
     EXPECT_TRUE(client->ManualDock(nullptr));
-    EXPECT_EQ(nullptr, client->HostDockSite());
     EXPECT_EQ(0, site->DockClientCount());
     EXPECT_EQ((std::vector<std::wstring>{L"undock", L"undock"}), events.log);
 
+    // Undocked to no site it floats where it was, in a tool window of its own.
+    auto* host = dynamic_cast<TCustomDockForm*>(client->HostDockSite());
+    ASSERT_NE(nullptr, host);
+    EXPECT_EQ(host, client->Parent());
+    EXPECT_EQ(nullptr, host->Parent());
+    EXPECT_TRUE(IsWindowVisible(host->Handle()));
+    EXPECT_TRUE(GetWindowLongW(host->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(before, client->ClientToScreen(TPoint(0, 0)));
+    EXPECT_EQ(TRect(0, 0, 160, 40), host->ClientRect());
+    EXPECT_EQ(TRect(0, 0, 160, 40), client->BoundsRect());
+    EXPECT_EQ(L"Tools", host->Caption());
+    client->SetText(L"Tool box");
+    EXPECT_EQ(L"Tool box", host->Caption());
+    // Resizing the window resizes the control in it.
+    host->SetClientWidth(190);
+    EXPECT_EQ(190, client->Width());
+
+    // Docked again, the control leaves an empty window that goes.
+    const HWND hostWindow = host->Handle();
     ASSERT_TRUE(client->ManualDock(site));
+    EXPECT_EQ(site, client->Parent());
+    EXPECT_EQ(alNone, client->Align());
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hostWindow); }));
+
     delete client;
     EXPECT_EQ(0, site->DockClientCount());
 }

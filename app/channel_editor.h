@@ -1,0 +1,70 @@
+// The channel editor: one channel of the radio image in ordinary controls,
+// always the current channel. Every change is stored at once and the channel
+// table's row follows.
+#pragma once
+
+#include "framework/vcl/forms.h"
+
+class TLabel;
+class TqxButton;
+class TqxCheckBox;
+class TqxComboBox;
+class TqxPageControl;
+class TqxSpinEdit;
+class TqxTabSheet;
+class TqxTextEdit;
+
+class TfBInfoEdit : public TForm {
+    QV_CLASS(TfBInfoEdit, TForm)
+public:
+    explicit TfBInfoEdit(TComponent* AOwner);
+    ~TfBInfoEdit() override;
+
+    TLabel* Label3 = nullptr;
+    TqxSpinEdit* sexd = nullptr;
+    TqxButton* btnClose = nullptr;
+    TqxPageControl* qxChInfo = nullptr;
+    TqxTabSheet* qxtbBase = nullptr;
+    TqxTextEdit* eRx = nullptr;
+    TqxTextEdit* eTX = nullptr;
+    TqxComboBox* cbQT = nullptr;
+    TqxComboBox* cbDQT = nullptr;
+    TqxComboBox* cbkz = nullptr;
+    TqxComboBox* cbfsgl = nullptr;
+    TqxCheckBox* chsmtj = nullptr;
+    TqxCheckBox* chfm = nullptr;
+    TqxCheckBox* chCp = nullptr;
+    TqxCheckBox* chSr = nullptr;
+    TqxCheckBox* chWp = nullptr;
+    TqxCheckBox* chpppy = nullptr;
+
+    // Handlers the form resource binds.
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void sexdChange(TObject* Sender);
+    void SpinEditPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
+    void eRxKeyPress(TObject* Sender, WideChar& Key);
+    void eReceivePropertiesEditValueChanged(TObject* Sender);
+    void eSendPropertiesEditValueChanged(TObject* Sender);
+    void ToneChange(TObject* Sender);
+    void ToneKeyPress(TObject* Sender, WideChar& Key);
+    void ToneDblClick(TObject* Sender);
+    void cbkzChange(TObject* Sender);
+    void CheckBoxClick(TObject* Sender);
+    void btnCloseClick(TObject* Sender);
+
+    // Fills the controls from the current channel; nothing is stored meanwhile.
+    void LoadChannel();
+    // Stores every control into the current channel.
+    void StoreAll();
+    void EnableFields(bool flag);
+    void ClearFields();
+
+private:
+    // A tone selector's text made canonical ("None" for nothing), then stored.
+    void SettleTone(TqxComboBox* selector);
+    bool busy_ = false;
+};
+
+// The channel editor while it exists.
+extern TfBInfoEdit* fBInfoEdit;

@@ -1,0 +1,184 @@
+// The channel editor inside the main window, opened from the command tree or
+// the Edit menu and driven by clicks and keys: it follows the current channel,
+// stores every change at once and keeps the channel table's row in step.
+#include "tests/app/app_fixture.h"
+#include "tests/app/main_window_fixture.h"
+
+#include <array>
+
+#include "app/channel_codec.h"
+#include "app/channel_editor.h"
+#include "app/channel_table.h"
+#include "controls/editcore/text_edit.h"
+#include "controls/editors/buttonspin/spin_edit.h"
+#include "controls/editors/checkradio/check_box.h"
+#include "controls/editors/dropdown/combo_box.h"
+#include "controls/editors/textmedia/tree_view.h"
+#include "framework/vcl/tree_view.h"
+#include "grid/cell_grid.h"
+
+namespace {
+
+using TRecord = std::array<Byte, kChannelRecordSize>;
+
+TRecord RecordOf(int channel) {
+    TRecord record;
+    std::copy_n(&AppState->Image[ChannelOffset(channel)], kChannelRecordSize, record.begin());
+    return record;
+}
+
+void SetRecord(int channel, const TRecord& record) {
+    std::copy(record.begin(), record.end(), &AppState->Image[ChannelOffset(channel)]);
+}
+
+TRecord Filled(std::initializer_list<Byte> start) {
+    TRecord record;
+    record.fill(0xFF);
+    std::copy(start.begin(), start.end(), record.begin());
+    return record;
+}
+
+// 455.01250 both ways, decode 67.0, encode D023N, low power, wide, every
+// switch on.
+const TRecord kUhfChannel = Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
+
+TTreeNode* ChannelNode(int channel) { return fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(1)->Item(channel - 1); }
+
+String TableCell(Integer col, int channel) { return fChInfo->gvData->CellAt(col, channel + 1).ForeText; }
+
+bool EditorShown() { return fBInfoEdit && fBInfoEdit->HandleAllocated() && IsWindowVisible(fBInfoEdit->Handle()); }
+
+// Clicks into an editor, replaces its text with `text` (none: emptied) and
+// leaves it with Tab, which posts the value.
+void Retype(TWinControl* editor, const std::wstring& text) {
+    qvtest::ClickAt(editor->Handle(), editor->Width() / 4, editor->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return editor->Focused(); }));
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    if (text.empty())
+        qvtest::PressKey(VK_DELETE);
+    else
+        qvtest::TypeText(text);
+    qvtest::PressKey(VK_TAB);
+    qvtest::PumpPending();
+}
+
+class ChannelEditorTest : public MainWindowTest {
+protected:
+    void OpenOn(int channel) {
+        DoubleClickNode(ChannelNode(channel));
+        ASSERT_TRUE(qvtest::PumpUntil([] { return EditorShown(); }));
+    }
+};
+
+TEST_F(ChannelEditorTest, TreeDoubleClickOpensTheChannelAndTheSpinMovesTheTree) {
+    Start();
+    SetRecord(7, kUhfChannel);
+    OpenOn(7);
+    EXPECT_EQ(7, AppState->CurrentChannel);
+    EXPECT_EQ(7, static_cast<int>(fBInfoEdit->sexd->Value().AsDouble()));
+    EXPECT_EQ(L"455.01250", fBInfoEdit->eRx->Text());
+    EXPECT_EQ(L"455.01250", fBInfoEdit->eTX->Text());
+    EXPECT_EQ(L"67.0", fBInfoEdit->cbQT->Text());
+    EXPECT_EQ(L"D023N", fBInfoEdit->cbDQT->Text());
+    EXPECT_EQ(0, fBInfoEdit->cbfsgl->ItemIndex());
+    EXPECT_EQ(0, fBInfoEdit->cbkz->ItemIndex());
+    for (TqxCheckBox* box : {fBInfoEdit->chsmtj, fBInfoEdit->chfm, fBInfoEdit->chCp, fBInfoEdit->chSr})
+        EXPECT_TRUE(box->Checked()) << box->Name().size();
+    EXPECT_TRUE(fBInfoEdit->cbDQT->Enabled());
+    EXPECT_EQ(0, AppState->Modified);
+
+    // Two steps down: channel 5, empty, and the tree follows.
+    TqxSpinEdit* spin = fBInfoEdit->sexd;
+    qvtest::ClickAt(spin->Handle(), 10, spin->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return spin->Focused(); }));
+    qvtest::PressKey(VK_DOWN);
+    qvtest::PressKey(VK_DOWN);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return AppState->CurrentChannel == 5; }));
+    EXPECT_EQ(ChannelNode(5), fMainFrm->qxZN7341->GetSelectedNode());
+    EXPECT_EQ(L"", fBInfoEdit->eRx->Text());
+    EXPECT_FALSE(fBInfoEdit->eTX->Enabled());
+    EXPECT_FALSE(fBInfoEdit->cbQT->Enabled());
+    EXPECT_TRUE(fBInfoEdit->eRx->Enabled());
+    EXPECT_EQ(Filled({}), RecordOf(5));
+    EXPECT_EQ(0, AppState->Modified);
+
+    // The same command again shows the same window once.
+    TfBInfoEdit* first = fBInfoEdit;
+    ASSERT_TRUE(Choose(L"E1"));
+    EXPECT_EQ(first, fBInfoEdit);
+    EXPECT_EQ(2, fMainFrm->MDIChildCount());
+}
+
+TEST_F(ChannelEditorTest, TypedReceiveFrequencyFillsTheChannelAndTheTableRow) {
+    Start();
+    OpenOn(3);
+    Retype(fBInfoEdit->eRx, L"455.0125");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit->eTX->Enabled(); }));
+    EXPECT_EQ(L"455.01250", fBInfoEdit->eRx->Text());
+    EXPECT_EQ(L"455.01250", fBInfoEdit->eTX->Text());
+    EXPECT_TRUE(fBInfoEdit->cbQT->Enabled());
+    EXPECT_TRUE(fBInfoEdit->cbDQT->Enabled());
+    const TRecord stored = RecordOf(3);
+    EXPECT_EQ(0x50, stored[0]);
+    EXPECT_EQ(0x45, stored[3]);
+    EXPECT_EQ(0x45, stored[7]);
+    EXPECT_EQ(0xFF, stored[8]);
+    EXPECT_EQ(0xFF, stored[10]);
+    EXPECT_EQ(1, AppState->Modified);
+    EXPECT_EQ(L"455.01250", TableCell(kColRx, 3));
+    EXPECT_EQ(L"455.01250", TableCell(kColTx, 3));
+
+    // Free text in the encode tone becomes its canonical tone.
+    Retype(fBInfoEdit->cbDQT, L"d23");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return RecordOf(3)[10] == 0x77; }));
+    EXPECT_EQ(L"D777N", fBInfoEdit->cbDQT->Text());
+    EXPECT_EQ(0x87, RecordOf(3)[11]);
+    EXPECT_EQ(L"D777N", TableCell(kColEncode, 3));
+    // Bit 7 is always stored as 1 (Whisper is never ticked); bit 1 is kept.
+    EXPECT_EQ(0x80, RecordOf(3)[12] & 0x80);
+
+    // Emptying the transmit frequency takes the encode tone with it.
+    Retype(fBInfoEdit->eTX, L"");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return !fBInfoEdit->cbDQT->Enabled(); }));
+    EXPECT_EQ(L"None", fBInfoEdit->cbDQT->Text());
+    const TRecord noTx = RecordOf(3);
+    for (int i : {4, 5, 6, 7, 10, 11}) EXPECT_EQ(0xFF, noTx[i]) << i;
+    EXPECT_EQ(0x50, noTx[0]);
+    EXPECT_EQ(L"", TableCell(kColTx, 3));
+}
+
+TEST_F(ChannelEditorTest, EmptyingTheReceiveFrequencyClearsTheWholeRecord) {
+    Start();
+    SetRecord(2, kUhfChannel);
+    fChInfo->LoadRow(3);
+    OpenOn(2);
+    EXPECT_EQ(L"455.01250", TableCell(kColRx, 2));
+    Retype(fBInfoEdit->eRx, L"");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return !fBInfoEdit->eTX->Enabled(); }));
+    EXPECT_EQ(Filled({}), RecordOf(2));
+    EXPECT_EQ(L"", fBInfoEdit->eTX->Text());
+    EXPECT_FALSE(fBInfoEdit->chfm->Checked());
+    EXPECT_EQ(L"", TableCell(kColRx, 2));
+    EXPECT_EQ(L"", TableCell(kColDecode, 2));
+    EXPECT_EQ(1, AppState->Modified);
+}
+
+TEST_F(ChannelEditorTest, TableEditsReloadTheEditorAndSwitchesStoreTheirBits) {
+    Start();
+    SetRecord(4, kUhfChannel);
+    fChInfo->LoadRow(5);
+    OpenOn(4);
+    // Busy Lock ticked means bit 0 is 0; unticking stores 1.
+    qvtest::ClickAt(fBInfoEdit->chfm->Handle(), 6, fBInfoEdit->chfm->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return (RecordOf(4)[12] & 1) == 1; }));
+    EXPECT_FALSE(fBInfoEdit->chfm->Checked());
+    EXPECT_EQ(L"No", TableCell(kColBusyLock, 4));
+    // A change in the table reaches the open editor.
+    StoreChannelField(4, cfTxFrequency, L"");
+    fMainFrm->RefreshChildren(2);
+    EXPECT_EQ(L"", fBInfoEdit->eTX->Text());
+    EXPECT_FALSE(fBInfoEdit->cbDQT->Enabled());
+}
+
+}  // namespace

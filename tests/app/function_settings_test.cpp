@@ -1,0 +1,88 @@
+// The function settings window inside the main window, opened from the command
+// tree and driven by clicks and keys: what a new image shows and which bytes
+// each change stores.
+#include "tests/app/app_fixture.h"
+#include "tests/app/main_window_fixture.h"
+
+#include "app/function_settings.h"
+#include "controls/editors/buttonspin/spin_edit.h"
+#include "controls/editors/checkradio/check_box.h"
+#include "controls/editors/dropdown/combo_box.h"
+#include "controls/editors/textmedia/tree_view.h"
+#include "framework/vcl/std_controls.h"
+#include "framework/vcl/tree_view.h"
+
+namespace {
+
+bool WindowShown() { return fBFunSet && fBFunSet->HandleAllocated() && IsWindowVisible(fBFunSet->Handle()); }
+
+void Focus(TWinControl* control) {
+    qvtest::ClickAt(control->Handle(), 8, control->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return control->Focused(); }));
+}
+
+class FunctionSettingsTest : public MainWindowTest {
+protected:
+    void OpenFromTree() {
+        TTreeNode* function = fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(2);
+        DoubleClickNode(function);
+        ASSERT_TRUE(qvtest::PumpUntil([] { return WindowShown(); }));
+    }
+};
+
+TEST_F(FunctionSettingsTest, NewImageShowsTheFactorySettings) {
+    Start();
+    OpenFromTree();
+    struct Case {
+        TqxComboBox* list;
+        const wchar_t* text;
+    } cases[] = {
+        {fBFunSet->qxWaveof, L"On"},     {fBFunSet->cbVoice, L"Chinese"}, {fBFunSet->qxScan, L"Off"},
+        {fBFunSet->qxAlt, L"Off"},       {fBFunSet->qxFM, L"Turn on"},    {fBFunSet->qxRevTx, L"Type-1"},
+        {fBFunSet->qxRate, L"1:3"},      {fBFunSet->cbSQvelch, L"5"},     {fBFunSet->cbMonikey, L"Monmome"},
+        {fBFunSet->cbTxTimeout, L"180"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text, c.list->Text()) << c.list->Name().size();
+    EXPECT_FALSE(fBFunSet->chVoxFun->Checked());
+    EXPECT_EQ(6, static_cast<int>(fBFunSet->seVoxLevel->Value().AsDouble()));
+    EXPECT_TRUE(fBFunSet->chVoxInhibit->Checked());
+    EXPECT_FALSE(fBFunSet->Panel1->Enabled());
+    EXPECT_TRUE(fBFunSet->cbVolLow->Checked());
+    EXPECT_TRUE(fBFunSet->cbVolhigh->Checked());
+    EXPECT_TRUE(fBFunSet->cbBeepTone->Checked());
+    EXPECT_EQ(0, AppState->Modified);
+}
+
+TEST_F(FunctionSettingsTest, VoxTickEnablesTheLevelAndLevelNineStoresEight) {
+    Start();
+    AppState->Image[314] = 0x5A;
+    AppState->Image[315] = 0xA5;
+    OpenFromTree();
+    TqxCheckBox* vox = fBFunSet->chVoxFun;
+    qvtest::ClickAt(vox->Handle(), 6, vox->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return AppState->Image[307] == 1; }));
+    EXPECT_TRUE(fBFunSet->Panel1->Enabled());
+    EXPECT_EQ(1, AppState->Modified);
+
+    Focus(fBFunSet->seVoxLevel);
+    for (int i = 0; i < 4; ++i) qvtest::PressKey(VK_UP);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return AppState->Image[308] == 8; }));
+    EXPECT_EQ(9, static_cast<int>(fBFunSet->seVoxLevel->Value().AsDouble()));
+    EXPECT_EQ(0x5A, AppState->Image[314]);
+    EXPECT_EQ(0xA5, AppState->Image[315]);
+}
+
+TEST_F(FunctionSettingsTest, AListShowingNoItemKeepsItsByte) {
+    Start();
+    // Bytes no list item stands for, as a damaged file might hold them.
+    AppState->Image[319] = 0xFF;
+    AppState->Image[323] = 0x1E;
+    OpenFromTree();
+    EXPECT_EQ(-1, fBFunSet->cbTxTimeout->ItemIndex());
+    ChooseListItem(fBFunSet->cbSQvelch, L"6");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return AppState->Image[321] == 6; }));
+    EXPECT_EQ(0xFF, AppState->Image[319]);
+    EXPECT_EQ(0x1E, AppState->Image[323]);
+}
+
+}  // namespace

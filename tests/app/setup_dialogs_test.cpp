@@ -1,0 +1,192 @@
+// The Setup menu's dialogs on the running main window: the model with its
+// bands, the language, and the port among those that can be opened.
+#include "tests/app/app_fixture.h"
+#include "tests/app/main_window_fixture.h"
+
+#include <memory>
+
+#include "app/channel_table.h"
+#include "app/function_settings.h"
+#include "app/port_dialog.h"
+#include "app/setup_dialogs.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/checkradio/radio_button.h"
+#include "controls/editors/dropdown/combo_box.h"
+#include "controls/editors/textmedia/tree_view.h"
+#include "framework/rtl/string_lists.h"
+#include "framework/vcl/menus.h"
+#include "framework/vcl/tree_view.h"
+#include "grid/cell_grid.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+
+// The dialog of that name while it shows.
+template <class Dialog>
+Dialog* Showing(const wchar_t* name) {
+    auto* dialog = dynamic_cast<Dialog*>(fMainFrm->FindComponent(name));
+    return dialog && dialog->HandleAllocated() && IsWindowVisible(dialog->Handle()) ? dialog : nullptr;
+}
+
+void RunMenuCommand(const wchar_t* item) { qvtest::PostMenuCommand(fMainFrm->Handle(), MenuItem(item)->Command()); }
+
+class SetupDialogsTest : public MainWindowTest {};
+
+TEST_F(SetupDialogsTest, ModelDialogOffersTheModelsBandsAndClearDataNoKeepsAll) {
+    Start();
+    AppState->Image[kMarkOffset] = kMark;
+    AppState->Modified = 1;
+    std::vector<String> bands;
+    String shownBand;
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfModel>(L"fModel") != nullptr; },
+                    [] { ChooseListItem(Showing<TfModel>(L"fModel")->cbCopmut, L"QV-420(VHF)"); });
+        driver.Then([] { return Showing<TfModel>(L"fModel")->cbCopmut->Text() == L"QV-420(VHF)"; },
+                    [&] {
+                        TfModel* dialog = Showing<TfModel>(L"fModel");
+                        TStrings* items = dialog->cbPd->Properties()->Items();
+                        for (Integer i = 0; i < items->Count(); ++i) bands.push_back(items->Strings(i));
+                        shownBand = dialog->cbPd->Text();
+                        qvtest::ClickControl(dialog->btnOk->Handle());
+                    });
+        driver.AnswerMessageBox(IDNO);
+        RunMenuCommand(L"N4");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(Messages->ClearData, driver.AnsweredBoxes()[0].text);
+        EXPECT_EQ(Messages->Confirmation, driver.AnsweredBoxes()[0].caption);
+    }
+    EXPECT_EQ(4u, bands.size());
+    EXPECT_EQ(L"150 - 174MHz", shownBand);
+    // No: model, band and image as they were.
+    EXPECT_EQ(L"QV-420(UHF)", AppState->ModelName);
+    EXPECT_EQ(L"450 - 470MHz", AppState->BandText);
+    EXPECT_EQ(kMark, AppState->Image[kMarkOffset]);
+    EXPECT_EQ(1, AppState->Modified);
+
+    // Yes: the new model and band, then the save question before the reset.
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfModel>(L"fModel") != nullptr; },
+                    [] { ChooseListItem(Showing<TfModel>(L"fModel")->cbCopmut, L"QV-420(VHF)"); });
+        driver.Then([] { return Showing<TfModel>(L"fModel")->cbCopmut->Text() == L"QV-420(VHF)"; },
+                    [] { qvtest::ClickControl(Showing<TfModel>(L"fModel")->btnOk->Handle()); });
+        driver.AnswerMessageBox(IDYES);
+        driver.AnswerMessageBox(IDNO);
+        RunMenuCommand(L"N4");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        ASSERT_EQ(2u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(Messages->SaveProgram, driver.AnsweredBoxes()[1].text);
+    }
+    EXPECT_EQ(L"QV-420(VHF)", AppState->ModelName);
+    EXPECT_EQ(L"150 - 174MHz", AppState->BandText);
+    EXPECT_NE(kMark, AppState->Image[kMarkOffset]);
+    EXPECT_EQ(0, AppState->Modified);
+}
+
+TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
+    CopyLanguageFile(L"Chinese.Ini");
+    Start("\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|中文\r\nDefaultLanguage=0\r\n");
+    TTreeNode* root = fMainFrm->qxZN7341->Items()->GetFirstNode();
+    DoubleClickNode(root->Item(2));
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet != nullptr; }));
+    EXPECT_EQ(2, fMainFrm->MDIChildCount());
+    AppState->Modified = 1;
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage") != nullptr; },
+                    [] {
+                        TfSetLanguage* dialog = Showing<TfSetLanguage>(L"fSetLanguage");
+                        ChooseListItem(dialog->cbLanguage, L"中文");
+                    });
+        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == L"中文"; },
+                    [] { qvtest::ClickControl(Showing<TfSetLanguage>(L"fSetLanguage")->btnOk->Handle()); });
+        RunMenuCommand(L"nLanguage");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+    }
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet == nullptr; }));
+    EXPECT_EQ(L"Chinese", AppState->LanguageName);
+    EXPECT_EQ(1, AppState->LanguageIndex);
+    EXPECT_EQ(0, AppState->Modified);
+    EXPECT_EQ(1, fMainFrm->MDIChildCount());
+    ASSERT_NE(nullptr, fChInfo);
+    EXPECT_EQ(L"信道号", fChInfo->gvData->CellAt(kColNumber, 1).ForeText);
+    EXPECT_EQ(L"对讲机信息", root->Item(0)->Text());
+    EXPECT_EQ(L"信道 1", root->Item(1)->Item(0)->Text());
+    EXPECT_EQ(L"文件(&F)", MenuItem(L"nFile")->Caption());
+    EXPECT_EQ(L"提示", Messages->Confirmation);
+    EXPECT_EQ(L"端口：" + AppState->PortName, PanelText(3));
+
+    // The same entry confirmed again changes nothing.
+    AppState->Modified = 1;
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage") != nullptr; },
+                    [] { qvtest::ClickControl(Showing<TfSetLanguage>(L"fSetLanguage")->btnOk->Handle()); });
+        RunMenuCommand(L"nLanguage");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+    }
+    EXPECT_EQ(1, AppState->Modified);
+}
+
+// Only the ports that can be opened are offered; a name the settings file
+// holds that names no port selects nothing and fails nothing.
+TEST_F(SetupDialogsTest, PortDialogOffersThePortsFoundAndSurvivesABadName) {
+    Start();
+    std::unique_ptr<TStringList> ports(new TStringList);
+    EnumerateComPorts(ports.get());
+    AppState->PortName = L"COMx";
+    std::vector<bool> enabled;
+    std::vector<bool> checked;
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfSetPort>(L"fSetPort") != nullptr; },
+                    [&] {
+                        TfSetPort* dialog = Showing<TfSetPort>(L"fSetPort");
+                        for (Integer n = 1; n <= kPortButtonCount; ++n) {
+                            enabled.push_back(dialog->PortButton(n)->Enabled());
+                            checked.push_back(dialog->PortButton(n)->Checked());
+                        }
+                        qvtest::ClickControl(dialog->btnOk->Handle());
+                    });
+        RunMenuCommand(L"C2");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+    }
+    ASSERT_EQ(static_cast<size_t>(kPortButtonCount), enabled.size());
+    for (Integer n = 1; n <= kPortButtonCount; ++n) {
+        EXPECT_EQ(ports->IndexOf(L"COM" + IntToStr(n)) >= 0, enabled[n - 1]) << n;
+        EXPECT_FALSE(checked[n - 1]) << n;
+    }
+    EXPECT_EQ(L"COMx", AppState->PortName);
+}
+
+// Against the serial run's port COMn (n from 10 up).
+class SerialSetupDialogsTest : public MainWindowTest {};
+
+TEST_F(SerialSetupDialogsTest, PortChosenInTheDialogShowsInTheStatusBar) {
+    const Integer n = qvtest::TestComPort();
+    ASSERT_LE(n, kPortButtonCount);
+    Start("[SysInfo]\r\nCom=COM250\r\n");
+    AppState->PortName = L"COM250";
+    bool wasEnabled = false;
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfSetPort>(L"fSetPort") != nullptr; },
+                    [&] {
+                        TqxRadioButton* button = Showing<TfSetPort>(L"fSetPort")->PortButton(n);
+                        wasEnabled = button->Enabled();
+                        qvtest::ClickControl(button->Handle());
+                    });
+        driver.Then([&] { return Showing<TfSetPort>(L"fSetPort")->PortButton(n)->Checked(); },
+                    [] { qvtest::ClickControl(Showing<TfSetPort>(L"fSetPort")->btnOk->Handle()); });
+        RunMenuCommand(L"C2");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+    }
+    EXPECT_TRUE(wasEnabled);
+    EXPECT_EQ(L"COM" + IntToStr(n), AppState->PortName);
+    EXPECT_EQ(L"Port: COM" + IntToStr(n), PanelText(3));
+}
+
+}  // namespace
