@@ -110,9 +110,11 @@ void TqxCustomInnerMemoHelper::FocusWithoutSelecting() {
 }
 
 void TqxCustomInnerMemoHelper::WriteValue(const Variant& Value) {
+    // Restored, not cleared: the write may come from the memo's own WM_SETTEXT.
+    const bool settingText = edit_->settingText_;
     if (!edit_->HandleAllocated()) {
         edit_->settingText_ = true;
-        TScopeExit done([&] { edit_->settingText_ = false; });
+        TScopeExit done([&] { edit_->settingText_ = settingText; });
         edit_->SetText(VarToStr(Value));
         return;
     }
@@ -120,7 +122,7 @@ void TqxCustomInnerMemoHelper::WriteValue(const Variant& Value) {
     if (owner) owner->LockChangeEvents(true);
     edit_->settingText_ = true;
     TScopeExit done([&] {
-        edit_->settingText_ = false;
+        edit_->settingText_ = settingText;
         if (owner) {
             owner->DropPendingEditValueChanged();
             owner->LockChangeEvents(false);
@@ -409,7 +411,7 @@ void TqxCustomInnerMemo::Dispatch(TMessage& Message) {
     case WM_CUT:
     case WM_PASTE:
     case WM_CLEAR: WMClipboardCommand(Message); return;
-    case WM_SETTEXT: WMSetText(Message); return;
+    case WM_SETTEXT: WMSetTextMessage(Message); return;
     case EM_REPLACESEL: WMReplaceSel(Message); return;
     case WM_NCPAINT: WMNCPaint(Message); return;
     case WM_SETFOCUS:
@@ -484,7 +486,7 @@ void TqxCustomInnerMemo::WMClipboardCommand(TMessage& Message) {
     }
 }
 
-void TqxCustomInnerMemo::WMSetText(TMessage& Message) {
+void TqxCustomInnerMemo::WMSetTextMessage(TMessage& Message) {
     TCustomMemo::Dispatch(Message);
     if (settingText_) return;
     auto* owner = dynamic_cast<TqxCustomEdit*>(Container());

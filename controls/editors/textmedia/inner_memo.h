@@ -159,7 +159,9 @@ private:
     void WMKeyDownMessage(TMessage& Message);
     void WMGetDlgCode(TMessage& Message);
     void WMClipboardCommand(TMessage& Message);
-    void WMSetText(TMessage& Message);
+    // Not WMSetText: that name is the window layer's virtual handler, which the
+    // platform handling of a memo without a window calls back.
+    void WMSetTextMessage(TMessage& Message);
     void WMReplaceSel(TMessage& Message);
     void WMNCPaint(TMessage& Message);
     void WMFocus(TMessage& Message);

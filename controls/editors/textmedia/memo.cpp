@@ -350,12 +350,17 @@ void TqxCustomMemo::WndProc(TMessage& Message) {
     }
 }
 
+// The value is the memo's text as the window holds it, without a line break
+// after the last line, as typing later reads it.
 void TqxCustomMemo::ReadState(TReader* Reader) {
     TqxCustomTextEdit::ReadState(Reader);
     IqxInnerMemo* memo = GetInnerMemo();
-    if (!memo || memo->GetLines()->Count() == 0) return;
+    IqxInnerTextEdit* inner = GetInnerTextEdit();
+    if (!memo || !inner || memo->GetLines()->Count() == 0) return;
+    Variant text;
+    inner->ReadValue(text);
     Variant value;
-    DisplayValueToEditValue(Variant(memo->GetLines()->Text()), value, InternalFocused());
+    DisplayValueToEditValue(text, value, InternalFocused());
     SetEditValueField(value);
 }
 

@@ -1,10 +1,13 @@
 // The memo: Enter, Ctrl+Enter and Tab by WantReturns and WantTabs, Esc and Enter
 // left to the form's Cancel and default buttons, Ctrl+A, MaxLength counted in
 // characters, LF CR inserted as two line breaks, the corner between both native
-// bars on pixels, the display text of a value.
+// bars on pixels, the display text of a value; text set before the window exists
+// and a memo read from a form with stored lines.
 #include "controls/editors/textmedia/memo.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "controls/foundation/class_registries.h"
 #include "framework/rtl/class_builder.h"
@@ -211,6 +214,86 @@ TEST_F(MemoTest, TheCornerBetweenBothNativeBarsIsButtonFace) {
     qvtest::PumpPending();
     TWindowDC dc(inner->Handle(), GetWindowDC(inner->Handle()));
     EXPECT_EQ(ColorToRGB(clBtnFace), GetPixel(dc, (grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2));
+}
+
+TEST_F(MemoTest, TextSetBeforeTheWindowExistsIsTheValueAndShows) {
+    struct ChangeLog : TObject {
+        int changes = 0;
+        void Changed(TObject*) { ++changes; }
+    } changeLog;
+    memo->Properties()->OnChange = TNotifyEvent(&changeLog, &ChangeLog::Changed);
+    ASSERT_FALSE(memo->HandleAllocated());
+    struct Case {
+        const char* how;
+        std::function<void()> set;
+        const wchar_t* value;
+    };
+    const Case cases[] = {
+        {"edit value", [&] { memo->SetEditValue(String(L"one\r\ntwo")); }, L"one\r\ntwo"},
+        {"lines text", [&] { memo->Lines()->SetText(L"three\r\nfour"); }, L"three\r\nfour"},
+        {"line added", [&] { memo->Lines()->Add(L"five"); }, L"three\r\nfour\r\nfive"},
+        {"text", [&] { memo->SetText(L"six"); }, L"six"},
+    };
+    int changes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.set();
+        EXPECT_FALSE(memo->HandleAllocated());
+        EXPECT_EQ(String(c.value), Value());
+        EXPECT_EQ(++changes, changeLog.changes);
+        EXPECT_FALSE(memo->Modified());
+    }
+    Show();
+    auto* inner = static_cast<TqxCustomInnerMemo*>(memo->InnerControl());
+    ASSERT_TRUE(inner->HandleAllocated());
+    EXPECT_EQ(L"six", inner->Text());
+    EXPECT_EQ(L"six", Value());
+    EXPECT_EQ(changes, changeLog.changes);
+}
+
+// --- A memo read from a form -----------------------------------------------------------
+
+class TMemoForm : public TForm {
+    QV_CLASS(TMemoForm, TForm)
+public:
+    explicit TMemoForm(TComponent* AOwner) : TForm(AOwner) {}
+    TqxMemo* Memo = nullptr;
+};
+
+}  // namespace
+
+QV_DEFINE_CLASS(TMemoForm) {
+    c.Constructor<TComponent*>();
+    c.Field(L"Memo", &TMemoForm::Memo);
+}
+
+namespace {
+
+struct MemoFormTest : qvtest::ShownFormTest {
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    TForm* NewForm() override {
+        memoForm = CreateForm<TMemoForm>(nullptr);
+        return memoForm;
+    }
+    TMemoForm* memoForm = nullptr;
+};
+
+TEST_F(MemoFormTest, StoredLinesAreTheValueAndShowInTheWindow) {
+    TqxMemo* memo = memoForm->Memo;
+    ASSERT_NE(nullptr, memo);
+    EXPECT_EQ(L"first line\r\nsecond line", VarToStr(memo->EditValue()));
+    EXPECT_EQ(ssVertical, memo->Properties()->ScrollBars());
+    Show();
+    auto* inner = static_cast<TqxCustomInnerMemo*>(memo->InnerControl());
+    ASSERT_TRUE(inner->HandleAllocated());
+    EXPECT_EQ(2, memo->Lines()->Count());
+    EXPECT_EQ(L"second line", memo->Lines()->Strings(1));
+    memo->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return memo->Focused(); }));
+    qvtest::PressKey(VK_END, {VK_CONTROL});
+    qvtest::TypeText(L"!");
+    qvtest::PumpPending();
+    EXPECT_EQ(L"first line\r\nsecond line!", memo->Text());
 }
 
 TEST(MemoPropertiesTest, DisplayTextAndAssign) {
