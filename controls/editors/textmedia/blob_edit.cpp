@@ -559,6 +559,22 @@ void TqxCustomBlobEdit::PropertiesChanged(TObject* Sender) {
 
 void TqxCustomBlobEdit::SynchronizeDisplayValue() { RefreshContainer(false); }
 
+void TqxCustomBlobEdit::ColorChanged() {
+    TqxCustomPopupEdit::ColorChanged();
+    if (!DroppedDown()) return;
+    if (auto* memo = dynamic_cast<TqxPopupMemo*>(popupEditor_.get()))
+        memo->GetStyle()->SetColor(ActiveStyle()->Color());
+}
+
+void TqxCustomBlobEdit::FontChanged() {
+    TqxCustomPopupEdit::FontChanged();
+    if (!DroppedDown()) return;
+    TFont* font = ActiveStyle()->GetPaintFont();
+    if (auto* memo = dynamic_cast<TqxPopupMemo*>(popupEditor_.get())) memo->GetStyle()->SetFont(font);
+    for (TqxButton* button : {okButton_.get(), cancelButton_.get()})
+        if (button) button->Font()->Assign(font);
+}
+
 void TqxCustomBlobEdit::GetMessageText(String& AText) {
     AText.clear();
     if (IsDesigning()) {

@@ -190,6 +190,9 @@ public:
     bool IsInnerEditShown() override { return false; }
     void SynchronizeDisplayValue() override;
     void SynchronizeEditValue() override {}
+    // While the popup is open its memo and buttons follow the editor's colour and font.
+    void ColorChanged() override;
+    void FontChanged() override;
 
 protected:
     TqxCustomBlobEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass);

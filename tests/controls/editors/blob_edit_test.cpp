@@ -1,8 +1,10 @@
 // The blob editor: the automatic kind resolved by the defaults provider, the
 // display texts and icons per kind and emptiness, and the popup memo on a shown
 // form: kept by OK and dropped by Esc with AlwaysSaveData on and off, only
-// "&Close" when read-only, OK disabled until the memo changes; the popup picture
-// sized to its picture and keeping a value it cannot read.
+// "&Close" when read-only, OK disabled until the memo changes, a typed character
+// opening it (replacing the text with MemoAutoReplace) and the memo following the
+// editor's colour; the popup picture sized to its picture and keeping a value it
+// cannot read.
 #include "controls/editors/textmedia/blob_edit.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,42 @@ TEST_F(BlobEditTest, TheOkButtonKeepsTheTextAndAReadOnlyEditorShowsOnlyClose) {
     EXPECT_EQ(L"&Close", cancelCaption);
     EXPECT_TRUE(memoReadOnly);
     EXPECT_EQ(L"xold", VarToStr(edit->EditValue()));
+}
+
+TEST_F(BlobEditTest, ACharacterOpensThePopupAndWithMemoAutoReplaceReplacesTheText) {
+    struct Case {
+        bool autoReplace;
+        const wchar_t* text;
+        Integer caret;
+    };
+    Show();
+    // Without replacing, the character goes to the memo's caret, at the start.
+    for (const Case& c : {Case{true, L"x", 1}, Case{false, L"xold", 1}}) {
+        SCOPED_TRACE(c.autoReplace ? "replacing" : "typed into");
+        edit->Properties()->SetMemoAutoReplace(c.autoReplace);
+        edit->SetEditValue(String(L"old"));
+        Focus();
+        String shown;
+        Integer caret = -1;
+        TColor colour = clNone;
+        qvtest::DialogDriver driver;
+        driver.Then([&] { return Open() && edit->PopupEditor() && edit->PopupEditor()->Text() != L"old"; },
+                    [&] {
+                        shown = edit->PopupEditor()->Text();
+                        caret = static_cast<TqxPopupMemo*>(edit->PopupEditor())->GetInnerTextEdit()->GetSelStart();
+                        edit->GetStyle()->SetColor(clYellow);
+                        colour = edit->PopupEditor()->GetStyle()->Color();
+                        qvtest::PressKey(VK_ESCAPE);
+                    });
+        qvtest::TypeText(L"x");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Open(); }));
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(String(c.text), shown);
+        EXPECT_EQ(c.caret, caret);
+        EXPECT_EQ(clYellow, colour);
+        EXPECT_EQ(L"old", VarToStr(edit->EditValue()));
+        edit->GetStyle()->SetColor(clWindow);
+    }
 }
 
 TEST_F(BlobEditTest, APopupPictureTakesThePictureSizeAndKeepsAValueItCannotRead) {
