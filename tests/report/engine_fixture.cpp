@@ -1,5 +1,6 @@
 #include "tests/report/engine_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/rtl/string_lists.h"
@@ -7,20 +8,22 @@
 
 QV_DEFINE_CLASS(TRowsDataSet) {}
 
-TRowsDataSet::TRowsDataSet(TComponent* AOwner) : TrpUserDataSet(AOwner) { SetRangeEnd(reCount); }
+TRowsDataSet::TRowsDataSet(TComponent* AOwner) : TrpUserDataSet(AOwner) {}
 
 void TRowsDataSet::SetRows(const std::vector<String>& FieldNames, std::vector<std::vector<Variant>> Rows) {
     TStringList names;
     for (const String& name : FieldNames) names.Add(name);
     SetFields(&names);
     rows_ = std::move(Rows);
+    SetRangeEnd(reCount);
     SetRangeEndCount(static_cast<Integer>(rows_.size()));
 }
 
 Variant TRowsDataSet::Value(const String& FieldName) {
     const Integer field = Fields()->IndexOf(FieldName);
-    if (field < 0 || RecNo < 0 || RecNo >= static_cast<Integer>(rows_.size())) return Null;
-    const auto& row = rows_[RecNo];
+    if (field < 0 || RecNo < 0 || rows_.empty()) return Null;
+    // Past the end a cursor stays on the last record.
+    const auto& row = rows_[std::min<size_t>(static_cast<size_t>(RecNo), rows_.size() - 1)];
     return field < static_cast<Integer>(row.size()) ? row[field] : Variant(Null);
 }
 
@@ -72,6 +75,7 @@ TRowsDataSet* ReportBuilder::AddData(const wchar_t* Name, std::vector<std::vecto
 bool ReportBuilder::Run() {
     report->ErrorLog()->Clear();
     report->PreviewPages()->Clear();
+    if (!report->SetUpScript()) return false;
     return report->Engine()->Run();
 }
 

@@ -14,7 +14,8 @@
 #include "report/model/report.h"
 #include "report/model/report_datasets.h"
 
-// A data set over rows given in the test: Fields names the columns.
+// A data set over rows given in the test: Fields names the columns. Past the
+// last row it answers the last row's values, as a cursor on a record set does.
 class TRowsDataSet : public TrpUserDataSet {
     QV_CLASS(TRowsDataSet, TrpUserDataSet)
 public:

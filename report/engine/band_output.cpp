@@ -1,0 +1,329 @@
+// The output of one band: events and data of its objects, stretching and the
+// shifting of the objects below, its height, a new page when it does not fit
+// or asks for one, and its splitting over pages.
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "framework/rtl/format.h"
+#include "framework/rtl/scope_guard.h"
+#include "framework/rtl/string_lists.h"
+#include "framework/rtl/strings.h"
+#include "report/engine/aggregates.h"
+#include "report/engine/engine.h"
+#include "report/model/pages.h"
+#include "report/model/report_view.h"
+
+namespace {
+
+constexpr Extended kEpsilon = 0.0001;
+
+TrpShiftMode ShiftModeOf(TrpComponent* Object) {
+    auto* view = dynamic_cast<TrpView*>(Object);
+    return view ? view->ShiftMode() : smAlways;
+}
+
+// Views but the ones made to hold other objects only.
+std::vector<TrpReportComponent*> OutputObjects(TrpBand* Band) {
+    std::vector<TrpReportComponent*> objects;
+    for (TrpComponent* object : Band->Objects())
+        if (auto* component = dynamic_cast<TrpReportComponent*>(object)) objects.push_back(component);
+    return objects;
+}
+
+bool ResetsAggregates(TrpBand* Band) {
+    return dynamic_cast<TrpFooter*>(Band) || dynamic_cast<TrpGroupFooter*>(Band) ||
+           dynamic_cast<TrpPageFooter*>(Band) || dynamic_cast<TrpReportSummary*>(Band);
+}
+
+}  // namespace
+
+void TrpEngine::ShowBand(TrpBand* Band) {
+    if (!Band) return;
+    if (Band->KeepChild) StartKeep(Band, 0);
+    ShowBandCore(Band);
+    if (Band->Child() && (Band->Visible() || Band->PrintChildIfInvisible)) ShowBand(Band->Child());
+    if (Band->KeepChild) EndKeep(Band);
+    if (dynamic_cast<TrpDataBand*>(Band)) aggregates_->Calc(Band, 0);
+}
+
+void TrpEngine::ShowBandOfClass(TClass BandClass) { ShowBand(CurReportPage->FindBand(BandClass)); }
+
+void TrpEngine::AppendBand(TrpBand* Band) { PreviewPages()->AppendObject(Band); }
+
+void TrpEngine::ShowBandCore(TrpBand* Band) {
+    if (Band->Vertical) return;
+    auto* dataBand = dynamic_cast<TrpDataBand*>(Band);
+    const bool multiColumn = dataBand && dataBand->Columns() > 1;
+    const bool nullBand = dynamic_cast<TrpNullBand*>(Band) != nullptr;
+
+    if (!ShowingHeaders && Band->Visible() && Band->StartNewPage) {
+        const bool ownFirst = dataBand || dynamic_cast<TrpGroupHeader*>(Band);
+        if (!ownFirst || Band->LineNumberThrough != 1) {
+            NewPageBand = Band;
+            TScopeExit clear([this] { NewPageBand = nullptr; });
+            NewPage();
+        }
+    }
+    PrepareBand(Band);
+    {
+        TScopeExit finish([&] { FinishBand(Band); });
+        if (Band->Visible()) {
+            bool split = false;
+            if (!multiColumn && !dynamic_cast<TrpOverlay*>(Band) && !nullBand && FreeSpace() < Band->Height()) {
+                // A band taller than an empty page or column would never fit: it is
+                // split as AllowSplit would split it, with a word in the error log.
+                const bool neverFits = PageHeight - FooterSpace() - HeaderBottom < Band->Height();
+                if (!Band->AllowSplit && neverFits)
+                    Report()->ErrorLog()->Add(L"The band " + Band->Name() +
+                                              L" is taller than the page and was split over pages");
+                if (Band->AllowSplit || neverFits) {
+                    SplitBand(Band);
+                    split = true;
+                } else {
+                    NewColumn();
+                }
+            }
+            if (!split) {
+                if (!nullBand) {
+                    Band->SetLeft(multiColumn ? Band->Left() + CurX : CurX);
+                    Band->SetTop(CurY);
+                }
+                if (!ShowingHeaders || !PreviewPages()->HasBandFrom(Band)) AppendBand(Band);
+                CurY += Band->Height();
+            }
+        }
+    }
+    if (ResetsAggregates(Band)) ResetAggregates(Band);
+}
+
+void TrpEngine::PrepareBand(TrpBand* Band) {
+    TrpReport* report = Report();
+    AggregateBand = Band;
+    BuildShiftList(Band);
+    Band->BeginOutput();
+    report->CurrentObjectName = Band->Name();
+    report->DoBeforePrint(Band);
+    bool stretched = false;
+    const bool bandVisible = Band->Visible();
+    for (TrpReportComponent* object : OutputObjects(Band)) {
+        object->BeginOutput();
+        object->StretchDelta = 0;
+        if (bandVisible) {
+            report->CurrentObjectName = object->Name();
+            report->DoBeforePrint(object);
+            if (object->Visible()) {
+                object->FetchData();
+                report->DoNotifyEvent(object, object->OnAfterData);
+            }
+        }
+        auto* stretchable = dynamic_cast<TrpStretcheable*>(object);
+        if (bandVisible && object->Visible() && stretchable && stretchable->StretchMode() != smDontStretch) {
+            const Extended height = stretchable->CalcHeight();
+            if (height > object->Height()) {
+                object->StretchDelta = height - object->Height();
+                object->SetHeight(height);
+                stretched = true;
+            }
+        }
+    }
+    if (!bandVisible) return;
+    if (stretched) ShiftObjects(Band, 0, true);
+    Extended bottom = 0;
+    for (TrpReportComponent* object : OutputObjects(Band)) bottom = std::max(bottom, object->Top() + object->Height());
+    if (Band->Stretched) Band->SetHeight(bottom);
+    report->CurrentObjectName = Band->Name();
+    report->DoNotifyEvent(Band, Band->OnAfterCalcHeight);
+    for (TrpReportComponent* object : OutputObjects(Band)) {
+        auto* stretchable = dynamic_cast<TrpStretcheable*>(object);
+        if (stretchable && stretchable->StretchMode() == smMaxHeight) object->SetHeight(bottom - object->Top());
+    }
+}
+
+void TrpEngine::FinishBand(TrpBand* Band) {
+    TrpReport* report = Report();
+    const std::vector<TrpReportComponent*> objects = OutputObjects(Band);
+    if (Band->Visible()) {
+        for (TrpReportComponent* object : objects) {
+            report->CurrentObjectName = object->Name();
+            report->DoAfterPrint(object);
+        }
+    }
+    for (TrpReportComponent* object : objects) object->EndOutput();
+    report->CurrentObjectName = Band->Name();
+    report->DoAfterPrint(Band);
+    Band->EndOutput();
+    if (Band->BaseObjectCount != -1) {
+        while (static_cast<Integer>(Band->Objects().size()) > Band->BaseObjectCount) delete Band->Objects().back();
+        Band->BaseObjectCount = -1;
+    }
+}
+
+void TrpEngine::BuildShiftList(TrpBand* Band) {
+    if (Band->ShiftList()->Count() > 0) return;
+    struct Entry {
+        String key;
+        TrpReportComponent* object;  // nil: the band's top
+        Extended left, top, width, height;
+        TList* list;
+    };
+    TList top;
+    std::vector<Entry> entries;
+    entries.push_back({Format(L"%10.2f", {Extended(-2)}), nullptr, 0, -2, Band->Width(), 1, &top});
+    for (TrpReportComponent* object : OutputObjects(Band)) {
+        object->ShiftList()->Clear();
+        entries.push_back({Format(L"%9.2f", {object->Top()}), object, object->Left(), object->Top(), object->Width(),
+                           object->Height(), object->ShiftList()});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return CompareStr(a.key, b.key) < 0; });
+    auto overlap = [](const Entry& a, const Entry& b) {
+        return !(a.left >= b.left + b.width - kEpsilon || b.left >= a.left + a.width - kEpsilon);
+    };
+    for (size_t r = 0; r < entries.size(); ++r) {
+        const Entry& R = entries[r];
+        for (size_t s = r + 1; s < entries.size(); ++s) {
+            const Entry& S = entries[s];
+            if (!(S.top - (R.top + R.height) > -kEpsilon) || !overlap(R, S)) continue;
+            bool nearer = false;
+            for (size_t t = r + 1; t < s && !nearer; ++t) {
+                const Entry& T = entries[t];
+                nearer = T.top < S.top - kEpsilon && T.top > R.top + kEpsilon && overlap(T, S);
+            }
+            if (!nearer) R.list->Add(S.object);
+        }
+    }
+    for (Integer i = 0; i < top.Count(); ++i) Band->ShiftList()->Add(top.Items(i));
+}
+
+void TrpEngine::ShiftObjects(TrpReportComponent* Node, Extended Offset, bool IsBand) {
+    TList* list = Node->ShiftList();
+    for (Integer i = 0; i < list->Count(); ++i) {
+        auto* object = static_cast<TrpReportComponent*>(list->Items(i));
+        Extended passOn = Offset + object->StretchDelta;
+        switch (ShiftModeOf(object)) {
+        case smAlways: object->SetTop(object->Top() + Offset); break;
+        case smDontShift: break;
+        case smWhenOverlapped:
+            if (IsBand || object->Top() >= Node->Top() + Node->Height()) {
+                passOn = object->StretchDelta;
+            } else {
+                const Extended moved = Node->Top() + Node->Height() - object->Top();
+                object->SetTop(Node->Top() + Node->Height());
+                passOn = moved + object->StretchDelta;
+            }
+            break;
+        }
+        ShiftObjects(object, passOn, false);
+        object->StretchDelta = 0;
+    }
+}
+
+void TrpEngine::SplitBand(TrpBand* Band) {
+    const std::vector<TrpComponent*> all = Band->Objects();
+    std::vector<TrpReportComponent*> pending;
+    for (TrpComponent* object : all) {
+        auto* component = dynamic_cast<TrpReportComponent*>(object);
+        if (!component || dynamic_cast<TrpSubreport*>(object)) continue;
+        pending.push_back(component);
+        if (auto* stretchable = dynamic_cast<TrpStretcheable*>(component)) {
+            stretchable->BeginPart();
+            stretchable->SavedHeight = stretchable->Height();
+        }
+    }
+    Band->SetObjectList({});
+    TScopeExit restore([&] { Band->SetObjectList(all); });
+    Extended space = FreeSpace();
+    bool firstPart = true;
+    while (!pending.empty()) {
+        std::vector<TrpComponent*> part;
+        std::unordered_set<TrpReportComponent*> moved;
+        auto moveDown = [&](TrpReportComponent* Q, Extended Distance) {
+            for (TrpReportComponent* other : pending) {
+                if (other == Q || moved.count(other) || other->Top() < Q->Top() + Q->Height()) continue;
+                if (!(other->Left() >= Q->Left() + Q->Width() || Q->Left() >= other->Left() + other->Width())) {
+                    other->SetTop(other->Top() + Distance);
+                    moved.insert(other);
+                }
+            }
+        };
+        for (size_t i = 0; i < pending.size();) {
+            TrpReportComponent* q = pending[i];
+            auto* stretchable = dynamic_cast<TrpStretcheable*>(q);
+            if (q->Top() + q->Height() <= space) {
+                if (stretchable) stretchable->FitPart();
+                part.push_back(q);
+                pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            if (stretchable && q->Top() < space) {
+                q->SetHeight(space - q->Top());
+                const Extended unused = stretchable->FitPart();
+                moveDown(q, unused);
+                if (std::fabs(unused - q->Height()) < kEpsilon) {
+                    q->SetTop(space);
+                    q->SetHeight(stretchable->SavedHeight);
+                } else {
+                    part.push_back(q);
+                    stretchable->SavedHeight = stretchable->SavedHeight - q->Height() + unused;
+                }
+            } else if (q->Top() < space) {
+                moveDown(q, space - q->Top());
+                q->SetTop(space);
+            }
+            ++i;
+        }
+        // A fresh page or column where nothing fits would repeat for ever: the
+        // highest objects go on it as they are.
+        if (part.empty() && !firstPart) {
+            Extended highest = pending.front()->Top();
+            for (TrpReportComponent* q : pending) highest = std::min(highest, q->Top());
+            for (size_t i = 0; i < pending.size();) {
+                TrpReportComponent* q = pending[i];
+                if (q->Top() > highest + kEpsilon) {
+                    ++i;
+                    continue;
+                }
+                if (auto* stretchable = dynamic_cast<TrpStretcheable*>(q)) {
+                    q->SetHeight(stretchable->SavedHeight);
+                    stretchable->FitPart();
+                }
+                part.push_back(q);
+                pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        Extended height = 0;
+        for (TrpComponent* q : part) height = std::max(height, q->Top() + q->Height());
+        Band->SetHeight(height);
+        if (pending.empty()) {
+            for (TrpComponent* q : part) {
+                if (q->ViewAlign() == baBottom) q->SetTop(height - q->Height());
+                auto* stretchable = dynamic_cast<TrpStretcheable*>(q);
+                if (stretchable && stretchable->StretchMode() == smMaxHeight) q->SetHeight(height - q->Top());
+            }
+        }
+        // The part's objects in their order within the band.
+        std::vector<TrpComponent*> ordered;
+        for (TrpComponent* object : all)
+            if (std::find(part.begin(), part.end(), object) != part.end()) ordered.push_back(object);
+        Band->SetObjectList(ordered);
+        Band->SetLeft(CurX);
+        Band->SetTop(CurY);
+        AppendBand(Band);
+        Band->SetObjectList({});
+        if (pending.empty()) {
+            CurY += Band->Height();
+            break;
+        }
+        NewColumn();
+        for (TrpReportComponent* q : pending) {
+            q->SetTop(q->Top() - space);
+            if (auto* stretchable = dynamic_cast<TrpStretcheable*>(q)) {
+                if (q->Top() < 0) q->SetTop(0);
+                q->SetHeight(stretchable->SavedHeight);
+            }
+        }
+        space = FreeSpace();
+        firstPart = false;
+    }
+}
