@@ -5,6 +5,7 @@
 // stretching, shifting and splitting (band_output.cpp).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,8 @@ private:
     void RemoveReprintHeader(TrpBand* Band);
     void ResetRepeatedValues(TrpBand* Band);
     void NotifyListeners(TrpBand* Band);
+    // Lets the program handle pending window messages, at most every kPumpInterval.
+    void PumpMessages();
 
     // ---- band output ----
     void ShowBandCore(TrpBand* Band);
@@ -119,6 +122,8 @@ private:
     void AppendBand(TrpBand* Band);
     void ResetAggregates(TrpBand* Band);
 
+    static constexpr std::chrono::milliseconds kPumpInterval{20};
     std::unique_ptr<TrpAggregateList> aggregates_;
     TrpHeaderList headerList_;
+    std::chrono::steady_clock::time_point lastPump_;
 };
