@@ -83,6 +83,8 @@ public:
     TrpReportPage* CurReportPage = nullptr;
     Extended PageX = 0;
     TrpBand* NewPageBand = nullptr;
+    // Receives the output of inline subreports while they run.
+    TrpNullBand* SubreportCollector = nullptr;
 
 private:
     // ---- run and page cycle ----
@@ -91,6 +93,7 @@ private:
     void RunReportPages();
     void RunPages();
     void RunPage(TrpReportPage* Page);
+    bool ShowDialogPages();
     void RunPageBody(TrpReportPage* Page);
     void ShowPageObjects(TrpReportPage* Page);
     void StartPage();
@@ -120,6 +123,8 @@ private:
     void ShiftObjects(TrpReportComponent* Node, Extended Offset, bool IsBand);
     void SplitBand(TrpBand* Band);
     void AppendBand(TrpBand* Band);
+    void RunSubreports(TrpBand* Band);
+    void RunInlineSubreports(TrpBand* Band);
     void ResetAggregates(TrpBand* Band);
 
     static constexpr std::chrono::milliseconds kPumpInterval{20};
