@@ -72,13 +72,15 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
             bool split = false;
             if (!multiColumn && !dynamic_cast<TrpOverlay*>(Band) && !nullBand && !SubreportCollector &&
                 FreeSpace() < Band->Height()) {
-                // A band taller than an empty page or column would never fit: it is
-                // split as AllowSplit would split it, with a word in the error log.
-                const bool neverFits = PageHeight - FooterSpace() - HeaderBottom < Band->Height();
-                if (!Band->AllowSplit && neverFits)
-                    Report()->ErrorLog()->Add(L"The band " + Band->Name() +
-                                              L" is taller than the page and was split over pages");
-                if (Band->AllowSplit || neverFits) {
+                if (ShowingHeaders) {
+                    // Headers that do not fit stay where they are: a new page would print them again.
+                    Report()->ErrorLog()->Add(L"The band " + Band->Name() + L" does not fit on the page");
+                } else if (Band->AllowSplit || PageHeight - FooterSpace() - FreshPageTop < Band->Height()) {
+                    // A band taller than an empty page or column would never fit: it is split
+                    // as AllowSplit would split it, with a word in the error log.
+                    if (!Band->AllowSplit)
+                        Report()->ErrorLog()->Add(L"The band " + Band->Name() +
+                                                  L" is taller than the page and was split over pages");
                     SplitBand(Band);
                     split = true;
                 } else {

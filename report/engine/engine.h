@@ -83,6 +83,8 @@ public:
     TrpReportPage* CurReportPage = nullptr;
     Extended PageX = 0;
     TrpBand* NewPageBand = nullptr;
+    // Where output starts on a new page or column, below the headers printed again there.
+    Extended FreshPageTop = 0;
     // Receives the output of inline subreports while they run.
     TrpNullBand* SubreportCollector = nullptr;
 

@@ -284,6 +284,7 @@ void TrpEngine::ShowPageHeaders() {
         ShowBand(band);
     }
     CurX = savedX;
+    FreshPageTop = CurY;
 }
 
 void TrpEngine::FinishPage() {
@@ -392,6 +393,7 @@ void TrpEngine::StartColumn() {
         }
     }
     CurX = PageX + offset;
+    FreshPageTop = CurY;
 }
 
 void TrpEngine::EndColumn() {

@@ -456,6 +456,19 @@ TEST_F(Engine, BandTallerThanThePageIsSplitAndLogged) {
     for (const PreparedPage& p : pages) EXPECT_LE(p[0].Top + p[0].Height, kPageBottom);
 }
 
+// Headers that fill more than a page would start a new page for ever.
+TEST_F(Engine, HeadersTallerThanThePageStayOnTheirPage) {
+    b.AddBand<TrpPageHeader>(page, L"PageHeader", 0, 300);
+    auto* header = b.AddBand<TrpHeader>(page, L"Header", 310, 200);
+    header->ReprintOnNewPage = true;
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 520, 60);
+    master->SetRowCount(3);
+    (new TStretchView(master))->SetBounds(0, 0, 100, 20);
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_NE(b.Errors().find(L"Header"), String::npos) << ToUtf8(b.Errors());
+    EXPECT_GE(b.Pages().size(), 1u);
+}
+
 // Blocks of a master record and its two details kept together, on a page
 // whose free space is 360 pixels above the page footer.
 class Keeping : public Engine {
