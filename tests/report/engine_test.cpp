@@ -241,6 +241,40 @@ TEST_F(Engine, DialogProcedureCancelsTheRun) {
     EXPECT_EQ(b.report->PreviewPages()->PageCount(), 1);
 }
 
+// Five cells 200 pixels wide on a page of 794: three on the first page, two on
+// the next; the second row fills the same two pages below the first.
+TEST_F(Engine, VerticalBandsWiderThanThePageGoOnToTheNextPage) {
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 0, 20);
+    master->SetRowCount(2);
+    b.AddMemo(master, L"Cell", L"[Line]", 0, 20, 110, 100);
+    auto* columns = b.AddBand<TrpMasterData>(page, L"Columns", 0, 200);
+    columns->Vertical = true;
+    columns->SetBounds(100, 0, 200, page->Height());
+    columns->SetRowCount(5);
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    auto pages = b.Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    auto row = [](Integer Top, std::vector<const wchar_t*> Cells) {
+        Rows rows{{L"Master", L"", Top, 20}};
+        for (const wchar_t* cell : Cells) rows.push_back({L"Cell", cell, 0, 20});
+        return rows;
+    };
+    Rows first = row(0, {L"1", L"2", L"3"}), second = row(0, {L"4", L"5"});
+    for (const PreparedRow& r : row(20, {L"1", L"2", L"3"})) first.push_back(r);
+    for (const PreparedRow& r : row(20, {L"4", L"5"})) second.push_back(r);
+    EXPECT_EQ(pages[0], first);
+    EXPECT_EQ(pages[1], second);
+    TrpReportPage* built = b.report->PreviewPages()->PageObject(1);
+    ASSERT_NE(built, nullptr);
+    const auto& cells = built->Objects()[0]->Objects();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0]->Left(), 10);
+    EXPECT_EQ(cells[1]->Left(), 210);
+    // A second run finds the cells where the first one moved them.
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_EQ(b.Pages().size(), 2u);
+}
+
 TEST_F(Engine, TreeErrorsNameTheBands) {
     const struct {
         const wchar_t* key;
