@@ -142,15 +142,36 @@ TEST_F(Engine, SecondPageOnThePreviousOne) {
                               {L"Master2", L"", 105, 30}}));
 }
 
+// Adds an anchor where the summary prints in the first pass and looks for it
+// where the title prints.
+class AnchorProbe : public TObject {
+public:
+    explicit AnchorProbe(TrpReport* AReport) : report(AReport) {}
+    void BeforePrint(TrpReportComponent* Sender) {
+        TrpCustomPreviewPages* pages = report->PreviewPages();
+        if (Sender->Name() == L"Summary" && !report->Engine()->FinalPass) pages->AddAnchor(L"Totals");
+        if (Sender->Name() == L"Title") found.push_back(pages->GetAnchorPage(L"totals"));
+    }
+    TrpReport* report;
+    std::vector<Integer> found;
+};
+
 TEST_F(Engine, DoublePassKnowsTheTotalPagesAndTheAnchors) {
     b.report->EngineOptions()->SetDoublePass(true);
+    b.AddBand<TrpReportTitle>(page, L"Title", 0, 20);
     auto* master = b.AddBand<TrpMasterData>(page, L"Master", 40, 150);
     master->SetRowCount(5);
+    b.AddBand<TrpReportSummary>(page, L"Summary", 300, 20);
     b.AddMemo(b.AddBand<TrpPageFooter>(page, L"PageFooter", 200, 20), L"PageNo", L"[Page#] of [TotalPages]", 0, 20);
+    AnchorProbe probe(b.report.get());
+    b.report->OnBeforePrint = TrpBeforePrintEvent(&probe, &AnchorProbe::BeforePrint);
     ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
     auto pages = b.Pages();
     ASSERT_EQ(pages.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[i].back().Text, IntToStr(i + 1) + L" of 3");
+    // The anchor of the first pass is found on the first page of the final one.
+    EXPECT_EQ(probe.found, (std::vector<Integer>{1, 3}));
+    b.report->OnBeforePrint = TrpBeforePrintEvent();
     // Preparing again leaves exactly the final pass's pages.
     ASSERT_TRUE(b.Run());
     EXPECT_EQ(b.Pages().size(), 3u);
@@ -553,6 +574,40 @@ TEST_F(Keeping, BlockCrossingTheBoundaryMovesWithItsTotals) {
                                                      L"Detail@200", L"Detail@230", L"PageFooter@360 3"}));
     EXPECT_EQ(Blocks(pages[1]), (std::vector<String>{L"Master@0 3", L"Detail@70", L"Detail@100", L"Master@130 4",
                                                      L"Detail@200", L"Detail@230", L"PageFooter@360 7"}));
+}
+
+// A first band fills the page almost; the second band's header or footer
+// comes at the page bottom and goes with its record when kept.
+TEST_F(Engine, KeepHeaderAndKeepFooter) {
+    const struct {
+        bool keepHeader, keepFooter;
+        Extended firstHeight;
+        std::vector<std::vector<String>> pages;
+    } cases[] = {
+        {false, false, 340, {{L"First@0", L"Header@340"}, {L"Second@0", L"Second@30", L"Footer@60"}}},
+        {true, false, 340, {{L"First@0"}, {L"Header@0", L"Second@20", L"Second@50", L"Footer@80"}}},
+        {false, false, 310, {{L"First@0", L"Header@310", L"Second@330"}, {L"Second@0", L"Footer@30"}}},
+        {false, true, 290, {{L"First@0", L"Header@290", L"Second@310"}, {L"Second@0", L"Footer@30"}}},
+    };
+    auto* first = b.AddBand<TrpMasterData>(page, L"First", 0, 340);
+    first->SetRowCount(1);
+    b.AddBand<TrpHeader>(page, L"Header", 350, 20);
+    auto* second = b.AddBand<TrpMasterData>(page, L"Second", 380, 30);
+    second->SetRowCount(2);
+    auto* footer = b.AddBand<TrpFooter>(page, L"Footer", 420, 20);
+    for (const auto& c : cases) {
+        second->KeepHeader = c.keepHeader;
+        second->KeepFooter = c.keepFooter;
+        first->SetHeight(c.firstHeight);
+        footer->SetHeight(c.keepFooter ? 50 : 20);
+        ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+        std::vector<std::vector<String>> pages;
+        for (const PreparedPage& p : b.Pages()) {
+            pages.emplace_back();
+            for (const PreparedRow& row : p) pages.back().push_back(row.Object + L"@" + IntToStr(row.Top));
+        }
+        EXPECT_EQ(pages, c.pages) << c.keepHeader << c.keepFooter << " " << static_cast<double>(c.firstHeight);
+    }
 }
 
 class Aggregates : public Engine {};
