@@ -79,9 +79,11 @@ bool ReportBuilder::Run() {
     return report->Engine()->Run();
 }
 
-std::vector<PreparedPage> ReportBuilder::Pages() {
+std::vector<PreparedPage> ReportBuilder::Pages() { return PreparedPages(report.get()); }
+
+std::vector<PreparedPage> PreparedPages(TrpReport* Report) {
     std::vector<PreparedPage> pages;
-    TrpCustomPreviewPages* prepared = report->PreviewPages();
+    TrpCustomPreviewPages* prepared = Report->PreviewPages();
     for (Integer i = 0; i < prepared->PageCount(); ++i) {
         PreparedPage rows;
         TrpReportPage* page = prepared->PageObject(i);
