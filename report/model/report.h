@@ -25,6 +25,7 @@ class TrpExpressionCache;
 class TrpPage;
 class TrpReport;
 class TrpReportDataSets;
+class TrpStyles;
 class TrpVariables;
 class TrpView;
 
@@ -322,6 +323,8 @@ public:
     // The data sets this report may use; the variables stored with it.
     TrpReportDataSets* Datasets() const { return datasets_; }
     TrpVariables* Variables() const { return variables_; }
+    // The named styles memos take by their Style.
+    TrpStyles* Style() const { return style_; }
     TscScript* Script() const { return script_; }
     TrpCustomEngine* Engine() const { return engine_; }
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
@@ -393,7 +396,7 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    // "Datasets" and "Variables", through the report's collection streaming.
+    // "Datasets", "Variables" and "Style", through the report's collection streaming.
     void DefineProperties(TFiler* Filer) override;
 
 private:
@@ -420,6 +423,7 @@ private:
     bool storeInDFM_ = true;
 
     TrpReportDataSets* datasets_;
+    TrpStyles* style_;
     TrpVariables* variables_;
     TscScript* script_;
     TrpCustomEngine* engine_ = nullptr;
