@@ -24,20 +24,14 @@ using qvtest::DialogDriver;
 class TTestEditControl : public TrpDialogControl {
     QV_CLASS(TTestEditControl, TrpDialogControl)
 public:
-    explicit TTestEditControl(TComponent* AOwner) : TrpDialogControl(AOwner) {
-        SetControl(new TEdit(nullptr));
-        SetBounds(Left(), Top(), 121, 21);
-    }
+    explicit TTestEditControl(TComponent* AOwner) : TrpDialogControl(AOwner) { SetControl(new TEdit(nullptr)); }
     TEdit* Edit() const { return static_cast<TEdit*>(Control()); }
 };
 
 class TTestButtonControl : public TrpDialogControl {
     QV_CLASS(TTestButtonControl, TrpDialogControl)
 public:
-    explicit TTestButtonControl(TComponent* AOwner) : TrpDialogControl(AOwner) {
-        SetControl(new TButton(nullptr));
-        SetBounds(Left(), Top(), 75, 25);
-    }
+    explicit TTestButtonControl(TComponent* AOwner) : TrpDialogControl(AOwner) { SetControl(new TButton(nullptr)); }
     TButton* Button() const { return static_cast<TButton*>(Control()); }
 };
 
@@ -82,8 +76,7 @@ protected:
         page->SetBounds(100, 80, 320, 200);
         edit = new TTestEditControl(page);
         edit->SetName(L"Edit1");
-        edit->SetLeft(16);
-        edit->SetTop(24);
+        edit->SetBounds(16, 24, 121, 21);
         okButton = new TTestButtonControl(page);
         okButton->SetName(L"OkButton");
         okButton->SetBounds(16, 80, 75, 25);
