@@ -27,31 +27,7 @@ void PumpProgram() {
     }
 }
 
-namespace {
-
-// The open or save dialog, once it shows its file name box.
-HWND FileDialog() {
-    using qvtest::FindThreadWindow;
-    HWND box = FindThreadWindow(L"#32770");
-    if (!box) return nullptr;
-    return GetDlgItem(box, cmb13) || GetDlgItem(box, edt1) ? box : nullptr;
-}
-
-}  // namespace
-
-void AnswerFileDialog(qvtest::DialogDriver& driver, const String& path) {
-    auto dialog = std::make_shared<HWND>(nullptr);
-    driver.Then([dialog] { return (*dialog = FileDialog()) != nullptr; },
-                [dialog, path] {
-                    if (!path.empty()) {
-                        HWND name = GetDlgItem(*dialog, cmb13);
-                        if (!name) name = GetDlgItem(*dialog, edt1);
-                        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-                    }
-                    qvtest::ClickControl(GetDlgItem(*dialog, path.empty() ? IDCANCEL : IDOK));
-                });
-    driver.Then([dialog] { return !IsWindow(*dialog); }, [] {});
-}
+void AnswerFileDialog(qvtest::DialogDriver& driver, const String& path) { driver.AnswerFileDialog(path); }
 
 String PanelText(int index) {
     HWND bar = fMainFrm->MainBar->Handle();
