@@ -57,7 +57,7 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
     const bool multiColumn = dataBand && dataBand->Columns() > 1;
     const bool nullBand = dynamic_cast<TrpNullBand*>(Band) != nullptr;
 
-    if (!ShowingHeaders && Band->Visible() && Band->StartNewPage) {
+    if (!ShowingHeaders && Band->Visible() && Band->StartNewPage && !SubreportCollector) {
         const bool ownFirst = dataBand || dynamic_cast<TrpGroupHeader*>(Band);
         if (!ownFirst || Band->LineNumberThrough != 1) {
             NewPageBand = Band;
@@ -70,14 +70,17 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
         TScopeExit finish([&] { FinishBand(Band); });
         if (Band->Visible()) {
             bool split = false;
-            if (!multiColumn && !dynamic_cast<TrpOverlay*>(Band) && !nullBand && FreeSpace() < Band->Height()) {
-                // A band taller than an empty page or column would never fit: it is
-                // split as AllowSplit would split it, with a word in the error log.
-                const bool neverFits = PageHeight - FooterSpace() - HeaderBottom < Band->Height();
-                if (!Band->AllowSplit && neverFits)
-                    Report()->ErrorLog()->Add(L"The band " + Band->Name() +
-                                              L" is taller than the page and was split over pages");
-                if (Band->AllowSplit || neverFits) {
+            if (!multiColumn && !dynamic_cast<TrpOverlay*>(Band) && !nullBand && !SubreportCollector &&
+                FreeSpace() < Band->Height()) {
+                if (ShowingHeaders) {
+                    // Headers that do not fit stay where they are: a new page would print them again.
+                    Report()->ErrorLog()->Add(L"The band " + Band->Name() + L" does not fit on the page");
+                } else if (Band->AllowSplit || PageHeight - FooterSpace() - FreshPageTop < Band->Height()) {
+                    // A band taller than an empty page or column would never fit: it is split
+                    // as AllowSplit would split it, with a word in the error log.
+                    if (!Band->AllowSplit)
+                        Report()->ErrorLog()->Add(L"The band " + Band->Name() +
+                                                  L" is taller than the page and was split over pages");
                     SplitBand(Band);
                     split = true;
                 } else {
@@ -89,12 +92,20 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
                     Band->SetLeft(multiColumn ? Band->Left() + CurX : CurX);
                     Band->SetTop(CurY);
                 }
-                if (!ShowingHeaders || !PreviewPages()->HasBandFrom(Band)) AppendBand(Band);
+                if (SubreportCollector) {
+                    // A copy inside the collector: the parent band takes its objects.
+                    auto* copy = new TrpNullBand(SubreportCollector);
+                    copy->AssignWithChildren(Band);
+                    copy->SetBounds(Band->Left(), Band->Top(), Band->Width(), Band->Height());
+                } else if (!ShowingHeaders || !PreviewPages()->HasBandFrom(Band)) {
+                    AppendBand(Band);
+                }
                 CurY += Band->Height();
             }
         }
     }
     if (ResetsAggregates(Band)) ResetAggregates(Band);
+    if (Band->Visible()) RunSubreports(Band);
 }
 
 void TrpEngine::PrepareBand(TrpBand* Band) {
@@ -129,6 +140,7 @@ void TrpEngine::PrepareBand(TrpBand* Band) {
     }
     if (!bandVisible) return;
     if (stretched) ShiftObjects(Band, 0, true);
+    RunInlineSubreports(Band);
     Extended bottom = 0;
     for (TrpReportComponent* object : OutputObjects(Band)) bottom = std::max(bottom, object->Top() + object->Height());
     if (Band->Stretched) Band->SetHeight(bottom);
@@ -325,5 +337,84 @@ void TrpEngine::SplitBand(TrpBand* Band) {
         }
         space = FreeSpace();
         firstPart = false;
+    }
+}
+
+// ---- subreports -------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<TrpSubreport*> Subreports(TrpBand* Band, bool OnParent) {
+    std::vector<TrpSubreport*> subreports;
+    for (TrpComponent* object : Band->Objects()) {
+        auto* subreport = dynamic_cast<TrpSubreport*>(object);
+        if (subreport && subreport->Visible() && subreport->PrintOnParent == OnParent && subreport->ReportPage())
+            subreports.push_back(subreport);
+    }
+    return subreports;
+}
+
+}  // namespace
+
+void TrpEngine::RunSubreports(TrpBand* Band) {
+    const std::vector<TrpSubreport*> subreports = Subreports(Band, false);
+    if (subreports.empty()) return;
+    TrpCustomPreviewPages* prepared = PreviewPages();
+    const Integer page = prepared->CurPage, column = CurColumn;
+    const Extended x = CurX, y = CurY, pageX = PageX;
+    struct TPoint3 {
+        Integer page, column;
+        Extended y;
+    } furthest{page, column, y};
+    for (TrpSubreport* subreport : subreports) {
+        prepared->CurPage = page;
+        CurColumn = column;
+        PageX = pageX + subreport->Left();
+        CurX = x + subreport->Left();
+        CurY = y - Band->Height() + subreport->Top();
+        RunPage(subreport->ReportPage());
+        const TPoint3 reached{prepared->CurPage, CurColumn, CurY};
+        if (reached.page > furthest.page ||
+            (reached.page == furthest.page &&
+             (reached.column > furthest.column || (reached.column == furthest.column && reached.y > furthest.y))))
+            furthest = reached;
+    }
+    prepared->CurPage = furthest.page;
+    CurColumn = furthest.column;
+    CurX = pageX + (furthest.column > 1 ? ColumnOffset(furthest.column) : 0);
+    CurY = furthest.y;
+    PageX = pageX;
+}
+
+void TrpEngine::RunInlineSubreports(TrpBand* Band) {
+    const std::vector<TrpSubreport*> subreports = Subreports(Band, true);
+    if (subreports.empty() || SubreportCollector) return;
+    Band->BaseObjectCount = static_cast<Integer>(Band->Objects().size());
+    std::unique_ptr<TrpNullBand> collector(new TrpNullBand(nullptr));
+    SubreportCollector = collector.get();
+    const Extended x = CurX, y = CurY, pageX = PageX;
+    {
+        TScopeExit restore([&] {
+            SubreportCollector = nullptr;
+            CurX = x;
+            CurY = y;
+            PageX = pageX;
+        });
+        for (TrpSubreport* subreport : subreports) {
+            PageX = pageX + subreport->Left();
+            CurX = x + subreport->Left();
+            CurY = subreport->Top();
+            RunPage(subreport->ReportPage());
+        }
+    }
+    // The views of the copied bands become objects of the band, placed where they printed.
+    std::vector<TrpComponent*> views;
+    for (TrpComponent* object : collector->AllObjects())
+        if (object->IsView() && !dynamic_cast<TrpSubreport*>(object)) views.push_back(object);
+    for (TrpComponent* view : views) {
+        const Extended left = view->AbsLeft(), top = view->AbsTop();
+        view->SetParent(Band);
+        view->SetBounds(left, top, view->Width(), view->Height());
+        if (auto* stretchable = dynamic_cast<TrpStretcheable*>(view)) stretchable->SetStretchMode(smDontStretch);
     }
 }

@@ -2,6 +2,7 @@
 // group chains) and the walk over the records of its data bands, with groups,
 // columns side by side and the keep-together options.
 #include <algorithm>
+#include <chrono>
 
 #include "framework/rtl/format.h"
 #include "framework/rtl/scope_guard.h"
@@ -191,7 +192,7 @@ bool TrpEngine::HasData(TrpComponent* Owner, bool PrintIfEmpty) {
 
 void TrpEngine::RunDataBands(TrpComponent* Owner) {
     TrpReport* report = Report();
-    if (Application) Application->ProcessMessages();
+    PumpMessages();
     if (report->Terminated) return;
     auto* page = dynamic_cast<TrpReportPage*>(Owner);
     TList* bands = page ? page->MasterBands() : static_cast<TrpBand*>(Owner)->SubBands();
@@ -261,6 +262,14 @@ void TrpEngine::RunDataBands(TrpComponent* Owner) {
         if (report->Terminated) break;
         KeepSuppressed = false;
     }
+}
+
+void TrpEngine::PumpMessages() {
+    // Every record would cost a message loop turn; a few turns a second keep the program answering.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ < kPumpInterval) return;
+    lastPump_ = now;
+    if (Application) Application->ProcessMessages();
 }
 
 void TrpEngine::ShowGroupHeaders(TrpGroupHeader* Chain, Integer From, bool Reset) {

@@ -5,6 +5,7 @@
 // stretching, shifting and splitting (band_output.cpp).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
     TrpReportPage* CurReportPage = nullptr;
     Extended PageX = 0;
     TrpBand* NewPageBand = nullptr;
+    // Where output starts on a new page or column, below the headers printed again there.
+    Extended FreshPageTop = 0;
+    // Receives the output of inline subreports while they run.
+    TrpNullBand* SubreportCollector = nullptr;
 
 private:
     // ---- run and page cycle ----
@@ -90,6 +95,7 @@ private:
     void RunReportPages();
     void RunPages();
     void RunPage(TrpReportPage* Page);
+    bool ShowDialogPages();
     void RunPageBody(TrpReportPage* Page);
     void ShowPageObjects(TrpReportPage* Page);
     void StartPage();
@@ -108,6 +114,8 @@ private:
     void RemoveReprintHeader(TrpBand* Band);
     void ResetRepeatedValues(TrpBand* Band);
     void NotifyListeners(TrpBand* Band);
+    // Lets the program handle pending window messages, at most every kPumpInterval.
+    void PumpMessages();
 
     // ---- band output ----
     void ShowBandCore(TrpBand* Band);
@@ -117,8 +125,12 @@ private:
     void ShiftObjects(TrpReportComponent* Node, Extended Offset, bool IsBand);
     void SplitBand(TrpBand* Band);
     void AppendBand(TrpBand* Band);
+    void RunSubreports(TrpBand* Band);
+    void RunInlineSubreports(TrpBand* Band);
     void ResetAggregates(TrpBand* Band);
 
+    static constexpr std::chrono::milliseconds kPumpInterval{20};
     std::unique_ptr<TrpAggregateList> aggregates_;
     TrpHeaderList headerList_;
+    std::chrono::steady_clock::time_point lastPump_;
 };

@@ -53,6 +53,7 @@ bool TrpEngine::RunReport() {
     report->Datasets()->BeginRun();
     TScopeExit stop([report] { report->DoNotifyEvent(report, report->OnStopReport); });
     report->DoNotifyEvent(report, report->OnStartReport);
+    if (!ShowDialogPages()) return false;
     for (TrpReportPage* page : ReportPages(report)) {
         PreviewPages()->RegisterSourcePage(page);
         aggregates_->AddItems(page);
@@ -70,6 +71,16 @@ bool TrpEngine::RunReport() {
     }
     result = true;
     return result;
+}
+
+bool TrpEngine::ShowDialogPages() {
+    TrpReport* report = Report();
+    if (!Trim(report->OnRunDialogs).empty()) {
+        Variant params = VarArrayOf({Variant(true)});
+        report->DoParamEvent(report->OnRunDialogs, params);
+        return params[0].AsBoolean();
+    }
+    return true;
 }
 
 bool TrpEngine::StartRun() {
@@ -273,6 +284,7 @@ void TrpEngine::ShowPageHeaders() {
         ShowBand(band);
     }
     CurX = savedX;
+    FreshPageTop = CurY;
 }
 
 void TrpEngine::FinishPage() {
@@ -381,6 +393,7 @@ void TrpEngine::StartColumn() {
         }
     }
     CurX = PageX + offset;
+    FreshPageTop = CurY;
 }
 
 void TrpEngine::EndColumn() {

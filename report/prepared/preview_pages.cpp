@@ -271,7 +271,7 @@ void TrpPreviewPages::StoreObject(TrpComponent* Object, TrpXMLItem* Parent) {
         element->Name = Bytes(Object->ClassName());
         element->Text = TrimLeadingBlank(Object->FullDiffText(nullptr));
     }
-    UsedMemory += static_cast<Integer>(element->Name.size() + element->Text.size()) + kElementOverhead;
+    UsedMemory += static_cast<Int64>(element->Name.size() + element->Text.size()) + kElementOverhead;
     for (TrpComponent* child : Object->Objects()) StoreObject(child, element);
 }
 

@@ -85,7 +85,7 @@ public:
     const std::vector<TrpReportPage*>& SourcePages() const { return sourcePages_; }
     // Built pages in the cache, most recently used first.
     Integer CachedPages() const { return static_cast<Integer>(cache_.size()); }
-    Integer UsedMemory = 0;
+    Int64 UsedMemory = 0;
 
 private:
     struct TCachedPage {

@@ -156,6 +156,91 @@ TEST_F(Engine, DoublePassKnowsTheTotalPagesAndTheAnchors) {
     EXPECT_EQ(b.Pages().size(), 3u);
 }
 
+TEST_F(Engine, HeadersReprintedOnNewPagesOnlyWhenAsked) {
+    auto* data = b.AddData(L"Data", Numbers(1, 10));
+    auto* header = b.AddBand<TrpHeader>(page, L"Header", 0, 20);
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 30, 40);
+    master->SetDataSet(data);
+    for (bool reprint : {true, false}) {
+        header->ReprintOnNewPage = reprint;
+        ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+        auto pages = b.Pages();
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[0].front(), (PreparedRow{L"Header", L"", 0, 20}));
+        EXPECT_EQ(pages[0].size(), 9u);  // 20 + 8 x 40 = 340 of 378
+        if (reprint)
+            EXPECT_EQ(pages[1], (Rows{{L"Header", L"", 0, 20}, {L"Master", L"", 20, 40}, {L"Master", L"", 60, 40}}));
+        else
+            EXPECT_EQ(pages[1], (Rows{{L"Master", L"", 0, 40}, {L"Master", L"", 40, 40}}));
+    }
+}
+
+TEST_F(Engine, OverlaysUnderAndOverAndEmptyPages) {
+    auto* data = b.AddData(L"Data", {});
+    b.AddBand<TrpPageHeader>(page, L"PageHeader", 0, 20);
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 30, 40);
+    master->SetDataSet(data);
+    auto* overlay = b.AddBand<TrpOverlay>(page, L"Overlay", 100, 50);
+    b.report->EngineOptions()->SetPrintIfEmpty(false);
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_EQ(b.Pages().size(), 0u);
+    b.report->EngineOptions()->SetPrintIfEmpty(true);
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_EQ(b.Pages().at(0), (Rows{{L"Overlay", L"", 0, 50}, {L"PageHeader", L"", 0, 20}}));
+    overlay->PrintOnTop = true;
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_EQ(b.Pages().at(0), (Rows{{L"PageHeader", L"", 0, 20}, {L"Overlay", L"", 0, 50}}));
+}
+
+TEST_F(Engine, SubreportsBesideAndInsideTheirBand) {
+    TrpReportPage* inner = b.AddPage(100, L"Inner");
+    auto* innerData = b.AddBand<TrpMasterData>(inner, L"InnerData", 0, 15);
+    innerData->SetRowCount(2);
+    b.AddMemo(innerData, L"InnerText", L"S[Line]", 0, 15, 0, 60);
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 0, 30);
+    master->SetRowCount(1);
+    auto* subreport = new TrpSubreport(master);
+    subreport->SetName(L"Subreport");
+    subreport->SetBounds(100, 5, 100, 20);
+    subreport->SetReportPage(inner);
+    b.AddBand<TrpFooter>(page, L"Footer", 40, 10);
+
+    // Beside: its page runs from the subreport's place; the report goes on below the lowest point.
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_EQ(b.Pages(), (std::vector<PreparedPage>{{{L"Master", L"", 0, 30},
+                                                     {L"InnerData", L"", 5, 15},
+                                                     {L"InnerText", L"S1", 0, 15},
+                                                     {L"InnerData", L"", 20, 15},
+                                                     {L"InnerText", L"S2", 0, 15},
+                                                     {L"Footer", L"", 35, 10}}}));
+
+    // Inside: the subreport's views become objects of the band, which grows to hold them.
+    subreport->PrintOnParent = true;
+    master->Stretched = true;
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    // Stored without a source object, the copies are stored whole and come back unnamed.
+    EXPECT_EQ(b.Pages(),
+              (std::vector<PreparedPage>{
+                  {{L"Master", L"", 0, 35}, {L"", L"S1", 5, 15}, {L"", L"S2", 20, 15}, {L"Footer", L"", 35, 10}}}));
+    // The objects lent for the output are gone again.
+    EXPECT_EQ(master->Objects().size(), 1u);
+}
+
+TEST_F(Engine, DialogProcedureCancelsTheRun) {
+    b.AddBand<TrpMasterData>(page, L"Master", 0, 30)->SetRowCount(1);
+    b.report->ScriptText()->SetText(
+        L"procedure RunDialogs(var Go: Boolean);\r\nbegin\r\n  Go := False;\r\nend;\r\n\r\nbegin\r\nend.");
+    b.report->OnRunDialogs = L"RunDialogs";
+    EXPECT_FALSE(b.Run());
+    EXPECT_EQ(b.Errors(), L"");
+    EXPECT_EQ(b.report->PreviewPages()->PageCount(), 0);
+    EXPECT_FALSE(b.report->Engine()->Running);
+    b.report->ScriptText()->SetText(
+        L"procedure RunDialogs(var Go: Boolean);\r\nbegin\r\n  Go := True;\r\nend;\r\n\r\nbegin\r\nend.");
+    EXPECT_TRUE(b.Run());
+    EXPECT_EQ(b.report->PreviewPages()->PageCount(), 1);
+}
+
 TEST_F(Engine, TreeErrorsNameTheBands) {
     const struct {
         const wchar_t* key;
@@ -369,6 +454,19 @@ TEST_F(Engine, BandTallerThanThePageIsSplitAndLogged) {
     EXPECT_EQ(pages[0], (Rows{{L"Tall", L"", 0, 100}, {L"Upper", L"", 0, 100}}));
     EXPECT_EQ(pages[1], (Rows{{L"Tall", L"", 0, 480 - kPageBottom}, {L"Lower", L"", 420 - kPageBottom, 60}}));
     for (const PreparedPage& p : pages) EXPECT_LE(p[0].Top + p[0].Height, kPageBottom);
+}
+
+// Headers that fill more than a page would start a new page for ever.
+TEST_F(Engine, HeadersTallerThanThePageStayOnTheirPage) {
+    b.AddBand<TrpPageHeader>(page, L"PageHeader", 0, 300);
+    auto* header = b.AddBand<TrpHeader>(page, L"Header", 310, 200);
+    header->ReprintOnNewPage = true;
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 520, 60);
+    master->SetRowCount(3);
+    (new TStretchView(master))->SetBounds(0, 0, 100, 20);
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_NE(b.Errors().find(L"Header"), String::npos) << ToUtf8(b.Errors());
+    EXPECT_GE(b.Pages().size(), 1u);
 }
 
 // Blocks of a master record and its two details kept together, on a page
