@@ -151,7 +151,7 @@ void TrpPreviewWorkspace::VertPositionChanged() {
     lastVert_ = VertPosition();
     if (HandleAllocated())
         ScrollWindowEx(Handle(), 0, delta, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
-    if (!Preview) return;
+    if (!Preview || ShowingPage) return;
     NoScroll = true;
     TScopeExit done([&] { NoScroll = false; });
     Preview->SetPageNo(PageList.PageAtOffset(VertPosition(), false, Preview->Zoom()) + 1);
@@ -451,8 +451,8 @@ void TrpPreview::SetPageNo(Integer Value) {
     pageNo_ = std::max(Value, 0);
     if (!workspace_->NoScroll && pageNo_ > 0 && pageNo_ <= workspace_->PageList.Count()) {
         const TRect r = workspace_->PageList.PageBounds(pageNo_ - 1, workspace_->ClientWidth(), zoom_);
-        workspace_->NoScroll = true;
-        TScopeExit done([&] { workspace_->NoScroll = false; });
+        workspace_->ShowingPage = true;
+        TScopeExit done([&] { workspace_->ShowingPage = false; });
         workspace_->SetVertPosition(r.Top - TrpPreviewPageList::kGap);
     }
     PageChanged();
@@ -472,6 +472,8 @@ void TrpPreview::ShowPageAt(Integer PageNo, Integer Y) {
         offset = Round((Y + margin) * zoom_);
     }
     const TRect r = workspace_->PageList.PageBounds(index, workspace_->ClientWidth(), zoom_);
+    workspace_->ShowingPage = true;
+    TScopeExit done([&] { workspace_->ShowingPage = false; });
     workspace_->SetVertPosition(r.Top + offset - TrpPreviewPageList::kGap);
     if (PageNo > 0 && pageNo_ != PageNo) {
         pageNo_ = PageNo;

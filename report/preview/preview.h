@@ -57,6 +57,9 @@ public:
     Integer SearchPage = 0;
     // A page change made by scrolling does not scroll again.
     bool NoScroll = false;
+    // A scroll made to show a chosen page keeps that page current, though the
+    // last pages cannot reach the top of a tall view.
+    bool ShowingPage = false;
 
 protected:
     void HorzPositionChanged() override;
