@@ -3,11 +3,10 @@
 // loop that evaluates the same 4,000 fields through the report's Calc and
 // measures each text with the text layout object; prints the best of five runs
 // of each and their ratio.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 
+#include "benchmarks/timing.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
@@ -40,17 +39,6 @@ public:
         return Null;
     }
 };
-
-double Best(const std::function<void()>& Work) {
-    double best = 1e30;
-    for (int i = 0; i < kRounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        Work();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 String FieldExpression(const wchar_t* Field) { return String(L"<Data.\"") + Field + L"\">"; }
 
@@ -95,7 +83,7 @@ int main() {
         }
 
         Integer pages = 0;
-        const double prepare = Best([&] {
+        const double prepare = bench::BestMilliseconds(kRounds, [&] {
             report.PreviewPages()->Clear();
             report.Engine()->Run();
             pages = report.PreviewPages()->PageCount();
@@ -104,7 +92,7 @@ int main() {
         // The same fields through Calc, each text measured in a memo's width.
         TrpMemoView* sample = static_cast<TrpMemoView*>(master->Objects()[0]);
         double sink = 0;
-        const double baseline = Best([&] {
+        const double baseline = bench::BestMilliseconds(kRounds, [&] {
             report.Datasets()->BeginRun();
             TrpDrawText layout;
             layout.SetFont(sample->Font());

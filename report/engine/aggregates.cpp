@@ -287,6 +287,12 @@ void TrpAggregateList::AddItem(const String& Name, const std::vector<String>& Ar
     item->CountInvisible = (flags & 1) != 0;
     item->DontReset = (flags & 2) != 0;
     item->ParentBand = dynamic_cast<TrpBand*>(Memo->Parent());
+    // A cell of a vertical band printed by a footer or summary belongs to that band.
+    if (auto* row = dynamic_cast<TrpBand*>(Memo->RowBand);
+        item->ParentBand && item->ParentBand->Vertical && row &&
+        (dynamic_cast<TrpReportSummary*>(row) || dynamic_cast<TrpPageFooter*>(row) || dynamic_cast<TrpFooter*>(row) ||
+         dynamic_cast<TrpGroupFooter*>(row)))
+        item->ParentBand = row;
     item->InPageFooter = dynamic_cast<TrpPageFooter*>(item->ParentBand) != nullptr;
     item->CallText = CallText;
     item->MemoName = Memo->Name();

@@ -12,6 +12,7 @@
 #include "report/engine/aggregates.h"
 #include "report/engine/engine.h"
 #include "report/model/pages.h"
+#include "report/model/report_datasets.h"
 #include "report/model/report_view.h"
 
 namespace {
@@ -52,7 +53,25 @@ void TrpEngine::ShowBandOfClass(TClass BandClass) { ShowBand(CurReportPage->Find
 void TrpEngine::AppendBand(TrpBand* Band) { PreviewPages()->AppendObject(Band); }
 
 void TrpEngine::ShowBandCore(TrpBand* Band) {
-    if (Band->Vertical) return;
+    Extended crossX = 0;
+    TrpBand* crossBand = nullptr;
+    std::vector<Integer> crossBreaks;
+    if (Band->HasCrossObjects) {
+        crossX = CurX;
+        Band->BeginOutput();
+        for (TrpComponent* object : Band->Objects())
+            if (auto* component = dynamic_cast<TrpReportComponent*>(object)) component->BeginOutput();
+        Report()->DoBeforePrint(Band);
+        StartCrossBand(Band);
+        CurX = 0;
+        PreviewPages()->AppendMode = true;
+        crossBand = CrossBand;
+        crossBreaks = CrossBreaks;
+    }
+    if (Band->Vertical) {
+        ShowVerticalBand(Band);
+        return;
+    }
     auto* dataBand = dynamic_cast<TrpDataBand*>(Band);
     const bool multiColumn = dataBand && dataBand->Columns() > 1;
     const bool nullBand = dynamic_cast<TrpNullBand*>(Band) != nullptr;
@@ -75,7 +94,8 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
                 if (ShowingHeaders) {
                     // Headers that do not fit stay where they are: a new page would print them again.
                     Report()->ErrorLog()->Add(L"The band " + Band->Name() + L" does not fit on the page");
-                } else if (Band->AllowSplit || PageHeight - FooterSpace() - FreshPageTop < Band->Height()) {
+                } else if ((Band->AllowSplit && !Band->HasCrossObjects) ||
+                           PageHeight - FooterSpace() - FreshPageTop < Band->Height()) {
                     // A band taller than an empty page or column would never fit: it is split
                     // as AllowSplit would split it, with a word in the error log.
                     if (!Band->AllowSplit)
@@ -97,6 +117,10 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
                     auto* copy = new TrpNullBand(SubreportCollector);
                     copy->AssignWithChildren(Band);
                     copy->SetBounds(Band->Left(), Band->Top(), Band->Width(), Band->Height());
+                } else if (Band->HasCrossObjects) {
+                    CrossBreaks = crossBreaks;
+                    CrossBand = crossBand;
+                    OutputCrossBand(crossX);
                 } else if (!ShowingHeaders || !PreviewPages()->HasBandFrom(Band)) {
                     AppendBand(Band);
                 }
@@ -112,12 +136,16 @@ void TrpEngine::PrepareBand(TrpBand* Band) {
     TrpReport* report = Report();
     AggregateBand = Band;
     BuildShiftList(Band);
-    Band->BeginOutput();
-    report->CurrentObjectName = Band->Name();
-    report->DoBeforePrint(Band);
+    const bool cross = Band == CrossBand;
+    if (!cross) {
+        Band->BeginOutput();
+        report->CurrentObjectName = Band->Name();
+        report->DoBeforePrint(Band);
+    }
     bool stretched = false;
     const bool bandVisible = Band->Visible();
     for (TrpReportComponent* object : OutputObjects(Band)) {
+        if (cross) continue;
         object->BeginOutput();
         object->StretchDelta = 0;
         if (bandVisible) {
@@ -416,5 +444,135 @@ void TrpEngine::RunInlineSubreports(TrpBand* Band) {
         view->SetParent(Band);
         view->SetBounds(left, top, view->Width(), view->Height());
         if (auto* stretchable = dynamic_cast<TrpStretcheable*>(view)) stretchable->SetStretchMode(smDontStretch);
+    }
+}
+
+// ---- vertical bands ---------------------------------------------------------------------------
+
+void TrpEngine::StartCrossBand(TrpBand* Band) {
+    CrossBand = Band;
+    Band->BaseObjectCount = static_cast<Integer>(Band->Objects().size());
+    verticalReprintList_.clear();
+    CrossBreaks = {0};
+    CurVColumn = 0;
+    RunVerticalDataBands(CurReportPage->VerticalMasterBands());
+    CrossBreaks.push_back(static_cast<Integer>(Band->Objects().size()));
+}
+
+void TrpEngine::RunVerticalDataBands(TList* Bands) {
+    TrpReport* report = Report();
+    for (Integer b = 0; b < Bands->Count(); ++b) {
+        auto* band = static_cast<TrpDataBand*>(Bands->Items(b));
+        TrpDataSet* data = DataOf(band);
+        if (!data) continue;
+        TrpGroupHeader* chain = band->GroupChain;
+        data->First();
+        band->LineNumber = 1;
+        band->LineNumberThrough = 1;
+        band->SetCurrentColumn(1);
+        ResetRepeatedValues(band);
+        bool first = true;
+        while (!data->Eof()) {
+            if (first) {
+                ShowBand(band->Header);
+                AddVerticalReprintHeader(band->Header);
+            }
+            if (chain) {
+                if (first)
+                    ShowGroupHeaders(chain, 0, true);
+                else
+                    CheckGroups(band, chain, CurY, 0);
+            }
+            CurLine = band->LineNumber;
+            CurLineThrough = band->LineNumberThrough;
+            ShowBand(band);
+            NotifyListeners(band);
+            ++band->LineNumber;
+            ++band->LineNumberThrough;
+            RunVerticalDataBands(band->SubBands());
+            if (band->FooterAfterEach) ShowBand(band->Footer);
+            first = false;
+            data->Next();
+            if ((band->RowCount() != 0 && band->LineNumber > band->RowCount()) || report->Terminated) break;
+        }
+        if (chain) ShowGroupFooters(chain, 0);
+        if (!first) {
+            RemoveVerticalReprintHeader(band->Header);
+            if (!band->FooterAfterEach) ShowBand(band->Footer);
+        }
+    }
+}
+
+void TrpEngine::ShowVerticalBand(TrpBand* Band) {
+    TrpReport* report = Report();
+    const bool dataBand = dynamic_cast<TrpDataBand*>(Band) != nullptr;
+    if (dataBand) ++CurVColumn;
+    AggregateBand = dynamic_cast<TrpFooter*>(Band) || dynamic_cast<TrpGroupFooter*>(Band) ? Band : CrossBand;
+    Band->BeginOutput();
+    report->CurrentObjectName = Band->Name();
+    report->DoBeforePrint(Band);
+    if (Band->Visible() && CrossBand) {
+        if (CurX + Band->Width() > PageWidth) {
+            CurX = 0;
+            CrossBreaks.push_back(static_cast<Integer>(CrossBand->Objects().size()));
+            const std::vector<TrpBand*> reprint = verticalReprintList_;
+            for (TrpBand* header : reprint) ShowBand(header);
+        }
+        const std::vector<TrpComponent*> objects = Band->Objects();
+        for (TrpComponent* object : objects) {
+            auto* component = dynamic_cast<TrpReportComponent*>(object);
+            if (!component || object->RowBand != CrossBand) continue;
+            component->BeginOutput();
+            report->CurrentObjectName = object->Name();
+            report->DoBeforePrint(component);
+            component->FetchData();
+            report->DoNotifyEvent(component, component->OnAfterData);
+            TrpComponent* cell = TrpComponentClass(object->ClassType()).Create(CrossBand);
+            cell->Assign(object);
+            cell->Alias = object->Alias;
+            cell->SourceObject = object->SourceObject;
+            cell->SetLeft(cell->Left() + CurX);
+            component->EndOutput();
+        }
+        CurX += Band->Width();
+    }
+    report->CurrentObjectName = Band->Name();
+    report->DoAfterPrint(Band);
+    Band->EndOutput();
+    if (dataBand && CrossBand) aggregates_->Calc(CrossBand, CurVColumn);
+    if (dynamic_cast<TrpFooter*>(Band) || dynamic_cast<TrpGroupFooter*>(Band)) ResetAggregates(Band);
+}
+
+void TrpEngine::OutputCrossBand(Extended SavedX) {
+    TrpCustomPreviewPages* prepared = PreviewPages();
+    const std::vector<TrpComponent*> objects = CrossBand->Objects();
+    const Integer page = prepared->CurPage;
+    const Extended y = CurY;
+    prepared->AppendMode = false;
+    {
+        TScopeExit restore([&] {
+            CrossBand->SetObjectList(objects);
+            prepared->CurPage = page;
+            CurY = y;
+            CurX = SavedX;
+            prepared->AppendMode = true;
+        });
+        const size_t pieces = CrossBreaks.size() - 1;
+        for (size_t k = 0; k < pieces; ++k) {
+            const auto from = objects.begin() + std::min<size_t>(CrossBreaks[k], objects.size());
+            const auto to = objects.begin() + std::min<size_t>(CrossBreaks[k + 1], objects.size());
+            CrossBand->SetObjectList(std::vector<TrpComponent*>(from, to));
+            AppendBand(CrossBand);
+            CrossBand->SetObjectList(objects);
+            if (k + 1 == pieces) {
+                // The pages the row went on to get their footers.
+                if (pieces > 1) FinishPage();
+            } else {
+                CrossPageColumn = true;
+                TScopeExit clear([this] { CrossPageColumn = false; });
+                NewPage();
+                CurY = y;
+            }
+        }
     }
 }

@@ -26,14 +26,6 @@ TrpGroupHeader* ChainItem(TrpGroupHeader* Chain, Integer Index) {
     return static_cast<TrpGroupHeader*>(Chain->SubBands()->Items(Index));
 }
 
-// The records a band walks: its data set, else its own rows when it has a row count.
-TrpDataSet* DataOf(TrpBand* Band) {
-    auto* data = dynamic_cast<TrpDataBand*>(Band);
-    if (!data) return nullptr;
-    if (data->DataSet()) return data->DataSet();
-    return data->RowCount() > 0 ? data->RowDataSet() : nullptr;
-}
-
 bool VariantsDiffer(const Variant& A, const Variant& B) {
     try {
         return !(A == B);
@@ -43,6 +35,14 @@ bool VariantsDiffer(const Variant& A, const Variant& B) {
 }
 
 }  // namespace
+
+// The records a band walks: its data set, else its own rows when it has a row count.
+TrpDataSet* TrpEngine::DataOf(TrpBand* Band) {
+    auto* data = dynamic_cast<TrpDataBand*>(Band);
+    if (!data) return nullptr;
+    if (data->DataSet()) return data->DataSet();
+    return data->RowCount() > 0 ? data->RowDataSet() : nullptr;
+}
 
 // ---- the tree ---------------------------------------------------------------------------------
 
@@ -66,6 +66,7 @@ void TrpEngine::BuildBandTree(TrpReportPage* Page, bool Vertical) {
         band->Footer = nullptr;
         if (auto* data = dynamic_cast<TrpDataBand*>(band)) data->GroupChain = nullptr;
         band->HasCrossObjects = false;
+        if (!Vertical && !dynamic_cast<TrpOverlay*>(band)) MoveCrossObjects(Page, band);
         const Integer level = band->BandNumber();
         if (level < kLevelHeader || level > kLevelGroupFooter) continue;
         entries.push_back({Format(L"%9.2f", {Vertical ? band->Left() : band->Top()}), band});
@@ -164,6 +165,26 @@ void TrpEngine::BuildBandTree(TrpReportPage* Page, bool Vertical) {
     }
     for (TrpBand* band : list)
         if (band) error(L"enBandPos", band);
+}
+
+void TrpEngine::MoveCrossObjects(TrpReportPage* Page, TrpBand* Band) {
+    constexpr Extended kEpsilon = 0.0001;
+    for (TrpComponent* child : Page->Objects()) {
+        auto* vertical = dynamic_cast<TrpBand*>(child);
+        if (!vertical || !vertical->Vertical) continue;
+        const std::vector<TrpComponent*> objects = Band->Objects();
+        for (TrpComponent* object : objects) {
+            if (object->Left() >= vertical->Left() - kEpsilon &&
+                vertical->Left() + vertical->Width() + kEpsilon >= object->Left() + object->Width()) {
+                object->SetParent(vertical);
+                object->RowBand = Band;
+                object->SetLeft(object->Left() - vertical->Left());
+            }
+        }
+        // Moved by an earlier run too.
+        for (TrpComponent* object : vertical->Objects())
+            if (object->RowBand == Band) Band->HasCrossObjects = true;
+    }
 }
 
 // ---- data -------------------------------------------------------------------------------------
@@ -292,7 +313,10 @@ void TrpEngine::ShowGroupHeaders(TrpGroupHeader* Chain, Integer From, bool Reset
         header->LastValue = report->Calc(header->Condition);
         if (header->KeepTogether) StartKeep(header, 0);
         ShowBand(header);
-        AddReprintHeader(header);
+        if (header->Vertical)
+            AddVerticalReprintHeader(header);
+        else
+            AddReprintHeader(header);
     }
 }
 
@@ -325,7 +349,10 @@ void TrpEngine::ShowGroupFooters(TrpGroupHeader* Chain, Integer DownTo) {
     for (Integer i = Chain->SubBands()->Count() - 1; i >= DownTo; --i) {
         TrpGroupHeader* header = ChainItem(Chain, i);
         ShowBand(header->Footer);
-        RemoveReprintHeader(header);
+        if (header->Vertical)
+            RemoveVerticalReprintHeader(header);
+        else
+            RemoveReprintHeader(header);
         if (header->KeepTogether) EndKeep(header);
     }
 }
@@ -355,6 +382,18 @@ void TrpEngine::AddReprintHeader(TrpBand* Band) {
     auto* group = dynamic_cast<TrpGroupHeader*>(Band);
     const bool reprint = (header && header->ReprintOnNewPage) || (group && group->ReprintOnNewPage);
     if (reprint) headerList_.Add(Band, Keeping, PageX);
+}
+
+void TrpEngine::AddVerticalReprintHeader(TrpBand* Band) {
+    auto* header = dynamic_cast<TrpHeader*>(Band);
+    auto* group = dynamic_cast<TrpGroupHeader*>(Band);
+    if ((header && header->ReprintOnNewPage) || (group && group->ReprintOnNewPage))
+        verticalReprintList_.push_back(Band);
+}
+
+void TrpEngine::RemoveVerticalReprintHeader(TrpBand* Band) {
+    const auto it = std::find(verticalReprintList_.begin(), verticalReprintList_.end(), Band);
+    if (Band && it != verticalReprintList_.end()) verticalReprintList_.erase(it);
 }
 
 void TrpEngine::RemoveReprintHeader(TrpBand* Band) {

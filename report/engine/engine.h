@@ -83,6 +83,10 @@ public:
     TrpReportPage* CurReportPage = nullptr;
     Extended PageX = 0;
     TrpBand* NewPageBand = nullptr;
+    // The horizontal band vertical bands are filling with cells, and where its cells go to a next page.
+    TrpBand* CrossBand = nullptr;
+    std::vector<Integer> CrossBreaks;
+    bool CrossPageColumn = false;
     // Where output starts on a new page or column, below the headers printed again there.
     Extended FreshPageTop = 0;
     // Receives the output of inline subreports while they run.
@@ -112,6 +116,10 @@ private:
     void NextDataColumn(TrpDataBand* Band, Integer ColumnStart, Extended RowTop);
     void AddReprintHeader(TrpBand* Band);
     void RemoveReprintHeader(TrpBand* Band);
+    void AddVerticalReprintHeader(TrpBand* Band);
+    void RemoveVerticalReprintHeader(TrpBand* Band);
+    void MoveCrossObjects(TrpReportPage* Page, TrpBand* Band);
+    static TrpDataSet* DataOf(TrpBand* Band);
     void ResetRepeatedValues(TrpBand* Band);
     void NotifyListeners(TrpBand* Band);
     // Lets the program handle pending window messages, at most every kPumpInterval.
@@ -126,6 +134,11 @@ private:
     void SplitBand(TrpBand* Band);
     void AppendBand(TrpBand* Band);
     void RunSubreports(TrpBand* Band);
+    // Vertical bands: the cells of a horizontal band they cross.
+    void StartCrossBand(TrpBand* Band);
+    void RunVerticalDataBands(TList* Bands);
+    void ShowVerticalBand(TrpBand* Band);
+    void OutputCrossBand(Extended SavedX);
     void RunInlineSubreports(TrpBand* Band);
     void ResetAggregates(TrpBand* Band);
 
@@ -133,4 +146,5 @@ private:
     std::unique_ptr<TrpAggregateList> aggregates_;
     TrpHeaderList headerList_;
     std::chrono::steady_clock::time_point lastPump_;
+    std::vector<TrpBand*> verticalReprintList_;
 };

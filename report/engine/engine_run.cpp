@@ -230,6 +230,7 @@ void TrpEngine::StartPage() {
     CurY = 0;
     CurColumn = 1;
     PageX = 0;
+    CrossBand = nullptr;
     FirstPage = true;
     LastPage = false;
 
@@ -268,6 +269,7 @@ void TrpEngine::ShowPageHeaders() {
         auto* pageHeader = dynamic_cast<TrpPageHeader*>(band);
         if (FirstPage && pageHeader && !pageHeader->PrintOnFirstPage) continue;
         if (Keeping && item.AddedWhileKeeping) continue;
+        if (CrossPageColumn && dynamic_cast<TrpHeader*>(band)) continue;
         band->Overflow = true;
         const Integer line = CurLine, lineThrough = CurLineThrough;
         CurLine = band->LineNumber;

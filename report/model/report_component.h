@@ -101,6 +101,8 @@ public:
     const String& BaseName() const;
     void SetBaseName(const String& Value) { baseName_ = Value; }
     TrpComponent* SourceObject = nullptr;
+    // The horizontal band this object came from when the engine moved it into a vertical band.
+    TrpComponent* RowBand = nullptr;
 
     // ---- names ----
     // Fails with the "prDupl" text when another object of the same report has NewName.

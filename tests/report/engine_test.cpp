@@ -142,15 +142,36 @@ TEST_F(Engine, SecondPageOnThePreviousOne) {
                               {L"Master2", L"", 105, 30}}));
 }
 
+// Adds an anchor where the summary prints in the first pass and looks for it
+// where the title prints.
+class AnchorProbe : public TObject {
+public:
+    explicit AnchorProbe(TrpReport* AReport) : report(AReport) {}
+    void BeforePrint(TrpReportComponent* Sender) {
+        TrpCustomPreviewPages* pages = report->PreviewPages();
+        if (Sender->Name() == L"Summary" && !report->Engine()->FinalPass) pages->AddAnchor(L"Totals");
+        if (Sender->Name() == L"Title") found.push_back(pages->GetAnchorPage(L"totals"));
+    }
+    TrpReport* report;
+    std::vector<Integer> found;
+};
+
 TEST_F(Engine, DoublePassKnowsTheTotalPagesAndTheAnchors) {
     b.report->EngineOptions()->SetDoublePass(true);
+    b.AddBand<TrpReportTitle>(page, L"Title", 0, 20);
     auto* master = b.AddBand<TrpMasterData>(page, L"Master", 40, 150);
     master->SetRowCount(5);
+    b.AddBand<TrpReportSummary>(page, L"Summary", 300, 20);
     b.AddMemo(b.AddBand<TrpPageFooter>(page, L"PageFooter", 200, 20), L"PageNo", L"[Page#] of [TotalPages]", 0, 20);
+    AnchorProbe probe(b.report.get());
+    b.report->OnBeforePrint = TrpBeforePrintEvent(&probe, &AnchorProbe::BeforePrint);
     ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
     auto pages = b.Pages();
     ASSERT_EQ(pages.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[i].back().Text, IntToStr(i + 1) + L" of 3");
+    // The anchor of the first pass is found on the first page of the final one.
+    EXPECT_EQ(probe.found, (std::vector<Integer>{1, 3}));
+    b.report->OnBeforePrint = TrpBeforePrintEvent();
     // Preparing again leaves exactly the final pass's pages.
     ASSERT_TRUE(b.Run());
     EXPECT_EQ(b.Pages().size(), 3u);
@@ -239,6 +260,40 @@ TEST_F(Engine, DialogProcedureCancelsTheRun) {
         L"procedure RunDialogs(var Go: Boolean);\r\nbegin\r\n  Go := True;\r\nend;\r\n\r\nbegin\r\nend.");
     EXPECT_TRUE(b.Run());
     EXPECT_EQ(b.report->PreviewPages()->PageCount(), 1);
+}
+
+// Five cells 200 pixels wide on a page of 794: three on the first page, two on
+// the next; the second row fills the same two pages below the first.
+TEST_F(Engine, VerticalBandsWiderThanThePageGoOnToTheNextPage) {
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 0, 20);
+    master->SetRowCount(2);
+    b.AddMemo(master, L"Cell", L"[Line]", 0, 20, 110, 100);
+    auto* columns = b.AddBand<TrpMasterData>(page, L"Columns", 0, 200);
+    columns->Vertical = true;
+    columns->SetBounds(100, 0, 200, page->Height());
+    columns->SetRowCount(5);
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    auto pages = b.Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    auto row = [](Integer Top, std::vector<const wchar_t*> Cells) {
+        Rows rows{{L"Master", L"", Top, 20}};
+        for (const wchar_t* cell : Cells) rows.push_back({L"Cell", cell, 0, 20});
+        return rows;
+    };
+    Rows first = row(0, {L"1", L"2", L"3"}), second = row(0, {L"4", L"5"});
+    for (const PreparedRow& r : row(20, {L"1", L"2", L"3"})) first.push_back(r);
+    for (const PreparedRow& r : row(20, {L"4", L"5"})) second.push_back(r);
+    EXPECT_EQ(pages[0], first);
+    EXPECT_EQ(pages[1], second);
+    TrpReportPage* built = b.report->PreviewPages()->PageObject(1);
+    ASSERT_NE(built, nullptr);
+    const auto& cells = built->Objects()[0]->Objects();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0]->Left(), 10);
+    EXPECT_EQ(cells[1]->Left(), 210);
+    // A second run finds the cells where the first one moved them.
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_EQ(b.Pages().size(), 2u);
 }
 
 TEST_F(Engine, TreeErrorsNameTheBands) {
@@ -519,6 +574,40 @@ TEST_F(Keeping, BlockCrossingTheBoundaryMovesWithItsTotals) {
                                                      L"Detail@200", L"Detail@230", L"PageFooter@360 3"}));
     EXPECT_EQ(Blocks(pages[1]), (std::vector<String>{L"Master@0 3", L"Detail@70", L"Detail@100", L"Master@130 4",
                                                      L"Detail@200", L"Detail@230", L"PageFooter@360 7"}));
+}
+
+// A first band fills the page almost; the second band's header or footer
+// comes at the page bottom and goes with its record when kept.
+TEST_F(Engine, KeepHeaderAndKeepFooter) {
+    const struct {
+        bool keepHeader, keepFooter;
+        Extended firstHeight;
+        std::vector<std::vector<String>> pages;
+    } cases[] = {
+        {false, false, 340, {{L"First@0", L"Header@340"}, {L"Second@0", L"Second@30", L"Footer@60"}}},
+        {true, false, 340, {{L"First@0"}, {L"Header@0", L"Second@20", L"Second@50", L"Footer@80"}}},
+        {false, false, 310, {{L"First@0", L"Header@310", L"Second@330"}, {L"Second@0", L"Footer@30"}}},
+        {false, true, 290, {{L"First@0", L"Header@290", L"Second@310"}, {L"Second@0", L"Footer@30"}}},
+    };
+    auto* first = b.AddBand<TrpMasterData>(page, L"First", 0, 340);
+    first->SetRowCount(1);
+    b.AddBand<TrpHeader>(page, L"Header", 350, 20);
+    auto* second = b.AddBand<TrpMasterData>(page, L"Second", 380, 30);
+    second->SetRowCount(2);
+    auto* footer = b.AddBand<TrpFooter>(page, L"Footer", 420, 20);
+    for (const auto& c : cases) {
+        second->KeepHeader = c.keepHeader;
+        second->KeepFooter = c.keepFooter;
+        first->SetHeight(c.firstHeight);
+        footer->SetHeight(c.keepFooter ? 50 : 20);
+        ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+        std::vector<std::vector<String>> pages;
+        for (const PreparedPage& p : b.Pages()) {
+            pages.emplace_back();
+            for (const PreparedRow& row : p) pages.back().push_back(row.Object + L"@" + IntToStr(row.Top));
+        }
+        EXPECT_EQ(pages, c.pages) << c.keepHeader << c.keepFooter << " " << static_cast<double>(c.firstHeight);
+    }
 }
 
 class Aggregates : public Engine {};
