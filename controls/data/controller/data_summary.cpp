@@ -17,6 +17,11 @@ TqxDataSummaryItems* TqxDataSummaryItem::SummaryItems() const {
     return static_cast<TqxDataSummaryItems*>(Collection());
 }
 
+void TqxDataSummaryItem::BeforeDestruction() {
+    if (TqxDataSummaryItems* items = SummaryItems()) items->Summary()->DataController()->SummaryItemDestroyed(this);
+    TCollectionItem::BeforeDestruction();
+}
+
 void TqxDataSummaryItem::SetItemLink(TObject* AItem) {
     TqxDataSummaryItems* items = SummaryItems();
     TqxCustomDataField* field =
@@ -230,6 +235,7 @@ void TqxDataSummary::AccumulateRecords(const TqxDataSummaryItems* AItems, Intege
     TqxCustomDataControllerInfo* info = dataController_->DataControllerInfo();
     for (Integer position = AFirst; position <= ALast; ++position) {
         const Integer record = info->GetRecordListItem(position);
+        if (!CountsRecord(record)) continue;
         for (int i = 0; i < AItems->Count(); ++i) {
             const size_t at = static_cast<size_t>(i);
             if (ARunning.failed[at]) continue;
@@ -242,6 +248,12 @@ void TqxDataSummary::AccumulateRecords(const TqxDataSummaryItems* AItems, Intege
             }
         }
     }
+}
+
+bool TqxDataSummary::CountsRecord(Integer ARecordIndex) const {
+    if (!options_.Contains(soSelectedRecords)) return true;
+    if (!dataController_->MultiSelect()) return ARecordIndex == dataController_->GetFocusedRecordIndex();
+    return dataController_->DataControllerInfo()->Selection()->IsRecordSelected(ARecordIndex);
 }
 
 void TqxDataSummary::AccumulateValue(const TqxDataSummaryItem* AItem, Integer ARecordIndex, Integer& ACount,

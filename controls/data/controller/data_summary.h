@@ -37,6 +37,10 @@ public:
     bool TakesPart() const { return field_ != nullptr || (kind_ == skCount && Position() == spGroup); }
     String DisplayText(const Variant& AValue, bool AIsFooter) const;
 
+protected:
+    // No longer the item group rows are sorted by (while still in its collection).
+    void BeforeDestruction() override;
+
 private:
     TqxCustomDataField* field_ = nullptr;
     String format_;
@@ -122,6 +126,8 @@ protected:
 private:
     struct Running;
     void AccumulateRecords(const TqxDataSummaryItems* AItems, Integer AFirst, Integer ALast, Running& ARunning);
+    // With soSelectedRecords: the record is selected (the focused one in single selection).
+    bool CountsRecord(Integer ARecordIndex) const;
     void AccumulateValue(const TqxDataSummaryItem* AItem, Integer ARecordIndex, Integer& ACount, Variant& AValue);
     Variant FinishValues(const TqxDataSummaryItems* AItems, Running& ARunning);
 
