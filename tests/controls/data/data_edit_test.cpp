@@ -312,3 +312,39 @@ TEST(DataEditTest, AHandlerThatFreesTheControllerDuringTheCycleIsSurvived) {
         delete freer.victim;
     }
 }
+
+TEST(DataEditTest, TheNewItemRowInsertsThroughItsOwnRecordAndPostsAnAppendedCopy) {
+    RecordingController controller;
+    controller.SetNewItemRowMode(true);
+    controller.FillColumn({Variant(10), Variant(20)});
+    controller.ChangeFocusedRowIndex(1);
+    controller.SetNewItemRowFocused(true);
+    EXPECT_TRUE(controller.IsNewItemRowFocused());
+    EXPECT_EQ(controller.GetFocusedRowIndex(), -1);
+    EXPECT_TRUE(VarIsNull(controller.GetEditValue(0, 0)));
+
+    controller.ClearRecords();
+    EXPECT_TRUE(controller.SetEditValue(0, Variant(30), 0));
+    const Integer newItem = controller.GetNewItemRecordIndex();
+    EXPECT_LT(newItem, 0);
+    EXPECT_EQ(controller.GetEditState(), 1 | 4 | 8);
+    EXPECT_EQ(controller.GetRecordCount(), 2);  // nothing stored yet
+    EXPECT_EQ(controller.GetEditValue(0, 0), Variant(30));
+    controller.Post();
+    EXPECT_EQ(Events(controller.log), (std::vector<String>{L"BeforeInsert", L"NewRecord " + IntToStr(newItem),
+                                                           L"AfterInsert", L"BeforePost", L"AfterPost"}));
+    EXPECT_EQ(Texts(controller), L"10,20,30");
+    EXPECT_EQ(controller.GetEditState(), 0);
+    // A fresh, empty record backs the row again.
+    EXPECT_TRUE(VarIsNull(controller.ValueAt(controller.GetNewItemRecordIndex())));
+
+    // Leaving the row for a data row posts; with optInsertOnNewItemRow entering it inserts.
+    controller.SetOptions(controller.Options() + optInsertOnNewItemRow);
+    controller.ChangeFocusedRowIndex(0);
+    EXPECT_FALSE(controller.IsNewItemRowFocused());
+    controller.SetNewItemRowFocused(true);
+    EXPECT_EQ(controller.GetEditState(), 1);
+    controller.SetNewItemRowFocused(false);
+    EXPECT_EQ(controller.GetEditState(), 0);
+    EXPECT_EQ(controller.GetRecordCount(), 3);
+}
