@@ -95,6 +95,7 @@ void TqxCustomDataController::Assign(TPersistent* Source) {
         return;
     }
     SetOptions(source->Options());
+    summary_->Assign(source->Summary());
     OnCompare = source->OnCompare;
     OnDataChanged = source->OnDataChanged;
     OnDetailCollapsing = source->OnDetailCollapsing;

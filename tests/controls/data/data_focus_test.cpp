@@ -354,3 +354,81 @@ TEST(DataSummaryTest, SelectedRecordsOnlyCountTheSelection) {
         EXPECT_EQ(controller.Summary()->FooterSummaryValues()[0], Variant(multiSelect ? 101 : 10));
     }
 }
+
+namespace {
+
+class SummaryHandlers : public TObject {
+public:
+    void GetText(TqxDataSummaryItem*, const Variant& AValue, bool AIsFooter, String& AText) {
+        AText = (AIsFooter ? L"total " : L"group ") + VarToStr(AValue) + L" was " + AText;
+    }
+    // Amounts above 50 count as 50; record 0 is summed by the handler itself, as 1000.
+    void Summary(TqxDataSummaryItems*, const TqxSummaryEventArguments& AArguments, TqxSummaryEventOutArguments& AOut) {
+        if (AArguments.RecordIndex == 0) {
+            AOut.SummaryValue = VarIsEmpty(AOut.SummaryValue) ? Variant(1000) : AOut.SummaryValue + Variant(1000);
+            ++AOut.CountValue;
+            AOut.Done = true;
+        } else if (AOut.Value > Variant(50))
+            AOut.Value = Variant(50);
+    }
+};
+
+}  // namespace
+
+TEST(DataSummaryTest, HandlersChangeTextsAndValues) {
+    RecordingController controller;
+    FillKeysAndAmounts(controller, {{L"a", 5}, {L"b", 100}, {L"a", 7}});
+    TqxDataSummaryItem* sum = controller.Summary()->FooterSummaryItems()->Add();
+    sum->SetField(controller.FieldOf(1));
+    sum->SetKind(skSum);
+    SummaryHandlers handlers;
+    sum->OnGetText = TqxDataSummaryItemGetTextEvent(&handlers, &SummaryHandlers::GetText);
+    EXPECT_EQ(sum->DisplayText(Variant(3), true), L"total 3 was 3.00");
+    controller.Summary()->FooterSummaryItems()->OnSummary = TqxSummaryEvent(&handlers, &SummaryHandlers::Summary);
+    controller.Refresh();
+    EXPECT_EQ(controller.Summary()->FooterSummaryValues()[0], Variant(1057));
+}
+
+TEST(DataSummaryTest, SummaryGroupsServeTheLevelsOfTheirLinkedItems) {
+    RecordingController controller;
+    FillKeysAndAmounts(controller, {{L"a", 5}, {L"b", 1}, {L"a", 7}});
+    const Integer third = controller.AddTestItem(StringType());
+    for (Integer record = 0; record < 3; ++record) controller.SetValue(record, third, Variant(L"x"));
+    TqxDataSummary* summary = controller.Summary();
+    TqxDataSummaryItem* count = summary->DefaultGroupSummaryItems()->Add();
+    count->SetKind(skCount);
+    TqxDataSummaryGroup* group = summary->SummaryGroups()->Add();
+    group->Links()->Add()->SetItemLink(controller.GetItem(0));
+    TqxDataSummaryItem* max = group->SummaryItems()->Add();
+    max->SetField(controller.FieldOf(1));
+    max->SetKind(skMax);
+    controller.ChangeGroupIndex(third, 0);  // level 0: x, default items
+    controller.ChangeGroupIndex(0, 1);      // level 1: a, b, the group's items
+    EXPECT_EQ(summary->GroupSummaryItems(0), summary->DefaultGroupSummaryItems());
+    EXPECT_EQ(summary->GroupSummaryItems(1), group->SummaryItems());
+    EXPECT_EQ(summary->GroupSummaryItems(2), nullptr);
+    TqxDataGroups* groups = controller.DataControllerInfo()->DataGroups();
+    ASSERT_EQ(groups->Count(), 3);
+    EXPECT_EQ(groups->Items(0).SummaryValues[0], Variant(3));  // x: three rows
+    EXPECT_EQ(groups->Items(1).SummaryValues[0], Variant(7));  // a: max 7
+    EXPECT_EQ(groups->Items(2).SummaryValues[0], Variant(1));
+
+    // A link takes its field away from every other summary group.
+    TqxDataSummaryGroup* other = summary->SummaryGroups()->Add();
+    other->Links()->Add()->SetItemLink(controller.GetItem(0));
+    EXPECT_EQ(group->Links()->Items(0)->Field(), nullptr);
+    EXPECT_EQ(summary->SummaryGroups()->FindByItemLink(controller.GetItem(0)), other);
+
+    // Assign into another controller with the same items links by identity: here the same items.
+    RecordingController copy;
+    copy.AddTestItem(StringType());
+    copy.AddTestItem();
+    copy.Assign(&controller);
+    EXPECT_EQ(copy.Summary()->SummaryGroups()->Count(), 2);
+    EXPECT_EQ(copy.Summary()->DefaultGroupSummaryItems()->Items(0)->Kind(), skCount);
+    EXPECT_EQ(copy.Summary()->SummaryGroups()->Items(0)->SummaryItems()->Items(0)->Kind(), skMax);
+
+    // Removing the field clears it from items and links alike.
+    controller.RemoveItem(controller.GetItem(1));
+    EXPECT_EQ(max->Field(), nullptr);
+}
