@@ -3,6 +3,7 @@
 // runs each, on the bitmap's own canvas, on a borrowed context and (text) on a
 // context attached through TCanvasContextScope. Prints the times and the
 // ratios canvas / GDI.
+#include "benchmarks/timing.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/gdi_handles.h"
 
@@ -19,15 +20,10 @@ constexpr int kSize = 600;
 const wchar_t kText[] = L"Channel 16: 462.56250 MHz";
 
 double BestOf(const std::function<void()>& work) {
-    double best = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        auto start = std::chrono::steady_clock::now();
+    return bench::BestMilliseconds(kRuns, [&] {
         work();
         GdiFlush();
-        std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
+    });
 }
 
 int X(int i) { return (i * 37) % (kSize - 200); }
@@ -115,8 +111,7 @@ int main() {
     std::printf("%-34s %10.1f %10.1f\n", "TCanvas (bitmap canvas)", canvasText, canvasRects);
     std::printf("%-34s %10.1f %10.1f\n", "TCanvas (foreign context)", foreignText, foreignRects);
     std::printf("%-34s %10.2f %10.2f\n", "ratio bitmap canvas / GDI", canvasText / rawText, canvasRects / rawRects);
-    std::printf("%-34s %10.2f %10.2f\n", "ratio foreign context / GDI", foreignText / rawText,
-                foreignRects / rawRects);
+    std::printf("%-34s %10.2f %10.2f\n", "ratio foreign context / GDI", foreignText / rawText, foreignRects / rawRects);
     std::printf("%-34s %10.1f\n", "TCanvas (context scope)", scopedText);
     std::printf("%-34s %10.2f\n", "ratio context scope / GDI", scopedText / rawText);
     return 0;

@@ -3,6 +3,7 @@
 // full repaint of the table's grid, against the repaint of a window of the same
 // size that only fills its background, measured in the same run.
 #include "framework/rtl/win32.h"
+#include "benchmarks/window_timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,34 +36,6 @@ protected:
     }
 };
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-double Median(const std::function<void()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        Pump();
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double MedianRepaint(TWinControl* control) {
-    return Median([control] {
-        InvalidateRect(control->Handle(), nullptr, FALSE);
-        UpdateWindow(control->Handle());
-        GdiFlush();
-    });
-}
-
 // Every channel in use, with tones and mixed switches.
 void FillChannels() {
     const wchar_t* const tones[] = {L"67.0", L"D023N", L"250.3", L"D754I", L""};
@@ -83,7 +56,7 @@ int wmain() {
     Application->Initialize();
     CreateProgramForms();
     Application->MainForm()->Show();
-    Pump();
+    bench::PumpMessages();
 
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
@@ -94,19 +67,19 @@ int wmain() {
         return 1;
     }
     DeleteFileW(file.c_str());
-    Pump();
+    bench::PumpMessages();
 
     TCellGrid* grid = fChInfo->gvData;
-    const double loadMs = Median([] { fChInfo->LoadAllRows(); });
-    const double tableMs = MedianRepaint(grid);
+    const double loadMs = bench::MedianMilliseconds(kRuns, [] { fChInfo->LoadAllRows(); });
+    const double tableMs = bench::MedianRepaintMilliseconds(grid->Handle(), kRuns);
     const TRect bounds = grid->BoundsRect();
     auto* plain = new TPlainBox(fChInfo);
     plain->SetParent(fChInfo);
     plain->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     plain->SetDoubleBuffered(true);
     grid->Hide();
-    Pump();
-    const double plainMs = MedianRepaint(plain);
+    bench::PumpMessages();
+    const double plainMs = bench::MedianRepaintMilliseconds(plain->Handle(), kRuns);
     std::printf("LoadAllRows after Open            %7.3f ms   (16 channels in use, median of %d)\n", loadMs, kRuns);
     std::printf("channel table full repaint        %7.2f ms   plain window %6.2f ms   (%d x %d pixels, median of %d)\n",
                 tableMs, plainMs, bounds.Width(), bounds.Height(), kRuns);

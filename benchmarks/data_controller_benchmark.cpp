@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmarks/timing.h"
 #include "controls/data/controller/data_controller.h"
 #include "framework/rtl/units.h"
 
@@ -18,17 +19,6 @@ namespace {
 constexpr int kRuns = 7;
 constexpr Integer kRecords = 100000;
 constexpr Integer kColumns = 3;
-
-double MedianMilliseconds(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 TqxValueTypeClass ColumnType(Integer c) {
     switch (c) {
@@ -75,7 +65,7 @@ int main() {
         for (Integer c = 0; c < kColumns; ++c) source[static_cast<size_t>(r * kColumns + c)] = ValueFor(r, c);
 
     long notices = 0;
-    const double controllerMs = MedianMilliseconds([&] {
+    const double controllerMs = bench::MedianMilliseconds(kRuns, [&] {
         BenchController controller;
         controller.BeginUpdate();
         for (Integer r = 0; r < kRecords; ++r) {
@@ -86,7 +76,7 @@ int main() {
         sink = sink + controller.GetRecordCount();
         ++notices;
     });
-    const double storageMs = MedianMilliseconds([&] {
+    const double storageMs = bench::MedianMilliseconds(kRuns, [&] {
         TqxDataStorage storage;
         TqxValueDef* defs[kColumns];
         for (Integer c = 0; c < kColumns; ++c) defs[c] = storage.Definitions()->AddDefinition(ColumnType(c));

@@ -3,6 +3,7 @@
 // same values in a plain vector of variants measured in the same run. Then LIKE
 // with a 20-wildcard pattern over 10 kB and 100 kB of text: the time should
 // grow with the text, not faster. Each figure is the median of the runs.
+#include "benchmarks/timing.h"
 #include "controls/data/storage/data_storage.h"
 #include "controls/data/storage/like_match.h"
 #include "framework/rtl/datetime.h"
@@ -19,17 +20,6 @@ namespace {
 constexpr int kRuns = 7;
 constexpr Integer kRecords = 100000;
 constexpr Integer kColumns = 5;
-
-double MedianMilliseconds(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // The value of record r in column c.
 Variant ValueFor(Integer r, Integer c) {
@@ -55,7 +45,7 @@ int main() {
     for (Integer r = 0; r < kRecords; ++r)
         for (Integer c = 0; c < kColumns; ++c) source[static_cast<size_t>(r * kColumns + c)] = ValueFor(r, c);
 
-    const double storageMs = MedianMilliseconds([&] {
+    const double storageMs = bench::MedianMilliseconds(kRuns, [&] {
         TqxDataStorage storage;
         TqxValueDef* defs[kColumns] = {
             storage.Definitions()->AddDefinition(TqxValueTypeClass::Of<TqxIntegerValueType>()),
@@ -70,7 +60,7 @@ int main() {
         for (Integer r = 0; r < kRecords; ++r)
             for (Integer c = 0; c < kColumns; ++c) Consume(storage.ValueAt(r, defs[c]));
     });
-    const double vectorMs = MedianMilliseconds([&] {
+    const double vectorMs = bench::MedianMilliseconds(kRuns, [&] {
         std::vector<Variant> values(static_cast<size_t>(kRecords * kColumns));
         for (Integer r = 0; r < kRecords; ++r)
             for (Integer c = 0; c < kColumns; ++c) values[r * kColumns + c] = source[r * kColumns + c];
@@ -92,7 +82,8 @@ int main() {
             while (static_cast<int>(text.size()) < size) text += L"abcab";
             text.resize(static_cast<size_t>(size));
             bool matched = false;
-            const double ms = MedianMilliseconds([&] { matched = MatchesLikeText(text, pattern, L'%', L'_'); });
+            const double ms =
+                bench::MedianMilliseconds(kRuns, [&] { matched = MatchesLikeText(text, pattern, L'%', L'_'); });
             std::printf("LIKE, 20 wildcards, %6d characters: %.2f ms (%s)\n", size, ms, matched ? "match" : "no match");
         }
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmarks/timing.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/form_text.h"
 
@@ -88,11 +89,6 @@ String FormText(int count) {
     return text + L"end\n";
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -120,9 +116,9 @@ int main() {
         fromStream.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::printf("form of 200 components, %d properties each, %zu bytes of text\n", 11, utf8.size());
-    std::printf("read from form text:  median %.3f ms, best %.3f ms\n", Median(fromText),
+    std::printf("read from form text:  median %.3f ms, best %.3f ms\n", bench::Median(fromText),
                 *std::min_element(fromText.begin(), fromText.end()));
-    std::printf("read from stream:     median %.3f ms, best %.3f ms\n", Median(fromStream),
+    std::printf("read from stream:     median %.3f ms, best %.3f ms\n", bench::Median(fromStream),
                 *std::min_element(fromStream.begin(), fromStream.end()));
     return 0;
 }

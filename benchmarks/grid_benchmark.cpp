@@ -2,6 +2,7 @@
 // channel table, and a 100 x 1000 grid scrolled to its middle. Each figure is
 // the median of the runs; the baseline is the repaint of a window of the same
 // size that only fills its background, measured in the same run.
+#include "benchmarks/window_timing.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/forms.h"
 #include "grid/cell_grid.h"
@@ -28,29 +29,6 @@ protected:
     }
 };
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// Median milliseconds of invalidating the whole control and painting it.
-double MedianRepaint(TWinControl* control) {
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        Pump();
-        const auto start = std::chrono::steady_clock::now();
-        InvalidateRect(control->Handle(), nullptr, FALSE);
-        UpdateWindow(control->Handle());
-        GdiFlush();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 TForm* NewForm(int width, int height) {
     auto* form = CreateForm<TForm>(nullptr);
     form->SetBounds(0, 0, width + 40, height + 60);
@@ -69,14 +47,14 @@ void Report(const char* name, int width, int height, const std::function<void(TF
     plain->Hide();
     fill(form, grid);
     form->Show();
-    Pump();
-    const double gridMs = MedianRepaint(grid);
+    bench::PumpMessages();
+    const double gridMs = bench::MedianRepaintMilliseconds(grid->Handle(), kRuns);
     grid->Hide();
     plain->Show();
-    Pump();
-    const double plainMs = MedianRepaint(plain);
-    std::printf("%-34s grid %7.2f ms   plain window %6.2f ms   (%d x %d pixels, median of %d)\n", name, gridMs,
-                plainMs, width, height, kRuns);
+    bench::PumpMessages();
+    const double plainMs = bench::MedianRepaintMilliseconds(plain->Handle(), kRuns);
+    std::printf("%-34s grid %7.2f ms   plain window %6.2f ms   (%d x %d pixels, median of %d)\n", name, gridMs, plainMs,
+                width, height, kRuns);
     delete form;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "benchmarks/timing.h"
 #include "framework/data/record_set.h"
 #include "framework/rtl/units.h"
 #include "report/model/db_dataset.h"
@@ -17,18 +18,6 @@ namespace {
 
 constexpr int kEvaluations = 100000;
 constexpr int kRounds = 5;
-
-// The best of kRounds runs, in milliseconds.
-double Best(const std::function<void()>& work) {
-    double best = 1e30;
-    for (int i = 0; i < kRounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -59,19 +48,19 @@ int main() {
 
         size_t sink = 0;
         TField* field = rows.FieldByName(L"AField");
-        const double direct = Best([&] {
+        const double direct = bench::BestMilliseconds(kRounds, [&] {
             for (int i = 0; i < kEvaluations; ++i) sink += field->Value().AsString().size();
         });
         const String fieldName = L"AField";
-        const double dataSet = Best([&] {
+        const double dataSet = bench::BestMilliseconds(kRounds, [&] {
             for (int i = 0; i < kEvaluations; ++i) sink += rpDataset.Value(fieldName).AsString().size();
         });
         const String expression = L"rpDataset.\"AField\"";
-        const double fast = Best([&] {
+        const double fast = bench::BestMilliseconds(kRounds, [&] {
             for (int i = 0; i < kEvaluations; ++i) sink += report.Calc(expression).AsString().size();
         });
         const String sum = L"1+2";
-        const double compiled = Best([&] {
+        const double compiled = bench::BestMilliseconds(kRounds, [&] {
             for (int i = 0; i < kEvaluations; ++i) sink += static_cast<size_t>(report.Calc(sum).AsInteger());
         });
         report.Datasets()->EndRun();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "benchmarks/timing.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
@@ -49,18 +50,6 @@ namespace {
 constexpr int kMemos = 2000;
 constexpr int kRounds = 5;
 
-// The best of kRounds runs, in milliseconds.
-double Best(const std::function<void()>& work) {
-    double best = 1e30;
-    for (int i = 0; i < kRounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
 }  // namespace
 
 int main() {
@@ -81,21 +70,21 @@ int main() {
         report.SaveToStream(&saved);
         const std::string text = saved.DataString();
 
-        const double save = Best([&] {
+        const double save = bench::BestMilliseconds(kRounds, [&] {
             TStringStream out;
             report.SaveToStream(&out);
         });
-        const double load = Best([&] {
+        const double load = bench::BestMilliseconds(kRounds, [&] {
             TStringStream in(text);
             report.LoadFromStream(&in);
         });
         TrpXMLDocument doc;
         doc.AutoIndent = true;
-        const double docLoad = Best([&] {
+        const double docLoad = bench::BestMilliseconds(kRounds, [&] {
             TStringStream in(text);
             doc.LoadFromStream(&in);
         });
-        const double docSave = Best([&] {
+        const double docSave = bench::BestMilliseconds(kRounds, [&] {
             TStringStream out;
             doc.SaveToStream(&out);
         });
@@ -104,7 +93,7 @@ int main() {
         std::printf("  load: serializer %.2f ms, document alone %.2f ms, ratio %.2f\n", load, docLoad, load / docLoad);
         // What the load cannot go below: making, naming and freeing the objects.
         TrpReport bare(nullptr);
-        const double objects = Best([&] {
+        const double objects = bench::BestMilliseconds(kRounds, [&] {
             auto* p = new TBenchPage(&bare);
             for (int i = 0; i < kMemos; ++i) {
                 auto* memo = new TBenchMemo(p);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/rtl/win32.h"
+#include "benchmarks/timing.h"
 
 #include <psapi.h>
 
@@ -139,11 +140,6 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 PROCESS_MEMORY_COUNTERS Memory() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
@@ -176,7 +172,7 @@ int RunPrograms() {
             runTimes.push_back(Milliseconds(ran - compiled));
             answer = VarToStr(script->Find(L"Answer")->GetValue());
         }
-        std::printf("%-30s %12.2f %12.2f\n", program.Name, Median(compileTimes), Median(runTimes));
+        std::printf("%-30s %12.2f %12.2f\n", program.Name, bench::Median(compileTimes), bench::Median(runTimes));
         if (answer != program.Expected) {
             std::printf("  wrong answer: %ls, expected %ls\n", answer.c_str(), program.Expected);
             status = 1;
@@ -205,7 +201,8 @@ int CompileGenerated() {
             times.push_back(Milliseconds(Clock::now() - start));
         }
         const String name = std::to_wstring(std::count(text.begin(), text.end(), L'\n')) + L" lines";
-        std::printf("%-30ls %12.2f %12.1f\n", name.c_str(), Median(times), Megabytes(Memory().PeakWorkingSetSize));
+        std::printf("%-30ls %12.2f %12.1f\n", name.c_str(), bench::Median(times),
+                    Megabytes(Memory().PeakWorkingSetSize));
     }
     // Growth with the length of a single block: each size once.
     std::printf("\n%-30s %12s\n", "one main block", "compile ms");

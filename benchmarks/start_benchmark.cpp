@@ -8,6 +8,7 @@
 //                              probes), shown and painted, then sets event E
 //   start_benchmark --plain E  one plain window, shown and painted, then sets E
 #include "framework/rtl/win32.h"
+#include "benchmarks/timing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -110,12 +111,6 @@ double TimeStart(const wchar_t* role, int run) {
     return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 int Measure() {
     std::vector<double> mainTimes;
     std::vector<double> plainTimes;
@@ -131,8 +126,8 @@ int Measure() {
         mainTimes.push_back(main);
         plainTimes.push_back(plain);
     }
-    const double mainMedian = Median(mainTimes);
-    const double plainMedian = Median(plainTimes);
+    const double mainMedian = bench::Median(mainTimes);
+    const double plainMedian = bench::Median(plainTimes);
     std::printf("process start to window painted, median of %d runs after %d warm-up run(s):\n", kRuns, kWarmUpRuns);
     std::printf("  main window      %8.1f ms (min %.1f, max %.1f)\n", mainMedian,
                 *std::min_element(mainTimes.begin(), mainTimes.end()),

@@ -16,6 +16,7 @@ set(QV_RESOURCE_RANGES
     qv_grid 1000 1999
     qv_foundation 2000 2999
     qv_editcore 4000 4999
+    qv_editors 5000 5999
     qv_report 9000 9999)
 
 # The range of TARGET's resource numbers: FIRST_OUT and LAST_OUT, empty without one.

@@ -344,6 +344,8 @@ void TqxCustomEdit::LockClick(bool ALock) {
         --clickLockCount_;
 }
 
+void TqxCustomEdit::DropPendingEditValueChanged() { changeEventsCatcher_->OnEditValueChangedEvent = false; }
+
 void TqxCustomEdit::LockEditValueChanging(bool ALock) {
     if (ALock)
         ++editValueChangeLockCount_;

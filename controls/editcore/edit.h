@@ -191,6 +191,8 @@ public:
     bool ChangeEventsLocked() const { return changeEventsCatcher_->IsLocked(); }
     void LockClick(bool ALock);
     void LockEditValueChanging(bool ALock);
+    // Forgets an OnEditValueChanged held by the change-events lock (a held OnChange stays).
+    void DropPendingEditValueChanged();
     void HandleChange();
     void HandleEditValueChanged();
 

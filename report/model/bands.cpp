@@ -53,7 +53,9 @@ QV_DEFINE_CLASS(TrpPageFooter) {
     c.Property(L"PrintOnLastPage", &TrpPageFooter::PrintOnLastPage, &TrpPageFooter::PrintOnLastPage).Default(true);
 }
 QV_DEFINE_CLASS(TrpHeader) {
-    PublishBand(c, {L"AllowSplit", L"Child", L"KeepChild", L"PrintChildIfInvisible", L"StartNewPage", L"Stretched"});
+    c.Declare(L"ReprintOnNewPage", &TrpHeader::ReprintOnNewPage, &TrpHeader::ReprintOnNewPage).Default(false);
+    PublishBand(c, {L"AllowSplit", L"Child", L"KeepChild", L"PrintChildIfInvisible", L"ReprintOnNewPage",
+                    L"StartNewPage", L"Stretched"});
 }
 QV_DEFINE_CLASS(TrpFooter) {
     PublishBand(c, {L"AllowSplit", L"Child", L"KeepChild", L"PrintChildIfInvisible", L"Stretched"});

@@ -4,9 +4,11 @@
 // row count. TrpSubreport names another page printed inside the current one.
 #pragma once
 
+#include "framework/rtl/variant.h"
 #include "report/model/report_view.h"
 
 class TrpChild;
+class TrpGroupHeader;
 class TrpReportPage;
 class TrpUserDataSet;
 class TList;
@@ -33,6 +35,9 @@ public:
     Integer LineNumber = 0, LineNumberThrough = 0;
     Integer BaseObjectCount = -1;
     bool HasCrossObjects = false;
+    // A data band's header and footer; a group header's footer.
+    TrpBand* Header = nullptr;
+    TrpBand* Footer = nullptr;
 
     void Paint(TCanvas*, Extended, Extended, Extended, Extended) override {}
     // The kind number (0 for a band of no listed kind).
@@ -62,13 +67,19 @@ private:
 
 QV_REPORT_BAND(TrpReportTitle, TrpBand)
 QV_REPORT_BAND(TrpReportSummary, TrpBand)
-QV_REPORT_BAND(TrpHeader, TrpBand)
 QV_REPORT_BAND(TrpFooter, TrpBand)
 QV_REPORT_BAND(TrpGroupFooter, TrpBand)
 QV_REPORT_BAND(TrpChild, TrpBand)
 QV_REPORT_BAND(TrpColumnHeader, TrpBand)
 QV_REPORT_BAND(TrpColumnFooter, TrpBand)
 QV_REPORT_BAND(TrpNullBand, TrpBand)
+
+class TrpHeader : public TrpBand {
+    QV_CLASS(TrpHeader, TrpBand)
+public:
+    explicit TrpHeader(TComponent* AOwner) : TrpBand(AOwner) {}
+    bool ReprintOnNewPage = false;
+};
 
 class TrpPageHeader : public TrpBand {
     QV_CLASS(TrpPageHeader, TrpBand)
@@ -90,6 +101,8 @@ public:
     explicit TrpGroupHeader(TComponent* AOwner) : TrpBand(AOwner) {}
     String Condition;
     bool KeepTogether = false, ReprintOnNewPage = false;
+    // The condition's value when the group last began.
+    Variant LastValue;
 };
 
 class TrpOverlay : public TrpBand {
@@ -124,6 +137,8 @@ public:
     TrpUserDataSet* RowDataSet() const { return rowDataSet_; }
     // The lowest position reached in the current row of columns.
     Extended ColumnBottom = 0;
+    // The outermost group header; its SubBands hold the chain, outer to inner.
+    TrpGroupHeader* GroupChain = nullptr;
     String DescriptionText() const override;
 
 protected:

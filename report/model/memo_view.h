@@ -82,6 +82,8 @@ public:
     String FormatValue(const Variant& AValue, TrpFormat* Format = nullptr);
     String EvaluateAndFormat(const String& Expression);
     void ReplaceTotalPages();
+    // SuppressRepeated starts anew.
+    void ResetRepeatedValue() { lastPrinted_ = Null; }
 
 protected:
     explicit TrpCustomMemoView(TComponent* AOwner);

@@ -65,6 +65,8 @@ TrpReportPage::TrpReportPage(TComponent* AOwner)
       columnPositions_(new TStringList),
       hGuides_(new TStringList),
       vGuides_(new TStringList) {
+    masterBands_ = new TList;
+    verticalMasterBands_ = new TList;
     background_->SetColor(clNone);
     background_->SetKeepAspectRatio(false);
     SetBaseName(L"Page");
@@ -73,6 +75,8 @@ TrpReportPage::TrpReportPage(TComponent* AOwner)
 
 TrpReportPage::~TrpReportPage() {
     if (Subreport) Subreport->SetReportPage(nullptr);
+    delete verticalMasterBands_;
+    delete masterBands_;
     delete vGuides_;
     delete hGuides_;
     delete columnPositions_;

@@ -91,6 +91,9 @@ public:
     void PaintBackground(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY);
     TrpBand* FindBand(TClass BandClass) const;
     bool IsSubreportPage() const { return Subreport != nullptr; }
+    // The engine's band tree: top-level data bands with records, top to bottom (left to right).
+    TList* MasterBands() const { return masterBands_; }
+    TList* VerticalMasterBands() const { return verticalMasterBands_; }
     String DescriptionText() const override;
 
 protected:
@@ -100,6 +103,8 @@ private:
     static Extended Checked(Extended Value, const wchar_t* Name);
 
     TrpPictureView* background_;
+    TList* masterBands_ = nullptr;
+    TList* verticalMasterBands_ = nullptr;
     Extended bottomMargin_ = 0, leftMargin_ = 0, rightMargin_ = 0, topMargin_ = 0;
     Integer columns_ = 0;
     TStringList* columnPositions_;

@@ -20,11 +20,13 @@ class TStrings;
 class TThread;
 class TscCustomVariable;
 class TscScript;
+class TrpBand;
 class TrpDataSet;
 class TrpExpressionCache;
 class TrpPage;
 class TrpReport;
 class TrpReportDataSets;
+class TrpReportPage;
 class TrpVariables;
 class TrpView;
 
@@ -215,9 +217,36 @@ public:
     TrpCustomOutline* Outline() const { return outline_; }
     // Empties the prepared pages.
     virtual void Clear() = 0;
+    virtual Integer PageCount() = 0;
+    // The page as objects, owned by the prepared pages; nil when there is none.
+    virtual TrpReportPage* PageObject(Integer Index) = 0;
+    virtual TPoint PageSize(Integer Index) = 0;
+
+    // ---- building, used by the engine ----
+    virtual void OpenRun() = 0;
+    virtual void CloseRun() = 0;
+    virtual void AppendObject(TrpComponent* Object) = 0;
+    // Opens the next page (an existing one unless AppendMode) printed from Page.
+    virtual void OpenPage(TrpReportPage* Page) = 0;
+    virtual void RegisterSourcePage(TrpReportPage* Page) = 0;
+    virtual void RegisterObject(TrpComponent* Object) = 0;
+    virtual void MarkPassStart() = 0;
+    virtual void RollBackPass() = 0;
+    // Moves the current page's objects from Position on aside; gives the count left.
+    virtual Integer CutTail(Integer Position) = 0;
+    // Puts the objects set aside on the current page, the first one's top left at (X, Y).
+    virtual void PasteCut(Extended Y, Extended X) = 0;
+    virtual bool HasBandFrom(TrpBand* Band) = 0;
+    // Objects stored on the current page.
+    virtual Integer CurrentPosition() = 0;
+    // The lowest bottom of the current page's bands but page footers and overlays.
+    virtual Extended CurrentBottom() = 0;
+    virtual void AddAnchor(const String& Text) = 0;
+    // The 1-based page of the last anchor of that text (case ignored); 1 when none.
+    virtual Integer GetAnchorPage(const String& Text) = 0;
 
     bool AppendMode = false;
-    Integer CurPage = 0;
+    Integer CurPage = -1;
     Integer ShownPage = 0;
     TrpCustomEngine* Engine = nullptr;
     Integer PageNumberBase = 0;
@@ -229,7 +258,8 @@ private:
     TrpReport* report_;
 };
 
-// Factories of the run-time objects, entered by the units that define them;
+// Factories of the run-time objects, entered by the units that define them
+// (the engine and the prepared pages register theirs);
 // a report made before they are entered (or without them linked) has none.
 struct TrpReportParts {
     TrpCustomEngine* (*CreateEngine)(TrpReport* Report) = nullptr;
@@ -361,6 +391,12 @@ public:
 
     // "clErrors", CR LF and the error log, to ReportError.
     void ShowErrors();
+
+    // Progress of a run, an export or a print: the progress events (the progress
+    // window and the preview's notices come with the report's run).
+    void DoProgressStart(TrpProgressType ProgressType) { OnProgressStart(this, ProgressType, 0); }
+    void DoProgress(TrpProgressType ProgressType, Integer Progress) { OnProgress(this, ProgressType, Progress); }
+    void DoProgressStop(TrpProgressType ProgressType) { OnProgressStop(this, ProgressType, 0); }
 
     // ---- expressions and the script (script_glue.cpp) ----
     // The value of a bracketed expression: a data-set field, a system or

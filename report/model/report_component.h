@@ -53,6 +53,9 @@ public:
     virtual void SetParent(TrpComponent* Value);
     // Children in insertion order; the list does not own them, Clear frees them.
     const std::vector<TrpComponent*>& Objects() const { return objects_; }
+    // Replaces the child list without changing the objects' parents: the engine
+    // lends objects to a band for one output and gives them back after it.
+    void SetObjectList(std::vector<TrpComponent*> List) { objects_ = std::move(List); }
     // Every descendant in pre-order, refilled on each call.
     const std::vector<TrpComponent*>& AllObjects();
     TrpComponent* FindObject(const String& AName);
@@ -98,6 +101,8 @@ public:
     const String& BaseName() const;
     void SetBaseName(const String& Value) { baseName_ = Value; }
     TrpComponent* SourceObject = nullptr;
+    // The horizontal band this object came from when the engine moved it into a vertical band.
+    TrpComponent* RowBand = nullptr;
 
     // ---- names ----
     // Fails with the "prDupl" text when another object of the same report has NewName.
@@ -119,6 +124,8 @@ public:
     virtual void FontModified();
     virtual void ArrangeChildren();
     virtual void PrepareForRun() {}
+    // Told by the engine of each data row printed while it is in the engine's listeners.
+    virtual void EngineNotify(TrpComponent* /*Band*/) {}
     // The class's display name.
     virtual String DescriptionText() const { return BaseName(); }
 
@@ -231,6 +238,8 @@ public:
 
     // Objects below this one that move when it stretches (the engine's).
     TList* ShiftList() const { return shiftList_; }
+    // The height it gained by stretching in the current output.
+    Extended StretchDelta = 0;
 
 private:
     Extended savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;

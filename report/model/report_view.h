@@ -124,6 +124,8 @@ public:
     // How much of the content fits the height (here none) and where a part starts.
     virtual Extended FitPart() { return 0; }
     virtual void BeginPart() {}
+    // The height still to be output while its band is split.
+    Extended SavedHeight = 0;
 
 protected:
     explicit TrpStretcheable(TComponent* AOwner) : TrpView(AOwner) {}

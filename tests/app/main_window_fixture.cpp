@@ -11,6 +11,7 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/tree_view.h"
+#include "grid/cell_grid.h"
 
 bool quitPosted = false;
 
@@ -26,31 +27,7 @@ void PumpProgram() {
     }
 }
 
-namespace {
-
-// The open or save dialog, once it shows its file name box.
-HWND FileDialog() {
-    using qvtest::FindThreadWindow;
-    HWND box = FindThreadWindow(L"#32770");
-    if (!box) return nullptr;
-    return GetDlgItem(box, cmb13) || GetDlgItem(box, edt1) ? box : nullptr;
-}
-
-}  // namespace
-
-void AnswerFileDialog(qvtest::DialogDriver& driver, const String& path) {
-    auto dialog = std::make_shared<HWND>(nullptr);
-    driver.Then([dialog] { return (*dialog = FileDialog()) != nullptr; },
-                [dialog, path] {
-                    if (!path.empty()) {
-                        HWND name = GetDlgItem(*dialog, cmb13);
-                        if (!name) name = GetDlgItem(*dialog, edt1);
-                        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-                    }
-                    qvtest::ClickControl(GetDlgItem(*dialog, path.empty() ? IDCANCEL : IDOK));
-                });
-    driver.Then([dialog] { return !IsWindow(*dialog); }, [] {});
-}
+void AnswerFileDialog(qvtest::DialogDriver& driver, const String& path) { driver.AnswerFileDialog(path); }
 
 String PanelText(int index) {
     HWND bar = fMainFrm->MainBar->Handle();
@@ -97,6 +74,21 @@ void DoubleClickNode(TTreeNode* node) {
     const int x = (r.Left + r.Right) / 2;
     const int y = (r.Top + r.Bottom) / 2;
     qvtest::DoubleClickAt(inner, x, y);
+}
+
+void RawClick(HWND window, int x, int y) {
+    qvtest::RawMoveTo(window, x, y);
+    qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
+    qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
+}
+
+void RawDoubleClickCell(TCellGrid* grid, Integer col, Integer row) {
+    const TRect r = grid->CellRect(col, row);
+    qvtest::RawMoveTo(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    for (int i = 0; i < 2; ++i) {
+        qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
+        qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
+    }
 }
 
 void ChooseListItem(TqxComboBox* list, const String& text) {

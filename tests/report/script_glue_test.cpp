@@ -140,6 +140,7 @@ TEST_F(ScriptGlue, NamesResolveInOrderAndOnlyTheRestIsCompiled) {
     report->Variables()->SetValueByName(L"Number", Variant(5));
     RunScript(L"var Counter, Hidden: Integer;\r\nbegin\r\n  Counter := 7;\r\n  Hidden := 9;\r\nend.");
     engine->TotalPages = 3;
+    report->PreviewPages()->CurPage = 0;  // as on the first prepared page
 
     struct Case {
         const wchar_t* text;

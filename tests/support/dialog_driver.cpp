@@ -1,5 +1,7 @@
 #include "tests/support/dialog_driver.h"
 
+#include <dlgs.h>
+
 #include <cwchar>
 #include <memory>
 
@@ -62,6 +64,25 @@ DialogDriver& DialogDriver::AnswerMessageBox(int id) {
             answeredBox_ = *box;
             ClickControl(GetDlgItem(*box, id));
         });
+}
+
+DialogDriver& DialogDriver::AnswerFileDialog(const std::wstring& path) {
+    auto dialog = std::make_shared<HWND>(nullptr);
+    Then(
+        [dialog] {
+            HWND box = FindThreadWindow(L"#32770");
+            *dialog = box && (GetDlgItem(box, cmb13) || GetDlgItem(box, edt1)) ? box : nullptr;
+            return *dialog != nullptr;
+        },
+        [dialog, path] {
+            if (!path.empty()) {
+                HWND name = GetDlgItem(*dialog, cmb13);
+                if (!name) name = GetDlgItem(*dialog, edt1);
+                SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+            }
+            ClickControl(GetDlgItem(*dialog, path.empty() ? IDCANCEL : IDOK));
+        });
+    return Then([dialog] { return !IsWindow(*dialog); }, [] {});
 }
 
 void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {

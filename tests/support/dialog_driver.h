@@ -41,6 +41,10 @@ public:
     // step waits until the box is destroyed, i.e. the call that showed it returned.
     // Message boxes in tests are answered this way only.
     DialogDriver& AnswerMessageBox(int id);
+    // Steps that answer the next open or save dialog of this thread: the file
+    // name typed and OK clicked, or Cancel for an empty path; the next step
+    // waits until the dialog is gone.
+    DialogDriver& AnswerFileDialog(const std::wstring& path);
 
     bool Done() const { return next_ == steps_.size(); }
     bool TimedOut() const { return timedOut_; }

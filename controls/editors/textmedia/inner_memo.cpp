@@ -1,0 +1,561 @@
+// The inner memo: message routing to the memo editor, the native scroll bars
+// kept undrawn under the editor's own, and the helper that implements the
+// inner-edit interfaces.
+#include "controls/editors/textmedia/inner_memo.h"
+
+#include "controls/editcore/inner_control_access.h"
+#include "controls/editcore/text_edit.h"
+#include "framework/rtl/class_builder.h"
+#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/colors.h"
+#include "framework/vcl/gdi_handles.h"
+
+QV_DEFINE_CLASS(TqxCustomInnerMemoHelper) {}
+
+QV_DEFINE_CLASS(TqxCustomInnerMemo) { c.Publish(L"Cursor").Default(crIBeam); }
+
+namespace {
+
+struct EditAccess : TqxCustomEdit {
+    static bool UserActionOf(TqxCustomEdit* E) { return (E->*&EditAccess::UserAction)(); }
+    static void SetUserActionOf(TqxCustomEdit* E, bool Value) { (E->*&EditAccess::SetUserAction)(Value); }
+};
+
+template <class F>
+void AsUserAction(TqxCustomEdit* AEdit, F&& AAction) {
+    const bool prev = EditAccess::UserActionOf(AEdit);
+    EditAccess::SetUserActionOf(AEdit, true);
+    TScopeExit restore([&] { EditAccess::SetUserActionOf(AEdit, prev); });
+    AAction();
+}
+
+// A bar's rectangle in the memo's window coordinates; empty when it does not show.
+TRect InnerMemoScrollBarRect(TqxCustomInnerMemo* AMemo, LONG AObjectId) {
+    if (!AMemo->HandleAllocated() || AMemo->ComponentState().Contains(csDestroying)) return TRect{};
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetScrollBarInfo(AMemo->WindowHandle(), AObjectId, &info)) return TRect{};
+    if (info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) return TRect{};
+    RECT window{};
+    GetWindowRect(AMemo->WindowHandle(), &window);
+    return TRect(info.rcScrollBar.left - window.left, info.rcScrollBar.top - window.top,
+                 info.rcScrollBar.right - window.left, info.rcScrollBar.bottom - window.top);
+}
+
+void PaintInnerMemoSizeGrip(TqxCustomInnerMemo* AMemo) {
+    const TRect r = InnerMemoSizeGripRect(AMemo);
+    if (r.IsEmpty()) return;
+    TWindowDC dc(AMemo->WindowHandle(), GetWindowDC(AMemo->WindowHandle()));
+    TGdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(clBtnFace)));
+    RECT rect = *r.AsRect();
+    FillRect(dc, &rect, brush);
+}
+
+}  // namespace
+
+String NormalizeLineBreaks(const String& AText) {
+    String result;
+    result.reserve(AText.size());
+    for (size_t i = 0; i < AText.size(); ++i) {
+        if (AText[i] == L'\n' && i + 1 < AText.size() && AText[i + 1] == L'\r' && (i == 0 || AText[i - 1] != L'\r')) {
+            result += L"\r\n\r\n";
+            ++i;
+        } else {
+            result += AText[i];
+        }
+    }
+    return result;
+}
+
+TRect InnerMemoSizeGripRect(TqxCustomInnerMemo* AMemo) {
+    if (AMemo->ScrollBars() != ssBoth) return TRect{};
+    const TRect h = InnerMemoScrollBarRect(AMemo, OBJID_HSCROLL);
+    const TRect v = InnerMemoScrollBarRect(AMemo, OBJID_VSCROLL);
+    if (h.IsEmpty() || v.IsEmpty()) return TRect{};
+    return TRect(v.Left, h.Top, v.Right, h.Bottom);
+}
+
+// --- TqxCustomInnerMemoHelper ------------------------------------------------
+
+TqxCustomInnerMemoHelper::TqxCustomInnerMemoHelper(TqxCustomInnerMemo* AEdit)
+    : TqxInterfacedPersistent(nullptr), edit_(AEdit) {}
+
+TWinControl* TqxCustomInnerMemoHelper::GetHostedControl() { return edit_; }
+
+TqxContainer* TqxCustomInnerMemoHelper::GetControlContainer() { return edit_->Container(); }
+
+LRESULT TqxCustomInnerMemoHelper::PassToDefaultWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    return CallWindowProcW(edit_->DefWndProc(), edit_->Handle(), Msg, WParam, LParam);
+}
+
+// The window text itself: the lines joined without a line break after the last.
+void TqxCustomInnerMemoHelper::ReadValue(Variant& Value) { Value = Variant(edit_->Text()); }
+
+TNotifyEvent TqxCustomInnerMemoHelper::GetChangeHandler() { return edit_->OnChange; }
+
+bool TqxCustomInnerMemoHelper::GetReadOnlyState() { return edit_->ReadOnly(); }
+
+void TqxCustomInnerMemoHelper::LockBoundsChanges(bool ALock) {
+    if (ALock)
+        ++edit_->boundsLockCount_;
+    else if (edit_->boundsLockCount_ > 0)
+        --edit_->boundsLockCount_;
+}
+
+void TqxCustomInnerMemoHelper::FocusWithoutSelecting() {
+    const bool prev = edit_->AutoSelect();
+    edit_->SetAutoSelect(false);
+    TScopeExit restore([&] { edit_->SetAutoSelect(prev); });
+    edit_->SetFocus();
+}
+
+void TqxCustomInnerMemoHelper::WriteValue(const Variant& Value) {
+    // Restored, not cleared: the write may come from the memo's own WM_SETTEXT.
+    const bool settingText = edit_->settingText_;
+    if (!edit_->HandleAllocated()) {
+        edit_->settingText_ = true;
+        TScopeExit done([&] { edit_->settingText_ = settingText; });
+        edit_->SetText(VarToStr(Value));
+        return;
+    }
+    auto* owner = dynamic_cast<TqxCustomEdit*>(edit_->Container());
+    if (owner) owner->LockChangeEvents(true);
+    edit_->settingText_ = true;
+    TScopeExit done([&] {
+        edit_->settingText_ = settingText;
+        if (owner) {
+            owner->DropPendingEditValueChanged();
+            owner->LockChangeEvents(false);
+        }
+    });
+    if (owner && owner->IsInplace() && edit_->WordWrap()) edit_->Lines()->Clear();
+    edit_->Lines()->SetText(VarToStr(Value));
+}
+
+void TqxCustomInnerMemoHelper::SetParentControl(TWinControl* AParent) { edit_->SetParent(AParent); }
+
+void TqxCustomInnerMemoHelper::SetChangeHandler(const TNotifyEvent& Value) { edit_->OnChange = Value; }
+
+void TqxCustomInnerMemoHelper::SetReadOnlyState(bool Value) { edit_->SetReadOnly(Value); }
+
+void TqxCustomInnerMemoHelper::DeleteSelectedText() { edit_->TCustomEdit::ClearSelection(); }
+
+void TqxCustomInnerMemoHelper::CopySelectedText() { edit_->TCustomEdit::CopyToClipboard(); }
+
+TAlignment TqxCustomInnerMemoHelper::GetAlignment() { return edit_->Alignment(); }
+
+bool TqxCustomInnerMemoHelper::GetAutoSelect() { return edit_->AutoSelect(); }
+
+TEditCharCase TqxCustomInnerMemoHelper::GetCharCase() { return edit_->CharCase(); }
+
+bool TqxCustomInnerMemoHelper::GetHideSelection() { return edit_->HideSelection(); }
+
+TImeMode TqxCustomInnerMemoHelper::GetImeMode() { return edit_->ImeMode(); }
+
+TImeName TqxCustomInnerMemoHelper::GetImeName() { return edit_->ImeName(); }
+
+bool TqxCustomInnerMemoHelper::GetKeyConsumed() { return edit_->KeyHandled(); }
+
+Integer TqxCustomInnerMemoHelper::GetMaxLength() { return edit_->MaxLength(); }
+
+bool TqxCustomInnerMemoHelper::GetOEMConvert() { return edit_->OEMConvert(); }
+
+Integer TqxCustomInnerMemoHelper::GetSelLength() { return edit_->SelLength(); }
+
+Integer TqxCustomInnerMemoHelper::GetSelStart() { return edit_->SelStart(); }
+
+String TqxCustomInnerMemoHelper::GetSelText() { return edit_->SelText(); }
+
+void TqxCustomInnerMemoHelper::SelectAll() {
+    if (edit_->HandleAllocated()) edit_->SelectAll();
+}
+
+void TqxCustomInnerMemoHelper::SetAlignment(TAlignment Value) { edit_->SetAlignment(Value); }
+
+void TqxCustomInnerMemoHelper::SetAutoSelect(bool Value) { edit_->SetAutoSelect(Value); }
+
+void TqxCustomInnerMemoHelper::SetCharCase(TEditCharCase Value) { edit_->SetCharCase(Value); }
+
+void TqxCustomInnerMemoHelper::SetHideSelection(bool Value) { edit_->SetHideSelection(Value); }
+
+void TqxCustomInnerMemoHelper::SetKeyConsumed(bool Value) { edit_->SetKeyHandled(Value); }
+
+void TqxCustomInnerMemoHelper::SetImeMode(TImeMode Value) { edit_->TWinControl::SetImeMode(Value); }
+
+void TqxCustomInnerMemoHelper::SetImeName(const TImeName& Value) { edit_->TWinControl::SetImeName(Value); }
+
+void TqxCustomInnerMemoHelper::SetMaxLength(Integer Value) { edit_->SetMaxLength(Value); }
+
+void TqxCustomInnerMemoHelper::SetOEMConvert(bool Value) { edit_->SetOEMConvert(Value); }
+
+void TqxCustomInnerMemoHelper::SetSelLength(Integer Value) {
+    if (edit_->HandleAllocated()) edit_->SetSelLength(Value);
+}
+
+void TqxCustomInnerMemoHelper::SetSelStart(Integer Value) {
+    if (edit_->HandleAllocated()) edit_->SetSelStart(Value);
+}
+
+void TqxCustomInnerMemoHelper::SetSelText(const String& Value) { edit_->SetSelText(Value); }
+
+TPoint TqxCustomInnerMemoHelper::GetCaretPos() { return edit_->CaretPos(); }
+
+TStrings* TqxCustomInnerMemoHelper::GetLines() { return edit_->Lines(); }
+
+TScrollStyle TqxCustomInnerMemoHelper::GetScrollBars() { return edit_->ScrollBars(); }
+
+bool TqxCustomInnerMemoHelper::GetWantReturns() { return edit_->WantReturns(); }
+
+bool TqxCustomInnerMemoHelper::GetWantTabs() { return edit_->WantTabs(); }
+
+bool TqxCustomInnerMemoHelper::GetWordWrap() { return edit_->WordWrap(); }
+
+void TqxCustomInnerMemoHelper::SetCaretPos(const TPoint& Value) {
+    HWND wnd = edit_->Handle();
+    const auto start = SendMessageW(wnd, EM_LINEINDEX, Value.Y, 0) + Value.X;
+    SendMessageW(wnd, EM_SETSEL, start, start);
+}
+
+void TqxCustomInnerMemoHelper::SetScrollBars(TScrollStyle Value) { edit_->SetScrollBars(Value); }
+
+void TqxCustomInnerMemoHelper::SetWantReturns(bool Value) { edit_->SetWantReturns(Value); }
+
+void TqxCustomInnerMemoHelper::SetWantTabs(bool Value) { edit_->SetWantTabs(Value); }
+
+void TqxCustomInnerMemoHelper::SetWordWrap(bool Value) { edit_->SetWordWrap(Value); }
+
+// --- TqxCustomInnerMemo --------------------------------------------------------
+
+TqxCustomInnerMemo::TqxCustomInnerMemo(TComponent* AOwner) : TCustomMemo(AOwner) {
+    creating_ = true;
+    TScopeExit created([&] { creating_ = false; });
+    if (!ComponentState().Contains(csDesigning)) SetCursor(crIBeam);
+    SetControlStyle(ControlStyle() + csDoubleClicks + csClickEvents);
+    SetParentColor(true);
+    SetParentFont(true);
+    helper_ = std::make_unique<TqxCustomInnerMemoHelper>(this);
+    keyHandled_ = false;
+}
+
+TqxCustomInnerMemo::~TqxCustomInnerMemo() { helper_.reset(); }
+
+TqxContainer* TqxCustomInnerMemo::Container() const { return dynamic_cast<TqxContainer*>(Owner()); }
+
+void* TqxCustomInnerMemo::QueryInterface(const std::type_info& iid) {
+    if (helper_) {
+        if (iid == typeid(IqxInnerMemo)) return static_cast<IqxInnerMemo*>(helper_.get());
+        if (iid == typeid(IqxInnerTextEdit)) return static_cast<IqxInnerTextEdit*>(helper_.get());
+        if (iid == typeid(IqxCustomInnerEdit)) return static_cast<IqxCustomInnerEdit*>(helper_.get());
+        if (iid == typeid(IqxContainerInnerControl)) return static_cast<IqxContainerInnerControl*>(helper_.get());
+    }
+    return TCustomMemo::QueryInterface(iid);
+}
+
+void TqxCustomInnerMemo::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+    if (creating_ || boundsLockCount_ > 0) return;
+    TqxContainer* container = Container();
+    if (!container) {
+        TCustomMemo::SetBounds(ALeft, ATop, AWidth, AHeight);
+        return;
+    }
+    container->LockInnerControlAlign(true);
+    TScopeExit unlock([&] { container->LockInnerControlAlign(false); });
+    TCustomMemo::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+bool TqxCustomInnerMemo::CanFocus() {
+    if (TqxContainer* container = Container()) return container->IsFocusable();
+    return TCustomMemo::CanFocus();
+}
+
+void TqxCustomInnerMemo::DefaultHandler(TMessage& Message) {
+    TqxContainer* container = Container();
+    if (container && container->InnerControlDefaultHandler(Message)) return;
+    TCustomMemo::DefaultHandler(Message);
+}
+
+void TqxCustomInnerMemo::WndProc(TMessage& Message) {
+    TqxContainer* container = Container();
+    if (container && container->InnerControlMessage(Message)) return;
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && container &&
+        container->DragMode() == dmAutomatic && !container->IsDesigning()) {
+        container->BeginDrag(false);
+        return;
+    }
+    TCustomMemo::WndProc(Message);
+}
+
+bool TqxCustomInnerMemo::ExecuteAction(TBasicAction* Action) {
+    if (TCustomMemo::ExecuteAction(Action)) return true;
+    TqxContainer* container = Container();
+    return container && container->ExecuteAction(Action);
+}
+
+bool TqxCustomInnerMemo::UpdateAction(TBasicAction* Action) {
+    if (TCustomMemo::UpdateAction(Action)) return true;
+    TqxContainer* container = Container();
+    return container && container->UpdateAction(Action);
+}
+
+void TqxCustomInnerMemo::Click() {
+    TCustomMemo::Click();
+    if (TqxContainer* container = Container()) container->Click();
+}
+
+void TqxCustomInnerMemo::DblClick() {
+    TCustomMemo::DblClick();
+    if (TqxContainer* container = Container()) container->DblClick();
+}
+
+void TqxCustomInnerMemo::DragDrop(TObject* Source, Integer X, Integer Y) {
+    if (TqxContainer* container = Container())
+        container->DragDrop(Source, X + Left(), Y + Top());
+    else
+        TCustomMemo::DragDrop(Source, X, Y);
+}
+
+bool TqxCustomInnerMemo::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) {
+    if (TqxContainer* container = Container())
+        return TqxHostAccess::CallDoDragOver(container, Source, X + Left(), Y + Top(), State);
+    return TCustomMemo::DoDragOver(Source, X, Y, State);
+}
+
+void TqxCustomInnerMemo::MouseLeave(TControl*) {
+    if (auto* owner = dynamic_cast<TqxCustomEdit*>(Container())) owner->RefreshContainer(true);
+}
+
+void TqxCustomInnerMemo::CMMouseLeave(TCMMouseEnterLeave& Message) {
+    TCustomMemo::CMMouseLeave(Message);
+    MouseLeave(Message.Control ? Message.Control : this);
+}
+
+// --- Window creation ---------------------------------------------------------------
+
+void TqxCustomInnerMemo::CreateParams(TCreateParams& Params) {
+    TCustomMemo::CreateParams(Params);
+    Params.Style &= ~static_cast<DWORD>(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME);
+    Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    // Only a wrapping memo repaints wholly when its width changes.
+    Params.WindowClass.style &= ~static_cast<UINT>(CS_VREDRAW);
+    if (!WordWrap() || ScrollBars() == ssHorizontal || ScrollBars() == ssBoth)
+        Params.WindowClass.style &= ~static_cast<UINT>(CS_HREDRAW);
+}
+
+void TqxCustomInnerMemo::CreateWindowHandle(const TCreateParams& Params) {
+    auto* owner = dynamic_cast<TqxCustomEdit*>(Container());
+    const bool lock = owner && owner->IsInplace();
+    if (lock) owner->LockEditValueChanging(true);
+    TScopeExit unlock([&] {
+        if (lock) owner->LockEditValueChanging(false);
+    });
+    // The text goes in through the memo's own procedure, past the owner's text handling.
+    TCreateParams params = Params;
+    params.Caption = L"";
+    TCustomMemo::CreateWindowHandle(params);
+    CallWindowProcW(DefWndProc(), WindowHandle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text_.c_str()));
+}
+
+void TqxCustomInnerMemo::CreateWnd() {
+    if (TqxContainer* container = Container()) container->ResetInnerControlRegion();
+    TCustomMemo::CreateWnd();
+    UpdateContainerScrollBars();
+}
+
+void TqxCustomInnerMemo::UpdateContainerScrollBars() {
+    if (TqxContainer* container = Container()) container->UpdateInnerScrollBars(false);
+}
+
+// --- Keys ------------------------------------------------------------------------------
+
+void TqxCustomInnerMemo::KeyDown(Word& Key, TShiftState Shift) {
+    keyHandled_ = false;
+    if (TqxContainer* container = Container()) TqxHostAccess::CallKeyDown(container, Key, Shift);
+    if (Key == 0)
+        keyHandled_ = true;
+    else
+        TCustomMemo::KeyDown(Key, Shift);
+}
+
+void TqxCustomInnerMemo::KeyPress(WideChar& Key) {
+    keyHandled_ = false;
+    if (Key == VK_TAB && !WantTabs()) Key = 0;
+    if (TqxContainer* container = Container()) TqxHostAccess::CallKeyPress(container, Key);
+    if (Key == 0)
+        keyHandled_ = true;
+    else
+        TCustomMemo::KeyPress(Key);
+}
+
+void TqxCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
+    keyHandled_ = false;
+    if (Key == VK_TAB && !WantTabs()) Key = 0;
+    if (TqxContainer* container = Container()) TqxHostAccess::CallKeyUp(container, Key, Shift);
+    if (Key == 0)
+        keyHandled_ = true;
+    else
+        TCustomMemo::KeyUp(Key, Shift);
+}
+
+// --- Messages ----------------------------------------------------------------------------
+
+void TqxCustomInnerMemo::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_KEYDOWN: WMKeyDownMessage(Message); return;
+    case WM_GETDLGCODE: WMGetDlgCode(Message); return;
+    case CN_KEYDOWN: {
+        escapeKeyDown_ = Message.WParam == VK_ESCAPE;
+        TScopeExit clear([&] { escapeKeyDown_ = false; });
+        TCustomMemo::Dispatch(Message);
+        return;
+    }
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR: WMClipboardCommand(Message); return;
+    case WM_SETTEXT: WMSetTextMessage(Message); return;
+    case EM_REPLACESEL: WMReplaceSel(Message); return;
+    case WM_NCPAINT: WMNCPaint(Message); return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: WMFocus(Message); return;
+    case WM_WINDOWPOSCHANGED:
+        UpdateContainerScrollBars();
+        TCustomMemo::Dispatch(Message);
+        return;
+    case WM_WINDOWPOSCHANGING:
+        TCustomMemo::Dispatch(Message);
+        UpdateContainerScrollBars();
+        return;
+    case WM_SETFONT:
+        TCustomMemo::Dispatch(Message);
+        if (TqxContainer* container = Container(); container && container->IsInplace() && HandleAllocated())
+            SendMessageW(WindowHandle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+        return;
+    default: break;
+    }
+    TCustomMemo::Dispatch(Message);
+}
+
+void TqxCustomInnerMemo::WMKeyDownMessage(TMessage& Message) {
+    auto* owner = dynamic_cast<TqxCustomEdit*>(Container());
+    const auto key = static_cast<Word>(Message.WParam);
+    const TShiftState shift = KeyDataToShiftState(static_cast<Integer>(Message.LParam));
+    const Integer selStart = HandleAllocated() ? SelStart() : 0;
+    const Integer selLength = HandleAllocated() ? SelLength() : 0;
+    const String text = Text();
+    keyHandled_ = false;
+    TCustomMemo::Dispatch(Message);
+    if (!owner) return;
+    owner->PostUpdateInnerScrollBars();
+    const bool changed = !HandleAllocated() || SelStart() != selStart || SelLength() != selLength || Text() != text;
+    if (!keyHandled_ && !changed && key != 0 && key != VK_UP && key != VK_DOWN) {
+        Word afterKey = key;
+        owner->DoAfterKeyDown(afterKey, shift);
+        Message.WParam = afterKey;
+    }
+}
+
+void TqxCustomInnerMemo::WMGetDlgCode(TMessage& Message) {
+    TCustomMemo::Dispatch(Message);
+    if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
+    if (escapeKeyDown_) Message.Result &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
+}
+
+void TqxCustomInnerMemo::WMClipboardCommand(TMessage& Message) {
+    auto* owner = dynamic_cast<TqxCustomTextEdit*>(Container());
+    if (!owner) {
+        if (Message.Msg == WM_CUT || !ReadOnly()) TCustomMemo::Dispatch(Message);
+        return;
+    }
+    switch (Message.Msg) {
+    case WM_CUT:
+        AsUserAction(owner, [&] {
+            if (ReadOnly())
+                owner->CopyToClipboard();
+            else
+                owner->CutToClipboard();
+        });
+        break;
+    case WM_PASTE:
+        if (!ReadOnly()) AsUserAction(owner, [&] { owner->PasteFromClipboard(); });
+        break;
+    default:
+        if (auto* hooks = dynamic_cast<IqxInnerMemoOwner*>(owner); hooks && hooks->Clearing())
+            TCustomMemo::Dispatch(Message);
+        else if (!ReadOnly())
+            AsUserAction(owner, [&] { owner->ClearSelection(); });
+        break;
+    }
+}
+
+void TqxCustomInnerMemo::WMSetTextMessage(TMessage& Message) {
+    TCustomMemo::Dispatch(Message);
+    if (settingText_) return;
+    auto* owner = dynamic_cast<TqxCustomEdit*>(Container());
+    if (!owner) return;
+    settingText_ = true;
+    TScopeExit done([&] { settingText_ = false; });
+    owner->ChangeEditValue(Variant(String(Message.LParam ? reinterpret_cast<const wchar_t*>(Message.LParam) : L"")));
+}
+
+void TqxCustomInnerMemo::WMReplaceSel(TMessage& Message) {
+    const LPARAM original = Message.LParam;
+    const String text = NormalizeLineBreaks(original ? reinterpret_cast<const wchar_t*>(original) : L"");
+    Message.LParam = reinterpret_cast<LPARAM>(text.c_str());
+    {
+        TScopeExit restore([&] { Message.LParam = original; });
+        TCustomMemo::Dispatch(Message);
+    }
+    if (auto* owner = dynamic_cast<TqxCustomTextEdit*>(Container())) owner->SynchronizeEditValue();
+}
+
+void TqxCustomInnerMemo::WMNCPaint(TMessage& Message) {
+    if (!OwnScrollBarsSupported() || !HandleAllocated()) {
+        TCustomMemo::Dispatch(Message);
+        return;
+    }
+    HWND wnd = WindowHandle();
+    const LONG style = GetWindowLongW(wnd, GWL_STYLE);
+    SetWindowLongW(wnd, GWL_STYLE, style & ~static_cast<LONG>(WS_HSCROLL | WS_VSCROLL));
+    {
+        TScopeExit restore([&] {
+            LONG bars = 0;
+            if (ScrollBars() == ssHorizontal || ScrollBars() == ssBoth) bars |= WS_HSCROLL;
+            if (ScrollBars() == ssVertical || ScrollBars() == ssBoth) bars |= WS_VSCROLL;
+            SetWindowLongW(wnd, GWL_STYLE, GetWindowLongW(wnd, GWL_STYLE) | bars);
+        });
+        TCustomMemo::Dispatch(Message);
+    }
+    PaintInnerMemoSizeGrip(this);
+}
+
+void TqxCustomInnerMemo::WMFocus(TMessage& Message) {
+    TCustomMemo::Dispatch(Message);
+    TqxContainer* container = Container();
+    if (Message.Msg == WM_SETFOCUS && AutoSelect() && HandleAllocated()) SelectAll();
+    if (!container || container->IsDestroying() || ComponentState().Contains(csDestroying)) return;
+    if (Message.Msg == WM_SETFOCUS && container->HandleAllocated() &&
+        reinterpret_cast<HWND>(Message.WParam) == container->WindowHandle())
+        return;
+    static_cast<TqxControl*>(container)->FocusChanged();
+}
+
+// --- Mouse -------------------------------------------------------------------------------
+
+void TqxCustomInnerMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    TCustomMemo::MouseDown(Button, Shift, X, Y);
+    TqxContainer* container = Container();
+    if (!container) return;
+    container->SetForwardedMouseEvent(true);
+    TScopeExit done([&] { container->SetForwardedMouseEvent(false); });
+    TqxHostAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
+}
+
+void TqxCustomInnerMemo::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+    TCustomMemo::MouseMove(Shift, X, Y);
+    if (TqxContainer* container = Container()) TqxHostAccess::CallMouseMove(container, Shift, X + Left(), Y + Top());
+}
+
+void TqxCustomInnerMemo::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    TCustomMemo::MouseUp(Button, Shift, X, Y);
+    if (TqxContainer* container = Container())
+        TqxHostAccess::CallMouseUp(container, Button, Shift, X + Left(), Y + Top());
+}

@@ -1,0 +1,182 @@
+// TqxCustomInnerMemo: the platform's multi-line edit window hosted by the memo
+// editor. Like the inner text edit it offers every window message to the editor
+// first and hands keys, mouse, drag and focus to it; it also turns a pasted LF CR
+// into two line breaks, leaves Esc to the dialog, keeps its native scroll bars
+// undrawn under the editor's own and paints the corner between them. The editor
+// reaches it through TqxCustomInnerMemoHelper (IqxInnerTextEdit and IqxInnerMemo).
+#pragma once
+
+#include "framework/rtl/win32.h"
+
+#include <memory>
+
+#include "controls/editcore/inner_text_edit.h"
+#include "framework/vcl/edit_controls.h"
+
+class TqxCustomInnerMemo;
+
+// What the memo editor reaches in its inner memo beyond the text-edit operations.
+class IqxInnerMemo {
+public:
+    virtual ~IqxInnerMemo() = default;
+    // Column (X) and line (Y) of the caret.
+    virtual TPoint GetCaretPos() = 0;
+    virtual TStrings* GetLines() = 0;
+    virtual TScrollStyle GetScrollBars() = 0;
+    virtual bool GetWantReturns() = 0;
+    virtual bool GetWantTabs() = 0;
+    virtual bool GetWordWrap() = 0;
+    virtual void SetCaretPos(const TPoint& Value) = 0;
+    virtual void SetScrollBars(TScrollStyle Value) = 0;
+    virtual void SetWantReturns(bool Value) = 0;
+    virtual void SetWantTabs(bool Value) = 0;
+    virtual void SetWordWrap(bool Value) = 0;
+};
+
+// What the inner memo asks of the memo editor that hosts it.
+class IqxInnerMemoOwner {
+public:
+    virtual ~IqxInnerMemoOwner() = default;
+    // The editor itself is clearing the selection: WM_CLEAR goes to the window.
+    virtual bool Clearing() = 0;
+};
+
+class TqxCustomInnerMemoHelper : public TqxInterfacedPersistent, public IqxInnerTextEdit, public IqxInnerMemo {
+    QV_CLASS(TqxCustomInnerMemoHelper, TqxInterfacedPersistent)
+public:
+    explicit TqxCustomInnerMemoHelper(TqxCustomInnerMemo* AEdit);
+
+    TqxCustomInnerMemo* Edit() const { return edit_; }
+
+    // IqxContainerInnerControl
+    TWinControl* GetHostedControl() override;
+    TqxContainer* GetControlContainer() override;
+    // IqxCustomInnerEdit
+    LRESULT PassToDefaultWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam) override;
+    void ReadValue(Variant& Value) override;
+    TNotifyEvent GetChangeHandler() override;
+    bool GetReadOnlyState() override;
+    void LockBoundsChanges(bool ALock) override;
+    void FocusWithoutSelecting() override;
+    void WriteValue(const Variant& Value) override;
+    void SetParentControl(TWinControl* AParent) override;
+    void SetChangeHandler(const TNotifyEvent& Value) override;
+    void SetReadOnlyState(bool Value) override;
+    // IqxInnerTextEdit
+    void DeleteSelectedText() override;
+    void CopySelectedText() override;
+    TAlignment GetAlignment() override;
+    bool GetAutoSelect() override;
+    TEditCharCase GetCharCase() override;
+    bool GetEchoMode() override { return false; }
+    bool GetHideSelection() override;
+    WideChar GetPendingSecondByte() override { return 0; }
+    TImeMode GetImeMode() override;
+    TImeName GetImeName() override;
+    bool GetKeyConsumed() override;
+    Integer GetMaxLength() override;
+    bool GetMultiLine() override { return true; }
+    bool GetOEMConvert() override;
+    WideChar GetPasswordChar() override { return 0; }
+    Integer GetSelLength() override;
+    Integer GetSelStart() override;
+    String GetSelText() override;
+    void SelectAll() override;
+    void SetAlignment(TAlignment Value) override;
+    void SetAutoSelect(bool Value) override;
+    void SetCharCase(TEditCharCase Value) override;
+    void SetEchoMode(bool) override {}
+    void SetHideSelection(bool Value) override;
+    void SetKeyConsumed(bool Value) override;
+    void SetImeMode(TImeMode Value) override;
+    void SetImeName(const TImeName& Value) override;
+    void SetMaxLength(Integer Value) override;
+    void SetOEMConvert(bool Value) override;
+    void SetPasswordChar(WideChar) override {}
+    void SetSelLength(Integer Value) override;
+    void SetSelStart(Integer Value) override;
+    void SetSelText(const String& Value) override;
+    // IqxInnerMemo
+    TPoint GetCaretPos() override;
+    TStrings* GetLines() override;
+    TScrollStyle GetScrollBars() override;
+    bool GetWantReturns() override;
+    bool GetWantTabs() override;
+    bool GetWordWrap() override;
+    void SetCaretPos(const TPoint& Value) override;
+    void SetScrollBars(TScrollStyle Value) override;
+    void SetWantReturns(bool Value) override;
+    void SetWantTabs(bool Value) override;
+    void SetWordWrap(bool Value) override;
+
+private:
+    TqxCustomInnerMemo* edit_;
+};
+
+class TqxCustomInnerMemo : public TCustomMemo {
+    QV_CLASS(TqxCustomInnerMemo, TCustomMemo)
+public:
+    explicit TqxCustomInnerMemo(TComponent* AOwner);
+    ~TqxCustomInnerMemo() override;
+
+    TqxCustomInnerMemoHelper* Helper() const { return helper_.get(); }
+    // The hosting editor (nil without one).
+    TqxContainer* Container() const;
+
+    bool KeyHandled() const { return keyHandled_; }
+    void SetKeyHandled(bool Value) { keyHandled_ = Value; }
+
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    bool CanFocus() override;
+    void DefaultHandler(TMessage& Message) override;
+    void WndProc(TMessage& Message) override;
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
+    void Click() override;
+    void DblClick() override;
+    void DragDrop(TObject* Source, Integer X, Integer Y) override;
+    void* QueryInterface(const std::type_info& iid) override;
+
+    virtual void MouseLeave(TControl* AControl);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWindowHandle(const TCreateParams& Params) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(WideChar& Key) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) override;
+    bool DoMouseWheel(TShiftState, Integer, TPoint) override { return false; }
+    void CMMouseLeave(TCMMouseEnterLeave& Message) override;
+
+private:
+    friend class TqxCustomInnerMemoHelper;
+    void WMKeyDownMessage(TMessage& Message);
+    void WMGetDlgCode(TMessage& Message);
+    void WMClipboardCommand(TMessage& Message);
+    // Not WMSetText: that name is the window layer's virtual handler, which the
+    // platform handling of a memo without a window calls back.
+    void WMSetTextMessage(TMessage& Message);
+    void WMReplaceSel(TMessage& Message);
+    void WMNCPaint(TMessage& Message);
+    void WMFocus(TMessage& Message);
+    void UpdateContainerScrollBars();
+
+    std::unique_ptr<TqxCustomInnerMemoHelper> helper_;
+    bool escapeKeyDown_ = false;
+    bool keyHandled_ = false;
+    bool creating_ = false;
+    bool settingText_ = false;
+    Integer boundsLockCount_ = 0;
+};
+
+// Every LF CR pair becomes CR LF CR LF (two line breaks); CR LF pairs stay.
+String NormalizeLineBreaks(const String& AText);
+// The rectangle of the square between the memo's two native scroll bars in its
+// window coordinates; empty unless both bars show.
+TRect InnerMemoSizeGripRect(TqxCustomInnerMemo* AMemo);
