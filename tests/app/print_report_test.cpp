@@ -9,12 +9,38 @@
 #include "app/print_image.h"
 #include "framework/rtl/datetime.h"
 #include "grid/cell_grid.h"
+#include "report/model/memo_view.h"
 #include "report/model/pages.h"
 #include "report/model/report.h"
 #include "report/model/report_datasets.h"
-#include "tests/report/engine_fixture.h"
+#include "report/prepared/preview_pages.h"
 
 namespace {
+
+// A memo of a prepared page: its name and text.
+struct PreparedRow {
+    String Object;
+    String Text;
+};
+using PreparedPage = std::vector<PreparedRow>;
+
+// The memos of each prepared page, from the stored page objects.
+std::vector<PreparedPage> PreparedPages(TrpReport* Report) {
+    std::vector<PreparedPage> pages;
+    TrpCustomPreviewPages* prepared = Report->PreviewPages();
+    for (Integer i = 0; i < prepared->PageCount(); ++i) {
+        PreparedPage rows;
+        if (TrpReportPage* page = prepared->PageObject(i))
+            for (TrpComponent* object : page->AllObjects())
+                if (auto* memo = dynamic_cast<TrpCustomMemoView*>(object)) {
+                    String text = memo->Text();
+                    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+                    rows.push_back({object->Name(), text});
+                }
+        pages.push_back(std::move(rows));
+    }
+    return pages;
+}
 
 // The texts of a prepared page's memos by object name.
 String TextOf(const PreparedPage& Page, const wchar_t* Object) {

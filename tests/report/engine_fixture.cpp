@@ -79,11 +79,9 @@ bool ReportBuilder::Run() {
     return report->Engine()->Run();
 }
 
-std::vector<PreparedPage> ReportBuilder::Pages() { return PreparedPages(report.get()); }
-
-std::vector<PreparedPage> PreparedPages(TrpReport* Report) {
+std::vector<PreparedPage> ReportBuilder::Pages() {
     std::vector<PreparedPage> pages;
-    TrpCustomPreviewPages* prepared = Report->PreviewPages();
+    TrpCustomPreviewPages* prepared = report->PreviewPages();
     for (Integer i = 0; i < prepared->PageCount(); ++i) {
         PreparedPage rows;
         TrpReportPage* page = prepared->PageObject(i);

@@ -40,9 +40,6 @@ struct PreparedRow {
 void PrintTo(const PreparedRow& Row, std::ostream* Out);
 using PreparedPage = std::vector<PreparedRow>;
 
-// Each prepared page of Report as rows, built from the stored page objects.
-std::vector<PreparedPage> PreparedPages(TrpReport* Report);
-
 class ReportBuilder {
 public:
     ReportBuilder();
