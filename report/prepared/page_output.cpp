@@ -71,7 +71,7 @@ void PaintPreparedPage(TrpCustomPreviewPages* Pages, Integer Index, TCanvas* Can
     }
 }
 
-bool IsOpenableViewLink(const String& URL) {
+bool IsOpenableLink(const String& URL) {
     const String link = Trim(URL);
     for (const wchar_t* scheme : {L"http://", L"https://", L"mailto:"})
         if (link.size() > wcslen(scheme) && SameText(link.substr(0, wcslen(scheme)), scheme)) return true;
@@ -147,7 +147,7 @@ TrpHitResult HitTestPreparedPage(TrpCustomPreviewPages* Pages, Integer Index, In
                 result.GoToPage = page;
                 result.GoToTop = top;
             }
-        } else if (IsOpenableViewLink(url)) {
+        } else if (IsOpenableLink(url)) {
             ShellExecuteW(GetDesktopWindow(), L"open", Trim(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         }
     }

@@ -25,7 +25,7 @@ struct TrpHitResult {
 
 // Whether the link may be handed to the shell: http, https and mailto only,
 // so that a prepared file from elsewhere cannot start programs or documents.
-bool IsOpenableViewLink(const String& URL);
+bool IsOpenableLink(const String& URL);
 
 // The mouse at (X, Y) of a view on page Index, drawn at Scale with its paper's
 // top left at (OffsetX, OffsetY). With Click, "@n" links go to page n, "#name"

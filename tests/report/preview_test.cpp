@@ -81,7 +81,7 @@ TEST(ReportPageOutput, OnlyWebAndMailLinksGoToTheShell) {
         {L"\\\\server\\share\\x.exe", false},
         {L"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsOpenableViewLink(c.url), c.opens) << String(c.url);
+    for (const Case& c : cases) EXPECT_EQ(IsOpenableLink(c.url), c.opens) << String(c.url);
 }
 
 class PreviewTest : public qvtest::ShownFormTest {
