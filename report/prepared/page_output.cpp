@@ -1,6 +1,6 @@
 #include "report/prepared/page_output.h"
 
-#include <shellapi.h>
+#include "framework/vcl/shell_links.h"
 
 #include <cmath>
 
@@ -69,13 +69,6 @@ void PaintPreparedPage(TrpCustomPreviewPages* Pages, Integer Index, TCanvas* Can
         if (auto* memo = dynamic_cast<TrpMemoView*>(view)) memo->TotalPages = pageCount;
         view->Paint(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
     }
-}
-
-bool IsOpenableLink(const String& URL) {
-    const String link = Trim(URL);
-    for (const wchar_t* scheme : {L"http://", L"https://", L"mailto:"})
-        if (link.size() > wcslen(scheme) && SameText(link.substr(0, wcslen(scheme)), scheme)) return true;
-    return false;
 }
 
 namespace {
@@ -148,7 +141,7 @@ TrpHitResult HitTestPreparedPage(TrpCustomPreviewPages* Pages, Integer Index, In
                 result.GoToTop = top;
             }
         } else if (IsOpenableLink(url)) {
-            ShellExecuteW(GetDesktopWindow(), L"open", Trim(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+            OpenLinkInShell(url, SW_SHOWNORMAL);
         }
     }
     bool modified = false;

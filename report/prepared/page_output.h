@@ -23,10 +23,6 @@ struct TrpHitResult {
     bool Repaint = false;        // the page was changed by a click event
 };
 
-// Whether the link may be handed to the shell: http, https and mailto only,
-// so that a prepared file from elsewhere cannot start programs or documents.
-bool IsOpenableLink(const String& URL);
-
 // The mouse at (X, Y) of a view on page Index, drawn at Scale with its paper's
 // top left at (OffsetX, OffsetY). With Click, "@n" links go to page n, "#name"
 // links to the last anchor of that name, openable links to the shell and the

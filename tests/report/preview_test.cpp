@@ -64,26 +64,6 @@ TEST(ReportPreviewPageList, LaysPagesOutInRows) {
     EXPECT_EQ(list.Extent(600, 1), TPoint(0, 0));
 }
 
-TEST(ReportPageOutput, OnlyWebAndMailLinksGoToTheShell) {
-    struct Case {
-        const wchar_t* url;
-        bool opens;
-    } cases[] = {
-        {L"http://example.org/", true},
-        {L"HTTPS://example.org/a?b", true},
-        {L"mailto:radio@example.org", true},
-        {L" https://x", true},
-        {L"file:///c:/windows/notepad.exe", false},
-        {L"c:\\windows\\notepad.exe", false},
-        {L"notepad", false},
-        {L"javascript:alert(1)", false},
-        {L"http://", false},
-        {L"\\\\server\\share\\x.exe", false},
-        {L"", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(IsOpenableLink(c.url), c.opens) << String(c.url);
-}
-
 class PreviewTest : public qvtest::ShownFormTest {
 protected:
     void SetUp() override {

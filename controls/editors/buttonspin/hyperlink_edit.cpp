@@ -5,8 +5,6 @@
 
 #include "framework/rtl/win32.h"
 
-#include <shellapi.h>
-
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/foundation/class_registries.h"
@@ -16,6 +14,7 @@
 #include "framework/rtl/units.h"
 #include "framework/vcl/cursors.h"
 #include "framework/vcl/screen.h"
+#include "framework/vcl/shell_links.h"
 
 namespace {
 
@@ -28,25 +27,9 @@ void StartHyperLinkEdit() {
                                          GetEditText(sqxSEditRepositoryHyperLinkItem));
 }
 
-void ShellOpen(const String& ALink) {
-    ShellExecuteW(nullptr, L"OPEN", ALink.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
-}
+void ShellOpen(const String& ALink) { OpenLinkInShell(ALink, SW_SHOWMAXIMIZED); }
 
 TqxHyperLinkOpener linkOpener = &ShellOpen;
-
-bool IsAsciiLetter(WideChar C) { return (C >= L'a' && C <= L'z') || (C >= L'A' && C <= L'Z'); }
-
-// The scheme at the start of AText ("name:" with a letter first, then letters,
-// digits, "+", "-" or "."), lower-cased; empty when there is none.
-String SchemeOf(const String& AText) {
-    if (AText.empty() || !IsAsciiLetter(AText[0])) return String();
-    for (size_t i = 1; i < AText.size(); ++i) {
-        const WideChar c = AText[i];
-        if (c == L':') return LowerCase(AText.substr(0, i));
-        if (!IsAsciiLetter(c) && !(c >= L'0' && c <= L'9') && c != L'+' && c != L'-' && c != L'.') break;
-    }
-    return String();
-}
 
 }  // namespace
 
@@ -57,11 +40,6 @@ TqxHyperLinkOpener SetHyperLinkOpener(TqxHyperLinkOpener AOpener) {
     const TqxHyperLinkOpener previous = linkOpener;
     linkOpener = AOpener ? AOpener : &ShellOpen;
     return previous;
-}
-
-bool IsOpenableLink(const String& ALink) {
-    const String scheme = SchemeOf(Trim(ALink));
-    return scheme == L"http" || scheme == L"https" || scheme == L"mailto";
 }
 
 // --- TqxCustomHyperLinkEditProperties -------------------------------------------------
@@ -109,7 +87,7 @@ void TqxCustomHyperLinkEditProperties::AddPrefix(const String& AText, String& AR
     const String trimmed = Trim(AText);
     if (prefix_.empty() || trimmed.empty()) return;
     if (trimmed.size() >= prefix_.size() && SameText(trimmed.substr(0, prefix_.size()), prefix_)) return;
-    if (!SchemeOf(trimmed).empty()) return;
+    if (!LinkScheme(trimmed).empty()) return;
     AResult = prefix_ + trimmed;
 }
 

@@ -92,8 +92,6 @@ public:
 using TqxHyperLinkOpener = void (*)(const String& ALink);
 // Sets the opener and gives back the one it replaces.
 TqxHyperLinkOpener SetHyperLinkOpener(TqxHyperLinkOpener AOpener);
-// Whether the shell may open the link: an http, https or mailto link, any case.
-bool IsOpenableLink(const String& ALink);
 
 class TqxCustomHyperLinkEdit : public TqxCustomTextEdit {
     QV_CLASS(TqxCustomHyperLinkEdit, TqxCustomTextEdit)

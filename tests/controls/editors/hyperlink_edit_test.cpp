@@ -55,16 +55,6 @@ TEST(HyperLinkPrefixTest, OnlyTextWithoutSchemeGetsThePrefix) {
     }
 }
 
-TEST(HyperLinkPrefixTest, TheShellOpensOnlyWebAndMailLinks) {
-    const std::pair<const wchar_t*, bool> cases[] = {
-        {L"http://example.com", true},        {L"HTTPS://example.com", true},
-        {L"mailto:a@example.com", true},      {L"file:///C:/x.exe", false},
-        {L"C:\\Windows\\notepad.exe", false}, {L"notepad", false},
-        {L"javascript:alert(1)", false},      {L"", false},
-    };
-    for (const auto& [link, openable] : cases) EXPECT_EQ(openable, IsOpenableLink(link)) << String(link);
-}
-
 struct HyperLinkEditTest : qvtest::ShownFormTest {
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
     void SetUp() override {
