@@ -27,9 +27,7 @@ class TMenuItem;
 class TTreeNode;
 class TqxComboBox;
 
-// A file dialog under Wine reads the folder and its shell icons before it
-// shows: far slower than a message box on a loaded machine.
-constexpr DWORD kFileDialogMs = 20000;
+using qvtest::kFileDialogMs;
 
 // Marks the image so that a reset or a file opened over it shows.
 constexpr int kMarkOffset = 40;

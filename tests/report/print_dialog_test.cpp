@@ -146,7 +146,7 @@ TEST_F(PrintDialogTest, PrintingToAFileTakesTheChosenNameWithExtensionPrnAndACan
         PrinterList().Printer()->SetFileName(L"left from before");
         dialog->FileCB->SetChecked(true);
         dialog->FileDlg->SetInitialDir(folder.Path());
-        DialogDriver driver;
+        DialogDriver driver(qvtest::kFileDialogMs);
         driver.Then([&] { return Shown(); }, [&] { qvtest::ClickControl(dialog->OkB->Handle()); })
             .Then(
                 [&] {

@@ -23,6 +23,11 @@ struct MessageBoxSeen {
     UINT flags = 0;
 };
 
+// A file dialog under Wine reads the folder and its shell icons before it
+// shows (the process's first one also loads the shell's folder views): far
+// slower than a message box on a loaded machine.
+constexpr DWORD kFileDialogMs = 30000;
+
 class DialogDriver {
 public:
     explicit DialogDriver(DWORD timeoutMs = kDefaultWaitMs);

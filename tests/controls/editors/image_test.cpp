@@ -395,21 +395,21 @@ TEST_F(ImageTest, ABitmapAndAJpegSurviveSaveAsAndLoadFromTheContextMenu) {
         image->Properties()->SetGraphicClass(c.graphicClass);
         image->SetEditValue(c.value);
         {
-            qvtest::DialogDriver driver;
+            qvtest::DialogDriver driver(qvtest::kFileDialogMs);
             UseContextMenu(L'a', nullptr, driver);
             driver.AnswerFileDialog(folder.File(c.file));
             RightClick();
-            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, qvtest::kFileDialogMs));
             EXPECT_FALSE(driver.TimedOut());
         }
         ASSERT_TRUE(folder.Exists(c.file));
         image->SetEditValue(Null);
         {
-            qvtest::DialogDriver driver;
+            qvtest::DialogDriver driver(qvtest::kFileDialogMs);
             UseContextMenu(L'l', nullptr, driver);
             driver.AnswerFileDialog(folder.File(c.file));
             RightClick();
-            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, qvtest::kFileDialogMs));
             EXPECT_FALSE(driver.TimedOut());
         }
         ASSERT_FALSE(PictureHasNoGraphic(image->Picture()));
