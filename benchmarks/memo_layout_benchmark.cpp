@@ -3,12 +3,12 @@
 // same lines with GetTextExtentExPointW on a 600-dpi font alone; prints the
 // median of five runs of each and their ratio.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 #include "framework/rtl/win32.h"
+#include "benchmarks/timing.h"
 
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
@@ -36,18 +36,6 @@ std::vector<String> MakeLines() {
     return lines;
 }
 
-template <class F>
-double MedianMs(F&& Run) {
-    std::vector<double> times;
-    for (int k = 0; k < 5; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        Run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[2];
-}
-
 }  // namespace
 
 int main() {
@@ -61,7 +49,7 @@ int main() {
         target.SetWidth(320);
         target.SetHeight(2000);
 
-        const double layout = MedianMs([&] {
+        const double layout = bench::MedianMilliseconds(5, [&] {
             TrpDrawText text;
             text.SetFont(&font);
             text.SetOptions(true, false, 0, true, false, false);
@@ -81,7 +69,7 @@ int main() {
         probe.Canvas()->Font()->SetHeight(-83);
         const HDC dc = probe.Canvas()->Handle();
         std::vector<int> extents;
-        const double measure = MedianMs([&] {
+        const double measure = bench::MedianMilliseconds(5, [&] {
             for (const String& line : lines) {
                 extents.resize(line.size());
                 SIZE size{};

@@ -373,6 +373,9 @@ void TApplication::ControlDestroyed(TControl* Control) {
     if (hintControl_ == Control) CancelHint();
     if (mouseControl_ == Control) mouseControl_ = nullptr;
     if (captureControl_ == Control) captureControl_ = nullptr;
+    // The screen keeps the last focused control of a hidden form too.
+    if (Screen && Screen->ActiveControl() && static_cast<TControl*>(Screen->ActiveControl()) == Control)
+        Screen->SetActiveControl(nullptr);
 }
 
 // --- Start-up ----------------------------------------------------------------

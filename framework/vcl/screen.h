@@ -80,6 +80,7 @@ public:
     TNotifyEvent OnActiveControlChange;
 
 private:
+    friend class TApplication;
     friend class TCustomForm;
     friend class TDataModule;
     void AddForm(TCustomForm* Form);

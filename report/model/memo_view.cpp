@@ -158,7 +158,15 @@ void TrpCustomMemoView::SetMemo(TWideStrings* Value) { memo_->Assign(Value); }
 
 bool TrpCustomMemoView::IsHighlightStored() const { return !Trim(highlight_->Condition).empty(); }
 
-void TrpCustomMemoView::SetStyle(const String& Value) { style_ = Value; }
+void TrpCustomMemoView::SetStyle(const String& Value) {
+    style_ = Value;
+    TrpReport* report = Report();
+    TrpStyleItem* item = report ? report->Style()->FindStyle(Value) : nullptr;
+    if (!item) return;
+    SetColor(item->Color());
+    SetFont(item->Font());
+    SetFrame(item->Frame());
+}
 
 String TrpCustomMemoView::Text() const { return memo_->Text(); }
 

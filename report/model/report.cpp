@@ -17,6 +17,7 @@
 #include "report/model/expression_cache.h"
 #include "report/model/report_datasets.h"
 #include "report/model/report_variables.h"
+#include "report/model/report_view.h"
 #include "report/support/report_resources.h"
 #include "report/xml/collection_streaming.h"
 #include "report/xml/xml_document.h"
@@ -302,6 +303,7 @@ TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
     SetSiblingNotifications(true);
     datasets_ = new TrpReportDataSets(this);
     variables_ = new TrpVariables;
+    style_ = new TrpStyles(this);
     script_ = new TscScript(nullptr);
     script_->ExtendedIdentChars = true;
     script_->CreateRTTIModules();
@@ -337,6 +339,7 @@ TrpReport::~TrpReport() {
     delete previewOptions_;
     delete engineOptions_;
     delete script_;
+    delete style_;
     delete variables_;
     delete datasets_;
 }
@@ -390,6 +393,9 @@ void TrpReport::DefineProperties(TFiler* Filer) {
     Filer->DefineProperty(
         L"Variables", [this](TReader* Reader) { ReadCollection(variables_, Reader, this); },
         [this](TWriter* Writer) { WriteCollection(variables_, Writer, this); }, variables_->Count() > 0);
+    Filer->DefineProperty(
+        L"Style", [this](TReader* Reader) { ReadCollection(style_, Reader, this); },
+        [this](TWriter* Writer) { WriteCollection(style_, Writer, this); }, style_->Count() > 0);
 }
 
 String TrpReport::DescriptionText() const { return Resources().Get(L"obReport"); }
@@ -402,6 +408,7 @@ void TrpReport::Reset() {
     reportOptions_->Clear();
     datasets_->Clear();
     variables_->Clear();
+    style_->Clear();
     SetDataSet(nullptr);
     dataSetName_.clear();
     dotMatrixReport_ = false;

@@ -27,6 +27,7 @@ class TrpPage;
 class TrpReport;
 class TrpReportDataSets;
 class TrpReportPage;
+class TrpStyles;
 class TrpVariables;
 class TrpView;
 
@@ -352,6 +353,8 @@ public:
     // The data sets this report may use; the variables stored with it.
     TrpReportDataSets* Datasets() const { return datasets_; }
     TrpVariables* Variables() const { return variables_; }
+    // The named styles memos take by their Style.
+    TrpStyles* Style() const { return style_; }
     TscScript* Script() const { return script_; }
     TrpCustomEngine* Engine() const { return engine_; }
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
@@ -429,7 +432,7 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    // "Datasets" and "Variables", through the report's collection streaming.
+    // "Datasets", "Variables" and "Style", through the report's collection streaming.
     void DefineProperties(TFiler* Filer) override;
 
 private:
@@ -456,6 +459,7 @@ private:
     bool storeInDFM_ = true;
 
     TrpReportDataSets* datasets_;
+    TrpStyles* style_;
     TrpVariables* variables_;
     TscScript* script_;
     TrpCustomEngine* engine_ = nullptr;

@@ -93,13 +93,15 @@ TrpComponent* TrpComponent::CreateForDesigner(TClass AClass, TComponent* AOwner,
 }
 
 const String& TrpComponent::BaseName() const {
-    if (baseName_.empty()) {
-        String name = ClassName();
-        if (const size_t at = name.find(L"Trp"); at != String::npos) name.erase(at, 3);
-        if (const size_t at = name.find(L"View"); at != String::npos) name.erase(at, 4);
-        baseName_ = name;
-    }
+    if (baseName_.empty()) baseName_ = DefaultBaseName();
     return baseName_;
+}
+
+String TrpComponent::DefaultBaseName() const {
+    String name = ClassName();
+    if (const size_t at = name.find(L"Trp"); at != String::npos) name.erase(at, 3);
+    if (const size_t at = name.find(L"View"); at != String::npos) name.erase(at, 4);
+    return name;
 }
 
 // ---- tree ------------------------------------------------------------------------------------

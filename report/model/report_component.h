@@ -96,8 +96,7 @@ public:
     bool SerializerWriting = false;
     bool WriteAllProperties = false;
     String Alias;
-    // The class name without its first "Trp" and then its first "View"
-    // ("TrpMemoView" gives "Memo"), unless set.
+    // DefaultBaseName ("TrpMemoView" gives "Memo") unless set.
     const String& BaseName() const;
     void SetBaseName(const String& Value) { baseName_ = Value; }
     TrpComponent* SourceObject = nullptr;
@@ -163,6 +162,9 @@ public:
     bool IsFontStored() const { return !parentFont_; }
 
 protected:
+    // BaseName when none was set: the class name without its first "Trp" and
+    // then its first "View".
+    virtual String DefaultBaseName() const;
     // The report that owns names and resolves references for this object.
     TrpComponent* NameScope();
     // Writes this object (and children) as the root element of Doc.

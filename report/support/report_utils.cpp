@@ -53,7 +53,8 @@ TComponent* FindComponentByName(TComponent* Owner, const String& Name) {
         Integer position = 1;
         while (position <= static_cast<Integer>(Name.size())) {
             parts.push_back(GetToken(Name, position, L'.'));
-            if (parts.back().size() > kMaxNamePart || parts.size() > 3) return nullptr;
+            // An empty part names nothing (an unnamed form is no match).
+            if (parts.back().empty() || parts.back().size() > kMaxNamePart || parts.size() > 3) return nullptr;
         }
         TComponent* current = FindGlobalComponent(parts[0]);
         for (size_t i = 1; current && i < parts.size(); ++i) current = current->FindComponent(parts[i]);

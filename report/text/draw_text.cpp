@@ -152,19 +152,25 @@ void TrpDrawText::WrapLine(String Text, Integer Width, Integer Spacing, Integer 
     tags_.Parse(Text);
     tags_.SkipSource(2);
     const Integer n = static_cast<Integer>(Text.size());
-    auto add = [&](const String& S) { lines_.push_back({S, 0}); };
     if (n <= 1 || !wordWrap_) {
-        add(Text);
+        lines_.push_back({Text, 0});
         return;
     }
+    // In one style a piece's width is the difference of the running sums, kept
+    // so that drawing need not measure it again; hyphenated pieces are measured then.
+    const bool keepWidths = InTextStyle(tags_.Count() - 1);
+    if (keepWidths) measure_->Font()->SetStyle(textStyle_);
     std::vector<Integer> sums;
     const Integer total = CharWidths(Text, sums, true, Spacing, tags_.Count() - 1, measure_);
-    if (total < FirstWidth) {
-        add(Text);
-        return;
-    }
     // 1-based positions as the rules count them; P(0) is 0.
     auto P = [&](Integer I) { return I > 0 ? sums[static_cast<size_t>(I - 1)] : 0; };
+    auto add = [&](const String& S, Integer From = 0, Integer To = -1) {
+        lines_.push_back({S, 0, keepWidths && To >= From ? P(To) - P(From - 1) - Spacing : -1});
+    };
+    if (total < FirstWidth) {
+        add(Text, 1, n);
+        return;
+    }
     auto part = [&](Integer From, Integer To) {
         return Text.substr(static_cast<size_t>(From - 1), static_cast<size_t>(std::max(To - From + 1, 0)));
     };
@@ -185,20 +191,23 @@ void TrpDrawText::WrapLine(String Text, Integer Width, Integer Spacing, Integer 
                 splits.push_back({static_cast<Integer>(hyphen.size()) + lastBlank - start + 1, true});
                 lastBlank += static_cast<Integer>(hyphen.size());
             } else {
-                add(part(start, lastBlank - 1));
+                add(part(start, lastBlank - 1), start, lastBlank - 1);
                 splits.push_back({lastBlank - start + 1, false});
             }
         } else if (i == start) {
-            add(part(i, i));
+            add(part(i, i), i, i);
             splits.push_back({1, false});
         } else if (wordBreak_) {
             const String hyphen = HyphenPart(Text, start, i, n, HyphenCodePage);
             const String piece = hyphen.empty() ? part(start, i - 1) : hyphen;
-            add(hyphen.empty() ? piece : piece + L"-");
+            if (hyphen.empty())
+                add(piece, start, i - 1);
+            else
+                add(piece + L"-");
             splits.push_back({static_cast<Integer>(piece.size()), !hyphen.empty()});
             lastBlank = static_cast<Integer>(piece.size()) + start - 1;
         } else {
-            add(part(start, i - 1));
+            add(part(start, i - 1), start, i - 1);
             splits.push_back({i - start, false});
             lastBlank = i - 1;
         }
@@ -208,8 +217,14 @@ void TrpDrawText::WrapLine(String Text, Integer Width, Integer Spacing, Integer 
         lastBlank = start;
         available = Width;
     }
-    if (start <= n) add(part(start, n));
+    if (start <= n) add(part(start, n), start, n);
     tags_.SplitLines(splits);
+}
+
+bool TrpDrawText::InTextStyle(Integer Index) const {
+    for (const TrpHTMLTag& tag : tags_.Line(Index))
+        if (tag.FontStyle != textStyle_ || tag.Reduced) return false;
+    return true;
 }
 
 Integer TrpDrawText::FontHeight(bool Printer, TPoint DPI, Integer Size) const {
@@ -349,9 +364,12 @@ void TrpDrawText::DrawLine(TCanvas* Canvas, Integer K, Integer Width, Integer Y,
     const Integer count = static_cast<Integer>(text.size());
     const TFontStyles style = Canvas->Font()->Style();
     measure_->Font()->SetStyle(textStyle_);
-    std::vector<Integer> natural;
     const Integer spacingM = Rnd(charSpacing_ * MeasureScale);
-    const Integer d = CharWidths(text, natural, false, spacingM, K, measure_) - spacingM;
+    Integer d = lines_[static_cast<size_t>(K)].width;
+    if (d < 0) {
+        std::vector<Integer> natural;
+        d = CharWidths(text, natural, false, spacingM, K, measure_) - spacingM;
+    }
     measure_->Font()->SetStyle(textStyle_);
     const Integer spacingO = Rnd(charSpacing_ * scaleX_);
     Canvas->Font()->SetStyle(style);

@@ -73,9 +73,14 @@ private:
     struct TLine {
         String text;
         Integer flags = 0;
+        // Its width at 600 dpi as wrapping found it, or -1 when it is to be measured.
+        Integer width = -1;
     };
 
     void WrapLine(String Text, Integer Width, Integer Spacing, Integer FirstWidth);
+    // Whether tag line Index is in the text's own style throughout, so that its
+    // pieces measure alone as they did within it.
+    bool InTextStyle(Integer Index) const;
     // Per-character widths of tag line Index's Text on Canvas (running sums when
     // Cumulative) into Out, each plus Spacing; the total.
     Integer CharWidths(const String& Text, std::vector<Integer>& Out, bool Cumulative, Integer Spacing, Integer Index,

@@ -187,3 +187,68 @@ TEST_F(MemoFixture, MemosGoThroughTemplatesWithTheirText) {
     EXPECT_EQ(loaded->Highlight()->Condition, L"Value > 2");
     EXPECT_EQ(SaveText(u.Report), saved);
 }
+
+TEST_F(MemoFixture, StyleTakesTheReportsNamedStyle) {
+    TrpStyleItem* heading = t.Report->Style()->Add();
+    heading->SetName(L"Heading");
+    heading->SetColor(clYellow);
+    heading->Font()->SetName(L"DejaVu Sans");
+    heading->Font()->SetSize(14);
+    heading->Font()->SetStyle(TFontStyles{fsBold});
+    heading->Frame()->Typ = TrpFrameTypes{ftLeft, ftTop};
+    heading->Frame()->Width = 3;
+    heading->Frame()->Color = clBlue;
+    memo->SetName(L"Title");
+    memo->SetParentFont(true);
+
+    memo->SetStyle(L"heading");  // names compare without regard to case
+    EXPECT_EQ(memo->Style(), L"heading");
+    EXPECT_EQ(memo->Color(), clYellow);
+    EXPECT_EQ(memo->Font()->Size(), 14);
+    EXPECT_EQ(memo->Font()->Style(), TFontStyles{fsBold});
+    EXPECT_FALSE(memo->ParentFont());
+    EXPECT_EQ(memo->Frame()->Typ, (TrpFrameTypes{ftLeft, ftTop}));
+    // Copies: the style changed later leaves the memo as it was.
+    heading->Frame()->Width = 5;
+    heading->Font()->SetSize(20);
+    EXPECT_EQ(memo->Frame()->Width, 3);
+    EXPECT_EQ(memo->Font()->Size(), 14);
+
+    // Drawn with the style's fill and frame.
+    memo->SetBounds(0, 0, 40, 20);
+    memo->SetText(L"");
+    qvtest::BitmapFixture fixture(60, 40, clWhite);
+    memo->Paint(fixture.bitmap.Canvas(), 1, 1, 5, 5);
+    EXPECT_EQ(fixture.At(25, 15), qvtest::Rgb(clYellow));
+    EXPECT_EQ(fixture.At(5, 15), qvtest::Rgb(clBlue));
+    EXPECT_EQ(fixture.At(25, 5), qvtest::Rgb(clBlue));
+
+    // A name the report has no style for is only kept.
+    memo->SetStyle(L"Missing");
+    EXPECT_EQ(memo->Style(), L"Missing");
+    EXPECT_EQ(memo->Color(), clYellow);
+
+    // The styles travel with the template and the memo's own values with it;
+    // clearing the report empties them.
+    const std::string saved = SaveText(t.Report);
+    TTestReport u;
+    LoadText(u.Report, saved);
+    ASSERT_EQ(u.Report->Style()->Count(), 1);
+    const TrpStyleItem* read = u.Report->Style()->FindStyle(L"Heading");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Color(), clYellow);
+    EXPECT_EQ(read->Font()->Size(), 20);
+    EXPECT_EQ(read->Frame()->Width, 5);
+    auto* title = dynamic_cast<TrpMemoView*>(u.Report->FindObject(L"Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Font()->Size(), 14);
+    EXPECT_EQ(title->Frame()->Width, 3);
+    u.Report->Clear();
+    EXPECT_EQ(u.Report->Style()->Count(), 0);
+
+    // A memo outside any report keeps the name only.
+    TrpMemoView loose(nullptr);
+    loose.SetStyle(L"Heading");
+    EXPECT_EQ(loose.Style(), L"Heading");
+    EXPECT_EQ(loose.Color(), clNone);
+}

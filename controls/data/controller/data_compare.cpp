@@ -4,11 +4,6 @@
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/strings.h"
 
-void TqxCustomDataController::PostIfEditing() {
-    if ((provider_->IsInserting() || provider_->IsEditing()) && GetEditingRecordIndex() != kqxNoRecordIndex)
-        provider_->UpdateData();
-}
-
 void TqxCustomDataController::ChangeSorting(Integer AItemIndex, TqxDataSortOrder ASortOrder) {
     CheckItemRange(AItemIndex);
     TqxCustomDataField* field = fields_->Items(AItemIndex);
@@ -80,7 +75,7 @@ Integer TqxCustomDataController::CompareGroupRecords(Integer ARecordIndex1, Inte
 Integer TqxCustomDataController::CompareRecordsBy(Integer ARecordIndex1, Integer ARecordIndex2,
                                                   const TqxSortingFieldInfo* AEntry) {
     if (ARecordIndex1 == ARecordIndex2) return 0;
-    const Integer editing = GetEditingRecordIndex();
+    const Integer editing = provider_->EditingRecordIndex();
     const Integer append = provider_->AppendAnchor;
     const Integer insert = provider_->InsertAnchor;
     if (append != kqxNoRecordIndex || insert != kqxNoRecordIndex) {

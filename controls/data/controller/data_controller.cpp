@@ -95,6 +95,7 @@ void TqxCustomDataController::Assign(TPersistent* Source) {
         return;
     }
     SetOptions(source->Options());
+    summary_->Assign(source->Summary());
     OnCompare = source->OnCompare;
     OnDataChanged = source->OnDataChanged;
     OnDetailCollapsing = source->OnDetailCollapsing;
@@ -232,15 +233,16 @@ bool TqxCustomDataController::ProcessChanges() {
         if (!link.Alive()) return false;
     }
     if (changes & chFocus) {
+        TqxDataFocusingInfo* prev = info_->PrevFocusingInfo();
         const Integer row = GetFocusedRowIndex();
         const Integer record = GetFocusedDataRecordIndex();
-        const Integer prevRow = prevFocusedRowIndex_;
-        const Integer prevRecord = prevFocusedRecordIndex_;
-        prevFocusedRowIndex_ = row;
-        prevFocusedRecordIndex_ = record;
+        const Integer prevRow = prev->RowIndex;
+        const Integer prevRecord = prev->RecordIndex;
+        const bool prevChanged = prev->Changed;
+        prev->Assign(*info_->FocusingInfo());
         if (row != prevRow && !Update(new TqxFocusedRowChangedInfo(prevRow, row))) return false;
-        if (prevRecord >= 0 || record >= 0) {
-            if (!Update(new TqxFocusedRecordChangedInfo(prevRecord, record, row, prevRow, false))) return false;
+        if (prevRecord >= 0 || record >= 0 || prevChanged) {
+            if (!Update(new TqxFocusedRecordChangedInfo(prevRecord, record, row, prevRow, prevChanged))) return false;
             CancelIncSearching();
             if (!link.Alive()) return false;
         }
@@ -293,7 +295,9 @@ void TqxCustomDataController::UpdateControl(TqxUpdateControlInfo* AInfo) { OnUpd
 bool TqxCustomDataController::NotifyDataChanged() {
     TqxDataChangeKind kind = pendingKind_;
     if (kind == dckValue && pendingItemIndex_ == -1) kind = dckRecord;
-    if ((kind == dckValue || kind == dckRecord) && pendingRecordIndex_ == -1 && newItemRecordIndex_ != -1)
+    // Record -1 names a record only as the new-item record of a control that shows that row.
+    if ((kind == dckValue || kind == dckRecord) && pendingRecordIndex_ == -1 &&
+        !(newItemRowMode_ && newItemRecordIndex_ == -1))
         kind = dckTotal;
     if (!Update(new TqxDataChangedInfo(kind, pendingItemIndex_, pendingRecordIndex_))) return false;
     TObjectLinkScope link(this);
@@ -343,7 +347,8 @@ void TqxCustomDataController::DataChanged(TqxDataChangeKind AKind, Integer AItem
     // Only a change merged since the last announcement counts as pending: after a
     // reset the record index -1 is no record, even when the new-item record is -1.
     const bool recordPending =
-        pendingChangeMerged_ && (pendingRecordIndex_ != -1 || pendingRecordIndex_ == newItemRecordIndex_);
+        pendingChangeMerged_ &&
+        (pendingRecordIndex_ != -1 || (newItemRowMode_ && pendingRecordIndex_ == newItemRecordIndex_));
     pendingChangeMerged_ = true;
     if (recordPending && ARecordIndex != pendingRecordIndex_)
         pendingKind_ = dckTotal;
@@ -454,22 +459,7 @@ bool TqxCustomDataController::CanChangeDetailExpanding(Integer ARecordIndex, boo
     return allow;
 }
 
-// Bookmark, items by id ----------------------------------------------------------
-
-bool TqxCustomDataController::IsBookmarkInvalidated(Integer ARecordIndex) {
-    return bookmarkRecordIndex_ != -1 &&
-           (ARecordIndex == -1 || ARecordIndex == bookmarkRecordIndex_ || bookmarkRecordIndex_ >= GetRecordCount());
-}
-
-void TqxCustomDataController::CheckBookmarkValid(Integer ARecordIndex) {
-    if (IsBookmarkInvalidated(ARecordIndex)) ClearBookmark();
-}
-
-void TqxCustomDataController::ClearBookmark() {
-    if (bookmarkRecordIndex_ == -1) return;
-    bookmarkRecordIndex_ = -1;
-    Change(chBookmark);
-}
+// Items by id -------------------------------------------------------------------
 
 TObject* TqxCustomDataController::GetItemByID(Integer AID) {
     for (Integer i = 0; i < GetItemCount(); ++i)
@@ -483,18 +473,6 @@ bool TqxCustomDataController::CheckSortedItemChanged(Integer AItemIndex) {
     const bool affected = AItemIndex == -1 || GetItemSortOrder(AItemIndex) != soNone;
     if (affected) Refresh();
     return affected;
-}
-
-Integer TqxCustomDataController::GetEditingRecordIndex() { return provider_->EditingRecordIndex(); }
-
-Integer TqxCustomDataController::GetNewItemRecordIndex() {
-    if (newItemRecordIndex_ == 0) newItemRecordIndex_ = storage_->AcquireInternalRecord();
-    return newItemRecordIndex_;
-}
-
-void TqxCustomDataController::InternalRecordsCleared() {
-    provider_->ForgetSavedRecord();
-    newItemRecordIndex_ = 0;
 }
 
 QV_DEFINE_CLASS(TqxCustomDataController) {}

@@ -5,9 +5,10 @@
 // buffer. Changes inside BeginUpdate/EndUpdate are announced once, when the
 // outermost bracket closes.
 //
-// Operations whose behaviour comes with sorting, grouping, focus, editing,
-// filtering, searching and master-detail answer neutrally here: nothing is
-// sorted, grouped, focused, selected, filtered, found or detailed.
+// The focused row, the selection and the bookmark live in the controller info;
+// the edit cycle runs through the provider (data_edit.cpp). Filtering beyond
+// OnFilterRecord, searching and master-detail answer neutrally: nothing is
+// filtered by criteria, found or detailed.
 #pragma once
 
 #include <vector>
@@ -23,6 +24,7 @@
 class TComponent;
 class TqxCustomDataController;
 class TqxDataSummary;
+class TqxDataSummaryItem;
 
 // Refers to a controller until that controller is destroyed (then nil). Code
 // that calls out holds one across the call.
@@ -190,7 +192,7 @@ public:
     virtual bool IsFocusSelection() { return !multiSelect_; }
     virtual bool IsValueEditing(Integer) { return true; }
     virtual bool HasFilterRecordHandler() { return OnFilterRecord.Assigned(); }
-    virtual bool HasGroupSummarySorting() { return false; }
+    virtual bool HasGroupSummarySorting() { return groupSummarySortItem_ != nullptr; }
 
     // Update cycle and notifications ---------------------------------------------
     virtual void BeginUpdate();
@@ -204,6 +206,7 @@ public:
     virtual void Refresh();
     virtual void SetActive(bool AValue);
     virtual void SourceCursorMoved(Integer) { SyncFocusedRecord(); }
+    bool FilterChangedFlag = false;
     virtual void UpdateControl(TqxUpdateControlInfo* AInfo);
     virtual void LayoutOrSummaryChanged(bool ALayout);
     virtual void Loaded();
@@ -239,27 +242,106 @@ public:
     virtual void DoDetailCollapsed(Integer ARecordIndex) { OnDetailCollapsed(this, ARecordIndex); }
     virtual bool CanChangeDetailExpanding(Integer ARecordIndex, bool AExpand);
 
-    // Focus, selection, bookmark, editing (neutral answers) ---------------------
-    virtual Integer GetRecordIndexToEdit() { return GetFocusedDataRecordIndex(); }
-    virtual bool CanFocusRecord(Integer) { return true; }
+    // Focus and navigation -------------------------------------------------------
+    virtual Integer GetFocusedRowIndex() { return info_->GetFocusedRowIndex(); }
+    virtual Integer GetFocusedRecordIndex() { return info_->GetFocusedRecordIndex(); }
+    virtual Integer GetFocusedDataRecordIndex() { return GetFocusedRecordIndex(); }
+    // The source's focused record when the provider follows it, else the focused row's.
+    virtual Integer GetCurrentRecordIndex();
+    // False when the row may not be left; true otherwise.
+    virtual bool ChangeFocusedRowIndex(Integer ARowIndex);
+    bool ChangeFocusedRecordIndex(Integer ARecordIndex);
+    void FocusFirstRowIfNone();
+    virtual void First();
+    virtual void Last();
+    virtual void Next();
+    virtual void Prior();
+    virtual void MoveBy(Integer ADistance);
+    virtual void Scroll(Integer ADistance);
+    virtual bool IsBOF();
+    virtual bool IsEOF();
+    // Posts a pending edit of another record first.
+    virtual bool CanFocusRecord(Integer ARecordIndex);
     virtual bool CanSelectRow(Integer) { return true; }
     virtual bool CanLeaveFocusedRow() { return true; }
-    virtual void CheckBookmarkValid(Integer ARecordIndex);
-    virtual bool IsBookmarkInvalidated(Integer ARecordIndex);
-    virtual void ClearBookmark();
-    virtual bool IsBookmarkAvailable() { return bookmarkRecordIndex_ != -1; }
     virtual void FocusedRecordChanged() {}
     virtual void BeforeFocusedRowChange(Integer) {}
-    virtual Integer GetFocusedDataRecordIndex() { return -1; }
-    virtual Integer GetCurrentRecordIndex() { return GetFocusedDataRecordIndex(); }
-    virtual void SyncFocusedRecord() {}
+    virtual void SyncFocusedRecord();
+    void ClearNewItemRowFocused();
+    virtual void FocusItemControl(Integer, bool& ADone) { ADone = false; }
+
+    // Selection (single-selection unless the owning control switches multi-select on)
+    virtual Integer GetSelectedCount();
+    virtual Integer GetSelectedRowIndex(Integer AIndex);
+    virtual bool IsRowSelected(Integer ARowIndex);
+    void ChangeRowSelection(Integer ARowIndex, bool ASelect);
+    void ClearSelection();
+    void SelectRows(Integer AFromRowIndex, Integer AToRowIndex);
+    void SelectAll();
+    void SetSelectionAnchor(Integer ARowIndex);
+    Integer GetSelectionAnchorRowIndex() const { return info_->Selection()->AnchorRowIndex; }
+    bool IsSelectionAnchorSet() const { return GetSelectionAnchorRowIndex() != -1; }
+    void ClearSelectionAnchor() { info_->Selection()->ClearAnchor(); }
+    void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
+    void SelectFocusedRowOnly();
+    void SyncSelectionWithFocus();
+    // Single-selection: whether the focused row counts as selected.
+    void SetFocusSelected(bool AValue);
+    bool FocusSelected() const { return focusSelected_; }
+    void TrackSingleSelection();
+    using TqxForEachRowProc = TEvent<void(void* AData, Integer ARowIndex, const TqxRowInfo& ARowInfo)>;
+    void ForEachRow(bool ASelectedOnly, const TqxForEachRowProc& AProc, void* AData);
+    bool FocusSelectedRow(Integer AIndex);
+    virtual Variant GetSelectionKeyValue(Integer AIndex) { return Variant(AIndex); }
+    bool MultiSelect() const { return multiSelect_; }
+
+    // Bookmark (a record) ----------------------------------------------------------
+    virtual bool IsBookmarkAvailable() { return bookmarkRecordIndex_ != -1; }
+    bool IsBookmarkRow(Integer ARowIndex);
+    // The focused record becomes the bookmark; true when it changed.
+    bool SetBookmark();
+    virtual void ClearBookmark();
+    void GotoBookmark() { ChangeFocusedRecordIndex(bookmarkRecordIndex_); }
+    Integer BookmarkRecordIndex() const { return bookmarkRecordIndex_; }
+    virtual bool IsBookmarkInvalidated(Integer ARecordIndex);
+    virtual void CheckBookmarkValid(Integer ARecordIndex);
+
+    // Edit cycle ---------------------------------------------------------------------
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void UpdateData();
+    void PostIfEditing();
+    // Bits: 1 inserting, 2 editing, 4 changing, 8 modified.
+    Integer GetEditState();
+    // Bits: 1 append, 2 delete, 4 edit, 8 insert, 0x10 not source-active or in sync mode.
+    Integer GetEditOperations();
+    // The edited record, else the record an edit would take.
     virtual Integer GetEditingRecordIndex();
+    virtual Integer GetRecordIndexToEdit();
+    bool PrepareItemEdit(Integer AItemIndex);
+    // AKind 1: the value is edited text (an empty one stores Null).
+    bool SetEditValue(Integer AItemIndex, const Variant& AValue, Byte AKind);
+    Variant GetEditValue(Integer AItemIndex, Byte AKind);
+    // One value per grouping field, Null for a record out of range.
+    std::vector<Variant> GetGroupValuesOfRecord(Integer ARecordIndex);
     // The internal record behind the new-item row, made on the first call.
     virtual Integer GetNewItemRecordIndex();
+    bool IsNewItemRowFocused() const {
+        return newItemRowFocused_ && newItemRowMode_ && info_->GetFocusedRowIndex() == -1;
+    }
+    bool IsNewItemRecord(Integer ARecordIndex) { return newItemRowMode_ && ARecordIndex == GetNewItemRecordIndex(); }
+    bool NewItemRowMode() const { return newItemRowMode_; }
+    void SetNewItemRowFocused(bool AValue);
     virtual void CheckBrowseMode() {}
-    virtual void FocusItemControl(Integer, bool& ADone) { ADone = false; }
     virtual void UpdateEditingRecord() {}
-    virtual Variant GetSelectionKeyValue(Integer AIndex) { return Variant(AIndex); }
+    void DeleteFocused();
+    void DeleteSelection();
+    void FocusAfterDelete();
+    Integer RecordToFocusAfterDelete() const { return recordToFocusAfterDelete_; }
+    bool DeletingSelection() const { return deletingSelection_; }
 
     // Master-detail (neutral answers) ------------------------------------------
     virtual bool CheckDetailsBrowseMode() { return true; }
@@ -277,10 +359,9 @@ public:
     Integer GetRecordListCount() const { return info_->GetRecordListCount(); }
     Integer GetRecordListItem(Integer APosition) const { return info_->GetRecordListItem(APosition); }
     Integer GetRecordListIndex(Integer ARecordIndex) const { return info_->GetRecordListIndex(ARecordIndex); }
-    // The focused row and the selection belong to the focus layer; neutral here.
-    virtual Integer GetFocusedRowIndex() { return -1; }
-    virtual Integer GetSelectedCount() { return 0; }
-    virtual Integer GetSelectedRowIndex(Integer) { return -1; }
+    Integer GetRowIndexToFocusAfterDelete(Integer ARowIndex) const {
+        return info_->GetRowIndexToFocusAfterDelete(ARowIndex);
+    }
     virtual void CancelIncSearching() {}
 
     // Sorting ------------------------------------------------------------------
@@ -289,7 +370,6 @@ public:
     TqxDataSortOrder GetItemSortOrder(Integer AItemIndex);
     // Groups by the item at level AIndex (a negative index ungroups it).
     void ChangeGroupIndex(Integer AItemIndex, Integer AIndex);
-    void PostIfEditing();
     Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2);
     // The group build's comparison: the edited-record rules, then one entry.
     Integer CompareGroupRecords(Integer ARecordIndex1, Integer ARecordIndex2, const TqxSortingFieldInfo& AEntry);
@@ -335,6 +415,15 @@ public:
     bool FieldsNeedRecreation = false;
     bool DataSourceChanging() const { return dataSourceChanging_; }
     TqxDataSummary* Summary() const { return summary_; }
+    // Group rows ordered by a group summary item's values (one grouping field only).
+    TqxDataSummaryItem* GroupSummarySortItem() const { return groupSummarySortItem_; }
+    TqxDataSortOrder GroupSummarySortOrder() const { return groupSummarySortOrder_; }
+    void SetGroupSummarySort(TqxDataSummaryItem* AItem, TqxDataSortOrder AOrder);
+    void SortGroupsBySummary();
+    // Forgets the group summary sort item when it is AItem (no recalculation).
+    void SummaryItemDestroyed(TqxDataSummaryItem* AItem) {
+        if (groupSummarySortItem_ == AItem) groupSummarySortItem_ = nullptr;
+    }
     bool AfterSummaryPending = false;
 
     TNotifyEvent OnAfterCancel;
@@ -363,6 +452,9 @@ protected:
     // pass the class it answers.
     TqxCustomDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass);
     TPersistent* GetOwner() override { return owner_; }
+    // The owning control's switches.
+    void SetMultiSelect(bool AValue) { multiSelect_ = AValue; }
+    void SetNewItemRowMode(bool AValue) { newItemRowMode_ = AValue; }
     // Runs one pass of the pending changes; false when a handler freed the controller.
     bool ProcessChanges();
     void CheckChanges();
@@ -382,6 +474,9 @@ private:
     void RenewRecordIdUse();
     void StorageInternalRecordsCleared(TqxDataStorage*) { InternalRecordsCleared(); }
     void FreeRecordHandleField();
+    void DeleteFocusedRecord();
+    void DeleteRecordList(std::vector<Integer>& AList);
+    void DiscardNewItemRecord();
 
     bool active_ = false;
     bool dataChangedPending_ = false;
@@ -393,8 +488,6 @@ private:
     bool sortingChanged_ = false;
     bool groupingChanged_ = false;
     bool inSortingChangedEvent_ = false;
-    Integer prevFocusedRowIndex_ = -1;
-    Integer prevFocusedRecordIndex_ = -1;
     Integer lastSelectedCount_ = 0;
     Integer lastSelectedRowIndex_ = -1;
     std::vector<TqxDataListenerLink*> listenerLinks_;
@@ -422,5 +515,12 @@ private:
     Integer pendingRecordIndex_ = -1;
     bool pendingChangeMerged_ = false;
     Integer recordToFocusAfterDelete_ = -1;
+    bool focusSelected_ = true;
+    bool newItemRowFocused_ = false;
+    bool newItemRowMode_ = false;
+    bool deletingSelection_ = false;
+    bool inCancel_ = false;
+    TqxDataSummaryItem* groupSummarySortItem_ = nullptr;
+    TqxDataSortOrder groupSummarySortOrder_ = soAscending;
     std::vector<TNotifyEvent> dataChangedListeners_;
 };

@@ -17,9 +17,16 @@ TqxCustomDataControllerInfo::TqxCustomDataControllerInfo(TqxCustomDataController
     totalSortingFieldList_ = new TqxSortingFieldList();
     dataGroups_ = new TqxDataGroups();
     expandingInfos_ = new TqxDataExpandingInfos();
+    focusingInfo_ = new TqxDataFocusingInfo(this);
+    prevFocusingInfo_ = new TqxDataFocusingInfo(this);
+    selection_ = new TqxDataSelection(this);
+    selection_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::SelectionChanged);
 }
 
 TqxCustomDataControllerInfo::~TqxCustomDataControllerInfo() {
+    delete selection_;
+    delete prevFocusingInfo_;
+    delete focusingInfo_;
     delete expandingInfos_;
     delete dataGroups_;
     delete totalSortingFieldList_;
@@ -63,6 +70,7 @@ void TqxCustomDataControllerInfo::RequestReload() {
 
 void TqxCustomDataControllerInfo::ResetFocus() {
     AddChanges(icResetFocus);
+    focusingInfo_->TakeCurrentRecord();
     CheckInfoChanges();
 }
 
@@ -76,10 +84,14 @@ void TqxCustomDataControllerInfo::ExpandingChanged() {
     expanding_ = true;
 }
 
-void TqxCustomDataControllerInfo::MarkFocusedRecordChanged(bool) { AddChanges(icFocusedRecord); }
+void TqxCustomDataControllerInfo::MarkFocusedRecordChanged(bool AMark) {
+    AddChanges(icFocusedRecord);
+    if (AMark) prevFocusingInfo_->Changed = true;
+}
 
 void TqxCustomDataControllerInfo::RemoveField(TqxCustomDataField* AField) {
     sortingFieldList_->RemoveField(AField);
+    if (groupingFieldList_->Find(AField) != -1) selection_->ClearAll();
     groupingFieldList_->RemoveField(AField);
     expandingInfos_->RemoveField(AField);
     groupingFieldList_->SyncSortOrders(sortingFieldList_);
@@ -90,6 +102,7 @@ void TqxCustomDataControllerInfo::RemoveField(TqxCustomDataField* AField) {
 void TqxCustomDataControllerInfo::FieldChanged(TqxCustomDataField* AField) {
     AddChanges(icView);
     sortingFieldList_->CheckField(AField);
+    if (groupingFieldList_->Find(AField) != -1) selection_->ClearAll();
     groupingFieldList_->CheckField(AField);
     expandingInfos_->RemoveField(AField);
     CheckInfoChanges();
@@ -159,14 +172,17 @@ void TqxCustomDataControllerInfo::Calculate() {
     const bool summariesWanted =
         (changes_ & icSummary) && !dataController_->IsLoading() && !dataController_->IsDestroying();
     TScopeExit handOver([this, summariesWanted] {
+        expandingInfos_->Clear();
+        if (expanding_) RecomputeSelectionRows();
+        if (changes_ & (icSorting | icExpanding)) dataController_->TrackSingleSelection();
         if (summariesWanted) {
             TqxDataSummary* summary = dataController_->Summary();
             if (summary->Options().Contains(soSelectedRecords))
                 summary->Calculate();
             else
                 summary->EndCalculate();
+            if (dataController_->HasGroupSummarySorting()) dataController_->SortGroupsBySummary();
         }
-        expandingInfos_->Clear();
         calculating_ = false;
         HandOver();
     });
@@ -175,10 +191,10 @@ void TqxCustomDataControllerInfo::Calculate() {
     provider->LoadAllNeeded = groupingFieldList_->Count() > 0;
     if (provider->IsGridMode() != wasGridMode) dataController_->ResetData();
     expanding_ = false;
-    // Selected group rows are kept by the selection layer; here only expanded ones.
-    const bool saveExpanded =
-        dataController_->Options().Contains(optSaveExpanding) && (changes_ & (icLoad | icGrouping));
-    SaveExpandingState(saveExpanded ? 1 : 0);
+    Byte saveMode = 0;
+    if (dataController_->Options().Contains(optSaveExpanding) && (changes_ & (icLoad | icGrouping))) saveMode |= 1;
+    if (selection_->Count() > 0 && (changes_ & (icLoad | icGrouping | icSorting | icExpanding))) saveMode |= 2;
+    SaveExpandingState(saveMode);
     if (changes_ & icLoad) {
         const Integer count = dataController_->GetRecordCount();
         recordList_.resize(static_cast<size_t>(count));
@@ -189,13 +205,16 @@ void TqxCustomDataControllerInfo::Calculate() {
         dataController_->Summary()->BeginCalculate();
     if (changes_ & (icGrouping | icSorting)) SortRecords();
     if (changes_ & icGrouping) BuildGroups();
+    FocusFirstRowAfterSorting();
     RestoreExpandingState();
+    RestoreFocus();
     dataController_->CheckBookmarkValid(-1);
 }
 
 void TqxCustomDataControllerInfo::FilterRecords() {
     if (dataController_->Provider()->IsGridMode() || !dataController_->HasFilterRecordHandler()) return;
-    const Integer editing = dataController_->GetEditingRecordIndex();
+    const Integer editing = dataController_->Provider()->EditingRecordIndex();
+    const Integer before = GetRecordListCount();
     // A handler may change the records: the list is walked by position and
     // checked against its own length on each step.
     for (Integer i = GetRecordListCount() - 1; i >= 0; --i) {
@@ -203,6 +222,12 @@ void TqxCustomDataControllerInfo::FilterRecords() {
         const Integer record = recordList_[static_cast<size_t>(i)];
         if (record == editing) continue;
         if (!dataController_->DoFilterRecord(record)) recordList_.erase(recordList_.begin() + i);
+    }
+    if (GetRecordListCount() >= before) return;
+    selection_->RemoveRecordsNotInList();
+    if (dataController_->FilterChangedFlag) {
+        dataController_->FilterChangedFlag = false;
+        focusFirstRowAfterFilter_ = true;
     }
 }
 
@@ -293,30 +318,48 @@ void TqxCustomDataControllerInfo::SaveExpandingState(Byte AMode) {
     expandingInfos_->SaveMode = AMode;
     for (Integer i = 0; i < dataGroups_->FieldCount(); ++i) expandingInfos_->AddField(dataGroups_->GetField(i));
     const bool alwaysExpanded = dataController_->Options().Contains(optGroupsAlwaysExpanded);
+    auto save = [&](Integer AGroup) {
+        const TqxDataGroupInfo& group = dataGroups_->Items(AGroup);
+        const Integer record = FirstRecordOfGroup(AGroup);
+        if (record == -1) return;
+        Byte state = group.Expanded && !alwaysExpanded ? 1 : 0;
+        if ((AMode & 2) && selection_->FindGroupEntry(AGroup) != -1) state |= 2;
+        if (state != 0)
+            expandingInfos_->AddItem(
+                group.Level, dataController_->GetSortingValue(record, dataGroups_->GetField(group.Level)), state);
+    };
     Integer depth = 0;
     for (Integer g = 0; g < dataGroups_->Count(); ++g) {
         const TqxDataGroupInfo& group = dataGroups_->Items(g);
         if (group.Level > depth) continue;
-        if (!group.Expanded) {
+        if (group.Expanded) {
+            save(g);
+            depth = group.Level + 1;
+        } else {
+            if (AMode & 2) save(g);
             depth = group.Level;
-            continue;
         }
-        depth = group.Level + 1;
-        if (alwaysExpanded) continue;
-        const Integer record = FirstRecordOfGroup(g);
-        if (record == -1) continue;
-        expandingInfos_->AddItem(group.Level,
-                                 dataController_->GetSortingValue(record, dataGroups_->GetField(group.Level)), 1);
     }
 }
 
 void TqxCustomDataControllerInfo::RestoreExpandingState() {
     if (HasGroups() && dataController_->Options().Contains(optGroupsAlwaysExpanded)) dataGroups_->SetAllExpanded(true);
-    if (expandingInfos_->SaveMode == 0 || !HasGroups()) return;
+    const Byte mode = expandingInfos_->SaveMode;
+    if (mode == 0) return;
     bool matches = expandingInfos_->FieldCount() == dataGroups_->FieldCount();
     for (Integer i = 0; matches && i < dataGroups_->FieldCount(); ++i)
         matches = expandingInfos_->Fields(i) == dataGroups_->GetField(i);
-    if (!matches) return;
+    if (!matches) {
+        if (mode & 2) selection_->ClearAll();
+        return;
+    }
+    // Group entries come back from the saved state; data entries keep their records.
+    for (Integer i = selection_->Count() - 1; i >= 0; --i)
+        if (selection_->Items(i).Level != dataGroups_->FieldCount()) selection_->InternalDelete(i);
+    if (!HasGroups()) {
+        if ((mode & 2) && !dataController_->Provider()->IsGridMode()) RebuildSelectionRows();
+        return;
+    }
     // The value of each group's level, and the path of values down to it.
     std::vector<Variant> path;
     std::vector<Variant> groupPath;
@@ -338,14 +381,16 @@ void TqxCustomDataControllerInfo::RestoreExpandingState() {
             bool same = true;
             for (size_t k = 0; same && k < path.size(); ++k) same = VariantsEqual(path[k], groupPath[k]);
             if (!same) continue;
-            if ((saved.State & 1) && (expandingInfos_->SaveMode & 1) && !group.Expanded) {
+            if ((saved.State & 1) && (mode & 1) && !group.Expanded) {
                 group.Expanded = true;
                 changed = true;
             }
+            if (saved.State & 2) selection_->InternalAdd(-1, -1, -1, g);
             break;
         }
     }
     if (changed || !dataController_->Options().Contains(optGroupsAlwaysExpanded)) dataGroups_->Renumber();
+    RebuildSelectionRows();
 }
 
 void TqxCustomDataControllerInfo::HandOver() {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "controls/data/controller/data_focus.h"
 #include "controls/data/controller/data_sorting.h"
 
 class TqxCustomDataController;
@@ -50,7 +51,33 @@ public:
     void MarkFocusedRecordChanged(bool AMark);
     void RemoveField(TqxCustomDataField* AField);
     void FieldChanged(TqxCustomDataField* AField);
-    virtual void ValidateSelection() {}
+    // Drops selection entries whose records are gone.
+    virtual void ValidateSelection();
+
+    // Focus -----------------------------------------------------------------------
+    TqxDataFocusingInfo* FocusingInfo() const { return focusingInfo_; }
+    TqxDataFocusingInfo* PrevFocusingInfo() const { return prevFocusingInfo_; }
+    Integer GetFocusedRowIndex() const { return focusingInfo_->RowIndex; }
+    // The record of the focused row; -1 without one.
+    Integer GetFocusedRecordIndex() const;
+    bool CanFocusRow(Integer ARowIndex);
+    // AForce skips the controller's CanFocusRecord.
+    void ChangeFocusedRowIndex(Integer ARowIndex, bool AForce);
+    void FocusRow(Integer ARowIndex);
+    void ResetAndFocusRow(Integer ARowIndex);
+    // The row of the focused record after a rebuild; expands groups to show it.
+    Integer FindFocusedRow();
+    bool Focusing() const { return focusing_; }
+    bool InCanFocus() const { return inCanFocus_; }
+
+    // Selection -------------------------------------------------------------------
+    TqxDataSelection* Selection() const { return selection_; }
+    void ChangeRowSelection(Integer ARowIndex, bool ASelect);
+    void ClearSelection();
+    Integer GetSelectedCount() const { return selection_->Count(); }
+    Integer GetSelectedRowIndex(Integer AIndex) const { return selection_->Items(AIndex).RowIndex; }
+    bool IsRowSelected(Integer ARowIndex) const;
+    void RecomputeSelectionRows();
 
     // Rows: without groups a row is a record-list position.
     Integer GetRowCount() const;
@@ -64,6 +91,8 @@ public:
     // The row of a record (-1 when filtered out or inside a collapsed group);
     // with AMakeVisible the groups on its path are expanded.
     Integer GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible);
+    // The row that takes the focus when ARowIndex is deleted (-1 for the only row).
+    Integer GetRowIndexToFocusAfterDelete(Integer ARowIndex) const;
     TqxDataGroups* DataGroups() const { return dataGroups_; }
     bool HasGroups() const;
     TqxSortingFieldList* SortingFieldList() const { return sortingFieldList_; }
@@ -87,12 +116,24 @@ private:
     // The group's first record (down through first children); -1 when none.
     Integer FirstRecordOfGroup(Integer AGroup) const;
     void HandOver();
+    void UpdateFocusingInfo();
+    void RestoreFocus();
+    void FocusFirstRowAfterSorting();
+    // Selection entries: group entries onto their groups' rows, data entries onto their records' rows.
+    void RebuildSelectionRows();
+    void SelectionChanged();
     void GroupingListChanged();
     void SortingListChanged();
 
     Word changes_ = 0;
     TqxCustomDataController* dataController_;
     bool expanding_ = false;
+    bool focusing_ = false;
+    bool focusFirstRowAfterFilter_ = false;
+    bool inCanFocus_ = false;
+    TqxDataFocusingInfo* focusingInfo_ = nullptr;
+    TqxDataFocusingInfo* prevFocusingInfo_ = nullptr;
+    TqxDataSelection* selection_ = nullptr;
     TqxDataGroups* dataGroups_ = nullptr;
     TqxDataExpandingInfos* expandingInfos_ = nullptr;
     TqxGroupingFieldList* groupingFieldList_ = nullptr;

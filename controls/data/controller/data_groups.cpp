@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/data/controller/data_controller.h"
+#include "controls/editcore/variant_utils.h"
 #include "framework/rtl/class_builder.h"
 
 void TqxDataGroups::Clear() {
@@ -170,6 +171,29 @@ void TqxDataGroups::Renumber() {
         if (item.Expanded && item.Level == FieldCount() - 1)
             counter += item.EndRecordListIndex - item.BeginRecordListIndex + 1;
     }
+}
+
+void TqxDataGroups::SortBySummary(Integer AItemIndex, TqxDataSortOrder ASortOrder) {
+    if (items_.empty() || FieldCount() != 1) return;
+    auto valueOf = [&](Integer AGroup) -> Variant {
+        const Variant& values = Items(AGroup).SummaryValues;
+        if (!VarIsArray(values) || AItemIndex < VarArrayLowBound(values, 1) ||
+            AItemIndex > VarArrayHighBound(values, 1))
+            return Null;
+        return values[AItemIndex];
+    };
+    std::vector<Integer> order(items_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
+    qxQuickSort(order, 0, Count() - 1, [&](Integer A, Integer B) {
+        Integer result = CompareVariants(valueOf(A), valueOf(B));
+        if (result == 0) result = A < B ? -1 : (A > B ? 1 : 0);
+        return ASortOrder == soDescending ? -result : result;
+    });
+    std::vector<TqxDataGroupInfo> sorted;
+    sorted.reserve(items_.size());
+    for (Integer index : order) sorted.push_back(items_[static_cast<size_t>(index)]);
+    items_ = std::move(sorted);
+    Renumber();
 }
 
 void TqxDataExpandingInfos::AddField(TqxCustomDataField* AField) {

@@ -47,6 +47,8 @@ public:
     void SetAllExpanded(bool AValue);
     bool MakeVisible(Integer AIndex, bool AExpand);
     void Renumber();
+    // One grouping field only: the groups ordered by element AItemIndex of their summary values.
+    void SortBySummary(Integer AItemIndex, TqxDataSortOrder ASortOrder);
 
 private:
     bool IsLastLevel(Integer AIndex) const { return Items(AIndex).Level == FieldCount() - 1; }

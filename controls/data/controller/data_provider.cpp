@@ -84,21 +84,10 @@ bool TqxCustomDataProvider::IsRecordIdSupported() { return customDataSource_ && 
 
 bool TqxCustomDataProvider::CanDelete() { return dataController_->GetRecordCount() > 0; }
 
-void TqxCustomDataProvider::UpdateData() { ResetChanging(); }
-
 void TqxCustomDataProvider::ClearFocusAfterDelete() { dataController_->recordToFocusAfterDelete_ = -1; }
 
 void TqxCustomDataProvider::AssignGroupValue(Integer ARecordIndex, TqxCustomDataField* AField, const Variant& AValue) {
     dataController_->SetValue(ARecordIndex, AField->GetIndex(), AValue);
-}
-
-void TqxCustomDataProvider::ResetEditing() {
-    editingRecordIndex_ = kqxNoRecordIndex;
-    inserting_ = false;
-    changing_ = false;
-    modified_ = false;
-    AppendAnchor = kqxNoRecordIndex;
-    InsertAnchor = kqxNoRecordIndex;
 }
 
 TqxDataRecordHandle TqxCustomDataProvider::AppendSourceHandle() {

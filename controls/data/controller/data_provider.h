@@ -7,6 +7,7 @@
 
 #include "controls/data/controller/data_change.h"
 #include "controls/data/storage/data_storage.h"
+#include "framework/rtl/variant.h"
 
 class TqxCustomDataController;
 class TqxCustomDataField;
@@ -104,12 +105,31 @@ public:
     virtual bool CanDelete();
     virtual bool CanInsert() { return CanModify(); }
     virtual bool CanModify() { return true; }
+    // The edit cycle: events in their order, brackets closed on every way out.
+    virtual bool PrepareRecordEdit(Integer ARecordIndex);
+    virtual void Append() { StartInsert(true); }
+    virtual void Cancel();
+    virtual void UpdateEditingData();
+    virtual void DeleteFocused();
+    // The records go from the last listed to the first.
+    virtual void DeleteRecords(const std::vector<Integer>& AList);
+    virtual void DeleteSelected();
+    virtual void Edit() { DoEdit(); }
+    virtual void GetEditValue(Integer ARecordIndex, TqxCustomDataField* AField, Variant& AValue, Byte AKind);
+    virtual void Insert() { StartInsert(false); }
+    virtual void Post();
     virtual void UpdateData();
+    virtual bool SetEditValue(Integer ARecordIndex, TqxCustomDataField* AField, Byte AKind, const Variant& AValue);
+    virtual void SaveFocusAfterDelete();
     virtual void ClearFocusAfterDelete();
     virtual void AssignGroupValue(Integer ARecordIndex, TqxCustomDataField* AField, const Variant& AValue);
+    virtual void InitInsertingRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupValues);
+    virtual void StartEdit();
+    virtual void StartInsert(bool AAppend);
     virtual void ResetChanging() { changing_ = false; }
     // Ends the edit of the edited record (no record is edited afterwards).
     virtual void ResetEditing();
+    virtual void DoEdit() { StartEdit(); }
     virtual void ResetModified() { modified_ = false; }
     virtual void SetChanging() { changing_ = true; }
     virtual void SetModified() { modified_ = true; }

@@ -13,21 +13,62 @@
 
 // Items ---------------------------------------------------------------------------
 
+void TqxCustomDataSummaryItem::SetItemLink(TObject* AItem) {
+    TqxCustomDataController* controller = DataController();
+    SetField(AItem && controller ? controller->Fields()->FindByItem(AItem) : nullptr);
+}
+
+void TqxCustomDataSummaryItem::SetField(TqxCustomDataField* AField) {
+    if (field_ == AField) return;
+    TCollection* collection = Collection();
+    if (collection) collection->BeginUpdate();
+    TScopeExit done([&] {
+        if (collection) collection->EndUpdate();
+    });
+    FieldChanging(AField);
+    field_ = AField;
+    Changed(true);
+}
+
+void TqxCustomDataSummaryItem::Assign(TPersistent* Source) {
+    auto* source = dynamic_cast<TqxCustomDataSummaryItem*>(Source);
+    if (!source) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    TqxCustomDataController* controller = DataController();
+    TObject* item = source->ItemLink();
+    // Items of another controller are matched by their identity.
+    if (item && controller && controller != source->DataController()) item = controller->FindItemWithSameID(item);
+    SetItemLink(controller ? item : nullptr);
+}
+
 TqxDataSummaryItems* TqxDataSummaryItem::SummaryItems() const {
     return static_cast<TqxDataSummaryItems*>(Collection());
 }
 
-void TqxDataSummaryItem::SetItemLink(TObject* AItem) {
-    TqxDataSummaryItems* items = SummaryItems();
-    TqxCustomDataField* field =
-        AItem && items ? items->Summary()->DataController()->Fields()->FindByItem(AItem) : nullptr;
-    SetField(field);
+TqxCustomDataController* TqxDataSummaryItem::DataController() const {
+    return SummaryItems() ? SummaryItems()->Summary()->DataController() : nullptr;
 }
 
-void TqxDataSummaryItem::SetField(TqxCustomDataField* AField) {
-    if (field_ == AField) return;
-    field_ = AField;
-    Changed(true);
+void TqxDataSummaryItem::BeforeDestruction() {
+    if (TqxCustomDataController* controller = DataController()) controller->SummaryItemDestroyed(this);
+    TqxCustomDataSummaryItem::BeforeDestruction();
+}
+
+void TqxDataSummaryItem::Assign(TPersistent* Source) {
+    TqxCustomDataSummaryItem::Assign(Source);
+    auto* source = dynamic_cast<TqxDataSummaryItem*>(Source);
+    if (!source) return;
+    TCollection* collection = Collection();
+    if (collection) collection->BeginUpdate();
+    TScopeExit done([&] {
+        if (collection) collection->EndUpdate();
+    });
+    SetFormat(source->Format());
+    SetKind(source->Kind());
+    SetPosition(source->position_);
+    OnGetText = source->OnGetText;
 }
 
 void TqxDataSummaryItem::SetFormat(const String& AValue) {
@@ -52,7 +93,7 @@ void TqxDataSummaryItem::SetPosition(TqxSummaryPosition AValue) {
     Changed(false);
 }
 
-String TqxDataSummaryItem::DisplayText(const Variant& AValue, bool AIsFooter) const {
+String TqxDataSummaryItem::FormattedText(const Variant& AValue, bool AIsFooter) const {
     if (VarIsNull(AValue) || VarIsEmpty(AValue)) return String();
     if (kind_ == skNone) return VarToStr(AValue);
     const TVarType type = VarType(AValue);
@@ -67,6 +108,12 @@ String TqxDataSummaryItem::DisplayText(const Variant& AValue, bool AIsFooter) co
     return format + text;
 }
 
+String TqxDataSummaryItem::DisplayText(const Variant& AValue, bool AIsFooter) const {
+    String text = FormattedText(AValue, AIsFooter);
+    OnGetText(const_cast<TqxDataSummaryItem*>(this), AValue, AIsFooter, text);
+    return text;
+}
+
 TqxDataSummaryItems::TqxDataSummaryItems(TqxDataSummary* ASummary)
     : TCollection(TCollectionItemClass::Of<TqxDataSummaryItem>()), summary_(ASummary) {}
 
@@ -75,6 +122,21 @@ TPersistent* TqxDataSummaryItems::GetOwner() { return summary_; }
 void TqxDataSummaryItems::Update(TCollectionItem* Item) {
     // One item: a redraw; the whole collection: a recalculation.
     if (summary_) summary_->Changed(Item != nullptr);
+}
+
+bool TqxDataSummaryItems::ClearField(const TqxCustomDataField* AField) {
+    bool cleared = false;
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Field() == AField) {
+            Items(i)->SetField(nullptr);
+            cleared = true;
+        }
+    return cleared;
+}
+
+void TqxDataSummaryItems::Assign(TPersistent* Source) {
+    TCollection::Assign(Source);
+    if (auto* source = dynamic_cast<TqxDataSummaryItems*>(Source)) OnSummary = source->OnSummary;
 }
 
 Integer TqxDataSummaryItems::IndexOfField(const TqxCustomDataField* AField) const {
@@ -109,6 +171,94 @@ String TqxDataGroupSummaryItems::GroupSummaryText(const Variant& AValues) const 
     return text.empty() ? text : BeginText + text + EndText;
 }
 
+// Summary groups --------------------------------------------------------------------
+
+TqxDataSummaryGroupItemLinks* TqxDataSummaryGroupItemLink::Links() const {
+    return static_cast<TqxDataSummaryGroupItemLinks*>(Collection());
+}
+
+TqxCustomDataController* TqxDataSummaryGroupItemLink::DataController() const {
+    if (!Links()) return nullptr;
+    TqxDataSummaryGroups* groups = Links()->Group()->Groups();
+    return groups ? groups->Summary()->DataController() : nullptr;
+}
+
+void TqxDataSummaryGroupItemLink::FieldChanging(TqxCustomDataField* AField) {
+    if (!AField || !Links() || !Links()->Group()->Groups()) return;
+    TqxDataSummaryGroups* groups = Links()->Group()->Groups();
+    for (int g = 0; g < groups->Count(); ++g) {
+        if (!groups->Items(g)->HasLinks()) continue;
+        TqxDataSummaryGroupItemLinks* links = groups->Items(g)->Links();
+        for (int i = 0; i < links->Count(); ++i)
+            if (links->Items(i) != this && links->Items(i)->Field() == AField) links->Items(i)->SetField(nullptr);
+    }
+}
+
+TqxDataSummaryGroupItemLinks::TqxDataSummaryGroupItemLinks(TqxDataSummaryGroup* AGroup)
+    : TCollection(TCollectionItemClass::Of<TqxDataSummaryGroupItemLink>()), group_(AGroup) {}
+
+TPersistent* TqxDataSummaryGroupItemLinks::GetOwner() { return group_; }
+
+void TqxDataSummaryGroupItemLinks::Update(TCollectionItem*) {
+    if (TqxDataSummaryGroups* groups = group_->Groups()) groups->Summary()->Changed(false);
+}
+
+Integer TqxDataSummaryGroupItemLinks::IndexOfItemLink(const TObject* AItem) const {
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->ItemLink() == AItem) return i;
+    return -1;
+}
+
+bool TqxDataSummaryGroupItemLinks::ClearField(const TqxCustomDataField* AField) {
+    bool cleared = false;
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Field() == AField) {
+            Items(i)->SetField(nullptr);
+            cleared = true;
+        }
+    return cleared;
+}
+
+TqxDataSummaryGroup::TqxDataSummaryGroup(TCollection* Collection) : TCollectionItem(Collection) {
+    auto* groups = static_cast<TqxDataSummaryGroups*>(Collection);
+    summaryItems_ = new TqxDataGroupSummaryItems(groups ? groups->Summary() : nullptr);
+}
+
+TqxDataSummaryGroup::~TqxDataSummaryGroup() {
+    delete summaryItems_;
+    delete links_;
+}
+
+TqxDataSummaryGroups* TqxDataSummaryGroup::Groups() const { return static_cast<TqxDataSummaryGroups*>(Collection()); }
+
+TqxDataSummaryGroupItemLinks* TqxDataSummaryGroup::Links() {
+    if (!links_) links_ = new TqxDataSummaryGroupItemLinks(this);
+    return links_;
+}
+
+void TqxDataSummaryGroup::Assign(TPersistent* Source) {
+    auto* source = dynamic_cast<TqxDataSummaryGroup*>(Source);
+    if (!source) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    if (source->HasLinks() || HasLinks()) Links()->Assign(source->Links());
+    summaryItems_->Assign(source->SummaryItems());
+}
+
+TqxDataSummaryGroups::TqxDataSummaryGroups(TqxDataSummary* ASummary)
+    : TCollection(TCollectionItemClass::Of<TqxDataSummaryGroup>()), summary_(ASummary) {}
+
+TPersistent* TqxDataSummaryGroups::GetOwner() { return summary_; }
+
+void TqxDataSummaryGroups::Update(TCollectionItem*) { summary_->Changed(false); }
+
+TqxDataSummaryGroup* TqxDataSummaryGroups::FindByItemLink(const TObject* AItem) const {
+    for (int g = 0; g < Count(); ++g)
+        if (Items(g)->HasLinks() && Items(g)->Links()->IndexOfItemLink(AItem) != -1) return Items(g);
+    return nullptr;
+}
+
 // Summary -------------------------------------------------------------------------
 
 struct TqxDataSummary::Running {
@@ -124,16 +274,33 @@ struct TqxDataSummary::Running {
 TqxDataSummary::TqxDataSummary(TqxCustomDataController* ADataController) : dataController_(ADataController) {
     defaultGroupSummaryItems_ = new TqxDataGroupSummaryItems(this);
     footerSummaryItems_ = new TqxDataFooterSummaryItems(this);
+    summaryGroups_ = new TqxDataSummaryGroups(this);
     footerSummaryValues_ = Null;
 }
 
 TqxDataSummary::~TqxDataSummary() {
     destroying_ = true;
+    delete summaryGroups_;
     delete footerSummaryItems_;
     delete defaultGroupSummaryItems_;
 }
 
 TPersistent* TqxDataSummary::GetOwner() { return dataController_; }
+
+void TqxDataSummary::Assign(TPersistent* Source) {
+    auto* source = dynamic_cast<TqxDataSummary*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    BeginUpdate();
+    TScopeExit done([&] { EndUpdate(); });
+    defaultGroupSummaryItems_->Assign(source->DefaultGroupSummaryItems());
+    footerSummaryItems_->Assign(source->FooterSummaryItems());
+    summaryGroups_->Assign(source->SummaryGroups());
+    SetOptions(source->Options());
+    OnAfterSummary = source->OnAfterSummary;
+}
 
 void TqxDataSummary::SetOptions(TqxSummaryOptions AValue) {
     if (options_ == AValue) return;
@@ -142,8 +309,10 @@ void TqxDataSummary::SetOptions(TqxSummaryOptions AValue) {
 }
 
 TqxDataGroupSummaryItems* TqxDataSummary::GroupSummaryItems(Integer ALevel) const {
-    const Integer levels = dataController_->DataControllerInfo()->GroupingFieldList()->Count();
-    return ALevel >= 0 && ALevel < levels ? defaultGroupSummaryItems_ : nullptr;
+    TqxGroupingFieldList* grouping = dataController_->DataControllerInfo()->GroupingFieldList();
+    if (ALevel < 0 || ALevel >= grouping->Count()) return nullptr;
+    TqxDataSummaryGroup* group = summaryGroups_->FindByItemLink(grouping->GetEntry(ALevel).Field->Item());
+    return group ? group->SummaryItems() : defaultGroupSummaryItems_;
 }
 
 void TqxDataSummary::BeginUpdate() {
@@ -169,14 +338,13 @@ void TqxDataSummary::Changed(bool ARedrawOnly) {
 
 void TqxDataSummary::RemoveItemByField(const TqxCustomDataField* AField) {
     BeginUpdate();
-    bool cleared = false;
-    for (TqxDataSummaryItems* items : {static_cast<TqxDataSummaryItems*>(footerSummaryItems_),
-                                       static_cast<TqxDataSummaryItems*>(defaultGroupSummaryItems_)})
-        for (int i = 0; i < items->Count(); ++i)
-            if (items->Items(i)->Field() == AField) {
-                items->Items(i)->SetField(nullptr);
-                cleared = true;
-            }
+    bool cleared = footerSummaryItems_->ClearField(AField);
+    cleared |= defaultGroupSummaryItems_->ClearField(AField);
+    for (int g = 0; g < summaryGroups_->Count(); ++g) {
+        TqxDataSummaryGroup* group = summaryGroups_->Items(g);
+        cleared |= group->SummaryItems()->ClearField(AField);
+        if (group->HasLinks()) cleared |= group->Links()->ClearField(AField);
+    }
     if (cleared)
         EndUpdate();
     else
@@ -230,6 +398,7 @@ void TqxDataSummary::AccumulateRecords(const TqxDataSummaryItems* AItems, Intege
     TqxCustomDataControllerInfo* info = dataController_->DataControllerInfo();
     for (Integer position = AFirst; position <= ALast; ++position) {
         const Integer record = info->GetRecordListItem(position);
+        if (!CountsRecord(record)) continue;
         for (int i = 0; i < AItems->Count(); ++i) {
             const size_t at = static_cast<size_t>(i);
             if (ARunning.failed[at]) continue;
@@ -244,11 +413,27 @@ void TqxDataSummary::AccumulateRecords(const TqxDataSummaryItems* AItems, Intege
     }
 }
 
+bool TqxDataSummary::CountsRecord(Integer ARecordIndex) const {
+    if (!options_.Contains(soSelectedRecords)) return true;
+    if (!dataController_->MultiSelect()) return ARecordIndex == dataController_->GetFocusedRecordIndex();
+    return dataController_->DataControllerInfo()->Selection()->IsRecordSelected(ARecordIndex);
+}
+
 void TqxDataSummary::AccumulateValue(const TqxDataSummaryItem* AItem, Integer ARecordIndex, Integer& ACount,
                                      Variant& AValue) {
     if (!AItem->TakesPart()) return;
     const TqxSummaryKind kind = AItem->Kind();
-    const Variant value = AItem->Field() ? dataController_->GetValue(ARecordIndex, AItem->Field()) : Variant(Null);
+    Variant value = AItem->Field() ? dataController_->GetValue(ARecordIndex, AItem->Field()) : Variant(Null);
+    TqxDataSummaryItems* items = AItem->SummaryItems();
+    if (items && items->OnSummary.Assigned()) {
+        const TqxSummaryEventArguments arguments{ARecordIndex, const_cast<TqxDataSummaryItem*>(AItem)};
+        TqxSummaryEventOutArguments out{value, AValue, ACount, false};
+        items->OnSummary(items, arguments, out);
+        value = out.Value;
+        AValue = out.SummaryValue;
+        ACount = out.CountValue;
+        if (out.Done) return;
+    }
     if (kind == skNone || (options_.Contains(soNullIgnore) && VarIsNull(value))) return;
     if (VarIsEmpty(AValue)) {
         if (kind == skCount) {
@@ -308,6 +493,11 @@ void TqxDataSummary::DoAfterSummary() {
     if (!dataController_->IsGridModeReloadPending()) OnAfterSummary(this);
 }
 
+QV_DEFINE_CLASS(TqxCustomDataSummaryItem) {}
+QV_DEFINE_CLASS(TqxDataSummaryGroupItemLink) { c.template Constructor<TCollection*>(); }
+QV_DEFINE_CLASS(TqxDataSummaryGroupItemLinks) {}
+QV_DEFINE_CLASS(TqxDataSummaryGroup) { c.template Constructor<TCollection*>(); }
+QV_DEFINE_CLASS(TqxDataSummaryGroups) {}
 QV_DEFINE_CLASS(TqxDataSummaryItem) {
     using B = TqxDataSummaryItem;
     c.Property(L"Format", &B::Format, &B::SetFormat);

@@ -17,32 +17,80 @@ QV_ENUM(TqxSummaryPosition, spGroup, spFooter)
 QV_ENUM(TqxSummaryOption, soNullIgnore, soSelectedRecords)
 QV_SET(TqxSummaryOptions, TqxSummaryOption)
 
-class TqxDataSummaryItem : public TCollectionItem {
-    QV_CLASS(TqxDataSummaryItem, TCollectionItem)
+// An item that names a data field through the controller item it links to.
+class TqxCustomDataSummaryItem : public TCollectionItem {
+    QV_CLASS(TqxCustomDataSummaryItem, TCollectionItem)
 public:
-    explicit TqxDataSummaryItem(TCollection* Collection) : TCollectionItem(Collection) {}
+    explicit TqxCustomDataSummaryItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
-    TqxDataSummaryItems* SummaryItems() const;
+    virtual TqxCustomDataController* DataController() const { return nullptr; }
     TqxCustomDataField* Field() const { return field_; }
     // The controller item summarised (nil: none).
     TObject* ItemLink() const { return field_ ? field_->Item() : nullptr; }
     void SetItemLink(TObject* AItem);
     void SetField(TqxCustomDataField* AField);
+    // The link goes to this controller's item with the same identity.
+    void Assign(TPersistent* Source) override;
+
+protected:
+    // Called before the field changes to AField.
+    virtual void FieldChanging(TqxCustomDataField*) {}
+
+private:
+    TqxCustomDataField* field_ = nullptr;
+};
+
+class TqxDataSummaryItem;
+using TqxDataSummaryItemGetTextEvent =
+    TEvent<void(TqxDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, String& AText)>;
+
+class TqxDataSummaryItem : public TqxCustomDataSummaryItem {
+    QV_CLASS(TqxDataSummaryItem, TqxCustomDataSummaryItem)
+public:
+    explicit TqxDataSummaryItem(TCollection* Collection) : TqxCustomDataSummaryItem(Collection) {}
+
+    TqxDataSummaryItems* SummaryItems() const;
+    TqxCustomDataController* DataController() const override;
     const String& Format() const { return format_; }
     void SetFormat(const String& AValue);
     TqxSummaryKind Kind() const { return kind_; }
     void SetKind(TqxSummaryKind AValue);
     TqxSummaryPosition Position() const;
     void SetPosition(TqxSummaryPosition AValue);
-    bool TakesPart() const { return field_ != nullptr || (kind_ == skCount && Position() == spGroup); }
+    bool TakesPart() const { return Field() != nullptr || (kind_ == skCount && Position() == spGroup); }
+    // The formatted value, then OnGetText may change it.
     String DisplayText(const Variant& AValue, bool AIsFooter) const;
+    void Assign(TPersistent* Source) override;
+
+    TqxDataSummaryItemGetTextEvent OnGetText;
+
+protected:
+    // No longer the item group rows are sorted by (while still in its collection).
+    void BeforeDestruction() override;
 
 private:
-    TqxCustomDataField* field_ = nullptr;
+    String FormattedText(const Variant& AValue, bool AIsFooter) const;
     String format_;
     TqxSummaryKind kind_ = skNone;
     TqxSummaryPosition position_ = spGroup;
 };
+
+struct TqxSummaryEventArguments {
+    Integer RecordIndex;
+    TqxDataSummaryItem* SummaryItem;
+};
+
+// The record's value (the handler may replace it), the running summary and
+// count, and whether the handler did the item's work itself.
+struct TqxSummaryEventOutArguments {
+    Variant Value;
+    Variant SummaryValue;
+    Integer CountValue;
+    bool Done;
+};
+
+using TqxSummaryEvent = TEvent<void(TqxDataSummaryItems* ASender, const TqxSummaryEventArguments& AArguments,
+                                    TqxSummaryEventOutArguments& AOutArguments)>;
 
 class TqxDataSummaryItems : public TCollection {
     QV_CLASS(TqxDataSummaryItems, TCollection)
@@ -56,6 +104,12 @@ public:
     // Value class 1: currency, 2: date-time, 0: any other.
     static String DefaultFormat(Integer AValueClass, TqxSummaryKind AKind, bool AIsFooter);
     Integer IndexOfField(const TqxCustomDataField* AField) const;
+    // Clears the field of every item using it; true when one did.
+    bool ClearField(const TqxCustomDataField* AField);
+    // The items, then the OnSummary handler.
+    void Assign(TPersistent* Source) override;
+
+    TqxSummaryEvent OnSummary;
 
 protected:
     TPersistent* GetOwner() override;
@@ -84,6 +138,81 @@ public:
     String Separator = L",";
 };
 
+class TqxDataSummaryGroup;
+class TqxDataSummaryGroups;
+class TqxDataSummaryGroupItemLinks;
+
+// A controller item whose group level takes its summary group's items.
+class TqxDataSummaryGroupItemLink : public TqxCustomDataSummaryItem {
+    QV_CLASS(TqxDataSummaryGroupItemLink, TqxCustomDataSummaryItem)
+public:
+    explicit TqxDataSummaryGroupItemLink(TCollection* Collection) : TqxCustomDataSummaryItem(Collection) {}
+    TqxDataSummaryGroupItemLinks* Links() const;
+    TqxCustomDataController* DataController() const override;
+
+protected:
+    // A field links to one summary group only: it leaves the others.
+    void FieldChanging(TqxCustomDataField* AField) override;
+};
+
+class TqxDataSummaryGroupItemLinks : public TCollection {
+    QV_CLASS(TqxDataSummaryGroupItemLinks, TCollection)
+public:
+    explicit TqxDataSummaryGroupItemLinks(TqxDataSummaryGroup* AGroup);
+    TqxDataSummaryGroupItemLink* Items(int AIndex) const {
+        return static_cast<TqxDataSummaryGroupItemLink*>(TCollection::Items(AIndex));
+    }
+    TqxDataSummaryGroupItemLink* Add() { return static_cast<TqxDataSummaryGroupItemLink*>(TCollection::Add()); }
+    TqxDataSummaryGroup* Group() const { return group_; }
+    Integer IndexOfItemLink(const TObject* AItem) const;
+    bool ClearField(const TqxCustomDataField* AField);
+
+protected:
+    TPersistent* GetOwner() override;
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TqxDataSummaryGroup* group_;
+};
+
+// Group summary items for the group levels whose grouping items are in Links.
+class TqxDataSummaryGroup : public TCollectionItem {
+    QV_CLASS(TqxDataSummaryGroup, TCollectionItem)
+public:
+    explicit TqxDataSummaryGroup(TCollection* Collection);
+    ~TqxDataSummaryGroup() override;
+    TqxDataSummaryGroups* Groups() const;
+    // Made on first use.
+    TqxDataSummaryGroupItemLinks* Links();
+    bool HasLinks() const { return links_ != nullptr; }
+    TqxDataGroupSummaryItems* SummaryItems() const { return summaryItems_; }
+    void Assign(TPersistent* Source) override;
+
+private:
+    TqxDataSummaryGroupItemLinks* links_ = nullptr;
+    TqxDataGroupSummaryItems* summaryItems_ = nullptr;
+};
+
+class TqxDataSummaryGroups : public TCollection {
+    QV_CLASS(TqxDataSummaryGroups, TCollection)
+public:
+    explicit TqxDataSummaryGroups(TqxDataSummary* ASummary);
+    TqxDataSummaryGroup* Items(int AIndex) const {
+        return static_cast<TqxDataSummaryGroup*>(TCollection::Items(AIndex));
+    }
+    TqxDataSummaryGroup* Add() { return static_cast<TqxDataSummaryGroup*>(TCollection::Add()); }
+    TqxDataSummary* Summary() const { return summary_; }
+    // The first group whose links hold AItem; nil when none.
+    TqxDataSummaryGroup* FindByItemLink(const TObject* AItem) const;
+
+protected:
+    TPersistent* GetOwner() override;
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TqxDataSummary* summary_;
+};
+
 using TqxAfterSummaryEvent = TEvent<void(TqxDataSummary* ASender)>;
 
 class TqxDataSummary : public TPersistent {
@@ -94,6 +223,9 @@ public:
 
     TqxDataGroupSummaryItems* DefaultGroupSummaryItems() const { return defaultGroupSummaryItems_; }
     TqxDataFooterSummaryItems* FooterSummaryItems() const { return footerSummaryItems_; }
+    TqxDataSummaryGroups* SummaryGroups() const { return summaryGroups_; }
+    // The three collections, the options and OnAfterSummary, as one change.
+    void Assign(TPersistent* Source) override;
     TqxSummaryOptions Options() const { return options_; }
     void SetOptions(TqxSummaryOptions AValue);
     // Null without items; else one value per footer item.
@@ -122,12 +254,15 @@ protected:
 private:
     struct Running;
     void AccumulateRecords(const TqxDataSummaryItems* AItems, Integer AFirst, Integer ALast, Running& ARunning);
+    // With soSelectedRecords: the record is selected (the focused one in single selection).
+    bool CountsRecord(Integer ARecordIndex) const;
     void AccumulateValue(const TqxDataSummaryItem* AItem, Integer ARecordIndex, Integer& ACount, Variant& AValue);
     Variant FinishValues(const TqxDataSummaryItems* AItems, Running& ARunning);
 
     TqxCustomDataController* dataController_;
     TqxDataGroupSummaryItems* defaultGroupSummaryItems_ = nullptr;
     TqxDataFooterSummaryItems* footerSummaryItems_ = nullptr;
+    TqxDataSummaryGroups* summaryGroups_ = nullptr;
     TqxSummaryOptions options_;
     Variant footerSummaryValues_;
     Integer lockCount_ = 0;

@@ -276,7 +276,10 @@ void TqxCustomDataController::DeleteProviderRecord(Integer ARecordIndex) {
     storage_->DiscardRecord(ARecordIndex);
 }
 
-void TqxCustomDataController::ResetAfterRecordChange(Integer ARecordIndex) { CheckBookmarkValid(ARecordIndex); }
+void TqxCustomDataController::ResetAfterRecordChange(Integer ARecordIndex) {
+    info_->ValidateSelection();
+    CheckBookmarkValid(ARecordIndex);
+}
 
 void TqxCustomDataController::ResetEditingIfAffected(Integer ARecordIndex) {
     const Integer editing = provider_->EditingRecordIndex();

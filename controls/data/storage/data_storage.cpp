@@ -162,6 +162,15 @@ TqxDataStorage::~TqxDataStorage() {
 
 void TqxDataStorage::LayOutDefinitions(TqxValueDefs* ADefs) {
     ADefs->LayOut(usesRecordIds_ ? kFlagsSize + kRecordIdSize : kFlagsSize);
+    if (ADefs != internalDefs_ || !internalBuffersStale_) return;
+    internalBuffersStale_ = false;
+    for (Buffer& buffer : internalRecords_) {
+        if (!buffer) continue;
+        const TqxCell flags = buffer[0];
+        FreeBuffer(buffer);
+        buffer = NewBuffer(internalDefs_->RecordSize());
+        buffer[0] = flags;
+    }
 }
 
 void TqxDataStorage::DefinitionChanged(TqxValueDef* ADef, bool) {
@@ -225,6 +234,7 @@ void TqxDataStorage::DropBuffersOf(const TqxValueDefs* ADefs) {
         if (flags & kInternalInUse) {
             buffer = NewBuffer(internalDefs_->RecordSize());
             buffer[0] = static_cast<TqxCell>(flags);
+            internalBuffersStale_ = true;
         }
     }
 }

@@ -225,5 +225,8 @@ private:
     std::vector<Buffer> records_;
     Integer nextRecordId_ = 1;
     bool usesRecordIds_ = false;
+    // Internal records were dropped to blank buffers of the old layout: the next
+    // layout of the internal definitions makes them again at the new size.
+    bool internalBuffersStale_ = false;
     TqxValueDefs* defs_ = nullptr;
 };

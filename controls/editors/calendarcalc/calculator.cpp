@@ -213,11 +213,18 @@ void TqxCustomCalculator::ButtonClick(TqxCalcButtonKind AButton) {
         memory_ = GetDisplayValue();
         UpdateMemoryButtons();
         break;
-    case cbtMP:
+    case cbtMP: {
         entryState_ = cesNewNumber;
-        memory_ += GetDisplayValue();
+        // A sum no double holds would come back through MR as a text no editor takes.
+        const Extended sum = memory_ + GetDisplayValue();
+        if (IsCalcResultOutOfRange(sum)) {
+            SetError();
+            break;
+        }
+        memory_ = sum;
         UpdateMemoryButtons();
         break;
+    }
     case cbtMR:
         entryState_ = cesNewNumber;
         StartNumber();

@@ -27,7 +27,11 @@ bool TakesListSelection(TqxPopupCloseReason AReason) {
 // --- TqxCustomDropDownEditProperties -------------------------------------------
 
 TqxCustomDropDownEditProperties::TqxCustomDropDownEditProperties(TPersistent* AOwner)
-    : TqxCustomMaskEditProperties(AOwner), buttonGlyph_(std::make_unique<TBitmap>()) {
+    : TqxCustomDropDownEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxTextEditPropertiesValues>()) {}
+
+TqxCustomDropDownEditProperties::TqxCustomDropDownEditProperties(TPersistent* AOwner,
+                                                                 TqxCustomEditPropertiesValuesClass AValuesClass)
+    : TqxCustomMaskEditProperties(AOwner, AValuesClass), buttonGlyph_(std::make_unique<TBitmap>()) {
     BeginUpdate();
     Buttons()->Add()->SetKind(bkDown);
     EndUpdate(false);

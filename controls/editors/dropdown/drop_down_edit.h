@@ -82,6 +82,8 @@ public:
     TNotifyEvent OnPopup;
 
 protected:
+    // Descendants with an assigned-values class of their own pass it here.
+    TqxCustomDropDownEditProperties(TPersistent* AOwner, TqxCustomEditPropertiesValuesClass AValuesClass);
     // The button that shows ButtonGlyph.
     void SetGlyphButtonIndex(Integer AValue) { glyphButtonIndex_ = AValue; }
 

@@ -31,7 +31,11 @@ QV_UNIT(kUnitEditors + 40, EditorsPopupEdit, StartPopupEdit, nullptr);
 // --- TqxCustomPopupEditProperties ------------------------------------------------
 
 TqxCustomPopupEditProperties::TqxCustomPopupEditProperties(TPersistent* AOwner)
-    : TqxCustomDropDownEditProperties(AOwner) {
+    : TqxCustomPopupEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxTextEditPropertiesValues>()) {}
+
+TqxCustomPopupEditProperties::TqxCustomPopupEditProperties(TPersistent* AOwner,
+                                                           TqxCustomEditPropertiesValuesClass AValuesClass)
+    : TqxCustomDropDownEditProperties(AOwner, AValuesClass) {
     BeginUpdate();
     SetPopupAutoSize(true);
     SetPopupMinHeight(100);

@@ -28,6 +28,10 @@ public:
     bool UseLookupListInPopup() override { return false; }
     bool PopupWindowCapturesFocus() override { return true; }
 
+protected:
+    // Descendants with an assigned-values class of their own pass it here.
+    TqxCustomPopupEditProperties(TPersistent* AOwner, TqxCustomEditPropertiesValuesClass AValuesClass);
+
 private:
     TControl* popupControl_ = nullptr;
 };

@@ -14,12 +14,15 @@
 
 #include "controls/data/storage/data_utils.h"
 #include "controls/editcore/variant_utils.h"
+#include "framework/rtl/class_builder.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/datetime.h"
 #include "framework/rtl/float_format.h"
+#include "framework/rtl/form_text.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
+#include "tests/controls/data/controller_fixture.h"
 #include "tests/controls/data/test_allocator.h"
 
 namespace {
@@ -69,6 +72,7 @@ public:
     Integer GetSelectedRowIndex(Integer) override { return selectedRow; }
 
     std::vector<Integer> RecordList() { return DataControllerInfo()->RecordList(); }
+    using TqxCustomDataController::SetNewItemRowMode;
 
 private:
     void Hook() { OnUpdateControl = TqxUpdateControlEvent(this, &TestController::ControlUpdated); }
@@ -360,9 +364,14 @@ TEST(DataControllerTest, CopyRecordCopiesValuesAndTextsIntoAnInternalRecordAndBa
     EXPECT_EQ(VarToStr(controller.GetValueByItem(1, 0)), L"value");
     EXPECT_EQ(controller.GetDisplayTextByItem(1, 0), L"shown");
     ASSERT_EQ(controller.notices.size(), 1u);
-    // A whole record without index stays one while -1 is the new-item record.
+    // A whole record without index is a total change, unless -1 is the
+    // new-item record of a control that shows the new-item row.
     EXPECT_EQ(controller.GetNewItemRecordIndex(), -1);
-    EXPECT_EQ(controller.notices[0].kind, dckRecord);
+    EXPECT_EQ(controller.notices[0].kind, dckTotal);
+    controller.SetNewItemRowMode(true);
+    controller.CopyRecord(saved, 1);
+    ASSERT_EQ(controller.notices.size(), 2u);
+    EXPECT_EQ(controller.notices[1].kind, dckRecord);
 }
 
 // Values and notifications ----------------------------------------------------------
@@ -930,10 +939,11 @@ TEST(DataControllerSortingTest, TheRecordBeingEditedKeepsItsPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto controller = ControllerWith({Variant(5), Variant(1), Variant(9), Variant(3)});
+        controller->ChangeSorting(0, soAscending);  // a sorting change posts an edit first
         controller->Provider()->SetEditingRecordIndex(0);
         controller->Provider()->AppendAnchor = c.append;
         controller->Provider()->InsertAnchor = c.insert;
-        controller->ChangeSorting(0, soAscending);
+        controller->Refresh();
         EXPECT_EQ(controller->RecordList(), c.list);
         controller->Provider()->SetEditingRecordIndex(kqxNoRecordIndex);
     }
@@ -1373,4 +1383,59 @@ TEST(DataControllerGroupsTest, TheGroupsAccessorWalksGroupsDownToTheirRecords) {
     EXPECT_EQ(groups->GetGroupIndexByRowIndexAndLevel(3, 0), 0);
     EXPECT_EQ(groups->GetGroupIndexByRowIndexAndLevel(0, 1), 1);
     EXPECT_EQ(groups->GetGroupIndexByRowIndex(5), 3);
+}
+
+// Loading ---------------------------------------------------------------------------
+
+namespace {
+
+// A control read from a form: a value stored while it loads changes its record.
+class LoadingHost : public TComponent {
+    QV_CLASS(LoadingHost, TComponent)
+public:
+    explicit LoadingHost(TComponent* AOwner) : TComponent(AOwner), controller(this) {
+        controller.AddTestItem();
+        controller.SetRecordCount(1);
+        controller.OnDataChanged = TNotifyEvent(this, &LoadingHost::DataChanged);
+        controller.OnRecordChanged = TqxDataControllerRecordChangedEvent(this, &LoadingHost::RecordChanged);
+    }
+    Integer Number() const { return number_; }
+    void SetNumber(Integer AValue) {
+        number_ = AValue;
+        controller.SetValue(0, 0, Variant(AValue));
+        firedWhileLoading += fired;
+    }
+    qv_test::RecordingController controller;
+    int fired = 0;
+    int firedWhileLoading = 0;
+    std::vector<Integer> changedRecords;
+
+protected:
+    void Loaded() override {
+        TComponent::Loaded();
+        controller.Loaded();
+    }
+
+private:
+    void DataChanged(TObject*) { ++fired; }
+    void RecordChanged(TObject*, Integer ARecordIndex, Integer) { changedRecords.push_back(ARecordIndex); }
+    Integer number_ = 0;
+};
+
+}  // namespace
+
+QV_DEFINE_CLASS(LoadingHost) { c.Property(L"Number", &LoadingHost::Number, &LoadingHost::SetNumber); }
+
+TEST(DataControllerUpdateTest, DataChangedEventsWaitForLoadedAndComeOnce) {
+    LoadingHost host(nullptr);
+    host.fired = 0;
+    ReadComponentText(L"object Host: LoadingHost\n  Number = 5\nend\n", &host);
+    EXPECT_EQ(host.firedWhileLoading, 0);
+    EXPECT_EQ(host.fired, 1);
+    EXPECT_EQ(host.controller.ValueAt(0), Variant(5));
+    // The control itself was told at once.
+    ASSERT_FALSE(host.controller.notices.empty());
+    EXPECT_EQ(host.controller.notices.back().kind, dckValue);
+    host.SetNumber(6);
+    EXPECT_EQ(host.fired, 2);
 }

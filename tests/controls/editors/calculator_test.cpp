@@ -112,6 +112,13 @@ TEST_F(CalculatorTest, ResultsBeyondTheDoubleRangeShowError) {
     qvtest::TypeText(L"=");
     EXPECT_EQ(calculator->display, L"Error");
     EXPECT_EQ(calculator->EntryState(), cesError);
+    // Adding to the memory past the range fails the same way and keeps the memory.
+    qvtest::PressKey('C');
+    calculator->SetDisplayValue(1.6e308L);
+    qvtest::PressKey('M', {VK_CONTROL});
+    qvtest::PressKey('P', {VK_CONTROL});
+    EXPECT_EQ(calculator->display, L"Error");
+    EXPECT_EQ(calculator->Memory(), 1.6e308L);
 }
 
 TEST_F(CalculatorTest, MemoryKeysAreGrayedUntilANonZeroValueIsStored) {

@@ -1,5 +1,6 @@
 // Focus moves by Tab and Shift+Tab, a control that refuses to give up the focus,
 // and the order in which the key handlers see a key.
+#include "framework/vcl/screen.h"
 #include "tests/framework/vcl/window_fixture.h"
 
 using qvtest::PressKey;
@@ -100,6 +101,15 @@ TEST_F(FocusTest, TabAndShiftTabFollowTabOrderAndSkipWhatCannotTakeFocus) {
     EXPECT_TRUE(boxes[1]->Focused());
     EXPECT_FALSE(boxes[0]->CanFocus());
     EXPECT_THROW(form->SetActiveControl(boxes[0]), EInvalidOperation);
+}
+
+TEST_F(FocusTest, AFocusedControlFreedLeavesTheScreenWithNone) {
+    ASSERT_EQ(Screen->ActiveControl(), boxes[0]);
+    form->Hide();
+    EXPECT_EQ(Screen->ActiveControl(), boxes[0]);
+    delete boxes[0];
+    EXPECT_EQ(Screen->ActiveControl(), nullptr);
+    boxes.erase(boxes.begin());
 }
 
 TEST_F(FocusTest, AnExceptionInOnExitKeepsTheFocus) {

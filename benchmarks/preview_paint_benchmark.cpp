@@ -1,0 +1,84 @@
+// Repaints one page of a two-page prepared report (A4, 40 records of four
+// field memos) at zoom 1 into a bitmap the page's size, against a BitBlt of a
+// bitmap of the same size; prints the median of 20 runs of each and their ratio.
+#include <cstdio>
+
+#include "benchmarks/timing.h"
+#include "framework/rtl/strings.h"
+#include "framework/rtl/units.h"
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/canvas.h"
+#include "report/model/bands.h"
+#include "report/model/memo_view.h"
+#include "report/model/pages.h"
+#include "report/model/report.h"
+#include "report/model/report_datasets.h"
+#include "report/prepared/page_output.h"
+
+namespace {
+
+constexpr int kRecords = 40;
+constexpr int kRuns = 20;
+
+class TRows : public TrpUserDataSet {
+public:
+    explicit TRows(TComponent* AOwner) : TrpUserDataSet(AOwner) {
+        SetRangeEnd(reCount);
+        SetRangeEndCount(kRecords);
+    }
+    Variant Value(const String&) override { return String(L"Channel ") + IntToStr(RecNo + 1) + L" 438.125 MHz"; }
+};
+
+}  // namespace
+
+int main() {
+    InitializeUnits();
+    {
+        TComponent holder(nullptr);
+        auto* data = new TRows(&holder);
+        data->SetName(L"Data");
+        TrpReport report(nullptr);
+        report.EngineOptions()->SetNewSilentMode(simSilent);
+        static_cast<TrpDataSetItem*>(report.Datasets()->Add())->SetDataSet(data);
+        auto* page = new TrpReportPage(&report);
+        page->SetName(L"Page1");
+        page->SetPaperSize(9);
+        auto* master = new TrpMasterData(page);
+        master->SetName(L"Rows");
+        master->SetBounds(0, 0, 700, 40);
+        master->SetDataSet(data);
+        for (int i = 0; i < 4; ++i) {
+            auto* memo = new TrpMemoView(master);
+            memo->SetName(String(L"Field") + IntToStr(i + 1));
+            memo->SetBounds(i * 170.0, 0, 160, 20);
+            memo->SetText(L"[Data.\"x\"]");
+        }
+        if (!report.SetUpScript()) {
+            std::printf("the script did not compile\n");
+            return 1;
+        }
+        report.Engine()->Run();
+        TrpCustomPreviewPages* pages = report.PreviewPages();
+        const TPoint size = pages->PageSize(0);
+        TBitmap target, source;
+        target.SetSize(size.X, size.Y);
+        source.SetSize(size.X, size.Y);
+        const double paint = bench::MedianMilliseconds(kRuns, [&] {
+            target.Canvas()->Brush()->SetColor(clWhite);
+            target.Canvas()->FillRect(TRect(0, 0, size.X, size.Y));
+            PaintPreparedPage(pages, 0, target.Canvas(), 1, 1, 0, 0);
+            GdiFlush();
+        });
+        const double blit = bench::MedianMilliseconds(kRuns, [&] {
+            BitBlt(target.Canvas()->Handle(), 0, 0, size.X, size.Y, source.Canvas()->Handle(), 0, 0, SRCCOPY);
+            GdiFlush();
+        });
+        std::printf("pages: %d, page %d x %d pixels\n", static_cast<int>(pages->PageCount()), static_cast<int>(size.X),
+                    static_cast<int>(size.Y));
+        std::printf("repainting page 1 at zoom 1: %.3f ms\n", paint);
+        std::printf("BitBlt of a bitmap of that size: %.3f ms\n", blit);
+        std::printf("ratio: %.2f\n", blit > 0 ? paint / blit : 0.0);
+    }
+    FinalizeUnits();
+    return 0;
+}

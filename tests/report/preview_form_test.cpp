@@ -1,0 +1,126 @@
+// The preview window over a two-page report: texts from the table, the zoom
+// box and the page box typed into (text that is no number shows the value
+// again), buttons hidden by the report's options, Esc closing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/rtl/format.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/edit_controls.h"
+#include "framework/vcl/status_bar.h"
+#include "framework/vcl/tool_bar.h"
+#include "report/output/flat_controls.h"
+#include "report/preview/preview.h"
+#include "report/preview/preview_form.h"
+#include "report/support/report_resources.h"
+#include "tests/report/engine_fixture.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class PreviewFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TrpReportPage* page = builder.AddPage(100);
+        auto* band = builder.AddBand<TrpMasterData>(page, L"Rows", 0, 120);
+        band->SetDataSet(builder.AddData(L"Data", {{L"alpha"}, {L"beta"}, {L"gamma"}, {L"delta"}}));
+        builder.AddMemo(band, L"Text", L"[Data.\"x\"]", 0, 20, 0, 300);
+        ASSERT_TRUE(builder.Run()) << ToUtf8(builder.Errors());
+        builder.report->PreviewOptions()->Maximized = false;
+    }
+    void Open() {
+        form.reset(CreateForm<TrpPreviewForm>(nullptr));
+        form->ApplyPreviewOptions(builder.report.get());
+        form->Show();
+        ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    }
+    // Types into an edit, then presses Enter or runs the box's handler
+    // (the combo box's own edit does not pass Enter on to the form).
+    void Enter(HWND edit, const std::wstring& text, bool zoomBox = false) {
+        SetFocus(edit);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        SendMessageW(edit, WM_CLEAR, 0, 0);
+        if (!text.empty()) qvtest::TypeText(text);
+        if (zoomBox)
+            form->ZoomCBClick(form->ZoomCB);
+        else
+            qvtest::PressKey(VK_RETURN);
+        qvtest::PumpPending();
+    }
+    HWND ZoomEdit() const { return FindWindowExW(form->ZoomCB->Handle(), nullptr, L"Edit", nullptr); }
+
+    qvtest::ScopedMessagePump pump{&qvtest::PumpApplication};
+    ReportBuilder builder;
+    std::unique_ptr<TrpPreviewForm> form;
+};
+
+TEST_F(PreviewFormTest, TextsComeFromTheTable) {
+    Open();
+    const TrpResources& texts = Resources();
+    EXPECT_EQ(form->Caption(), texts.Get(L"100"));
+    EXPECT_EQ(form->PrintB->Hint(), texts.Get(L"102"));
+    EXPECT_EQ(form->LastB->Caption(), texts.Get(L"140"));
+    EXPECT_EQ(form->ZoomCB->Items()->Count(), 8);
+    EXPECT_EQ(form->ZoomCB->Items()->Strings(7), texts.Get(L"zmWholePage"));
+    EXPECT_EQ(form->ZoomCB->Text(), L"100%");
+    EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), Format(texts.Get(L"clPageOf"), {1, 2}));
+    EXPECT_EQ(form->Preview()->PageCount(), 2);
+}
+
+// Typing a percentage zooms; letters, an empty box and absurd numbers leave
+// the zoom and show it again, with no error.
+TEST_F(PreviewFormTest, TheZoomBoxTakesNumbersOnly) {
+    Open();
+    ASSERT_NE(ZoomEdit(), nullptr);
+    struct Case {
+        const wchar_t* typed;
+        Extended zoom;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"150 %", 1.5, L"150%"}, {L"abc", 1.5, L"150%"},    {L"", 1.5, L"150%"},
+        {L"75,5", 0.755, L"76%"}, {L"1e999", 0.755, L"76%"}, {L"10", 0.25, L"25%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << String(c.typed) << "\"");
+        Enter(ZoomEdit(), c.typed, true);
+        EXPECT_NEAR(form->Preview()->Zoom(), c.zoom, 1e-9);
+        EXPECT_EQ(form->ZoomCB->Text(), c.shown);
+        EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
+    }
+}
+
+TEST_F(PreviewFormTest, ThePageBoxTakesPagesAndShowsThePageOtherwise) {
+    Open();
+    struct Case {
+        const wchar_t* typed;
+        Integer page;
+    } cases[] = {{L"2", 2}, {L"", 2}, {L"99999999999999", 2}, {L"1", 1}, {L"7", 2}, {L"0", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << String(c.typed) << "\"");
+        Enter(form->PageE->Handle(), c.typed);
+        EXPECT_EQ(form->Preview()->PageNo(), c.page);
+        EXPECT_EQ(form->PageE->Text(), IntToStr(c.page));
+        EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
+    }
+}
+
+TEST_F(PreviewFormTest, ButtonsFollowTheOptionsAndEscCloses) {
+    builder.report->PreviewOptions()->Buttons = TrpPreviewButtons{pbPrint, pbNavigator};
+    Open();
+    EXPECT_TRUE(form->PrintB->Visible());
+    EXPECT_FALSE(form->Zoom100B->Visible());
+    EXPECT_FALSE(form->Sep3->Visible());
+    EXPECT_FALSE(form->FullScreenBtn->Visible());
+    EXPECT_FALSE(form->Sep1->Visible());
+    EXPECT_TRUE(form->FirstB->Visible());
+    EXPECT_FALSE(form->ExportB->Visible());
+    EXPECT_TRUE(form->PrintB->Enabled());
+    form->NextB->Click();
+    EXPECT_EQ(form->Preview()->PageNo(), 2);
+    qvtest::PressKey(VK_ESCAPE);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !IsWindowVisible(form->Handle()); }));
+}
+
+}  // namespace
