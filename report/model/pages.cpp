@@ -102,6 +102,12 @@ void TrpReportPage::UpdateDimensions() {
     SetHeight(ToPixels(paperHeight_));
 }
 
+void TrpReportPage::SetPaperSides(Extended Width, Extended Height) {
+    paperWidth_ = Checked(Width, L"PaperWidth");
+    paperHeight_ = Checked(Height, L"PaperHeight");
+    UpdateDimensions();
+}
+
 void TrpReportPage::SetPaperWidth(Extended Value) {
     if (!(Value > 0)) throw ERangeError(L"PaperWidth must be above 0 mm");
     paperWidth_ = Checked(Value, L"PaperWidth");

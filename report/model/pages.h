@@ -98,6 +98,8 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Both sides in mm without touching the paper size; the size follows.
+    void SetPaperSides(Extended Width, Extended Height);
 
 private:
     static Extended Checked(Extended Value, const wchar_t* Name);
