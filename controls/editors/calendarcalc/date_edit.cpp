@@ -117,7 +117,7 @@ TDateTime TqxCustomDateEdit::Date() {
     const Variant value = EditValue();
     try {
         if (value.IsNull()) return NullDate;
-        if (VariantHoldsNumber(value) || VariantHoldsDate(value)) return value.AsDateTime();
+        if (VariantHoldsNumber(value) || VariantHoldsDate(value)) return VariantToDateTime(value);
         if (VarIsStr(value)) return TextToDate(VarToStr(value));
     } catch (const std::exception&) {
     }
@@ -139,7 +139,7 @@ TDateTime TqxCustomDateEdit::TextToDate(const String& AText) {
     Variant value;
     DisplayValueToEditValue(AText, value, InternalFocused());
     if (value.IsNull()) return NullDate;
-    return value.AsDateTime();
+    return VariantToDateTime(value);
 }
 
 TDateTime TqxCustomDateEdit::GetCurrentDate() {
@@ -169,7 +169,7 @@ void TqxCustomDateEdit::CalendarDateTimeChanged(TObject*) {
         text = properties->DateToFocusedText(date);
         Variant back;
         DisplayValueToEditValue(text, back, true);
-        if (back.IsNull() || DatePart(back.AsDateTime()) != DatePart(date)) {
+        if (back.IsNull() || DatePart(VariantToDateTime(back)) != DatePart(date)) {
             const bool withTime = properties->ShowsTimePart(true, date);
             DateToEditText(false, withTime, true, text, withTime ? date : DatePart(date));
             text = TrimRight(text);
@@ -209,7 +209,7 @@ void TqxCustomDateEdit::InternalSetEditValue(const Variant& Value) {
                 if (PlainTextToDate(VarToStr(Value), !FormatControllerInstance()->UsePlatformDateTimeFormats(), date))
                     time = TimePart(date);
             } else if (VariantHoldsNumber(Value) || VariantHoldsDate(Value)) {
-                time = TimePart(Value.AsDateTime());
+                time = TimePart(VariantToDateTime(Value));
             }
         }
         savedTime_ = time;
@@ -231,7 +231,7 @@ void TqxCustomDateEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Va
     TqxCustomDateEditProperties* properties = ActiveProperties();
     properties->TextToDateValue(VarToStr(ADisplayValue), AEditValue);
     if (AEditValue.IsNull()) return;
-    TDateTime date = AEditValue.AsDateTime();
+    TDateTime date = VariantToDateTime(AEditValue);
     if (properties->Kind() == ckDate && properties->SaveTime() && date != NullDate)
         date = WithTime(DatePart(date), savedTime_);
     AEditValue = Variant::FromDateTime(date);

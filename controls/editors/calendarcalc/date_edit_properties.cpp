@@ -25,10 +25,16 @@ TDateTime WithTime(TDateTime ADate, TDateTime ATime) { return ADate + (ADate < 0
 bool UsePlatformFormats() { return FormatControllerInstance()->UsePlatformDateTimeFormats(); }
 
 bool IsNullDateValue(const Variant& AValue) {
-    return (VariantHoldsNumber(AValue) || VariantHoldsDate(AValue)) && AValue.AsDateTime() == NullDate;
+    return (VariantHoldsNumber(AValue) || VariantHoldsDate(AValue)) && VariantToDateTime(AValue) == NullDate;
 }
 
 }  // namespace
+
+TDateTime VariantToDateTime(const Variant& AValue) {
+    // A number is taken as it is: the null date lies outside what a date variant holds.
+    if (VariantHoldsNumber(AValue)) return static_cast<double>(AValue.AsExtended());
+    return AValue.AsDateTime();
+}
 
 // --- TqxDateEditPropertiesValues ---------------------------------------------------
 
@@ -205,9 +211,9 @@ void TqxCustomDateEditProperties::SetYearsInMonthList(bool Value) {
 }
 
 void TqxCustomDateEditProperties::UpdateEditMask() {
-    const bool locked = ChangesLocked();
+    // Runs only where no lock of its own is held: from the constructor and from Changed.
     LockChanges(true);
-    TScopeExit unlock([this, locked] { LockChanges(locked); });
+    TScopeExit unlock([this] { LockChanges(false); });
     const TqxFormatController* controller = FormatControllerInstance();
     switch (InputKind()) {
     case ikMask:
@@ -366,7 +372,7 @@ void TqxCustomDateEditProperties::EditValueToDisplayValue(const Variant& AEditVa
     } else if (!VariantHoldsDate(AEditValue) && !VariantHoldsNumber(AEditValue)) {
         throw EConvertError(GetEditText(sqxEditDateConvertError));
     }
-    const TDateTime date = ShownDate(AEditFocused, value.AsDateTime());
+    const TDateTime date = ShownDate(AEditFocused, VariantToDateTime(value));
     String text;
     if (AEditFocused)
         DateToEditText(InputKind() == ikMask, kind_ == ckDateTime, false, text, date);

@@ -13,6 +13,9 @@ QV_ENUM(TqxInputKind, ikStandard, ikMask, ikRegExpr)
 
 class TqxCustomDateEdit;
 
+// A date or number variant as a date-time; the null date too.
+TDateTime VariantToDateTime(const Variant& AValue);
+
 // The text settings' flags and whether DateButtons and InputKind were assigned;
 // MaxDate and MinDate are the MaxValue and MinValue flags.
 class TqxDateEditPropertiesValues : public TqxTextEditPropertiesValues {

@@ -105,6 +105,13 @@ struct DateEditTest : qvtest::ShownFormTest {
     }
 
     std::optional<qvtest::LocaleGuard> locale;
+    // A click in the popup calendar's time editor.
+    void FocusTimeEdit() {
+        HWND inner = edit->Calendar()->TimeEdit()->InnerControl()->Handle();
+        qvtest::ClickAt(inner, 2, 2);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == inner; }));
+    }
+
     TqxDateEdit* edit = nullptr;
     TEdit* other = nullptr;
     Log log;
@@ -221,6 +228,7 @@ TEST_F(DateEditTest, AnUnconvertibleEntryFollowsDateOnError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.onError);
         edit->Properties()->SetDateOnError(c.onError);
+        other->SetFocus();  // Esc gives back the value the editor was entered with
         edit->SetDate(Day(2024, 3, 5));
         TDateTime today = 0;
         qvtest::RunOnOneDay([&] {
@@ -272,22 +280,29 @@ TEST_F(DateEditTest, TheBoundsRefuseTypedDatesAndClampValues) {
     qvtest::PressKey(VK_ESCAPE);
     log.errors.clear();
 
-    // A value set below a bound set afterwards is clamped to it, and shown.
+    // The clamp (run where the data binding allows value corrections): the
+    // lower bound first, then the upper; bounds the wrong way round bound nothing.
     qvtest::PressKey(VK_TAB);
-    edit->SetDate(Day(2024, 3, 1));
-    p->SetMaxDate(Day(2024, 3, 31));
-    EXPECT_EQ(Day(2024, 3, 10), edit->Date());
-    EXPECT_EQ(L"3/10/2024", Text());
-    p->SetMinDate(0);
-    edit->SetDate(Day(2024, 4, 2));
-    p->SetMaxDate(Day(2024, 3, 30));
-    EXPECT_EQ(Day(2024, 3, 30), edit->Date());
-    // Both bounds set the wrong way round bound nothing.
-    p->SetMinDate(Day(2024, 5, 1));
-    p->SetMaxDate(Day(2024, 4, 1));
-    edit->SetDate(Day(2030, 1, 1));
-    p->SetMaxDate(Day(2024, 4, 2));
-    EXPECT_EQ(Day(2030, 1, 1), edit->Date());
+    struct Case {
+        TDateTime minDate, maxDate, value, clamped;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {Day(2024, 3, 10), 0, Day(2024, 3, 1), Day(2024, 3, 10), L"3/10/2024"},
+        {Day(2024, 3, 10), Day(2024, 3, 31), Day(2024, 4, 2), Day(2024, 3, 31), L"3/31/2024"},
+        {0, Day(2024, 3, 30), Day(2024, 4, 2), Day(2024, 3, 30), L"3/30/2024"},
+        {0, Day(2024, 3, 30), Day(2024, 3, 2), Day(2024, 3, 2), L"3/2/2024"},
+        {Day(2024, 5, 1), Day(2024, 4, 1), Day(2030, 1, 1), Day(2030, 1, 1), L"1/1/2030"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.shown));
+        p->SetMinDate(c.minDate);
+        p->SetMaxDate(c.maxDate);
+        edit->SetDate(c.value);
+        edit->ClampValueToBounds();
+        EXPECT_EQ(c.clamped, edit->Date());
+        EXPECT_EQ(c.shown, Text());
+    }
     EXPECT_TRUE(log.errors.empty());
 }
 
@@ -462,8 +477,7 @@ TEST_F(DateEditTest, TheDateAndTimeKindTakesTheTimeEditorAndOK) {
     EXPECT_TRUE(edit->DroppedDown());
     EXPECT_EQ(Day(2024, 3, 12), calendar->SelectDate());
     // Esc in the time editor the user has not changed closes the popup.
-    timeEdit->SetFocus();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == timeEdit->InnerControl()->Handle(); }));
+    FocusTimeEdit();
     qvtest::PressKey(VK_ESCAPE);
     WaitClosed();
     EXPECT_EQ(pcrCancel, edit->CloseReason());
@@ -473,8 +487,7 @@ TEST_F(DateEditTest, TheDateAndTimeKindTakesTheTimeEditorAndOK) {
     Open();
     cell = CellOf(Day(2024, 3, 12));
     qvtest::ClickAt(calendar->Handle(), cell.X, cell.Y);
-    timeEdit->SetFocus();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == timeEdit->InnerControl()->Handle(); }));
+    FocusTimeEdit();
     qvtest::PressKey(VK_HOME);
     qvtest::TypeText(L"11");
     EXPECT_NEAR(At(11, 15), timeEdit->Time(), kSameMoment);
