@@ -94,9 +94,7 @@ WideChar TqxDateEditMaskStandardMode::GetBlankChar(Integer APosition) {
     return TqxMaskEditStandardMode::GetBlankChar(APosition);
 }
 
-QV_DEFINE_CLASS(TqxDateEditMaskStandardMode) {
-    c.Constructor<IqxMaskEditModeEditor*, TqxCustomMaskEditProperties*>();
-}
+QV_DEFINE_CLASS(TqxDateEditMaskStandardMode) { c.Constructor<IqxMaskEditModeEditor*, TqxCustomMaskEditProperties*>(); }
 
 // --- TqxCustomDateEditProperties -------------------------------------------------------
 
@@ -274,8 +272,8 @@ String TqxCustomDateEditProperties::GetEmptyDisplayText(bool AEditFocused) {
     if (HasEditMask()) GetEmptyMaskText(text);
     if (!AEditFocused || !UsesDerivedDateTimeMask()) return text;
     // The empty time part shows as the zero time.
-    const size_t length = static_cast<size_t>(
-        TqxFormatController::GetFormatTextLength(FormatControllerInstance()->TimeFormatInfo()));
+    const size_t length =
+        static_cast<size_t>(TqxFormatController::GetFormatTextLength(FormatControllerInstance()->TimeFormatInfo()));
     String zero;
     DateToEditText(true, true, false, zero, 0);
     if (length <= text.size() && length <= zero.size())
@@ -354,7 +352,8 @@ bool TqxCustomDateEditProperties::IsEditValueValid(Variant& AEditValue) {
 }
 
 bool TqxCustomDateEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bool AEditFocused) {
-    if (InputKind() != ikStandard) return TqxCustomPopupEditProperties::IsDisplayValueValid(ADisplayValue, AEditFocused);
+    if (InputKind() != ikStandard)
+        return TqxCustomPopupEditProperties::IsDisplayValueValid(ADisplayValue, AEditFocused);
     TDateTime date = NullDate;
     return PlainTextToDate(VarToStr(ADisplayValue), !UsePlatformFormats(), date) && date != NullDate;
 }
@@ -452,9 +451,8 @@ QV_DEFINE_CLASS(TqxCustomDateEditProperties) {
 QV_DEFINE_CLASS(TqxDateEditProperties) {
     c.Constructor<TPersistent*>();
     c.Publish({L"Alignment", L"ArrowsForYear", L"AssignedValues", L"AutoSelect", L"ButtonGlyph", L"DateButtons",
-               L"DateOnError", L"ImeMode", L"ImeName", L"ImmediatePost", L"InputKind", L"Kind", L"MaxDate",
-               L"MinDate", L"PostPopupValueOnTab", L"ReadOnly", L"SaveTime", L"ShowTime",
-               L"UseLeftAlignmentOnEditing"});
+               L"DateOnError", L"ImeMode", L"ImeName", L"ImmediatePost", L"InputKind", L"Kind", L"MaxDate", L"MinDate",
+               L"PostPopupValueOnTab", L"ReadOnly", L"SaveTime", L"ShowTime", L"UseLeftAlignmentOnEditing"});
     c.Publish(L"ValidateOnEnter").Default(true);
     c.Publish(L"YearsInMonthList");
     c.Publish({L"OnChange", L"OnCloseUp", L"OnEditValueChanged", L"OnInitPopup", L"OnPopup", L"OnValidate"});

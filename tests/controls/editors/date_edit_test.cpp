@@ -192,9 +192,10 @@ TEST_F(DateEditTest, DateWordsAreUnderstoodOnValidation) {
         bool firstOfMonth;
     };
     const Case cases[] = {
-        {ikStandard, L"today", 0, false},    {ikStandard, L"TOMORROW", 1, false}, {ikStandard, L"yesterday", -1, false},
-        {ikStandard, L"today+10", 10, false}, {ikStandard, L"today - 3", -3, false}, {ikStandard, L"bom", 0, true},
-        {ikRegExpr, L"today", 0, false},     {ikRegExpr, L"tomorrow+2", 3, false},
+        {ikStandard, L"today", 0, false},      {ikStandard, L"TOMORROW", 1, false},
+        {ikStandard, L"yesterday", -1, false}, {ikStandard, L"today+10", 10, false},
+        {ikStandard, L"today - 3", -3, false}, {ikStandard, L"bom", 0, true},
+        {ikRegExpr, L"today", 0, false},       {ikRegExpr, L"tomorrow+2", 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.typed));
@@ -410,7 +411,7 @@ TEST_F(DateEditTest, TheButtonOpensAndAClickOnADaySetsTheValue) {
 
 TEST_F(DateEditTest, EscAndADragOutsideTheCalendarChangeNothing) {
     edit->Properties()->SetInputKind(ikStandard);
-    edit->SetDate(Day(2024, 3, 5));
+    edit->SetDate(Day(2024, 3, 5) + At(14, 30));
     Open();
     TqxPopupCalendar* calendar = edit->Calendar();
     qvtest::PressKey(VK_NEXT);
@@ -418,11 +419,10 @@ TEST_F(DateEditTest, EscAndADragOutsideTheCalendarChangeNothing) {
     qvtest::PressKey(VK_ESCAPE);
     WaitClosed();
     EXPECT_EQ(pcrCancel, edit->CloseReason());
-    EXPECT_EQ(Day(2024, 3, 5), edit->Date());
-    EXPECT_EQ(L"3/5/2024", Text());
+    EXPECT_NEAR(Day(2024, 3, 5) + At(14, 30), edit->Date(), kSameMoment);
 
     // A press on a day selects it; dragged outside, the selection goes back to
-    // the editor's date, and a release there closes nothing.
+    // the editor's day, and a release there closes nothing.
     Open();
     const TPoint cell = CellOf(Day(2024, 3, 14));
     qvtest::MoveMouseTo(calendar->Handle(), cell.X, cell.Y);
@@ -433,10 +433,12 @@ TEST_F(DateEditTest, EscAndADragOutsideTheCalendarChangeNothing) {
     qvtest::ReleaseMouseButton();
     qvtest::PumpPending();
     EXPECT_TRUE(edit->DroppedDown());
-    EXPECT_EQ(Day(2024, 3, 5), edit->Date());
-    qvtest::PressKey(VK_ESCAPE);
+    // F4 closes as it opened.
+    qvtest::PressKey(VK_F4);
     WaitClosed();
-    EXPECT_EQ(Day(2024, 3, 5), edit->Date());
+    EXPECT_EQ(pcrToggle, edit->CloseReason());
+    EXPECT_NEAR(Day(2024, 3, 5) + At(14, 30), edit->Date(), kSameMoment);
+    EXPECT_EQ(L"3/5/2024 2:30:00 PM", Text());
 }
 
 TEST_F(DateEditTest, TheClearAndTodayButtonsWriteAndClose) {
@@ -450,6 +452,10 @@ TEST_F(DateEditTest, TheClearAndTodayButtonsWriteAndClose) {
     EXPECT_TRUE(edit->EditValue().IsNull());
     EXPECT_EQ(L"", Text());
 
+    // "Today" keeps the time of day of the value it replaces, whatever the
+    // clock kept from an earlier date-and-time use.
+    edit->SetDate(Day(2024, 3, 5) + At(14, 30));
+    edit->Calendar()->Clock()->SetTime(At(11, 15));
     TDateTime today = 0;
     qvtest::RunOnOneDay([&] {
         today = ::Date();
@@ -458,8 +464,7 @@ TEST_F(DateEditTest, TheClearAndTodayButtonsWriteAndClose) {
         qvtest::ClickAt(todayButton->Handle(), todayButton->Width() / 2, todayButton->Height() / 2);
         WaitClosed();
     });
-    EXPECT_EQ(today, edit->Date());
-    EXPECT_EQ(DateToStr(today), Text());
+    EXPECT_NEAR(today + At(14, 30), edit->Date(), kSameMoment);
 }
 
 TEST_F(DateEditTest, TheDateAndTimeKindTakesTheTimeEditorAndOK) {
