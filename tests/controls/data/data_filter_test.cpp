@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "controls/data/controller/data_controller.h"
 #include "framework/rtl/class_builder.h"
@@ -52,6 +53,14 @@ std::vector<String> EntryTexts(TqxFilterValueList* AList) {
     for (Integer i = 0; i < AList->Count(); ++i) texts.push_back(AList->Items(i).DisplayText);
     return texts;
 }
+
+// A provider in grid mode: the value list reads no records then.
+class GridModeProvider : public TqxCustomDataProvider {
+    QV_CLASS(GridModeProvider, TqxCustomDataProvider)
+public:
+    using TqxCustomDataProvider::TqxCustomDataProvider;
+    bool IsGridMode() override { return true; }
+};
 
 struct Accept : TObject {
     Integer rejected = -1;
@@ -189,6 +198,20 @@ TEST(DataFilterTest, TheValueListOffersTheSpecialEntriesAndEveryRecordsValue) {
     EXPECT_THROW(list->Load(2), EqxInvalidDataControllerOperation);
 }
 
+QV_DEFINE_CLASS(GridModeProvider) { c.template Constructor<TqxCustomDataController*>(); }
+
+TEST(DataFilterTest, InGridModeTheBlanksEntriesAreAlwaysOfferedAndNothingIsFiltered) {
+    FilterController controller(TqxCustomDataProviderClass::Of<GridModeProvider>());
+    controller.AddTestItem(IntegerType());
+    TqxDataFilterCriteria* filter = controller.Filter();
+    filter->AddCondition(nullptr, controller.GetItem(0), foEqual, Variant(1), String());
+    filter->SetActive(true);
+    EXPECT_FALSE(filter->IsFiltering());
+    std::unique_ptr<TqxDataFilterValueList> list(filter->CreateValueList());
+    list->Load(0);
+    EXPECT_EQ(EntryTexts(list.get()), (std::vector<String>{L"(All)", L"(Custom...)", L"(Blanks)", L"(NonBlanks)"}));
+}
+
 TEST(DataFilterTest, ACriteriaChangePostsTheEditThenFiltersAndKeepsTheFocus) {
     FilterController controller;
     FillTable(controller);
@@ -321,6 +344,14 @@ TEST(DataFilterTest, TheCriteriaPropertyGoesThroughAFormFileAndBack) {
     EXPECT_TRUE(target.Filter()->IsEqual(filter));
     EXPECT_EQ(target.Filter()->FilterCaption(), filter->FilterCaption());
     EXPECT_EQ(target.controller.RecordList(), (std::vector<Integer>{4}));
+
+    // A controller's Assign takes the criteria along.
+    FilterController copy;
+    FillTable(copy);
+    copy.Assign(&source.controller);
+    EXPECT_TRUE(copy.Filter()->Active());
+    EXPECT_TRUE(copy.Filter()->IsEqual(filter));
+    EXPECT_EQ(copy.RecordList(), (std::vector<Integer>{4}));
 
     // No conditions: nothing stored.
     FilterHost empty(nullptr);
