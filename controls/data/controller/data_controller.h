@@ -417,8 +417,8 @@ public:
     // the one key field, else a variant array of the key fields' values.
     virtual Variant GetKeyValue(Integer ARecordIndex, const std::vector<TqxCustomDataField*>& AKeyFields);
     virtual void GetKeyFields(std::vector<TqxCustomDataField*>&) {}
-    // Saves selection and detail expansion by key at the outermost begin and
-    // restores them at the outermost end.
+    // Saves the selection, the focused record and detail expansion by key at the
+    // outermost begin and restores them at the outermost end.
     void BeginFullUpdate();
     void EndFullUpdate();
     bool IsFullUpdating() const { return fullUpdateCount_ > 0; }

@@ -411,6 +411,7 @@ TEST(DataFilterTest, DamagedCriteriaDataIsRefusedAndChangesNothing) {
         } catch (const EReadError& e) {
             EXPECT_NE(e.Message().find(L"Filter.Criteria"), String::npos) << e.Message();
             EXPECT_NE(e.Message().find(L"line 2"), String::npos) << e.Message();
+            EXPECT_NE(e.Message().find(L"position"), String::npos) << e.Message();
         }
         EXPECT_EQ(criteria->FilterCaption(), before);
         EXPECT_EQ(target.controller.RecordList(), records);
