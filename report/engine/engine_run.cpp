@@ -249,6 +249,8 @@ void TrpEngine::StartPage() {
     ShowBandOfClass(TrpColumnHeader::StaticClass());
     headerList_.Add(columnHeader, false, 0);
     headerList_.Remove(title);
+    prepared->Outline()->LevelRoot();
+    AddPageOutline();
 }
 
 void TrpEngine::ShowPageHeaders() {
@@ -348,10 +350,12 @@ void TrpEngine::NewPage() {
     if (Keeping) {
         aggregates_->EndKeep();
         prepared->PasteCut(CurY, 0);
+        prepared->Outline()->ShiftAfterKeep(KeepOutlineItem, static_cast<Integer>(std::lround(CurY)));
         CurY = prepared->CurrentBottom();
         if (FooterShowing) aggregates_->Calc(KeepBand, 0);
     }
     Keeping = false;
+    AddPageOutline();
 }
 
 void TrpEngine::NewColumn() {
@@ -429,6 +433,7 @@ void TrpEngine::StartKeep(TrpBand* Band, Integer Position) {
     Keeping = true;
     KeepBand = Band;
     KeepPosition = Position == 0 ? PreviewPages()->CurrentPosition() : Position;
+    KeepOutlineItem = PreviewPages()->Outline()->LastItem();
     aggregates_->StartKeep();
 }
 
@@ -463,3 +468,26 @@ void StopEngine() { ReportParts().CreateEngine = nullptr; }
 }  // namespace
 
 QV_UNIT(kUnitReport + 5, ReportEngine, StartEngine, StopEngine);
+
+// ---- outline ----------------------------------------------------------------------------------
+
+void TrpEngine::AddBandOutline(TrpBand* Band) {
+    if (Band->OutlineText.empty()) return;
+    TrpReport* report = Report();
+    report->CurrentObjectName = Band->Name();
+    const String text = report->Calc(Band->OutlineText).AsString();
+    PreviewPages()->Outline()->AddItem(text, static_cast<Integer>(std::lround(CurY - Band->Height())));
+}
+
+void TrpEngine::EndBandOutline(TrpBand* Band) {
+    if (!Band->OutlineText.empty()) PreviewPages()->Outline()->LevelUp();
+}
+
+void TrpEngine::AddPageOutline() {
+    TrpReportPage* page = CurReportPage;
+    if (!page || page->OutlineText.empty()) return;
+    TrpCustomOutline* outline = PreviewPages()->Outline();
+    outline->LevelRoot();
+    Report()->CurrentObjectName = page->Name();
+    outline->AddItem(Report()->Calc(page->OutlineText).AsString(), 0);
+}

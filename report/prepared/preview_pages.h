@@ -31,9 +31,12 @@ public:
     TObject* GetObject(const String& Alias) const;
     String GetSourceName(const String& Alias) const;
     Integer Count() const { return static_cast<Integer>(sources_.size()); }
+    // (alias, source name) in the order of the aliases, case ignored.
+    std::vector<std::pair<String, String>> SortedEntries() const;
 
 private:
     struct TSource {
+        String Alias;
         String Name;
         TObject* Object;
     };
@@ -74,6 +77,13 @@ public:
     void AddAnchor(const String& Text) override;
     Integer GetAnchorPage(const String& Text) override;
 
+    // ---- the prepared report file and export (prepared_file.cpp, export_pages.cpp) ----
+    void LoadFromStream(TStream* Stream, bool KeepStream = false) override;
+    void SaveToStream(TStream* Stream) override;
+    bool LoadFromFile(const String& FileName, bool ExceptionIfMissing = false) override;
+    void SaveToFile(const String& FileName) override;
+    bool ExportPages(TrpExportFilter* Filter) override;
+
     void InsertEmptyPage(Integer Index);
     void RemovePage(Integer Index);
     // The page written in full in place of the stored one.
@@ -104,6 +114,9 @@ private:
     // The source page index a "pageN" element names, -1 when it names none of SourcePages.
     Integer SourcePageIndex(const TrpXMLItem* Element) const;
     void FreeSourcePages();
+    // Refuses a page element naming a missing source page, alias or class.
+    static void CheckPageElement(const String& Source, TrpXMLItem* Page, const TrpDictionary& Dictionary,
+                                 Integer SourceCount);
 
     TrpDictionary dictionary_;
     Integer passStartObjects_ = 0;
