@@ -23,8 +23,8 @@ constexpr Integer kMaxOutlineWidth = 10000;
 String Text(const AnsiString& Bytes) { return ReportBytesToString(Bytes); }
 
 [[noreturn]] void Refuse(const String& Source, const TrpXMLItem* Item, const String& Detail) {
-    throw ErpXMLError(L"Invalid file format in \"" + Source + L"\" at line " + IntToStr(Item->Line) + L" (element " +
-                      Text(Item->Name) + L"): " + Detail);
+    throw ErpXMLError(L"Invalid file format in \"" + Source + L"\" at line " + IntToStr(Item->Line) + L", byte " +
+                      IntToStr(Item->Offset) + L" (element " + Text(Item->Name) + L"): " + Detail);
 }
 
 // Decimal digits with an optional minus, at most nine digits.
