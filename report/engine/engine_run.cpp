@@ -9,6 +9,7 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
+#include "framework/rtl/variant.h"
 #include "report/engine/aggregates.h"
 #include "report/model/pages.h"
 #include "report/model/picture_views.h"
@@ -475,7 +476,8 @@ void TrpEngine::AddBandOutline(TrpBand* Band) {
     if (Band->OutlineText.empty()) return;
     TrpReport* report = Report();
     report->CurrentObjectName = Band->Name();
-    const String text = report->Calc(Band->OutlineText).AsString();
+    // A null value (an empty field) gives an empty entry, not a failed run.
+    const String text = VarToStr(report->Calc(Band->OutlineText));
     PreviewPages()->Outline()->AddItem(text, static_cast<Integer>(std::lround(CurY - Band->Height())));
 }
 
@@ -489,5 +491,5 @@ void TrpEngine::AddPageOutline() {
     TrpCustomOutline* outline = PreviewPages()->Outline();
     outline->LevelRoot();
     Report()->CurrentObjectName = page->Name();
-    outline->AddItem(Report()->Calc(page->OutlineText).AsString(), 0);
+    outline->AddItem(VarToStr(Report()->Calc(page->OutlineText)), 0);
 }
