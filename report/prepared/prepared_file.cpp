@@ -93,20 +93,8 @@ void CheckOutline(const String& Source, const TrpXMLItem* Level, Integer PageCou
     }
 }
 
-// What a load builds before it is taken: freed unless taken.
-struct TLoaded {
-    std::unique_ptr<TrpXMLDocument> Document;
-    std::vector<std::unique_ptr<TrpReportPage>> SourcePages;
-    TrpDictionary Dictionary;
-    bool HasReport = false;
-    bool DotMatrixReport = false, OutlineVisible = false;
-    Integer OutlineWidth = 120;
-};
-
-}  // namespace
-
-void TrpPreviewPages::CheckPageElement(const String& Source, TrpXMLItem* Page, const TrpDictionary& Dictionary,
-                                       Integer SourceCount) {
+// Refuses a page element naming a missing source page, alias or class.
+void CheckPageElement(const String& Source, TrpXMLItem* Page, const TrpDictionary& Dictionary, Integer SourceCount) {
     const Integer index = PageElementIndex(Page->Name);
     if (index < 0) {
         if (!IsObjectClass(Page->Name, true)) Refuse(Source, Page, L"neither a page of a source page nor a page class");
@@ -127,6 +115,18 @@ void TrpPreviewPages::CheckPageElement(const String& Source, TrpXMLItem* Page, c
         }
     }
 }
+
+// What a load builds before it is taken: freed unless taken.
+struct TLoaded {
+    std::unique_ptr<TrpXMLDocument> Document;
+    std::vector<std::unique_ptr<TrpReportPage>> SourcePages;
+    TrpDictionary Dictionary;
+    bool HasReport = false;
+    bool DotMatrixReport = false, OutlineVisible = false;
+    Integer OutlineWidth = 120;
+};
+
+}  // namespace
 
 void TrpPreviewPages::LoadFromStream(TStream* Stream, bool KeepStream) {
     TLoaded loaded;

@@ -114,9 +114,6 @@ private:
     // The source page index a "pageN" element names, -1 when it names none of SourcePages.
     Integer SourcePageIndex(const TrpXMLItem* Element) const;
     void FreeSourcePages();
-    // Refuses a page element naming a missing source page, alias or class.
-    static void CheckPageElement(const String& Source, TrpXMLItem* Page, const TrpDictionary& Dictionary,
-                                 Integer SourceCount);
 
     TrpDictionary dictionary_;
     Integer passStartObjects_ = 0;
