@@ -203,8 +203,7 @@ TEST_F(ScriptHostClasses, ConstructorsGetTheClassTheScriptNamed) {
     ReleaseObjectHandle(made);
     delete made;
     // A type cast gives its argument unchanged.
-    std::unique_ptr<TscDesignator> cast(
-        Dsgn(Node(L"TStrings") + L"<expr pos=\"1:1\"><number text=\"0\"/></expr>"));
+    std::unique_ptr<TscDesignator> cast(Dsgn(Node(L"TStrings") + L"<expr pos=\"1:1\"><number text=\"0\"/></expr>"));
     EXPECT_TRUE(cast->GetValue() == 0);
 }
 
