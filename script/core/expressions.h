@@ -25,6 +25,12 @@ public:
     virtual const Variant* Peek() { return nullptr; }
     // GetValue().AsBoolean(), without the variant where the node can.
     virtual bool IsTrue() { return GetValue().AsBoolean(); }
+    // Evaluates the node once, as GetValue does: true with the value in `value`
+    // where it is a 32-bit whole number, else false with it in `other`. Integer
+    // operators and plain variables give it without a variant.
+    virtual bool IntegerValue(Integer& value, TscHeldValue& other);
+    // GetValue().AsInteger() of the node, without the variant where it can.
+    static Integer IntegerOf(TscExpressionNode* node);
 
     TscExpressionNode* Left = nullptr;   // owned
     TscExpressionNode* Right = nullptr;  // owned
@@ -52,6 +58,7 @@ class TscOperandNode : public TscExpressionNode {
 public:
     explicit TscOperandNode(const Variant& value);
     const Variant* Peek() override { return &Value; }
+    bool IntegerValue(Integer& value, TscHeldValue& other) override;
 };
 
 // A designator in an expression; reads the variable directly when the
@@ -64,13 +71,15 @@ public:
     Variant GetValue() override;
     void SetValue(const Variant& value) override;
     const Variant* Peek() override;
+    bool IntegerValue(Integer& value, TscHeldValue& other) override;
 
     TscDesignator* Designator;
     TscCustomVariable* ReadTarget;
 
 private:
-    // How ReadTarget's value can be read without GetValue.
-    enum TRead : Byte { rdCompute, rdValue, rdText } read_ = rdCompute;
+    // How ReadTarget's value can be read without GetValue, or that reading it
+    // only calls a script procedure.
+    enum TRead : Byte { rdCompute, rdValue, rdText, rdCall } read_ = rdCompute;
 };
 
 // A set constructor ([1, 3..5]).

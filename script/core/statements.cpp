@@ -80,9 +80,9 @@ bool IsText(const TscCustomVariable* symbol) { return symbol->ClassType() == Tsc
 void StorePlain(TscCustomVariable* variable, bool text, Variant&& value) {
     if (variable->ReadOnly) return;
     if (text && value.Type() != varString) {
-        variable->Value = VarToStr(value);
+        variable->Ref() = VarToStr(value);
     } else {
-        variable->Value = std::move(value);
+        variable->Ref() = std::move(value);
     }
 }
 
@@ -110,9 +110,10 @@ void TscAssignmentStmt::CombineInPlace() {
     TscCustomVariable* target = inPlaceTarget_;
     // The source is a constant or another variable: read where it is.
     TscHeldValue converted;
-    const Variant* value = &ReadSource->Value;
-    if (wholeOperator_ != opNone && IsWholeNumber(target->Value) && IsWholeNumber(*value)) {
-        StoreWholeNumbers(target->Value, wholeOperator_, target->Value, *value);
+    const Variant* value = &ReadSource->Ref();
+    Variant& current = target->Ref();
+    if (wholeOperator_ != opNone && IsWholeNumber(current) && IsWholeNumber(*value)) {
+        StoreWholeNumbers(current, wholeOperator_, current, *value);
         return;
     }
     if (sourceText_ && value->Type() != varString) {
@@ -120,11 +121,11 @@ void TscAssignmentStmt::CombineInPlace() {
     }
     // A text is extended inside the variable; anything else is computed apart,
     // so the variable keeps its value when combining raises.
-    Variant result = CombineTaken(target->Value, *value);
+    Variant result = CombineTaken(current, *value);
     if (targetText_ && result.Type() != varString) {
         result = VarToStr(result);
     }
-    target->Value = std::move(result);
+    current = std::move(result);
 }
 
 void TscAssignmentStmt::Execute() {
@@ -218,7 +219,7 @@ void TscForStmt::Execute() {
     if (RunLineTerminated()) return;
     const Int64 passes = Downward ? start - limit + 1 : limit - start + 1;
     for (Int64 pass = 0; pass < passes; ++pass) {
-        StoreScalar(LoopVar->Value, static_cast<Integer>(Downward ? start - pass : start + pass));
+        StoreScalar(LoopVar->Ref(), static_cast<Integer>(Downward ? start - pass : start + pass));
         ExecuteList();
         if (LoopLeaves()) break;
     }
@@ -232,7 +233,7 @@ void TscVbForStmt::Execute() {
     if (RunLineTerminated()) return;
     const bool downward = step < Variant(0);
     while (downward ? counter >= limit : counter <= limit) {
-        LoopVar->Value = counter;
+        LoopVar->Ref() = counter;
         ExecuteList();
         if (LoopLeaves()) break;
         counter = counter + step;
