@@ -158,8 +158,7 @@ bool TscOperandNode::IntegerValue(Integer& value, TscHeldValue& other) {
     return true;
 }
 
-TscOperandNode::TscOperandNode(const Variant& value) {
-    Value = value;
+TscOperandNode::TscOperandNode(const Variant& value) : Value(value) {
     TypeCode = TypeCodeOfValue(value);
     Pure = true;
 }
@@ -178,7 +177,7 @@ Integer ArgumentDepth(const TscDesignator& designator) {
 
 }  // namespace
 
-TscDesignatorNode::TscDesignatorNode(TscDesignator* designator) : TscOperandNode(Null), Designator(designator) {
+TscDesignatorNode::TscDesignatorNode(TscDesignator* designator) : Designator(designator) {
     ReadTarget = designator;
     if (TscCustomVariable* plain = designator->PlainVariable()) {
         ReadTarget = plain;
@@ -191,8 +190,9 @@ TscDesignatorNode::TscDesignatorNode(TscDesignator* designator) : TscOperandNode
     Pure = read_ == rdValue || read_ == rdText;
     Depth = 1 + ArgumentDepth(*designator);
     TypeCode = designator->TypeCode;
-    TypeName = designator->TypeName;
 }
+
+String TscDesignatorNode::NodeTypeName() const { return Designator->TypeName; }
 
 TscDesignatorNode::~TscDesignatorNode() { delete Designator; }
 
@@ -226,7 +226,7 @@ bool TscDesignatorNode::IntegerValue(Integer& value, TscHeldValue& other) {
     return TscExpressionNode::IntegerValue(value, other);
 }
 
-TscSetNode::TscSetNode(TscSetExpression* set) : TscOperandNode(Null), Set(set) {
+TscSetNode::TscSetNode(TscSetExpression* set) : Set(set) {
     TypeCode = tcVariant;
     Pure = true;
     Integer depth = 0;
@@ -583,7 +583,6 @@ TscExpression::TscExpression(TscScript* script) : TscCustomExpression(String(), 
 TscExpression::~TscExpression() { delete root_; }
 
 void TscExpression::AddNode(TscExpressionNode* node) {
-    node->SourcePos = SourcePos;
     Attach(node, current_);
     current_ = node;
 }
@@ -662,7 +661,7 @@ bool OperatorAllowed(TscTypeCode left, Byte code) {
 TTypeRecord CheckNodeTypes(TscExpressionNode* node, TscScript* script, String& errorPos) {
     if (!node) return {tcVariant, String()};
     auto* op = dynamic_cast<TscOperatorNode*>(node);
-    if (!op) return {node->TypeCode, node->TypeName.substr(0, 32)};
+    if (!op) return {node->TypeCode, node->NodeTypeName().substr(0, 32)};
     TscNestingGuard guard;
     const TTypeRecord left = CheckNodeTypes(op->Left, script, errorPos);
     const TTypeRecord right = CheckNodeTypes(op->Right, script, errorPos);
@@ -757,8 +756,12 @@ String TscExpression::OptimizeAssignment(TscDesignator* target) {
 }
 
 TscCustomVariable* SingleOperand(TscExpression* expression) {
+    auto* designatorNode = dynamic_cast<TscDesignatorNode*>(expression->Root());
+    return designatorNode ? designatorNode->ReadTarget : nullptr;
+}
+
+const Variant* SingleConstant(TscExpression* expression) {
     TscExpressionNode* root = expression->Root();
-    if (auto* designatorNode = dynamic_cast<TscDesignatorNode*>(root)) return designatorNode->ReadTarget;
-    if (dynamic_cast<TscOperandNode*>(root)) return root;
-    return nullptr;
+    return root && root->ClassType() == TscOperandNode::StaticClass() ? &static_cast<TscOperandNode*>(root)->Value
+                                                                      : nullptr;
 }

@@ -92,16 +92,17 @@ void TscAssignmentStmt::Prepare() {
     WriteTarget = Access.get();
     if (TscCustomVariable* plain = Access->PlainVariable()) WriteTarget = plain;
     ReadSource = ValueExpr.get();
+    constant_ = nullptr;
     if (auto* expression = dynamic_cast<TscExpression*>(ValueExpr.get())) {
         if (TscCustomVariable* single = SingleOperand(expression)) ReadSource = single;
+        constant_ = SingleConstant(expression);
     }
     plainTarget_ = IsPlainVariable(WriteTarget) ? WriteTarget : nullptr;
     targetText_ = IsText(WriteTarget);
     sourceText_ = IsText(ReadSource);
     // Combined in place only where reading the source cannot run anything.
     inPlaceTarget_ = nullptr;
-    const bool plainSource = ReadSource->ClassType() == TscOperandNode::StaticClass() ||
-                             (IsPlainVariable(ReadSource) && ReadSource != WriteTarget);
+    const bool plainSource = constant_ || (IsPlainVariable(ReadSource) && ReadSource != WriteTarget);
     if (Combines() && plainTarget_ && !WriteTarget->ReadOnly && plainSource) inPlaceTarget_ = WriteTarget;
     wholeOperator_ = WholeOperator();
 }
@@ -110,7 +111,7 @@ void TscAssignmentStmt::CombineInPlace() {
     TscCustomVariable* target = inPlaceTarget_;
     // The source is a constant or another variable: read where it is.
     TscHeldValue converted;
-    const Variant* value = &ReadSource->Ref();
+    const Variant* value = constant_ ? constant_ : &ReadSource->Ref();
     Variant& current = target->Ref();
     if (wholeOperator_ != opNone && IsWholeNumber(current) && IsWholeNumber(*value)) {
         StoreWholeNumbers(current, wholeOperator_, current, *value);
