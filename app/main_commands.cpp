@@ -63,6 +63,7 @@ void TfMainFrm::RunCommand(Integer tag) {
         break;
     case kCmdRadioInformation: OpenChild(TfInfoMsg::StaticClass(), fInfoMsg); break;
     case kCmdPassword: OpenChild(TfPassWord::StaticClass(), fPassWord); break;
+    case kCmdTestFrequency: ShowDialog<TfTestFrequency>(); break;
     case kCmdEmbeddedMessage: ShowDialog<TfEmbeddedMessage>(); break;
     case kCmdAbout: ShowDialog<TfFrmAbout>(); break;
     case kCmdFunctionSettings: OpenChild(TfBFunSet::StaticClass(), fBFunSet); break;
@@ -87,9 +88,7 @@ void TfMainFrm::RunCommand(Integer tag) {
         for (int i = MDIChildCount() - 1; i >= 0; --i) MDIChildren(i)->Close();
         break;
     case kCmdHelp: ShowHelp(); break;
-    // Printing, the channel windows, the function settings, the password, the
-    // port, language, model, test-frequency, embedded-message and about dialogs
-    // come with their windows; test online and batch edit do nothing.
+    // Printing is still to come; test online and batch edit do nothing.
     default: break;
     }
 }

@@ -90,6 +90,8 @@ constexpr int kPasswordLength = 8;
 
 // The test-frequency grid: channel numbers in column 1, frequencies in 2 and 3.
 constexpr Integer kTitleRow = 1;
+constexpr Integer kReceiveCol = 2;
+constexpr Integer kTransmitCol = 3;
 constexpr Integer kTestChannels = 16;
 constexpr Integer kFrequencyIntDigits = 5;
 constexpr Integer kFrequencyDecimals = 5;
@@ -180,16 +182,16 @@ void TfTestFrequency::BuildGrid() {
     gvData->SetFixedCols(1);
     gvData->SetFixedRows(1);
     gvData->SetColWidths(1, 60);
-    gvData->SetColWidths(2, 100);
-    gvData->SetColWidths(3, 100);
+    gvData->SetColWidths(kReceiveCol, 100);
+    gvData->SetColWidths(kTransmitCol, 100);
     gvData->SetForeText(1, kTitleRow, L"信道");
-    gvData->SetForeText(2, kTitleRow, L"接收[MHz]");
-    gvData->SetForeText(3, kTitleRow, L"发射[MHz]");
+    gvData->SetForeText(kReceiveCol, kTitleRow, L"接收[MHz]");
+    gvData->SetForeText(kTransmitCol, kTitleRow, L"发射[MHz]");
     for (Integer row = 2; row <= kTestChannels + 1; ++row) gvData->SetForeText(1, row, IntToStr(row - 1));
     gvData->SetColCellProp(1, cpColor, static_cast<Integer>(clBtnFace));
     gvData->SetRowCellProp(kTitleRow, cpColor, static_cast<Integer>(clBtnFace));
     gvData->SetColCellProp(1, cpAlignMode, TAlignMode::taCenter);
-    for (Integer col = 2; col <= 3; ++col) {
+    for (Integer col = kReceiveCol; col <= kTransmitCol; ++col) {
         gvData->SetColCellProp(col, cpDataStyle, dsNumber);
         gvData->SetColCellProp(col, cpIntLength, kFrequencyIntDigits);
         gvData->SetColCellProp(col, cpDecLength, kFrequencyDecimals);
@@ -199,8 +201,11 @@ void TfTestFrequency::BuildGrid() {
     gvData->SetAutoUpdate(update);
 }
 
-void TfTestFrequency::gvDataSetForeText(TObject*, Integer, Integer, String& Value) {
-    if (Trim(Value).empty()) return;
+void TfTestFrequency::gvDataSetForeText(TObject*, Integer ACol, Integer ARow, String& Value) {
+    // The grid reports every text set, BuildGrid's titles and channel numbers
+    // too: only the frequency cells hold frequencies.
+    const bool frequencyCell = ACol >= kReceiveCol && ACol <= kTransmitCol && ARow > kTitleRow;
+    if (!frequencyCell || Trim(Value).empty()) return;
     double mhz = 0;
     try {
         mhz = NumberTextToFloat(Trim(Value));

@@ -159,24 +159,33 @@ endfunction()
 # An extra run of an area's test executable against a serial peer: the suites
 # matching FILTER run with a pseudo-terminal COM port whose other end is PEER
 # (a command line; tools/ paths are relative to the source tree). The port reports
-# modem lines like a cable unless NO_MODEM_LINES is given.
-#   qv_serial_test(<test> NAME <run> FILTER <gtest filter> PEER <command> [NO_MODEM_LINES])
+# modem lines like a cable unless NO_MODEM_LINES is given. PORTS (numbers) makes
+# the run's pseudo-terminals exactly those COM ports, the machine's own hidden,
+# the peer (if any) on the first.
+#   qv_serial_test(<test> NAME <run> FILTER <gtest filter> [PEER <command>] [PORTS <n>...]
+#                  [NO_MODEM_LINES])
 function(qv_serial_test test)
-  cmake_parse_arguments(A "NO_MODEM_LINES" "NAME;FILTER;PEER;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(A "NO_MODEM_LINES" "NAME;FILTER;PEER;TIMEOUT" "PORTS" ${ARGN})
   if(NOT CMAKE_HOST_UNIX)
     return()
   endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set(modem_lines --modem-lines ${QV_SERIAL_LINE_LIB})
-  if(A_NO_MODEM_LINES)
-    set(modem_lines)
+  set(line)
+  if(A_PEER)
+    list(APPEND line --peer "${PROJECT_SOURCE_DIR}/${A_PEER}")
+  endif()
+  if(NOT A_NO_MODEM_LINES)
+    list(APPEND line --modem-lines ${QV_SERIAL_LINE_LIB})
+  endif()
+  if(A_PORTS)
+    list(JOIN A_PORTS "," ports)
+    list(APPEND line --ports ${ports} --port-search ${QV_PORT_SEARCH_LIB})
   endif()
   qv_test_runner(runner ${test}.${A_NAME})
   add_test(NAME ${test}.${A_NAME}
-           COMMAND ${runner} --peer "${PROJECT_SOURCE_DIR}/${A_PEER}" ${modem_lines}
-                   $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
+           COMMAND ${runner} ${line} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
   set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
                        ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT};QV_SERIAL_RUN=1")
 endfunction()

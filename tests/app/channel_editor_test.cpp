@@ -9,16 +9,20 @@
 #include "app/channel_codec.h"
 #include "app/channel_editor.h"
 #include "app/channel_table.h"
+#include "app/tone_picker.h"
 #include "controls/editcore/text_edit.h"
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
+#include "framework/vcl/buttons.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
+#include "tests/support/locale_guard.h"
 
 namespace {
 
+using qvtest::DialogDriver;
 using TRecord = std::array<Byte, kChannelRecordSize>;
 
 TRecord RecordOf(int channel) {
@@ -60,6 +64,24 @@ void Retype(TWinControl* editor, const std::wstring& text) {
     else
         qvtest::TypeText(text);
     qvtest::PressKey(VK_TAB);
+    qvtest::PumpPending();
+}
+
+// The tone picker the editor opened, while it shows.
+TfToneOption* Picker() {
+    auto* picker = fBInfoEdit ? dynamic_cast<TfToneOption*>(fBInfoEdit->FindComponent(L"fToneOption")) : nullptr;
+    return picker && picker->HandleAllocated() && IsWindowVisible(picker->Handle()) ? picker : nullptr;
+}
+
+// Types `text` over the spin's value and takes it with Enter.
+void TypeChannelNumber(const std::wstring& text) {
+    TqxSpinEdit* spin = fBInfoEdit->sexd;
+    qvtest::ClickAt(spin->Handle(), 10, spin->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return spin->Focused(); }));
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(text);
+    qvtest::PressKey(VK_RETURN);
     qvtest::PumpPending();
 }
 
@@ -179,6 +201,127 @@ TEST_F(ChannelEditorTest, TableEditsReloadTheEditorAndSwitchesStoreTheirBits) {
     fMainFrm->RefreshChildren(2);
     EXPECT_EQ(L"", fBInfoEdit->eTX->Text());
     EXPECT_FALSE(fBInfoEdit->cbDQT->Enabled());
+}
+
+// A code picked in the tone picker becomes the selector's tone, stored and shown
+// in the table; picking the tone already shown changes nothing.
+TEST_F(ChannelEditorTest, TonePickedForTheDecodeToneIsStoredAndShownInTheTable) {
+    Start();
+    SetRecord(6, kUhfChannel);
+    fChInfo->LoadRow(7);
+    OpenOn(6);
+    TqxComboBox* decode = fBInfoEdit->cbQT;
+    auto pick = [&](bool dcsN, Integer col, Integer row) {
+        DialogDriver driver(kFileDialogMs);
+        if (dcsN) {
+            driver.Then([] { return Picker() != nullptr; },
+                        [] { RawClick(Picker()->rDCSN->Handle(), 8, Picker()->rDCSN->Height() / 2); });
+            driver.Then([] { return Picker() && Picker()->gvDcsN->Visible(); },
+                        [=] { RawDoubleClickCell(Picker()->gvDcsN, col, row); });
+        } else {
+            driver.Then([] { return Picker() != nullptr; }, [=] { RawDoubleClickCell(Picker()->gvCtcss, col, row); });
+        }
+        RECT r{};
+        GetClientRect(decode->Handle(), &r);
+        qvtest::DoubleClickAt(decode->Handle(), r.right / 4, r.bottom / 2);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !fBInfoEdit->FindComponent(L"fToneOption"); },
+                                      kFileDialogMs));
+    };
+
+    // DCS-N, entry 35.
+    pick(true, 8, 2);
+    EXPECT_EQ(L"D245N", decode->Text());
+    EXPECT_EQ(0x45, RecordOf(6)[8]);
+    EXPECT_EQ(0x82, RecordOf(6)[9]);
+    EXPECT_EQ(L"D245N", TableCell(kColDecode, 6));
+    EXPECT_EQ(1, AppState->Modified);
+    // The encode tone and the frequencies stay.
+    EXPECT_EQ(L"D023N", fBInfoEdit->cbDQT->Text());
+    EXPECT_EQ(kUhfChannel[0], RecordOf(6)[0]);
+
+    AppState->Modified = 0;
+    pick(true, 8, 2);
+    EXPECT_EQ(L"D245N", decode->Text());
+    EXPECT_EQ(0, AppState->Modified);
+
+    // A CTCSS tone: 67.0.
+    pick(false, 2, 1);
+    EXPECT_EQ(L"67.0", decode->Text());
+    EXPECT_EQ(0x70, RecordOf(6)[8]);
+    EXPECT_EQ(0x06, RecordOf(6)[9]);
+    EXPECT_EQ(L"67.0", TableCell(kColDecode, 6));
+}
+
+TEST_F(ChannelEditorTest, MinimisedEditorReopensRestoredOnTheChannelChosen) {
+    Start();
+    SetRecord(9, kUhfChannel);
+    OpenOn(2);
+    TfBInfoEdit* first = fBInfoEdit;
+    PostMessageW(first->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsIconic(first->Handle()) != FALSE; }));
+
+    DoubleClickNode(ChannelNode(9));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !IsIconic(first->Handle()); }));
+    EXPECT_EQ(first, fBInfoEdit);
+    EXPECT_EQ(2, fMainFrm->MDIChildCount());
+    EXPECT_EQ(9, AppState->CurrentChannel);
+    EXPECT_EQ(9, static_cast<int>(first->sexd->Value().AsDouble()));
+    EXPECT_EQ(L"455.01250", first->eRx->Text());
+    EXPECT_TRUE(first->eTX->Enabled());
+
+    // Minimised again, the Edit menu brings it back as well.
+    PostMessageW(first->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsIconic(first->Handle()) != FALSE; }));
+    ASSERT_TRUE(Choose(L"E1"));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !IsIconic(first->Handle()); }));
+    EXPECT_EQ(first, fBInfoEdit);
+}
+
+// A channel number typed beyond the spin's range is brought into it without a
+// message; the editor and the tree follow.
+TEST_F(ChannelEditorTest, TypedChannelNumbersOutsideTheRangeAreClamped) {
+    Start();
+    SetRecord(16, kUhfChannel);
+    OpenOn(3);
+    struct Case {
+        const wchar_t* typed;
+        int channel;
+        const wchar_t* rx;
+    };
+    for (const Case& c : {Case{L"40", 16, L"455.01250"}, Case{L"0", 1, L""}, Case{L"12", 12, L""}}) {
+        DialogDriver none;
+        TypeChannelNumber(c.typed);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return AppState->CurrentChannel == c.channel; })) << c.typed;
+        EXPECT_TRUE(none.Done() && none.AnsweredBoxes().empty()) << c.typed;
+        EXPECT_EQ(c.channel, static_cast<int>(fBInfoEdit->sexd->Value().AsDouble())) << c.typed;
+        EXPECT_EQ(ChannelNode(c.channel), fMainFrm->qxZN7341->GetSelectedNode()) << c.typed;
+        EXPECT_EQ(c.rx, fBInfoEdit->eRx->Text()) << c.typed;
+    }
+    EXPECT_EQ(0, AppState->Modified);
+}
+
+// Frequencies are shown and read with '.' whatever the locale.
+TEST_F(ChannelEditorTest, FrequenciesKeepThePointInACommaLocale) {
+    qvtest::LocaleGuard comma(qvtest::DayFirstLocale());
+    ASSERT_EQ(L',', DecimalSeparator);
+    Start();
+    SetRecord(8, kUhfChannel);
+    OpenOn(8);
+    EXPECT_EQ(L"455.01250", fBInfoEdit->eRx->Text());
+    Retype(fBInfoEdit->eTX, L"460.05");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return RecordOf(8)[7] == 0x46; }));
+    EXPECT_EQ(L"460.05000", fBInfoEdit->eTX->Text());
+    EXPECT_EQ(0x00, RecordOf(8)[4]);
+    EXPECT_EQ(0x50, RecordOf(8)[5]);
+    EXPECT_EQ(0x00, RecordOf(8)[6]);
+    EXPECT_EQ(kUhfChannel[0], RecordOf(8)[0]);
+    EXPECT_EQ(L"460.05000", TableCell(kColTx, 8));
+    // A typed tone keeps its point too (no listed tone starts with 60).
+    Retype(fBInfoEdit->cbQT, L"60");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit->cbQT->Text() == L"60.0"; }));
+    EXPECT_EQ(0x00, RecordOf(8)[8]);
+    EXPECT_EQ(0x06, RecordOf(8)[9]);
+    EXPECT_EQ(L"60.0", TableCell(kColDecode, 8));
 }
 
 }  // namespace

@@ -90,23 +90,6 @@ TfToneOption* Picker() {
 
 bool PickerShown() { return Picker() && Picker()->HandleAllocated() && IsWindowVisible(Picker()->Handle()); }
 
-// A double click on a cell of one of the picker's grids, as raw input: the
-// picker runs a modal loop of its own.
-void RawDoubleClick(TCellGrid* grid, Integer col, Integer row) {
-    const POINT p = Middle(grid, col, row);
-    qvtest::RawMoveTo(grid->Handle(), p.x, p.y);
-    for (int i = 0; i < 2; ++i) {
-        qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
-        qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
-    }
-}
-
-void RawClick(HWND window, int x, int y) {
-    qvtest::RawMoveTo(window, x, y);
-    qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
-    qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
-}
-
 // The shown selector over the table, once it has the focus.
 bool SelectorShown(TqxComboBox* selector) { return selector->Visible() && IsWindowVisible(selector->Handle()); }
 
@@ -392,11 +375,11 @@ TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
     {
         bool stayed = false;
         DialogDriver driver(kFileDialogMs);
-        driver.Then([] { return PickerShown(); }, [] { RawDoubleClick(Picker()->gvCtcss, 3, 1); });
+        driver.Then([] { return PickerShown(); }, [] { RawDoubleClickCell(Picker()->gvCtcss, 3, 1); });
         driver.Then([] { return PickerShown() && Picker()->gvCtcss->CurrentCell().X == 3; },
                     [&] {
                         stayed = PickerShown() && Picker()->Code.empty();
-                        RawDoubleClick(Picker()->gvCtcss, 2, 1);
+                        RawDoubleClickCell(Picker()->gvCtcss, 2, 1);
                     });
         openPicker();
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
@@ -416,7 +399,7 @@ TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
                         RawClick(Picker()->rDCSI->Handle(), 8, r.Height() / 2);
                     });
         driver.Then([] { return PickerShown() && Picker()->gvDcsI->Visible(); },
-                    [] { RawDoubleClick(Picker()->gvDcsI, 8, 2); });
+                    [] { RawDoubleClickCell(Picker()->gvDcsI, 8, 2); });
         openPicker();
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
     }

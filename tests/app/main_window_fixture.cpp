@@ -11,6 +11,7 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/tree_view.h"
+#include "grid/cell_grid.h"
 
 bool quitPosted = false;
 
@@ -97,6 +98,21 @@ void DoubleClickNode(TTreeNode* node) {
     const int x = (r.Left + r.Right) / 2;
     const int y = (r.Top + r.Bottom) / 2;
     qvtest::DoubleClickAt(inner, x, y);
+}
+
+void RawClick(HWND window, int x, int y) {
+    qvtest::RawMoveTo(window, x, y);
+    qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
+    qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
+}
+
+void RawDoubleClickCell(TCellGrid* grid, Integer col, Integer row) {
+    const TRect r = grid->CellRect(col, row);
+    qvtest::RawMoveTo(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    for (int i = 0; i < 2; ++i) {
+        qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
+        qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
+    }
 }
 
 void ChooseListItem(TqxComboBox* list, const String& text) {

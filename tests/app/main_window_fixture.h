@@ -22,6 +22,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
+class TCellGrid;
 class TMenuItem;
 class TTreeNode;
 class TqxComboBox;
@@ -61,6 +62,12 @@ void PressShortCut(const wchar_t* name);
 
 // Double-clicks the middle of a node's label in the command tree.
 void DoubleClickNode(TTreeNode* node);
+
+// A click at a window's client point, and a double click on the middle of a
+// grid's cell, as raw input: for windows in a modal loop of their own (the
+// tone picker's).
+void RawClick(HWND window, int x, int y);
+void RawDoubleClickCell(TCellGrid* grid, Integer col, Integer row);
 
 // Chooses item `text` of a fixed list as the user does: a click drops the list
 // down, the arrow keys move to the item and Enter takes it.

@@ -162,31 +162,55 @@ TEST_F(SetupDialogsTest, PortDialogOffersThePortsFoundAndSurvivesABadName) {
     EXPECT_EQ(L"COMx", AppState->PortName);
 }
 
-// Against the serial run's port COMn (n from 10 up).
-class SerialSetupDialogsTest : public MainWindowTest {};
+// In a run whose only ports are pseudo-terminals as COM1, COM3 and COM25.
+class SerialPortsDialogTest : public MainWindowTest {};
 
-TEST_F(SerialSetupDialogsTest, PortChosenInTheDialogShowsInTheStatusBar) {
-    const Integer n = qvtest::TestComPort();
-    ASSERT_LE(n, kPortButtonCount);
-    Start("[SysInfo]\r\nCom=COM250\r\n");
-    AppState->PortName = L"COM250";
-    bool wasEnabled = false;
+TEST_F(SerialPortsDialogTest, OnlyThePortsPresentAreOfferedAndTheChosenOneShowsInTheStatusBar) {
+    ASSERT_EQ((std::vector<int>{1, 3, 25}), qvtest::TestComPorts());
+    Start("[SysInfo]\r\nCom=COM1\r\n");
+    // COM25 is found, but the dialog's buttons end at 20.
+    std::unique_ptr<TStringList> ports(new TStringList);
+    EnumerateComPorts(ports.get());
+    EXPECT_EQ(L"COM1\r\nCOM3\r\nCOM25\r\n", ports->Text());
+    std::vector<bool> enabled;
+    std::vector<bool> checked;
     {
         DialogDriver driver;
         driver.Then([] { return Showing<TfSetPort>(L"fSetPort") != nullptr; },
                     [&] {
-                        TqxRadioButton* button = Showing<TfSetPort>(L"fSetPort")->PortButton(n);
-                        wasEnabled = button->Enabled();
-                        qvtest::ClickControl(button->Handle());
+                        TfSetPort* dialog = Showing<TfSetPort>(L"fSetPort");
+                        for (Integer n = 1; n <= kPortButtonCount; ++n) {
+                            enabled.push_back(dialog->PortButton(n)->Enabled());
+                            checked.push_back(dialog->PortButton(n)->Checked());
+                        }
+                        qvtest::ClickControl(dialog->PortButton(3)->Handle());
                     });
-        driver.Then([&] { return Showing<TfSetPort>(L"fSetPort")->PortButton(n)->Checked(); },
+        driver.Then([] { return Showing<TfSetPort>(L"fSetPort")->PortButton(3)->Checked(); },
                     [] { qvtest::ClickControl(Showing<TfSetPort>(L"fSetPort")->btnOk->Handle()); });
         RunMenuCommand(L"C2");
         ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
     }
-    EXPECT_TRUE(wasEnabled);
-    EXPECT_EQ(L"COM" + IntToStr(n), AppState->PortName);
-    EXPECT_EQ(L"Port: COM" + IntToStr(n), PanelText(3));
+    ASSERT_EQ(static_cast<size_t>(kPortButtonCount), enabled.size());
+    for (Integer n = 1; n <= kPortButtonCount; ++n) {
+        EXPECT_EQ(n == 1 || n == 3, enabled[n - 1]) << n;
+        EXPECT_EQ(n == 1, checked[n - 1]) << n;
+    }
+    EXPECT_EQ(L"COM3", AppState->PortName);
+    EXPECT_EQ(L"Port: COM3", PanelText(3));
+
+    // A disabled button cannot be chosen: a click on COM2 leaves COM3.
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfSetPort>(L"fSetPort") != nullptr; },
+                    [] {
+                        TfSetPort* dialog = Showing<TfSetPort>(L"fSetPort");
+                        qvtest::ClickControl(dialog->PortButton(2)->Handle());
+                        qvtest::ClickControl(dialog->btnOk->Handle());
+                    });
+        RunMenuCommand(L"C2");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+    }
+    EXPECT_EQ(L"COM3", AppState->PortName);
 }
 
 }  // namespace

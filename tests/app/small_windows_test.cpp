@@ -13,6 +13,8 @@
 #include "framework/vcl/std_controls.h"
 #include "grid/cell_grid.h"
 
+#include <vector>
+
 namespace {
 
 using qvtest::DialogDriver;
@@ -61,6 +63,60 @@ TEST_F(SmallWindowsTest, PasswordIsStoredSpacePaddedAndShownPrintable) {
 
     qvtest::ClickControl(fPassWord->btnCancel->Handle());
     EXPECT_TRUE(qvtest::PumpUntil([] { return fPassWord == nullptr; }));
+}
+
+// An opened file's header takes the password's place: 'P', the model code and
+// the band bytes, shown as characters where they are letters or digits.
+TEST_F(SmallWindowsTest, PasswordShowsTheHeaderOfTheFileOpened) {
+    Start();
+    std::string bytes = VhfImageFile();
+    bytes.replace(5, 3, "\x35\x03\x70");  // 350 - 370 MHz
+    folder.WriteBytes(L"band.dat", bytes);
+    ASSERT_TRUE(OpenImageFile(folder.File(L"band.dat")));
+    RunMenuCommand(L"P0");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fPassWord && IsWindowVisible(fPassWord->Handle()); }));
+    EXPECT_EQ(L"PQVMA5 p", fPassWord->qxoPasd->Text());
+    EXPECT_EQ(0, AppState->Modified);
+}
+
+// The grid's own titles and channel numbers are no typed frequencies: the
+// window opens without a message.
+TEST_F(SmallWindowsTest, TestFrequencyOutsideTheModelThenTheMismatchOnClosing) {
+    Start();
+    const TRadioImage image = AppState->Image;
+    std::vector<String> shown;
+    String cell;
+    DialogDriver driver;
+    driver.Then([] { return Showing<TfTestFrequency>(L"fTestFrequency") != nullptr; },
+                [&] {
+                    TCellGrid* grid = Showing<TfTestFrequency>(L"fTestFrequency")->gvData;
+                    for (Integer row : {1, 2, 17}) shown.push_back(grid->CellAt(1, row).ForeText);
+                    const TRect r = grid->CellRect(2, 3);
+                    qvtest::ClickAt(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                    qvtest::TypeText(L"700");
+                    qvtest::PressKey(VK_RETURN);
+                });
+    driver.AnswerMessageBox(IDOK);
+    driver.Then([] { return Showing<TfTestFrequency>(L"fTestFrequency") != nullptr; },
+                [&] {
+                    TfTestFrequency* dialog = Showing<TfTestFrequency>(L"fTestFrequency");
+                    cell = dialog->gvData->CellAt(2, 3).ForeText;
+                    qvtest::ClickControl(dialog->btnOk->Handle());
+                });
+    driver.AnswerMessageBox(IDOK);
+    RunMenuCommand(L"E10");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Showing<TfTestFrequency>(L"fTestFrequency"); }));
+    EXPECT_EQ((std::vector<String>{L"信道", L"1", L"16"}), shown);
+    ASSERT_EQ(2u, driver.AnsweredBoxes().size());
+    EXPECT_EQ(Messages->ErrRange, driver.AnsweredBoxes()[0].text);
+    // Outside the model: the band's upper limit, kept to five decimals.
+    EXPECT_EQ(L"470.00000", cell);
+    EXPECT_EQ(Messages->Confirmation, driver.AnsweredBoxes()[1].caption);
+    EXPECT_EQ(L"Test Frequency mismatch.#10#13Execute read data from radio or write to radio.",
+              driver.AnsweredBoxes()[1].text);
+    // Typed frequencies are kept nowhere.
+    EXPECT_EQ(image, AppState->Image);
+    EXPECT_EQ(0, AppState->Modified);
 }
 
 TEST_F(SmallWindowsTest, EmbeddedMessageTakesOnlyLettersDigitsAndSpaces) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 #include "framework/vcl/application.h"
 #include "framework/vcl/gdi_handles.h"
@@ -369,6 +371,18 @@ int TestComPort() {
         return 0;
     }
     return std::atoi(value);
+}
+
+std::vector<int> TestComPorts() {
+    const char* value = std::getenv("QV_TEST_PORTS");
+    std::vector<int> numbers;
+    if (value != nullptr) {
+        std::istringstream list(value);
+        std::string number;
+        while (std::getline(list, number, ',')) numbers.push_back(std::atoi(number.c_str()));
+    }
+    if (numbers.empty()) ADD_FAILURE() << "QV_TEST_PORTS is not set: only runs with named ports have it";
+    return numbers;
 }
 
 bool TestLineHasModemLines() {

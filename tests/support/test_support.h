@@ -139,6 +139,11 @@ void PostMenuCommand(HWND window, UINT commandId);
 // current test when the executable was not started by a serial run.
 int TestComPort();
 
+// The numbers of the COM ports of a run with named ports (qv_serial_test PORTS),
+// as listed: the only ports the program finds. Fails the current test in any
+// other run.
+std::vector<int> TestComPorts();
+
 // Whether the line of this serial run reports modem lines as a cable does
 // (tools/serial-pair --modem-lines); a bare pseudo-terminal has none.
 bool TestLineHasModemLines();

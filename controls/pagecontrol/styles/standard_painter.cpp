@@ -7,6 +7,7 @@
 #include "controls/pagecontrol/tab_control.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+#include "framework/vcl/bitmap.h"
 
 QV_DEFINE_CLASS(TqxPCStandardPainterClassOps) {}
 QV_DEFINE_CLASS(TqxPCStandardPainter) { c.ClassOps<TqxPCStandardPainterClassOps>(); }
@@ -27,16 +28,6 @@ const TPoint kTextCutMargins[3][2] = {
 const Integer kMinTabNormalHeight[3] = {18, 20, 20};
 const TPoint kTabsInterval[3] = {TPoint(0, 0), TPoint(3, 3), TPoint(10, 3)};
 
-// The caption's width with "&" prefixes processed, in the control's font.
-Integer CaptionWidth(const String& ACaption, TqxCanvas* ACanvas) {
-    TqxScreenCanvas* screen = GetScreenCanvas();
-    screen->GetFont()->Assign(ACanvas->GetFont());
-    TRect r(0, 0, 0, 0);
-    ::DrawTextW(screen->GetHandle(), ACaption.c_str(), static_cast<int>(ACaption.size()), r.AsRect(),
-                DT_SINGLELINE | DT_CALCRECT);
-    return r.Width();
-}
-
 }  // namespace
 
 bool TqxPCStandardPainter::IsHorizontalStrip() const {
@@ -53,6 +44,32 @@ Integer TqxPCStandardPainter::ArrowDirection(TqxPCNavigatorButton Button) const 
     }
 }
 
+Integer TqxPCStandardPainter::CaptionWidth(const String& ACaption) {
+    TqxScreenCanvas* screen = GetScreenCanvas();
+    screen->GetFont()->Assign(Canvas()->GetFont());
+    TRect r(0, 0, 0, 0);
+    ::DrawTextW(screen->GetHandle(), ACaption.c_str(), static_cast<int>(ACaption.size()), r.AsRect(),
+                DT_SINGLELINE | DT_CALCRECT);
+    return r.Width();
+}
+
+TRect TqxPCStandardPainter::PlaceOnContentBitmap(TBitmap* ABitmap, const TRect& R, TRect G, bool& ASwap) {
+    TqxCustomTabControl* c = ParentControl();
+    TPoint p(R.Left, R.Top);
+    if (c->IsVerticalText()) {
+        G = TRect(G.Top, G.Left, G.Bottom, G.Right);
+        std::swap(p.X, p.Y);
+    }
+    const Integer direction = c->TextDirection();
+    TPoint shift(-p.X, -p.Y);
+    if (c->Rotate() && direction == 1)
+        shift = TPoint(ABitmap->Width() + p.X - G.Left - G.Right, -p.Y);
+    else if (!c->Rotate() && direction == 2)
+        shift.Y = p.Y + ABitmap->Height() - G.Top - G.Bottom;
+    ASwap = (!c->Rotate() && direction == 2) || (c->Rotate() && direction == 1);
+    return TRect(G.Left + shift.X, G.Top + shift.Y, G.Right + shift.X, G.Bottom + shift.Y);
+}
+
 // --- sizes
 
 Integer TqxPCStandardPainter::GetMinTabNormalWidth() {
@@ -67,7 +84,7 @@ Integer TqxPCStandardPainter::CalculateTabNormalWidth(TqxTab* Tab) {
     TSize image;
     GetImageSize(image);
     Integer width = image.cx > 0 ? image.cx + 2 * ParentControl()->ImageBorder() + 6 : 0;
-    if (!Tab->Caption().empty()) width += CaptionWidth(Tab->Caption(), Canvas());
+    if (!Tab->Caption().empty()) width += CaptionWidth(Tab->Caption());
     width += 12;
     return std::max(width, GetMinTabNormalWidth());
 }

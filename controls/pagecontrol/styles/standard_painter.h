@@ -104,6 +104,11 @@ public:
     void DrawFocusRect(Integer TabVisibleIndex, TRect R);
     bool IsHorizontalStrip() const;
     TqxPCStandardStyle StandardStyle() const { return ClassOps()->GetStandardStyle(); }
+    // The caption's width on one line with "&" prefixes processed, in the control's font.
+    Integer CaptionWidth(const String& ACaption);
+    // G (a tab's background, control coordinates) moved into the coordinates of the
+    // bitmap a caption or image at R is drawn through; ASwap: the bitmap reads against G's direction.
+    TRect PlaceOnContentBitmap(TBitmap* ABitmap, const TRect& R, TRect G, bool& ASwap);
     // The arrow a navigator button shows: 0 up, 1 down, 2 left, 3 right; -1 for the close button.
     Integer ArrowDirection(TqxPCNavigatorButton Button) const;
 };

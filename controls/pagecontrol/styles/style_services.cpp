@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "controls/foundation/look_and_feel.h"
+#include "controls/foundation/look_and_feel_painters.h"
 #include "controls/foundation/office11_colors.h"
+#include "controls/foundation/themes.h"
+#include "controls/pagecontrol/painter.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/colors.h"
@@ -62,6 +65,18 @@ void RefreshOneNoteColors() {
 }
 
 TRect ControlBoundsRect(Integer AWidth, Integer AHeight) { return TRect(0, 0, AWidth, AHeight); }
+
+TRect RectLessRotated(const TRect& R, TRect AOffsets, TTabPosition APosition) {
+    TqxPCCustomPainter::RotateRect(AOffsets, APosition);
+    TRect result = R;
+    return qxRectContent(result, AOffsets);
+}
+
+Integer TabLookAndFeelPainterStyle(TqxLookAndFeel* ALookAndFeel) {
+    const TqxCustomLookAndFeelPainterClass painter = ALookAndFeel->PainterForThemeClasses(qdThemeClassBit(totTab));
+    const auto* ops = painter.ClassOps();
+    return ops ? ops->PainterStyle() : qxpsStandard;
+}
 
 void AddOutlinePoints(TPoints& APoints, std::initializer_list<TPoint> ANewPoints, TLinePositions& ALines,
                       std::initializer_list<TLinePosition> ANewLines) {

@@ -10,6 +10,9 @@
 #include "controls/foundation/canvas.h"
 #include "framework/vcl/geometry.h"
 #include "framework/vcl/graphics.h"
+#include "framework/vcl/page_control.h"
+
+class TqxLookAndFeel;
 
 // The side of a shape a segment of an outline forms.
 enum TLinePosition : Byte { lpL, lpLT, lpT, lpRT, lpR, lpRB, lpB, lpLB };
@@ -45,3 +48,7 @@ void RefreshOneNoteColors();
 
 // The control's bounds (0, 0, Width, Height).
 TRect ControlBoundsRect(Integer AWidth, Integer AHeight);
+// R less offsets given in the tab-position frame (the strip along the top), turned to APosition.
+TRect RectLessRotated(const TRect& R, TRect AOffsets, TTabPosition APosition);
+// The painter style of the look-and-feel painter chosen for the theme class "Tab".
+Integer TabLookAndFeelPainterStyle(TqxLookAndFeel* ALookAndFeel);

@@ -43,12 +43,6 @@ constexpr int kSpinUpHorz = 3;         // SPNP_UPHORZ
 constexpr int kSpinDownHorz = 4;       // SPNP_DOWNHORZ
 constexpr int kSmallCloseButton = 19;  // WP_SMALLCLOSEBUTTON
 
-Integer PainterStyleForTabs(TqxLookAndFeel* ALookAndFeel) {
-    const TqxCustomLookAndFeelPainterClass painter = ALookAndFeel->PainterForThemeClasses(qdThemeClassBit(totTab));
-    const auto* ops = painter.ClassOps();
-    return ops ? ops->PainterStyle() : qxpsStandard;
-}
-
 bool InSet(Integer AValue, std::initializer_list<Integer> AValues) {
     for (Integer v : AValues)
         if (v == AValue) return true;
@@ -69,14 +63,14 @@ TRect TowardPage(TRect R, TqxTabPosition APosition, Integer N) {
 }  // namespace
 
 bool TqxPCTabsPainterClassOps::HasLookAndFeel(TqxLookAndFeel* ALookAndFeel) const {
-    const Integer style = PainterStyleForTabs(ALookAndFeel);
+    const Integer style = TabLookAndFeelPainterStyle(ALookAndFeel);
     return style == qxpsStandard || style == qxpsNative;
 }
 
 bool TqxPCTabsPainterClassOps::IsDefault(TqxLookAndFeel* ALookAndFeel) const { return ALookAndFeel->GetNativeStyle(); }
 
 bool TqxPCFlatPainterClassOps::HasLookAndFeel(TqxLookAndFeel* ALookAndFeel) const {
-    return PainterStyleForTabs(ALookAndFeel) == qxpsFlat;
+    return TabLookAndFeelPainterStyle(ALookAndFeel) == qxpsFlat;
 }
 
 // --- geometry

@@ -67,6 +67,7 @@ TEST_F(ButtonStylesTest, TheFactoryGivesTheButtonStylesByIdAndNeverByLookAndFeel
         EXPECT_TRUE(control->Painter()->ClassOps()->AllowMultiSelection());
         EXPECT_TRUE(control->Painter()->ClassOps()->IsTabFocusIndependent());
     }
+    control->LookAndFeel()->SetKind(lfStandard);
     control->SetStyle(0);
     EXPECT_EQ(control->Painter()->ClassType(), TqxPCTabsPainter::StaticClass()) << "classic look: the Tabs style";
 }
