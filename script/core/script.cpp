@@ -593,25 +593,27 @@ Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* result
 }
 
 void TscProcVariable::PlaceLocals() {
-    // Those placed before take their values back first.
-    for (size_t i = 0; i < locals_.size(); ++i) {
-        locals_[i]->Value = std::move(kept_[i]);
-        locals_[i]->PlaceInFrame(nullptr, 0);
-    }
-    locals_.clear();
-    for (Integer i = 0; i < Count(); ++i) locals_.push_back(Params(i));
+    std::vector<TscCustomVariable*> locals;
+    for (Integer i = 0; i < Count(); ++i) locals.push_back(Params(i));
     resultSlot_ = -1;
     for (Integer i = 0; i < localScript_->Count(); ++i) {
         auto* variable = dynamic_cast<TscVariable*>(localScript_->Items(i));
         if (!variable) continue;
         if (variable == Target && variable->ClassType() == TscVariable::StaticClass()) {
-            resultSlot_ = static_cast<Integer>(locals_.size());
+            resultSlot_ = static_cast<Integer>(locals.size());
         }
-        locals_.push_back(variable);
+        locals.push_back(variable);
     }
-    kept_.clear();
-    kept_.reserve(locals_.size());
-    for (TscCustomVariable* symbol : locals_) kept_.push_back(std::move(symbol->Value));
+    // Symbols placed before keep the values they hold (symbols since removed
+    // are not touched).
+    std::vector<Variant> kept;
+    kept.reserve(locals.size());
+    for (TscCustomVariable* symbol : locals) {
+        const Integer slot = symbol->FrameSlot(&frame_);
+        kept.push_back(slot >= 0 ? std::move(kept_[static_cast<size_t>(slot)]) : std::move(symbol->Value));
+    }
+    locals_ = std::move(locals);
+    kept_ = std::move(kept);
     frame_ = kept_.data();
     for (size_t i = 0; i < locals_.size(); ++i) locals_[i]->PlaceInFrame(&frame_, static_cast<Integer>(i));
     localsOfCount_ = localScript_->Count();

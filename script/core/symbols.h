@@ -128,6 +128,8 @@ public:
         frame_ = frame;
         slot_ = slot;
     }
+    // The slot this symbol holds in the frame `frame` points to, or -1.
+    Integer FrameSlot(Variant* const* frame) const { return frame_ && frame_ == frame ? slot_ : -1; }
 
     // EListError outside 0 .. Count - 1.
     TscParamItem* Params(Integer index) const;
