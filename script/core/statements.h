@@ -63,6 +63,7 @@ private:
     void CombineInPlace();
     TscCustomVariable* plainTarget_ = nullptr;    // a WriteTarget written directly; not owned
     TscCustomVariable* inPlaceTarget_ = nullptr;  // not owned
+    const Variant* constant_ = nullptr;           // the value when ValueExpr is one constant
     bool targetText_ = false;                     // WriteTarget and ReadSource are string variables
     bool sourceText_ = false;
     Byte wholeOperator_ = opNone;

@@ -115,9 +115,21 @@ public:
     // Upper-case copy of Name, made at construction.
     const String& UpperName() const { return upperName_; }
 
-    // Stores Value; ignored while ReadOnly.
+    // Stores the value; ignored while ReadOnly.
     virtual void SetValue(const Variant& value);
     virtual Variant GetValue();
+
+    // Where the value lies: a procedure's local or parameter in the procedure's
+    // frame (that of the running call), anything else in Value.
+    Variant& Ref() { return frame_ ? (*frame_)[slot_] : Value; }
+    // Makes this symbol a local held at `slot` of the frame that `frame` points
+    // to; nullptr makes it hold its value in Value again.
+    void PlaceInFrame(Variant* const* frame, Integer slot) {
+        frame_ = frame;
+        slot_ = slot;
+    }
+    // The slot this symbol holds in the frame `frame` points to, or -1.
+    Integer FrameSlot(Variant* const* frame) const { return frame_ && frame_ == frame ? slot_ : -1; }
 
     // EListError outside 0 .. Count - 1.
     TscParamItem* Params(Integer index) const;
@@ -134,11 +146,14 @@ public:
     String UnitName;
     TscTypeCode TypeCode;
     String TypeName;
+    // The value of a symbol that lies in no frame.
     Variant Value = Null;
 
 private:
     String name_;
     String upperName_;
+    Variant* const* frame_ = nullptr;  // the procedure's running frame, for its locals
+    Integer slot_ = 0;
 };
 
 class TscParamItem final : public TscCustomVariable {

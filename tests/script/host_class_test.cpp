@@ -203,8 +203,7 @@ TEST_F(ScriptHostClasses, ConstructorsGetTheClassTheScriptNamed) {
     ReleaseObjectHandle(made);
     delete made;
     // A type cast gives its argument unchanged.
-    std::unique_ptr<TscDesignator> cast(
-        Dsgn(Node(L"TStrings") + L"<expr pos=\"1:1\"><number text=\"0\"/></expr>"));
+    std::unique_ptr<TscDesignator> cast(Dsgn(Node(L"TStrings") + L"<expr pos=\"1:1\"><number text=\"0\"/></expr>"));
     EXPECT_TRUE(cast->GetValue() == 0);
 }
 
@@ -228,7 +227,7 @@ TEST_F(ScriptHostClasses, EventsBindScriptProceduresThroughOwnedBridges) {
     host.Click();
     host.Click();
     EXPECT_EQ(clicks->Value.AsInteger(), 2);
-    EXPECT_TRUE(VariantToObject(sender->Value) == &host);
+    EXPECT_TRUE(VariantToObject(sender->GetValue()) == &host);
     onClick->SetValue(0);  // nil clears the event
     EXPECT_FALSE(host.OnClick().Assigned());
     host.Click();
