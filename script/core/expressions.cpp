@@ -222,6 +222,15 @@ bool TscDesignatorNode::IntegerValue(Integer& value, TscHeldValue& other) {
             value = held.AsInteger();
             return true;
         }
+    } else if (read_ == rdCall) {
+        CheckDeepNesting();
+        Variant result = Designator->CallOnly();
+        if (result.Type() == varInteger) {
+            value = result.AsInteger();
+            return true;
+        }
+        other.Emplace(std::move(result));
+        return false;
     }
     return TscExpressionNode::IntegerValue(value, other);
 }

@@ -59,7 +59,10 @@ TscScript::TscScript(TComponent* AOwner)
       rootStatement_(new TscStatement(this, String(), String())),
       codeLines_(new TStringList()) {}
 
+std::atomic<Integer> TscScript::runLineHandlers_{0};
+
 TscScript::~TscScript() {
+    SetOnRunLine(nullptr);
     Clear();
     ClearRTTIModules();
     // What Clear keeps (module symbols while no modules were made) goes now.
@@ -70,6 +73,11 @@ TscScript::~TscScript() {
 }
 
 void TscScript::SetLines(TStrings* value) { lines_->Assign(value); }
+
+void TscScript::SetOnRunLine(TscRunLineEvent value) {
+    if (value.Assigned() != onRunLine_.Assigned()) runLineHandlers_ += value.Assigned() ? 1 : -1;
+    onRunLine_ = value;
+}
 
 void TscScript::Add(const String& name, TObject* item) {
     if (auto* symbol = dynamic_cast<TscCustomVariable*>(item)) symbol->OwnerTag = OwnerTag;
@@ -557,16 +565,17 @@ Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* result
     std::optional<TOwnRun> ownRun;
     if (!run) run = &ownRun.emplace(outermost).Guard();
     const TscCallGuard depth(*run);
+    const size_t slotCount = slotCount_;
     const size_t passed =
-        std::min(static_cast<size_t>(std::max(count, 0)), std::min(static_cast<size_t>(Count()), kept_.size()));
+        std::min(static_cast<size_t>(std::max(count, 0)), std::min(static_cast<size_t>(Count()), slotCount));
     // The first call runs in the values the last one left; a call made while
     // one runs gets slots of its own, starting from the running call's values
     // and given up when it ends.
     const bool nested = Executing;
-    TFrameSlots own(nested ? kept_.size() : 0);
+    TFrameSlots own(nested ? slotCount : 0);
     Variant* slots = frame_;
     if (nested) {
-        for (size_t i = 0; i < kept_.size(); ++i) {
+        for (size_t i = 0; i < slotCount; ++i) {
             if (i < passed && !locals_[i]->ReadOnly) {
                 own.Add(std::move(arguments[i]));
             } else {
@@ -614,6 +623,7 @@ void TscProcVariable::PlaceLocals() {
     }
     locals_ = std::move(locals);
     kept_ = std::move(kept);
+    slotCount_ = kept_.size();
     frame_ = kept_.data();
     for (size_t i = 0; i < locals_.size(); ++i) locals_[i]->PlaceInFrame(&frame_, static_cast<Integer>(i));
     localsOfCount_ = localScript_->Count();

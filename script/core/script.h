@@ -4,6 +4,7 @@
 // that declared it, so names are looked up outward along that chain.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,7 +57,10 @@ public:
     TscGetUnitEvent OnGetILUnit() const { return onGetILUnit_; }
     void SetOnGetILUnit(TscGetUnitEvent value) { onGetILUnit_ = value; }
     TscRunLineEvent OnRunLine() const { return onRunLine_; }
-    void SetOnRunLine(TscRunLineEvent value) { onRunLine_ = value; }
+    void SetOnRunLine(TscRunLineEvent value);
+    // Whether any script has an OnRunLine handler: while none has, statements
+    // look for none.
+    static bool AnyRunLineHandler() { return runLineHandlers_.load(std::memory_order_relaxed) != 0; }
 
     // ---- items: sorted by name (case ignored); a new item goes before its
     // namesakes, so lookups find the newest. The script owns them. ----
@@ -163,6 +167,7 @@ private:
     TscGetUnitEvent onGetUnit_;
     TscGetUnitEvent onGetILUnit_;
     TscRunLineEvent onRunLine_;
+    static std::atomic<Integer> runLineHandlers_;  // scripts whose onRunLine_ is assigned
     TItems items_;
     mutable std::vector<TItems::const_iterator> order_;
     mutable bool orderValid_ = true;
@@ -226,6 +231,7 @@ private:
     TscScript* localScript_;
     std::vector<TscCustomVariable*> locals_;  // by slot
     std::vector<Variant> kept_;               // by slot: the values between calls
+    size_t slotCount_ = 0;                    // kept_.size()
     Integer localsOfCount_ = -1;              // the local script's item count they were placed at
     Integer resultSlot_ = -1;                 // the slot of a plain "Result" variable
     Variant* frame_ = nullptr;                // the slots of the running call, else kept_

@@ -36,7 +36,7 @@ void TscStatement::ExecuteList() {
     if (const TscRunGuard* run = script->RunGuard) run->CheckStack();
     for (Integer i = 0; i < Count(); ++i) {
         if (script->Terminated) return;
-        Statements(i)->Execute();
+        static_cast<TscStatement*>(ItemAt(i))->Execute();
         if (script->BreakFlag || script->ContinueFlag || script->ExitFlag) return;
     }
 }
@@ -45,6 +45,7 @@ void TscStatement::RunLine() { OwnerScript->RunLine(UnitName, SourcePos); }
 
 bool TscStatement::RunLineTerminated() {
     // Most scripts run without a handler: look for one before building the call.
+    if (!TscScript::AnyRunLineHandler()) return OwnerScript->Terminated;
     for (const TscScript* script = OwnerScript; script; script = script->Parent) {
         if (script->OnRunLine().Assigned()) {
             RunLine();
@@ -93,13 +94,18 @@ void TscAssignmentStmt::Prepare() {
     if (TscCustomVariable* plain = Access->PlainVariable()) WriteTarget = plain;
     ReadSource = ValueExpr.get();
     constant_ = nullptr;
+    readNode_ = nullptr;
     if (auto* expression = dynamic_cast<TscExpression*>(ValueExpr.get())) {
         if (TscCustomVariable* single = SingleOperand(expression)) ReadSource = single;
         constant_ = SingleConstant(expression);
+        if (ReadSource == expression) readNode_ = expression->Root();
     }
     plainTarget_ = IsPlainVariable(WriteTarget) ? WriteTarget : nullptr;
     targetText_ = IsText(WriteTarget);
     sourceText_ = IsText(ReadSource);
+    plainSource_ = IsPlainVariable(ReadSource) && !sourceText_;
+    wholeNumbers_ = plainTarget_ && !targetText_ && readNode_ && readNode_->TypeCode == tcInteger;
+    combines_ = Combines();
     // Combined in place only where reading the source cannot run anything.
     inPlaceTarget_ = nullptr;
     const bool plainSource = constant_ || (IsPlainVariable(ReadSource) && ReadSource != WriteTarget);
@@ -136,9 +142,20 @@ void TscAssignmentStmt::Execute() {
         CombineInPlace();
         return;
     }
-    if (!Combines()) {
-        if (plainTarget_) {
-            StorePlain(plainTarget_, targetText_, ReadSource->GetValue());
+    if (!combines_) {
+        if (wholeNumbers_) {
+            Integer whole;
+            TscHeldValue other;
+            if (!readNode_->IntegerValue(whole, other)) {
+                StorePlain(plainTarget_, false, std::move(*other));
+            } else if (!plainTarget_->ReadOnly) {
+                StoreScalar(plainTarget_->Ref(), whole);
+            }
+        } else if (plainTarget_) {
+            StorePlain(plainTarget_, targetText_,
+                       plainSource_ ? Variant(ReadSource->Ref())
+                       : readNode_  ? readNode_->GetValue()
+                                    : ReadSource->GetValue());
         } else {
             WriteTarget->SetValue(ReadSource->GetValue());
         }
@@ -171,7 +188,7 @@ void TscIfStmt::Execute() {
     if (Test->IsTrue()) {
         ExecuteList();
     } else {
-        ElsePart->Execute();
+        ElsePart->ExecuteList();
     }
 }
 

@@ -17,6 +17,8 @@ public:
     TscStatement(TscScript* ownerScript, const String& sourcePos, const String& unitName);
     virtual void Execute();
     void RunLine();
+    // The children as a list (what Execute does for a plain list).
+    void ExecuteList();
     TscStatement* Statements(Integer index) const { return static_cast<TscStatement*>(Items(index)); }
 
     TscScript* OwnerScript;
@@ -24,8 +26,6 @@ public:
     String UnitName;
 
 protected:
-    // The children as a list.
-    void ExecuteList();
     // RunLine; true when the script is then terminated.
     bool RunLineTerminated();
     // Whether a loop leaves after a pass (break or exit); clears continue.
@@ -64,8 +64,15 @@ private:
     TscCustomVariable* plainTarget_ = nullptr;    // a WriteTarget written directly; not owned
     TscCustomVariable* inPlaceTarget_ = nullptr;  // not owned
     const Variant* constant_ = nullptr;           // the value when ValueExpr is one constant
-    bool targetText_ = false;                     // WriteTarget and ReadSource are string variables
+    // The root of ValueExpr when it is computed (not one variable): read
+    // without the expression around it, and without a variant where it gives
+    // a whole number to a plain variable.
+    TscExpressionNode* readNode_ = nullptr;
+    bool targetText_ = false;  // WriteTarget and ReadSource are string variables
     bool sourceText_ = false;
+    bool plainSource_ = false;   // ReadSource is a plain variable that is no string variable
+    bool wholeNumbers_ = false;  // readNode_ gives Integer to plainTarget_, which is no string variable
+    bool combines_ = false;
     Byte wholeOperator_ = opNone;
 };
 

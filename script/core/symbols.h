@@ -88,6 +88,8 @@ public:
         if (static_cast<size_t>(index) >= items_.size()) IndexError(index);
         return items_[static_cast<size_t>(index)];
     }
+    // Items without the bounds check, for loops bounded by Count.
+    TObject* ItemAt(Integer index) const { return items_[static_cast<size_t>(index)]; }
     // Appends without checks; the list owns the item from now on.
     void Add(TObject* item);
     // Puts the item at `index` (0 .. Count); the list owns it from now on.
