@@ -199,6 +199,8 @@ TscDesignatorNode::~TscDesignatorNode() { delete Designator; }
 Variant TscDesignatorNode::GetValue() {
     CheckDeepNesting();
     if (read_ == rdCall) return Designator->CallOnly();
+    // A plain variable's GetValue gives what it holds.
+    if (read_ == rdValue) return ReadTarget->Ref();
     return ReadTarget->GetValue();
 }
 

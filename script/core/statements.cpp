@@ -170,7 +170,11 @@ void TscCallStmt::Execute() {
     if (RunLineTerminated()) return;
     if (Modifier.empty()) {
         Access->ResultUsed = false;
-        Access->GetValue();
+        if (Access->OnlyCall()) {
+            Access->CallOnly();
+        } else {
+            Access->GetValue();
+        }
         return;
     }
     const Variant current = Access->GetValue();
