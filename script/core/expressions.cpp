@@ -200,7 +200,7 @@ Variant TscDesignatorNode::GetValue() {
     CheckDeepNesting();
     if (read_ == rdCall) return Designator->CallOnly();
     // A plain variable's GetValue gives what it holds.
-    if (read_ == rdValue) return ReadTarget->Ref();
+    if (read_ == rdValue) return CopyOf(ReadTarget->Ref());
     return ReadTarget->GetValue();
 }
 

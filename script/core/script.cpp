@@ -507,6 +507,10 @@ public:
         new (&slots_[made_]) Variant(std::forward<T>(value));
         ++made_;
     }
+    void AddCopy(const Variant& value) {
+        new (&slots_[made_]) Variant(CopyOf(value));
+        ++made_;
+    }
     Variant* Data() { return slots_; }
     Variant& operator[](size_t index) { return slots_[index]; }
 
@@ -579,7 +583,7 @@ Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* result
             if (i < passed && !locals_[i]->ReadOnly) {
                 own.Add(std::move(arguments[i]));
             } else {
-                own.Add(frame_[i]);
+                own.AddCopy(frame_[i]);
             }
         }
         slots = own.Data();

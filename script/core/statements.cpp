@@ -153,7 +153,7 @@ void TscAssignmentStmt::Execute() {
             }
         } else if (plainTarget_) {
             StorePlain(plainTarget_, targetText_,
-                       plainSource_ ? Variant(ReadSource->Ref())
+                       plainSource_ ? CopyOf(ReadSource->Ref())
                        : readNode_  ? readNode_->GetValue()
                                     : ReadSource->GetValue());
         } else {

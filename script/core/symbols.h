@@ -72,6 +72,18 @@ template <class T>
     new (&target) Variant(value);
 }
 
+// A copy of `value`; a scalar (Integer, Int64, Double, Boolean) is made
+// without copying the empty text and elements that a general copy copies.
+[[gnu::always_inline]] inline Variant CopyOf(const Variant& value) {
+    switch (value.Type()) {
+    case varInteger: return Variant(value.AsInteger());
+    case varInt64: return Variant(static_cast<long long>(value.AsInt64()));
+    case varDouble: return Variant(value.AsDouble());
+    case varBoolean: return Variant(value.AsBoolean());
+    default: return value;
+    }
+}
+
 // A list that owns its elements: Clear (and the destructor) frees them.
 class TscItemList : public TObject {
     QV_CLASS(TscItemList, TObject)
