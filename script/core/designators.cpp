@@ -158,7 +158,8 @@ void WriteBack(TscDesignatorItem* step, TscCustomVariable* symbol, Integer count
 
 // Calls a script procedure in a frame of its own with the step's arguments,
 // then writes its by-reference parameters' values to the caller's variables.
-Variant CallScriptProcedure(TscDesignatorItem* step, TscProcVariable* proc, bool resultUsed) {
+[[gnu::always_inline]] inline Variant CallScriptProcedure(TscDesignatorItem* step, TscProcVariable* proc,
+                                                          bool resultUsed) {
     const Integer count = std::min(step->Count(), proc->Count());
     proc->ResultUsed = resultUsed;
     if (count == 1 && !proc->Params(0)->ByRef) {

@@ -145,13 +145,6 @@ bool TscExpressionNode::IntegerValue(Integer& value, TscHeldValue& other) {
     return true;
 }
 
-Integer TscExpressionNode::IntegerOf(TscExpressionNode* node) {
-    if (!node) return Null.AsInteger();
-    Integer value;
-    TscHeldValue other;
-    return node->IntegerValue(value, other) ? value : (*other).AsInteger();
-}
-
 bool TscOperandNode::IntegerValue(Integer& value, TscHeldValue& other) {
     if (Value.Type() != varInteger) return TscExpressionNode::IntegerValue(value, other);
     value = Value.AsInteger();

@@ -38,7 +38,12 @@ public:
     // operators and plain variables give it without a variant.
     virtual bool IntegerValue(Integer& value, TscHeldValue& other);
     // GetValue().AsInteger() of the node, without the variant where it can.
-    static Integer IntegerOf(TscExpressionNode* node);
+    static Integer IntegerOf(TscExpressionNode* node) {
+        if (!node) return Null.AsInteger();
+        Integer value;
+        TscHeldValue other;
+        return node->IntegerValue(value, other) ? value : (*other).AsInteger();
+    }
     // The type name the type check reads (a designator's); empty for the rest.
     virtual String NodeTypeName() const { return String(); }
 

@@ -594,7 +594,7 @@ Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* result
     }
     const auto take = [nested](Variant& slot) { return nested ? std::move(slot) : Variant(slot); };
     const TCallFrame frame(Executing, local, mainProgram, run, frame_, slots);
-    local->RootStatement()->Execute();
+    local->RootStatement()->ExecuteList();
     if (results) {
         for (size_t i = 0; i < passed; ++i) {
             if (everyParameter || Params(static_cast<Integer>(i))->ByRef) results[i] = take(slots[i]);
