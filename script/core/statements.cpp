@@ -31,16 +31,6 @@ TscStatement::TscStatement(TscScript* ownerScript, const String& sourcePos, cons
 
 void TscStatement::Execute() { ExecuteList(); }
 
-void TscStatement::ExecuteList() {
-    TscScript* const script = OwnerScript;
-    if (const TscRunGuard* run = script->RunGuard) run->CheckStack();
-    for (Integer i = 0; i < Count(); ++i) {
-        if (script->Terminated) return;
-        static_cast<TscStatement*>(ItemAt(i))->Execute();
-        if (script->BreakFlag || script->ContinueFlag || script->ExitFlag) return;
-    }
-}
-
 void TscStatement::RunLine() { OwnerScript->RunLine(UnitName, SourcePos); }
 
 bool TscStatement::RunLineTerminated() {

@@ -7,6 +7,7 @@
 
 #include "script/core/designators.h"
 #include "script/core/expressions.h"
+#include "script/core/run_guard.h"
 #include "script/core/script.h"
 
 // A statement list; the base of every statement. The list holds child
@@ -17,8 +18,17 @@ public:
     TscStatement(TscScript* ownerScript, const String& sourcePos, const String& unitName);
     virtual void Execute();
     void RunLine();
-    // The children as a list (what Execute does for a plain list).
-    void ExecuteList();
+    // The children as a list (what Execute does for a plain list). Inline: a
+    // script procedure's call passes it twice.
+    void ExecuteList() {
+        TscScript* const script = OwnerScript;
+        if (const TscRunGuard* run = script->RunGuard) run->CheckStack();
+        for (Integer i = 0; i < Count(); ++i) {
+            if (script->Terminated) return;
+            static_cast<TscStatement*>(ItemAt(i))->Execute();
+            if (script->BreakFlag || script->ContinueFlag || script->ExitFlag) return;
+        }
+    }
     TscStatement* Statements(Integer index) const { return static_cast<TscStatement*>(Items(index)); }
 
     TscScript* OwnerScript;
