@@ -65,6 +65,7 @@ TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner, TqxCustomD
 }
 
 void TqxCustomDataController::BeforeDestruction() {
+    DetachFromMaster();
     destroying_ = true;
     qxClearObjectLinks(this);
     for (TqxDataListenerLink* link : listenerLinks_) link->DataController = nullptr;
@@ -75,6 +76,8 @@ void TqxCustomDataController::BeforeDestruction() {
 TqxCustomDataController::~TqxCustomDataController() {
     delete notifier_;
     notifier_ = nullptr;
+    delete relations_;
+    relations_ = nullptr;
     delete summary_;
     summary_ = nullptr;
     storage_->ResetStorage(false);
@@ -86,6 +89,8 @@ TqxCustomDataController::~TqxCustomDataController() {
     provider_ = nullptr;
     delete info_;
     info_ = nullptr;
+    delete search_;
+    search_ = nullptr;
 }
 
 void TqxCustomDataController::Assign(TPersistent* Source) {
@@ -159,6 +164,8 @@ void TqxCustomDataController::FieldRemoved(TqxCustomDataField* AField) {
     if (AField == recordHandleField_) recordHandleField_ = nullptr;
     if (info_) info_->RemoveField(AField);
     if (summary_) summary_->RemoveItemByField(AField);
+    if (search_) search_->FieldRemoved(AField);
+    if (relations_) relations_->FieldRemoved(AField);
 }
 
 void TqxCustomDataController::Notification(TComponent* AComponent) { fields_->RemoveNotification(AComponent); }
@@ -262,6 +269,8 @@ bool TqxCustomDataController::ProcessChanges() {
         OnSortingChanged(this);
         if (!link.Alive()) return false;
     }
+    if ((changes & chPatternSync) && GetDetailMode() == 2)
+        if (TqxCustomDataController* pattern = GetPatternDataController()) pattern->SyncFocusedRecord();
     return true;
 }
 
@@ -320,6 +329,7 @@ void TqxCustomDataController::DoDataChanged() {
 
 bool TqxCustomDataController::FireDataChanged() {
     TObjectLinkScope link(this);
+    if (IsPattern()) return true;
     if ((pendingKind_ == dckValue || pendingKind_ == dckRecord) && pendingRecordIndex_ != -1) {
         OnRecordChanged(this, pendingRecordIndex_, pendingItemIndex_);
         if (!link.Alive()) return false;
@@ -360,14 +370,20 @@ void TqxCustomDataController::DataChanged(TqxDataChangeKind AKind, Integer AItem
     }
     pendingItemIndex_ = AItemIndex;
     pendingRecordIndex_ = ARecordIndex;
+    TObjectLinkScope link(this);
     if (AKind == dckTotal) {
         DoRefresh(false);
-        return;
+    } else {
+        if (AKind == dckRecordsAdded || AKind == dckRecordsDeleted) info_->MarkFocusedRecordChanged(false);
+        info_->RequestReload();
+        if (link.Alive()) CheckChanges();
     }
-    if (AKind == dckRecordsAdded || AKind == dckRecordsDeleted) info_->MarkFocusedRecordChanged(false);
-    TObjectLinkScope link(this);
-    info_->RequestReload();
-    if (link.Alive()) CheckChanges();
+    if (link.Alive()) ResetMasterDetailsChanged();
+}
+
+void TqxCustomDataController::ResetMasterDetailsChanged() {
+    TqxCustomDataController* master = GetMasterDataController();
+    if (master && !provider_->IsEditing()) master->ResetDetailsChanged();
 }
 
 TqxDataListenerLink* TqxCustomDataController::CreateListenerLink(TqxCustomDataController* ADataController) {
@@ -403,7 +419,10 @@ void TqxCustomDataController::RefreshData(Integer) { RefreshWith(provider_->IsAc
 
 void TqxCustomDataController::SetActive(bool AValue) {
     active_ = AValue;
+    TObjectLinkScope link(this);
     RefreshWith(provider_->IsActive());
+    if (link.Alive())
+        if (TqxCustomDataController* master = GetMasterDataController()) master->ResetDetailsChanged();
 }
 
 void TqxCustomDataController::RefreshWith(bool AReload) {
