@@ -443,8 +443,10 @@ public:
     // Bisection over the record list by the first ALevelCount total sorting
     // entries; the record found, -1 when none.
     Integer FindGroupRecord(Integer AInternalRecordIndex, Integer ALevelCount);
-    // The first record equal to the internal record in every field; -1 when none.
-    Integer FindRecordByFields(Integer AInternalRecordIndex, const std::vector<TqxCustomDataField*>& AFields);
+    // The first record equal to the internal record in every field (AInRecordList:
+    // the first in the record list); -1 when none.
+    Integer FindRecordByFields(Integer AInternalRecordIndex, const std::vector<TqxCustomDataField*>& AFields,
+                               bool AInRecordList = false);
     // While set, no field sorts by its display text.
     bool LocatingByFields() const { return locatingByFields_; }
     void SetLocatingByFields(bool AValue) { locatingByFields_ = AValue; }

@@ -207,13 +207,16 @@ Integer TqxCustomDataController::FindGroupRecord(Integer AInternalRecordIndex, I
 }
 
 Integer TqxCustomDataController::FindRecordByFields(Integer AInternalRecordIndex,
-                                                    const std::vector<TqxCustomDataField*>& AFields) {
+                                                    const std::vector<TqxCustomDataField*>& AFields,
+                                                    bool AInRecordList) {
     if (AFields.empty()) return -1;
     TqxSortingFieldList list;
     for (TqxCustomDataField* field : AFields) list.Add(field, soAscending);
     PrepareCompareModes(&list);
     TScopeExit reset([&] { ResetCompareModes(&list); });
-    for (Integer record = 0; record < GetRecordCount(); ++record) {
+    const Integer count = AInRecordList ? GetRecordListCount() : GetRecordCount();
+    for (Integer i = 0; i < count; ++i) {
+        const Integer record = AInRecordList ? GetRecordListItem(i) : i;
         bool equal = true;
         for (TqxCustomDataField* field : AFields)
             if (CompareByField(record, AInternalRecordIndex, field) != 0) {
@@ -313,11 +316,12 @@ Integer TqxDataControllerGroupLocateObject::FindRecordIndex() {
     if (RecordIndex() == 0) return -1;
     TqxCustomDataController* controller = DataController();
     if (bisectionAllowed_) return controller->FindGroupRecord(RecordIndex(), level_ + 1);
-    // The list is in display-text order: compare the values one record after another.
+    // The list is in display-text order: compare the values one record after
+    // another, among the records the groups are made of.
     const bool was = controller->LocatingByFields();
     controller->SetLocatingByFields(true);
     TScopeExit done([&] { controller->SetLocatingByFields(was); });
-    return controller->FindRecordByFields(RecordIndex(), linearFields_);
+    return controller->FindRecordByFields(RecordIndex(), linearFields_, true);
 }
 
 QV_DEFINE_CLASS(TqxDataControllerSearch) { c.template Constructor<TqxCustomDataController*>(); }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "controls/data/controller/data_controller.h"
+#include "controls/data/controller/data_groups.h"
 #include "tests/controls/data/controller_fixture.h"
 
 using namespace qv_test;
@@ -23,7 +24,11 @@ std::vector<Variant> Texts(std::initializer_list<const wchar_t*> AValues) {
 // Values 1..n whose display texts are stored apart, and an answer for sorting by them.
 class DisplayTextController : public RecordingController {
 public:
+    DisplayTextController() {
+        OnFilterRecord = TqxDataControllerFilterRecordEvent(this, &DisplayTextController::Filter);
+    }
     bool sortByDisplayText = false;
+    Integer hiddenRecord = -1;
     bool GetItemSortByDisplayText(Integer, bool) override { return sortByDisplayText; }
     // Record i holds the value i + 1 and the text ATexts[i].
     void Fill(std::initializer_list<const wchar_t*> ATexts) {
@@ -38,6 +43,29 @@ public:
         }
         EndUpdate();
     }
+    // Record i holds AValues[i], shown as ATexts[value - 1].
+    void Fill(std::initializer_list<int> AValues, std::initializer_list<const wchar_t*> ATexts) {
+        const std::vector<const wchar_t*> texts(ATexts);
+        AddTestItem(IntegerType());
+        SetItemTextStored(0, true);
+        BeginUpdate();
+        for (int value : AValues) {
+            const Integer record = AppendRecord();
+            SetValue(record, 0, Variant(value));
+            SetDisplayText(record, 0, texts[static_cast<size_t>(value - 1)]);
+        }
+        EndUpdate();
+    }
+    // The group whose records hold AValue; -1 when none.
+    Integer GroupOfValue(int AValue) {
+        TqxDataGroups* groups = DataControllerInfo()->DataGroups();
+        for (Integer g = 0; g < groups->Count(); ++g)
+            if (ValueAt(GetRecordListItem(groups->Items(g).BeginRecordListIndex)).AsInteger() == AValue) return g;
+        return -1;
+    }
+
+private:
+    void Filter(TObject*, Integer ARecordIndex, bool& AAccept) { AAccept = ARecordIndex != hiddenRecord; }
 };
 
 // Notes the records whose display texts are read.
@@ -273,5 +301,36 @@ TEST(DataSearchTest, GroupLocateBisectsUnlessGroupsFollowDisplayTexts) {
         // No field sorts by its texts while a locate by fields runs.
         EXPECT_EQ(controller.IsSortByDisplayText(controller.FieldOf(0)), byDisplayText);
         EXPECT_FALSE(controller.LocatingByFields());
+    }
+}
+
+TEST(DataSearchTest, ExpandedGroupsComeBackThroughTheGroupLocate) {
+    // Values 3, 1, 3, 2, 3, 1 shown as b, c, a by value; the first record of group
+    // 3 filtered out. Group 3 expanded stays expanded across a reload, found by
+    // bisection or, when the texts decide the order, by a walk over the records
+    // the groups are made of.
+    for (bool byDisplayText : {false, true}) {
+        SCOPED_TRACE(byDisplayText ? "by display text" : "by value");
+        DisplayTextController controller;
+        controller.sortByDisplayText = byDisplayText;
+        controller.hiddenRecord = 0;
+        controller.Fill({3, 1, 3, 2, 3, 1}, {L"c", L"a", L"b"});
+        controller.ChangeGroupIndex(0, 0);
+        TqxDataGroups* groups = controller.DataControllerInfo()->DataGroups();
+        ASSERT_EQ(groups->Count(), 3);
+        groups->Items(controller.GroupOfValue(3)).Expanded = true;
+        groups->Renumber();
+        // A new record reloads the list and rebuilds the groups.
+        controller.BeginUpdate();
+        const Integer record = controller.AppendRecord();
+        controller.SetValue(record, 0, Variant(2));
+        controller.SetDisplayText(record, 0, L"a");
+        controller.EndUpdate();
+        ASSERT_EQ(groups->Count(), 3);
+        for (int value = 1; value <= 3; ++value) {
+            SCOPED_TRACE(value);
+            EXPECT_EQ(groups->Items(controller.GroupOfValue(value)).Expanded, value == 3);
+        }
+        EXPECT_EQ(controller.GetRowCount(), 5);
     }
 }
