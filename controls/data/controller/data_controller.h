@@ -6,9 +6,9 @@
 // outermost bracket closes.
 //
 // The focused row, the selection and the bookmark live in the controller info;
-// the edit cycle runs through the provider (data_edit.cpp). Filtering beyond
-// OnFilterRecord, searching and master-detail answer neutrally: nothing is
-// filtered by criteria, found or detailed.
+// the edit cycle runs through the provider (data_edit.cpp); filtering in
+// data_filter.cpp, record keys and the full update in data_keys.cpp. Searching
+// and master-detail answer neutrally: nothing is found or detailed.
 #pragma once
 
 #include <vector>
@@ -17,6 +17,7 @@
 #include "controls/data/controller/data_controller_info.h"
 #include "controls/data/controller/data_details.h"
 #include "controls/data/controller/data_fields.h"
+#include "controls/data/controller/data_filter.h"
 #include "controls/data/controller/data_provider.h"
 #include "controls/data/controller/data_search.h"
 #include "framework/rtl/events.h"
@@ -27,6 +28,7 @@ class TComponent;
 class TqxCustomDataController;
 class TqxDataSummary;
 class TqxDataSummaryItem;
+class TqxSaveObject;
 
 // Refers to a controller until that controller is destroyed (then nil). Code
 // that calls out holds one across the call.
@@ -212,7 +214,8 @@ public:
     virtual void UpdateControl(TqxUpdateControlInfo* AInfo);
     virtual void LayoutOrSummaryChanged(bool ALayout);
     virtual void Loaded();
-    virtual void FilterChanged() {}
+    // A criteria change: cancels an edit left open, filters again.
+    virtual void FilterChanged();
     void LockDataChange() { ++dataChangeLock_; }
     void UnlockDataChange() { --dataChangeLock_; }
     bool IsDataChangeLocked() const { return dataChangeLock_ != 0; }
@@ -451,8 +454,37 @@ public:
     bool LocatingByFields() const { return locatingByFields_; }
     void SetLocatingByFields(bool AValue) { locatingByFields_ = AValue; }
 
-    // Filtering (neutral answers) ----------------------------------------------------
-    virtual bool MatchesIncrementalFilter(Integer) { return true; }
+    // Filtering (data_filter.cpp) --------------------------------------------------
+    TqxDataFilterCriteria* Filter() const { return filter_; }
+    // The class of the filter criteria and of extra filters. The constructor makes
+    // its criteria of this class's answer.
+    virtual TqxDataFilterCriteriaClass GetFilterCriteriaClass();
+    TqxDataFilterList* ExtraFilters() const { return extraFilters_; }
+    // A criteria the caller evaluates itself: it takes no part in the filter pass.
+    TqxDataFilterCriteria* AddDataFilter();
+    void AssignFilter(TqxDataFilterCriteria* ASource);
+    virtual bool IsFilterValueListSortedByText(Integer AItemIndex);
+    // Keeps records whose display text of the item begins with AText (case
+    // ignored); returns the first record left, -1 when none.
+    Integer SetIncrementalFilter(Integer AItemIndex, const String& AText);
+    bool ChangeIncrementalFilterText(const String& AText);
+    void ResetIncrementalFilter();
+    bool IsIncrementalFilterActive() const { return incrementalFilterField_ && !incrementalFilterText_.empty(); }
+    String GetIncrementalFilterText() const { return incrementalFilterText_; }
+    virtual bool MatchesIncrementalFilter(Integer ARecordIndex);
+
+    // Record keys and the full update (data_keys.cpp) -------------------------------
+    // A record's key: the source's record id without key fields, else the value of
+    // the one key field, else a variant array of the key fields' values.
+    virtual Variant GetKeyValue(Integer ARecordIndex, const std::vector<TqxCustomDataField*>& AKeyFields);
+    virtual void GetKeyFields(std::vector<TqxCustomDataField*>&) {}
+    // Saves the selection, the focused record and detail expansion by key at the
+    // outermost begin and restores them at the outermost end.
+    void BeginFullUpdate();
+    void EndFullUpdate();
+    bool IsFullUpdating() const { return fullUpdateCount_ > 0; }
+
+    // Searching in a provider (neutral answer) ----------------------------------------
     virtual bool LocateByTextInProvider(const String&, bool, bool) { return false; }
     virtual bool CheckSortedItemChanged(Integer AItemIndex);
     virtual void BeginLocateRead() {}
@@ -523,6 +555,8 @@ protected:
 private:
     friend class TqxCustomDataProvider;
     friend class TqxCustomDataControllerInfo;
+    friend class TqxDataFilterCriteria;
+    friend class TqxSaveObject;
     void RefreshWith(bool AReload);
     void DoRefresh(bool AReload);
     // False when a handler freed the controller.
@@ -584,6 +618,13 @@ private:
     TqxDataSummaryItem* groupSummarySortItem_ = nullptr;
     TqxDataSortOrder groupSummarySortOrder_ = soAscending;
     std::vector<TNotifyEvent> dataChangedListeners_;
+    TqxDataFilterList* extraFilters_ = nullptr;
+    TqxDataFilterCriteria* filter_ = nullptr;
+    TqxCustomDataField* incrementalFilterField_ = nullptr;
+    String incrementalFilterText_;
+    String incrementalFilterUpperText_;
+    TqxSaveObject* saveObject_ = nullptr;
+    Integer fullUpdateCount_ = 0;
     // Search and locate.
     TqxDataControllerSearch* search_ = nullptr;
     Integer locateCount_ = 0;
