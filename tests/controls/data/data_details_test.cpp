@@ -347,3 +347,71 @@ TEST(DataDetailsTest, FreeingAPartyWhileLinked) {
         EXPECT_EQ(qvtest::LiveAllocations(), live);
     }
 }
+
+namespace {
+
+// Master rows by value, loaded in `order`, with record ids: a reload renumbers them.
+class KeyedMasterSource : public TqxCustomDataSource {
+public:
+    std::vector<int> values;
+    std::vector<size_t> order;
+    void LoadRecordHandles() override {
+        for (size_t index : order) Provider()->AddSourceRecordHandle(reinterpret_cast<TqxDataRecordHandle>(index + 1));
+    }
+    Variant GetValue(TqxDataRecordHandle AHandle, TqxDataItemHandle) override {
+        return Variant(values[reinterpret_cast<size_t>(AHandle) - 1]);
+    }
+    bool IsRecordIdSupported() override { return true; }
+    Variant GetRecordId(TqxDataRecordHandle AHandle) override {
+        return Variant(static_cast<Integer>(reinterpret_cast<size_t>(AHandle)));
+    }
+};
+
+}  // namespace
+
+TEST(DataDetailsTest, AFullUpdateKeepsExpandedDetailsByKey) {
+    for (bool fullUpdate : {true, false}) {
+        SCOPED_TRACE(fullUpdate ? "inside a full update" : "a bare reload");
+        KeyedMasterSource source;
+        source.values = {10, 20, 30};
+        source.order = {0, 1, 2};
+        DetailSource sourceA, sourceB;
+        sourceA.rows = {{20, L"a1"}};
+        sourceB.rows = {{20, L"b1"}, {20, L"b2"}};
+        TestItem itemA, itemB;
+        // Freed by delete, as controllers with a source must be (BeforeDestruction).
+        auto owner = std::make_unique<MasterController>();
+        MasterController& master = *owner;
+        master.AddTestItem(IntegerType());
+        master.SetCustomDataSource(&source);
+        ASSERT_TRUE(master.IsKeyNavigation());
+        auto* relationA = new TqxCustomDataRelation(master.GetRelations(), &itemA);
+        auto* relationB = new TqxCustomDataRelation(master.GetRelations(), &itemB);
+        auto patternA = std::make_unique<DetailController>();
+        auto patternB = std::make_unique<DetailController>();
+        patternA->SetCustomDataSource(&sourceA);
+        patternB->SetCustomDataSource(&sourceB);
+        patternA->SetMasterRelation(relationA, -1);
+        patternB->SetMasterRelation(relationB, -1);
+
+        // Record 1 (value 20) shows the notes.
+        ASSERT_TRUE(master.ChangeDetailExpanding(1, true));
+        master.ChangeDetailActiveRelationIndex(1, 1);
+        ASSERT_EQ(master.Detail(1, 1)->Texts(), (std::vector<String>{L"b1", L"b2"}));
+        if (fullUpdate) master.BeginFullUpdate();
+        source.order = {2, 0, 1};
+        master.Provider()->DataChanged(dckTotal, -1, -1);
+        if (fullUpdate) master.EndFullUpdate();
+
+        // Value 20 is record 2 now.
+        ASSERT_EQ(master.GetValueByItem(2, 0).AsInteger(), 20);
+        for (Integer record = 0; record < 3; ++record) {
+            SCOPED_TRACE(record);
+            EXPECT_EQ(master.GetDetailExpanding(record), fullUpdate && record == 2);
+        }
+        if (fullUpdate) {
+            EXPECT_EQ(master.GetDetailActiveRelationIndex(2), 1);
+            EXPECT_EQ(master.Detail(2, 1)->Texts(), (std::vector<String>{L"b1", L"b2"}));
+        }
+    }
+}
