@@ -442,20 +442,25 @@ Variant TqxDBDataController::GetRecordId(Integer ARecordIndex) {
     return VarArrayOf(values);
 }
 
-Integer TqxDBDataController::FindRecordIndexByKey(const Variant& AKeyValues) {
+bool TqxDBDataController::RecordHasKey(Integer ARecordIndex, const std::vector<TqxCustomDataField*>& AKeyFields,
+                                       const Variant& AKeyValues) {
+    for (size_t i = 0; i < AKeyFields.size(); ++i) {
+        const Variant wanted = AKeyFields.size() == 1 ? AKeyValues : AKeyValues[static_cast<Integer>(i)];
+        if (!VariantsEqual(GetValue(ARecordIndex, AKeyFields[i]), wanted)) return false;
+    }
+    return true;
+}
+
+Integer TqxDBDataController::FindRecordIndexByKey(const Variant& AKeyValues, Integer AHint) {
     std::vector<TqxCustomDataField*> keys;
     GetKeyFields(keys);
     if (keys.empty()) return -1;
     if (keys.size() > 1 && !VarIsArray(AKeyValues)) return -1;
     const Integer count = GetRecordCount();
-    for (Integer record = 0; record < count; ++record) {
-        bool equal = true;
-        for (size_t i = 0; i < keys.size() && equal; ++i) {
-            const Variant wanted = keys.size() == 1 ? AKeyValues : AKeyValues[static_cast<Integer>(i)];
-            equal = VariantsEqual(GetValue(record, keys[i]), wanted);
-        }
-        if (equal) return record;
-    }
+    // The record the caller expects is tried first: usually it is the one.
+    if (AHint >= 0 && AHint < count && RecordHasKey(AHint, keys, AKeyValues)) return AHint;
+    for (Integer record = 0; record < count; ++record)
+        if (RecordHasKey(record, keys, AKeyValues)) return record;
     return -1;
 }
 
@@ -519,7 +524,7 @@ void TqxDBDataController::SyncFocusedRecord() {
     TqxCustomDataController::SyncFocusedRecord();
     TqxDBDataProvider* provider = DBProvider();
     if (!provider->IsSyncMode() || !IsKeyNavigation() || provider->IsInserting() || !KeyFieldsBound()) return;
-    const Integer record = FindRecordIndexByKey(GetDataSetKeyValues());
+    const Integer record = FindRecordIndexByKey(GetDataSetKeyValues(), provider->CurrentRecordIndex);
     if (record == provider->CurrentRecordIndex) return;
     provider->CurrentRecordIndex = record;
     TqxCustomDataController::SyncFocusedRecord();

@@ -126,7 +126,8 @@ public:
     // Every key field has its TField (while the fields are rebound some may not yet).
     bool KeyFieldsBound();
     Variant GetRecordId(Integer ARecordIndex) override;
-    Integer FindRecordIndexByKey(const Variant& AKeyValues);
+    // The lowest record with the key (AHint first when given); -1 when none.
+    Integer FindRecordIndexByKey(const Variant& AKeyValues, Integer AHint = -1);
     bool LocateByKey(const Variant& AKeyValues);
 
     // Editing and focus.
@@ -153,6 +154,8 @@ protected:
 private:
     void BindField(TqxDBDataField* AField, bool ALookupOnly);
     void RenameField(TqxDBDataField* AField, const String& ANames, bool AKeyPart);
+    bool RecordHasKey(Integer ARecordIndex, const std::vector<TqxCustomDataField*>& AKeyFields,
+                      const Variant& AKeyValues);
 
     TqxDBDataModeController* dataModeController_;
     String keyFieldNames_;
