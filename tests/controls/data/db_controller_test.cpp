@@ -148,6 +148,28 @@ TEST(DBControllerTest, TwoControllersOnOneDataSource) {
     EXPECT_EQ(first.FocusedValue(cName), Variant(L"Newcomer"));
 }
 
+TEST(DBControllerTest, AMoveWhileAnotherProviderIsBusyIsHandledOnceItIsDone) {
+    ShopData shop;
+    TestDBController first, second;
+    first.Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
+    second.Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
+    auto* busy = static_cast<TqxDBDataProvider*>(first.Provider());
+    qv_test::recordsRead = 0;
+    busy->BeginNotifyLock();
+    shop.customers->SetRecNo(12);
+    busy->EndNotifyLock();
+    EXPECT_EQ(second.FocusedValue(cID), Variant(1));
+    ASSERT_EQ(busy->Listeners.size(), 1u);
+    EXPECT_EQ(busy->Listeners[0], second.Provider());
+
+    first.AfterReload();
+    EXPECT_TRUE(busy->Listeners.empty());
+    ExpectFollows(second, shop.customers.get());
+    EXPECT_EQ(second.FocusedValue(cID), Variant(12));
+    first.AfterReload();
+    EXPECT_EQ(qv_test::recordsRead, 0) << "a move reloads nothing";
+}
+
 TEST(DBControllerTest, ARefusedPostLeavesControlsEnabledAndCountersBalanced) {
     ShopData shop;
     struct Refuser : TObject {
