@@ -6,8 +6,6 @@
 #include "app/value_text.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/float_format.h"
-#include "framework/rtl/handles.h"
-#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 
@@ -45,37 +43,8 @@ TFileBytes BuildFileBytes() {
     bytes[11] = static_cast<Byte>(now.wDay);
     bytes[12] = static_cast<Byte>(now.wHour);
     bytes[13] = static_cast<Byte>(now.wMinute);
-    std::copy(AppState->Image.begin() + kRadioOffset, AppState->Image.end(),
-              bytes.begin() + kImageFileHeaderSize);
+    std::copy(AppState->Image.begin() + kRadioOffset, AppState->Image.end(), bytes.begin() + kImageFileHeaderSize);
     return bytes;
-}
-
-String SystemErrorText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    const TLocalMemory held(buffer);
-    return length ? Trim(String(buffer, length)) : L"Error " + IntToStr(code);
-}
-
-// Writes the bytes to a new file beside the target and moves it over the target.
-void ReplaceFileContents(const String& fileName, const TFileBytes& bytes) {
-    String folder = ExtractFilePath(ExpandFileName(fileName));
-    if (folder.empty()) folder = L".";
-    wchar_t tempName[MAX_PATH];
-    if (!GetTempFileNameW(folder.c_str(), L"qv", 0, tempName))
-        throw EFCreateError(L"Cannot create a file in " + folder + L". " + SystemErrorText(GetLastError()));
-    TScopeExit removeTemporary([&] { DeleteFileW(tempName); });
-    {
-        TFileStream stream(tempName, fmCreate);
-        stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
-        if (!FlushFileBuffers(static_cast<HANDLE>(stream.Handle())))
-            throw EWriteError(L"Cannot write " + String(tempName) + L". " + SystemErrorText(GetLastError()));
-    }
-    if (!MoveFileExW(tempName, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw EFCreateError(L"Cannot replace " + fileName + L". " + SystemErrorText(GetLastError()));
-    removeTemporary.Dismiss();
 }
 
 void Refuse(const String& text) { ShowMessageText(Messages->Confirmation, text, kInfoBox); }
@@ -88,7 +57,8 @@ bool AllDecimalDigits(const String& text) {
 
 bool SaveImageFile(const String& fileName) {
     try {
-        ReplaceFileContents(fileName, BuildFileBytes());
+        const TFileBytes bytes = BuildFileBytes();
+        ReplaceFileContents(fileName, bytes.data(), bytes.size());
     } catch (const Exception& error) {
         Refuse(Messages->SaveError + L"\r\n" + fileName + L"\r\n" + error.Message());
         return false;

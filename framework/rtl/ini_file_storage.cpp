@@ -56,34 +56,6 @@ bool ReadWholeFile(const String& path, std::string& bytes, bool& exists, String&
     return ok;
 }
 
-// Writes the bytes to a new file beside `path` and puts it in the place of `path`.
-// Returns 0, or the Win32 error that stopped it; `path` is then untouched.
-DWORD ReplaceWholeFile(const String& path, const std::string& bytes) {
-    const String folder = ExcludeTrailingPathDelimiter(ExtractFilePath(path));
-    wchar_t temporary[MAX_PATH + 1];
-    if (GetTempFileNameW(folder.c_str(), L"ini", 0, temporary) == 0) return GetLastError();
-    DWORD error = 0;
-    TKernelHandle file(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        error = GetLastError();
-    } else {
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-            error = GetLastError();
-        } else if (written != bytes.size()) {
-            error = ERROR_DISK_FULL;
-        } else if (!FlushFileBuffers(file)) {
-            error = GetLastError();
-        }
-        file.Reset();  // closed before it is moved
-    }
-    if (error == 0 && !MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = GetLastError();
-    }
-    if (error != 0) DeleteFileW(temporary);
-    return error;
-}
-
 UInt64 Join(DWORD high, DWORD low) { return (static_cast<UInt64>(high) << 32) | low; }
 
 }  // namespace
@@ -135,12 +107,13 @@ void TIniFile::Parse(const std::string& bytes) {
         const String trimmed = Trim(CodePageToString(line.raw, utf8 ? CodePageUtf8 : CodePageChinese));
         if (!trimmed.empty() && trimmed[0] == L'[') {
             const size_t close = trimmed.find(L']');
-            sections_.push_back(Section{Trim(trimmed.substr(1, close == String::npos ? String::npos : close - 1)),
-                                        true, std::move(line), {}});
+            sections_.push_back(Section{
+                Trim(trimmed.substr(1, close == String::npos ? String::npos : close - 1)), true, std::move(line), {}});
             continue;
         }
         const size_t equals = trimmed.find(L'=');
-        if (sections_.back().hasHeader && !trimmed.empty() && trimmed[0] != L';' && equals != String::npos && equals > 0) {
+        if (sections_.back().hasHeader && !trimmed.empty() && trimmed[0] != L';' && equals != String::npos &&
+            equals > 0) {
             line.key = TrimRight(trimmed.substr(0, equals));
             line.value = Unquote(TrimLeft(trimmed.substr(equals + 1)));
         }
@@ -185,7 +158,8 @@ void TIniFile::Save() {
         throw EIniFileException(L"Unable to write to " + FileName() + L". " + reason);
     };
     if (unreadable_) fail(L"The file exists but could not be read. " + unreadableReason_);
-    if (const DWORD error = ReplaceWholeFile(path_, Serialise())) fail(SystemErrorText(error));
+    const std::string bytes = Serialise();
+    if (const Cardinal error = TryReplaceFileContents(path_, bytes.data(), bytes.size())) fail(SystemErrorText(error));
     stamp_ = CurrentStamp();
     dirty_ = false;
 }

@@ -8,6 +8,7 @@
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/os_error.h"
+#include "framework/rtl/strings.h"
 
 #include "framework/rtl/win32.h"
 // The class definitions below name these functions of ours, not the Win32 macros.
@@ -277,6 +278,40 @@ TStringStream::TStringStream(const std::string& bytes) {
 std::string TStringStream::DataString() const {
     const auto* first = static_cast<const char*>(Memory());
     return first == nullptr ? std::string() : std::string(first, first + MemorySize());
+}
+
+// ---- Replacing a file whole ----
+
+Cardinal TryReplaceFileContents(const String& fileName, const void* data, std::size_t size) {
+    String folder = ExcludeTrailingPathDelimiter(ExtractFilePath(ExpandFileName(fileName)));
+    if (folder.empty()) folder = L".";
+    if (size > MAXDWORD) return ERROR_FILE_TOO_LARGE;
+    wchar_t temporary[MAX_PATH + 1];
+    if (GetTempFileNameW(folder.c_str(), L"qv", 0, temporary) == 0) return GetLastError();
+    DWORD error = 0;
+    {
+        TKernelHandle file(
+            CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file) {
+            error = GetLastError();
+        } else if (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr)) {
+            error = GetLastError();
+        } else if (written != size) {
+            error = ERROR_DISK_FULL;
+        } else if (!FlushFileBuffers(file)) {
+            error = GetLastError();
+        }
+    }  // closed before it is moved
+    if (error == 0 && !MoveFileExW(temporary, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (error != 0) DeleteFileW(temporary);
+    return error;
+}
+
+void ReplaceFileContents(const String& fileName, const void* data, std::size_t size) {
+    if (const Cardinal error = TryReplaceFileContents(fileName, data, size))
+        throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SystemErrorText(error));
 }
 
 // ---- TResourceStream ----

@@ -105,6 +105,13 @@ private:
     TKernelHandle file_;  // what handle_ reads and writes
 };
 
+// Writes the bytes to a new file beside `fileName`, flushes it and moves it over
+// `fileName`, so a write that fails leaves the old file whole and no temporary behind.
+// Returns 0, or the Win32 error that stopped it.
+Cardinal TryReplaceFileContents(const String& fileName, const void* data, std::size_t size);
+// As above; raises EFCreateError naming the file and the system's reason.
+void ReplaceFileContents(const String& fileName, const void* data, std::size_t size);
+
 // A stream over a block of memory; Memory() is valid until the size changes.
 class TCustomMemoryStream : public TStream {
     QV_CLASS(TCustomMemoryStream, TStream)

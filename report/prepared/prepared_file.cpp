@@ -306,7 +306,9 @@ bool TrpPreviewPages::LoadFromFile(const String& FileName, bool ExceptionIfMissi
     return exists;
 }
 
+// Written whole beside the file first, so a save that fails leaves the old file as it was.
 void TrpPreviewPages::SaveToFile(const String& FileName) {
-    TFileStream stream(FileName, fmCreate);
+    TMemoryStream stream;
     SaveToStream(&stream);
+    ReplaceFileContents(FileName, stream.Memory(), static_cast<std::size_t>(stream.Size()));
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/strings.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -173,6 +174,30 @@ TEST(StreamTest, MemoryStreamFilesAndCopies) {
     TStringStream text("bytes");
     EXPECT_EQ(text.Position(), 0);
     EXPECT_EQ(ReadAll(text), "bytes");
+}
+
+TEST(StreamTest, ReplacingAFileLeavesNothingBehindWhenItFails) {
+    qvtest::TempFolder folder;
+    folder.WriteBytes(L"image.dat", "old");
+    const std::string fresh = "new contents";
+    ReplaceFileContents(folder.File(L"image.dat"), fresh.data(), fresh.size());
+    EXPECT_EQ(folder.ReadBytes(L"image.dat"), fresh);
+
+    // A folder in the way cannot be replaced: the error names it, and nothing is left behind.
+    ASSERT_TRUE(CreateDirectoryW(folder.File(L"kept").c_str(), nullptr));
+    try {
+        ReplaceFileContents(folder.File(L"kept"), "x", 1);
+        ADD_FAILURE() << "a folder was replaced";
+    } catch (const EFCreateError& error) {
+        EXPECT_NE(error.Message().find(folder.File(L"kept")), String::npos) << error.what();
+    }
+    EXPECT_TRUE(DirectoryExists(folder.File(L"kept")));
+    EXPECT_EQ(folder.ReadBytes(L"image.dat"), fresh);
+    RemoveDirectoryW(folder.File(L"kept").c_str());
+    EXPECT_EQ(folder.Files(), std::vector<String>{L"image.dat"}) << "a temporary file was left behind";
+
+    EXPECT_NE(TryReplaceFileContents(folder.File(L"missing\\image.dat"), "x", 1), 0u);
+    EXPECT_EQ(folder.Files(), std::vector<String>{L"image.dat"});
 }
 
 TEST(StreamTest, ResourceStreamReadsAModuleResource) {
