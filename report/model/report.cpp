@@ -24,6 +24,7 @@
 #include "report/xml/collection_streaming.h"
 #include "report/xml/xml_document.h"
 #include "report/xml/xml_serializer.h"
+#include "script/core/object_handles.h"
 #include "script/core/script.h"
 
 // ---- options ---------------------------------------------------------------------------------
@@ -327,6 +328,9 @@ TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
 }
 
 TrpReport::~TrpReport() {
+    // Before anything goes: the scripts' handles of the report and of what was
+    // reached through it (the engine, the outline, the options) are refused.
+    ReleaseObjectHandle(this);
     TrpComponent::Clear();
     SetPreview(nullptr);
     delete drawText_;
