@@ -170,7 +170,7 @@ bool PrintPreparedPages(TrpCustomPreviewPages* Pages, const TrpPrintJob& Job) {
             if (printed) pagePrinter.Finish();
         } catch (const Exception& e) {
             // A refused step leaves no half document at the spooler.
-            pagePrinter.Abort();
+            printer->AbortDocument();
             failure = e.Message();
         }
         pagePrinter.Abort();

@@ -11,6 +11,7 @@
 #include "framework/rtl/strings.h"
 #include "framework/vcl/buttons.h"
 #include "report/model/report_datasets.h"
+#include "report/output/printers.h"
 #include "report/preview/preview.h"
 #include "report/preview/preview_form.h"
 #include "report/support/report_resources.h"
@@ -204,6 +205,7 @@ TEST_F(ReportRun, PrintPreparesTheCurrentDataAndReportsARefusedDocument) {
     }
     EXPECT_EQ(report->PreviewPages()->PageCount(), 3);
     EXPECT_EQ(probe.started, (std::vector<TrpProgressType>{ptRunning, ptPrinting}));
+    EXPECT_EQ(PrinterList().Printer()->Bin(), -1);
 
     // A run that fails prints nothing.
     probe.started.clear();
