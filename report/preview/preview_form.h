@@ -3,9 +3,11 @@
 #pragma once
 
 #include "framework/vcl/forms.h"
+#include "report/model/report.h"
 
 class TEdit;
 class TPopupMenu;
+class TrpExportFilter;
 class TSpeedButton;
 class TStatusBar;
 class TToolBar;
@@ -36,6 +38,7 @@ public:
     TPopupMenu* RightMenu = nullptr;
     // A window shown without waiting frees itself when it closes.
     bool FreeOnClose = false;
+    TPopupMenu* ExportPopup = nullptr;
 
     TrpPreview* Preview() const { return preview_; }
     // Binds the report and takes its preview options.
@@ -51,6 +54,12 @@ public:
     // The preview's print dialog and printing, or a message without printers.
     void PrintBClick(TObject* Sender);
     void PageSettingsBClick(TObject* Sender);
+    void OpenBClick(TObject* Sender);
+    void SaveBClick(TObject* Sender);
+    // An item of the export menu: exports through the filter its tag names.
+    void ExportItemClick(TObject* Sender);
+    void PdfBClick(TObject* Sender);
+    void EmailBClick(TObject* Sender);
     void FindBClick(TObject* Sender);
     void ZoomWholePageBClick(TObject* Sender);
     void ZoomPageWidthBClick(TObject* Sender);
@@ -89,6 +98,11 @@ private:
 
     static constexpr UINT kShowZoom = WM_USER + 1;
     TrpPreview* preview_ = nullptr;
+    // The registered filters of the quick-export buttons, nil when none.
+    TrpExportFilter* pdfFilter_ = nullptr;
+    TrpExportFilter* mailFilter_ = nullptr;
+    // An item per registered export filter but the dot-matrix one.
+    void BuildExportMenu(const TrpPreviewButtons& Buttons);
     bool fullScreen_ = false;
     TFormBorderStyle savedBorderStyle_ = bsSizeable;
     TWindowState savedWindowState_ = wsNormal;
