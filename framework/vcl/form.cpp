@@ -642,7 +642,15 @@ void TCustomForm::SetFocus() {
 void TCustomForm::SetActiveControl(TWinControl* Control) {
     if (activeControl_ == Control) return;
     const bool loading = ComponentState().Contains(csLoading);
-    if (Control && (Control == this || GetParentForm(Control) != this || (!loading && !Control->CanFocus())))
+    // A form not shown yet (made in its OnCreate) takes the control that will
+    // have the focus when it shows.
+    const auto canFocus = [&] {
+        if (Visible() && Enabled()) return Control->CanFocus();
+        for (TControl* c = Control; c && c != this; c = c->Parent())
+            if (!c->Visible() || !c->Enabled()) return false;
+        return true;
+    };
+    if (Control && (Control == this || GetParentForm(Control) != this || (!loading && !canFocus())))
         throw EInvalidOperation(L"Cannot focus a disabled or invisible window");
     activeControl_ = Control;
     if (!loading && active_) SetWindowFocus();

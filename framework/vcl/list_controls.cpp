@@ -1,6 +1,8 @@
 // List boxes and combo boxes.
 #include "framework/vcl/list_controls.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -603,13 +605,61 @@ void TCustomComboBox::CreateWnd() {
     items_->FillWindow(wnd);
     if (itemIndex_ >= 0)
         SendMessageW(wnd, CB_SETCURSEL, itemIndex_, 0);
-    else if (style_ == csDropDown || style_ == csSimple)
+    else if (HasEditPart())
         SetWindowTextW(wnd, text.c_str());
+    HookEditPart();
 }
 
 void TCustomComboBox::DestroyWnd() {
     itemIndex_ = ItemIndex();
+    UnhookEditPart();
     TWinControl::DestroyWnd();
+}
+
+bool TCustomComboBox::HasEditPart() {
+    // A descendant may give its window an edit part over owner-drawn items.
+    if (!HandleAllocated()) return style_ == csDropDown || style_ == csSimple;
+    return (GetWindowLongPtrW(WindowHandle(), GWL_STYLE) & 3) != CBS_DROPDOWNLIST;
+}
+
+void TCustomComboBox::HookEditPart() {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetComboBoxInfo(WindowHandle(), &info) || !info.hwndItem || info.hwndItem == WindowHandle()) return;
+    if (SetWindowSubclass(info.hwndItem, &EditPartProc, 0, reinterpret_cast<DWORD_PTR>(this)))
+        editPart_ = info.hwndItem;
+}
+
+void TCustomComboBox::UnhookEditPart() {
+    if (editPart_ && IsWindow(editPart_)) RemoveWindowSubclass(editPart_, &EditPartProc, 0);
+    editPart_ = nullptr;
+}
+
+LRESULT CALLBACK TCustomComboBox::EditPartProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR,
+                                               DWORD_PTR Data) {
+    auto* combo = reinterpret_cast<TCustomComboBox*>(Data);
+    try {
+        TMessage message{Msg, WParam, LParam, 0};
+        bool handled = false;
+        switch (Msg) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: handled = combo->DoKeyDown(Crack<TWMKey>(message)); break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: handled = combo->DoKeyUp(Crack<TWMKey>(message)); break;
+        case WM_CHAR: handled = combo->DoKeyPress(Crack<TWMKey>(message)); break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(Wnd, &EditPartProc, 0);
+            if (combo->editPart_ == Wnd) combo->editPart_ = nullptr;
+            break;
+        default: break;
+        }
+        if (handled) return 0;
+        // A handler may have replaced the key or character.
+        return DefSubclassProc(Wnd, Msg, message.WParam, LParam);
+    } catch (...) {
+        HandleCallbackException();
+        return 0;
+    }
 }
 
 Integer TCustomComboBox::ItemIndex() {
@@ -761,8 +811,7 @@ void TCustomComboBox::Dispatch(TMessage& Message) {
         case CBN_SELCHANGE: {
             const Integer index = ItemIndex();
             // The edit part shows the choice before the events run.
-            if (index >= 0 && (style_ == csDropDown || style_ == csSimple))
-                SetWindowTextW(WindowHandle(), items_->Strings(index).c_str());
+            if (index >= 0 && HasEditPart()) SetWindowTextW(WindowHandle(), items_->Strings(index).c_str());
             Click();
             Select();
             break;

@@ -214,9 +214,17 @@ private:
     void CNDrawItem(TWMDrawItem& Message);
     void CNMeasureItem(TWMMeasureItem& Message);
     bool OwnerDraw() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
+    // The keys of the edit part go through the combo box's key handling (the
+    // form's key preview, then its own handlers) before the edit sees them.
+    static LRESULT CALLBACK EditPartProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR Id, DWORD_PTR Data);
+    void HookEditPart();
+    void UnhookEditPart();
+    // The window has an edit part (drop-down or simple).
+    bool HasEditPart();
 
     std::unique_ptr<TListControlItems> items_;
     std::unique_ptr<TControlCanvas> canvas_;
+    HWND editPart_ = nullptr;
     TComboBoxStyle style_ = csDropDown;
     Integer itemHeight_ = 16;
     Integer dropDownCount_ = 8;

@@ -13,7 +13,9 @@
 #include "framework/rtl/strings.h"
 #include "framework/rtl/threads.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/forms.h"
 #include "framework/vcl/picture.h"
+#include "framework/vcl/timer.h"
 #include "report/model/expression_cache.h"
 #include "report/model/report_datasets.h"
 #include "report/model/report_variables.h"
@@ -366,6 +368,7 @@ void TrpReport::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
     if (AComponent == preview_) preview_ = nullptr;
+    if (AComponent == previewForm_) previewForm_ = nullptr;
     // By address: a component is no longer of its class when its removal is heard.
     while (TrpDataSetItem* item = datasets_->FindByDataSet(AComponent)) delete item;
     if (AComponent == dataSet_) dataSet_ = nullptr;

@@ -6,18 +6,21 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "framework/rtl/events.h"
 #include "framework/rtl/persistent.h"
 #include "framework/vcl/controls.h"
 #include "report/model/report_component.h"
 
+class TCustomForm;
 class TCustomIniFile;
 class TList;
 class TPicture;
 class TStringList;
 class TStrings;
 class TThread;
+class TTimer;
 class TscCustomVariable;
 class TscScript;
 class TrpBand;
@@ -427,11 +430,32 @@ public:
     // "clErrors", CR LF and the error log, to ReportError.
     void ShowErrors();
 
-    // Progress of a run, an export or a print: the progress events (the progress
-    // window and the preview's notices come with the report's run).
-    void DoProgressStart(TrpProgressType ProgressType) { OnProgressStart(this, ProgressType, 0); }
-    void DoProgress(TrpProgressType ProgressType, Integer Progress) { OnProgress(this, ProgressType, Progress); }
-    void DoProgressStop(TrpProgressType ProgressType) { OnProgressStop(this, ProgressType, 0); }
+    // ---- running, previewing and printing (report/preview/report_run.cpp) ----
+    // Empties the prepared pages when asked and shows the preview window, whose
+    // loop prepares the pages 50 ms after it opened; with OldStyleProgress the
+    // pages are prepared first and nothing shows when that fails. Returns when a
+    // modal window closed.
+    void ShowReport(bool ClearLastReport = true);
+    // The prepared pages in the report's Preview, else in a preview window of its own.
+    void ShowPrepared();
+    // Runs the report over its data sets: false with the errors shown when a
+    // data set is missing, the script does not compile, the run raised or the
+    // engine failed. With FreeDialogForms the report is as before afterwards.
+    bool Prepare(bool ClearLastReport = true);
+    // Prepares from the data sets as they are now and prints only when that
+    // succeeded; false when nothing was printed or printing failed.
+    bool Print();
+    // Makes the printer PrintOptions names current when it is installed.
+    void ChooseConfiguredPrinter();
+    // The preview window the report made and shows, or nil.
+    TComponent* PreviewForm() const { return previewForm_; }
+
+    // Progress of a run, an export or a print: the progress events, the progress
+    // window (for runs only with OldStyleProgress) and the preview's notices of
+    // a run; pending messages are processed after each. Nothing with a WorkerThread.
+    virtual void DoProgressStart(TrpProgressType ProgressType);
+    virtual void DoProgress(TrpProgressType ProgressType, Integer Progress);
+    virtual void DoProgressStop(TrpProgressType ProgressType);
 
     // ---- expressions and the script (script_glue.cpp) ----
     // The value of a bracketed expression: a data-set field, a system or
@@ -469,6 +493,7 @@ protected:
 
 private:
     void Reset();
+    void PrepareTimerTick(TObject* Sender);
     bool CheckPassword(const String& Password);
     // Get, Set and the macro functions the script calls.
     Variant ScriptFunction(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
@@ -507,6 +532,10 @@ private:
     TStringList* sysVariables_;
     String fileName_;
     TrpXMLSerializer* currentReader_ = nullptr;
+    // The run 50 ms after ShowReport opened the preview window.
+    std::unique_ptr<TTimer> prepareTimer_;
+    TComponent* previewForm_ = nullptr;
+    std::unique_ptr<TCustomForm> progress_;
 };
 
 // By the report's NewSilentMode: a message box (simMessageBoxes), nothing

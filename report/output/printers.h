@@ -207,12 +207,13 @@ public:
     TrpVirtualPrinter(const String& AName, const String& APort) : TrpCustomPrinter(AName, APort) {}
 
     void Initialize() override;
-    void AbortDocument() override {}
+    // As a spooled printer's, the end of a document lets go of the bin.
+    void AbortDocument() override { bin_ = -1; }
     // Raise EPrinter with the text of "clNoPrinters".
     void BeginDocument() override;
     void BeginRawDocument() override;
     void BeginPage() override {}
-    void EndDocument() override {}
+    void EndDocument() override { bin_ = -1; }
     void EndPage() override {}
     void EndRawDocument() override {}
     void WriteRaw(const AnsiString&) override {}

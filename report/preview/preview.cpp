@@ -15,9 +15,11 @@
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/metafile.h"
+#include "report/forms/page_settings_form.h"
 #include "report/forms/report_dialogs.h"
 #include "report/model/pages.h"
 #include "report/prepared/page_output.h"
+#include "report/prepared/page_printing.h"
 #include "report/prepared/preview_pages.h"
 #include "report/support/report_resources.h"
 
@@ -577,6 +579,7 @@ void TrpPreview::Unlock() {
 void TrpPreview::PrepareStarted() {
     Clear();
     working_ = true;
+    if (OnWorkingChanged.Assigned()) OnWorkingChanged(this);
 }
 
 void TrpPreview::PageAdded(Integer Index) {
@@ -590,6 +593,7 @@ void TrpPreview::PageAdded(Integer Index) {
         outlineTree_->Items()->Clear();
         SetPageNo(1);
         UpdateZoom();
+        if (OnWorkingChanged.Assigned()) OnWorkingChanged(this);
         firstPageTick_ = GetTickCount();
     } else if (Index == 1) {
         const DWORD took = GetTickCount() - firstPageTick_;
@@ -608,6 +612,7 @@ void TrpPreview::PrepareFinished() {
     PageChanged();
     UpdateScrollRanges();
     UpdateZoom();
+    if (OnWorkingChanged.Assigned()) OnWorkingChanged(this);
     BuildOutline();
 }
 
@@ -670,6 +675,51 @@ void TrpPreview::FindNext() {
     if (Search().Active) workspace_->FindNext();
 }
 
+void TrpPreview::Print() {
+    TrpCustomPreviewPages* pages = PreviewPages();
+    if (working_ || !pages || pages->PageCount() == 0) return;
+    pages->ShownPage = pageNo_;
+    TrpPrintJob job;
+    if (!AskPrintJob(pages, job)) return;
+    Lock();
+    TScopeExit unlock([this] { Unlock(); });
+    PrintPreparedPages(pages, job);
+}
+
+void TrpPreview::PageSetup() {
+    auto* pages = dynamic_cast<TrpPreviewPages*>(PreviewPages());
+    if (working_ || !pages || pageNo_ < 1 || pageNo_ > pages->PageCount()) return;
+    TrpReportPage* page = pages->PageObject(pageNo_ - 1);
+    if (!page) return;
+    std::unique_ptr<TrpPageSettingsForm> form(CreateForm<TrpPageSettingsForm>(nullptr));
+    form->Page = page;
+    form->Report = report_;
+    if (form->ShowModal() != mrOk) return;
+    if (form->ApplyToAllRB->Checked()) {
+        for (Integer i = 0; i < report_->PageCount(); ++i) {
+            auto* target = dynamic_cast<TrpReportPage*>(report_->PageAt(i));
+            if (!target) continue;
+            target->SetOrientation(page->Orientation());
+            target->SetPaperWidth(page->PaperWidth());
+            target->SetPaperHeight(page->PaperHeight());
+            target->SetPaperSize(page->PaperSize());
+            target->SetLeftMargin(page->LeftMargin());
+            target->SetTopMargin(page->TopMargin());
+            target->SetRightMargin(page->RightMargin());
+            target->SetBottomMargin(page->BottomMargin());
+            target->UpdateDimensions();
+        }
+        report_->Prepare(true);
+        // A preview the report does not notify takes the new pages here.
+        if (report_ && report_->Preview() != this) InitPreview();
+        return;
+    }
+    Lock();
+    TScopeExit unlock([this] { Unlock(); });
+    pages->ReplacePage(pageNo_ - 1, page);
+    RebuildPageList();
+}
+
 void TrpPreview::ShowMessage(const String& Text) {
     messageLabel_->SetCaption(Text);
     messagePanel_->SetBounds((Width() - 260) / 2, (Height() - 75) / 3, 260, 75);
@@ -713,6 +763,9 @@ void TrpPreview::KeyDown(Word& Key, TShiftState Shift) {
         break;
     case 'F':
         if (ctrl && ButtonAllowed(pbFind)) Find();
+        break;
+    case 'P':
+        if (ctrl && ButtonAllowed(pbPrint)) Print();
         break;
     default: break;
     }

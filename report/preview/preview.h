@@ -139,6 +139,11 @@ public:
     // The search dialog, then the search.
     void Find();
     void FindNext();
+    // The print dialog (by the report's print options), then the pages.
+    void Print();
+    // The page settings of the current page; for all pages they go to the
+    // report's pages and the report is prepared again.
+    void PageSetup();
     void ShowMessage(const String& Text);
     void HideMessage();
     // Shows the page (1-based) with position Y of its printable area (pixels at
@@ -176,6 +181,9 @@ public:
     TNotifyEvent OnClick;
     // Called after the zoom changed (the preview window's zoom box).
     TNotifyEvent OnZoomChanged;
+    // Called when preparing starts, its first page arrived and it ended (the
+    // preview window's buttons).
+    TNotifyEvent OnWorkingChanged;
 
     // The process-wide search state.
     struct TSearch {

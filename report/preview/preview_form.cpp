@@ -7,6 +7,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/buttons.h"
+#include "framework/vcl/dialogs.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
@@ -14,6 +15,7 @@
 #include "report/designer/registries.h"
 #include "report/model/report.h"
 #include "report/output/flat_controls.h"
+#include "report/output/printers.h"
 #include "report/prepared/export_filter.h"
 #include "report/preview/preview.h"
 #include "report/support/report_resources.h"
@@ -61,6 +63,8 @@ QV_DEFINE_CLASS(TrpPreviewForm) {
     c.Method(L"FormCreate", &T::FormCreate);
     c.Method(L"FormCloseQuery", &T::FormCloseQuery);
     c.Method(L"FormKeyDown", &T::FormKeyDown);
+    c.Method(L"PrintBClick", &T::PrintBClick);
+    c.Method(L"PageSettingsBClick", &T::PageSettingsBClick);
     c.Method(L"OpenBClick", &T::OpenBClick);
     c.Method(L"SaveBClick", &T::SaveBClick);
     c.Method(L"PdfBClick", &T::PdfBClick);
@@ -120,6 +124,10 @@ void TrpPreviewForm::FormCreate(TObject*) {
     preview_->SetAlign(alClient);
     preview_->OnPageChanged = TrpPageChangedEvent(this, &TrpPreviewForm::PageChanged);
     preview_->OnZoomChanged = TNotifyEvent(this, &TrpPreviewForm::ZoomChanged);
+    preview_->OnWorkingChanged = TNotifyEvent(this, &TrpPreviewForm::WorkingChanged);
+    preview_->OnDblClick = TNotifyEvent(this, &TrpPreviewForm::PreviewDblClick);
+    SetActiveControl(preview_->Workspace());
+    RightMenu = new TPopupMenu(this);
     HWND page = PageE->Handle();
     SetWindowLongPtrW(page, GWL_STYLE, GetWindowLongPtrW(page, GWL_STYLE) | ES_NUMBER);
 }
@@ -167,6 +175,42 @@ void TrpPreviewForm::ApplyPreviewOptions(TrpReport* Report) {
         preview_->SetZoomMode(options->ZoomMode);
     UpdateControls();
     ShowZoom();
+    BuildRightMenu();
+}
+
+void TrpPreviewForm::BuildRightMenu() {
+    RightMenu->Items()->Clear();
+    RightMenu->SetImages(ToolBar->Images());
+    bool separatorMet = false;
+    for (int i = 0; i < ToolBar->ButtonCount(); ++i) {
+        TToolButton* button = ToolBar->Buttons(i);
+        if (!button->Visible()) continue;
+        if (button->Style() == tbsSeparator || button->Style() == tbsDivider) {
+            if (separatorMet) break;
+            separatorMet = true;
+            auto* line = new TMenuItem(RightMenu);
+            line->SetCaption(L"-");
+            RightMenu->Items()->Add(line);
+            continue;
+        }
+        if (button->Hint().empty() || button->Style() == tbsCheck) continue;
+        auto* item = new TMenuItem(RightMenu);
+        item->SetCaption(button->Hint());
+        item->SetImageIndex(button->ImageIndex());
+        item->OnClick = button->OnClick;
+        if (TPopupMenu* drop = button->DropdownMenu()) {
+            for (int n = 0; n < drop->Items()->Count(); ++n) {
+                TMenuItem* source = drop->Items()->Items(n);
+                auto* sub = new TMenuItem(RightMenu);
+                sub->SetCaption(source->Caption());
+                sub->SetTag(source->Tag());
+                sub->OnClick = source->OnClick;
+                item->Add(sub);
+            }
+        }
+        RightMenu->Items()->Add(item);
+    }
+    SetPopupMenu(RightMenu);
 }
 
 void TrpPreviewForm::UpdateControls() {
@@ -199,6 +243,31 @@ void TrpPreviewForm::FormKeyDown(TObject*, Word& Key, TShiftState) {
     }
 }
 
+void TrpPreviewForm::PrintBClick(TObject*) {
+    if (PrinterList().HasPhysicalPrinters())
+        preview_->Print();
+    else
+        ErrorMessage(Resources().Get(L"clNoPrinters"));
+    SetEnabled(true);
+}
+
+void TrpPreviewForm::PageSettingsBClick(TObject*) { preview_->PageSetup(); }
+
+void TrpPreviewForm::WorkingChanged(TObject*) {
+    UpdateControls();
+    const bool working = preview_->Working();
+    CancelB->SetCaption(Resources().Get(working ? L"clCancel" : L"clClose"));
+    if (!working) StatusBar->Panels()->Items(1)->SetText(String());
+}
+
+void TrpPreviewForm::PreviewDblClick(TObject*) {
+    if (fullScreen_) FullScreenBtnClick(nullptr);
+}
+
+void TrpPreviewForm::DoClose(TCloseAction& Action) {
+    TForm::DoClose(Action);
+    if (FreeOnClose) Action = caFree;
+}
 void TrpPreviewForm::BuildExportMenu(const TrpPreviewButtons& Buttons) {
     ExportPopup->Items()->Clear();
     pdfFilter_ = mailFilter_ = nullptr;

@@ -34,6 +34,10 @@ public:
     TEdit* PageE = nullptr;
     TSpeedButton* CancelB = nullptr;
     TStatusBar* StatusBar = nullptr;
+    // The window's pop-up menu: the first buttons of the tool bar.
+    TPopupMenu* RightMenu = nullptr;
+    // A window shown without waiting frees itself when it closes.
+    bool FreeOnClose = false;
     TPopupMenu* ExportPopup = nullptr;
 
     TrpPreview* Preview() const { return preview_; }
@@ -47,6 +51,9 @@ public:
     void FormCreate(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    // The preview's print dialog and printing, or a message without printers.
+    void PrintBClick(TObject* Sender);
+    void PageSettingsBClick(TObject* Sender);
     void OpenBClick(TObject* Sender);
     void SaveBClick(TObject* Sender);
     // An item of the export menu: exports through the filter its tag names.
@@ -76,11 +83,19 @@ public:
     void CancelBClick(TObject* Sender);
     void PageChanged(TObject* Sender, Integer PageNo);
     void ZoomChanged(TObject* Sender);
+    // Preparing started or ended: buttons and the Close button's caption.
+    void WorkingChanged(TObject* Sender);
+    // A double click on the pages ends full screen.
+    void PreviewDblClick(TObject* Sender);
+    bool FullScreen() const { return fullScreen_; }
 
 protected:
     void Dispatch(TMessage& Message) override;
+    void DoClose(TCloseAction& Action) override;
 
 private:
+    void BuildRightMenu();
+
     static constexpr UINT kShowZoom = WM_USER + 1;
     TrpPreview* preview_ = nullptr;
     // The registered filters of the quick-export buttons, nil when none.

@@ -7,9 +7,14 @@
 
 #include "framework/rtl/format.h"
 #include "framework/rtl/strings.h"
+#include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
+#include "framework/vcl/menus.h"
+#include "framework/vcl/screen.h"
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/tool_bar.h"
+#include "report/forms/page_settings_form.h"
+#include "report/model/pages.h"
 #include "report/output/flat_controls.h"
 #include "report/preview/preview.h"
 #include "report/preview/preview_form.h"
@@ -36,17 +41,13 @@ protected:
         form->Show();
         ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
     }
-    // Types into an edit, then presses Enter or runs the box's handler
-    // (the combo box's own edit does not pass Enter on to the form).
-    void Enter(HWND edit, const std::wstring& text, bool zoomBox = false) {
+    // Types into an edit, then presses Enter.
+    void Enter(HWND edit, const std::wstring& text) {
         SetFocus(edit);
         SendMessageW(edit, EM_SETSEL, 0, -1);
         SendMessageW(edit, WM_CLEAR, 0, 0);
         if (!text.empty()) qvtest::TypeText(text);
-        if (zoomBox)
-            form->ZoomCBClick(form->ZoomCB);
-        else
-            qvtest::PressKey(VK_RETURN);
+        qvtest::PressKey(VK_RETURN);
         qvtest::PumpPending();
     }
     HWND ZoomEdit() const { return FindWindowExW(form->ZoomCB->Handle(), nullptr, L"Edit", nullptr); }
@@ -69,8 +70,8 @@ TEST_F(PreviewFormTest, TextsComeFromTheTable) {
     EXPECT_EQ(form->Preview()->PageCount(), 2);
 }
 
-// Typing a percentage zooms; letters, an empty box and absurd numbers leave
-// the zoom and show it again, with no error.
+// Typing a percentage and Enter zooms; letters, an empty box and absurd
+// numbers leave the zoom and show it again, with no error.
 TEST_F(PreviewFormTest, TheZoomBoxTakesNumbersOnly) {
     Open();
     ASSERT_NE(ZoomEdit(), nullptr);
@@ -84,7 +85,7 @@ TEST_F(PreviewFormTest, TheZoomBoxTakesNumbersOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "\"" << String(c.typed) << "\"");
-        Enter(ZoomEdit(), c.typed, true);
+        Enter(ZoomEdit(), c.typed);
         EXPECT_NEAR(form->Preview()->Zoom(), c.zoom, 1e-9);
         EXPECT_EQ(form->ZoomCB->Text(), c.shown);
         EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
@@ -121,6 +122,72 @@ TEST_F(PreviewFormTest, ButtonsFollowTheOptionsAndEscCloses) {
     EXPECT_EQ(form->Preview()->PageNo(), 2);
     qvtest::PressKey(VK_ESCAPE);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return !IsWindowVisible(form->Handle()); }));
+}
+
+// The pages have the focus once the window shows; F11 enters full screen and
+// a double click on the pages leaves it; the right-click menu repeats the
+// first buttons of the tool bar.
+TEST_F(PreviewFormTest, FocusFullScreenAndTheRightMenu) {
+    Open();
+    HWND pages = form->Preview()->Workspace()->Handle();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == pages; }));
+    qvtest::PressKey(VK_F11);
+    qvtest::PumpPending();
+    EXPECT_TRUE(form->FullScreen());
+    EXPECT_FALSE(form->ToolBar->Visible());
+    qvtest::DoubleClickAt(pages, 5, 5);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !form->FullScreen(); }));
+    EXPECT_TRUE(form->ToolBar->Visible());
+
+    ASSERT_NE(form->RightMenu, nullptr);
+    EXPECT_EQ(form->PopupMenu(), form->RightMenu);
+    std::vector<String> captions;
+    for (int i = 0; i < form->RightMenu->Items()->Count(); ++i)
+        captions.push_back(form->RightMenu->Items()->Items(i)->Caption());
+    const TrpResources& texts = Resources();
+    EXPECT_EQ(captions, (std::vector<String>{texts.Get(L"102"), texts.Get(L"104"), texts.Get(L"106"), texts.Get(L"110"),
+                                             L"-", texts.Get(L"112"), texts.Get(L"114"), texts.Get(L"116"),
+                                             texts.Get(L"118"), texts.Get(L"150")}));
+    form->RightMenu->Items()->Items(7)->Click();  // 100%
+    EXPECT_NEAR(form->Preview()->Zoom(), 1.0, 1e-9);
+    form->RightMenu->Items()->Items(5)->Click();  // whole page
+    EXPECT_EQ(form->Preview()->ZoomMode(), zmWholePage);
+}
+
+// New margins for all pages go to the report's page and the report is
+// prepared again; for the current page only that prepared page changes.
+TEST_F(PreviewFormTest, PageSettingsForAllPagesPrepareAgain) {
+    Open();
+    TrpReport* report = builder.report.get();
+    struct Case {
+        bool all;
+        Extended templateMargin, firstMargin, secondMargin;
+    } cases[] = {{false, 0, 30, 0}, {true, 30, 30, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.all);
+        form->Preview()->First();
+        qvtest::DialogDriver driver;
+        driver.Then(
+            [&] {
+                auto* settings = dynamic_cast<TrpPageSettingsForm*>(Screen->ActiveForm());
+                return settings && IsWindowVisible(settings->Handle());
+            },
+            [&] {
+                auto* settings = static_cast<TrpPageSettingsForm*>(Screen->ActiveForm());
+                settings->MarginLeftE->SetText(L"3");
+                if (c.all) qvtest::ClickControl(settings->ApplyToAllRB->Handle());
+                qvtest::ClickControl(settings->OKB->Handle());
+            });
+        form->PageSettingsB->Click();
+        EXPECT_FALSE(driver.TimedOut());
+        auto* page = dynamic_cast<TrpReportPage*>(report->PageAt(0));
+        ASSERT_NE(page, nullptr);
+        EXPECT_NEAR(page->LeftMargin(), c.templateMargin, 1e-9);
+        ASSERT_EQ(form->Preview()->PageCount(), 2);
+        EXPECT_NEAR(report->PreviewPages()->PageObject(0)->LeftMargin(), c.firstMargin, 1e-9);
+        EXPECT_NEAR(report->PreviewPages()->PageObject(1)->LeftMargin(), c.secondMargin, 1e-9);
+        EXPECT_EQ(form->Preview()->Workspace()->PageList.Count(), 2);
+    }
 }
 
 }  // namespace

@@ -5,18 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/list_controls.h"
 #include "framework/vcl/std_controls.h"
+#include "report/model/pages.h"
 #include "report/output/print_dialog.h"
 #include "report/output/printers.h"
+#include "report/prepared/page_printing.h"
+#include "report/prepared/preview_pages.h"
 #include "report/support/report_resources.h"
+#include "tests/report/engine_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
 
@@ -435,6 +441,103 @@ TEST(SpooledWithoutDefault, TheFirstPrinterIsCurrentAndInitialised) {
     if (list.DefaultPrinterName().empty()) {
         EXPECT_EQ(list.PrinterIndex(), 0);
     }
+}
+
+// ---- a prepared report printed ----
+
+// Five pages, each with the mark "PageN"; pdftotext gives the printed pages in
+// order, a blank page as an empty one.
+class SpooledReportPrint : public SpooledPrinters {
+protected:
+    void SetUp() override {
+        SpooledPrinters::SetUp();
+        if (HasFatalFailure()) return;
+        PrinterList().SetPrinterIndex(PrinterList().IndexOf(L"QV-PDF"));
+        page = builder.AddPage(100);
+        auto* band = builder.AddBand<TrpMasterData>(page, L"Rows", 0, 300);
+        std::vector<std::vector<Variant>> rows;
+        for (int i = 1; i <= 5; ++i) rows.push_back({Variant(L"Page" + IntToStr(i))});
+        data = builder.AddData(L"Data", rows);
+        band->SetDataSet(data);
+        builder.AddMemo(band, L"Mark", L"[Data.\"x\"]", 20, 30, 20, 400);
+        builder.report->EngineOptions()->SetNewSilentMode(simReThrow);
+        builder.report->SetShowProgress(false);
+    }
+    // The marks of each printed page of the document of that title, "-" for a blank one.
+    std::vector<std::string> PrintedPages(const std::string& title) {
+        const std::string pdf = WaitForPdf(title);
+        if (pdf.empty()) return {"no PDF from the server"};
+        const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
+        if (!RunTool("pdftotext '" + pdf + "' '" + folder + "/" + title + ".txt'", folder)) return {"no text"};
+        const std::string text = ReadFile(DosPath(folder + "/" + title + ".txt"));
+        std::vector<std::string> pages;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1) {
+            const size_t mark = text.find("Page", start);
+            pages.push_back(mark < end ? text.substr(mark, 5) : "-");
+        }
+        return pages;
+    }
+
+    ReportBuilder builder;
+    TrpReportPage* page = nullptr;
+    TRowsDataSet* data = nullptr;
+};
+
+TEST_F(SpooledReportPrint, PagesCopiesOddEvenReverseAndTheDuplexBlankPage) {
+    ASSERT_TRUE(builder.Run()) << ToUtf8(builder.Errors());
+    TrpCustomPreviewPages* pages = builder.report->PreviewPages();
+    ASSERT_EQ(pages->PageCount(), 5);
+    using Pages = std::vector<std::string>;
+    struct Case {
+        const char* title;
+        TrpPrintJob job;
+        TrpDuplexMode duplex;
+        Pages printed;
+    } cases[] = {
+        {"qvcollated", {2, true, L"2-3", ppAll, false}, dmNone, {"Page2", "Page3", "Page2", "Page3"}},
+        {"qvuncollated", {2, false, L"2-3", ppAll, false}, dmNone, {"Page2", "Page2", "Page3", "Page3"}},
+        {"qveven", {1, true, L"", ppEven, false}, dmNone, {"Page2", "Page4"}},
+        {"qvreverse", {1, true, L"1,3-", ppAll, true}, dmNone, {"Page5", "Page4", "Page3", "Page1"}},
+        {"qvduplex",
+         {2, true, L"1-3", ppAll, false},
+         dmVertical,
+         {"Page1", "Page2", "Page3", "-", "Page1", "Page2", "Page3", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        for (Integer i = 0; i < pages->PageCount(); ++i) {
+            TrpReportPage* built = pages->PageObject(i);
+            ASSERT_NE(built, nullptr);
+            built->Duplex = c.duplex;
+            static_cast<TrpPreviewPages*>(pages)->ReplacePage(i, built);
+        }
+        builder.report->ReportOptions()->Name = String(c.title, c.title + std::strlen(c.title));
+        EXPECT_TRUE(PrintPreparedPages(pages, c.job));
+        EXPECT_EQ(PrintedPages(c.title), c.printed);
+    }
+}
+
+// Print right after start prints the data as it is then; a refused document
+// is reported and nothing counts as printed.
+TEST_F(SpooledReportPrint, PrintPreparesTheCurrentDataAndReportsARefusal) {
+    TrpReport* report = builder.report.get();
+    report->PrintOptions()->ShowDialog = false;
+    report->ReportOptions()->Name = L"qvcurrent";
+    data->SetRows({L"x"}, {{Variant(L"Page7")}, {Variant(L"Page8")}});
+    ASSERT_TRUE(report->Print());
+    EXPECT_EQ(PrintedPages("qvcurrent"), (std::vector<std::string>{"Page7", "Page8"}));
+
+    PrinterList().Printer()->SetFileName(DosPath(Environment("QV_TEST_PRINT_OUTPUT") + "/missing/out.prn"));
+    TScopeExit noFile([] { PrinterList().Printer()->SetFileName(String()); });
+    report->ReportOptions()->Name = L"qvrefused";
+    try {
+        report->Print();
+        ADD_FAILURE() << "a refused document counted as printed";
+    } catch (const ErpReportError& e) {
+        EXPECT_NE(String(e.Message()).find(L"QV-PDF"), String::npos) << ToUtf8(e.Message());
+    }
+    EXPECT_FALSE(PrinterList().Printer()->Printing());
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+// A report's run around its preview window: ShowReport opens the window and
+// prepares from a timer inside its loop, Esc while preparing cancels, errors
+// show over an empty window, the run's changes are undone after it,
+// and Print prepares from the data as it is now before printing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "framework/rtl/format.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/buttons.h"
+#include "report/model/report_datasets.h"
+#include "report/output/printers.h"
+#include "report/preview/preview.h"
+#include "report/preview/preview_form.h"
+#include "report/support/report_resources.h"
+#include "tests/report/engine_fixture.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class ProgressProbe : public TObject {
+public:
+    std::function<void(TrpProgressType, Integer)> OnProgress;
+    void Start(TrpReport*, TrpProgressType Type, Integer) { started.push_back(Type); }
+    void Progress(TrpReport*, TrpProgressType Type, Integer Value) {
+        if (OnProgress) OnProgress(Type, Value);
+    }
+    std::vector<TrpProgressType> started;
+};
+
+class ReportRun : public ::testing::Test {
+protected:
+    // Rows one a page: a band nearly as tall as the page.
+    void Build(Integer Rows) {
+        TrpReportPage* page = builder.AddPage(100);
+        auto* band = builder.AddBand<TrpMasterData>(page, L"Rows", 0, 300);
+        std::vector<std::vector<Variant>> rows;
+        for (Integer i = 1; i <= Rows; ++i) rows.push_back({Variant(L"Row " + IntToStr(i))});
+        data = builder.AddData(L"Data", rows);
+        band->SetDataSet(data);
+        builder.AddMemo(band, L"Cell", L"[Data.\"x\"]", 0, 20, 0, 300);
+        TrpReport* report = builder.report.get();
+        report->PreviewOptions()->Maximized = false;
+        report->OnProgressStart = TrpProgressEvent(&probe, &ProgressProbe::Start);
+        report->OnProgress = TrpProgressEvent(&probe, &ProgressProbe::Progress);
+    }
+    TrpPreviewForm* Form() const { return dynamic_cast<TrpPreviewForm*>(builder.report->PreviewForm()); }
+    bool Shown() const { return Form() && IsWindowVisible(Form()->Handle()); }
+
+    qvtest::ScopedMessagePump pump{&qvtest::PumpApplication};
+    ReportBuilder builder;
+    TRowsDataSet* data = nullptr;
+    ProgressProbe probe;
+};
+
+// The window is open when the run starts; page 1 is laid out and current
+// while later pages arrive; ShowReport returns once the window closed.
+TEST_F(ReportRun, ShowReportPreparesInsideTheOpenWindowAndReturnsAfterItClosed) {
+    Build(6);
+    TrpReport* report = builder.report.get();
+    bool shownAtStart = false;
+    Integer laidOutAtPage4 = 0, currentAtPage4 = 0;
+    probe.OnProgress = [&](TrpProgressType, Integer Page) {
+        if (Page != 4) return;
+        laidOutAtPage4 = Form()->Preview()->Workspace()->PageList.Count();
+        currentAtPage4 = Form()->Preview()->PageNo();
+    };
+    String closeCaption;
+    qvtest::DialogDriver driver;
+    driver.Then([&] { return Shown() && !Form()->Preview()->Working() && report->PreviewPages()->PageCount() == 6; },
+                [&] {
+                    closeCaption = Form()->CancelB->Caption();
+                    qvtest::ShowInFront(Form()->Handle());
+                    qvtest::PressKey(VK_ESCAPE);
+                });
+    struct StartProbe : TObject {
+        std::function<bool()> shown;
+        bool* seen;
+        void Start(TrpReport*, TrpProgressType, Integer) { *seen = shown(); }
+    } start;
+    start.shown = [&] { return Shown(); };
+    start.seen = &shownAtStart;
+    report->OnProgressStart = TrpProgressEvent(&start, &StartProbe::Start);
+
+    report->ShowReport();
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_TRUE(shownAtStart);
+    EXPECT_EQ(laidOutAtPage4, 3);
+    EXPECT_EQ(currentAtPage4, 1);
+    EXPECT_EQ(closeCaption, Resources().Get(L"clClose"));
+    EXPECT_EQ(report->PreviewPages()->PageCount(), 6);
+    EXPECT_EQ(report->PreviewForm(), nullptr);
+    EXPECT_EQ(report->Preview(), nullptr);
+}
+
+// Esc typed while pages arrive stops the run and keeps the window open with
+// what was prepared; a second Esc closes it.
+TEST_F(ReportRun, EscWhilePreparingCancelsAndASecondEscCloses) {
+    constexpr Integer kRows = 400;
+    Build(kRows);
+    TrpReport* report = builder.report.get();
+    bool workingWhenPressed = false;
+    probe.OnProgress = [&](TrpProgressType, Integer Page) {
+        if (Page != 3) return;
+        workingWhenPressed = Form()->Preview()->Working();
+        qvtest::ShowInFront(Form()->Handle());
+        qvtest::PressKey(VK_ESCAPE);
+    };
+    Integer prepared = -1;
+    bool openAfterCancel = false;
+    qvtest::DialogDriver driver;
+    driver.Then([&] { return Shown() && report->PreviewPages()->PageCount() > 0 && !Form()->Preview()->Working(); },
+                [&] {
+                    prepared = report->PreviewPages()->PageCount();
+                    openAfterCancel = Shown();
+                    qvtest::ShowInFront(Form()->Handle());
+                    qvtest::PressKey(VK_ESCAPE);
+                });
+    report->ShowReport();
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_TRUE(workingWhenPressed);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_GE(prepared, 3);
+    EXPECT_LT(prepared, kRows);
+    EXPECT_EQ(report->PreviewForm(), nullptr);
+}
+
+// A data-set item without its data set: the message, then the window stays
+// open and empty.
+TEST_F(ReportRun, AMissingDataSetIsShownOverAnEmptyWindow) {
+    Build(2);
+    TrpReport* report = builder.report.get();
+    static_cast<TrpDataSetItem*>(report->Datasets()->Add())->SetDataSetName(L"Nowhere");
+    report->EngineOptions()->SetNewSilentMode(simMessageBoxes);
+    Integer pagesShown = -1;
+    qvtest::DialogDriver driver;
+    driver.AnswerMessageBox(IDOK).Then([&] { return Shown(); },
+                                       [&] {
+                                           pagesShown = Form()->Preview()->PageCount();
+                                           qvtest::ShowInFront(Form()->Handle());
+                                           qvtest::PressKey(VK_ESCAPE);
+                                       });
+    report->ShowReport();
+    EXPECT_FALSE(driver.TimedOut());
+    ASSERT_EQ(driver.Answered().size(), 1u);
+    EXPECT_NE(driver.Answered()[0].find(Format(Resources().Get(L"clDSNotExist"), {L"Nowhere"})), std::wstring::npos)
+        << ToUtf8(driver.Answered()[0]);
+    EXPECT_EQ(pagesShown, 0);
+}
+
+// With FreeDialogForms the report is reloaded from the copy saved before the
+// run: what the run changed (here in OnBeginDoc, as the report's script
+// would) is undone, and a failed run's errors stay in the log.
+class BeginDocProbe : public TObject {
+public:
+    void BeginDoc(TObject* Sender) {
+        static_cast<TrpView*>(static_cast<TrpReport*>(Sender)->FindObject(L"Cell"))->SetLeft(150);
+    }
+};
+
+TEST_F(ReportRun, WhatTheRunChangesIsBackAfterIt) {
+    Build(2);
+    TrpReport* report = builder.report.get();
+    BeginDocProbe probe;
+    report->OnBeginDoc = TNotifyEvent(&probe, &BeginDocProbe::BeginDoc);
+    ASSERT_TRUE(report->Prepare()) << ToUtf8(report->ErrorLog()->Text());
+    EXPECT_EQ(report->PreviewPages()->PageCount(), 2);
+    auto* memo = dynamic_cast<TrpView*>(report->FindObject(L"Cell"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Left(), 0);
+    // The run itself had the memo moved.
+    TrpReportPage* prepared = report->PreviewPages()->PageObject(0);
+    ASSERT_NE(prepared, nullptr);
+    bool moved = false;
+    for (TrpComponent* object : prepared->AllObjects())
+        if (auto* view = dynamic_cast<TrpMemoView*>(object)) moved = moved || view->Left() == 150;
+    EXPECT_TRUE(moved);
+
+    // A run the engine refuses: undone too, its error kept.
+    auto* page = dynamic_cast<TrpReportPage*>(report->PageAt(0));
+    ASSERT_NE(page, nullptr);
+    page->SetDataSet(data);
+    report->SetDataSet(data);
+    EXPECT_FALSE(report->Prepare());
+    EXPECT_EQ(dynamic_cast<TrpView*>(report->FindObject(L"Cell"))->Left(), 0);
+    EXPECT_EQ(report->ErrorLog()->Text(), L"Cannot use the same dataset for Report.DataSet and Page.DataSet\r\n");
+}
+
+// Print prepares from the data as it is now; without printers the document is
+// refused and that is reported, never taken for success.
+TEST_F(ReportRun, PrintPreparesTheCurrentDataAndReportsARefusedDocument) {
+    Build(2);
+    TrpReport* report = builder.report.get();
+    report->PrintOptions()->ShowDialog = false;
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    data->SetRows({L"x"}, {{Variant(L"A")}, {Variant(L"B")}, {Variant(L"C")}});
+    try {
+        report->Print();
+        ADD_FAILURE() << "printing without printers succeeded";
+    } catch (const ErpReportError& e) {
+        EXPECT_NE(String(e.Message()).find(Resources().Get(L"clNoPrinters")), String::npos) << ToUtf8(e.Message());
+    }
+    EXPECT_EQ(report->PreviewPages()->PageCount(), 3);
+    EXPECT_EQ(probe.started, (std::vector<TrpProgressType>{ptRunning, ptPrinting}));
+    EXPECT_EQ(PrinterList().Printer()->Bin(), -1);
+
+    // A run that fails prints nothing.
+    probe.started.clear();
+    static_cast<TrpDataSetItem*>(report->Datasets()->Add())->SetDataSetName(L"Nowhere");
+    report->EngineOptions()->SetNewSilentMode(simSilent);
+    EXPECT_FALSE(report->Print());
+    EXPECT_TRUE(probe.started.empty());
+}
+
+}  // namespace
