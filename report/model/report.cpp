@@ -22,6 +22,7 @@
 #include "report/xml/collection_streaming.h"
 #include "report/xml/xml_document.h"
 #include "report/xml/xml_serializer.h"
+#include "script/core/object_handles.h"
 #include "script/core/script.h"
 
 // ---- options ---------------------------------------------------------------------------------
@@ -238,12 +239,17 @@ QV_DEFINE_CLASS(TrpCustomEngine) {
 }
 
 TrpCustomEngine::TrpCustomEngine(TrpReport* AReport) : report_(AReport), notifyList_(new TList) {}
-TrpCustomEngine::~TrpCustomEngine() { delete notifyList_; }
+// Scripts reach the engine and the outline through handles, which end with them.
+TrpCustomEngine::~TrpCustomEngine() {
+    ReleaseObjectHandle(this);
+    delete notifyList_;
+}
 bool TrpCustomEngine::DoublePass() const { return report_->EngineOptions()->DoublePass(); }
 void TrpCustomEngine::StopReport() { report_->Terminated = true; }
 void TrpCustomEngine::Aggregate(const String&, const String&, TrpComponent*, Integer, Variant&) {}
 
 QV_DEFINE_CLASS(TrpCustomOutline) {}
+TrpCustomOutline::~TrpCustomOutline() { ReleaseObjectHandle(this); }
 TrpCustomEngine* TrpCustomOutline::Engine() const { return previewPages_->Engine; }
 
 QV_DEFINE_CLASS(TrpCustomPreviewPages) {}

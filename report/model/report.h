@@ -174,6 +174,11 @@ public:
     // stays as given.
     virtual void Aggregate(const String& FunctionName, const String& Expression, TrpComponent* Band, Integer Flags,
                            Variant& Result);
+    // What scripts call; the engine that runs pages overrides them.
+    virtual void NewPage() {}
+    virtual void NewColumn() {}
+    virtual void ShowBand(TrpBand*) {}
+    virtual Extended FreeSpace() { return 0; }
 
     Integer CurColumn = 0;
     Integer CurVColumn = 0;
@@ -200,8 +205,13 @@ class TrpCustomOutline : public TPersistent {
     QV_CLASS(TrpCustomOutline, TPersistent)
 public:
     explicit TrpCustomOutline(TrpCustomPreviewPages* APreviewPages) : previewPages_(APreviewPages) {}
+    ~TrpCustomOutline() override;
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
     TrpCustomEngine* Engine() const;
+    // Entries of the outline; the prepared pages' outline overrides them.
+    virtual void AddItem(const String& /*Text*/, Integer /*Top*/) {}
+    virtual void LevelRoot() {}
+    virtual void LevelUp() {}
 
 private:
     TrpCustomPreviewPages* previewPages_;
