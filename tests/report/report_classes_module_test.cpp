@@ -4,14 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "framework/rtl/strings.h"
 #include "report/model/expression_cache.h"
+#include "report/model/report_classes_module.h"
 #include "report/model/report_view.h"
 #include "report/prepared/preview_pages.h"
 #include "script/core/object_handles.h"
 #include "script/core/script.h"
+#include "script/modules/classes_module.h"
+#include "script/modules/dialogs_module.h"
+#include "script/modules/forms_module.h"
+#include "script/modules/graphics_module.h"
 #include "tests/report/engine_fixture.h"
 
 namespace {
@@ -212,6 +218,25 @@ TEST(ReportClassesHandles, TheEngineAndOutlineHandlesEndWithTheirReport) {
             EXPECT_THAT(ToUtf8(e.Message()), ::testing::HasSubstr("refers to a freed object"));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportClassesHandles, TheModuleStartsBetweenTheFormsAndDialogsModules) {
+    const std::vector<TscRTTIModuleClass>& modules = *RTTIModuleList();
+    const TClass order[] = {script_classes::TFunctions::StaticClass(), script_graphics::TFunctions::StaticClass(),
+                            script_forms::TFunctions::StaticClass(), report_classes::TFunctions::StaticClass(),
+                            script_dialogs::TFunctions::StaticClass()};
+    std::vector<size_t> places;
+    for (TClass module : order) {
+        const auto found = std::find(modules.begin(), modules.end(), module);
+        ASSERT_NE(found, modules.end());
+        places.push_back(static_cast<size_t>(found - modules.begin()));
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+    EXPECT_EQ(places[3] + 1, places[4]);
 }
 
 }  // namespace
