@@ -110,6 +110,11 @@ TfChInfo::~TfChInfo() {
 }
 
 void TfChInfo::FormShow(TObject*) {
+    ShowTable();
+    SetBounds(kChildLeft, kChildTop, Width(), Height());
+}
+
+void TfChInfo::ShowTable() {
     // The tone selectors list every tone; item 0 is relabelled with the form.
     for (TqxComboBox* tones : {cbQT, cbDQT}) {
         TStringList* items = tones->Properties()->Items();
@@ -119,7 +124,6 @@ void TfChInfo::FormShow(TObject*) {
     if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, true);
     lNone->SetCaption(ItemOf(cbQT, 0));
     BuildColumns();
-    SetBounds(kChildLeft, kChildTop, Width(), Height());
     LoadAllRows();
 }
 

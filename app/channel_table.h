@@ -54,6 +54,8 @@ public:
     void ComBoxKeyPress(TObject* Sender, WideChar& Key);
     void ComBoxDblClick(TObject* Sender);
 
+    // Relabels the window, builds its columns and rows and fills them from the image.
+    void ShowTable();
     void BuildColumns();
     void BuildRows();
     // Fills a channel row from the image, without cell events.

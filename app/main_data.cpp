@@ -8,6 +8,8 @@
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
+#include "report/model/db_dataset.h"
+#include "report/model/report.h"
 
 TfMaindb* fMaindb = nullptr;
 
@@ -15,6 +17,9 @@ QV_DEFINE_CLASS(TfMaindb) {
     using T = TfMaindb;
     c.Field(L"myMain", &T::myMain);
     c.Field(L"myAdo", &T::myAdo);
+    c.Field(L"rpMainData", &T::rpMainData);
+    c.Field(L"rpDataset", &T::rpDataset);
+    c.Field(L"rpReport", &T::rpReport);
     c.Method(L"DataModuleCreate", &T::DataModuleCreate);
 }
 

@@ -6,6 +6,8 @@
 #include "framework/vcl/forms.h"
 
 class TADODataSet;
+class TrpDBDataset;
+class TrpReport;
 
 class TfMaindb : public TDataModule {
     QV_CLASS(TfMaindb, TDataModule)
@@ -15,6 +17,10 @@ public:
 
     TADODataSet* myMain = nullptr;
     TADODataSet* myAdo = nullptr;
+    // The report and its two data sets: the page header's record and the rows.
+    TrpDBDataset* rpMainData = nullptr;
+    TrpDBDataset* rpDataset = nullptr;
+    TrpReport* rpReport = nullptr;
 
     void DataModuleCreate(TObject* Sender);
 };

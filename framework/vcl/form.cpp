@@ -3,12 +3,14 @@
 #include "framework/vcl/forms.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/form_resources.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/colors.h"
+#include "framework/vcl/hidden_form.h"
 #include "framework/vcl/screen.h"
 
 QV_DEFINE_CLASS(TScrollingWinControl) {}
@@ -119,12 +121,23 @@ TCustomForm::~TCustomForm() {
     canvas_->FreeHandle();
 }
 
+namespace form_detail {
+thread_local bool createHidden = false;
+}
+
 void TCustomForm::AfterConstruction() {
+    // Taken at once: forms the new one creates in turn are made as usual.
+    const bool hidden = std::exchange(form_detail::createHidden, false);
     formState_ += fsCreating;
     {
         TScopeExit restore([&] { formState_ -= fsCreating; });
         if (ClassType() != TForm::StaticClass() && ClassType() != TCustomForm::StaticClass())
             InitInheritedComponent(this, TForm::StaticClass());
+    }
+    if (hidden) {
+        // A control that needed a window while reading made the form's, not yet shown.
+        if (HandleAllocated()) DestroyHandle();
+        SetVisible(false);
     }
     DoCreate();
     if (Visible()) UpdateControlState();

@@ -331,6 +331,9 @@ TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
 }
 
 TrpReport::~TrpReport() {
+    // Before anything goes: the scripts' handles of the report and of what was
+    // reached through it (the engine, the outline, the options) are refused.
+    ReleaseObjectHandle(this);
     TrpComponent::Clear();
     SetPreview(nullptr);
     delete drawText_;

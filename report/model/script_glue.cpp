@@ -153,8 +153,9 @@ bool TrpReport::SetUpScript() {
         if (!object->Name().empty()) script_->AddObject(object->Name(), object);
     }
     script_->AddObject(L"Report", this);
-    script_->AddObject(L"Engine", engine_);
-    script_->AddObject(L"Outline", previewPages_ ? previewPages_->Outline() : nullptr);
+    // No components: their handles end with the report's (see ~TrpReport).
+    script_->AddObject(L"Engine", engine_, this);
+    script_->AddObject(L"Outline", previewPages_ ? previewPages_->Outline() : nullptr, this);
     script_->AddVariable(L"Value", L"Variant", Null);
 
     const TscArrayCallback call(this, &TrpReport::ScriptFunction);

@@ -22,7 +22,8 @@ protected:
 
 struct Entry {
     const TObject* object;  // nullptr for a class reference
-    TClass cls;             // the class of a class reference
+    TClass cls;             // the class of the object when entered, or of the class reference
+    bool watched = false;   // a component the notifier hears of when it is freed
     bool scriptCreated = false;
 };
 
@@ -32,7 +33,7 @@ struct HandleTable {
     std::unordered_map<const void*, Integer> byAddress;  // objects and classes
     // Objects reached through an object, whose handles end with its handle.
     std::unordered_map<const void*, std::vector<const TObject*>> dependents;
-    Integer next = 1;                                    // handles below it were given out
+    Integer next = 1;  // handles below it were given out
 
     Integer Enter(const void* address, Entry entry) {
         if (next == std::numeric_limits<Integer>::max()) throw EscRuntimeError(L"Out of object handles");
@@ -84,6 +85,37 @@ bool Lookup(const Variant& value, Entry& entry) {
     throw EscRuntimeError(L"Not an object reference: " + std::to_wstring(number));
 }
 
+// Ends the handles of what `pending` holds and, along the dependents, of what
+// was reached through them. The table is locked.
+void ReleaseAll(HandleTable& table, std::vector<const void*> pending) {
+    while (!pending.empty()) {
+        const void* address = pending.back();
+        pending.pop_back();
+        const auto found = table.byAddress.find(address);
+        if (found != table.byAddress.end()) {
+            table.live.erase(found->second);
+            table.byAddress.erase(found);
+        }
+        const auto reached = table.dependents.find(address);
+        if (reached == table.dependents.end()) continue;
+        for (const TObject* dependent : reached->second) pending.push_back(dependent);
+        table.dependents.erase(reached);
+    }
+}
+
+// The handle of the object at this address when it is still the object that
+// was entered: the same class and, for a component, watched. An entry that no
+// longer fits is of an object freed without a word (no component); it ends, so
+// that its handle is refused and the new object gets its own. The table is locked.
+Integer LiveHandleAt(HandleTable& table, const TObject* object, bool component) {
+    const auto found = table.byAddress.find(object);
+    if (found == table.byAddress.end()) return 0;
+    const Entry& entry = table.live.at(found->second);
+    if (entry.object == object && entry.cls == object->ClassType() && entry.watched == component) return found->second;
+    ReleaseAll(table, {object});
+    return 0;
+}
+
 }  // namespace
 
 Variant ObjectToVariant(const TObject* object) {
@@ -93,15 +125,13 @@ Variant ObjectToVariant(const TObject* object) {
     HandleTable& table = Table();
     {
         std::lock_guard<std::mutex> hold(table.lock);
-        const auto found = table.byAddress.find(object);
-        if (found != table.byAddress.end()) return found->second;
-        if (!component) return table.Enter(object, Entry{object, nullptr});
+        if (const Integer handle = LiveHandleAt(table, object, component != nullptr)) return handle;
+        if (!component) return table.Enter(object, Entry{object, object->ClassType()});
     }
     Notifier().FreeNotification(const_cast<TComponent*>(component));
     std::lock_guard<std::mutex> hold(table.lock);
-    const auto found = table.byAddress.find(object);
-    if (found != table.byAddress.end()) return found->second;
-    return table.Enter(object, Entry{object, nullptr});
+    if (const Integer handle = LiveHandleAt(table, object, true)) return handle;
+    return table.Enter(object, Entry{object, object->ClassType(), true});
 }
 
 TObject* VariantToObject(const Variant& value) { return VariantToObject(value, nullptr); }
@@ -148,28 +178,6 @@ Variant ObjectToVariant(const TObject* object, const TObject* source) {
     if (std::find(list.begin(), list.end(), object) == list.end()) list.push_back(object);
     return handle;
 }
-
-namespace {
-
-// Ends the handles of what `pending` holds and, along the dependents, of what
-// was reached through them. The table is locked.
-void ReleaseAll(HandleTable& table, std::vector<const void*> pending) {
-    while (!pending.empty()) {
-        const void* address = pending.back();
-        pending.pop_back();
-        const auto found = table.byAddress.find(address);
-        if (found != table.byAddress.end()) {
-            table.live.erase(found->second);
-            table.byAddress.erase(found);
-        }
-        const auto reached = table.dependents.find(address);
-        if (reached == table.dependents.end()) continue;
-        for (const TObject* dependent : reached->second) pending.push_back(dependent);
-        table.dependents.erase(reached);
-    }
-}
-
-}  // namespace
 
 void ReleaseObjectHandle(const TObject* object) {
     if (!object) return;

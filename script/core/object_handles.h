@@ -6,8 +6,11 @@
 //
 // The table learns that an object is gone when it is a component (free
 // notification) or when it is freed through ReleaseObjectHandle (what a
-// script's Free does). Class references (a class named in a script before its
-// constructor runs) are handles of the same table.
+// script's Free does). An object freed without either leaves its handle behind;
+// when its address is entered again for an object of another class, or for a
+// component (which must be watched), that handle ends and the new object gets
+// its own. Class references (a class named in a script before its constructor
+// runs) are handles of the same table.
 #pragma once
 
 #include "framework/rtl/object.h"

@@ -213,8 +213,8 @@ void TscScript::AddVariable(const String& name, const String& typeName, const Va
     Add(name, variable);
 }
 
-void TscScript::AddObject(const String& name, TObject* object) {
-    AddVariable(name, object ? object->ClassName() : String(L"TObject"), ObjectToVariant(object));
+void TscScript::AddObject(const String& name, TObject* object, const TObject* source) {
+    AddVariable(name, object ? object->ClassName() : String(L"TObject"), ObjectToVariant(object, source));
 }
 
 void TscScript::AddEnumValues(const String& typeName, const String& names, bool asSet) {

@@ -85,7 +85,9 @@ public:
     TscClassVariable* AddClass(TClass aClass, const String& ancestorName);
     void AddConst(const String& name, const String& typeName, const Variant& value);
     void AddVariable(const String& name, const String& typeName, const Variant& value);
-    void AddObject(const String& name, TObject* object);
+    // An object the script may use; one reached through `source` (which frees
+    // it) loses its handle with the handle of `source`.
+    void AddObject(const String& name, TObject* object, const TObject* source = nullptr);
     void AddEnum(const String& typeName, const String& names);
     void AddEnumSet(const String& typeName, const String& names);
     TscMethodHelper* AddMethod(const String& syntax, const String& category, const String& description,

@@ -8,6 +8,8 @@
 #include "framework/rtl/strings.h"
 #include "report/model/expression_cache.h"
 #include "report/support/report_resources.h"
+#include "script/core/object_handles.h"
+#include "script/core/run_guard.h"
 #include "script/core/script.h"
 #include "tests/report/report_data_fixture.h"
 #include "tests/report/report_fixture.h"
@@ -281,4 +283,19 @@ TEST_F(ScriptGlue, EventProceduresGetObjectsAsCheckedHandles) {
     delete memo;
     engine->Running = true;
     EXPECT_THROW(report->DoNotifyEvent(page, L"UseSeen"), Exception);
+}
+
+// The engine and the outline are no components: the report ends their handles
+// itself, before it frees them.
+TEST(ReportScriptObjects, HandlesOfTheReportsOwnObjectsEndWithTheReport) {
+    auto data = std::make_unique<ReportDataFixture>();
+    TrpReport* report = data->report.get();
+    ASSERT_TRUE(report->SetUpScript());
+    std::vector<Variant> handles;
+    for (const wchar_t* name : {L"Report", L"Engine", L"Outline"}) {
+        handles.push_back(report->Script()->FindLocal(name)->GetValue());
+        EXPECT_NE(VariantToObject(handles.back()), nullptr) << ToUtf8(name);
+    }
+    data.reset();
+    for (const Variant& handle : handles) EXPECT_THROW(VariantToObject(handle), EscRuntimeError);
 }

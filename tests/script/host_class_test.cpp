@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/properties.h"
 #include "framework/rtl/string_lists.h"
@@ -169,6 +173,40 @@ TEST_F(ScriptHostClasses, ReferencesAreCheckedHandlesAndFreedObjectsAreRefused) 
     EXPECT_TRUE(caption->GetValue().IsNull());
 }
 
+// A host may free an object that is no component without telling the table;
+// whatever is made at its address later must not inherit its handle.
+TEST(ScriptObjectHandles, AnObjectAtAFreedObjectsAddressGetsItsOwnHandle) {
+    alignas(std::max_align_t) unsigned char storage[std::max(sizeof(TStringList), sizeof(TScriptHost))];
+    auto destroy = [](TObject* object) {
+        object->BeforeDestruction();  // what delete does, memory kept
+        object->~TObject();
+    };
+
+    auto* list = ::new (storage) TStringList;
+    const Variant listHandle = ObjectToVariant(list);
+    destroy(list);
+
+    // A component: its handle must end when it is freed.
+    auto* host = ::new (storage) TScriptHost(nullptr);
+    const Variant hostHandle = ObjectToVariant(host);
+    EXPECT_FALSE(hostHandle == listHandle);
+    EXPECT_THROW(VariantToObject(listHandle), EscRuntimeError);
+    EXPECT_EQ(VariantToObject(hostHandle, TScriptHost::StaticClass()), host);
+    destroy(host);
+    EXPECT_THROW(VariantToObject(hostHandle), EscRuntimeError);
+
+    // An object of another class.
+    auto* strings = ::new (storage) TStringList;
+    const Variant stringsHandle = ObjectToVariant(strings);
+    destroy(strings);
+    auto* plain = ::new (storage) TPersistent;
+    const Variant plainHandle = ObjectToVariant(plain);
+    EXPECT_FALSE(plainHandle == stringsHandle);
+    EXPECT_THROW(VariantToObject(stringsHandle), EscRuntimeError);
+    ReleaseObjectHandle(plain);
+    destroy(plain);
+}
+
 TEST_F(ScriptHostClasses, MethodsIndexedAndDefaultPropertiesGoThroughTheModule) {
     auto* sl = new TscVariable(L"sl", L"TStringList", tcClass);
     sl->Value = ObjectToVariant(&list);
@@ -203,8 +241,7 @@ TEST_F(ScriptHostClasses, ConstructorsGetTheClassTheScriptNamed) {
     ReleaseObjectHandle(made);
     delete made;
     // A type cast gives its argument unchanged.
-    std::unique_ptr<TscDesignator> cast(
-        Dsgn(Node(L"TStrings") + L"<expr pos=\"1:1\"><number text=\"0\"/></expr>"));
+    std::unique_ptr<TscDesignator> cast(Dsgn(Node(L"TStrings") + L"<expr pos=\"1:1\"><number text=\"0\"/></expr>"));
     EXPECT_TRUE(cast->GetValue() == 0);
 }
 

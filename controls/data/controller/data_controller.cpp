@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/data/controller/data_keys.h"
 #include "controls/data/controller/data_summary.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/class_builder.h"
@@ -54,6 +55,8 @@ TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner, TqxCustomD
     : owner_(AOwner) {
     storage_ = new TqxDataStorage();
     fields_ = new TqxCustomDataFieldList(this);
+    extraFilters_ = new TqxDataFilterList();
+    filter_ = GetFilterCriteriaClass().Create(this);
     provider_ = AProviderClass.Create(this);
     info_ = new TqxCustomDataControllerInfo(this);
     summary_ = new TqxDataSummary(this);
@@ -73,10 +76,16 @@ void TqxCustomDataController::BeforeDestruction() {
 }
 
 TqxCustomDataController::~TqxCustomDataController() {
+    delete saveObject_;
+    saveObject_ = nullptr;
     delete notifier_;
     notifier_ = nullptr;
     delete summary_;
     summary_ = nullptr;
+    delete filter_;
+    filter_ = nullptr;
+    delete extraFilters_;
+    extraFilters_ = nullptr;
     storage_->ResetStorage(false);
     delete fields_;
     fields_ = nullptr;
@@ -95,6 +104,7 @@ void TqxCustomDataController::Assign(TPersistent* Source) {
         return;
     }
     SetOptions(source->Options());
+    AssignFilter(source->Filter());
     summary_->Assign(source->Summary());
     OnCompare = source->OnCompare;
     OnDataChanged = source->OnDataChanged;
@@ -157,6 +167,9 @@ void TqxCustomDataController::UpdateFields() {
 
 void TqxCustomDataController::FieldRemoved(TqxCustomDataField* AField) {
     if (AField == recordHandleField_) recordHandleField_ = nullptr;
+    if (extraFilters_) extraFilters_->RemoveConditionsOfLink(AField);
+    if (filter_) filter_->RemoveConditionsOfLink(AField);
+    if (AField == incrementalFilterField_) ResetIncrementalFilter();
     if (info_) info_->RemoveField(AField);
     if (summary_) summary_->RemoveItemByField(AField);
 }

@@ -6,9 +6,9 @@
 // outermost bracket closes.
 //
 // The focused row, the selection and the bookmark live in the controller info;
-// the edit cycle runs through the provider (data_edit.cpp). Filtering beyond
-// OnFilterRecord, searching and master-detail answer neutrally: nothing is
-// filtered by criteria, found or detailed.
+// the edit cycle runs through the provider (data_edit.cpp); filtering in
+// data_filter.cpp, record keys and the full update in data_keys.cpp. Searching
+// and master-detail answer neutrally: nothing is found or detailed.
 #pragma once
 
 #include <vector>
@@ -16,6 +16,7 @@
 #include "controls/data/controller/data_change.h"
 #include "controls/data/controller/data_controller_info.h"
 #include "controls/data/controller/data_fields.h"
+#include "controls/data/controller/data_filter.h"
 #include "controls/data/controller/data_provider.h"
 #include "framework/rtl/events.h"
 #include "framework/rtl/exceptions.h"
@@ -25,6 +26,7 @@ class TComponent;
 class TqxCustomDataController;
 class TqxDataSummary;
 class TqxDataSummaryItem;
+class TqxSaveObject;
 
 // Refers to a controller until that controller is destroyed (then nil). Code
 // that calls out holds one across the call.
@@ -210,7 +212,8 @@ public:
     virtual void UpdateControl(TqxUpdateControlInfo* AInfo);
     virtual void LayoutOrSummaryChanged(bool ALayout);
     virtual void Loaded();
-    virtual void FilterChanged() {}
+    // A criteria change: cancels an edit left open, filters again.
+    virtual void FilterChanged();
     void LockDataChange() { ++dataChangeLock_; }
     void UnlockDataChange() { --dataChangeLock_; }
     bool IsDataChangeLocked() const { return dataChangeLock_ != 0; }
@@ -390,8 +393,37 @@ public:
     void PrepareCompareModes(TqxSortingFieldList* AList);
     void ResetCompareModes(TqxSortingFieldList* AList);
 
-    // Filtering, searching (neutral answers) -------------------------------------
-    virtual bool MatchesIncrementalFilter(Integer) { return true; }
+    // Filtering (data_filter.cpp) --------------------------------------------------
+    TqxDataFilterCriteria* Filter() const { return filter_; }
+    // The class of the filter criteria and of extra filters. The constructor makes
+    // its criteria of this class's answer.
+    virtual TqxDataFilterCriteriaClass GetFilterCriteriaClass();
+    TqxDataFilterList* ExtraFilters() const { return extraFilters_; }
+    // A criteria the caller evaluates itself: it takes no part in the filter pass.
+    TqxDataFilterCriteria* AddDataFilter();
+    void AssignFilter(TqxDataFilterCriteria* ASource);
+    virtual bool IsFilterValueListSortedByText(Integer AItemIndex);
+    // Keeps records whose display text of the item begins with AText (case
+    // ignored); returns the first record left, -1 when none.
+    Integer SetIncrementalFilter(Integer AItemIndex, const String& AText);
+    bool ChangeIncrementalFilterText(const String& AText);
+    void ResetIncrementalFilter();
+    bool IsIncrementalFilterActive() const { return incrementalFilterField_ && !incrementalFilterText_.empty(); }
+    String GetIncrementalFilterText() const { return incrementalFilterText_; }
+    virtual bool MatchesIncrementalFilter(Integer ARecordIndex);
+
+    // Record keys and the full update (data_keys.cpp) -------------------------------
+    // A record's key: the source's record id without key fields, else the value of
+    // the one key field, else a variant array of the key fields' values.
+    virtual Variant GetKeyValue(Integer ARecordIndex, const std::vector<TqxCustomDataField*>& AKeyFields);
+    virtual void GetKeyFields(std::vector<TqxCustomDataField*>&) {}
+    // Saves the selection, the focused record and detail expansion by key at the
+    // outermost begin and restores them at the outermost end.
+    void BeginFullUpdate();
+    void EndFullUpdate();
+    bool IsFullUpdating() const { return fullUpdateCount_ > 0; }
+
+    // Searching (neutral answers) ----------------------------------------------------
     virtual bool LocateByTextInProvider(const String&, bool, bool) { return false; }
     virtual bool CheckSortedItemChanged(Integer AItemIndex);
     virtual void BeginLocateRead() {}
@@ -462,6 +494,8 @@ protected:
 private:
     friend class TqxCustomDataProvider;
     friend class TqxCustomDataControllerInfo;
+    friend class TqxDataFilterCriteria;
+    friend class TqxSaveObject;
     void RefreshWith(bool AReload);
     void DoRefresh(bool AReload);
     // False when a handler freed the controller.
@@ -523,4 +557,11 @@ private:
     TqxDataSummaryItem* groupSummarySortItem_ = nullptr;
     TqxDataSortOrder groupSummarySortOrder_ = soAscending;
     std::vector<TNotifyEvent> dataChangedListeners_;
+    TqxDataFilterList* extraFilters_ = nullptr;
+    TqxDataFilterCriteria* filter_ = nullptr;
+    TqxCustomDataField* incrementalFilterField_ = nullptr;
+    String incrementalFilterText_;
+    String incrementalFilterUpperText_;
+    TqxSaveObject* saveObject_ = nullptr;
+    Integer fullUpdateCount_ = 0;
 };

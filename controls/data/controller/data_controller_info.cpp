@@ -1,5 +1,7 @@
 #include "controls/data/controller/data_controller_info.h"
 
+#include <algorithm>
+
 #include "controls/data/controller/data_controller.h"
 #include "controls/data/controller/data_groups.h"
 #include "controls/data/controller/data_summary.h"
@@ -212,21 +214,39 @@ void TqxCustomDataControllerInfo::Calculate() {
 }
 
 void TqxCustomDataControllerInfo::FilterRecords() {
-    if (dataController_->Provider()->IsGridMode() || !dataController_->HasFilterRecordHandler()) return;
-    const Integer editing = dataController_->Provider()->EditingRecordIndex();
+    TqxCustomDataController* controller = dataController_;
+    const bool byEvent = !controller->Provider()->IsGridMode() && controller->HasFilterRecordHandler();
+    const bool byIncrementalFilter = controller->IsIncrementalFilterActive();
+    const bool byCriteria = controller->Filter()->IsFiltering();
+    if (!byEvent && !byIncrementalFilter && !byCriteria) return;
+    const Integer editing = controller->Provider()->EditingRecordIndex();
     const Integer before = GetRecordListCount();
-    // A handler may change the records: the list is walked by position and
-    // checked against its own length on each step.
+    // Rejected records are marked, then dropped in one pass. A handler may change
+    // the records: the list is walked by position and checked against its own
+    // length on each step.
+    std::vector<bool> rejected;
     for (Integer i = GetRecordListCount() - 1; i >= 0; --i) {
         if (i >= GetRecordListCount()) continue;
         const Integer record = recordList_[static_cast<size_t>(i)];
-        if (record == editing) continue;
-        if (!dataController_->DoFilterRecord(record)) recordList_.erase(recordList_.begin() + i);
+        if (record == editing || record < 0) continue;
+        bool accept = true;
+        if (byEvent) accept = controller->DoFilterRecord(record);
+        if (accept && byIncrementalFilter) accept = controller->MatchesIncrementalFilter(record);
+        if (accept && byCriteria) accept = controller->Filter()->EvaluateRecord(record);
+        if (accept) continue;
+        if (static_cast<size_t>(record) >= rejected.size()) rejected.resize(static_cast<size_t>(record) + 1);
+        rejected[static_cast<size_t>(record)] = true;
     }
+    recordList_.erase(std::remove_if(recordList_.begin(), recordList_.end(),
+                                     [&](Integer ARecord) {
+                                         return ARecord >= 0 && static_cast<size_t>(ARecord) < rejected.size() &&
+                                                rejected[static_cast<size_t>(ARecord)];
+                                     }),
+                      recordList_.end());
     if (GetRecordListCount() >= before) return;
     selection_->RemoveRecordsNotInList();
-    if (dataController_->FilterChangedFlag) {
-        dataController_->FilterChangedFlag = false;
+    if (controller->FilterChangedFlag) {
+        controller->FilterChangedFlag = false;
         focusFirstRowAfterFilter_ = true;
     }
 }

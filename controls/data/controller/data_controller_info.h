@@ -107,6 +107,7 @@ protected:
     virtual void Recalculate();
 
 private:
+    friend class TqxSelectedKeys;
     void Calculate();
     void FilterRecords();
     void SortRecords();

@@ -472,15 +472,28 @@ void TqxCustomDataProvider::DeleteFocused() {
     TControllerLink link(controller);
     controller->DoBeforeDelete(record);
     if (!link.Alive()) return;
-    controller->DeleteRecord(record);
-    if (!link.Alive()) return;
-    controller->FocusAfterDelete();
+    {
+        // A source may reload and renumber its records: keys keep the selection.
+        const bool fullUpdate = controller->IsCustomDataSourceMode();
+        if (fullUpdate) controller->BeginFullUpdate();
+        TScopeExit endFullUpdate([&] {
+            if (fullUpdate && link.Alive()) controller->EndFullUpdate();
+        });
+        controller->DeleteRecord(record);
+        if (!link.Alive()) return;
+        controller->FocusAfterDelete();
+    }
     if (link.Alive()) controller->DoAfterDelete();
 }
 
 void TqxCustomDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
     TqxCustomDataController* controller = dataController_;
     TControllerLink link(controller);
+    const bool fullUpdate = controller->IsCustomDataSourceMode();
+    if (fullUpdate) controller->BeginFullUpdate();
+    TScopeExit endFullUpdate([&] {
+        if (fullUpdate && link.Alive()) controller->EndFullUpdate();
+    });
     {
         controller->BeginUpdate();
         TScopeExit endUpdate([&] {
