@@ -239,17 +239,12 @@ QV_DEFINE_CLASS(TrpCustomEngine) {
 }
 
 TrpCustomEngine::TrpCustomEngine(TrpReport* AReport) : report_(AReport), notifyList_(new TList) {}
-// Scripts reach the engine and the outline through handles, which end with them.
-TrpCustomEngine::~TrpCustomEngine() {
-    ReleaseObjectHandle(this);
-    delete notifyList_;
-}
+TrpCustomEngine::~TrpCustomEngine() { delete notifyList_; }
 bool TrpCustomEngine::DoublePass() const { return report_->EngineOptions()->DoublePass(); }
 void TrpCustomEngine::StopReport() { report_->Terminated = true; }
 void TrpCustomEngine::Aggregate(const String&, const String&, TrpComponent*, Integer, Variant&) {}
 
 QV_DEFINE_CLASS(TrpCustomOutline) {}
-TrpCustomOutline::~TrpCustomOutline() { ReleaseObjectHandle(this); }
 TrpCustomEngine* TrpCustomOutline::Engine() const { return previewPages_->Engine; }
 
 QV_DEFINE_CLASS(TrpCustomPreviewPages) {}

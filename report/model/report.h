@@ -205,7 +205,6 @@ class TrpCustomOutline : public TPersistent {
     QV_CLASS(TrpCustomOutline, TPersistent)
 public:
     explicit TrpCustomOutline(TrpCustomPreviewPages* APreviewPages) : previewPages_(APreviewPages) {}
-    ~TrpCustomOutline() override;
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
     TrpCustomEngine* Engine() const;
     // Entries of the outline; the prepared pages' outline overrides them.

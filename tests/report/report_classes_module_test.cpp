@@ -11,8 +11,6 @@
 #include "report/model/expression_cache.h"
 #include "report/model/report_classes_module.h"
 #include "report/model/report_view.h"
-#include "report/prepared/preview_pages.h"
-#include "script/core/object_handles.h"
 #include "script/core/script.h"
 #include "script/modules/classes_module.h"
 #include "script/modules/dialogs_module.h"
@@ -198,33 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ReportClassesGolden, ::testing::ValuesIn(kGold
 
 namespace {
 
-// The engine and the outline are no components: their handles end with the report.
-TEST(ReportClassesHandles, TheEngineAndOutlineHandlesEndWithTheirReport) {
-    Variant engine, outline;
-    {
-        ReportBuilder b;
-        b.AddPage(100);
-        ASSERT_TRUE(b.report->SetUpScript());
-        engine = b.report->Script()->FindLocal(L"Engine")->GetValue();
-        outline = b.report->Script()->FindLocal(L"Outline")->GetValue();
-        EXPECT_EQ(VariantToObject(engine), b.report->Engine());
-        EXPECT_EQ(VariantToObject(outline), b.report->PreviewPages()->Outline());
-    }
-    for (const Variant& handle : {engine, outline}) {
-        try {
-            VariantToObject(handle);
-            ADD_FAILURE() << "the handle of a freed object was taken";
-        } catch (const Exception& e) {
-            EXPECT_THAT(ToUtf8(e.Message()), ::testing::HasSubstr("refers to a freed object"));
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ReportClassesHandles, TheModuleStartsBetweenTheFormsAndDialogsModules) {
+TEST(ReportClassesModule, StartsBetweenTheFormsAndDialogsModules) {
     const std::vector<TscRTTIModuleClass>& modules = *RTTIModuleList();
     const TClass order[] = {script_classes::TFunctions::StaticClass(), script_graphics::TFunctions::StaticClass(),
                             script_forms::TFunctions::StaticClass(), report_classes::TFunctions::StaticClass(),
