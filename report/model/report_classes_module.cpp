@@ -17,6 +17,7 @@
 #include "report/model/report.h"
 #include "report/model/report_datasets.h"
 #include "report/model/report_variables.h"
+#include "report/prepared/outline.h"
 #include "report/support/dot_matrix.h"
 #include "report/text/wide_strings.h"
 #include "script/modules/module_support.h"
@@ -370,6 +371,7 @@ TFunctions::TFunctions(TscScript* AScript) : TscRTTIModule(AScript) {
     c->AddMethod(L"procedure AddItem(const Text: String)", m);
     c->AddMethod(L"procedure LevelRoot", m);
     c->AddMethod(L"procedure LevelUp", m);
+    s->AddClass(TrpOutline::StaticClass(), L"TrpCustomOutline");
 
     s->AddMethod(L"function DayOf(Date: TDateTime): Integer", L"ctDate", String(), m);
     s->AddMethod(L"function MonthOf(Date: TDateTime): Integer", L"ctDate", String(), m);

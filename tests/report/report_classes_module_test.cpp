@@ -102,6 +102,25 @@ const GoldenCase kGolden[] = {
      L"  ' ' + FloatToStr(Memo1.AbsLeft) + ' ' + IntToStr(Data.Objects.Count) + ' ' + Memo1.TagStr + ' ' +\r\n"
      L"  Report.GetDataset('D').Name + ' ' + IntToStr(Report.Variables.Count);",
      {L"6 Data Shape1 10 2 tag D 0", L"6 Data Shape1 10 2 tag D 0"}},
+    {L"OutlineEntries",
+     L"",
+     L"Outline.AddItem('Row ' + FloatToStr(Engine.CurY));\r\n"
+     L"Outline.LevelRoot;\r\n"
+     L"Memo1.Text := 'x';",
+     {L"x", L"x"},
+     String(),
+     L"",
+     [](TrpReport* Report) {
+         TrpCustomOutline* outline = Report->PreviewPages()->Outline();
+         outline->LevelRoot();
+         ASSERT_EQ(outline->ItemCount(), 2);
+         String text;
+         Integer page = -1, top = -1;
+         outline->ItemInfo(1, text, page, top);
+         EXPECT_EQ(text, L"Row 40");
+         EXPECT_EQ(page, 0);
+         EXPECT_EQ(top, 40);
+     }},
     {L"ExpressionScriptReachesTheModuleThroughItsParent",
      L"",
      L"",
