@@ -14,6 +14,7 @@
 #include "report/model/pages.h"
 #include "report/model/report_datasets.h"
 #include "report/model/report_view.h"
+#include "report/support/dot_matrix.h"
 
 namespace {
 
@@ -132,6 +133,15 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
     if (Band->Visible()) RunSubreports(Band);
 }
 
+namespace {
+
+bool HasBottomFrameLine(const TrpComponent* Object) {
+    auto* text = dynamic_cast<const TrpDMPMemoView*>(Object);
+    return text && text->Frame()->Typ.Contains(ftBottom);
+}
+
+}  // namespace
+
 void TrpEngine::PrepareBand(TrpBand* Band) {
     TrpReport* report = Report();
     AggregateBand = Band;
@@ -169,14 +179,25 @@ void TrpEngine::PrepareBand(TrpBand* Band) {
     if (!bandVisible) return;
     if (stretched) ShiftObjects(Band, 0, true);
     RunInlineSubreports(Band);
+    // The first object that reaches the bottom is the lowest.
     Extended bottom = 0;
-    for (TrpReportComponent* object : OutputObjects(Band)) bottom = std::max(bottom, object->Top() + object->Height());
+    TrpReportComponent* lowest = nullptr;
+    for (TrpReportComponent* object : OutputObjects(Band)) {
+        const Extended objectBottom = object->Top() + object->Height();
+        if (lowest ? objectBottom > bottom : objectBottom >= bottom) {
+            bottom = objectBottom;
+            lowest = object;
+        }
+    }
+    // A dot-matrix text's bottom frame line lies half a line below it, in the line that follows.
+    if (HasBottomFrameLine(lowest)) bottom += kCharCellY;
     if (Band->Stretched) Band->SetHeight(bottom);
     report->CurrentObjectName = Band->Name();
     report->DoNotifyEvent(Band, Band->OnAfterCalcHeight);
     for (TrpReportComponent* object : OutputObjects(Band)) {
         auto* stretchable = dynamic_cast<TrpStretcheable*>(object);
-        if (stretchable && stretchable->StretchMode() == smMaxHeight) object->SetHeight(bottom - object->Top());
+        if (stretchable && stretchable->StretchMode() == smMaxHeight)
+            object->SetHeight(bottom - object->Top() - (HasBottomFrameLine(object) ? kCharCellY : 0));
     }
 }
 

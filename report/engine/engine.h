@@ -48,13 +48,13 @@ public:
                    Variant& Result) override;
 
     bool RunReport();
-    void NewPage();
-    void NewColumn();
+    void NewPage() override;
+    void NewColumn() override;
     void FinishPage();
-    void ShowBand(TrpBand* Band);
+    void ShowBand(TrpBand* Band) override;
     void ShowBandOfClass(TClass BandClass);
     Extended FooterSpace();
-    Extended FreeSpace();
+    Extended FreeSpace() override;
     Variant AggregateValue(const String& Name, const String& Expression, TrpComponent* Band, Integer Flags);
     void StartKeep(TrpBand* Band, Integer Position);
     void EndKeep(TrpBand* Band);

@@ -177,6 +177,11 @@ public:
     // stays as given.
     virtual void Aggregate(const String& FunctionName, const String& Expression, TrpComponent* Band, Integer Flags,
                            Variant& Result);
+    // What scripts call; the engine that runs pages overrides them.
+    virtual void NewPage() {}
+    virtual void NewColumn() {}
+    virtual void ShowBand(TrpBand*) {}
+    virtual Extended FreeSpace() { return 0; }
 
     Integer CurColumn = 0;
     Integer CurVColumn = 0;
@@ -211,7 +216,6 @@ public:
     explicit TrpCustomOutline(TrpCustomPreviewPages* APreviewPages) : previewPages_(APreviewPages) {}
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
     TrpCustomEngine* Engine() const;
-
     // Entries of the current level.
     virtual Integer ItemCount() = 0;
     // A new last entry of the current level on the current page; it becomes the current level.

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "framework/rtl/arithmetic.h"
+#include "framework/rtl/units.h"
 #include "framework/vcl/graphics.h"
+#include "report/designer/registries.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
 
@@ -275,3 +277,18 @@ void TrpDMPPage::SetPaperSize(Integer Value) {
     inherited::SetPaperSize(Value);
     RoundPaperToCells();
 }
+
+// ---- start-up ------------------------------------------------------------------------------------
+
+namespace {
+
+// The objects' tool-button images in the designer's strip: text 2, line 5, command 53.
+void RegisterDotMatrixObjects() {
+    AddObjectClass(TrpDMPMemoView::StaticClass(), nullptr, 2);
+    AddObjectClass(TrpDMPLineView::StaticClass(), nullptr, 5);
+    AddObjectClass(TrpDMPCommand::StaticClass(), nullptr, 53);
+}
+
+}  // namespace
+
+QV_UNIT(kUnitReport + 7, ReportDotMatrix, RegisterDotMatrixObjects, nullptr);

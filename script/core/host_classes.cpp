@@ -44,6 +44,25 @@ Variant ReadPublished(TObject* instance, const TPropInfo* prop) {
     }
 }
 
+// A set's bits: a set constructor gives its elements' values (each a bit, as
+// sets register their names), a range [a..b] every bit from a to b.
+Integer SetBits(const Variant& value) {
+    if (VarArrayDimCount(value) != 1) return value.AsInteger();
+    std::uint32_t bits = 0;
+    const Integer high = VarArrayHighBound(value, 1);
+    for (Integer i = 0; i <= high; ++i) {
+        const std::uint32_t low = static_cast<std::uint32_t>(value[i].AsInteger());
+        if (i + 2 <= high && value[i + 1].IsNull()) {
+            const std::uint32_t top = static_cast<std::uint32_t>(value[i + 2].AsInteger());
+            for (std::uint32_t bit = low; bit && bit <= top; bit <<= 1) bits |= bit;
+            i += 2;
+        } else {
+            bits |= low;
+        }
+    }
+    return static_cast<Integer>(bits);
+}
+
 void WritePublished(TObject* instance, const TPropInfo* prop, const Variant& value, bool asBoolean) {
     switch (prop->Kind()) {
     case tkChar:
@@ -57,7 +76,9 @@ void WritePublished(TObject* instance, const TPropInfo* prop, const Variant& val
     case tkVariant: SetVariantProp(instance, prop, value); break;
     case tkInteger:
     case tkEnumeration:
-    case tkSet: SetOrdProp(instance, prop, asBoolean ? (value == Variant(true) ? 1 : 0) : value.AsInteger()); break;
+        SetOrdProp(instance, prop, asBoolean ? (value == Variant(true) ? 1 : 0) : value.AsInteger());
+        break;
+    case tkSet: SetOrdProp(instance, prop, SetBits(value)); break;
     case tkClass: SetObjectProp(instance, prop, VariantToObject(value, prop->PropType->ClassType())); break;
     default: break;
     }

@@ -16,6 +16,7 @@
 #include "report/designer/property_editors.h"
 #include "report/designer/registries.h"
 #include "report/model/report_view.h"
+#include "report/support/dot_matrix.h"
 #include "tests/support/bitmap_fixture.h"
 
 namespace {
@@ -122,6 +123,26 @@ TEST(ReportRegistries, AnObjectClassIsEnteredOncePerFlagsAndRegisteredForStreami
     EXPECT_EQ(button.Canvas()->Pixels(8, 8), clRed);
     objects.Delete(before + 1);
     objects.Delete(before);
+}
+
+TEST(ReportRegistries, TheDotMatrixObjectsAreEnteredWithTheirImages) {
+    TrpObjectCollection& objects = rpObjects();
+    const std::pair<TClass, Integer> expected[] = {
+        {TrpDMPMemoView::StaticClass(), 2}, {TrpDMPLineView::StaticClass(), 5}, {TrpDMPCommand::StaticClass(), 53}};
+    for (const auto& [cls, image] : expected) {
+        SCOPED_TRACE(ToUtf8(cls->ClassName()));
+        int found = 0;
+        for (int i = 0; i < objects.Count(); ++i) {
+            TrpObjectItem* item = objects.Items(i);
+            if (item->ClassRef != cls) continue;
+            ++found;
+            EXPECT_EQ(item->ButtonImageIndex, image);
+            EXPECT_EQ(item->ButtonBmp, nullptr);
+            EXPECT_EQ(item->Flags, 0);
+        }
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(GetClass(cls->ClassName()), cls);
+    }
 }
 
 TEST(ReportPropertyEditors, ReadTheFirstObjectAndWriteAll) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "framework/vcl/graphics.h"
 #include "report/model/bands.h"
@@ -290,6 +291,117 @@ TEST(DotMatrixObjects, ATemplateWithEveryKindLoadsPreparesAndSavesBackTheSame) {
         }
     }
     EXPECT_EQ(texts, (std::vector<String>{L"one\r\n", L"two\r\n"}));
+}
+
+struct BottomCase {
+    const char* What;
+    TrpFrameTypes TextFrame;
+    const wchar_t* Text;
+    TrpFrameTypes SideFrame;
+    Integer BandHeight;
+    Integer SideHeight;
+    TrpStretchMode TextStretch = smDontStretch;
+    Integer TextHeight = 17;
+};
+
+// A text whose frame draws its bottom line half a line below it takes a line
+// more at the bottom of a stretched band; a text stretched to the bottom with
+// its own bottom line stops a line short of it.
+TEST(DotMatrixObjects, ABottomFrameLineAddsALineToTheBand) {
+    const TrpFrameTypes all{ftLeft, ftRight, ftTop, ftBottom};
+    const BottomCase cases[] = {
+        {"framed text", all, L"x", {}, 34, 34},
+        {"frame without its bottom line", {ftLeft, ftRight, ftTop}, L"x", {}, 17, 17},
+        {"empty framed text", all, L"", {}, 34, 34},
+        {"bottom line only", {ftBottom}, L"", {}, 34, 34},
+        {"the stretched text's own bottom line", all, L"x", {ftBottom}, 34, 17},
+        {"empty framed text stretching", all, L"", {}, 34, 34, smActualHeight},
+        {"two lines of framed text stretching", all, L"a\r\nb", {}, 51, 51, smActualHeight, 34},
+        {"empty framed text stretched to the bottom", all, L"", {}, 34, 34, smMaxHeight},
+    };
+    for (const BottomCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        DotMatrixReport r;
+        delete r.line;
+        delete r.command;
+        r.band->SetDataSet(r.b.AddData(L"Data", {{Variant(L"one")}}));
+        r.band->SetBounds(0, 0, r.band->Width(), 17);
+        r.band->Stretched = true;
+        r.memo->SetBounds(0, 0, 96, 17);
+        r.memo->SetText(c.Text);
+        r.memo->Frame()->Typ = c.TextFrame;
+        r.memo->SetStretchMode(c.TextStretch);
+        auto* side = new TrpDMPMemoView(r.band);
+        side->SetName(L"Side");
+        side->SetBounds(192, 0, 96, 17);
+        side->SetStretchMode(smMaxHeight);
+        side->Frame()->Typ = c.SideFrame;
+        ASSERT_TRUE(r.b.Run()) << ToUtf8(r.b.Errors());
+        const std::vector<PreparedPage> pages = r.b.Pages();
+        ASSERT_EQ(pages.size(), 1u);
+        std::map<String, Integer> heights;
+        for (const PreparedRow& row : pages[0]) heights[row.Object] = row.Height;
+        EXPECT_EQ(heights[L"Master"], c.BandHeight);
+        EXPECT_EQ(heights[L"Text1"], c.TextHeight);
+        EXPECT_EQ(heights[L"Side"], c.SideHeight);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A page of three lines: the added line moves bands to new pages, and a framed
+// text taller than the page is split over pages; neither may run for ever.
+TEST(DotMatrixObjects, BandsWithTheAddedLineOnAShortPage) {
+    struct Case {
+        const char* What;
+        const wchar_t* Text;
+        TrpStretchMode Stretch;
+        bool AllowSplit;
+        size_t Pages;
+        Extended Height = 17;
+        Extended Width = 96;
+    };
+    const Case cases[] = {
+        {"one text a page", L"x", smDontStretch, false, 3},
+        {"empty texts", L"", smActualHeight, false, 3},
+        {"taller than the page", L"a\r\nb\r\nc\r\nd", smActualHeight, false, 0},
+        {"taller than the page, split", L"a\r\nb\r\nc\r\nd", smActualHeight, true, 0},
+        {"an empty text taller than the page", L"", smDontStretch, false, 0, 68},
+        {"an empty text taller than the page, split", L"", smDontStretch, true, 0, 68},
+        {"an empty text as tall as the page", L"", smDontStretch, true, 0, 51},
+        {"an empty text of no height", L"", smActualHeight, false, 0, 0},
+        {"an empty text of no size", L"", smActualHeight, false, 0, 0, 0},
+        {"a text of no width", L"x", smActualHeight, false, 0, 17, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        DotMatrixReport r;
+        delete r.line;
+        delete r.command;
+        r.page->SetTopMargin(0);
+        r.page->SetBottomMargin(0);
+        r.page->SetPaperHeight(3 * kCharCellY / kPixelsPerMm);
+        r.band->SetDataSet(r.b.AddData(L"Data", {{Variant(1)}, {Variant(2)}, {Variant(3)}}));
+        r.band->SetBounds(0, 0, r.band->Width(), 17);
+        r.band->Stretched = true;
+        r.band->AllowSplit = c.AllowSplit;
+        r.memo->SetBounds(0, 0, c.Width, c.Height);
+        r.memo->SetText(c.Text);
+        r.memo->SetStretchMode(c.Stretch);
+        r.memo->Frame()->Typ = {ftLeft, ftRight, ftTop, ftBottom};
+        ASSERT_TRUE(r.b.Run()) << ToUtf8(r.b.Errors());
+        const std::vector<PreparedPage> pages = r.b.Pages();
+        if (c.Pages) {
+            EXPECT_EQ(pages.size(), c.Pages);
+        }
+        Integer texts = 0;
+        for (const PreparedPage& page : pages) {
+            for (const PreparedRow& row : page) texts += row.Object == L"Text1";
+        }
+        EXPECT_GE(texts, 3);
+    }
 }
 
 }  // namespace
