@@ -173,7 +173,7 @@ void TqxCustomInnerTextEditHelper::SetSelText(const String& Value) { edit_->TCus
 
 // --- TqxCustomInnerTextEdit ------------------------------------------------
 
-TqxCustomInnerTextEdit::TqxCustomInnerTextEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
+TqxCustomInnerTextEdit::TqxCustomInnerTextEdit(TComponent* AOwner) : inherited(AOwner) {
     creating_ = true;
     TScopeExit created([&] { creating_ = false; });
     helper_ = std::make_unique<TqxCustomInnerTextEditHelper>(this);
@@ -185,8 +185,6 @@ TqxCustomInnerTextEdit::TqxCustomInnerTextEdit(TComponent* AOwner) : TCustomEdit
 }
 
 TqxCustomInnerTextEdit::~TqxCustomInnerTextEdit() { helper_.reset(); }
-
-TqxContainer* TqxCustomInnerTextEdit::Container() const { return dynamic_cast<TqxContainer*>(Owner()); }
 
 void* TqxCustomInnerTextEdit::QueryInterface(const std::type_info& iid) {
     // The companion answers for the edit.
@@ -223,88 +221,6 @@ void TqxCustomInnerTextEdit::ApplyPasswordChar() {
 void TqxCustomInnerTextEdit::SetMargins() {
     if (HandleAllocated())
         SendMessageW(WindowHandle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 1));
-}
-
-void TqxCustomInnerTextEdit::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-    if (creating_ || boundsLockCount_ > 0) return;
-    TqxContainer* container = Container();
-    if (!container) {
-        TCustomEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
-        return;
-    }
-    container->LockInnerControlAlign(true);
-    TScopeExit unlock([&] { container->LockInnerControlAlign(false); });
-    TCustomEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
-}
-
-bool TqxCustomInnerTextEdit::CanFocus() {
-    if (TqxContainer* container = Container()) return container->IsFocusable();
-    return TCustomEdit::CanFocus();
-}
-
-void TqxCustomInnerTextEdit::DefaultHandler(TMessage& Message) {
-    TqxContainer* container = Container();
-    if (container && container->InnerControlDefaultHandler(Message)) return;
-    TCustomEdit::DefaultHandler(Message);
-}
-
-void TqxCustomInnerTextEdit::WndProc(TMessage& Message) {
-    TqxContainer* container = Container();
-    if (container && container->InnerControlMessage(Message)) return;
-    // Before the edit's own drag handling: the editor is what is dragged.
-    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && BeginsAutomaticDrag()) return;
-    TCustomEdit::WndProc(Message);
-}
-
-bool TqxCustomInnerTextEdit::ExecuteAction(TBasicAction* Action) {
-    if (TCustomEdit::ExecuteAction(Action)) return true;
-    TqxContainer* container = Container();
-    return container && container->ExecuteAction(Action);
-}
-
-bool TqxCustomInnerTextEdit::UpdateAction(TBasicAction* Action) {
-    if (TCustomEdit::UpdateAction(Action)) return true;
-    TqxContainer* container = Container();
-    return container && container->UpdateAction(Action);
-}
-
-void TqxCustomInnerTextEdit::Click() {
-    TCustomEdit::Click();
-    if (TqxContainer* container = Container()) container->Click();
-}
-
-void TqxCustomInnerTextEdit::DblClick() {
-    TCustomEdit::DblClick();
-    if (TqxContainer* container = Container()) container->DblClick();
-}
-
-void TqxCustomInnerTextEdit::DragDrop(TObject* Source, Integer X, Integer Y) {
-    if (TqxContainer* container = Container())
-        container->DragDrop(Source, X + Left(), Y + Top());
-    else
-        TCustomEdit::DragDrop(Source, X, Y);
-}
-
-bool TqxCustomInnerTextEdit::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) {
-    if (TqxContainer* container = Container())
-        return TqxHostAccess::CallDoDragOver(container, Source, X + Left(), Y + Top(), State);
-    return TCustomEdit::DoDragOver(Source, X, Y, State);
-}
-
-void TqxCustomInnerTextEdit::MouseEnter(TControl*) {}
-
-void TqxCustomInnerTextEdit::MouseLeave(TControl*) {
-    if (auto* owner = dynamic_cast<TqxCustomEdit*>(Container())) owner->RefreshContainer(true);
-}
-
-void TqxCustomInnerTextEdit::CMMouseEnter(TCMMouseEnterLeave& Message) {
-    TCustomEdit::CMMouseEnter(Message);
-    MouseEnter(Message.Control);
-}
-
-void TqxCustomInnerTextEdit::CMMouseLeave(TCMMouseEnterLeave& Message) {
-    TCustomEdit::CMMouseLeave(Message);
-    MouseLeave(Message.Control);
 }
 
 // --- Window creation --------------------------------------------------------
@@ -501,41 +417,7 @@ void TqxCustomInnerTextEdit::WMGetDlgCode(TMessage& Message) {
 
 void TqxCustomInnerTextEdit::WMFocus(TMessage& Message) {
     TCustomEdit::Dispatch(Message);
-    TqxContainer* container = Container();
-    if (!container || container->IsDestroying() || ComponentState().Contains(csDestroying)) return;
-    if (Message.Msg == WM_SETFOCUS && container->HandleAllocated() &&
-        reinterpret_cast<HWND>(Message.WParam) == container->WindowHandle())
-        return;
-    static_cast<TqxControl*>(container)->FocusChanged();
-}
-
-bool TqxCustomInnerTextEdit::BeginsAutomaticDrag() {
-    TqxContainer* container = Container();
-    if (!container || container->DragMode() != dmAutomatic || container->IsDesigning()) return false;
-    container->BeginDrag(false);
-    return true;
-}
-
-// --- Mouse -----------------------------------------------------------------
-
-void TqxCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    TCustomEdit::MouseDown(Button, Shift, X, Y);
-    TqxContainer* container = Container();
-    if (!container) return;
-    container->SetForwardedMouseEvent(true);
-    TScopeExit done([&] { container->SetForwardedMouseEvent(false); });
-    TqxHostAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
-}
-
-void TqxCustomInnerTextEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-    TCustomEdit::MouseMove(Shift, X, Y);
-    if (TqxContainer* container = Container()) TqxHostAccess::CallMouseMove(container, Shift, X + Left(), Y + Top());
-}
-
-void TqxCustomInnerTextEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    TCustomEdit::MouseUp(Button, Shift, X, Y);
-    if (TqxContainer* container = Container())
-        TqxHostAccess::CallMouseUp(container, Button, Shift, X + Left(), Y + Top());
+    NotifyContainerOfFocus(Message);
 }
 
 // --- State comparison --------------------------------------------------------

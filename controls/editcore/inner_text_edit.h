@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "controls/editcore/edit.h"
+#include "controls/editcore/inner_control_forwarding.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/vcl/edit_controls.h"
 
@@ -149,15 +150,13 @@ private:
     Integer savedSelStart_ = 0;
 };
 
-class TqxCustomInnerTextEdit : public TCustomEdit {
-    QV_CLASS(TqxCustomInnerTextEdit, TCustomEdit)
+class TqxCustomInnerTextEdit : public TqxInnerControlForwarding<TCustomEdit> {
+    QV_CLASS(TqxCustomInnerTextEdit, TqxInnerControlForwarding<TCustomEdit>)
 public:
     explicit TqxCustomInnerTextEdit(TComponent* AOwner);
     ~TqxCustomInnerTextEdit() override;
 
     TqxCustomInnerTextEditHelper* Helper() const { return helper_.get(); }
-    // The owning editor (nil when the owner is none).
-    TqxContainer* Container() const;
 
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment Value);
@@ -172,20 +171,7 @@ public:
     Integer PendingImeChars() const { return pendingImeChars_; }
     WideChar SecondByte() const { return secondByte_; }
 
-    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-    bool CanFocus() override;
-    void DefaultHandler(TMessage& Message) override;
-    void WndProc(TMessage& Message) override;
-    bool ExecuteAction(TBasicAction* Action) override;
-    bool UpdateAction(TBasicAction* Action) override;
-    void Click() override;
-    void DblClick() override;
-    void DragDrop(TObject* Source, Integer X, Integer Y) override;
     void* QueryInterface(const std::type_info& iid) override;
-
-    // The mouse came over or left the edit (AControl: the control concerned).
-    virtual void MouseEnter(TControl* AControl);
-    virtual void MouseLeave(TControl* AControl);
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -196,13 +182,6 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(WideChar& Key) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) override;
-    bool DoMouseWheel(TShiftState, Integer, TPoint) override { return false; }
-    void CMMouseEnter(TCMMouseEnterLeave& Message) override;
-    void CMMouseLeave(TCMMouseEnterLeave& Message) override;
 
 private:
     friend class TqxCustomInnerTextEditHelper;
@@ -214,13 +193,10 @@ private:
     void WMClipboardCommand(TMessage& Message);
     void WMGetDlgCode(TMessage& Message);
     void WMFocus(TMessage& Message);
-    bool BeginsAutomaticDrag();
 
     bool echoMode_ = false;
     std::unique_ptr<TqxCustomInnerTextEditHelper> helper_;
     bool keyConsumed_ = false;
-    bool creating_ = false;
-    Integer boundsLockCount_ = 0;
     TAlignment alignment_ = taLeftJustify;
     Integer pendingImeChars_ = 0;
     WideChar secondByte_ = 0;

@@ -257,7 +257,9 @@ void TrpEngine::RunDataBands(TrpComponent* Owner) {
                 ++band->LineNumber;
                 ++band->LineNumberThrough;
                 NextDataColumn(band, columnStart, rowTop);
+                AddBandOutline(band);
                 RunDataBands(band);
+                EndBandOutline(band);
                 first = false;
             }
             KeepSuppressed = false;
@@ -313,6 +315,7 @@ void TrpEngine::ShowGroupHeaders(TrpGroupHeader* Chain, Integer From, bool Reset
         header->LastValue = report->Calc(header->Condition);
         if (header->KeepTogether) StartKeep(header, 0);
         ShowBand(header);
+        AddBandOutline(header);
         if (header->Vertical)
             AddVerticalReprintHeader(header);
         else
@@ -349,6 +352,7 @@ void TrpEngine::ShowGroupFooters(TrpGroupHeader* Chain, Integer DownTo) {
     for (Integer i = Chain->SubBands()->Count() - 1; i >= DownTo; --i) {
         TrpGroupHeader* header = ChainItem(Chain, i);
         ShowBand(header->Footer);
+        EndBandOutline(header);
         if (header->Vertical)
             RemoveVerticalReprintHeader(header);
         else

@@ -14,6 +14,7 @@
 
 class TrpAggregateList;
 class TrpReportPage;
+class TrpXMLItem;
 
 class TrpHeaderListItem {
 public:
@@ -57,6 +58,12 @@ public:
     Variant AggregateValue(const String& Name, const String& Expression, TrpComponent* Band, Integer Flags);
     void StartKeep(TrpBand* Band, Integer Position);
     void EndKeep(TrpBand* Band);
+    // An outline entry for the band's OutlineText, its top where the band began.
+    void AddBandOutline(TrpBand* Band);
+    // An outline entry at the root for the report page's OutlineText.
+    void AddPageOutline();
+    // One outline level up after the details of a band with an OutlineText.
+    void EndBandOutline(TrpBand* Band);
 
     // ---- band tree and data (band_tree.cpp) ----
     void BuildBandTree(TrpReportPage* Page, bool Vertical);
@@ -80,6 +87,7 @@ public:
     bool FooterShowing = false;
     bool Keeping = false;
     Integer KeepPosition = 0;
+    TrpXMLItem* KeepOutlineItem = nullptr;
     TrpReportPage* CurReportPage = nullptr;
     Extended PageX = 0;
     TrpBand* NewPageBand = nullptr;

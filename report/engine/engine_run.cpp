@@ -9,6 +9,7 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
+#include "framework/rtl/variant.h"
 #include "report/engine/aggregates.h"
 #include "report/model/pages.h"
 #include "report/model/picture_views.h"
@@ -249,6 +250,8 @@ void TrpEngine::StartPage() {
     ShowBandOfClass(TrpColumnHeader::StaticClass());
     headerList_.Add(columnHeader, false, 0);
     headerList_.Remove(title);
+    prepared->Outline()->LevelRoot();
+    AddPageOutline();
 }
 
 void TrpEngine::ShowPageHeaders() {
@@ -348,10 +351,12 @@ void TrpEngine::NewPage() {
     if (Keeping) {
         aggregates_->EndKeep();
         prepared->PasteCut(CurY, 0);
+        prepared->Outline()->ShiftAfterKeep(KeepOutlineItem, static_cast<Integer>(std::lround(CurY)));
         CurY = prepared->CurrentBottom();
         if (FooterShowing) aggregates_->Calc(KeepBand, 0);
     }
     Keeping = false;
+    AddPageOutline();
 }
 
 void TrpEngine::NewColumn() {
@@ -429,6 +434,7 @@ void TrpEngine::StartKeep(TrpBand* Band, Integer Position) {
     Keeping = true;
     KeepBand = Band;
     KeepPosition = Position == 0 ? PreviewPages()->CurrentPosition() : Position;
+    KeepOutlineItem = PreviewPages()->Outline()->LastItem();
     aggregates_->StartKeep();
 }
 
@@ -463,3 +469,27 @@ void StopEngine() { ReportParts().CreateEngine = nullptr; }
 }  // namespace
 
 QV_UNIT(kUnitReport + 5, ReportEngine, StartEngine, StopEngine);
+
+// ---- outline ----------------------------------------------------------------------------------
+
+void TrpEngine::AddBandOutline(TrpBand* Band) {
+    if (Band->OutlineText.empty()) return;
+    TrpReport* report = Report();
+    report->CurrentObjectName = Band->Name();
+    // A null value (an empty field) gives an empty entry, not a failed run.
+    const String text = VarToStr(report->Calc(Band->OutlineText));
+    PreviewPages()->Outline()->AddItem(text, static_cast<Integer>(std::lround(CurY - Band->Height())));
+}
+
+void TrpEngine::EndBandOutline(TrpBand* Band) {
+    if (!Band->OutlineText.empty()) PreviewPages()->Outline()->LevelUp();
+}
+
+void TrpEngine::AddPageOutline() {
+    TrpReportPage* page = CurReportPage;
+    if (!page || page->OutlineText.empty()) return;
+    TrpCustomOutline* outline = PreviewPages()->Outline();
+    outline->LevelRoot();
+    Report()->CurrentObjectName = page->Name();
+    outline->AddItem(VarToStr(Report()->Calc(page->OutlineText)), 0);
+}

@@ -195,13 +195,33 @@ private:
 };
 
 class TrpCustomPreviewPages;
+class TrpExportFilter;
+class TStream;
 
+class TrpXMLItem;
+
+// The table of contents the engine builds beside the prepared pages: nested
+// entries of a text, a 0-based page and a top (pixels from the printable area's top).
 class TrpCustomOutline : public TPersistent {
     QV_CLASS(TrpCustomOutline, TPersistent)
 public:
     explicit TrpCustomOutline(TrpCustomPreviewPages* APreviewPages) : previewPages_(APreviewPages) {}
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
     TrpCustomEngine* Engine() const;
+
+    // Entries of the current level.
+    virtual Integer ItemCount() = 0;
+    // A new last entry of the current level on the current page; it becomes the current level.
+    virtual void AddItem(const String& Text, Integer Top) = 0;
+    virtual void EnterItem(Integer Index) = 0;
+    virtual void LevelRoot() = 0;
+    virtual void LevelUp() = 0;
+    virtual void ItemInfo(Integer Index, String& Text, Integer& Page, Integer& Top) = 0;
+    // The entries after Item (its following siblings and all below them) move to
+    // the next page, the first one to NewTop and the others by as much.
+    virtual void ShiftAfterKeep(TrpXMLItem* Item, Integer NewTop) = 0;
+    // The last entry of the current level, or the level itself when it has none.
+    virtual TrpXMLItem* LastItem() = 0;
 
 private:
     TrpCustomPreviewPages* previewPages_;
@@ -245,6 +265,18 @@ public:
     virtual void AddAnchor(const String& Text) = 0;
     // The 1-based page of the last anchor of that text (case ignored); 1 when none.
     virtual Integer GetAnchorPage(const String& Text) = 0;
+
+    // ---- the prepared report file (*.qrp) and export ----
+    // Reads a prepared report; with KeepStream, pages marked to stay in the
+    // stream are read from it when used (the caller keeps it open). Damaged
+    // input raises ErpXMLError naming the source and line, the pages unchanged.
+    virtual void LoadFromStream(TStream* Stream, bool KeepStream = false) = 0;
+    virtual void SaveToStream(TStream* Stream) = 0;
+    // Whether the file existed; a missing one raises only with ExceptionIfMissing.
+    virtual bool LoadFromFile(const String& FileName, bool ExceptionIfMissing = false) = 0;
+    virtual void SaveToFile(const String& FileName) = 0;
+    // Hands the chosen pages to the filter; false when its dialog was cancelled or export failed.
+    virtual bool ExportPages(TrpExportFilter* Filter) = 0;
 
     bool AppendMode = false;
     Integer CurPage = -1;

@@ -9,6 +9,7 @@
 #include "framework/rtl/units.h"
 #include "report/model/pages.h"
 #include "report/model/report_datasets.h"
+#include "report/prepared/outline.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
 #include "report/xml/xml_serializer.h"
@@ -55,8 +56,17 @@ void TrpDictionary::Clear() {
 }
 
 void TrpDictionary::Add(const String& Alias, const String& SourceName, TObject* Object) {
-    sources_.push_back({SourceName, Object});
+    sources_.push_back({Alias, SourceName, Object});
     names_[LowerCase(Alias)] = sources_.size() - 1;
+}
+
+std::vector<std::pair<String, String>> TrpDictionary::SortedEntries() const {
+    std::vector<std::pair<String, String>> entries;
+    std::vector<std::pair<String, const TSource*>> sorted;
+    for (const auto& [key, index] : names_) sorted.emplace_back(key, &sources_[index]);
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, source] : sorted) entries.emplace_back(source->Alias, source->Name);
+    return entries;
 }
 
 String TrpDictionary::AddUnique(const String& Prefix, const String& SourceName, TObject* Object) {
@@ -94,7 +104,7 @@ String TrpDictionary::GetSourceName(const String& Alias) const {
 
 TrpPreviewPages::TrpPreviewPages(TrpReport* AReport)
     : TrpCustomPreviewPages(AReport), document_(std::make_unique<TrpXMLDocument>()) {
-    outline_ = new TrpCustomOutline(this);
+    outline_ = new TrpOutline(this);
     document_->Root()->Name = "preparedreport";
 }
 
@@ -125,6 +135,7 @@ void TrpPreviewPages::FreeSourcePages() {
 void TrpPreviewPages::Clear() {
     ClearCache();
     FreeSourcePages();
+    static_cast<TrpOutline*>(outline_)->Reset();
     document_->Clear();
     document_->Root()->Name = "preparedreport";
     dictionary_.Clear();
@@ -287,6 +298,7 @@ void TrpPreviewPages::MarkPassStart() {
 
 void TrpPreviewPages::RollBackPass() {
     ClearCache();
+    static_cast<TrpOutline*>(outline_)->Reset();
     TrpXMLItem* root = document_->Root();
     if (passStartPage_ == -1) {
         for (Integer i = 0; i < root->Count(); ++i)

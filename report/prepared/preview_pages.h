@@ -31,9 +31,12 @@ public:
     TObject* GetObject(const String& Alias) const;
     String GetSourceName(const String& Alias) const;
     Integer Count() const { return static_cast<Integer>(sources_.size()); }
+    // (alias, source name) in the order of the aliases, case ignored.
+    std::vector<std::pair<String, String>> SortedEntries() const;
 
 private:
     struct TSource {
+        String Alias;
         String Name;
         TObject* Object;
     };
@@ -73,6 +76,13 @@ public:
     Extended CurrentBottom() override;
     void AddAnchor(const String& Text) override;
     Integer GetAnchorPage(const String& Text) override;
+
+    // ---- the prepared report file and export (prepared_file.cpp, export_pages.cpp) ----
+    void LoadFromStream(TStream* Stream, bool KeepStream = false) override;
+    void SaveToStream(TStream* Stream) override;
+    bool LoadFromFile(const String& FileName, bool ExceptionIfMissing = false) override;
+    void SaveToFile(const String& FileName) override;
+    bool ExportPages(TrpExportFilter* Filter) override;
 
     void InsertEmptyPage(Integer Index);
     void RemovePage(Integer Index);

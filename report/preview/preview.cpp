@@ -1,5 +1,7 @@
 #include "report/preview/preview.h"
 
+#include "framework/vcl/tree_view.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -374,6 +376,20 @@ TrpPreview::TrpPreview(TComponent* AOwner) : TCustomPanel(AOwner), backColor_(kG
     workspace_->SetParent(this);
     workspace_->SetAlign(alClient);
     workspace_->SetCursor(crHand);
+    outlineTree_ = new TTreeView(this);
+    outlineTree_->SetParent(this);
+    outlineTree_->SetAlign(alLeft);
+    outlineTree_->SetWidth(outlineWidth_);
+    outlineTree_->SetReadOnly(true);
+    outlineTree_->SetHideSelection(false);
+    outlineTree_->SetVisible(false);
+    outlineTree_->OnClick = TNotifyEvent(this, &TrpPreview::OutlineClick);
+    splitter_ = new TSplitter(this);
+    splitter_->SetParent(this);
+    splitter_->SetAlign(alLeft);
+    splitter_->SetLeft(outlineWidth_);
+    splitter_->SetMinSize(1);
+    splitter_->SetVisible(false);
     messagePanel_ = new TCustomPanel(this);
     messagePanel_->SetParent(this);
     messagePanel_->SetVisible(false);
@@ -539,11 +555,12 @@ void TrpPreview::InitPreview() {
     search.Active = false;
     if (report_) {
         workspace_->SetDoubleBuffered(report_->PreviewOptions()->DoubleBuffered);
-        outlineVisible_ = report_->PreviewOptions()->OutlineVisible;
-        outlineWidth_ = report_->PreviewOptions()->OutlineWidth;
+        SetOutlineWidth(report_->PreviewOptions()->OutlineWidth);
+        SetOutlineVisible(report_->PreviewOptions()->OutlineVisible);
     }
     RebuildPageList();
     UpdateZoom();
+    BuildOutline();
     First();
 }
 
@@ -570,6 +587,7 @@ void TrpPreview::PageAdded(Integer Index) {
         workspace_->PageList.Add(size.X, size.Y);
     }
     if (Index == 0) {
+        outlineTree_->Items()->Clear();
         SetPageNo(1);
         UpdateZoom();
         firstPageTick_ = GetTickCount();
@@ -590,6 +608,7 @@ void TrpPreview::PrepareFinished() {
     PageChanged();
     UpdateScrollRanges();
     UpdateZoom();
+    BuildOutline();
 }
 
 void TrpPreview::Clear() {
@@ -600,6 +619,7 @@ void TrpPreview::Clear() {
         if (TrpCustomPreviewPages* pages = PreviewPages()) pages->Clear();
         RebuildPageList();
     }
+    BuildOutline();
     SetPageNo(0);
     workspace_->SetHorzRange(0);
     workspace_->SetVertRange(0);
@@ -688,6 +708,9 @@ void TrpPreview::KeyDown(Word& Key, TShiftState Shift) {
     case VK_F3:
         if (ButtonAllowed(pbFind)) FindNext();
         break;
+    case 'S':
+        if (ctrl && ButtonAllowed(pbSave)) SaveToFile();
+        break;
     case 'F':
         if (ctrl && ButtonAllowed(pbFind)) Find();
         break;
@@ -709,6 +732,9 @@ void TrpPreview::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
     case WM_ERASEBKGND: Message.Result = 1; return;
+    case kFocusWorkspace:
+        if (workspace_->CanFocus()) workspace_->SetFocus();
+        return;
     case WM_MOUSEWHEEL:
         MouseWheel(static_cast<short>(HIWORD(Message.WParam)), (LOWORD(Message.WParam) & MK_CONTROL) != 0);
         Message.Result = 0;

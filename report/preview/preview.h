@@ -11,6 +11,8 @@
 #include "report/output/flat_controls.h"
 
 class TMetafile;
+class TTreeView;
+class TrpExportFilter;
 class TrpPreview;
 
 // Where each page lies, in pixels at zoom 1.
@@ -105,9 +107,9 @@ public:
     TColor FrameColor() const { return frameColor_; }
     void SetFrameColor(TColor Value);
     bool OutlineVisible() const { return outlineVisible_; }
-    void SetOutlineVisible(bool Value) { outlineVisible_ = Value; }
+    void SetOutlineVisible(bool Value);
     Integer OutlineWidth() const { return outlineWidth_; }
-    void SetOutlineWidth(Integer Value) { outlineWidth_ = Value; }
+    void SetOutlineWidth(Integer Value);
 
     Extended Zoom() const { return zoom_; }
     void SetZoom(Extended Value);
@@ -151,6 +153,19 @@ public:
     virtual void PageAdded(Integer Index);
     virtual void PrepareFinished();
 
+    // ---- outline, files and export (preview_outline.cpp) ----
+    // The tree beside the pages: a click shows its entry's page and place.
+    TTreeView* OutlineTree() const { return outlineTree_; }
+    void BuildOutline();
+    // The prepared report saved or loaded (*.qrp), chosen in a file dialog or
+    // named. Errors reach the caller with the preview unlocked; a refused file
+    // leaves the pages as they were.
+    void SaveToFile();
+    void SaveToFile(const String& FileName);
+    void LoadFromFile();
+    void LoadFromFile(const String& FileName);
+    void Export(TrpExportFilter* Filter);
+
     void RebuildPageList();
     void UpdateZoom();
     void UpdateScrollRanges();
@@ -184,9 +199,13 @@ private:
     friend class TrpPreviewWorkspace;
     void PageChanged();
     bool ButtonAllowed(TrpPreviewButton Button) const;
+    void OutlineClick(TObject* Sender);
+    static constexpr UINT kFocusWorkspace = WM_USER + 1;
 
     TrpReport* report_ = nullptr;
     TrpPreviewWorkspace* workspace_;
+    TTreeView* outlineTree_;
+    TSplitter* splitter_;
     TCustomPanel* messagePanel_;
     TLabel* messageLabel_;
     TColor backColor_;

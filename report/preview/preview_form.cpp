@@ -4,13 +4,17 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/format.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
+#include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/tool_bar.h"
+#include "report/designer/registries.h"
 #include "report/model/report.h"
 #include "report/output/flat_controls.h"
+#include "report/prepared/export_filter.h"
 #include "report/preview/preview.h"
 #include "report/support/report_resources.h"
 #include "report/support/report_utils.h"
@@ -22,6 +26,7 @@ QV_DEFINE_CLASS(TrpPreviewForm) {
     c.Field(L"OpenB", &T::OpenB);
     c.Field(L"SaveB", &T::SaveB);
     c.Field(L"ExportB", &T::ExportB);
+    c.Field(L"ExportPopup", &T::ExportPopup);
     c.Field(L"PdfB", &T::PdfB);
     c.Field(L"EmailB", &T::EmailB);
     c.Field(L"FindB", &T::FindB);
@@ -56,6 +61,10 @@ QV_DEFINE_CLASS(TrpPreviewForm) {
     c.Method(L"FormCreate", &T::FormCreate);
     c.Method(L"FormCloseQuery", &T::FormCloseQuery);
     c.Method(L"FormKeyDown", &T::FormKeyDown);
+    c.Method(L"OpenBClick", &T::OpenBClick);
+    c.Method(L"SaveBClick", &T::SaveBClick);
+    c.Method(L"PdfBClick", &T::PdfBClick);
+    c.Method(L"EmailBClick", &T::EmailBClick);
     c.Method(L"FindBClick", &T::FindBClick);
     c.Method(L"ZoomWholePageBClick", &T::ZoomWholePageBClick);
     c.Method(L"ZoomPageWidthBClick", &T::ZoomPageWidthBClick);
@@ -122,10 +131,7 @@ void TrpPreviewForm::ApplyPreviewOptions(TrpReport* Report) {
     PrintB->SetVisible(b.Contains(pbPrint));
     OpenB->SetVisible(b.Contains(pbLoad));
     SaveB->SetVisible(b.Contains(pbSave));
-    // No export filter is registered in this program.
-    ExportB->SetVisible(false);
-    PdfB->SetVisible(false);
-    EmailB->SetVisible(false);
+    BuildExportMenu(b);
     FindB->SetVisible(b.Contains(pbFind));
     const bool zoom = b.Contains(pbZoom);
     for (TControl* control : {static_cast<TControl*>(ZoomWholePageB), static_cast<TControl*>(ZoomPageWidthB),
@@ -192,6 +198,41 @@ void TrpPreviewForm::FormKeyDown(TObject*, Word& Key, TShiftState) {
     default: break;
     }
 }
+
+void TrpPreviewForm::BuildExportMenu(const TrpPreviewButtons& Buttons) {
+    ExportPopup->Items()->Clear();
+    pdfFilter_ = mailFilter_ = nullptr;
+    TrpExportFilterCollection& filters = rpExportFilters();
+    for (int i = 0; i < filters.Count(); ++i) {
+        auto* filter = dynamic_cast<TrpExportFilter*>(filters.Items(i)->Filter);
+        if (!filter || filter == DotMatrixExportFilter()) continue;
+        auto* item = new TMenuItem(this);
+        item->SetCaption(filter->Description() + L"...");
+        item->SetTag(i);
+        item->OnClick = TNotifyEvent(this, &TrpPreviewForm::ExportItemClick);
+        ExportPopup->Items()->Add(item);
+        const String name = filter->ClassName();
+        if (name == L"TrpPDFExport") pdfFilter_ = filter;
+        if (name == L"TrpMailExport") mailFilter_ = filter;
+    }
+    ExportB->SetVisible(Buttons.Contains(pbExport) && ExportPopup->Items()->Count() > 0);
+    PdfB->SetVisible(pdfFilter_ && Buttons.Contains(pbExportQuick));
+    EmailB->SetVisible(mailFilter_ && Buttons.Contains(pbExportQuick));
+}
+
+void TrpPreviewForm::OpenBClick(TObject*) { preview_->LoadFromFile(); }
+void TrpPreviewForm::SaveBClick(TObject*) { preview_->SaveToFile(); }
+
+void TrpPreviewForm::ExportItemClick(TObject* Sender) {
+    const Integer index = static_cast<TComponent*>(Sender)->Tag();
+    TrpExportFilterCollection& filters = rpExportFilters();
+    if (index < 0 || index >= filters.Count()) return;
+    TScopeExit enable([&] { SetEnabled(true); });
+    preview_->Export(dynamic_cast<TrpExportFilter*>(filters.Items(index)->Filter));
+}
+
+void TrpPreviewForm::PdfBClick(TObject*) { preview_->Export(pdfFilter_); }
+void TrpPreviewForm::EmailBClick(TObject*) { preview_->Export(mailFilter_); }
 
 void TrpPreviewForm::FindBClick(TObject*) { preview_->Find(); }
 void TrpPreviewForm::ZoomWholePageBClick(TObject*) {

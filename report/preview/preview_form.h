@@ -3,8 +3,11 @@
 #pragma once
 
 #include "framework/vcl/forms.h"
+#include "report/model/report.h"
 
 class TEdit;
+class TPopupMenu;
+class TrpExportFilter;
 class TSpeedButton;
 class TStatusBar;
 class TToolBar;
@@ -31,6 +34,7 @@ public:
     TEdit* PageE = nullptr;
     TSpeedButton* CancelB = nullptr;
     TStatusBar* StatusBar = nullptr;
+    TPopupMenu* ExportPopup = nullptr;
 
     TrpPreview* Preview() const { return preview_; }
     // Binds the report and takes its preview options.
@@ -43,6 +47,12 @@ public:
     void FormCreate(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void OpenBClick(TObject* Sender);
+    void SaveBClick(TObject* Sender);
+    // An item of the export menu: exports through the filter its tag names.
+    void ExportItemClick(TObject* Sender);
+    void PdfBClick(TObject* Sender);
+    void EmailBClick(TObject* Sender);
     void FindBClick(TObject* Sender);
     void ZoomWholePageBClick(TObject* Sender);
     void ZoomPageWidthBClick(TObject* Sender);
@@ -73,6 +83,11 @@ protected:
 private:
     static constexpr UINT kShowZoom = WM_USER + 1;
     TrpPreview* preview_ = nullptr;
+    // The registered filters of the quick-export buttons, nil when none.
+    TrpExportFilter* pdfFilter_ = nullptr;
+    TrpExportFilter* mailFilter_ = nullptr;
+    // An item per registered export filter but the dot-matrix one.
+    void BuildExportMenu(const TrpPreviewButtons& Buttons);
     bool fullScreen_ = false;
     TFormBorderStyle savedBorderStyle_ = bsSizeable;
     TWindowState savedWindowState_ = wsNormal;

@@ -185,9 +185,10 @@ void ReadElement(TrpXMLReader& Reader, TrpXMLItem* Item, const AnsiString& Tag, 
     const size_t marker = FindUpper(Item->Text, "LD=\"0\"");
     if (marker != AnsiString::npos) {
         Item->Text.erase(marker, 6);
+        // Marked it stays, so that it is written as it was read.
+        Item->Unloadable = true;
         if (!LoadAll) {
             Item->Clear();
-            Item->Unloadable = true;
             Item->Loaded = false;
         }
     }

@@ -122,12 +122,14 @@ TEST(ReportXML, MarkedPagesAreReadOnDemand) {
     EXPECT_EQ(page2->Items(0)->Attribute("a"), "3");
     EXPECT_EQ(page2->Text, "x=\"y\" ");
 
-    // Loading everything keeps the children and drops the marker.
+    // Loading everything keeps the children and the marker: saved again, the
+    // document is written as it was read.
     TrpXMLDocument whole;
     Load(whole, text);
     EXPECT_TRUE(whole.Root()->Items(0)->Loaded);
-    EXPECT_FALSE(whole.Root()->Items(0)->Unloadable);
+    EXPECT_TRUE(whole.Root()->Items(0)->Unloadable);
     EXPECT_EQ(whole.Root()->Items(0)->Count(), 2);
+    EXPECT_EQ(Save(whole), text);
 }
 
 TEST(ReportXML, PagesSwapOutAndBackAndTheFileGoesWithClear) {

@@ -7,8 +7,8 @@
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/format_controller.h"
+#include "controls/editors/calendarcalc/date_edit.h"
 #include "controls/editors/calendarcalc/month_list.h"
-#include "controls/editors/dropdown/drop_down_edit.h"
 #include "controls/foundation/themes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
@@ -869,8 +869,10 @@ void TqxPopupCalendar::KeyDown(Word& Key, TShiftState Shift) {
 
 void TqxPopupCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TqxCustomCalendar::MouseMove(Shift, X, Y);
-    if (Shift.Contains(ssLeft) && !PtInRect(ClientRect().AsRect(), POINT{X, Y})) {
-        SetSelectDateDirectly(editDate_);
+    if (edit_ && Shift.Contains(ssLeft) && !PtInRect(ClientRect().AsRect(), POINT{X, Y})) {
+        // The day of the editor's value: a time part would leave no cell selected.
+        const TDateTime date = edit_->Date();
+        SetSelectDateDirectly(date == NullDate ? date : DatePart(date));
         InvalidateDays();
     }
 }

@@ -18,12 +18,13 @@
 #include "controls/foundation/timers.h"
 
 class TMonthListBox;
-class TqxCustomDropDownEdit;
+class TqxCustomDateEdit;
+class TqxDateEditPopupWindow;
 
 QV_ENUM(TqxCalendarKind, ckDate, ckDateTime)
 QV_ENUM(TCalendarButton, btnClear, btnNow, btnToday, btnOk)
 using TDateButton = TCalendarButton;
-using TDateButtons = TSet<TDateButton>;
+QV_SET(TDateButtons, TDateButton)
 
 using TqxCalendarHidePopupEvent = TEvent<void(TObject* Sender, TqxPopupCloseReason AReason)>;
 
@@ -189,11 +190,8 @@ public:
     explicit TqxPopupCalendar(TComponent* AOwner) : TqxCustomCalendar(AOwner) {}
 
     // The date edit that owns the popup; its Date is what a drag outside puts back.
-    TqxCustomDropDownEdit* Edit() const { return edit_; }
-    void SetEdit(TqxCustomDropDownEdit* Value) { edit_ = Value; }
-    // The date a drag outside the calendar puts back.
-    TDateTime EditDate() const { return editDate_; }
-    void SetEditDate(TDateTime Value) { editDate_ = Value; }
+    TqxCustomDateEdit* Edit() const { return edit_; }
+    void SetEdit(TqxCustomDateEdit* Value) { edit_ = Value; }
 
     TqxCalendarHidePopupEvent OnHidePopup;
 
@@ -206,6 +204,8 @@ protected:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
 
 private:
-    TqxCustomDropDownEdit* edit_ = nullptr;
-    TDateTime editDate_ = NullDate;
+    // Its popup window hands it the closing keys pressed elsewhere in the popup.
+    friend class TqxDateEditPopupWindow;
+
+    TqxCustomDateEdit* edit_ = nullptr;
 };

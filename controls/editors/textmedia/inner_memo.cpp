@@ -226,7 +226,7 @@ void TqxCustomInnerMemoHelper::SetWordWrap(bool Value) { edit_->SetWordWrap(Valu
 
 // --- TqxCustomInnerMemo --------------------------------------------------------
 
-TqxCustomInnerMemo::TqxCustomInnerMemo(TComponent* AOwner) : TCustomMemo(AOwner) {
+TqxCustomInnerMemo::TqxCustomInnerMemo(TComponent* AOwner) : inherited(AOwner) {
     creating_ = true;
     TScopeExit created([&] { creating_ = false; });
     if (!ComponentState().Contains(csDesigning)) SetCursor(crIBeam);
@@ -239,8 +239,6 @@ TqxCustomInnerMemo::TqxCustomInnerMemo(TComponent* AOwner) : TCustomMemo(AOwner)
 
 TqxCustomInnerMemo::~TqxCustomInnerMemo() { helper_.reset(); }
 
-TqxContainer* TqxCustomInnerMemo::Container() const { return dynamic_cast<TqxContainer*>(Owner()); }
-
 void* TqxCustomInnerMemo::QueryInterface(const std::type_info& iid) {
     if (helper_) {
         if (iid == typeid(IqxInnerMemo)) return static_cast<IqxInnerMemo*>(helper_.get());
@@ -249,84 +247,6 @@ void* TqxCustomInnerMemo::QueryInterface(const std::type_info& iid) {
         if (iid == typeid(IqxContainerInnerControl)) return static_cast<IqxContainerInnerControl*>(helper_.get());
     }
     return TCustomMemo::QueryInterface(iid);
-}
-
-void TqxCustomInnerMemo::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-    if (creating_ || boundsLockCount_ > 0) return;
-    TqxContainer* container = Container();
-    if (!container) {
-        TCustomMemo::SetBounds(ALeft, ATop, AWidth, AHeight);
-        return;
-    }
-    container->LockInnerControlAlign(true);
-    TScopeExit unlock([&] { container->LockInnerControlAlign(false); });
-    TCustomMemo::SetBounds(ALeft, ATop, AWidth, AHeight);
-}
-
-bool TqxCustomInnerMemo::CanFocus() {
-    if (TqxContainer* container = Container()) return container->IsFocusable();
-    return TCustomMemo::CanFocus();
-}
-
-void TqxCustomInnerMemo::DefaultHandler(TMessage& Message) {
-    TqxContainer* container = Container();
-    if (container && container->InnerControlDefaultHandler(Message)) return;
-    TCustomMemo::DefaultHandler(Message);
-}
-
-void TqxCustomInnerMemo::WndProc(TMessage& Message) {
-    TqxContainer* container = Container();
-    if (container && container->InnerControlMessage(Message)) return;
-    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && container &&
-        container->DragMode() == dmAutomatic && !container->IsDesigning()) {
-        container->BeginDrag(false);
-        return;
-    }
-    TCustomMemo::WndProc(Message);
-}
-
-bool TqxCustomInnerMemo::ExecuteAction(TBasicAction* Action) {
-    if (TCustomMemo::ExecuteAction(Action)) return true;
-    TqxContainer* container = Container();
-    return container && container->ExecuteAction(Action);
-}
-
-bool TqxCustomInnerMemo::UpdateAction(TBasicAction* Action) {
-    if (TCustomMemo::UpdateAction(Action)) return true;
-    TqxContainer* container = Container();
-    return container && container->UpdateAction(Action);
-}
-
-void TqxCustomInnerMemo::Click() {
-    TCustomMemo::Click();
-    if (TqxContainer* container = Container()) container->Click();
-}
-
-void TqxCustomInnerMemo::DblClick() {
-    TCustomMemo::DblClick();
-    if (TqxContainer* container = Container()) container->DblClick();
-}
-
-void TqxCustomInnerMemo::DragDrop(TObject* Source, Integer X, Integer Y) {
-    if (TqxContainer* container = Container())
-        container->DragDrop(Source, X + Left(), Y + Top());
-    else
-        TCustomMemo::DragDrop(Source, X, Y);
-}
-
-bool TqxCustomInnerMemo::DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) {
-    if (TqxContainer* container = Container())
-        return TqxHostAccess::CallDoDragOver(container, Source, X + Left(), Y + Top(), State);
-    return TCustomMemo::DoDragOver(Source, X, Y, State);
-}
-
-void TqxCustomInnerMemo::MouseLeave(TControl*) {
-    if (auto* owner = dynamic_cast<TqxCustomEdit*>(Container())) owner->RefreshContainer(true);
-}
-
-void TqxCustomInnerMemo::CMMouseLeave(TCMMouseEnterLeave& Message) {
-    TCustomMemo::CMMouseLeave(Message);
-    MouseLeave(Message.Control ? Message.Control : this);
 }
 
 // --- Window creation ---------------------------------------------------------------
@@ -529,33 +449,6 @@ void TqxCustomInnerMemo::WMNCPaint(TMessage& Message) {
 
 void TqxCustomInnerMemo::WMFocus(TMessage& Message) {
     TCustomMemo::Dispatch(Message);
-    TqxContainer* container = Container();
     if (Message.Msg == WM_SETFOCUS && AutoSelect() && HandleAllocated()) SelectAll();
-    if (!container || container->IsDestroying() || ComponentState().Contains(csDestroying)) return;
-    if (Message.Msg == WM_SETFOCUS && container->HandleAllocated() &&
-        reinterpret_cast<HWND>(Message.WParam) == container->WindowHandle())
-        return;
-    static_cast<TqxControl*>(container)->FocusChanged();
-}
-
-// --- Mouse -------------------------------------------------------------------------------
-
-void TqxCustomInnerMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    TCustomMemo::MouseDown(Button, Shift, X, Y);
-    TqxContainer* container = Container();
-    if (!container) return;
-    container->SetForwardedMouseEvent(true);
-    TScopeExit done([&] { container->SetForwardedMouseEvent(false); });
-    TqxHostAccess::CallMouseDown(container, Button, Shift, X + Left(), Y + Top());
-}
-
-void TqxCustomInnerMemo::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-    TCustomMemo::MouseMove(Shift, X, Y);
-    if (TqxContainer* container = Container()) TqxHostAccess::CallMouseMove(container, Shift, X + Left(), Y + Top());
-}
-
-void TqxCustomInnerMemo::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    TCustomMemo::MouseUp(Button, Shift, X, Y);
-    if (TqxContainer* container = Container())
-        TqxHostAccess::CallMouseUp(container, Button, Shift, X + Left(), Y + Top());
+    NotifyContainerOfFocus(Message);
 }

@@ -113,31 +113,18 @@ private:
     TqxCustomInnerMemo* edit_;
 };
 
-class TqxCustomInnerMemo : public TCustomMemo {
-    QV_CLASS(TqxCustomInnerMemo, TCustomMemo)
+class TqxCustomInnerMemo : public TqxInnerControlForwarding<TCustomMemo> {
+    QV_CLASS(TqxCustomInnerMemo, TqxInnerControlForwarding<TCustomMemo>)
 public:
     explicit TqxCustomInnerMemo(TComponent* AOwner);
     ~TqxCustomInnerMemo() override;
 
     TqxCustomInnerMemoHelper* Helper() const { return helper_.get(); }
-    // The hosting editor (nil without one).
-    TqxContainer* Container() const;
 
     bool KeyHandled() const { return keyHandled_; }
     void SetKeyHandled(bool Value) { keyHandled_ = Value; }
 
-    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-    bool CanFocus() override;
-    void DefaultHandler(TMessage& Message) override;
-    void WndProc(TMessage& Message) override;
-    bool ExecuteAction(TBasicAction* Action) override;
-    bool UpdateAction(TBasicAction* Action) override;
-    void Click() override;
-    void DblClick() override;
-    void DragDrop(TObject* Source, Integer X, Integer Y) override;
     void* QueryInterface(const std::type_info& iid) override;
-
-    virtual void MouseLeave(TControl* AControl);
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -147,12 +134,6 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(WideChar& Key) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    bool DoDragOver(TObject* Source, Integer X, Integer Y, TDragState State) override;
-    bool DoMouseWheel(TShiftState, Integer, TPoint) override { return false; }
-    void CMMouseLeave(TCMMouseEnterLeave& Message) override;
 
 private:
     friend class TqxCustomInnerMemoHelper;
@@ -170,9 +151,7 @@ private:
     std::unique_ptr<TqxCustomInnerMemoHelper> helper_;
     bool escapeKeyDown_ = false;
     bool keyHandled_ = false;
-    bool creating_ = false;
     bool settingText_ = false;
-    Integer boundsLockCount_ = 0;
 };
 
 // Every LF CR pair becomes CR LF CR LF (two line breaks); CR LF pairs stay.
