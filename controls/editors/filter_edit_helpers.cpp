@@ -11,6 +11,7 @@
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/editors/buttonspin/time_edit.h"
 #include "controls/editors/calendarcalc/calc_edit.h"
+#include "controls/editors/calendarcalc/date_edit_properties.h"
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/checkradio/radio_group.h"
 #include "controls/editors/dropdown/combo_box.h"
@@ -36,12 +37,13 @@ void UnregisterHelper() {
     if (filterEditsController) filterEditsController->Unregister(Properties::StaticClass(), Helper::StaticClass());
 }
 
-// The editor kinds of this library; the date and lookup editors register theirs with them.
+// The editor kinds of this library; the lookup editor's helper is registered with them.
 void StartFilterEdits() {
     RegisterHelper<TqxCalcEditProperties, TqxFilterCalcEditHelper>();
     RegisterHelper<TqxCheckBoxProperties, TqxFilterCheckBoxHelper>();
     RegisterHelper<TqxComboBoxProperties, TqxFilterComboBoxHelper>();
     RegisterHelper<TqxCurrencyEditProperties, TqxFilterCurrencyEditHelper>();
+    RegisterHelper<TqxDateEditProperties, TqxFilterDateEditHelper>();
     RegisterHelper<TqxHyperLinkEditProperties, TqxFilterHyperLinkEditHelper>();
     RegisterHelper<TqxImageComboBoxProperties, TqxFilterImageComboBoxHelper>();
     RegisterHelper<TqxMaskEditProperties, TqxFilterMaskEditHelper>();
@@ -311,6 +313,26 @@ void TqxFilterTimeEditHelper::InitializeFilterEdit(TqxCustomEdit* AEdit,
                                                    TqxCustomEditProperties* AEditProperties) const {
     TqxFilterSpinEditHelper::InitializeFilterEdit(AEdit, AEditProperties);
     if (auto* timeEdit = dynamic_cast<TqxCustomTimeEdit*>(AEdit)) timeEdit->SetTime(0);
+}
+
+QV_DEFINE_CLASS(TqxFilterDateEditHelper) { c.Singleton(); }
+
+TqxEditControlClass TqxFilterDateEditHelper::GetFilterEditClass() const { return EditClassNamed(L"TqxDateEdit"); }
+
+TqxFilterOperatorSet TqxFilterDateEditHelper::SupportedOperators(TqxCustomEditProperties*, TqxFilterValueKind,
+                                                                 bool AExtended) const {
+    return ComparisonOperators(AExtended, 26);
+}
+
+void TqxFilterDateEditHelper::InitializeFilterProperties(TqxCustomEditProperties* AProperties,
+                                                         TqxCustomEditProperties* AEditProperties,
+                                                         bool AHasButtons) const {
+    TqxFilterMaskEditHelper::InitializeFilterProperties(AProperties, AEditProperties, AHasButtons);
+    auto* properties = static_cast<TqxCustomDateEditProperties*>(AProperties);
+    properties->SetDateButtons(TDateButtons{btnClear, btnToday});
+    properties->SetDateOnError(deNull);
+    properties->SetInputKind(ikRegExpr);
+    properties->SetSaveTime(true);
 }
 
 QV_DEFINE_CLASS(TqxFilterCurrencyEditHelper) { c.Singleton(); }

@@ -89,6 +89,8 @@ QX_FILTER_EDIT_HELPER(TqxFilterCheckBoxHelper, TqxCustomFilterEditHelper,
                       QX_FILTER_CLASS QX_FILTER_OPERATORS QX_FILTER_PROPERTIES QX_FILTER_VALUES)
 QX_FILTER_EDIT_HELPER(TqxFilterCalcEditHelper, TqxFilterMaskEditHelper,
                       QX_FILTER_CLASS QX_FILTER_OPERATORS QX_FILTER_PROPERTIES)
+QX_FILTER_EDIT_HELPER(TqxFilterDateEditHelper, TqxFilterMaskEditHelper,
+                      QX_FILTER_CLASS QX_FILTER_OPERATORS QX_FILTER_PROPERTIES)
 QX_FILTER_EDIT_HELPER(TqxFilterCurrencyEditHelper, TqxFilterTextEditHelper,
                       QX_FILTER_CLASS QX_FILTER_OPERATORS QX_FILTER_PROPERTIES)
 // Filter values entered in a spin editor.

@@ -7,6 +7,7 @@
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/editors/buttonspin/time_edit.h"
 #include "controls/editors/calendarcalc/calc_edit.h"
+#include "controls/editors/calendarcalc/date_edit_properties.h"
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/checkradio/radio_group.h"
 #include "controls/editors/dropdown/button_edit.h"
@@ -47,6 +48,7 @@ QX_DEFINE_EDIT_REPOSITORY_ITEM(TqxEditRepositoryComboBoxItem, TqxComboBoxPropert
 QX_DEFINE_EDIT_REPOSITORY_ITEM(TqxEditRepositoryMaskItem, TqxMaskEditProperties)
 QX_DEFINE_EDIT_REPOSITORY_ITEM(TqxEditRepositoryPopupItem, TqxPopupEditProperties)
 QX_DEFINE_EDIT_REPOSITORY_ITEM(TqxEditRepositoryCalcItem, TqxCalcEditProperties)
+QX_DEFINE_EDIT_REPOSITORY_ITEM(TqxEditRepositoryDateItem, TqxDateEditProperties)
 QX_DEFINE_EDIT_REPOSITORY_ITEM(TqxEditRepositoryCurrencyItem, TqxCurrencyEditProperties)
 QX_DEFINE_EDIT_REPOSITORY_ITEM(TqxEditRepositorySpinItem, TqxSpinEditProperties)
 QX_DEFINE_EDIT_REPOSITORY_ITEM(TqxEditRepositoryMemoItem, TqxMemoProperties)

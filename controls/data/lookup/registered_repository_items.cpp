@@ -149,6 +149,9 @@ bool TqxEditDBRegisteredRepositoryItems::IsCurrencyField(TField* AField) {
 TqxEditRepositoryItemClass DefaultRepositoryItemClassByFieldType(TFieldType AFieldType) {
     switch (AFieldType) {
     case ftBoolean: return TqxEditRepositoryItemClass::Of<TqxEditRepositoryCheckBoxItem>();
+    case ftDate:
+    case ftDateTime:
+    case ftTimeStamp: return TqxEditRepositoryItemClass::Of<TqxEditRepositoryDateItem>();
     case ftTime: return TqxEditRepositoryItemClass::Of<TqxEditRepositoryTimeItem>();
     case ftBytes:
     case ftVarBytes:
@@ -159,9 +162,7 @@ TqxEditRepositoryItemClass DefaultRepositoryItemClassByFieldType(TFieldType AFie
     case ftTypedBinary: return TqxEditRepositoryItemClass::Of<TqxEditRepositoryBlobItem>();
     case ftMemo: return TqxEditRepositoryItemClass::Of<TqxEditRepositoryMemoItem>();
     case ftGraphic: return TqxEditRepositoryItemClass::Of<TqxEditRepositoryImageItem>();
-    default:
-        // Date and time stamp fields wait for the date editor.
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -187,7 +188,9 @@ void StartRepositoryRegistries() {
     data->RegisterDefaultItem(kDefaultSubKey, NewItem<TqxEditRepositoryTextItem>());
     data->RegisterItem(TqxBooleanValueType::StaticClass(), kDefaultSubKey, NewItem<TqxEditRepositoryCheckBoxItem>());
     data->RegisterItem(TqxCurrencyValueType::StaticClass(), kDefaultSubKey, NewItem<TqxEditRepositoryCurrencyItem>());
+    data->RegisterItem(TqxDateTimeValueType::StaticClass(), kDefaultSubKey, NewItem<TqxEditRepositoryDateItem>());
     data->RegisterItem(TqxFMTBcdValueType::StaticClass(), kDefaultSubKey, NewItem<TqxEditRepositoryCurrencyItem>());
+    data->RegisterItem(TqxSQLTimeStampValueType::StaticClass(), kDefaultSubKey, NewItem<TqxEditRepositoryDateItem>());
 
     TqxEditDBRegisteredRepositoryItems* db = EditDBRepositoryItems();
     db->RegisterDefaultItem(kDefaultSubKey, NewItem<TqxEditRepositoryMaskItem>());

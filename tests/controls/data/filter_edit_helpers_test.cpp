@@ -13,6 +13,7 @@
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/editors/buttonspin/time_edit.h"
 #include "controls/editors/calendarcalc/calc_edit.h"
+#include "controls/editors/calendarcalc/date_edit_properties.h"
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/checkradio/radio_group.h"
 #include "controls/editors/dropdown/button_edit.h"
@@ -41,6 +42,7 @@ TEST(FilterEditsController, FindsTheNearestRegisteredKind) {
         {TqxPopupEditProperties::StaticClass(), TqxFilterMaskEditHelper::StaticClass()},
         // More specific kinds beat the mask and spin kinds they descend from.
         {TqxCalcEditProperties::StaticClass(), TqxFilterCalcEditHelper::StaticClass()},
+        {TqxDateEditProperties::StaticClass(), TqxFilterDateEditHelper::StaticClass()},
         {TqxSpinEditProperties::StaticClass(), TqxFilterSpinEditHelper::StaticClass()},
         {TqxTimeEditProperties::StaticClass(), TqxFilterTimeEditHelper::StaticClass()},
         {TqxProgressBarProperties::StaticClass(), TqxFilterProgressBarHelper::StaticClass()},
@@ -94,6 +96,8 @@ TEST(FilterEditHelpers, SupportedOperatorsFollowTheKindAndTheValueType) {
          FilterOperators(1, 6) | FilterOperators(9, 10)},
         {TqxFilterCheckBoxHelper::StaticClass(), &text, string, true, FilterOperators(1, 2) | FilterOperators(9, 10)},
         {TqxFilterSpinEditHelper::StaticClass(), &text, string, true, FilterOperators(1, 6) | FilterOperators(9, 14)},
+        {TqxFilterDateEditHelper::StaticClass(), &text, nullptr, true, FilterOperators(1, 6) | FilterOperators(9, 26)},
+        {TqxFilterDateEditHelper::StaticClass(), &text, nullptr, false, FilterOperators(1, 6) | FilterOperators(9, 10)},
         {TqxFilterRadioGroupHelper::StaticClass(), &text, string, true,
          FilterOperators(1, 2) | FilterOperators(9, 10) | FilterOperators(13, 14)},
     };

@@ -118,6 +118,22 @@ TEST_F(Registry, ADestroyedItemLeavesEveryListOfEveryRegistry) {
     EXPECT_EQ(data.GetItem(TqxBooleanValueType::StaticClass()), nullptr);
 }
 
+TEST_F(Registry, ALookupFieldOfAnyTypeTakesTheLookupItem) {
+    TqxEditDBRegisteredRepositoryItems db;
+    TqxEditRepositoryItem* fallback = NewItem();
+    TqxEditRepositoryItem* lookup = NewItem();
+    TqxEditRepositoryItem* memo = NewItem();
+    db.RegisterDefaultItem(-1, fallback);
+    db.RegisterItemByDataType(ftMemo, -1, memo);
+    TMemoField notes(nullptr);
+    notes.SetFieldKind(fkLookup);
+    EXPECT_EQ(db.GetItemByField(&notes), fallback);
+    db.RegisterLookupItem(-1, lookup);
+    EXPECT_EQ(db.GetItemByField(&notes), lookup);
+    notes.SetFieldKind(fkData);
+    EXPECT_EQ(db.GetItemByField(&notes), memo);
+}
+
 TEST_F(Registry, AFreedRegistryStopsListening) {
     TqxEditRepositoryItem* item = NewItem();
     {
@@ -161,6 +177,10 @@ TEST(ProcessRegistries, PickTheItemForAValueTypeAndForAField) {
     EXPECT_TRUE(db->GetItemByField(&amount)->InheritsFrom(TqxEditRepositoryCurrencyItem::StaticClass()));
     TBooleanField flag(nullptr);
     EXPECT_TRUE(db->GetItemByField(&flag)->InheritsFrom(TqxEditRepositoryCheckBoxItem::StaticClass()));
+    TDateTimeField stamp(nullptr);
+    EXPECT_TRUE(db->GetItemByField(&stamp)->InheritsFrom(TqxEditRepositoryDateItem::StaticClass()));
+    EXPECT_TRUE(
+        data->GetItem(TqxSQLTimeStampValueType::StaticClass())->InheritsFrom(TqxEditRepositoryDateItem::StaticClass()));
     TMemoField notes(nullptr);
     EXPECT_TRUE(db->GetItemByField(&notes)->InheritsFrom(TqxEditRepositoryMemoItem::StaticClass()));
     // One blob item per field type.
