@@ -1,6 +1,6 @@
 #include "script/core/designators.h"
 
-#include <array>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -68,6 +68,13 @@ TscCustomVariable* TscDesignator::PlainVariable() const {
 
 Variant TscDesignator::GetValue() { return Evaluate(nullptr); }
 
+TscProcVariable* TscDesignator::OnlyCall() const {
+    if (Kind != dkGeneral || LateSource || Count() != 1 || Steps(0)->SymbolKind != TscDesignatorItem::skProcedure) {
+        return nullptr;
+    }
+    return static_cast<TscProcVariable*>(Steps(0)->Symbol);
+}
+
 void TscDesignator::SetValue(const Variant& value) { Evaluate(&value); }
 
 void TscDesignator::ResolveLate() {
@@ -81,63 +88,55 @@ void TscDesignator::ResolveLate() {
 
 namespace {
 
-// The values of a procedure's locals, kept around a recursive call.
-class TSavedLocals {
+Variant ArgumentValue(TscCustomVariable* symbol, TscExpression* arg) {
+    if (symbol->IsMacro) return arg->Source;
+    TscExpressionNode* root = arg->Root();
+    return root ? root->GetValue() : Null;
+}
+
+// Argument values of one step, on the stack for a few; only those added are
+// made (a variant is large).
+class TArgumentValues {
 public:
-    explicit TSavedLocals(TscProcVariable* proc) {
-        if (!proc || !proc->Executing) return;
-        proc_ = proc;
-        count_ = proc->SaveLocals();
+    explicit TArgumentValues(Integer count)
+        : values_(count <= kInline
+                      ? reinterpret_cast<Variant*>(inline_)
+                      : static_cast<Variant*>(::operator new(static_cast<size_t>(count) * sizeof(Variant)))) {}
+    ~TArgumentValues() {
+        for (Integer i = made_; i-- > 0;) values_[i].~Variant();
+        if (values_ != reinterpret_cast<Variant*>(inline_)) ::operator delete(values_);
     }
-    ~TSavedLocals() { Restore(); }
-    TSavedLocals(const TSavedLocals&) = delete;
-    TSavedLocals& operator=(const TSavedLocals&) = delete;
-    void Restore() {
-        if (!proc_) return;
-        proc_->RestoreLocals(count_);
-        proc_ = nullptr;
+    TArgumentValues(const TArgumentValues&) = delete;
+    TArgumentValues& operator=(const TArgumentValues&) = delete;
+
+    void Add(Variant&& value) {
+        new (&values_[made_]) Variant(std::move(value));
+        ++made_;
     }
+    Variant& operator[](Integer index) { return values_[index]; }
+    Variant* Data() { return values_; }
 
 private:
-    TscProcVariable* proc_ = nullptr;
-    Integer count_ = 0;
+    static constexpr Integer kInline = 4;
+    alignas(Variant) unsigned char inline_[kInline * sizeof(Variant)];
+    Variant* const values_;
+    Integer made_ = 0;
 };
-
-}  // namespace
-
-namespace {
-
-// Assigns an argument's value to a parameter as SetValue does.
-void AssignParameter(TscParamItem* param, Variant&& value) {
-    if (!param->ReadOnly) param->Value = std::move(value);
-}
-
-Variant ArgumentValue(TscCustomVariable* symbol, TscExpression* arg) {
-    return symbol->IsMacro ? Variant(arg->Source) : arg->GetValue();
-}
 
 // Computes every argument of a step before assigning any: an argument may read
 // a parameter of the procedure it calls (a recursive call).
 void PassArguments(TscDesignatorItem* step, TscCustomVariable* symbol, Integer count) {
     if (count == 1) {
-        AssignParameter(symbol->Params(0), ArgumentValue(symbol, step->Args(0)));
+        TscParamItem* param = symbol->Params(0);
+        Variant value = ArgumentValue(symbol, step->Args(0));
+        if (!param->ReadOnly) param->Ref() = std::move(value);
         return;
     }
-    constexpr Integer kInline = 4;
-    std::array<TscHeldValue, kInline> inlineValues;
-    std::vector<Variant> moreValues;
-    if (count > kInline) moreValues.reserve(static_cast<size_t>(count));
+    TArgumentValues values(count);
+    for (Integer a = 0; a < count; ++a) values.Add(ArgumentValue(symbol, step->Args(a)));
     for (Integer a = 0; a < count; ++a) {
-        Variant value = ArgumentValue(symbol, step->Args(a));
-        if (count > kInline) {
-            moreValues.push_back(std::move(value));
-        } else {
-            inlineValues[static_cast<size_t>(a)].Emplace(std::move(value));
-        }
-    }
-    for (Integer a = 0; a < count; ++a) {
-        Variant& value = count > kInline ? moreValues[static_cast<size_t>(a)] : *inlineValues[static_cast<size_t>(a)];
-        AssignParameter(symbol->Params(a), std::move(value));
+        TscParamItem* param = symbol->Params(a);
+        if (!param->ReadOnly) param->Ref() = std::move(values[a]);
     }
 }
 
@@ -148,15 +147,35 @@ bool HasByRefParameter(TscCustomVariable* symbol, Integer count) {
     return false;
 }
 
-// By-reference results are taken before a recursive call's locals are restored
-// and written after, so the caller's variables receive them.
-void WriteBack(TscDesignatorItem* step, TscCustomVariable* symbol, Integer count, TSavedLocals& saved) {
+// By-reference results of a helper are written to the caller's variables.
+void WriteBack(TscDesignatorItem* step, TscCustomVariable* symbol, Integer count) {
     std::vector<std::pair<Integer, Variant>> byRef;
     for (Integer a = 0; a < count; ++a) {
         if (symbol->Params(a)->ByRef) byRef.emplace_back(a, symbol->Params(a)->GetValue());
     }
-    saved.Restore();
     for (auto& [a, result] : byRef) step->Args(a)->SetValue(result);
+}
+
+// Calls a script procedure in a frame of its own with the step's arguments,
+// then writes its by-reference parameters' values to the caller's variables.
+[[gnu::always_inline]] inline Variant CallScriptProcedure(TscDesignatorItem* step, TscProcVariable* proc,
+                                                          bool resultUsed) {
+    const Integer count = std::min(step->Count(), proc->Count());
+    proc->ResultUsed = resultUsed;
+    if (count == 1 && !proc->Params(0)->ByRef) {
+        Variant argument = ArgumentValue(proc, step->Args(0));
+        return proc->Call(&argument, 1, nullptr);
+    }
+    TArgumentValues arguments(count);
+    for (Integer a = 0; a < count; ++a) arguments.Add(ArgumentValue(proc, step->Args(a)));
+    if (!HasByRefParameter(proc, count)) return proc->Call(arguments.Data(), count, nullptr);
+    TArgumentValues results(count);
+    for (Integer a = 0; a < count; ++a) results.Add(Variant());
+    Variant value = proc->Call(arguments.Data(), count, results.Data());
+    for (Integer a = 0; a < count; ++a) {
+        if (proc->Params(a)->ByRef) step->Args(a)->SetValue(results[a]);
+    }
+    return value;
 }
 
 }  // namespace
@@ -182,8 +201,11 @@ Variant TscDesignator::Evaluate(const Variant* written) {
             previous = symbol;
             continue;
         }
-        TSavedLocals saved(step->SymbolKind == TscDesignatorItem::skProcedure ? static_cast<TscProcVariable*>(symbol)
-                                                                              : nullptr);
+        if (step->SymbolKind == TscDesignatorItem::skProcedure && !(written && last)) {
+            value = CallScriptProcedure(step, static_cast<TscProcVariable*>(symbol), !last || ResultUsed);
+            previous = symbol;
+            continue;
+        }
         const Integer argCount = std::min(step->Count(), symbol->Count());
         if (argCount > 0) PassArguments(step, symbol, argCount);
         if (step->SymbolKind == TscDesignatorItem::skHelper) {
@@ -199,20 +221,13 @@ Variant TscDesignator::Evaluate(const Variant* written) {
             symbol->ResultUsed = !last || ResultUsed;
             value = symbol->GetValue();
         }
-        if (argCount > 0 && HasByRefParameter(symbol, argCount)) WriteBack(step, symbol, argCount, saved);
+        if (argCount > 0 && HasByRefParameter(symbol, argCount)) WriteBack(step, symbol, argCount);
     }
     return value;
 }
 
 Variant TscDesignator::CallProcedure(TscDesignatorItem* step) {
-    auto* proc = static_cast<TscProcVariable*>(step->Symbol);
-    TSavedLocals saved(proc);
-    const Integer argCount = std::min(step->Count(), proc->Count());
-    if (argCount > 0) PassArguments(step, proc, argCount);
-    proc->ResultUsed = ResultUsed;
-    Variant value = proc->GetValue();
-    if (argCount > 0 && HasByRefParameter(proc, argCount)) WriteBack(step, proc, argCount, saved);
-    return value;
+    return CallScriptProcedure(step, static_cast<TscProcVariable*>(step->Symbol), ResultUsed);
 }
 
 namespace {
@@ -228,12 +243,12 @@ Variant TscVariableDesignator::GetValue() { return TargetOf(*this)->GetValue(); 
 void TscVariableDesignator::SetValue(const Variant& value) { TargetOf(*this)->SetValue(value); }
 
 Variant TscStringDesignator::GetValue() {
-    String text = VarToStr(TargetOf(*this)->Value);
+    String text = VarToStr(TargetOf(*this)->Ref());
     return String(1, ScriptCharAt(text, IndexSource->GetValue()));
 }
 
 void TscStringDesignator::SetValue(const Variant& value) {
-    String text = VarToStr(TargetOf(*this)->Value);
+    String text = VarToStr(TargetOf(*this)->Ref());
     const String source = VarToStr(value);
     ScriptCharAt(text, IndexSource->GetValue()) = source.empty() ? WideChar(0) : source[0];
     TargetOf(*this)->SetValue(text);

@@ -9,6 +9,7 @@
 
 class TscScript;
 class TscExpression;
+class TscProcVariable;
 
 // One step of a designator: its symbol and its argument expressions (owned).
 class TscDesignatorItem : public TscItemList {
@@ -45,6 +46,10 @@ public:
 
     Variant GetValue() override;
     void SetValue(const Variant& value) override;
+    // The script procedure that the designator only calls (one step, read), or nullptr.
+    TscProcVariable* OnlyCall() const;
+    // Reads a designator that OnlyCall names: calls the procedure.
+    Variant CallOnly() { return CallProcedure(Steps(0)); }
 
     TscDesignatorKind Kind = dkGeneral;
     TscScript* Script;

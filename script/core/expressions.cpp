@@ -22,6 +22,19 @@ namespace {
         Variant GetValue() override;                        \
     };
 
+// Integer arithmetic also gives its value without a variant.
+#define QV_INTEGER_NODE(Name)                                            \
+    class Name : public TscOperatorNode {                                \
+        QV_CLASS(Name, TscOperatorNode)                                  \
+    public:                                                              \
+        explicit Name(Byte code) : TscOperatorNode(code) {}              \
+        Variant GetValue() override;                                     \
+        bool IntegerValue(Integer& value, TscHeldValue& other) override; \
+                                                                         \
+    private:                                                             \
+        Integer Combined();                                              \
+    };
+
 // The comparisons also give their truth without a variant.
 #define QV_COMPARISON_NODE(Name)                            \
     class Name : public TscOperatorNode {                   \
@@ -41,15 +54,15 @@ QV_COMPARISON_NODE(TLessEqNode)
 QV_COMPARISON_NODE(TGreatEqNode)
 QV_COMPARISON_NODE(TNonEqNode)
 QV_COMPARISON_NODE(TEqNode)
-QV_OPERATOR_NODE(TPlusNode)
+QV_INTEGER_NODE(TPlusNode)
 QV_OPERATOR_NODE(TStrCatNode)
-QV_OPERATOR_NODE(TMinusNode)
+QV_INTEGER_NODE(TMinusNode)
 QV_OPERATOR_NODE(TOrNode)
 QV_OPERATOR_NODE(TXorNode)
-QV_OPERATOR_NODE(TMulNode)
+QV_INTEGER_NODE(TMulNode)
 QV_OPERATOR_NODE(TDivFloatNode)
-QV_OPERATOR_NODE(TDivIntNode)
-QV_OPERATOR_NODE(TModNode)
+QV_INTEGER_NODE(TDivIntNode)
+QV_INTEGER_NODE(TModNode)
 QV_OPERATOR_NODE(TAndNode)
 QV_OPERATOR_NODE(TShlNode)
 QV_OPERATOR_NODE(TShrNode)
@@ -125,8 +138,20 @@ TscTypeCode TypeCodeOfValue(const Variant& value) {
 
 }  // namespace
 
-TscOperandNode::TscOperandNode(const Variant& value) {
-    Value = value;
+bool TscExpressionNode::IntegerValue(Integer& value, TscHeldValue& other) {
+    const Variant& result = other.Emplace(GetValue());
+    if (result.Type() != varInteger) return false;
+    value = result.AsInteger();
+    return true;
+}
+
+bool TscOperandNode::IntegerValue(Integer& value, TscHeldValue& other) {
+    if (Value.Type() != varInteger) return TscExpressionNode::IntegerValue(value, other);
+    value = Value.AsInteger();
+    return true;
+}
+
+TscOperandNode::TscOperandNode(const Variant& value) : Value(value) {
     TypeCode = TypeCodeOfValue(value);
     Pure = true;
 }
@@ -145,24 +170,30 @@ Integer ArgumentDepth(const TscDesignator& designator) {
 
 }  // namespace
 
-TscDesignatorNode::TscDesignatorNode(TscDesignator* designator) : TscOperandNode(Null), Designator(designator) {
+TscDesignatorNode::TscDesignatorNode(TscDesignator* designator) : Designator(designator) {
     ReadTarget = designator;
     if (TscCustomVariable* plain = designator->PlainVariable()) {
         ReadTarget = plain;
         const TClass type = plain->ClassType();
         if (type == TscVariable::StaticClass() || type == TscParamItem::StaticClass()) read_ = rdValue;
         if (type == TscStringVariable::StaticClass()) read_ = rdText;
+    } else if (designator->OnlyCall()) {
+        read_ = rdCall;
     }
-    Pure = read_ != rdCompute;
+    Pure = read_ == rdValue || read_ == rdText;
     Depth = 1 + ArgumentDepth(*designator);
     TypeCode = designator->TypeCode;
-    TypeName = designator->TypeName;
 }
+
+String TscDesignatorNode::NodeTypeName() const { return Designator->TypeName; }
 
 TscDesignatorNode::~TscDesignatorNode() { delete Designator; }
 
 Variant TscDesignatorNode::GetValue() {
     CheckDeepNesting();
+    if (read_ == rdCall) return Designator->CallOnly();
+    // A plain variable's GetValue gives what it holds.
+    if (read_ == rdValue) return CopyOf(ReadTarget->Ref());
     return ReadTarget->GetValue();
 }
 
@@ -170,13 +201,36 @@ void TscDesignatorNode::SetValue(const Variant& value) { Designator->SetValue(va
 
 const Variant* TscDesignatorNode::Peek() {
     switch (read_) {
-    case rdValue: return &ReadTarget->Value;
-    case rdText: return ReadTarget->Value.Type() == varString ? &ReadTarget->Value : nullptr;
+    case rdValue: return &ReadTarget->Ref();
+    case rdText: {
+        Variant& value = ReadTarget->Ref();
+        return value.Type() == varString ? &value : nullptr;
+    }
     default: return nullptr;
     }
 }
 
-TscSetNode::TscSetNode(TscSetExpression* set) : TscOperandNode(Null), Set(set) {
+bool TscDesignatorNode::IntegerValue(Integer& value, TscHeldValue& other) {
+    if (read_ == rdValue) {
+        const Variant& held = ReadTarget->Ref();
+        if (held.Type() == varInteger) {
+            value = held.AsInteger();
+            return true;
+        }
+    } else if (read_ == rdCall) {
+        CheckDeepNesting();
+        Variant result = Designator->CallOnly();
+        if (result.Type() == varInteger) {
+            value = result.AsInteger();
+            return true;
+        }
+        other.Emplace(std::move(result));
+        return false;
+    }
+    return TscExpressionNode::IntegerValue(value, other);
+}
+
+TscSetNode::TscSetNode(TscSetExpression* set) : Set(set) {
     TypeCode = tcVariant;
     Pure = true;
     Integer depth = 0;
@@ -301,12 +355,25 @@ Variant CombineWholeNumbers(Byte opCode, const Variant& left, const Variant& rig
 
 Variant TNoneNode::GetValue() { return Left ? Left->GetValue() : Null; }
 
-// Whole numbers compare by value, as Variant comparison compares them.
-#define QV_COMPARE_NODE(Name, Op)                                                                  \
-    bool Name::IsTrue() {                                                                          \
-        QV_OPERANDS;                                                                               \
-        if (IsWholeNumber(left) && IsWholeNumber(right)) return left.AsInt64() Op right.AsInt64(); \
-        return left Op right;                                                                      \
+// Whole numbers compare by value, as Variant comparison compares them. Two
+// Integer operands are compared without variants while they hold 32-bit ones.
+#define QV_COMPARE_NODE(Name, Op)                                                                      \
+    bool Name::IsTrue() {                                                                              \
+        if (OptimizeInt) {                                                                             \
+            CheckDeepNesting();                                                                        \
+            Integer x, y;                                                                              \
+            TscHeldValue otherX, otherY;                                                               \
+            const bool wholeX = Left->IntegerValue(x, otherX);                                         \
+            const bool wholeY = Right->IntegerValue(y, otherY);                                        \
+            if (wholeX && wholeY) return x Op y;                                                       \
+            const Variant left = wholeX ? Variant(x) : std::move(*otherX);                             \
+            const Variant right = wholeY ? Variant(y) : std::move(*otherY);                            \
+            if (IsWholeNumber(left) && IsWholeNumber(right)) return left.AsInt64() Op right.AsInt64(); \
+            return left Op right;                                                                      \
+        }                                                                                              \
+        QV_OPERANDS;                                                                                   \
+        if (IsWholeNumber(left) && IsWholeNumber(right)) return left.AsInt64() Op right.AsInt64();     \
+        return left Op right;                                                                          \
     }
 
 QV_COMPARE_NODE(TGreatNode, >)
@@ -316,9 +383,35 @@ QV_COMPARE_NODE(TGreatEqNode, >=)
 QV_COMPARE_NODE(TNonEqNode, !=)
 QV_COMPARE_NODE(TEqNode, ==)
 
+// The integer operators: 32-bit arithmetic that wraps around when both
+// operands are Integer, the variant operators otherwise.
+#define QV_INTEGER_VALUE(Name)                                                  \
+    bool Name::IntegerValue(Integer& value, TscHeldValue& other) {              \
+        if (!OptimizeInt) return TscExpressionNode::IntegerValue(value, other); \
+        value = Combined();                                                     \
+        return true;                                                            \
+    }
+
+QV_INTEGER_VALUE(TPlusNode)
+QV_INTEGER_VALUE(TMinusNode)
+QV_INTEGER_VALUE(TMulNode)
+QV_INTEGER_VALUE(TDivIntNode)
+QV_INTEGER_VALUE(TModNode)
+
+// The operands of Combined, left then right.
+#define QV_INTEGER_OPERANDS            \
+    CheckDeepNesting();                \
+    const Integer x = IntegerOf(Left); \
+    const Integer y = IntegerOf(Right)
+
+Integer TPlusNode::Combined() {
+    QV_INTEGER_OPERANDS;
+    return Wrap(std::int64_t{x} + y);
+}
+
 Variant TPlusNode::GetValue() {
+    if (OptimizeInt) return Combined();
     QV_OPERANDS;
-    if (OptimizeInt) return Wrap(std::int64_t{left.AsInteger()} + right.AsInteger());
     return left + right;
 }
 
@@ -328,35 +421,49 @@ Variant TStrCatNode::GetValue() {
     return left + right;
 }
 
+Integer TMinusNode::Combined() {
+    QV_INTEGER_OPERANDS;
+    return Wrap(std::int64_t{x} - y);
+}
+
 Variant TMinusNode::GetValue() {
+    if (OptimizeInt) return Combined();
     QV_OPERANDS;
-    if (OptimizeInt) return Wrap(std::int64_t{left.AsInteger()} - right.AsInteger());
     return left - right;
 }
 
+Integer TMulNode::Combined() {
+    QV_INTEGER_OPERANDS;
+    return Wrap(std::int64_t{x} * y);
+}
+
 Variant TMulNode::GetValue() {
+    if (OptimizeInt) return Combined();
     QV_OPERANDS;
-    if (OptimizeInt) return Wrap(std::int64_t{left.AsInteger()} * right.AsInteger());
     return left * right;
 }
 
+Integer TDivIntNode::Combined() {
+    QV_INTEGER_OPERANDS;
+    if (y == 0) throw EDivByZero(L"Division by zero");
+    return Wrap(std::int64_t{x} / y);
+}
+
 Variant TDivIntNode::GetValue() {
+    if (OptimizeInt) return Combined();
     QV_OPERANDS;
-    if (OptimizeInt) {
-        const Integer divisor = right.AsInteger();
-        if (divisor == 0) throw EDivByZero(L"Division by zero");
-        return Wrap(std::int64_t{left.AsInteger()} / divisor);
-    }
     return VarIntDiv(left, right);
 }
 
+Integer TModNode::Combined() {
+    QV_INTEGER_OPERANDS;
+    if (y == 0) throw EDivByZero(L"Division by zero");
+    return Wrap(std::int64_t{x} % y);
+}
+
 Variant TModNode::GetValue() {
+    if (OptimizeInt) return Combined();
     QV_OPERANDS;
-    if (OptimizeInt) {
-        const Integer divisor = right.AsInteger();
-        if (divisor == 0) throw EDivByZero(L"Division by zero");
-        return Wrap(std::int64_t{left.AsInteger()} % divisor);
-    }
     return VarMod(left, right);
 }
 
@@ -480,7 +587,6 @@ TscExpression::TscExpression(TscScript* script) : TscCustomExpression(String(), 
 TscExpression::~TscExpression() { delete root_; }
 
 void TscExpression::AddNode(TscExpressionNode* node) {
-    node->SourcePos = SourcePos;
     Attach(node, current_);
     current_ = node;
 }
@@ -559,7 +665,7 @@ bool OperatorAllowed(TscTypeCode left, Byte code) {
 TTypeRecord CheckNodeTypes(TscExpressionNode* node, TscScript* script, String& errorPos) {
     if (!node) return {tcVariant, String()};
     auto* op = dynamic_cast<TscOperatorNode*>(node);
-    if (!op) return {node->TypeCode, node->TypeName.substr(0, 32)};
+    if (!op) return {node->TypeCode, node->NodeTypeName().substr(0, 32)};
     TscNestingGuard guard;
     const TTypeRecord left = CheckNodeTypes(op->Left, script, errorPos);
     const TTypeRecord right = CheckNodeTypes(op->Right, script, errorPos);
@@ -654,8 +760,12 @@ String TscExpression::OptimizeAssignment(TscDesignator* target) {
 }
 
 TscCustomVariable* SingleOperand(TscExpression* expression) {
+    auto* designatorNode = dynamic_cast<TscDesignatorNode*>(expression->Root());
+    return designatorNode ? designatorNode->ReadTarget : nullptr;
+}
+
+const Variant* SingleConstant(TscExpression* expression) {
     TscExpressionNode* root = expression->Root();
-    if (auto* designatorNode = dynamic_cast<TscDesignatorNode*>(root)) return designatorNode->ReadTarget;
-    if (dynamic_cast<TscOperandNode*>(root)) return root;
-    return nullptr;
+    return root && root->ClassType() == TscOperandNode::StaticClass() ? &static_cast<TscOperandNode*>(root)->Value
+                                                                      : nullptr;
 }

@@ -12,26 +12,48 @@ class TscScript;
 class TscDesignator;
 class TscSetExpression;
 
-// A node of an expression tree; destroying it destroys its subtree.
-class TscExpressionNode : public TscCustomVariable {
-    QV_CLASS(TscExpressionNode, TscCustomVariable)
+// A node of an expression tree; destroying it destroys its subtree. Nodes are
+// many (a long program has hundreds of thousands): each kind holds only what
+// it needs.
+class TscExpressionNode : public TObject {
+    QV_CLASS(TscExpressionNode, TObject)
 public:
-    TscExpressionNode() : TscCustomVariable(String(), String(), tcVariant) {}
+    TscExpressionNode() = default;
     ~TscExpressionNode() override;
+    TscExpressionNode(const TscExpressionNode&) = delete;
+    TscExpressionNode& operator=(const TscExpressionNode&) = delete;
+
     // Lower binds tighter; operands have 0.
     virtual Integer Priority() const { return 0; }
+    virtual Variant GetValue() { return Null; }
+    // Writes through the node where it is writable (a designator).
+    virtual void SetValue(const Variant&) {}
     // The value where it lies ready, to be read without a copy (a constant, a
     // variable); nullptr when GetValue must compute it.
     virtual const Variant* Peek() { return nullptr; }
     // GetValue().AsBoolean(), without the variant where the node can.
     virtual bool IsTrue() { return GetValue().AsBoolean(); }
+    // Evaluates the node once, as GetValue does: true with the value in `value`
+    // where it is a 32-bit whole number, else false with it in `other`. Integer
+    // operators and plain variables give it without a variant.
+    virtual bool IntegerValue(Integer& value, TscHeldValue& other);
+    // GetValue().AsInteger() of the node, without the variant where it can.
+    static Integer IntegerOf(TscExpressionNode* node) {
+        if (!node) return Null.AsInteger();
+        Integer value;
+        TscHeldValue other;
+        return node->IntegerValue(value, other) ? value : (*other).AsInteger();
+    }
+    // The type name the type check reads (a designator's); empty for the rest.
+    virtual String NodeTypeName() const { return String(); }
 
     TscExpressionNode* Left = nullptr;   // owned
     TscExpressionNode* Right = nullptr;  // owned
     TscExpressionNode* Parent = nullptr;
     // Set by the type check:
-    bool Pure = false;  // evaluating the subtree runs nothing and changes nothing
     Integer Depth = 1;  // levels of nested evaluation, designators' arguments included
+    TscTypeCode TypeCode = tcVariant;
+    bool Pure = false;  // evaluating the subtree runs nothing and changes nothing
 
 protected:
     // A node deep in a tree checks the stack room left before it evaluates;
@@ -51,36 +73,42 @@ class TscOperandNode : public TscExpressionNode {
     QV_CLASS(TscOperandNode, TscExpressionNode)
 public:
     explicit TscOperandNode(const Variant& value);
+    Variant GetValue() override { return Value; }
     const Variant* Peek() override { return &Value; }
+    bool IntegerValue(Integer& value, TscHeldValue& other) override;
+
+    Variant Value;
 };
 
 // A designator in an expression; reads the variable directly when the
 // designator is a plain variable name.
-class TscDesignatorNode : public TscOperandNode {
-    QV_CLASS(TscDesignatorNode, TscOperandNode)
+class TscDesignatorNode : public TscExpressionNode {
+    QV_CLASS(TscDesignatorNode, TscExpressionNode)
 public:
     explicit TscDesignatorNode(TscDesignator* designator);  // takes ownership
     ~TscDesignatorNode() override;
     Variant GetValue() override;
     void SetValue(const Variant& value) override;
     const Variant* Peek() override;
+    bool IntegerValue(Integer& value, TscHeldValue& other) override;
+    String NodeTypeName() const override;
 
     TscDesignator* Designator;
     TscCustomVariable* ReadTarget;
 
 private:
-    // How ReadTarget's value can be read without GetValue.
-    enum TRead : Byte { rdCompute, rdValue, rdText } read_ = rdCompute;
+    // How ReadTarget's value can be read without GetValue, or that reading it
+    // only calls a script procedure.
+    enum TRead : Byte { rdCompute, rdValue, rdText, rdCall } read_ = rdCompute;
 };
 
 // A set constructor ([1, 3..5]).
-class TscSetNode : public TscOperandNode {
-    QV_CLASS(TscSetNode, TscOperandNode)
+class TscSetNode : public TscExpressionNode {
+    QV_CLASS(TscSetNode, TscExpressionNode)
 public:
     explicit TscSetNode(TscSetExpression* set);  // takes ownership
     ~TscSetNode() override;
     Variant GetValue() override;
-    const Variant* Peek() override { return nullptr; }
 
     TscSetExpression* Set;
 };
@@ -122,6 +150,7 @@ public:
     Byte OpCode;
     bool OptimizeInt = false;   // both operands Integer
     bool OptimizeBool = false;  // both operands Boolean
+    String SourcePos;           // where the expression stood when the operator was added
 };
 
 // A 32- or 64-bit integer: the kinds whole-number arithmetic takes directly.
@@ -193,6 +222,7 @@ private:
 };
 
 // What an assignment may read directly: the designator (or the variable it
-// names) when the expression is one designator, the constant node when it is
-// one constant, else nullptr.
+// names) when the expression is one designator, else nullptr.
 TscCustomVariable* SingleOperand(TscExpression* expression);
+// The value of an expression that is one constant, else nullptr.
+const Variant* SingleConstant(TscExpression* expression);

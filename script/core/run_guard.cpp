@@ -30,11 +30,6 @@ TscStackLimit::TscStackLimit() {
 
 void TscStackLimit::Exhausted() { throw EscRuntimeError(L"Script nesting too deep: stack exhausted"); }
 
-TscCallGuard::TscCallGuard(TscRunGuard& run) : run_(run) {
-    if (run.CallDepth >= kMaxScriptCallDepth) {
-        throw EscRuntimeError(L"Script calls nested too deep (more than " + std::to_wstring(kMaxScriptCallDepth) +
-                              L")");
-    }
-    run.CheckStack();
-    ++run.CallDepth;
+void TscCallGuard::TooDeep() {
+    throw EscRuntimeError(L"Script calls nested too deep (more than " + std::to_wstring(kMaxScriptCallDepth) + L")");
 }

@@ -62,11 +62,16 @@ private:
 // stack room.
 class TscCallGuard {
 public:
-    explicit TscCallGuard(TscRunGuard& run);
+    explicit TscCallGuard(TscRunGuard& run) : run_(run) {
+        if (run.CallDepth >= kMaxScriptCallDepth) TooDeep();
+        run.CheckStack();
+        ++run.CallDepth;
+    }
     ~TscCallGuard() { --run_.CallDepth; }
     TscCallGuard(const TscCallGuard&) = delete;
     TscCallGuard& operator=(const TscCallGuard&) = delete;
 
 private:
+    [[noreturn]] static void TooDeep();
     TscRunGuard& run_;
 };

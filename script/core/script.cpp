@@ -59,7 +59,10 @@ TscScript::TscScript(TComponent* AOwner)
       rootStatement_(new TscStatement(this, String(), String())),
       codeLines_(new TStringList()) {}
 
+std::atomic<Integer> TscScript::runLineHandlers_{0};
+
 TscScript::~TscScript() {
+    SetOnRunLine(nullptr);
     Clear();
     ClearRTTIModules();
     // What Clear keeps (module symbols while no modules were made) goes now.
@@ -70,6 +73,11 @@ TscScript::~TscScript() {
 }
 
 void TscScript::SetLines(TStrings* value) { lines_->Assign(value); }
+
+void TscScript::SetOnRunLine(TscRunLineEvent value) {
+    if (value.Assigned() != onRunLine_.Assigned()) runLineHandlers_ += value.Assigned() ? 1 : -1;
+    onRunLine_ = value;
+}
 
 void TscScript::Add(const String& name, TObject* item) {
     if (auto* symbol = dynamic_cast<TscCustomVariable*>(item)) symbol->OwnerTag = OwnerTag;
@@ -440,21 +448,26 @@ namespace {
 // rather than a scope guard: it runs on every call.)
 class TCallFrame {
 public:
-    TCallFrame(bool& executing, TscScript* local, TscScript* mainProgram, TscRunGuard* run)
+    TCallFrame(bool& executing, TscScript* local, TscScript* mainProgram, TscRunGuard* run, Variant*& frame,
+               Variant* slots)
         : executing_(executing),
           wasExecuting_(executing),
           local_(local),
           mainProgram_(mainProgram),
           wasRunning_(mainProgram ? mainProgram->RunningProgram : nullptr),
-          wasRun_(local->RunGuard) {
+          wasRun_(local->RunGuard),
+          frame_(frame),
+          wasFrame_(frame) {
         executing = true;
         if (mainProgram) mainProgram->RunningProgram = local;
         local->RunGuard = run;
         local->ExitFlag = local->Terminated = false;
         local->BreakFlag = local->ContinueFlag = false;
         local->Running = true;
+        frame = slots;
     }
     ~TCallFrame() {
+        frame_ = wasFrame_;
         local_->ExitFlag = local_->Terminated = local_->Running = false;
         local_->BreakFlag = local_->ContinueFlag = false;
         local_->RunGuard = wasRun_;
@@ -471,7 +484,46 @@ private:
     TscScript* const mainProgram_;
     TscScript* const wasRunning_;
     TscRunGuard* const wasRun_;
+    Variant*& frame_;
+    Variant* const wasFrame_;
 };
+
+// The slots of a call made while another call of the same procedure runs: on
+// the stack for a few, else on the heap.
+class TFrameSlots {
+public:
+    explicit TFrameSlots(size_t count)
+        : slots_(count <= kInline ? reinterpret_cast<Variant*>(inline_)
+                                  : static_cast<Variant*>(::operator new(count * sizeof(Variant)))) {}
+    ~TFrameSlots() {
+        for (size_t i = made_; i-- > 0;) slots_[i].~Variant();
+        if (slots_ != reinterpret_cast<Variant*>(inline_)) ::operator delete(slots_);
+    }
+    TFrameSlots(const TFrameSlots&) = delete;
+    TFrameSlots& operator=(const TFrameSlots&) = delete;
+
+    template <class T>
+    void Add(T&& value) {
+        new (&slots_[made_]) Variant(std::forward<T>(value));
+        ++made_;
+    }
+    void AddCopy(const Variant& value) {
+        new (&slots_[made_]) Variant(CopyOf(value));
+        ++made_;
+    }
+    Variant* Data() { return slots_; }
+    Variant& operator[](size_t index) { return slots_[index]; }
+
+private:
+    static constexpr size_t kInline = 4;
+    alignas(Variant) unsigned char inline_[kInline * sizeof(Variant)];
+    Variant* const slots_;
+    size_t made_ = 0;
+};
+
+}  // namespace
+
+namespace {
 
 // A run made for a call from the host while no run of its scripts is going on,
 // held by the outermost script for the length of the call.
@@ -491,6 +543,19 @@ private:
 }  // namespace
 
 Variant TscProcVariable::GetValue() {
+    const Integer count = Count();
+    std::vector<Variant> values;
+    values.reserve(static_cast<size_t>(count));
+    for (Integer i = 0; i < count; ++i) values.push_back(Params(i)->Ref());
+    Variant result = Call(values.data(), count, values.data(), true);
+    for (Integer i = 0; i < count; ++i) {
+        if (!Params(i)->ReadOnly) Params(i)->Ref() = std::move(values[static_cast<size_t>(i)]);
+    }
+    return result;
+}
+
+Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* results, bool everyParameter) {
+    if (localsOfCount_ != localScript_->Count() && !Executing) PlaceLocals();
     TscScript* const local = localScript_;
     TscScript* mainProgram = nullptr;
     TscRunGuard* run = nullptr;
@@ -504,30 +569,66 @@ Variant TscProcVariable::GetValue() {
     std::optional<TOwnRun> ownRun;
     if (!run) run = &ownRun.emplace(outermost).Guard();
     const TscCallGuard depth(*run);
-    {
-        const TCallFrame frame(Executing, local, mainProgram, run);
-        local->RootStatement()->Execute();
-    }
-    return HasResult ? static_cast<TscCustomVariable*>(Target)->GetValue() : Null;
-}
-
-Integer TscProcVariable::SaveLocals() {
-    if (localsOfCount_ != localScript_->Count()) {
-        locals_.clear();
-        for (Integer i = 0; i < localScript_->Count(); ++i) {
-            auto* item = dynamic_cast<TscCustomVariable*>(localScript_->Items(i));
-            if (dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)) locals_.push_back(item);
+    const size_t slotCount = slotCount_;
+    const size_t passed =
+        std::min(static_cast<size_t>(std::max(count, 0)), std::min(static_cast<size_t>(Count()), slotCount));
+    // The first call runs in the values the last one left; a call made while
+    // one runs gets slots of its own, starting from the running call's values
+    // and given up when it ends.
+    const bool nested = Executing;
+    TFrameSlots own(nested ? slotCount : 0);
+    Variant* slots = frame_;
+    if (nested) {
+        for (size_t i = 0; i < slotCount; ++i) {
+            if (i < passed && !locals_[i]->ReadOnly) {
+                own.Add(std::move(arguments[i]));
+            } else {
+                own.AddCopy(frame_[i]);
+            }
         }
-        localsOfCount_ = localScript_->Count();
+        slots = own.Data();
+    } else {
+        for (size_t i = 0; i < passed; ++i) {
+            if (!locals_[i]->ReadOnly) slots[i] = std::move(arguments[i]);
+        }
     }
-    for (TscCustomVariable* item : locals_) savedValues_.emplace_back(item, item->Value);
-    return static_cast<Integer>(locals_.size());
+    const auto take = [nested](Variant& slot) { return nested ? std::move(slot) : Variant(slot); };
+    const TCallFrame frame(Executing, local, mainProgram, run, frame_, slots);
+    local->RootStatement()->ExecuteList();
+    if (results) {
+        for (size_t i = 0; i < passed; ++i) {
+            if (everyParameter || Params(static_cast<Integer>(i))->ByRef) results[i] = take(slots[i]);
+        }
+    }
+    if (!HasResult) return Null;
+    if (resultSlot_ >= 0) return take(slots[static_cast<size_t>(resultSlot_)]);
+    return static_cast<TscCustomVariable*>(Target)->GetValue();
 }
 
-void TscProcVariable::RestoreLocals(Integer count) {
-    const size_t first = savedValues_.size() - static_cast<size_t>(count);
-    for (size_t i = first; i < savedValues_.size(); ++i) {
-        savedValues_[i].first->Value = std::move(savedValues_[i].second);
+void TscProcVariable::PlaceLocals() {
+    std::vector<TscCustomVariable*> locals;
+    for (Integer i = 0; i < Count(); ++i) locals.push_back(Params(i));
+    resultSlot_ = -1;
+    for (Integer i = 0; i < localScript_->Count(); ++i) {
+        auto* variable = dynamic_cast<TscVariable*>(localScript_->Items(i));
+        if (!variable) continue;
+        if (variable == Target && variable->ClassType() == TscVariable::StaticClass()) {
+            resultSlot_ = static_cast<Integer>(locals.size());
+        }
+        locals.push_back(variable);
     }
-    savedValues_.resize(first);
+    // Symbols placed before keep the values they hold (symbols since removed
+    // are not touched).
+    std::vector<Variant> kept;
+    kept.reserve(locals.size());
+    for (TscCustomVariable* symbol : locals) {
+        const Integer slot = symbol->FrameSlot(&frame_);
+        kept.push_back(slot >= 0 ? std::move(kept_[static_cast<size_t>(slot)]) : std::move(symbol->Value));
+    }
+    locals_ = std::move(locals);
+    kept_ = std::move(kept);
+    slotCount_ = kept_.size();
+    frame_ = kept_.data();
+    for (size_t i = 0; i < locals_.size(); ++i) locals_[i]->PlaceInFrame(&frame_, static_cast<Integer>(i));
+    localsOfCount_ = localScript_->Count();
 }

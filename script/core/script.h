@@ -4,6 +4,7 @@
 // that declared it, so names are looked up outward along that chain.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,7 +57,10 @@ public:
     TscGetUnitEvent OnGetILUnit() const { return onGetILUnit_; }
     void SetOnGetILUnit(TscGetUnitEvent value) { onGetILUnit_ = value; }
     TscRunLineEvent OnRunLine() const { return onRunLine_; }
-    void SetOnRunLine(TscRunLineEvent value) { onRunLine_ = value; }
+    void SetOnRunLine(TscRunLineEvent value);
+    // Whether any script has an OnRunLine handler: while none has, statements
+    // look for none.
+    static bool AnyRunLineHandler() { return runLineHandlers_.load(std::memory_order_relaxed) != 0; }
 
     // ---- items: sorted by name (case ignored); a new item goes before its
     // namesakes, so lookups find the newest. The script owns them. ----
@@ -165,6 +169,7 @@ private:
     TscGetUnitEvent onGetUnit_;
     TscGetUnitEvent onGetILUnit_;
     TscRunLineEvent onRunLine_;
+    static std::atomic<Integer> runLineHandlers_;  // scripts whose onRunLine_ is assigned
     TItems items_;
     mutable std::vector<TItems::const_iterator> order_;
     mutable bool orderValid_ = true;
@@ -193,6 +198,10 @@ std::vector<TscRTTIModuleClass>* RTTIModuleList();
 
 // A script procedure or function. Its parameters (owned here) and its "Result"
 // variable are symbols of its local script; its body is that script's program.
+// The parameters, local variables and result lie in an array that the symbols
+// address by index: the procedure's own, which keeps the values from one call
+// to the next, and for a call made while another runs (recursion) a frame of
+// its own that starts from the running call's values.
 class TscProcVariable : public TscCustomVariable {
     QV_CLASS(TscProcVariable, TscCustomVariable)
 public:
@@ -200,24 +209,32 @@ public:
                     TscTypeCode typeCode);
     ~TscProcVariable() override;
 
-    // Runs the body with the arguments the parameters hold; the function's
-    // result, Null for a procedure.
+    // Runs the body with the arguments the parameters hold, then gives each
+    // parameter its value at the end of the call; the function's result, Null
+    // for a procedure.
     Variant GetValue() override;
     void SetValue(const Variant&) override {}
+    // Runs the body: the first `count` parameters take the `arguments` (moved
+    // from; read-only ones keep their value), the others and the locals the
+    // values they hold (those of the running call in a recursive call, else
+    // those the last call left). Where `results` is given,
+    // the value at the end of the call of each by-reference parameter among the
+    // first `count` (of each one with `everyParameter`) is moved into its entry.
+    Variant Call(Variant* arguments, Integer count, Variant* results, bool everyParameter = false);
 
     TscScript* LocalScript() const { return localScript_; }
     bool Executing = false;
     bool HasResult;
 
-    // A recursive call keeps the values of the running call's variables and
-    // parameters: SaveLocals pushes them, RestoreLocals(count) pops them back.
-    Integer SaveLocals();
-    void RestoreLocals(Integer count);
-
 private:
+    // Gives each parameter (first, in order) and local variable its slot.
+    void PlaceLocals();
+
     TscScript* localScript_;
-    std::vector<TscCustomVariable*> locals_;  // the local script's variables and parameters
-    Integer localsOfCount_ = -1;              // the local script's item count they were listed at
-    // A stack of saved values, one group per recursive call.
-    std::vector<std::pair<TscCustomVariable*, Variant>> savedValues_;
+    std::vector<TscCustomVariable*> locals_;  // by slot
+    std::vector<Variant> kept_;               // by slot: the values between calls
+    size_t slotCount_ = 0;                    // kept_.size()
+    Integer localsOfCount_ = -1;              // the local script's item count they were placed at
+    Integer resultSlot_ = -1;                 // the slot of a plain "Result" variable
+    Variant* frame_ = nullptr;                // the slots of the running call, else kept_
 };

@@ -31,20 +31,11 @@ TscStatement::TscStatement(TscScript* ownerScript, const String& sourcePos, cons
 
 void TscStatement::Execute() { ExecuteList(); }
 
-void TscStatement::ExecuteList() {
-    TscScript* const script = OwnerScript;
-    if (const TscRunGuard* run = script->RunGuard) run->CheckStack();
-    for (Integer i = 0; i < Count(); ++i) {
-        if (script->Terminated) return;
-        Statements(i)->Execute();
-        if (script->BreakFlag || script->ContinueFlag || script->ExitFlag) return;
-    }
-}
-
 void TscStatement::RunLine() { OwnerScript->RunLine(UnitName, SourcePos); }
 
 bool TscStatement::RunLineTerminated() {
     // Most scripts run without a handler: look for one before building the call.
+    if (!TscScript::AnyRunLineHandler()) return OwnerScript->Terminated;
     for (const TscScript* script = OwnerScript; script; script = script->Parent) {
         if (script->OnRunLine().Assigned()) {
             RunLine();
@@ -80,9 +71,9 @@ bool IsText(const TscCustomVariable* symbol) { return symbol->ClassType() == Tsc
 void StorePlain(TscCustomVariable* variable, bool text, Variant&& value) {
     if (variable->ReadOnly) return;
     if (text && value.Type() != varString) {
-        variable->Value = VarToStr(value);
+        variable->Ref() = VarToStr(value);
     } else {
-        variable->Value = std::move(value);
+        variable->Ref() = std::move(value);
     }
 }
 
@@ -92,16 +83,22 @@ void TscAssignmentStmt::Prepare() {
     WriteTarget = Access.get();
     if (TscCustomVariable* plain = Access->PlainVariable()) WriteTarget = plain;
     ReadSource = ValueExpr.get();
+    constant_ = nullptr;
+    readNode_ = nullptr;
     if (auto* expression = dynamic_cast<TscExpression*>(ValueExpr.get())) {
         if (TscCustomVariable* single = SingleOperand(expression)) ReadSource = single;
+        constant_ = SingleConstant(expression);
+        if (ReadSource == expression) readNode_ = expression->Root();
     }
     plainTarget_ = IsPlainVariable(WriteTarget) ? WriteTarget : nullptr;
     targetText_ = IsText(WriteTarget);
     sourceText_ = IsText(ReadSource);
+    plainSource_ = IsPlainVariable(ReadSource) && !sourceText_;
+    wholeNumbers_ = plainTarget_ && !targetText_ && readNode_ && readNode_->TypeCode == tcInteger;
+    combines_ = Combines();
     // Combined in place only where reading the source cannot run anything.
     inPlaceTarget_ = nullptr;
-    const bool plainSource = ReadSource->ClassType() == TscOperandNode::StaticClass() ||
-                             (IsPlainVariable(ReadSource) && ReadSource != WriteTarget);
+    const bool plainSource = constant_ || (IsPlainVariable(ReadSource) && ReadSource != WriteTarget);
     if (Combines() && plainTarget_ && !WriteTarget->ReadOnly && plainSource) inPlaceTarget_ = WriteTarget;
     wholeOperator_ = WholeOperator();
 }
@@ -110,9 +107,10 @@ void TscAssignmentStmt::CombineInPlace() {
     TscCustomVariable* target = inPlaceTarget_;
     // The source is a constant or another variable: read where it is.
     TscHeldValue converted;
-    const Variant* value = &ReadSource->Value;
-    if (wholeOperator_ != opNone && IsWholeNumber(target->Value) && IsWholeNumber(*value)) {
-        StoreWholeNumbers(target->Value, wholeOperator_, target->Value, *value);
+    const Variant* value = constant_ ? constant_ : &ReadSource->Ref();
+    Variant& current = target->Ref();
+    if (wholeOperator_ != opNone && IsWholeNumber(current) && IsWholeNumber(*value)) {
+        StoreWholeNumbers(current, wholeOperator_, current, *value);
         return;
     }
     if (sourceText_ && value->Type() != varString) {
@@ -120,11 +118,11 @@ void TscAssignmentStmt::CombineInPlace() {
     }
     // A text is extended inside the variable; anything else is computed apart,
     // so the variable keeps its value when combining raises.
-    Variant result = CombineTaken(target->Value, *value);
+    Variant result = CombineTaken(current, *value);
     if (targetText_ && result.Type() != varString) {
         result = VarToStr(result);
     }
-    target->Value = std::move(result);
+    current = std::move(result);
 }
 
 void TscAssignmentStmt::Execute() {
@@ -134,9 +132,20 @@ void TscAssignmentStmt::Execute() {
         CombineInPlace();
         return;
     }
-    if (!Combines()) {
-        if (plainTarget_) {
-            StorePlain(plainTarget_, targetText_, ReadSource->GetValue());
+    if (!combines_) {
+        if (wholeNumbers_) {
+            Integer whole;
+            TscHeldValue other;
+            if (!readNode_->IntegerValue(whole, other)) {
+                StorePlain(plainTarget_, false, std::move(*other));
+            } else if (!plainTarget_->ReadOnly) {
+                StoreScalar(plainTarget_->Ref(), whole);
+            }
+        } else if (plainTarget_) {
+            StorePlain(plainTarget_, targetText_,
+                       plainSource_ ? CopyOf(ReadSource->Ref())
+                       : readNode_  ? readNode_->GetValue()
+                                    : ReadSource->GetValue());
         } else {
             WriteTarget->SetValue(ReadSource->GetValue());
         }
@@ -151,7 +160,11 @@ void TscCallStmt::Execute() {
     if (RunLineTerminated()) return;
     if (Modifier.empty()) {
         Access->ResultUsed = false;
-        Access->GetValue();
+        if (Access->OnlyCall()) {
+            Access->CallOnly();
+        } else {
+            Access->GetValue();
+        }
         return;
     }
     const Variant current = Access->GetValue();
@@ -169,7 +182,7 @@ void TscIfStmt::Execute() {
     if (Test->IsTrue()) {
         ExecuteList();
     } else {
-        ElsePart->Execute();
+        ElsePart->ExecuteList();
     }
 }
 
@@ -218,7 +231,7 @@ void TscForStmt::Execute() {
     if (RunLineTerminated()) return;
     const Int64 passes = Downward ? start - limit + 1 : limit - start + 1;
     for (Int64 pass = 0; pass < passes; ++pass) {
-        StoreScalar(LoopVar->Value, static_cast<Integer>(Downward ? start - pass : start + pass));
+        StoreScalar(LoopVar->Ref(), static_cast<Integer>(Downward ? start - pass : start + pass));
         ExecuteList();
         if (LoopLeaves()) break;
     }
@@ -232,7 +245,7 @@ void TscVbForStmt::Execute() {
     if (RunLineTerminated()) return;
     const bool downward = step < Variant(0);
     while (downward ? counter >= limit : counter <= limit) {
-        LoopVar->Value = counter;
+        LoopVar->Ref() = counter;
         ExecuteList();
         if (LoopLeaves()) break;
         counter = counter + step;

@@ -7,6 +7,7 @@
 
 #include "script/core/designators.h"
 #include "script/core/expressions.h"
+#include "script/core/run_guard.h"
 #include "script/core/script.h"
 
 // A statement list; the base of every statement. The list holds child
@@ -17,6 +18,17 @@ public:
     TscStatement(TscScript* ownerScript, const String& sourcePos, const String& unitName);
     virtual void Execute();
     void RunLine();
+    // The children as a list (what Execute does for a plain list). Inline: a
+    // script procedure's call passes it twice.
+    void ExecuteList() {
+        TscScript* const script = OwnerScript;
+        if (const TscRunGuard* run = script->RunGuard) run->CheckStack();
+        for (Integer i = 0; i < Count(); ++i) {
+            if (script->Terminated) return;
+            static_cast<TscStatement*>(ItemAt(i))->Execute();
+            if (script->BreakFlag || script->ContinueFlag || script->ExitFlag) return;
+        }
+    }
     TscStatement* Statements(Integer index) const { return static_cast<TscStatement*>(Items(index)); }
 
     TscScript* OwnerScript;
@@ -24,8 +36,6 @@ public:
     String UnitName;
 
 protected:
-    // The children as a list.
-    void ExecuteList();
     // RunLine; true when the script is then terminated.
     bool RunLineTerminated();
     // Whether a loop leaves after a pass (break or exit); clears continue.
@@ -63,8 +73,16 @@ private:
     void CombineInPlace();
     TscCustomVariable* plainTarget_ = nullptr;    // a WriteTarget written directly; not owned
     TscCustomVariable* inPlaceTarget_ = nullptr;  // not owned
-    bool targetText_ = false;                     // WriteTarget and ReadSource are string variables
+    const Variant* constant_ = nullptr;           // the value when ValueExpr is one constant
+    // The root of ValueExpr when it is computed (not one variable): read
+    // without the expression around it, and without a variant where it gives
+    // a whole number to a plain variable.
+    TscExpressionNode* readNode_ = nullptr;
+    bool targetText_ = false;  // WriteTarget and ReadSource are string variables
     bool sourceText_ = false;
+    bool plainSource_ = false;   // ReadSource is a plain variable that is no string variable
+    bool wholeNumbers_ = false;  // readNode_ gives Integer to plainTarget_, which is no string variable
+    bool combines_ = false;
     Byte wholeOperator_ = opNone;
 };
 

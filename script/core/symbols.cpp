@@ -72,10 +72,10 @@ TscCustomVariable::TscCustomVariable(const String& name, const String& typeName,
     : TypeCode(typeCode), TypeName(typeName), name_(name), upperName_(NameKey(name)) {}
 
 void TscCustomVariable::SetValue(const Variant& value) {
-    if (!ReadOnly) Value = value;
+    if (!ReadOnly) Ref() = value;
 }
 
-Variant TscCustomVariable::GetValue() { return Value; }
+Variant TscCustomVariable::GetValue() { return Ref(); }
 
 Integer TscCustomVariable::RequiredCount() const {
     Integer count = 0;
@@ -92,13 +92,16 @@ void TscStringVariable::SetValue(const Variant& value) {
     if (ReadOnly) return;
     // A text is stored as it is: long texts are copied once, not twice.
     if (value.Type() == varString) {
-        Value = value;
+        Ref() = value;
     } else {
-        Value = VarToStr(value);
+        Ref() = VarToStr(value);
     }
 }
 
-Variant TscStringVariable::GetValue() { return Value.Type() == varString ? Value : Variant(VarToStr(Value)); }
+Variant TscStringVariable::GetValue() {
+    const Variant& value = Ref();
+    return value.Type() == varString ? value : Variant(VarToStr(value));
+}
 
 TscArrayHelper::TscArrayHelper(const String& name, const String& typeName, TscTypeCode typeCode, Integer dimensions)
     : TscCustomHelper(name, typeName, typeCode) {
@@ -116,7 +119,7 @@ std::vector<Integer> ArrayIndexes(const TscCustomVariable& helper, const Variant
     std::vector<Integer> indexes;
     if (dimensions < 1 || dimensions > 3) return indexes;
     if (dimensions > helper.Count()) throw EscRuntimeError(L"Index required");
-    for (Integer i = 0; i < dimensions; ++i) indexes.push_back(helper.Params(i)->Value.AsInteger());
+    for (Integer i = 0; i < dimensions; ++i) indexes.push_back(helper.Params(i)->Ref().AsInteger());
     return indexes;
 }
 
@@ -133,13 +136,13 @@ Variant ElementAt(const Variant& array, const std::vector<Integer>& i) {
 
 Variant TscArrayHelper::GetValue() {
     if (!Previous) return Null;
-    const Variant& array = Previous->Value;
+    const Variant& array = Previous->Ref();
     return ElementAt(array, ArrayIndexes(*this, array));
 }
 
 void TscArrayHelper::SetValue(const Variant& value) {
     if (!Previous) return;
-    Variant& array = Previous->Value;
+    Variant& array = Previous->Ref();
     const std::vector<Integer> i = ArrayIndexes(*this, array);
     switch (i.size()) {
     case 1: array.SetElement({i[0]}, value); break;
@@ -163,12 +166,12 @@ WideChar& ScriptCharAt(String& text, const Variant& index) {
 
 Variant TscStringHelper::GetValue() {
     String text = VarToStr(PreviousValue);
-    return String(1, ScriptCharAt(text, Params(0)->Value));
+    return String(1, ScriptCharAt(text, Params(0)->Ref()));
 }
 
 void TscStringHelper::SetValue(const Variant& value) {
     String text = VarToStr(PreviousValue);
     const String source = VarToStr(value);
-    ScriptCharAt(text, Params(0)->Value) = source.empty() ? WideChar(0) : source[0];
+    ScriptCharAt(text, Params(0)->Ref()) = source.empty() ? WideChar(0) : source[0];
     if (Previous) Previous->SetValue(text);
 }

@@ -72,6 +72,18 @@ template <class T>
     new (&target) Variant(value);
 }
 
+// A copy of `value`; a scalar (Integer, Int64, Double, Boolean) is made
+// without copying the empty text and elements that a general copy copies.
+[[gnu::always_inline]] inline Variant CopyOf(const Variant& value) {
+    switch (value.Type()) {
+    case varInteger: return Variant(value.AsInteger());
+    case varInt64: return Variant(static_cast<long long>(value.AsInt64()));
+    case varDouble: return Variant(value.AsDouble());
+    case varBoolean: return Variant(value.AsBoolean());
+    default: return value;
+    }
+}
+
 // A list that owns its elements: Clear (and the destructor) frees them.
 class TscItemList : public TObject {
     QV_CLASS(TscItemList, TObject)
@@ -88,6 +100,8 @@ public:
         if (static_cast<size_t>(index) >= items_.size()) IndexError(index);
         return items_[static_cast<size_t>(index)];
     }
+    // Items without the bounds check, for loops bounded by Count.
+    TObject* ItemAt(Integer index) const { return items_[static_cast<size_t>(index)]; }
     // Appends without checks; the list owns the item from now on.
     void Add(TObject* item);
     // Puts the item at `index` (0 .. Count); the list owns it from now on.
@@ -115,9 +129,21 @@ public:
     // Upper-case copy of Name, made at construction.
     const String& UpperName() const { return upperName_; }
 
-    // Stores Value; ignored while ReadOnly.
+    // Stores the value; ignored while ReadOnly.
     virtual void SetValue(const Variant& value);
     virtual Variant GetValue();
+
+    // Where the value lies: a procedure's local or parameter in the procedure's
+    // frame (that of the running call), anything else in Value.
+    Variant& Ref() { return frame_ ? (*frame_)[slot_] : Value; }
+    // Makes this symbol a local held at `slot` of the frame that `frame` points
+    // to; nullptr makes it hold its value in Value again.
+    void PlaceInFrame(Variant* const* frame, Integer slot) {
+        frame_ = frame;
+        slot_ = slot;
+    }
+    // The slot this symbol holds in the frame `frame` points to, or -1.
+    Integer FrameSlot(Variant* const* frame) const { return frame_ && frame_ == frame ? slot_ : -1; }
 
     // EListError outside 0 .. Count - 1.
     TscParamItem* Params(Integer index) const;
@@ -134,11 +160,14 @@ public:
     String UnitName;
     TscTypeCode TypeCode;
     String TypeName;
+    // The value of a symbol that lies in no frame.
     Variant Value = Null;
 
 private:
     String name_;
     String upperName_;
+    Variant* const* frame_ = nullptr;  // the procedure's running frame, for its locals
+    Integer slot_ = 0;
 };
 
 class TscParamItem final : public TscCustomVariable {

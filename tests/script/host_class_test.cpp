@@ -265,7 +265,7 @@ TEST_F(ScriptHostClasses, EventsBindScriptProceduresThroughOwnedBridges) {
     host.Click();
     host.Click();
     EXPECT_EQ(clicks->Value.AsInteger(), 2);
-    EXPECT_TRUE(VariantToObject(sender->Value) == &host);
+    EXPECT_TRUE(VariantToObject(sender->GetValue()) == &host);
     onClick->SetValue(0);  // nil clears the event
     EXPECT_FALSE(host.OnClick().Assigned());
     host.Click();

@@ -1,6 +1,7 @@
 // Recursive script functions whose arguments read their own parameters: every
 // argument of a call is computed before any parameter is assigned, and the
-// caller's locals and by-reference results survive the inner call.
+// caller's locals and by-reference results survive the inner call, also when it
+// ends by an exception; nested routines read the running call's locals.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,6 +72,42 @@ begin
   if n = 0 then Result := 0 else Result := Sum(n - 1) + mine + n;
 end;)",
      L"Sum(3)", L"66"},
+    {"NestedRoutineReadsTheRunningCallsLocal",
+     LR"(function Outer(n: Integer): Integer;
+var
+  base: Integer;
+
+  function Plus(v: Integer): Integer;
+  begin
+    Result := base + v;
+  end;
+
+begin
+  base := n * 100;
+  if n = 0 then Result := Plus(1) else Result := Outer(n - 1) + Plus(n);
+end;)",
+     L"Outer(2)", L"304"},
+    {"AnExceptionLeavesThroughTheInnerFrames",
+     LR"(function Catch(n: Integer): String;
+var
+  mine: Integer;
+begin
+  mine := n * 10;
+  if n = 0 then
+    RaiseException('bottom')
+  else if n = 2 then
+  begin
+    try
+      Catch(n - 1);
+    except
+      Result := 'caught ';
+    end;
+    Result := Result + IntToStr(mine);
+  end
+  else
+    Result := Catch(n - 1);
+end;)",
+     L"Catch(3) + ', ' + Catch(3)", L"caught 20, caught 20"},
 };
 
 void PrintTo(const TRecursionCase& c, std::ostream* out) { *out << c.Name; }

@@ -69,7 +69,28 @@ Integer TqxCustomDataController::CompareRecords(Integer ARecordIndex1, Integer A
 
 Integer TqxCustomDataController::CompareGroupRecords(Integer ARecordIndex1, Integer ARecordIndex2,
                                                      const TqxSortingFieldInfo& AEntry) {
-    return CompareRecordsBy(ARecordIndex1, ARecordIndex2, &AEntry);
+    if (ARecordIndex1 == ARecordIndex2) return 0;
+    const Integer editing = provider_->EditingRecordIndex();
+    const Integer saved = provider_->SavedRecordIndex();
+    const Integer append = provider_->AppendAnchor;
+    const Integer insert = provider_->InsertAnchor;
+    if (saved != 0 && editing != kqxNoRecordIndex) {
+        // The edited record stays in the group of its values before the edit.
+        if (ARecordIndex1 == editing) ARecordIndex1 = saved;
+        if (ARecordIndex2 == editing) ARecordIndex2 = saved;
+    } else if ((append != kqxNoRecordIndex || insert != kqxNoRecordIndex) &&
+               (ARecordIndex1 == editing || ARecordIndex2 == editing)) {
+        // A new record belongs to the group it was added in.
+        if (append != kqxNoRecordIndex) return 0;
+        if (ARecordIndex1 == editing) {
+            if (ARecordIndex2 == insert) return 0;
+            ARecordIndex1 = insert;
+        } else {
+            if (ARecordIndex1 == insert) return 0;
+            ARecordIndex2 = insert;
+        }
+    }
+    return CompareBySortingEntry(ARecordIndex1, ARecordIndex2, AEntry);
 }
 
 Integer TqxCustomDataController::CompareRecordsBy(Integer ARecordIndex1, Integer ARecordIndex2,
@@ -152,6 +173,6 @@ bool TqxCustomDataController::NeedsTextCompare(TqxCustomDataField* AField) {
 }
 
 bool TqxCustomDataController::IsSortByDisplayText(TqxCustomDataField* AField) {
-    if (AField->GetIsInternal() || AField->GetIndex() >= GetItemCount()) return false;
+    if (locatingByFields_ || AField->GetIsInternal() || AField->GetIndex() >= GetItemCount()) return false;
     return GetItemSortByDisplayText(AField->GetIndex(), options_.Contains(optSortByDisplayText));
 }

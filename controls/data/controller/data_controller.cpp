@@ -68,6 +68,7 @@ TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner, TqxCustomD
 }
 
 void TqxCustomDataController::BeforeDestruction() {
+    DetachFromMaster();
     destroying_ = true;
     qxClearObjectLinks(this);
     for (TqxDataListenerLink* link : listenerLinks_) link->DataController = nullptr;
@@ -80,6 +81,8 @@ TqxCustomDataController::~TqxCustomDataController() {
     saveObject_ = nullptr;
     delete notifier_;
     notifier_ = nullptr;
+    delete relations_;
+    relations_ = nullptr;
     delete summary_;
     summary_ = nullptr;
     delete filter_;
@@ -95,6 +98,8 @@ TqxCustomDataController::~TqxCustomDataController() {
     provider_ = nullptr;
     delete info_;
     info_ = nullptr;
+    delete search_;
+    search_ = nullptr;
 }
 
 void TqxCustomDataController::Assign(TPersistent* Source) {
@@ -172,6 +177,8 @@ void TqxCustomDataController::FieldRemoved(TqxCustomDataField* AField) {
     if (AField == incrementalFilterField_) ResetIncrementalFilter();
     if (info_) info_->RemoveField(AField);
     if (summary_) summary_->RemoveItemByField(AField);
+    if (search_) search_->FieldRemoved(AField);
+    if (relations_) relations_->FieldRemoved(AField);
 }
 
 void TqxCustomDataController::Notification(TComponent* AComponent) { fields_->RemoveNotification(AComponent); }
@@ -275,6 +282,8 @@ bool TqxCustomDataController::ProcessChanges() {
         OnSortingChanged(this);
         if (!link.Alive()) return false;
     }
+    if ((changes & chPatternSync) && GetDetailMode() == 2)
+        if (TqxCustomDataController* pattern = GetPatternDataController()) pattern->SyncFocusedRecord();
     return true;
 }
 
@@ -333,6 +342,7 @@ void TqxCustomDataController::DoDataChanged() {
 
 bool TqxCustomDataController::FireDataChanged() {
     TObjectLinkScope link(this);
+    if (IsPattern()) return true;
     if ((pendingKind_ == dckValue || pendingKind_ == dckRecord) && pendingRecordIndex_ != -1) {
         OnRecordChanged(this, pendingRecordIndex_, pendingItemIndex_);
         if (!link.Alive()) return false;
@@ -373,14 +383,20 @@ void TqxCustomDataController::DataChanged(TqxDataChangeKind AKind, Integer AItem
     }
     pendingItemIndex_ = AItemIndex;
     pendingRecordIndex_ = ARecordIndex;
+    TObjectLinkScope link(this);
     if (AKind == dckTotal) {
         DoRefresh(false);
-        return;
+    } else {
+        if (AKind == dckRecordsAdded || AKind == dckRecordsDeleted) info_->MarkFocusedRecordChanged(false);
+        info_->RequestReload();
+        if (link.Alive()) CheckChanges();
     }
-    if (AKind == dckRecordsAdded || AKind == dckRecordsDeleted) info_->MarkFocusedRecordChanged(false);
-    TObjectLinkScope link(this);
-    info_->RequestReload();
-    if (link.Alive()) CheckChanges();
+    if (link.Alive()) ResetMasterDetailsChanged();
+}
+
+void TqxCustomDataController::ResetMasterDetailsChanged() {
+    TqxCustomDataController* master = GetMasterDataController();
+    if (master && !provider_->IsEditing()) master->ResetDetailsChanged();
 }
 
 TqxDataListenerLink* TqxCustomDataController::CreateListenerLink(TqxCustomDataController* ADataController) {
@@ -416,7 +432,10 @@ void TqxCustomDataController::RefreshData(Integer) { RefreshWith(provider_->IsAc
 
 void TqxCustomDataController::SetActive(bool AValue) {
     active_ = AValue;
+    TObjectLinkScope link(this);
     RefreshWith(provider_->IsActive());
+    if (link.Alive())
+        if (TqxCustomDataController* master = GetMasterDataController()) master->ResetDetailsChanged();
 }
 
 void TqxCustomDataController::RefreshWith(bool AReload) {

@@ -15,9 +15,11 @@
 
 #include "controls/data/controller/data_change.h"
 #include "controls/data/controller/data_controller_info.h"
+#include "controls/data/controller/data_details.h"
 #include "controls/data/controller/data_fields.h"
 #include "controls/data/controller/data_filter.h"
 #include "controls/data/controller/data_provider.h"
+#include "controls/data/controller/data_search.h"
 #include "framework/rtl/events.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/persistent.h"
@@ -189,7 +191,7 @@ public:
     virtual bool IsImmediatePost();
     virtual bool IsDestroying();
     virtual bool IsLoading();
-    virtual bool IsDetailMode() { return false; }
+    virtual bool IsDetailMode() { return masterRelation_ != nullptr; }
     virtual bool IsDetailFocusSynchronized() { return false; }
     virtual bool IsFocusSelection() { return !multiSelect_; }
     virtual bool IsValueEditing(Integer) { return true; }
@@ -346,15 +348,50 @@ public:
     Integer RecordToFocusAfterDelete() const { return recordToFocusAfterDelete_; }
     bool DeletingSelection() const { return deletingSelection_; }
 
-    // Master-detail (neutral answers) ------------------------------------------
-    virtual bool CheckDetailsBrowseMode() { return true; }
-    virtual void ShiftDetailsAfterInsert(Integer) {}
-    // Resets an edit the delete reaches.
-    virtual void ShiftDetailsAfterDelete(Integer ARecordIndex) { ResetEditingIfAffected(ARecordIndex); }
-    virtual Integer GetDefaultActiveRelationIndex() { return 0; }
-    virtual TObject* CreateDetailLinkObject(TObject*, Integer) { return nullptr; }
-    virtual TqxCustomDataController* GetDetailDataControllerByLinkObject(TObject*) { return nullptr; }
+    // Master-detail (data_details.cpp) --------------------------------------------
+    // Made on the first call.
+    TqxCustomDataRelationList* GetRelations();
+    TqxCustomDataRelationList* RelationsIfAny() const { return relations_; }
+    virtual TqxCustomDataRelationClass GetRelationClass();
+    TqxCustomDataRelation* GetMasterRelation() const { return masterRelation_; }
     virtual Integer GetMasterRecordIndex() { return masterRecordIndex_; }
+    TqxCustomDataController* GetMasterDataController() const;
+    TqxCustomDataController* GetRootMaster();
+    // 0 none, 1 the pattern of a relation, 2 a clone bound to a master record.
+    Integer GetDetailMode() const;
+    bool IsPattern() const { return GetDetailMode() == 1; }
+    TqxCustomDataController* GetPatternDataController();
+    virtual void SetMasterRelation(TqxCustomDataRelation* ARelation, Integer AMasterRecordIndex);
+    void SetIsPattern(bool AValue);
+    Integer GetDetailActiveRelationIndex(Integer ARecordIndex);
+    void ChangeDetailActiveRelationIndex(Integer ARecordIndex, Integer ARelationIndex);
+    bool GetDetailExpanding(Integer ARecordIndex);
+    // False when nothing changed (also when refused).
+    bool ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded);
+    // Made through CreateDetailLinkObject when missing.
+    TObject* GetDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
+    TqxCustomDataController* GetDetailDataController(Integer ARecordIndex, Integer ARelationIndex);
+    bool HasDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
+    void ClearDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
+    void ClearDetails();
+    void CollapseDetails();
+    void ResetDetailsChanged();
+    void DetachDetailsOfRelation(TqxCustomDataRelation* ARelation);
+    virtual bool CheckDetailsBrowseMode();
+    void FocusDetails(Integer ARecordIndex);
+    virtual void ShiftDetailsAfterInsert(Integer ARecordIndex);
+    // Resets an edit the delete reaches.
+    virtual void ShiftDetailsAfterDelete(Integer ARecordIndex);
+    virtual void RelationsChanged(TqxCustomDataRelation* ARelation);
+    virtual void RelationItemChanged(TObject* AItem);
+    using TqxForEachDetailProc = TEvent<void(void* AData, TqxCustomDataController* ADetail)>;
+    // Every existing detail controller of ARelation, through every master level.
+    void ForEachDetail(TqxCustomDataRelation* ARelation, const TqxForEachDetailProc& AProc, void* AData);
+    virtual Integer GetDefaultActiveRelationIndex() { return 0; }
+    virtual TObject* CreateDetailLinkObject(TqxCustomDataRelation*, Integer) { return nullptr; }
+    virtual TqxCustomDataController* GetDetailDataControllerByLinkObject(TObject*) { return nullptr; }
+    // The detail being made for a master record, before its link object is stored.
+    TqxCustomDataController* CloneBeingAttached() const { return cloneBeingAttached_; }
 
     // Rows ---------------------------------------------------------------------
     Integer GetRowCount() const { return info_->GetRowCount(); }
@@ -365,7 +402,8 @@ public:
     Integer GetRowIndexToFocusAfterDelete(Integer ARowIndex) const {
         return info_->GetRowIndexToFocusAfterDelete(ARowIndex);
     }
-    virtual void CancelIncSearching() {}
+    // Ends the incremental search (unless it is locked).
+    virtual void CancelIncSearching();
 
     // Sorting ------------------------------------------------------------------
     void ChangeSorting(Integer AItemIndex, TqxDataSortOrder ASortOrder);
@@ -392,6 +430,29 @@ public:
     // Valid during a sort or a group build.
     void PrepareCompareModes(TqxSortingFieldList* AList);
     void ResetCompareModes(TqxSortingFieldList* AList);
+
+    // Search and locate (data_search.cpp) -------------------------------------------
+    // Made on the first call.
+    TqxDataControllerSearch* Search();
+    virtual TqxDataControllerSearchClass GetSearchClass();
+    // The record-list position from AStartPosition whose display text of the item
+    // begins with (APartial) or equals AText, case ignored; AWrap goes on over the
+    // positions not visited; -1 when none.
+    Integer FindRecordIndexByText(Integer AStartPosition, Integer AItemIndex, const String& AText, bool APartial,
+                                  bool AWrap, bool AForward);
+    void BeginLocate();
+    void EndLocate();
+    Integer LocateCount() const { return locateCount_; }
+    // Bisection over the record list by the first ALevelCount total sorting
+    // entries; the record found, -1 when none.
+    Integer FindGroupRecord(Integer AInternalRecordIndex, Integer ALevelCount);
+    // The first record equal to the internal record in every field (AInRecordList:
+    // the first in the record list); -1 when none.
+    Integer FindRecordByFields(Integer AInternalRecordIndex, const std::vector<TqxCustomDataField*>& AFields,
+                               bool AInRecordList = false);
+    // While set, no field sorts by its display text.
+    bool LocatingByFields() const { return locatingByFields_; }
+    void SetLocatingByFields(bool AValue) { locatingByFields_ = AValue; }
 
     // Filtering (data_filter.cpp) --------------------------------------------------
     TqxDataFilterCriteria* Filter() const { return filter_; }
@@ -423,7 +484,7 @@ public:
     void EndFullUpdate();
     bool IsFullUpdating() const { return fullUpdateCount_ > 0; }
 
-    // Searching (neutral answers) ----------------------------------------------------
+    // Searching in a provider (neutral answer) ----------------------------------------
     virtual bool LocateByTextInProvider(const String&, bool, bool) { return false; }
     virtual bool CheckSortedItemChanged(Integer AItemIndex);
     virtual void BeginLocateRead() {}
@@ -564,4 +625,24 @@ private:
     String incrementalFilterUpperText_;
     TqxSaveObject* saveObject_ = nullptr;
     Integer fullUpdateCount_ = 0;
+    // Search and locate.
+    TqxDataControllerSearch* search_ = nullptr;
+    Integer locateCount_ = 0;
+    bool locatingByFields_ = false;
+    // Master-detail.
+    friend class TqxCustomDataRelation;
+    friend class TqxCustomDataRelationList;
+    TqxCustomDataRelationList* relations_ = nullptr;
+    TqxCustomDataRelation* masterRelation_ = nullptr;
+    TqxCustomDataController* cloneBeingAttached_ = nullptr;
+    bool creatingDetail_ = false;
+    bool detailRetry_ = false;
+    bool changingDetailExpansion_ = false;
+    bool patternRequested_ = false;
+    bool focusingDetails_ = false;
+    // A detail being freed: its master forgets it.
+    void DetachFromMaster();
+    // The master's detail flags, unless this detail is being edited.
+    void ResetMasterDetailsChanged();
+    void FocusDetailsOfFocusedRecord();
 };

@@ -4,8 +4,8 @@
 
 #include "controls/data/controller/data_controller.h"
 #include "controls/data/controller/data_groups.h"
+#include "controls/data/controller/data_search.h"
 #include "controls/data/controller/data_summary.h"
-#include "controls/editcore/variant_utils.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -380,33 +380,31 @@ void TqxCustomDataControllerInfo::RestoreExpandingState() {
         if ((mode & 2) && !dataController_->Provider()->IsGridMode()) RebuildSelectionRows();
         return;
     }
-    // The value of each group's level, and the path of values down to it.
-    std::vector<Variant> path;
-    std::vector<Variant> groupPath;
+    // Each saved group is found again by the values of its path (a locate by
+    // group values); its deeper levels are forgotten when the walk goes up.
     bool changed = false;
-    for (Integer i = 0; i < expandingInfos_->ItemCount(); ++i) {
-        const TqxDataExpandingInfo& saved = expandingInfos_->Items(i);
-        path.resize(static_cast<size_t>(saved.Level));
-        path.push_back(saved.Value);
-        groupPath.clear();
-        for (Integer g = 0; g < dataGroups_->Count(); ++g) {
+    {
+        TqxDataControllerGroupLocateObject locate(dataController_);
+        TqxValueDefUnboundReader reader;
+        for (Integer i = 0; i < expandingInfos_->ItemCount(); ++i) {
+            const TqxDataExpandingInfo& saved = expandingInfos_->Items(i);
+            if (saved.Level < locate.Level()) reader.Truncate(saved.Level);
+            locate.SetLevel(saved.Level);
+            TqxValueDef* def = dataGroups_->GetField(saved.Level)->GetValueDef();
+            if (!def) continue;
+            reader.SetValue(def, saved.Value);
+            locate.ReadData(&reader);
+            const Integer record = locate.FindRecordIndex();
+            if (record == -1 || saved.State == 0) continue;
+            const Integer position = GetRecordListIndex(record);
+            const Integer g = position == -1 ? -1 : dataGroups_->FindGroupOfRecordListIndex(position, saved.Level);
+            if (g == -1) continue;
             TqxDataGroupInfo& group = dataGroups_->Items(g);
-            if (group.Level > saved.Level) continue;
-            const Integer record = FirstRecordOfGroup(g);
-            groupPath.resize(static_cast<size_t>(group.Level));
-            groupPath.push_back(record == -1
-                                    ? Variant(Null)
-                                    : dataController_->GetSortingValue(record, dataGroups_->GetField(group.Level)));
-            if (group.Level != saved.Level) continue;
-            bool same = true;
-            for (size_t k = 0; same && k < path.size(); ++k) same = VariantsEqual(path[k], groupPath[k]);
-            if (!same) continue;
             if ((saved.State & 1) && (mode & 1) && !group.Expanded) {
                 group.Expanded = true;
                 changed = true;
             }
             if (saved.State & 2) selection_->InternalAdd(-1, -1, -1, g);
-            break;
         }
     }
     if (changed || !dataController_->Options().Contains(optGroupsAlwaysExpanded)) dataGroups_->Renumber();

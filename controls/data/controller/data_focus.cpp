@@ -376,6 +376,8 @@ bool TqxCustomDataController::ChangeFocusedRowIndex(Integer ARowIndex) {
     if (provider_->IsSyncMode() && differs && !provider_->SynchronisingInsert && !CanLeaveFocusedRow()) return false;
     if (differs) CheckDetailsBrowseMode();
     info_->FocusRow(ARowIndex);
+    if (provider_->IsSyncMode() && IsDetailFocusSynchronized() && GetFocusedRecordIndex() != -1)
+        FocusDetailsOfFocusedRecord();
     return true;
 }
 

@@ -58,10 +58,52 @@ bool TqxKeys::FindKey(Integer ARecordIndex, Integer& AIndex) {
     return true;
 }
 
-// Details are expanded only through master-detail relations, which this
-// controller does not have yet: nothing to collect or apply.
-void TqxDetailKeys::CollectKeys() {}
-void TqxDetailKeys::ApplyKeys() {}
+namespace {
+
+// The detail controller behind the record's link object for the relation (made
+// when AMake), when it is of the master's class (its state is saved the same
+// way); nil otherwise.
+TqxCustomDataController* SavableDetail(TqxCustomDataController* AMaster, Integer ARecordIndex, Integer ARelationIndex,
+                                       bool AMake) {
+    if (ARelationIndex < 0 || (!AMake && !AMaster->HasDetailLinkObject(ARecordIndex, ARelationIndex))) return nullptr;
+    TqxCustomDataController* detail = AMaster->GetDetailDataController(ARecordIndex, ARelationIndex);
+    return detail && detail->InheritsFrom(AMaster->ClassType()) ? detail : nullptr;
+}
+
+}  // namespace
+
+void TqxDetailKeys::CollectKeys() {
+    TqxCustomDataController* controller = DataController();
+    TqxCustomDataRelationList* relations = controller->RelationsIfAny();
+    if (!relations) return;
+    for (Integer record = 0; record < controller->GetRecordCount(); ++record) {
+        TqxDetailObject* detail = relations->ReadDetailObject(record);
+        if (!detail || !detail->Expanded) continue;
+        auto* key = new TqxDetailKeyInfo();
+        key->Key = KeyOf(record);
+        key->ActiveRelationIndex = controller->GetDetailActiveRelationIndex(record);
+        key->SaveObject = new TqxSaveObject();
+        Add(key);
+        if (TqxCustomDataController* saved = SavableDetail(controller, record, key->ActiveRelationIndex, false))
+            key->SaveObject->Save(saved);
+    }
+}
+
+void TqxDetailKeys::ApplyKeys() {
+    TqxCustomDataController* controller = DataController();
+    for (Integer record = 0; record < controller->GetRecordCount(); ++record) {
+        Integer index;
+        if (!FindKey(record, index)) continue;
+        auto* key = static_cast<TqxDetailKeyInfo*>(Items(index));
+        controller->ChangeDetailExpanding(record, true);
+        controller->ChangeDetailActiveRelationIndex(record, key->ActiveRelationIndex);
+        if (!key->SaveObject || !controller->GetDetailExpanding(record) ||
+            controller->GetDetailActiveRelationIndex(record) != key->ActiveRelationIndex)
+            continue;
+        if (TqxCustomDataController* detail = SavableDetail(controller, record, key->ActiveRelationIndex, true))
+            key->SaveObject->Restore(detail);
+    }
+}
 
 void TqxSelectedKeys::Clear() {
     TqxKeys::Clear();
@@ -134,12 +176,15 @@ TqxSaveObject::~TqxSaveObject() {
 }
 
 void TqxSaveObject::Save(TqxCustomDataController* ADataController) {
-    if (ADataController->destroying_ || ADataController->IsDestroying() || !ADataController->IsKeyNavigation()) return;
+    if (ADataController->creatingDetail_ || ADataController->destroying_ || ADataController->IsDestroying() ||
+        !ADataController->IsKeyNavigation())
+        return;
     detailKeys_->Save(ADataController);
     selectedKeys_->Save(ADataController);
 }
 
 void TqxSaveObject::Restore(TqxCustomDataController* ADataController) {
+    if (ADataController->creatingDetail_) return;
     if (ADataController->IsKeyNavigation()) {
         detailKeys_->Restore(ADataController);
         selectedKeys_->Restore(ADataController);

@@ -381,7 +381,8 @@ void TqxCustomDataController::ResetData() {
 void TqxCustomDataController::ReloadData() {
     if (!(providerModeRecordOperation_ && IsProviderMode())) storage_->ResetStorage(provider_->DataChangedLocked);
     if (provider_->IsActive() && !IsProviderMode()) {
-        LoadData();
+        // A pattern only describes its relation: its clones hold the records.
+        if (!IsPattern()) LoadData();
         revalidatingSelection_ = true;
         TScopeExit done([&] { revalidatingSelection_ = false; });
         ResetAfterRecordChange(-1);
@@ -420,7 +421,10 @@ void TqxCustomDataController::LoadData() {
     provider_->RestorePosition();
 }
 
-void TqxCustomDataController::AfterReload() { AfterReloadHook(); }
+void TqxCustomDataController::AfterReload() {
+    if (GetDetailMode() == 2) pendingChanges_ |= chPatternSync;
+    AfterReloadHook();
+}
 
 void TqxCustomDataController::BeginFullLoad() {
     provider_->BeginNotifyLock();

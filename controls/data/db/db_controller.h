@@ -1,0 +1,173 @@
+// The data controller of controls that show a TDataSet: each item is bound by
+// field name to a TField, records are identified by key fields, and the
+// controller's focus follows the data set's cursor and back. TqxDataController
+// is the plain controller without a data set.
+#pragma once
+
+#include <vector>
+
+#include "controls/data/controller/data_controller.h"
+#include "controls/data/db/db_provider.h"
+
+class TDataSource;
+class TqxDBDataController;
+
+class TqxDBDataModeController : public TPersistent {
+    QV_CLASS(TqxDBDataModeController, TPersistent)
+public:
+    explicit TqxDBDataModeController(TqxDBDataController* ADataController) : dataController_(ADataController) {}
+    void Assign(TPersistent* Source) override;
+
+    bool DetailInSQLMode() const { return detailInSQLMode_; }
+    void SetDetailInSQLMode(bool AValue) { detailInSQLMode_ = AValue; }
+    bool GridMode() const { return gridMode_; }
+    void SetGridMode(bool AValue);
+    Integer GridModeBufferCount() const { return gridModeBufferCount_; }
+    void SetGridModeBufferCount(Integer AValue);
+    bool SmartRefresh() const { return smartRefresh_; }
+    void SetSmartRefresh(bool AValue);
+    bool SyncMode() const { return syncMode_; }
+    void SetSyncMode(bool AValue);
+    bool SyncDetails = true;
+    bool SyncInserts = true;
+
+protected:
+    TPersistent* GetOwner() override;
+
+private:
+    TqxDBDataController* dataController_;
+    bool detailInSQLMode_ = false;
+    bool gridMode_ = false;
+    Integer gridModeBufferCount_ = 0;
+    bool smartRefresh_ = false;
+    bool syncMode_ = true;
+};
+
+// A field bound by name to a TField. A lookup field has one sub-field per name
+// of its KeyFields; a key field of several names likewise.
+class TqxDBDataField : public TqxCustomDataField {
+    QV_CLASS(TqxDBDataField, TqxCustomDataField)
+public:
+    explicit TqxDBDataField(TqxCustomDataFieldList* AFieldList) : TqxCustomDataField(AFieldList) {}
+    ~TqxDBDataField() override;
+
+    void Reassign(TqxCustomDataField* ASource) override;
+    void RemoveNotification(TComponent* AComponent) override;
+    bool CanModify(bool AEditingValue) const override;
+    bool CanModifyKind(Byte AKind) const;
+
+    const String& FieldName() const { return fieldName_; }
+    void SetFieldNameOnly(const String& AValue) { fieldName_ = AValue; }
+    // A referring field answers with the field it refers to.
+    TField* Field() const;
+    void SetField(TField* AValue);
+    bool IsLookupField() const;
+    // Its values live in the controller's storage only.
+    bool IsUnbound() const;
+    bool Currency = false;
+
+    Integer FieldCount() const;
+    TqxDBDataField* Fields(Integer AIndex) const;
+    void AddField(TqxDBDataField* ADataField);
+    void ClearFields();
+    TqxDBDataField* ParentField() const { return parentField_; }
+
+private:
+    const std::vector<TqxDBDataField*>& SubFields() const;
+    String fieldName_;
+    TField* field_ = nullptr;
+    std::vector<TqxDBDataField*> fields_;
+    TqxDBDataField* parentField_ = nullptr;
+};
+
+class TqxDBDataController : public TqxCustomDataController {
+    QV_CLASS(TqxDBDataController, TqxCustomDataController)
+public:
+    explicit TqxDBDataController(TPersistent* AOwner);
+    ~TqxDBDataController() override;
+    void Assign(TPersistent* Source) override;
+
+    TqxCustomDataFieldClass GetFieldClass() override;
+    TqxCustomDataProviderClass GetDataProviderClass() override;
+    TqxDBDataProvider* DBProvider() const { return static_cast<TqxDBDataProvider*>(Provider()); }
+    TqxDBDataModeController* DataModeController() const { return dataModeController_; }
+    TDataSource* DataSource() const;
+    void SetDataSource(TDataSource* AValue);
+    TDataSet* DataSet() const;
+
+    const String& KeyFieldNames() const { return keyFieldNames_; }
+    void SetKeyFieldNames(const String& AValue);
+    TqxDBDataField* KeyField() const { return keyField_; }
+
+    // Item binding.
+    void ChangeFieldName(Integer AItemIndex, const String& AFieldName);
+    TField* GetItemField(Integer AItemIndex);
+    String GetItemFieldName(Integer AItemIndex);
+    TqxDBDataField* DBField(Integer AItemIndex) { return static_cast<TqxDBDataField*>(Fields()->Items(AItemIndex)); }
+    String GetFilterItemFieldName(TObject* AItem) override;
+    Variant GetRecordValue(Integer ARecordIndex, TqxCustomDataField* AField) override;
+    Variant GetFilterDataValue(Integer ARecordIndex, TqxCustomDataField* AField) override;
+    bool IsProviderField(TqxCustomDataField* AField) override;
+    void SetItemValueTypeClass(Integer AItemIndex, TqxValueTypeClass AValue) override;
+    void UpdateField(TqxCustomDataField* AField) override;
+    void FieldRemoved(TqxCustomDataField* AField) override;
+    void UpdateFields() override;
+
+    // Keys.
+    bool IsKeyNavigation() override;
+    bool IsSmartRefresh() override;
+    bool IsDataLoadWanted() override { return true; }
+    void AfterReloadHook() override;
+    bool IsGridMode() const;
+    void GetKeyFields(std::vector<TqxCustomDataField*>& AList) override;
+    // "Key Field not found" when a key field has no TField.
+    void GetKeyDataSetFields(std::vector<TField*>& AList);
+    Variant GetDataSetKeyValues();
+    // Every key field has its TField (while the fields are rebound some may not yet).
+    bool KeyFieldsBound();
+    Variant GetRecordId(Integer ARecordIndex) override;
+    // The lowest record with the key (AHint first when given); -1 when none.
+    Integer FindRecordIndexByKey(const Variant& AKeyValues, Integer AHint = -1);
+    bool LocateByKey(const Variant& AKeyValues);
+
+    // Editing and focus.
+    void CheckBrowseMode() override;
+    bool CanFocusRecord(Integer ARecordIndex) override;
+    void SyncFocusedRecord() override;
+    void FocusedRecordChanged() override;
+    void ShiftDetailsAfterDelete(Integer ARecordIndex) override;
+    void DataSetStateHook() override;
+    void Loaded() override;
+    void BeginLocateRead() override { reading_ = true; }
+    void EndLocateRead() override { reading_ = false; }
+    bool Reading() const { return reading_; }
+    void SetReading(bool AValue) { reading_ = AValue; }
+    bool ClearingBindings() const { return clearingBindings_; }
+    void ClearBindings();
+    bool AlreadyRefreshed = false;
+    // The record the controller keeps, found again by key, to focus after a refresh.
+    Integer RecordToFocusAfterRefresh = -1;
+
+protected:
+    TqxDBDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass);
+
+private:
+    void BindField(TqxDBDataField* AField, bool ALookupOnly);
+    void RenameField(TqxDBDataField* AField, const String& ANames, bool AKeyPart);
+    bool RecordHasKey(Integer ARecordIndex, const std::vector<TqxCustomDataField*>& AKeyFields,
+                      const Variant& AKeyValues);
+
+    TqxDBDataModeController* dataModeController_;
+    String keyFieldNames_;
+    TqxDBDataField* keyField_ = nullptr;
+    bool reading_ = false;
+    bool clearingBindings_ = false;
+    bool finishingEdit_ = false;
+};
+
+// The plain controller: active from its construction.
+class TqxDataController : public TqxCustomDataController {
+    QV_CLASS(TqxDataController, TqxCustomDataController)
+public:
+    explicit TqxDataController(TPersistent* AOwner);
+};
