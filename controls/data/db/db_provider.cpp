@@ -122,6 +122,8 @@ void TqxDBDataLink::DataSetChanged() {
     // Another provider is moving the data set: this one hears of it when it is done.
     for (TqxDBDataProvider* other : provider->OtherProviders())
         if (other->NotifyLock() != 0 || (keyNavigation && other->LocateCount() != 0)) {
+            // A controller locating on its own is not followed afterwards.
+            if (other->DataController()->LocateCount() != 0) return;
             auto& listeners = other->Listeners;
             if (std::find(listeners.begin(), listeners.end(), provider) == listeners.end())
                 listeners.push_back(provider);
@@ -133,7 +135,8 @@ void TqxDBDataLink::DataSetChanged() {
     for (TqxDBDataProvider* busy : all)
         if (busy->NotifyLock() != 0 || busy->NotifyingListeners ||
             (busy->LocateCount() != 0 && (keyNavigation || gridMode))) {
-            if (!provider->PostLocate) {
+            // In grid mode this controller's own locate reloads the buffer.
+            if (!provider->PostLocate && (busy->NotifyingListeners || !gridMode || controller->LocateCount() == 0)) {
                 provider->CursorMoved(0);
                 return;
             }

@@ -170,6 +170,70 @@ TEST(DBControllerTest, AMoveWhileAnotherProviderIsBusyIsHandledOnceItIsDone) {
     EXPECT_EQ(qv_test::recordsRead, 0) << "a move reloads nothing";
 }
 
+TEST(DBControllerTest, KeyLocatesOverTheLoadedRecords) {
+    ShopData shop;
+    struct Case {
+        const wchar_t* keys;
+        Variant key;
+        Integer record;
+    };
+    const Case cases[] = {
+        {L"ID", Variant(42), 41},
+        {L"ID", Variant(300), 299},
+        {L"ID", Variant(301), -1},
+        {L"ID", Null, -1},
+        {L"Name;City", VarArrayOf({Variant(L"Customer 7"), Variant(L"Oslo")}), 6},
+        {L"Name;City", VarArrayOf({Variant(L"Customer 7"), Variant(L"Rome")}), -1},
+        {L"Name;City", Variant(L"Customer 7"), -1},
+        {L"", Variant(42), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "keys: " << String(c.keys) << ", record " << c.record);
+        TestDBController controller;
+        controller.Bind(shop.customerSource.get(), {L"ID", L"Name", L"City"}, c.keys);
+        const Integer focused = controller.FocusedRecord();
+        EXPECT_EQ(controller.FindRecordIndexByKey(c.key), c.record);
+        EXPECT_EQ(controller.LocateByKey(c.key), c.record != -1);
+        // The data set keeps a current record: a key not found leaves the focus there.
+        EXPECT_EQ(controller.FocusedRecord(), c.record == -1 ? focused : c.record);
+        ExpectFollows(controller, shop.customers.get());
+    }
+}
+
+TEST(DBControllerTest, AControllerLocatingOnItsOwnIsNotFollowed) {
+    ShopData shop;
+    struct Case {
+        const wchar_t* name;
+        void (*begin)(TestDBController&);
+        void (*end)(TestDBController&);
+        size_t listeners;
+    };
+    const Case cases[] = {
+        {L"provider locate", [](TestDBController& c) { c.Provider()->BeginLocate(); },
+         [](TestDBController& c) { c.Provider()->EndLocate(); }, 1},
+        {L"controller locate", [](TestDBController& c) { c.BeginLocate(); }, [](TestDBController& c) { c.EndLocate(); },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << String(c.name));
+        shop.customers->First();
+        TestDBController first, second;
+        first.Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
+        second.Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
+        auto* busy = static_cast<TqxDBDataProvider*>(first.Provider());
+        c.begin(first);
+        // Moved with the controls disabled: the others hear a data set change.
+        shop.customers->DisableControls();
+        shop.customers->SetRecNo(12);
+        shop.customers->EnableControls();
+        c.end(first);
+        EXPECT_EQ(busy->Listeners.size(), c.listeners);
+        EXPECT_EQ(second.FocusedValue(cID), Variant(1));
+        EXPECT_EQ(first.LocateCount(), 0);
+        EXPECT_EQ(busy->LocateCount(), 0);
+    }
+}
+
 TEST(DBControllerTest, ARefusedPostLeavesControlsEnabledAndCountersBalanced) {
     ShopData shop;
     struct Refuser : TObject {
@@ -342,6 +406,11 @@ TEST(DBControllerTest, LookupFieldsAndSharedFields) {
     EXPECT_EQ(controller.Value(6, 1), Variant(L"Customer 4"));
 
     // Two key fields: the key is a variant array, and a plain value finds nothing.
+    // A key that referred to the lookup's key field gets sub-fields of its own.
+    controller.SetKeyFieldNames(L"CustID");
+    controller.SetKeyFieldNames(L"CustID;OrderID");
+    ASSERT_EQ(controller.KeyField()->FieldCount(), 2);
+    EXPECT_EQ(controller.KeyField()->Fields(1)->FieldName(), L"OrderID");
     controller.SetKeyFieldNames(L"OrderID;CustID");
     const Variant key = controller.GetRecordId(3);
     ASSERT_TRUE(VarIsArray(key));
