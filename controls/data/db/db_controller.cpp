@@ -4,6 +4,7 @@
 
 #include "controls/data/controller/data_search.h"
 #include "controls/data/db/db_fields.h"
+#include "controls/data/storage/data_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/data/data_link.h"
 #include "framework/data/data_set.h"
@@ -389,8 +390,19 @@ void TqxDBDataController::BindField(TqxDBDataField* AField, bool ALookupOnly) {
 // Keys ---------------------------------------------------------------------------------
 
 bool TqxDBDataController::IsGridMode() const {
-    // The grid-mode buffer is not built: the controller always loads the whole data set.
-    return false;
+    TDataSet* dataSet = DataSet();
+    return dataModeController_->GridMode() && dataSet && !dataSet->IsUniDirectional() && !Provider()->LoadAllNeeded &&
+           !IsPattern();
+}
+
+Integer TqxDBDataController::GridModeBufferSize() const {
+    const Integer count = dataModeController_->GridModeBufferCount();
+    return count != 0 ? count : GetDefaultGridModeBufferCount();
+}
+
+TBookmark TqxDBDataController::GetAnchorBookmark() const {
+    if (!IsGridMode()) throw EqxInvalidDataControllerOperation(LoadResString(sqxDataControllerNotInGridMode));
+    return anchorBookmark_;
 }
 
 bool TqxDBDataController::IsKeyNavigation() { return keyField_ != nullptr && !IsGridMode(); }

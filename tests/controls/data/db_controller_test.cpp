@@ -454,3 +454,86 @@ TEST(DBControllerTest, ThePlainControllerIsActiveFromItsConstruction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DBControllerTest, GridModeLoadsTheDataLinksBuffer) {
+    ShopData shop;
+    struct Case {
+        Integer set;
+        Integer stored;
+        Integer buffer;
+    };
+    const Case cases[] = {{0, 0, 100}, {-5, 0, 100}, {10, 10, 10}, {500, 500, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "GridModeBufferCount " << c.set);
+        shop.customers->First();
+        TestDBController controller;
+        controller.DataModeController()->SetGridMode(true);
+        controller.DataModeController()->SetGridModeBufferCount(c.set);
+        controller.Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
+        ASSERT_TRUE(controller.IsGridMode());
+        EXPECT_EQ(controller.DataModeController()->GridModeBufferCount(), c.stored);
+        ASSERT_EQ(controller.GetRecordCount(), c.buffer);
+        EXPECT_EQ(controller.Value(5, cName), Variant(L"Customer 6"));
+        EXPECT_EQ(controller.Value(c.buffer - 1, cID), Variant(c.buffer));
+        EXPECT_EQ(controller.FocusedRecord(), 0);
+        EXPECT_FALSE(controller.IsKeyNavigation());
+    }
+}
+
+TEST(DBControllerTest, GridModeScrollsBeyondTheBuffer) {
+    ShopData shop;
+    TestDBController controller;
+    controller.DataModeController()->SetGridMode(true);
+    controller.DataModeController()->SetGridModeBufferCount(10);
+    controller.Bind(shop.customerSource.get(), {L"ID", L"Name"});
+    auto* provider = static_cast<TqxDBDataProvider*>(controller.Provider());
+    // One row down from the first: the data set goes one past the buffer's end.
+    controller.Scroll(1);
+    EXPECT_EQ(shop.customers->RecNo(), 11);
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(11));
+    EXPECT_EQ(controller.Value(0, cID), Variant(2));
+    // One row up from the last row: one before the buffer's first.
+    controller.Scroll(-1);
+    EXPECT_EQ(shop.customers->RecNo(), 1);
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(1));
+    EXPECT_EQ(controller.Value(0, cID), Variant(1));
+    // A row's bookmark leads the data set to that row.
+    const TBookmark bookmark = provider->GetRowBookmark(4);
+    EXPECT_EQ(shop.customers->RecNo(), 1) << "reading a row's bookmark does not move the data set";
+    shop.customers->GotoBookmark(bookmark);
+    EXPECT_EQ(shop.customers->RecNo(), 5);
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(5));
+}
+
+TEST(DBControllerTest, GridModeOnlyOverABidirectionalDataSet) {
+    TADODataSet forwardOnly(nullptr);
+    forwardOnly.SetCursorType(ctOpenForwardOnly);
+    qv_test::AddDataSetField<TAutoIncField>(&forwardOnly, L"ID");
+    qv_test::AddDataSetField<TStringField>(&forwardOnly, L"Name", 30);
+    forwardOnly.CreateDataSet();
+    TDataSource source(nullptr);
+    source.SetDataSet(&forwardOnly);
+    ShopData shop(20);
+    for (TDataSource* s : {&source, shop.customerSource.get()}) {
+        const bool bidirectional = s == shop.customerSource.get();
+        SCOPED_TRACE(testing::Message() << "bidirectional: " << bidirectional);
+        TestDBController controller;
+        controller.DataModeController()->SetGridMode(true);
+        controller.Bind(s, {L"ID", L"Name"});
+        EXPECT_EQ(controller.IsGridMode(), bidirectional);
+        if (bidirectional) {
+            EXPECT_NO_THROW(controller.GetAnchorBookmark());
+            continue;
+        }
+        try {
+            controller.GetAnchorBookmark();
+            ADD_FAILURE() << "no error outside grid mode";
+        } catch (const EqxInvalidDataControllerOperation& e) {
+            EXPECT_EQ(e.Message(), L"DataController not in GridMode");
+        }
+    }
+}
+
+}  // namespace
