@@ -80,6 +80,9 @@ bool TDataSet::DecodeBookmark(const TBookmark& Bookmark, Int64& Id) {
 }
 
 TBookmark TDataSet::GetBookmark() const {
+    // While a link reads another row of its buffer, that row's bookmark.
+    if (Active() && readIndex_ >= 0 && readIndex_ < ViewCount())
+        return EncodeBookmark(view_[static_cast<size_t>(readIndex_)]->Id);
     if (!Active() || state_ == dsInsert || cur_ < 0) return TBookmark();
     return EncodeBookmark(view_[static_cast<size_t>(cur_)]->Id);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "controls/data/controller/data_search.h"
 #include "controls/data/db/db_fields.h"
+#include "controls/data/storage/data_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/data/data_link.h"
 #include "framework/data/data_set.h"
@@ -241,6 +243,8 @@ void TqxDBDataController::RenameField(TqxDBDataField* AField, const String& ANam
     AField->ClearFields();
     if (!AKeyPart) AField->SetFieldNameOnly(ANames);
     if (AKeyPart || HasMultipleFieldNames(ANames)) {
+        // A field of sub-fields refers to no other: it would answer with that one's.
+        AField->SetReferenceField(nullptr);
         BeginUpdate();
         TScopeExit done([&] { EndUpdate(); });
         TStringList names;
@@ -386,8 +390,19 @@ void TqxDBDataController::BindField(TqxDBDataField* AField, bool ALookupOnly) {
 // Keys ---------------------------------------------------------------------------------
 
 bool TqxDBDataController::IsGridMode() const {
-    // The grid-mode buffer is not built: the controller always loads the whole data set.
-    return false;
+    TDataSet* dataSet = DataSet();
+    return dataModeController_->GridMode() && dataSet && !dataSet->IsUniDirectional() && !Provider()->LoadAllNeeded &&
+           !IsPattern();
+}
+
+Integer TqxDBDataController::GridModeBufferSize() const {
+    const Integer count = dataModeController_->GridModeBufferCount();
+    return count != 0 ? count : GetDefaultGridModeBufferCount();
+}
+
+TBookmark TqxDBDataController::GetAnchorBookmark() const {
+    if (!IsGridMode()) throw EqxInvalidDataControllerOperation(LoadResString(sqxDataControllerNotInGridMode));
+    return anchorBookmark_;
 }
 
 bool TqxDBDataController::IsKeyNavigation() { return keyField_ != nullptr && !IsGridMode(); }
@@ -451,6 +466,17 @@ bool TqxDBDataController::RecordHasKey(Integer ARecordIndex, const std::vector<T
     return true;
 }
 
+// The key fields are internal, which the unbound reader leaves out: this one
+// reads every definition, Null where no value was set.
+class TqxKeyValueReader : public TqxValueDefUnboundReader {
+    QV_CLASS(TqxKeyValueReader, TqxValueDefUnboundReader)
+public:
+    TqxKeyValueReader() = default;
+    bool SkipsDefinition(TqxValueDef*) override { return false; }
+};
+
+QV_DEFINE_CLASS(TqxKeyValueReader) {}
+
 Integer TqxDBDataController::FindRecordIndexByKey(const Variant& AKeyValues, Integer AHint) {
     std::vector<TqxCustomDataField*> keys;
     GetKeyFields(keys);
@@ -459,6 +485,21 @@ Integer TqxDBDataController::FindRecordIndexByKey(const Variant& AKeyValues, Int
     const Integer count = GetRecordCount();
     // The record the caller expects is tried first: usually it is the one.
     if (AHint >= 0 && AHint < count && RecordHasKey(AHint, keys, AKeyValues)) return AHint;
+    TqxDataControllerKeyLocateObject locate(this);
+    locate.KeyFields = keys;
+    TqxKeyValueReader reader;
+    bool stored = true;
+    for (size_t i = 0; i < keys.size() && stored; ++i) {
+        TqxValueDef* def = keys[i]->GetValueDef();
+        stored = def != nullptr;
+        if (stored) reader.SetValue(def, keys.size() == 1 ? AKeyValues : AKeyValues[static_cast<Integer>(i)]);
+    }
+    if (stored && !IsGridMode()) {
+        locate.ReadData(&reader);
+        return locate.FindRecordIndex();
+    }
+    // In grid mode, and for key fields named while loaded (no storage until they
+    // are bound), the values are read through the controller.
     for (Integer record = 0; record < count; ++record)
         if (RecordHasKey(record, keys, AKeyValues)) return record;
     return -1;

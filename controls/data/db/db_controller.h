@@ -118,7 +118,13 @@ public:
     bool IsSmartRefresh() override;
     bool IsDataLoadWanted() override { return true; }
     void AfterReloadHook() override;
+    // Grid mode: only the data link's buffer of records is loaded.
     bool IsGridMode() const;
+    virtual Integer GetDefaultGridModeBufferCount() const { return 100; }
+    Integer GridModeBufferSize() const;
+    // "DataController not in GridMode" outside grid mode.
+    TBookmark GetAnchorBookmark() const;
+    void SetAnchorBookmark(const TBookmark& AValue) { anchorBookmark_ = AValue; }
     void GetKeyFields(std::vector<TqxCustomDataField*>& AList) override;
     // "Key Field not found" when a key field has no TField.
     void GetKeyDataSetFields(std::vector<TField*>& AList);
@@ -163,6 +169,7 @@ private:
     bool reading_ = false;
     bool clearingBindings_ = false;
     bool finishingEdit_ = false;
+    TBookmark anchorBookmark_;
 };
 
 // The plain controller: active from its construction.

@@ -122,6 +122,8 @@ void TqxDBDataLink::DataSetChanged() {
     // Another provider is moving the data set: this one hears of it when it is done.
     for (TqxDBDataProvider* other : provider->OtherProviders())
         if (other->NotifyLock() != 0 || (keyNavigation && other->LocateCount() != 0)) {
+            // A controller locating on its own is not followed afterwards.
+            if (other->DataController()->LocateCount() != 0) return;
             auto& listeners = other->Listeners;
             if (std::find(listeners.begin(), listeners.end(), provider) == listeners.end())
                 listeners.push_back(provider);
@@ -133,7 +135,8 @@ void TqxDBDataLink::DataSetChanged() {
     for (TqxDBDataProvider* busy : all)
         if (busy->NotifyLock() != 0 || busy->NotifyingListeners ||
             (busy->LocateCount() != 0 && (keyNavigation || gridMode))) {
-            if (!provider->PostLocate) {
+            // In grid mode this controller's own locate reloads the buffer.
+            if (!provider->PostLocate && (busy->NotifyingListeners || !gridMode || controller->LocateCount() == 0)) {
                 provider->CursorMoved(0);
                 return;
             }
@@ -581,6 +584,7 @@ TClassOf<TqxValueDefReader> TqxDBDataProvider::GetValueDefReaderClass() {
 }
 
 Integer TqxDBDataProvider::GetSourceFocusedRecordIndex() {
+    if (IsGridMode()) return dataLink_->ActiveRecord();
     if (IsInserting() && !IsUpdatingGridMode() && EditingRecordIndex() != kqxNoRecordIndex) return EditingRecordIndex();
     return CurrentRecordIndex;
 }
@@ -626,8 +630,64 @@ void TqxDBDataProvider::ActiveChanged(bool AActive) {
 }
 
 void TqxDBDataProvider::CursorMoved(Integer ADistance) {
-    if (!DBDataController()->IsGridMode()) CurrentRecordIndex += ADistance;
+    if (DBDataController()->IsGridMode())
+        CurrentRecordIndex = dataLink_->ActiveRecord();
+    else
+        CurrentRecordIndex += ADistance;
     TqxCustomDataProvider::CursorMoved(ADistance);
+}
+
+bool TqxDBDataProvider::IsGridMode() { return DBDataController()->IsGridMode(); }
+
+void TqxDBDataProvider::LoadGridModeBuffer() {
+    if (!dataLink_->Active() || !IsGridMode()) return;
+    TqxDBDataController* controller = DBDataController();
+    dataLink_->SetBufferCount(controller->GridModeBufferSize());
+    TqxDataStorage* storage = controller->DataStorage();
+    storage->DiscardAllRecords(true);
+    for (Integer i = 0; i < dataLink_->RecordCount(); ++i) storage->AppendBlankRecord();
+    CurrentRecordIndex = dataLink_->ActiveRecord();
+}
+
+namespace {
+
+// Makes the link's fields read one buffer row until it goes out of scope.
+template <class F>
+auto ReadBufferRow(TDataLink* ALink, Integer ARow, F ARead) {
+    const Integer active = ALink->ActiveRecord();
+    ALink->SetActiveRecord(ARow);
+    TScopeExit restore([&] { ALink->SetActiveRecord(active); });
+    return ARead();
+}
+
+}  // namespace
+
+Variant TqxDBDataProvider::GetGridModeValue(Integer ARecordIndex, TqxCustomDataField* AField) {
+    TField* field = static_cast<TqxDBDataField*>(AField)->Field();
+    if (!field || ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount()) return Null;
+    return ReadBufferRow(dataLink_, ARecordIndex, [&] { return GetFieldValue(field); });
+}
+
+String TqxDBDataProvider::GetGridModeDisplayText(Integer ARecordIndex, TqxCustomDataField* AField) {
+    TField* field = static_cast<TqxDBDataField*>(AField)->Field();
+    if (!field || ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount()) return String();
+    return ReadBufferRow(dataLink_, ARecordIndex, [&] { return field->DisplayText(); });
+}
+
+TBookmark TqxDBDataProvider::GetRowBookmark(Integer ARecordIndex) {
+    if (!IsGridMode() || ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount()) return TBookmark();
+    return ReadBufferRow(dataLink_, ARecordIndex, [&] { return DataSet()->GetBookmark(); });
+}
+
+void TqxDBDataProvider::Scroll(Integer ADistance) {
+    if (!IsGridMode() || !IsActive() || ADistance == 0) return;
+    // Beyond the edge of the buffer, so that the buffer itself moves.
+    const Integer active = dataLink_->ActiveRecord();
+    const Integer distance = ADistance < 0 ? ADistance - active : ADistance + dataLink_->RecordCount() - active - 1;
+    DataSet()->MoveBy(distance);
+    TqxCustomDataController* controller = DataController();
+    controller->TrackSingleSelection();
+    controller->SetFocusSelected(true);
 }
 
 void TqxDBDataProvider::StructureChanged(Integer AArgument) { TqxCustomDataProvider::StructureChanged(AArgument); }

@@ -137,6 +137,14 @@ public:
     void EndNotifyLock() override;
     void ActiveChanged(bool AActive) override;
     void CursorMoved(Integer ADistance) override;
+    // Grid mode: the controller's records are the data link's buffer.
+    bool IsGridMode() override;
+    void LoadGridModeBuffer() override;
+    Variant GetGridModeValue(Integer ARecordIndex, TqxCustomDataField* AField) override;
+    String GetGridModeDisplayText(Integer ARecordIndex, TqxCustomDataField* AField) override;
+    void Scroll(Integer ADistance) override;
+    // The data set's bookmark of a buffer row; empty outside grid mode.
+    TBookmark GetRowBookmark(Integer ARecordIndex);
     void StructureChanged(Integer AArgument) override;
 
     bool BookmarkValid(const TBookmark& ABookmark);

@@ -170,6 +170,70 @@ TEST(DBControllerTest, AMoveWhileAnotherProviderIsBusyIsHandledOnceItIsDone) {
     EXPECT_EQ(qv_test::recordsRead, 0) << "a move reloads nothing";
 }
 
+TEST(DBControllerTest, KeyLocatesOverTheLoadedRecords) {
+    ShopData shop;
+    struct Case {
+        const wchar_t* keys;
+        Variant key;
+        Integer record;
+    };
+    const Case cases[] = {
+        {L"ID", Variant(42), 41},
+        {L"ID", Variant(300), 299},
+        {L"ID", Variant(301), -1},
+        {L"ID", Null, -1},
+        {L"Name;City", VarArrayOf({Variant(L"Customer 7"), Variant(L"Oslo")}), 6},
+        {L"Name;City", VarArrayOf({Variant(L"Customer 7"), Variant(L"Rome")}), -1},
+        {L"Name;City", Variant(L"Customer 7"), -1},
+        {L"", Variant(42), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "keys: " << String(c.keys) << ", record " << c.record);
+        TestDBController controller;
+        controller.Bind(shop.customerSource.get(), {L"ID", L"Name", L"City"}, c.keys);
+        const Integer focused = controller.FocusedRecord();
+        EXPECT_EQ(controller.FindRecordIndexByKey(c.key), c.record);
+        EXPECT_EQ(controller.LocateByKey(c.key), c.record != -1);
+        // The data set keeps a current record: a key not found leaves the focus there.
+        EXPECT_EQ(controller.FocusedRecord(), c.record == -1 ? focused : c.record);
+        ExpectFollows(controller, shop.customers.get());
+    }
+}
+
+TEST(DBControllerTest, AControllerLocatingOnItsOwnIsNotFollowed) {
+    ShopData shop;
+    struct Case {
+        const wchar_t* name;
+        void (*begin)(TestDBController&);
+        void (*end)(TestDBController&);
+        size_t listeners;
+    };
+    const Case cases[] = {
+        {L"provider locate", [](TestDBController& c) { c.Provider()->BeginLocate(); },
+         [](TestDBController& c) { c.Provider()->EndLocate(); }, 1},
+        {L"controller locate", [](TestDBController& c) { c.BeginLocate(); }, [](TestDBController& c) { c.EndLocate(); },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << String(c.name));
+        shop.customers->First();
+        TestDBController first, second;
+        first.Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
+        second.Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
+        auto* busy = static_cast<TqxDBDataProvider*>(first.Provider());
+        c.begin(first);
+        // Moved with the controls disabled: the others hear a data set change.
+        shop.customers->DisableControls();
+        shop.customers->SetRecNo(12);
+        shop.customers->EnableControls();
+        c.end(first);
+        EXPECT_EQ(busy->Listeners.size(), c.listeners);
+        EXPECT_EQ(second.FocusedValue(cID), Variant(1));
+        EXPECT_EQ(first.LocateCount(), 0);
+        EXPECT_EQ(busy->LocateCount(), 0);
+    }
+}
+
 TEST(DBControllerTest, ARefusedPostLeavesControlsEnabledAndCountersBalanced) {
     ShopData shop;
     struct Refuser : TObject {
@@ -342,6 +406,11 @@ TEST(DBControllerTest, LookupFieldsAndSharedFields) {
     EXPECT_EQ(controller.Value(6, 1), Variant(L"Customer 4"));
 
     // Two key fields: the key is a variant array, and a plain value finds nothing.
+    // A key that referred to the lookup's key field gets sub-fields of its own.
+    controller.SetKeyFieldNames(L"CustID");
+    controller.SetKeyFieldNames(L"CustID;OrderID");
+    ASSERT_EQ(controller.KeyField()->FieldCount(), 2);
+    EXPECT_EQ(controller.KeyField()->Fields(1)->FieldName(), L"OrderID");
     controller.SetKeyFieldNames(L"OrderID;CustID");
     const Variant key = controller.GetRecordId(3);
     ASSERT_TRUE(VarIsArray(key));
@@ -382,6 +451,89 @@ TEST(DBControllerTest, ThePlainControllerIsActiveFromItsConstruction) {
         Integer GetItemCount() override { return 0; }
     } plain;
     EXPECT_TRUE(plain.Active());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DBControllerTest, GridModeLoadsTheDataLinksBuffer) {
+    ShopData shop;
+    struct Case {
+        Integer set;
+        Integer stored;
+        Integer buffer;
+    };
+    const Case cases[] = {{0, 0, 100}, {-5, 0, 100}, {10, 10, 10}, {500, 500, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "GridModeBufferCount " << c.set);
+        shop.customers->First();
+        TestDBController controller;
+        controller.DataModeController()->SetGridMode(true);
+        controller.DataModeController()->SetGridModeBufferCount(c.set);
+        controller.Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
+        ASSERT_TRUE(controller.IsGridMode());
+        EXPECT_EQ(controller.DataModeController()->GridModeBufferCount(), c.stored);
+        ASSERT_EQ(controller.GetRecordCount(), c.buffer);
+        EXPECT_EQ(controller.Value(5, cName), Variant(L"Customer 6"));
+        EXPECT_EQ(controller.Value(c.buffer - 1, cID), Variant(c.buffer));
+        EXPECT_EQ(controller.FocusedRecord(), 0);
+        EXPECT_FALSE(controller.IsKeyNavigation());
+    }
+}
+
+TEST(DBControllerTest, GridModeScrollsBeyondTheBuffer) {
+    ShopData shop;
+    TestDBController controller;
+    controller.DataModeController()->SetGridMode(true);
+    controller.DataModeController()->SetGridModeBufferCount(10);
+    controller.Bind(shop.customerSource.get(), {L"ID", L"Name"});
+    auto* provider = static_cast<TqxDBDataProvider*>(controller.Provider());
+    // One row down from the first: the data set goes one past the buffer's end.
+    controller.Scroll(1);
+    EXPECT_EQ(shop.customers->RecNo(), 11);
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(11));
+    EXPECT_EQ(controller.Value(0, cID), Variant(2));
+    // One row up from the last row: one before the buffer's first.
+    controller.Scroll(-1);
+    EXPECT_EQ(shop.customers->RecNo(), 1);
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(1));
+    EXPECT_EQ(controller.Value(0, cID), Variant(1));
+    // A row's bookmark leads the data set to that row.
+    const TBookmark bookmark = provider->GetRowBookmark(4);
+    EXPECT_EQ(shop.customers->RecNo(), 1) << "reading a row's bookmark does not move the data set";
+    shop.customers->GotoBookmark(bookmark);
+    EXPECT_EQ(shop.customers->RecNo(), 5);
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(5));
+}
+
+TEST(DBControllerTest, GridModeOnlyOverABidirectionalDataSet) {
+    TADODataSet forwardOnly(nullptr);
+    forwardOnly.SetCursorType(ctOpenForwardOnly);
+    qv_test::AddDataSetField<TAutoIncField>(&forwardOnly, L"ID");
+    qv_test::AddDataSetField<TStringField>(&forwardOnly, L"Name", 30);
+    forwardOnly.CreateDataSet();
+    TDataSource source(nullptr);
+    source.SetDataSet(&forwardOnly);
+    ShopData shop(20);
+    for (TDataSource* s : {&source, shop.customerSource.get()}) {
+        const bool bidirectional = s == shop.customerSource.get();
+        SCOPED_TRACE(testing::Message() << "bidirectional: " << bidirectional);
+        TestDBController controller;
+        controller.DataModeController()->SetGridMode(true);
+        controller.Bind(s, {L"ID", L"Name"});
+        EXPECT_EQ(controller.IsGridMode(), bidirectional);
+        if (bidirectional) {
+            EXPECT_NO_THROW(controller.GetAnchorBookmark());
+            continue;
+        }
+        try {
+            controller.GetAnchorBookmark();
+            ADD_FAILURE() << "no error outside grid mode";
+        } catch (const EqxInvalidDataControllerOperation& e) {
+            EXPECT_EQ(e.Message(), L"DataController not in GridMode");
+        }
+    }
 }
 
 }  // namespace
