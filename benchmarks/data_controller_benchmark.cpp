@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmarks/column_controller.h"
 #include "benchmarks/timing.h"
 #include "controls/data/controller/data_controller.h"
 #include "framework/rtl/units.h"
@@ -36,23 +37,11 @@ Variant ValueFor(Integer r, Integer c) {
     }
 }
 
-struct Column : TObject {};
-
-// A controller whose items are plain objects, as a control's columns would be.
-class BenchController : public TqxCustomDataController {
-public:
-    BenchController() : TqxCustomDataController(nullptr) {
-        for (Integer c = 0; c < kColumns; ++c) {
-            items_.push_back(std::make_unique<Column>());
-            AddItem(items_.back().get())->SetValueTypeClass(ColumnType(c));
-        }
-    }
-    ~BenchController() override { Fields()->Clear(); }
-    TObject* GetItem(Integer AIndex) override { return items_.at(static_cast<size_t>(AIndex)).get(); }
-
-private:
-    std::vector<std::unique_ptr<Column>> items_;
-};
+std::vector<TqxValueTypeClass> ColumnTypes() {
+    std::vector<TqxValueTypeClass> types;
+    for (Integer c = 0; c < kColumns; ++c) types.push_back(ColumnType(c));
+    return types;
+}
 
 volatile long long sink = 0;
 
@@ -66,7 +55,8 @@ int main() {
 
     long notices = 0;
     const double controllerMs = bench::MedianMilliseconds(kRuns, [&] {
-        BenchController controller;
+        const auto owner = bench::ColumnController::Make(ColumnTypes());
+        bench::ColumnController& controller = *owner;
         controller.BeginUpdate();
         for (Integer r = 0; r < kRecords; ++r) {
             const Integer record = controller.AppendRecord();

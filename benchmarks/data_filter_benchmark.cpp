@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmarks/column_controller.h"
 #include "benchmarks/timing.h"
 #include "controls/data/controller/data_controller.h"
 #include "controls/data/storage/data_utils.h"
@@ -17,20 +18,6 @@ namespace {
 constexpr int kRuns = 5;
 constexpr Integer kRecords = 100000;
 const wchar_t* const kTyped[] = {L"b", L"bA", L"bac", L"baCd", L"bacda"};
-
-struct Column : TObject {};
-
-class BenchController : public TqxCustomDataController {
-public:
-    BenchController() : TqxCustomDataController(nullptr) {
-        AddItem(&column_)->SetValueTypeClass(TqxValueTypeClass::Of<TqxStringValueType>());
-    }
-    ~BenchController() override { Fields()->Clear(); }
-    TObject* GetItem(Integer AIndex) override { return AIndex == 0 ? &column_ : nullptr; }
-
-private:
-    Column column_;
-};
 
 // Six letters from a..e in mixed case: each typed letter keeps about a fifth.
 String WordOf(Integer ARecord) {
@@ -48,7 +35,8 @@ String WordOf(Integer ARecord) {
 
 int main() {
     InitializeUnits();
-    BenchController controller;
+    const auto owner = bench::ColumnController::Make({TqxValueTypeClass::Of<TqxStringValueType>()});
+    bench::ColumnController& controller = *owner;
     controller.BeginUpdate();
     controller.SetRecordCount(kRecords);
     for (Integer r = 0; r < kRecords; ++r) controller.SetValue(r, 0, Variant(WordOf(r)));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/column_controller.h"
 #include "benchmarks/timing.h"
 #include "controls/data/controller/data_controller.h"
 #include "controls/data/storage/data_utils.h"
@@ -18,20 +19,6 @@ namespace {
 constexpr int kRuns = 7;
 constexpr Integer kRecords = 100000;
 const String kTyped = L"zebra";
-
-struct Column : TObject {};
-
-class BenchController : public TqxCustomDataController {
-public:
-    BenchController() : TqxCustomDataController(nullptr) {
-        AddItem(&column_)->SetValueTypeClass(TqxValueTypeClass::Of<TqxStringValueType>());
-    }
-    ~BenchController() override { Fields()->Clear(); }
-    TObject* GetItem(Integer AIndex) override { return AIndex == 0 ? &column_ : nullptr; }
-
-private:
-    Column column_;
-};
 
 // Record (k + 1) * 20,000 - 1 begins with the first k + 1 typed characters, in
 // another case; every other record with "Channel".
@@ -49,7 +36,8 @@ String TextOf(Integer r) {
 
 int main() {
     InitializeUnits();
-    BenchController controller;
+    const auto owner = bench::ColumnController::Make({TqxValueTypeClass::Of<TqxStringValueType>()});
+    bench::ColumnController& controller = *owner;
     controller.BeginUpdate();
     controller.SetRecordCount(kRecords);
     for (Integer r = 0; r < kRecords; ++r) controller.SetValue(r, 0, Variant(TextOf(r)));

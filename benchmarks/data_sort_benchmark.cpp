@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "benchmarks/column_controller.h"
 #include "controls/data/controller/data_controller.h"
 #include "framework/rtl/units.h"
 
@@ -32,26 +33,6 @@ double MedianMilliseconds(const std::function<void()>& prepare, const std::funct
     return times[times.size() / 2];
 }
 
-struct Column : TObject {};
-
-class BenchController : public TqxCustomDataController {
-public:
-    BenchController() : TqxCustomDataController(nullptr) {
-        const TqxValueTypeClass types[] = {TqxValueTypeClass::Of<TqxIntegerValueType>(),
-                                           TqxValueTypeClass::Of<TqxStringValueType>(),
-                                           TqxValueTypeClass::Of<TqxIntegerValueType>()};
-        for (const TqxValueTypeClass& type : types) {
-            items_.push_back(std::make_unique<Column>());
-            AddItem(items_.back().get())->SetValueTypeClass(type);
-        }
-    }
-    ~BenchController() override { Fields()->Clear(); }
-    TObject* GetItem(Integer AIndex) override { return items_.at(static_cast<size_t>(AIndex)).get(); }
-
-private:
-    std::vector<std::unique_ptr<Column>> items_;
-};
-
 Integer GroupOf(Integer r) { return (r * 7919) % 50; }
 String TextOf(Integer r) { return L"Channel " + std::to_wstring((r * 104729) % 997); }
 Integer NumberOf(Integer r) { return (r * 31) % 1009; }
@@ -60,7 +41,10 @@ Integer NumberOf(Integer r) { return (r * 31) % 1009; }
 
 int main() {
     InitializeUnits();
-    BenchController controller;
+    const auto owner = bench::ColumnController::Make({TqxValueTypeClass::Of<TqxIntegerValueType>(),
+                                                      TqxValueTypeClass::Of<TqxStringValueType>(),
+                                                      TqxValueTypeClass::Of<TqxIntegerValueType>()});
+    bench::ColumnController& controller = *owner;
     controller.BeginUpdate();
     controller.SetRecordCount(kRecords);
     for (Integer r = 0; r < kRecords; ++r) {
