@@ -7,6 +7,7 @@
 #include "framework/rtl/strings.h"
 #include "script/core/designators.h"
 #include "script/core/host_classes.h"
+#include "script/core/procedure_calls.h"
 #include "script/core/run_guard.h"
 #include "script/core/script.h"
 #include "script/core/type_rules.h"
