@@ -15,7 +15,7 @@ inline Variant ArgumentValue(TscCustomVariable* symbol, TscExpression* arg) {
     return root ? root->GetValue() : Null;
 }
 
-inline Variant TscDesignator::CallOnly() {
+[[gnu::always_inline]] inline Variant TscDesignator::CallOnly() {
     TscDesignatorItem* step = Steps(0);
     auto* proc = static_cast<TscProcVariable*>(step->Symbol);
     if (step->Count() != 1 || proc->Count() < 1 || proc->Params(0)->ByRef) return CallProcedure(step);
