@@ -502,9 +502,8 @@ public:
     TFrameSlots(const TFrameSlots&) = delete;
     TFrameSlots& operator=(const TFrameSlots&) = delete;
 
-    template <class T>
-    void Add(T&& value) {
-        new (&slots_[made_]) Variant(std::forward<T>(value));
+    void AddTaken(Variant& value) {
+        new (&slots_[made_]) Variant(TakeOf(value));
         ++made_;
     }
     void AddCopy(const Variant& value) {
@@ -581,7 +580,7 @@ Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* result
     if (nested) {
         for (size_t i = 0; i < slotCount; ++i) {
             if (i < passed && !locals_[i]->ReadOnly) {
-                own.Add(std::move(arguments[i]));
+                own.AddTaken(arguments[i]);
             } else {
                 own.AddCopy(frame_[i]);
             }
@@ -592,7 +591,10 @@ Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* result
             if (!locals_[i]->ReadOnly) slots[i] = std::move(arguments[i]);
         }
     }
-    const auto take = [nested](Variant& slot) { return nested ? std::move(slot) : Variant(slot); };
+    const auto take = [nested](Variant& slot) {
+        if (nested) return TakeOf(slot);
+        return CopyOf(slot);
+    };
     const TCallFrame frame(Executing, local, mainProgram, run, frame_, slots);
     local->RootStatement()->ExecuteList();
     if (results) {
