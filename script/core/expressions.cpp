@@ -542,8 +542,8 @@ Variant TInNode::GetValue() {
     // stands for its bit: a member has all of its bits in the set.
     if (IsSetBits(list)) {
         if (!IsSetBits(left)) return false;
-        const auto bits = static_cast<std::uint32_t>(left.AsInteger());
-        return bits != 0 && (bits & static_cast<std::uint32_t>(list.AsInteger())) == bits;
+        const auto bits = static_cast<std::uint32_t>(left.AsInt64());
+        return bits != 0 && (bits & static_cast<std::uint32_t>(list.AsInt64())) == bits;
     }
     if (VarArrayDimCount(list) != 1) return false;
     const Integer high = VarArrayHighBound(list, 1);
