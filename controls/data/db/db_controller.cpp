@@ -100,6 +100,8 @@ QV_DEFINE_CLASS(TqxDBDataModeController) {
     c.Property(L"SmartRefresh", &TqxDBDataModeController::SmartRefresh, &TqxDBDataModeController::SetSmartRefresh)
         .Default(false);
     c.Property(L"SyncMode", &TqxDBDataModeController::SyncMode, &TqxDBDataModeController::SetSyncMode).Default(true);
+    c.Property(L"OnDetailFirst", &TqxDBDataModeController::OnDetailFirst);
+    c.Property(L"OnDetailIsCurrentQuery", &TqxDBDataModeController::OnDetailIsCurrentQuery);
 }
 
 // Field -------------------------------------------------------------------------------

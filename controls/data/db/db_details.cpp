@@ -382,10 +382,13 @@ void TqxDBDataProvider::DetailFirst() {
     } walk;
     walk.self = controller;
     walk.reopening = ReopeningDetail;
-    if (TqxCustomDataRelation* relation = controller->GetMasterRelation())
-        if (TqxCustomDataController* master = relation->GetDataController())
-            master->ForEachDetail(relation, TqxCustomDataController::TqxForEachDetailProc(&walk, &Walk::Visit),
-                                  nullptr);
+    TqxCustomDataRelation* relation = controller->GetMasterRelation();
+    if (!relation) return;
+    if (TqxCustomDataController* master = relation->GetDataController())
+        master->ForEachDetail(relation, TqxCustomDataController::TqxForEachDetailProc(&walk, &Walk::Visit), nullptr);
+    // The pattern too: it describes the relation with the same fields.
+    if (TqxCustomDataController* pattern = relation->DetailDataController())
+        if (pattern != controller) pattern->UpdateFields();
 }
 
 bool TqxDBDataProvider::IsDetailEOF() {

@@ -116,13 +116,21 @@ public:
 };
 
 // Customers as the master, orders (a shared record set or the query) as the detail.
+// With ADefaultFields the query's fields come from its definitions and are
+// made again whenever it opens.
 struct MasterDetail {
-    explicit MasterDetail(bool ASQLMode) : shop(kCustomers) {
+    explicit MasterDetail(bool ASQLMode, bool ADefaultFields = false) : shop(kCustomers) {
         if (ASQLMode) {
             query = std::make_unique<TOrdersQuery>(nullptr);
-            AddDataSetField<TAutoIncField>(query.get(), L"OrderID");
-            AddDataSetField<TIntegerField>(query.get(), L"CustID");
-            AddDataSetField<TFloatField>(query.get(), L"Amount");
+            if (ADefaultFields) {
+                query->FieldDefs()->Add(L"OrderID", ftAutoInc);
+                query->FieldDefs()->Add(L"CustID", ftInteger);
+                query->FieldDefs()->Add(L"Amount", ftFloat);
+            } else {
+                AddDataSetField<TAutoIncField>(query.get(), L"OrderID");
+                AddDataSetField<TIntegerField>(query.get(), L"CustID");
+                AddDataSetField<TFloatField>(query.get(), L"Amount");
+            }
             query->CreateDataSet();
             query->SetFiltered(false);
             FillOrders(query.get());
@@ -239,6 +247,22 @@ TEST(DBDetailsTest, DetailsInSQLModeReopenTheQueryWithTheirParams) {
     EXPECT_EQ(query->opens, opened + 3);
     EXPECT_EQ(query->FieldByName(L"OrderID")->Value(), Variant(OrderIdsOf(2)[1]));
     EXPECT_EQ(LoadedOrderIds(second), OrderIdsOf(2));
+}
+
+TEST(DBDetailsTest, DetailsRebindTheFieldsAReopenedQueryMadeAgain) {
+    MasterDetail md(true, true);
+    TOrdersQuery* query = md.query.get();
+    TqxDBDataController* second = md.master->Detail(1);
+    TqxDBDataController* fifth = md.master->Detail(4);
+    for (TqxDBDataController* detail : {second, fifth, static_cast<TqxDBDataController*>(md.pattern.get())})
+        EXPECT_EQ(detail->GetItemField(oAmount), query->FieldByName(L"Amount"));
+    EXPECT_EQ(LoadedOrderIds(fifth), OrderIdsOf(5));
+    ASSERT_TRUE(second->ChangeFocusedRowIndex(1));
+    EXPECT_EQ(query->Params()->ParamByName(L"CustID")->Value(), Variant(2));
+    for (TqxDBDataController* detail : {second, fifth, static_cast<TqxDBDataController*>(md.pattern.get())})
+        EXPECT_EQ(detail->GetItemField(oAmount), query->FieldByName(L"Amount"));
+    EXPECT_EQ(LoadedOrderIds(second), OrderIdsOf(2));
+    EXPECT_EQ(second->GetValueByItem(1, oAmount), Variant(201.0));
 }
 
 TEST(DBDetailsTest, AQueryWhoseParamsMatchIsOnlyMovedToItsFirstRecord) {
