@@ -230,6 +230,8 @@ void TrpPreviewWorkspace::ForwardMouse(Integer X, Integer Y, bool Click, TMouseB
     SetCursor(hit.Cursor != crDefault ? hit.Cursor : tool);
     if (hit.GoToPage > 0) Preview->ShowPageAt(hit.GoToPage, hit.GoToTop < 0 ? 0 : hit.GoToTop);
     if (hit.Repaint) Invalidate();
+    // Last: it lets pending messages through.
+    if (hit.Tested && Preview->Report()) Preview->Report()->ShowStatusText(hit.StatusText);
 }
 
 void TrpPreviewWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
