@@ -78,6 +78,7 @@ public:
     Integer GetAnchorPage(const String& Text) override;
 
     // ---- the prepared report file and export (prepared_file.cpp, export_pages.cpp) ----
+    // For a report run in its WorkerThread, on the main thread.
     void LoadFromStream(TStream* Stream, bool KeepStream = false) override;
     void SaveToStream(TStream* Stream) override;
     bool LoadFromFile(const String& FileName, bool ExceptionIfMissing = false) override;
@@ -102,6 +103,8 @@ private:
         Integer Index;
         std::unique_ptr<TrpReportPage> Page;
     };
+    void ReadFrom(TStream* Stream, bool KeepStream);
+    void WriteTo(TStream* Stream);
     TrpXMLItem* PagesElement();
     // The current page's element (nil without a current page).
     TrpXMLItem* CurrentPageElement();
