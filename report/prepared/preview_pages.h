@@ -96,6 +96,9 @@ public:
     const std::vector<TrpReportPage*>& SourcePages() const { return sourcePages_; }
     // Built pages in the cache, most recently used first.
     Integer CachedPages() const { return static_cast<Integer>(cache_.size()); }
+    // Changes whenever the pages may draw differently: pictures of them kept
+    // elsewhere are stale once it differs.
+    Cardinal Revision() const { return revision_; }
     Int64 UsedMemory = 0;
 
 private:
@@ -124,4 +127,5 @@ private:
     std::vector<TCachedPage> cache_;
     std::vector<TrpReportPage*> sourcePages_;
     std::unique_ptr<TrpXMLDocument> document_;
+    Cardinal revision_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/bitmap.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/cursors.h"
@@ -173,6 +174,15 @@ void TrpPreviewWorkspace::Paint() {
     const Extended zoom = Preview->Zoom();
     const Integer first = std::max<Integer>(0, PageList.PageAtOffset(VertPosition(), true, zoom));
     const Integer last = std::min(PageList.Count() - 1, first + kPaintedPages - 1);
+    // Pictures are kept only of pages that no longer change.
+    auto* keep = dynamic_cast<TrpPreviewPages*>(pages);
+    TrpReport* report = Preview->Report();
+    if (Preview->Working() || (report && report->Engine() && report->Engine()->Running)) keep = nullptr;
+    const TPicturesOf of{keep, keep ? keep->Revision() : 0, zoom, Preview->BackColor(), Preview->FrameColor()};
+    if (!keep || !(of == picturesOf_)) {
+        ForgetPagePictures();
+        if (keep) picturesOf_ = of;
+    }
     // The background around the pages, then each page with its frame and shadow.
     TGdiObject<HRGN> around(CreateRectRgn(client.Left, client.Top, client.Right, client.Bottom));
     std::vector<TRect> shown;
@@ -188,13 +198,10 @@ void TrpPreviewWorkspace::Paint() {
     for (size_t n = 0; n < shown.size(); ++n) {
         const Integer index = first + static_cast<Integer>(n);
         const TRect& r = shown[n];
-        canvas->Pen()->SetColor(Preview->FrameColor());
-        canvas->Brush()->SetColor(clWhite);
-        canvas->Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-        canvas->MoveTo(r.Left + 1, r.Bottom);
-        canvas->LineTo(r.Right, r.Bottom);
-        canvas->LineTo(r.Right, r.Top + 1);
-        PaintPreparedPage(pages, index, canvas, zoom, zoom, r.Left, r.Top);
+        if (TBitmap* picture = keep ? PagePicture(keep, index, r) : nullptr)
+            canvas->Draw(r.Left, r.Top, picture);
+        else
+            DrawPage(canvas, pages, index, r);
         const TrpPreview::TSearch& search = TrpPreview::Search();
         if (search.Found && search.FoundPage == index) {
             const TRect& f = search.FoundRect;
@@ -207,6 +214,51 @@ void TrpPreviewWorkspace::Paint() {
             canvas->Pen()->SetMode(pmCopy);
         }
     }
+}
+
+void TrpPreviewWorkspace::DrawPage(TCanvas* Canvas, TrpCustomPreviewPages* Pages, Integer Index, const TRect& Box) {
+    Canvas->Pen()->SetColor(Preview->FrameColor());
+    Canvas->Brush()->SetColor(clWhite);
+    Canvas->Rectangle(Box.Left, Box.Top, Box.Right, Box.Bottom);
+    Canvas->MoveTo(Box.Left + 1, Box.Bottom);
+    Canvas->LineTo(Box.Right, Box.Bottom);
+    Canvas->LineTo(Box.Right, Box.Top + 1);
+    PaintPreparedPage(Pages, Index, Canvas, Preview->Zoom(), Preview->Zoom(), Box.Left, Box.Top);
+}
+
+void TrpPreviewWorkspace::ForgetPagePictures() {
+    pictures_.clear();
+    picturesOf_ = TPicturesOf();
+}
+
+TBitmap* TrpPreviewWorkspace::PagePicture(TrpPreviewPages* Pages, Integer Index, const TRect& Box) {
+    // The box takes the shadow to the right of and below the page.
+    const Integer width = Box.Width() + 1, height = Box.Height() + 1;
+    auto kept =
+        std::find_if(pictures_.begin(), pictures_.end(), [&](const TPagePicture& p) { return p.Index == Index; });
+    if (kept != pictures_.end() && kept->Bitmap->Width() == width && kept->Bitmap->Height() == height) {
+        std::rotate(pictures_.begin(), kept, kept + 1);
+        return pictures_.front().Bitmap.get();
+    }
+    if (kept != pictures_.end()) pictures_.erase(kept);
+    if (static_cast<Int64>(width) * height > kPicturePixels) return nullptr;
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(width, height);
+    TCanvas* canvas = bitmap->Canvas();
+    canvas->Brush()->SetColor(Preview->BackColor());
+    canvas->FillRect(TRect(0, 0, width, height));
+    DrawPage(canvas, Pages, Index, TRect(0, 0, Box.Width(), Box.Height()));
+    pictures_.insert(pictures_.begin(), TPagePicture{Index, std::move(bitmap)});
+    // The least recently used go when the pictures grow too large.
+    Int64 pixels = 0;
+    for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
+        pixels += static_cast<Int64>(it->Bitmap->Width()) * it->Bitmap->Height();
+        if (pixels > kPicturePixels) {
+            pictures_.erase(it, pictures_.end());
+            break;
+        }
+    }
+    return pictures_.front().Bitmap.get();
 }
 
 Integer TrpPreviewWorkspace::PageUnder(Integer X, Integer Y) {
@@ -506,6 +558,7 @@ void TrpPreview::RebuildPageList() {
     search.Active = false;
     search.Found = false;
     workspace_->ForgetSearchPicture();
+    workspace_->ForgetPagePictures();
     workspace_->PageList.Clear();
     TrpCustomPreviewPages* pages = PreviewPages();
     if (!pages) return;
