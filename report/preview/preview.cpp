@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/exceptions.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
@@ -243,7 +244,12 @@ TBitmap* TrpPreviewWorkspace::PagePicture(TrpPreviewPages* Pages, Integer Index,
     if (kept != pictures_.end()) pictures_.erase(kept);
     if (static_cast<Int64>(width) * height > kPicturePixels) return nullptr;
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(width, height);
+    try {
+        bitmap->SetSize(width, height);
+    } catch (const EOutOfResources&) {
+        // Drawn each time instead.
+        return nullptr;
+    }
     TCanvas* canvas = bitmap->Canvas();
     canvas->Brush()->SetColor(Preview->BackColor());
     canvas->FillRect(TRect(0, 0, width, height));

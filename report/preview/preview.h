@@ -62,8 +62,8 @@ public:
     // drawn with, while the prepared pages stay as they are; a repaint copies them.
     void ForgetPagePictures();
     Integer PagePictureCount() const { return static_cast<Integer>(pictures_.size()); }
-    // Pixels of the pictures kept at most.
-    static constexpr Int64 kPicturePixels = 16 * 1024 * 1024;
+    // Pixels of the pictures kept at most (an A4 page up to zoom 3).
+    static constexpr Int64 kPicturePixels = 8 * 1024 * 1024;
     Integer SearchPage = 0;
     // A page change made by scrolling does not scroll again.
     bool NoScroll = false;
