@@ -163,6 +163,45 @@ void TrpPreviewWorkspace::VertPositionChanged() {
     Preview->SetPageNo(PageList.PageAtOffset(VertPosition(), false, Preview->Zoom()) + 1);
 }
 
+TrpPreviewPages* TrpPreviewWorkspace::KeepablePages() const {
+    if (!Preview || Preview->Locked() || Preview->Working() || PageList.Count() == 0) return nullptr;
+    TrpReport* report = Preview->Report();
+    if (report && report->Engine() && report->Engine()->Running) return nullptr;
+    return dynamic_cast<TrpPreviewPages*>(Preview->PreviewPages());
+}
+
+Integer TrpPreviewWorkspace::ShownPages(std::vector<TRect>& Shown) {
+    const Extended zoom = Preview->Zoom();
+    const Integer first = std::max<Integer>(0, PageList.PageAtOffset(VertPosition(), true, zoom));
+    const Integer last = std::min(PageList.Count() - 1, first + kPaintedPages - 1);
+    const Integer bottom = ClientHeight();
+    for (Integer i = first; i <= last; ++i) {
+        const TRect r = Shifted(PageList.PageBounds(i, ClientWidth(), zoom), -HorzPosition(), -VertPosition());
+        if (r.Top > bottom) break;
+        Shown.push_back(r);
+    }
+    return first;
+}
+
+// Pages shown from their kept pictures are copied whole onto a background that
+// leaves them out: nothing flickers, so the paint needs no buffer then.
+void TrpPreviewWorkspace::WMPaint(TWMPaint& Message) {
+    bool unbuffered = !Message.DC && DoubleBuffered() && KeepablePages();
+    if (unbuffered) {
+        std::vector<TRect> shown;
+        ShownPages(shown);
+        for (const TRect& r : shown)
+            if (static_cast<Int64>(r.Width() + 1) * (r.Height() + 1) > kPicturePixels) unbuffered = false;
+    }
+    if (!unbuffered) {
+        TrpScrollWin::WMPaint(Message);
+        return;
+    }
+    SetDoubleBuffered(false);
+    TScopeExit buffered([this] { SetDoubleBuffered(true); });
+    TrpScrollWin::WMPaint(Message);
+}
+
 void TrpPreviewWorkspace::Paint() {
     TCanvas* canvas = Canvas();
     const TRect client = ClientRect();
@@ -173,25 +212,18 @@ void TrpPreviewWorkspace::Paint() {
         return;
     }
     const Extended zoom = Preview->Zoom();
-    const Integer first = std::max<Integer>(0, PageList.PageAtOffset(VertPosition(), true, zoom));
-    const Integer last = std::min(PageList.Count() - 1, first + kPaintedPages - 1);
     // Pictures are kept only of pages that no longer change.
-    auto* keep = dynamic_cast<TrpPreviewPages*>(pages);
-    TrpReport* report = Preview->Report();
-    if (Preview->Working() || (report && report->Engine() && report->Engine()->Running)) keep = nullptr;
+    TrpPreviewPages* keep = KeepablePages();
     const TPicturesOf of{keep, keep ? keep->Revision() : 0, zoom, Preview->BackColor(), Preview->FrameColor()};
     if (!keep || !(of == picturesOf_)) {
         ForgetPagePictures();
         if (keep) picturesOf_ = of;
     }
     // The background around the pages, then each page with its frame and shadow.
-    TGdiObject<HRGN> around(CreateRectRgn(client.Left, client.Top, client.Right, client.Bottom));
     std::vector<TRect> shown;
-    for (Integer i = first; i <= last; ++i) {
-        TRect r = PageList.PageBounds(i, ClientWidth(), zoom);
-        r = Shifted(r, -HorzPosition(), -VertPosition());
-        if (r.Top > client.Bottom) break;
-        shown.push_back(r);
+    const Integer first = ShownPages(shown);
+    TGdiObject<HRGN> around(CreateRectRgn(client.Left, client.Top, client.Right, client.Bottom));
+    for (const TRect& r : shown) {
         TGdiObject<HRGN> page(CreateRectRgn(r.Left, r.Top, r.Right + 1, r.Bottom + 1));
         CombineRgn(around.Get(), around.Get(), page.Get(), RGN_DIFF);
     }

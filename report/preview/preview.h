@@ -75,6 +75,7 @@ protected:
     void HorzPositionChanged() override;
     void VertPositionChanged() override;
     void Paint() override;
+    void WMPaint(TWMPaint& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -86,6 +87,11 @@ private:
     // The page under (X, Y) of the view, as the mouse handling takes it.
     Integer PageUnder(Integer X, Integer Y);
     void ForwardMouse(Integer X, Integer Y, bool Click, TMouseButton Button, TShiftState Shift);
+    // The prepared pages when pictures of them may be kept (they no longer
+    // change), else nil.
+    TrpPreviewPages* KeepablePages() const;
+    // The boxes of the pages in view, from the first at the view's top; its index.
+    Integer ShownPages(std::vector<TRect>& Shown);
     // Page Index with its frame and shadow in Box.
     void DrawPage(TCanvas* Canvas, TrpCustomPreviewPages* Pages, Integer Index, const TRect& Box);
     // The kept picture of page Index in a box of Box's size, drawn when there is
