@@ -81,6 +81,8 @@ public:
     void SetRecNo(Integer Value);
     // Records shown (those passing the filter); 0 when inactive.
     Integer RecordCount() const;
+    // Whether RecNo and RecordCount number the records (every data set here does).
+    virtual bool IsSequenced() const { return true; }
     bool IsEmpty() const;
 
     // ---- editing ----
