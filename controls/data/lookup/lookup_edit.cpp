@@ -460,8 +460,9 @@ void TqxCustomLookupEditLookupData::AdjustPopupHeightToRows() {
     if (!visible_ || !list || !Edit()->HasPopupWindow() || !Edit()->PopupWindow()->Visible()) return;
     const Integer rows = std::max<Integer>(1, std::min(RowCount(), properties->DropDownRows()));
     if (properties->GetListRowsHeight(rows) == list->ClientHeight()) return;
-    if (!Edit()->KeepsPopupSize()) Edit()->ResetPopupHeight();
-    Edit()->RelayoutPopup();
+    if (!Edit()->PopupSizeRemembered()) Edit()->ResetPopupHeight();
+    // Sized and placed again for the rows the list has now.
+    Edit()->PreparePopupWindow();
 }
 
 QV_DEFINE_CLASS(TqxCustomLookupEditLookupData) { c.Constructor<TPersistent*>(); }
@@ -547,31 +548,11 @@ void TqxCustomLookupEdit::EndCommit() {
     TqxCustomComboBox::EndCommit();
 }
 
-void TqxCustomLookupEdit::Activate(TqxCustomEditData*& AEditData) {
-    TqxCustomComboBox::Activate(AEditData);
-    TqxCustomDropDownEditData* data = DropDownEditData();
-    keepsPopupSize_ = ActiveProperties()->PopupSizeable() && data && data->SizeRemembered;
-}
-
 TWinControl* TqxCustomLookupEdit::PopupKeysTarget() { return ActiveProperties()->GetListControl(); }
 
 void TqxCustomLookupEdit::RepositoryItemAssigning() {
     ActiveProperties()->DetachListControl();
     TqxCustomComboBox::RepositoryItemAssigning();
-}
-
-void TqxCustomLookupEdit::RelayoutPopup() {
-    TqxCustomEditPopupWindow* popup = PopupWindow();
-    if (!popup) return;
-    SetupPopupWindow();
-    popup->FitToChildren();
-    TPoint p;
-    popup->CalculatePosition(p);
-    popup->FitToWorkArea(p);
-    popup->SetBounds(p.X, p.Y, popup->Width(), popup->Height());
-    popup->UpdateAfterResize();
-    SetPopupContentBounds(popup->ViewInfo()->ClientRect);
-    popup->SetWindowRegion();
 }
 
 QV_DEFINE_CLASS(TqxCustomLookupEdit) {}

@@ -177,10 +177,6 @@ public:
         return static_cast<TqxCustomLookupEditProperties*>(GetActiveProperties());
     }
     TqxCustomLookupEditLookupData* LookupData() const;
-    // Whether the popup keeps a size taken over from the edit data.
-    bool KeepsPopupSize() const { return keepsPopupSize_; }
-    // Sizes and places the open popup again for the list's rows.
-    void RelayoutPopup();
 
     // Overrides.
     void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
@@ -193,7 +189,6 @@ public:
     void ItemIndexToLookupKey(Integer AIndex, Variant& AKey) override;
     void BeginCommit() override;
     void EndCommit() override;
-    void Activate(TqxCustomEditData*& AEditData) override;
     TWinControl* PopupKeysTarget() override;
     void RepositoryItemAssigning() override;
 
@@ -203,6 +198,4 @@ protected:
 
 private:
     void InitializeLookupEdit();
-
-    bool keepsPopupSize_ = false;
 };
