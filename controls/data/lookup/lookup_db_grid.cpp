@@ -75,7 +75,8 @@ TField* TqxLookupDBGridColumn::Field() {
     TqxCustomLookupDBGrid* grid = DBGrid();
     if (!grid || !grid->DataController() || !Collection() || Index() >= grid->DataController()->GetItemCount())
         return nullptr;
-    return grid->DBDataController()->GetItemField(Index());
+    TField* field = grid->DBDataController()->GetItemField(Index());
+    return field && field->DataSet() && field->DataSet()->Active() ? field : nullptr;
 }
 
 void TqxLookupDBGridColumn::DefaultCaption(String& AText) {

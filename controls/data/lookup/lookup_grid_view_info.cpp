@@ -66,6 +66,7 @@ void TqxLookupGridViewInfo::AcquireColumnViewData(TqxLookupGridColumnViewInfo* A
     // The properties may be a repository item's, shared: the column's defaults
     // hold only while its view data exists.
     properties->LockChanges(true);
+    AColumnViewInfo->SavedProvider = properties->DefaultValuesProvider();
     properties->SetDefaultValuesProvider(column->DefaultValuesProvider());
     AColumnViewInfo->EditViewData.reset(properties->CreateViewData(AColumnViewInfo->EditStyle.get(), true, false));
 }
@@ -73,7 +74,8 @@ void TqxLookupGridViewInfo::AcquireColumnViewData(TqxLookupGridColumnViewInfo* A
 void TqxLookupGridViewInfo::ReleaseColumnViewData(TqxLookupGridColumnViewInfo* AColumnViewInfo) {
     AColumnViewInfo->EditViewData.reset();
     TqxCustomEditProperties* properties = AColumnViewInfo->Column->Properties();
-    properties->SetDefaultValuesProvider(nullptr);
+    properties->SetDefaultValuesProvider(AColumnViewInfo->SavedProvider);
+    AColumnViewInfo->SavedProvider = nullptr;
     properties->LockChanges(false);
 }
 

@@ -30,8 +30,10 @@ public:
     String Text;
     std::unique_ptr<TqxContainerStyle> EditStyle;
     Integer EditContentHeight = 0;
-    // Alive between AcquireColumnViewData and ReleaseColumnViewData.
+    // Alive between AcquireColumnViewData and ReleaseColumnViewData, with the
+    // defaults provider the properties had before.
     std::unique_ptr<TqxCustomEditViewData> EditViewData;
+    IqxEditDefaultValuesProvider* SavedProvider = nullptr;
 };
 
 class TqxLookupGridCellViewInfo : public TObject {
