@@ -14,8 +14,6 @@ namespace {
 // Capability flag: the unfocused editor shows a text of its own, not the value.
 constexpr Word kLookupTextCapability = 0x1000;
 
-bool SameKey(const Variant& A, const Variant& B) { return VarType(A) == VarType(B) && VariantsEqual(A, B); }
-
 // Raises the properties' lookup data lock for a scope, balanced on every path.
 class TLookupLock {
 public:

@@ -118,6 +118,8 @@ TEST_F(BoundBox, AssignedPropertiesKeepTheLookupFieldsColumnsAndKeys) {
     EXPECT_EQ(4, box.Properties()->DropDownRows());
     EXPECT_EQ(L"ID", box.Properties()->KeyFieldNames());
     EXPECT_EQ(L"Name", box.Properties()->GetColumnFieldName(box.Properties()->ListFieldIndex()));
+    box.SetEditValue(2);
+    EXPECT_EQ(L"Customer 2", box.Text());
     other.SetDefaultValuesProvider(nullptr);
 }
 
