@@ -182,8 +182,10 @@ QV_DEFINE_CLASS(TqxLookupComboBoxProperties) {
     c.Property(L"ListOptions", &P::ListOptions, &P::SetListOptions);
     c.Property(L"ListSource", &P::ListSource, &P::SetListSource);
     c.Publish({L"MaxLength", L"OEMConvert", L"PopupAlignment", L"PostPopupValueOnTab", L"ReadOnly", L"Revertable",
-               L"UseLeftAlignmentOnEditing", L"ValidateOnEnter", L"OnChange", L"OnCloseUp", L"OnEditValueChanged",
-               L"OnInitPopup", L"OnNewLookupDisplayText", L"OnPopup"});
+               L"UseLeftAlignmentOnEditing"});
+    c.Publish(L"ValidateOnEnter").Default(true);
+    c.Publish(
+        {L"OnChange", L"OnCloseUp", L"OnEditValueChanged", L"OnInitPopup", L"OnNewLookupDisplayText", L"OnPopup"});
     c.Property(L"OnSortingChanged", &P::OnSortingChanged, &P::SetOnSortingChanged);
     c.Publish(L"OnValidate");
 }
