@@ -132,6 +132,19 @@ TEST_F(LookupGridTest, WholeRowsPartlyVisibleRowAndTheFullLastPage) {
     EXPECT_EQ(grid->FitHeightToRows(100), 92);
     EXPECT_EQ(grid->HeightForRows(4), 92);
     EXPECT_EQ(grid->FitHeightToRows(1000), 20 + 20 * 18);
+    // Without the header the rows start at the top: ten whole rows in 190.
+    struct Counter : TObject {
+        int changes = 0;
+        void Changed(TObject*) { ++changes; }
+    } counter;
+    grid->Options()->OnChanged = TNotifyEvent(&counter, &Counter::Changed);
+    SetClientHeight(190);
+    grid->Options()->SetShowHeader(false);
+    EXPECT_EQ(counter.changes, 1);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Info()->HeaderHeightValue == 0; }));
+    EXPECT_EQ(Info()->Rows[0]->Bounds.Top, Info()->ClientBounds.Top);
+    EXPECT_EQ(grid->VisibleRowCount(), 10);
+    EXPECT_EQ(grid->HitTest(TPoint(20, Info()->ClientBounds.Top + 2)).Kind, lghtCell);
 }
 
 TEST_F(LookupGridTest, WithoutRowsOneRowFitsAndWithoutColumnsNothingIsBuilt) {
