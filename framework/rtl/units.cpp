@@ -61,13 +61,13 @@ std::vector<size_t> StartOrder(const std::vector<Unit>& units) {
         return x.order != y.order ? x.order < y.order : x.name < y.name;
     });
     const auto isWaiting = [&](const String& name) {
-        return !name.empty() && std::any_of(waiting.begin(), waiting.end(),
-                                            [&](size_t i) { return units[i].name == name; });
+        return !name.empty() &&
+               std::any_of(waiting.begin(), waiting.end(), [&](size_t i) { return units[i].name == name; });
     };
     std::vector<size_t> order;
     while (!waiting.empty()) {
-        const auto next = std::find_if(waiting.begin(), waiting.end(),
-                                       [&](size_t i) { return !isWaiting(units[i].after); });
+        const auto next =
+            std::find_if(waiting.begin(), waiting.end(), [&](size_t i) { return !isWaiting(units[i].after); });
         if (next == waiting.end()) {
             String names;
             for (size_t i : waiting) names += (names.empty() ? L"" : L", ") + units[i].name;
