@@ -4,6 +4,7 @@
 
 #include "controls/data/controller/data_search.h"
 #include "controls/data/db/db_fields.h"
+#include "controls/data/db/db_selection.h"
 #include "controls/data/storage/data_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/data/data_link.h"
@@ -71,7 +72,10 @@ void TqxDBDataModeController::SetGridMode(bool AValue) {
 }
 
 void TqxDBDataModeController::SetGridModeBufferCount(Integer AValue) {
-    gridModeBufferCount_ = std::max<Integer>(0, AValue);
+    AValue = std::max<Integer>(0, AValue);
+    if (gridModeBufferCount_ == AValue) return;
+    gridModeBufferCount_ = AValue;
+    dataController_->UpdateGridModeBuffer();
 }
 
 void TqxDBDataModeController::SetSmartRefresh(bool AValue) {
@@ -192,7 +196,9 @@ TqxDBDataController::TqxDBDataController(TPersistent* AOwner)
     : TqxDBDataController(AOwner, TqxCustomDataProviderClass::Of<TqxDBDataProvider>()) {}
 
 TqxDBDataController::TqxDBDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass)
-    : TqxCustomDataController(AOwner, AProviderClass), dataModeController_(new TqxDBDataModeController(this)) {}
+    : TqxCustomDataController(AOwner, AProviderClass), dataModeController_(new TqxDBDataModeController(this)) {
+    DataControllerInfo()->SetSelection(new TqxDBDataSelection(DataControllerInfo(), this));
+}
 
 TqxDBDataController::~TqxDBDataController() {
     // The link goes first: a data set closing meanwhile finds no one to tell.
@@ -400,11 +406,6 @@ Integer TqxDBDataController::GridModeBufferSize() const {
     return count != 0 ? count : GetDefaultGridModeBufferCount();
 }
 
-TBookmark TqxDBDataController::GetAnchorBookmark() const {
-    if (!IsGridMode()) throw EqxInvalidDataControllerOperation(LoadResString(sqxDataControllerNotInGridMode));
-    return anchorBookmark_;
-}
-
 bool TqxDBDataController::IsKeyNavigation() { return keyField_ != nullptr && !IsGridMode(); }
 
 bool TqxDBDataController::IsSmartRefresh() {
@@ -596,6 +597,13 @@ void TqxDBDataController::Loaded() {
     if (!AlreadyRefreshed && DBProvider()->NeedsFieldUpdate()) RefreshData(0);
     TqxCustomDataController::Loaded();
     AlreadyRefreshed = true;
+}
+
+void TqxDBDataController::UpdateGridModeBuffer() {
+    if (!IsGridMode()) return;
+    bufferUpdating_ = true;
+    TScopeExit done([&] { bufferUpdating_ = false; });
+    DBProvider()->UpdateGridMode();
 }
 
 QV_DEFINE_CLASS(TqxDBDataController) {}
