@@ -30,6 +30,8 @@ namespace {
 
 constexpr int kPrepareRuns = 21;
 constexpr int kPreviewRuns = 11;
+// A preview not painted by then is closed and the run counts as failed.
+constexpr auto kPreviewBound = std::chrono::seconds(20);
 
 using Clock = std::chrono::steady_clock;
 
@@ -52,10 +54,20 @@ struct PaintWatch {
     TrpReport* report = nullptr;
     HWND view = nullptr;
     WNDPROC original = nullptr;
-    Clock::time_point painted;
+    Clock::time_point start, painted;
+    bool runEnded = false;
     bool done = false;
 };
 PaintWatch watch;
+
+// The end of a run: a report of no pages is painted once it ran.
+class TRunWatch : public TObject {
+public:
+    void Stopped(TrpReport*, TrpProgressType ProgressType, Integer) {
+        if (ProgressType == ptRunning) watch.runEnded = true;
+    }
+};
+TRunWatch runWatch;
 
 TrpPreviewWorkspace* PageView(TrpPreview* preview) {
     for (int i = 0; i < preview->ControlCount(); ++i)
@@ -67,7 +79,8 @@ LRESULT CALLBACK WatchedViewProc(HWND window, UINT message, WPARAM wParam, LPARA
     const LRESULT result = CallWindowProcW(watch.original, window, message, wParam, lParam);
     if (message == WM_PAINT && !watch.done) {
         auto* form = dynamic_cast<TrpPreviewForm*>(watch.report->PreviewForm());
-        if (form && form->Preview()->PageCount() > 0 && !form->Preview()->Locked()) {
+        TrpPreview* preview = form ? form->Preview() : nullptr;
+        if (preview && (preview->PageCount() > 0 || watch.runEnded) && !preview->Locked()) {
             GdiFlush();
             watch.painted = Clock::now();
             watch.done = true;
@@ -80,9 +93,9 @@ LRESULT CALLBACK WatchedViewProc(HWND window, UINT message, WPARAM wParam, LPARA
 // Inside the window's modal loop: puts the watch on the page view as soon as
 // the window exists (the pages are prepared 50 ms after it opened).
 void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD) {
-    if (watch.view) return;
     auto* form = dynamic_cast<TrpPreviewForm*>(watch.report->PreviewForm());
-    if (!form) return;
+    if (form && !watch.done && Clock::now() - watch.start > kPreviewBound) PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    if (watch.view || !form) return;
     TrpPreviewWorkspace* view = PageView(form->Preview());
     if (!view || !view->HandleAllocated()) return;
     watch.view = view->Handle();
@@ -95,18 +108,20 @@ void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD) {
 double MillisecondsToFirstPage(TrpReport* report, const std::function<void()>& open) {
     watch = PaintWatch();
     watch.report = report;
+    report->OnProgressStop = TrpProgressEvent(&runWatch, &TRunWatch::Stopped);
     const UINT_PTR timer = SetTimer(nullptr, 0, 1, &WatchTick);
-    const Clock::time_point start = Clock::now();
+    watch.start = Clock::now();
     open();
     KillTimer(nullptr, timer);
     bench::PumpMessages();
     if (!watch.done) return -1;
-    return std::chrono::duration<double, std::milli>(watch.painted - start).count();
+    return std::chrono::duration<double, std::milli>(watch.painted - watch.start).count();
 }
 
 }  // namespace
 
 int wmain() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     InitializeUnits();
     Application->Initialize();
     CreateProgramForms();

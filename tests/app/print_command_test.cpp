@@ -138,6 +138,8 @@ protected:
     // Types a receive frequency into channel 1's cell of the table, as the user does.
     void TypeChannelOneFrequency(const std::wstring& mhz) {
         TCellGrid* grid = fChInfo->gvData;
+        // A closed dialog may leave the activation elsewhere.
+        ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
         const TRect r = grid->CellRect(kColRx, 2);
         qvtest::ClickAt(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
         ASSERT_TRUE(qvtest::PumpUntil([grid] { return grid->EditorActive(); }));
@@ -304,10 +306,9 @@ protected:
     }
 };
 
-TEST_F(SpooledImagePrint, PrintGivesTheCurrentImageWithoutAnEarlierPreview) {
+TEST_F(SpooledImagePrint, PrintRightAfterStartGivesTheNewImageOnThePrinterOrAFile) {
     Start();
     ASSERT_TRUE(PrinterList().HasPhysicalPrinters());
-    // Right after start: the new image.
     {
         const Untouched before;
         const std::string text = PrintByKeys("qvimagenew");
@@ -321,20 +322,6 @@ TEST_F(SpooledImagePrint, PrintGivesTheCurrentImageWithoutAnEarlierPreview) {
         // The function page and the channel page.
         EXPECT_EQ(2, std::count(text.begin(), text.end(), '\f'));
     }
-    // After channel 1's receive frequency was typed in: the new value.
-    TypeChannelOneFrequency(L"451.125");
-    ASSERT_EQ(1, AppState->Modified);
-    const std::string shown = ToUtf8(fChInfo->gvData->CellAt(kColRx, 2).ForeText);
-    ASSERT_NE(std::string::npos, shown.find("451.125")) << shown;
-    {
-        const Untouched before;
-        const std::string text = PrintByKeys("qvimageedited");
-        before.Check();
-        for (const std::string& expected : {std::string("Channel No.1"), std::string("RX Frequency"),
-                                            std::string("TX Frequency"), shown, std::string("QV-420(UHF)")})
-            EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in\n" << text;
-        EXPECT_EQ(std::string::npos, text.find("Channel No.2")) << text;
-    }
     // Printed to a file: the name given, with the extension ".prn".
     {
         const Untouched before;
@@ -347,16 +334,36 @@ TEST_F(SpooledImagePrint, PrintGivesTheCurrentImageWithoutAnEarlierPreview) {
     }
 }
 
-// The Chinese language file's captions reach the printout as text where the
-// PDF keeps them so; model, band and frequency always do.
-TEST_F(SpooledImagePrint, ChineseCaptionsArePrinted) {
+// After channel 1's receive frequency was typed in, without a preview: the new
+// value; the image stays modified, as it was.
+TEST_F(SpooledImagePrint, PrintAfterAnEditGivesTheNewValue) {
+    Start();
+    TypeChannelOneFrequency(L"451.125");
+    ASSERT_EQ(1, AppState->Modified);
+    const std::string shown = ToUtf8(fChInfo->gvData->CellAt(kColRx, 2).ForeText);
+    ASSERT_NE(std::string::npos, shown.find("451.125")) << shown;
+    const Untouched before;
+    const std::string text = PrintByKeys("qvimageedited");
+    before.Check();
+    for (const std::string& expected : {std::string("Channel No.1"), std::string("RX Frequency"),
+                                        std::string("TX Frequency"), shown, std::string("QV-420(UHF)")})
+        EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in\n" << text;
+    EXPECT_EQ(std::string::npos, text.find("Channel No.2")) << text;
+}
+
+// Printed with the Chinese language file: model, band and frequency come back
+// as text. (The captions in the Chinese font do not: the printer driver keeps
+// no text for their glyphs.)
+TEST_F(SpooledImagePrint, WithChineseCaptionsModelBandAndFrequencyArePrinted) {
     CopyLanguageFile(L"Chinese.Ini");
     Start("[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n");
     TypeChannelOneFrequency(L"451.125");
     const std::string text = PrintByKeys("qvimagechinese");
     for (const char* expected : {"QV-420(UHF)", "450 - 470MHz", "451.125"})
         EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in\n" << text;
-    EXPECT_NE(std::string::npos, text.find(ToUtf8(L"信道号1"))) << text;
+    // Both pages, dated.
+    EXPECT_EQ(2, std::count(text.begin(), text.end(), '\f'));
+    EXPECT_NE(std::string::npos, text.find(ToUtf8(FormatDateTime(L"yyyy/mm/dd", Now())))) << text;
 }
 
 }  // namespace
