@@ -1,19 +1,25 @@
-// Repaints one page of a two-page prepared report (A4, 40 records of four
-// field memos) at zoom 1 into a bitmap the page's size, against a BitBlt of a
-// bitmap of the same size; prints the median of 20 runs of each and their ratio.
+// One page of a two-page prepared report (A4, 40 records of four field memos)
+// at zoom 1: drawn into a bitmap the page's size, against a BitBlt of a bitmap
+// of the same size; then the preview showing it repainted, with the page drawn
+// again and with the page's kept picture, against a window of the view's size
+// that repaints by a BitBlt of a bitmap. Medians of 20 runs and their ratios.
 #include <cstdio>
 
 #include "benchmarks/timing.h"
+#include "benchmarks/window_timing.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/canvas.h"
+#include "framework/vcl/controls.h"
+#include "framework/vcl/forms.h"
 #include "report/model/bands.h"
 #include "report/model/memo_view.h"
 #include "report/model/pages.h"
 #include "report/model/report.h"
 #include "report/model/report_datasets.h"
 #include "report/prepared/page_output.h"
+#include "report/preview/preview.h"
 
 namespace {
 
@@ -27,6 +33,18 @@ public:
         SetRangeEndCount(kRecords);
     }
     Variant Value(const String&) override { return String(L"Channel ") + IntToStr(RecNo + 1) + L" 438.125 MHz"; }
+};
+
+// A window that paints by a BitBlt of a bitmap of its size.
+class TBlitBox : public TCustomControl {
+public:
+    explicit TBlitBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+    TBitmap Picture;
+
+protected:
+    void Paint() override {
+        BitBlt(Canvas()->Handle(), 0, 0, Picture.Width(), Picture.Height(), Picture.Canvas()->Handle(), 0, 0, SRCCOPY);
+    }
 };
 
 }  // namespace
@@ -78,6 +96,46 @@ int main() {
         std::printf("repainting page 1 at zoom 1: %.3f ms\n", paint);
         std::printf("BitBlt of a bitmap of that size: %.3f ms\n", blit);
         std::printf("ratio: %.2f\n", blit > 0 ? paint / blit : 0.0);
+
+        TForm* form = CreateForm<TForm>(nullptr);
+        form->SetBounds(0, 0, size.X + 60, 1000);
+        auto* preview = new TrpPreview(form);
+        preview->SetParent(form);
+        preview->SetAlign(alClient);
+        preview->Connect(&report);
+        form->Show();
+        bench::PumpMessages();
+        TrpPreviewWorkspace* workspace = preview->Workspace();
+        const HWND view = workspace->Handle();
+        const double drawn = bench::MedianMilliseconds(
+            kRuns,
+            [&] {
+                InvalidateRect(view, nullptr, FALSE);
+                UpdateWindow(view);
+                GdiFlush();
+            },
+            [&] {
+                bench::PumpMessages();
+                workspace->ForgetPagePictures();
+            });
+        const double kept = bench::MedianRepaintMilliseconds(view, kRuns);
+        const Integer width = workspace->ClientWidth(), height = workspace->ClientHeight();
+        auto* box = new TBlitBox(form);
+        box->Picture.SetSize(width, height);
+        box->Picture.Canvas()->Brush()->SetColor(clWhite);
+        box->Picture.Canvas()->FillRect(TRect(0, 0, width, height));
+        box->SetParent(form);
+        box->SetBounds(0, 0, width, height);
+        preview->Hide();
+        bench::PumpMessages();
+        const double viewBlit = bench::MedianRepaintMilliseconds(box->Handle(), kRuns);
+        std::printf("preview of %d x %d pixels repainted, page drawn again: %.3f ms\n", static_cast<int>(width),
+                    static_cast<int>(height), drawn);
+        std::printf("preview repainted from the page's kept picture: %.3f ms\n", kept);
+        std::printf("a window of the view's size repainted by a BitBlt of a bitmap: %.3f ms\n", viewBlit);
+        std::printf("ratio, page drawn again: %.2f\n", viewBlit > 0 ? drawn / viewBlit : 0.0);
+        std::printf("ratio, kept picture: %.2f\n", viewBlit > 0 ? kept / viewBlit : 0.0);
+        delete form;
     }
     FinalizeUnits();
     return 0;

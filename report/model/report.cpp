@@ -539,12 +539,9 @@ void TrpReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaul
 }
 
 bool TrpReport::LoadFromFile(const String& AFileName, bool ExceptionIfMissing) {
+    // A missing file changes nothing: the caller keeps the report it has.
     const bool exists = FileExists(AFileName);
-    if (!exists && !ExceptionIfMissing) {
-        Clear();
-        fileName_.clear();
-        return false;
-    }
+    if (!exists && !ExceptionIfMissing) return false;
     TFileStream stream(AFileName, fmOpenRead | fmShareDenyWrite);
     LoadFromStream(&stream);
     fileName_ = AFileName;

@@ -453,6 +453,10 @@ public:
     void ChooseConfiguredPrinter();
     // The preview window the report made and shows, or nil.
     TComponent* PreviewForm() const { return previewForm_; }
+    // The link under the mouse and the like: to the progress window while an
+    // old-style run shows one, to the status bar of the preview window the
+    // report made; pending messages are processed. Nothing with a WorkerThread.
+    void ShowStatusText(const String& Text);
 
     // Progress of a run, an export or a print: the progress events, the progress
     // window (for runs only with OldStyleProgress) and the preview's notices of

@@ -104,6 +104,7 @@ TrpHitResult HitTestPreparedPage(TrpCustomPreviewPages* Pages, Integer Index, In
     if (report && report->Engine() && report->Engine()->Running) return result;
     TrpReportPage* page = Pages->PageObject(Index);
     if (!page) return result;
+    result.Tested = true;
     const bool mirrored = page->MirrorMargins && Index % 2 == 1;
     OffsetX += Scale * kPixelsPerMm * (mirrored ? page->RightMargin() : page->LeftMargin());
     OffsetY += Scale * kPixelsPerMm * page->TopMargin();

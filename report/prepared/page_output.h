@@ -15,6 +15,7 @@ void PaintPreparedPage(TrpCustomPreviewPages* Pages, Integer Index, TCanvas* Can
 
 // What the preview does after the mouse moved over or clicked a page.
 struct TrpHitResult {
+    bool Tested = false;         // the page was looked at: StatusText is the report's status text
     bool Hit = false;            // the mouse is over a view
     TCursor Cursor = crDefault;  // crDefault: the tool's cursor
     String StatusText;           // the view's link

@@ -10,6 +10,7 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
+#include "framework/rtl/threads.h"
 #include "report/model/pages.h"
 #include "report/prepared/outline.h"
 #include "report/xml/xml_document.h"
@@ -129,6 +130,20 @@ struct TLoaded {
 }  // namespace
 
 void TrpPreviewPages::LoadFromStream(TStream* Stream, bool KeepStream) {
+    if (TThread* worker = Report()->EngineOptions()->WorkerThread)
+        TThread::Synchronize(worker, [&] { ReadFrom(Stream, KeepStream); });
+    else
+        ReadFrom(Stream, KeepStream);
+}
+
+void TrpPreviewPages::SaveToStream(TStream* Stream) {
+    if (TThread* worker = Report()->EngineOptions()->WorkerThread)
+        TThread::Synchronize(worker, [&] { WriteTo(Stream); });
+    else
+        WriteTo(Stream);
+}
+
+void TrpPreviewPages::ReadFrom(TStream* Stream, bool KeepStream) {
     TLoaded loaded;
     loaded.Document = std::make_unique<TrpXMLDocument>();
     loaded.Document->TempDir = document_->TempDir;
@@ -266,7 +281,7 @@ void TrpPreviewPages::LoadFromStream(TStream* Stream, bool KeepStream) {
     }
 }
 
-void TrpPreviewPages::SaveToStream(TStream* Stream) {
+void TrpPreviewPages::WriteTo(TStream* Stream) {
     TrpXMLItem* root = document_->Root();
     PagesElement();
     TrpReport* owner = Report();

@@ -125,7 +125,10 @@ TrpXMLItem* TrpPreviewPages::CurrentPageElement() {
 
 Integer TrpPreviewPages::PageCount() { return PagesElement()->Count(); }
 
-void TrpPreviewPages::ClearCache() { cache_.clear(); }
+void TrpPreviewPages::ClearCache() {
+    cache_.clear();
+    ++revision_;
+}
 
 void TrpPreviewPages::FreeSourcePages() {
     for (TrpReportPage* page : sourcePages_) delete page;
@@ -233,6 +236,7 @@ Integer TrpPreviewPages::SourcePageIndex(const TrpXMLItem* Element) const {
 // ---- building ---------------------------------------------------------------------------------
 
 void TrpPreviewPages::OpenPage(TrpReportPage* Page) {
+    ++revision_;
     TrpXMLItem* pages = PagesElement();
     TrpEngineOptions* options = Report()->EngineOptions();
     if (options->UseFileCache() && UsedMemory > static_cast<Int64>(options->MaxMemSize()) * 1048576) {
@@ -262,6 +266,7 @@ void TrpPreviewPages::OpenPage(TrpReportPage* Page) {
 }
 
 void TrpPreviewPages::AppendObject(TrpComponent* Object) {
+    ++revision_;
     if (TrpXMLItem* page = CurrentPageElement()) StoreObject(Object, page);
 }
 
@@ -354,6 +359,7 @@ bool TrpPreviewPages::HasBandFrom(TrpBand* Band) {
 }
 
 Integer TrpPreviewPages::CutTail(Integer Position) {
+    ++revision_;
     TrpXMLItem* page = CurrentPageElement();
     if (!page) return 0;
     TrpXMLItem* cut = document_->Root()->FindItem("cutted");
@@ -363,6 +369,7 @@ Integer TrpPreviewPages::CutTail(Integer Position) {
 }
 
 void TrpPreviewPages::PasteCut(Extended Y, Extended X) {
+    ++revision_;
     TrpXMLItem* root = document_->Root();
     const Integer index = root->Find("cutted");
     if (index < 0) return;

@@ -78,6 +78,7 @@ public:
     Integer GetAnchorPage(const String& Text) override;
 
     // ---- the prepared report file and export (prepared_file.cpp, export_pages.cpp) ----
+    // For a report run in its WorkerThread, on the main thread.
     void LoadFromStream(TStream* Stream, bool KeepStream = false) override;
     void SaveToStream(TStream* Stream) override;
     bool LoadFromFile(const String& FileName, bool ExceptionIfMissing = false) override;
@@ -95,6 +96,9 @@ public:
     const std::vector<TrpReportPage*>& SourcePages() const { return sourcePages_; }
     // Built pages in the cache, most recently used first.
     Integer CachedPages() const { return static_cast<Integer>(cache_.size()); }
+    // Changes whenever the pages may draw differently: pictures of them kept
+    // elsewhere are stale once it differs.
+    Cardinal Revision() const { return revision_; }
     Int64 UsedMemory = 0;
 
 private:
@@ -102,6 +106,8 @@ private:
         Integer Index;
         std::unique_ptr<TrpReportPage> Page;
     };
+    void ReadFrom(TStream* Stream, bool KeepStream);
+    void WriteTo(TStream* Stream);
     TrpXMLItem* PagesElement();
     // The current page's element (nil without a current page).
     TrpXMLItem* CurrentPageElement();
@@ -121,4 +127,5 @@ private:
     std::vector<TCachedPage> cache_;
     std::vector<TrpReportPage*> sourcePages_;
     std::unique_ptr<TrpXMLDocument> document_;
+    Cardinal revision_ = 0;
 };

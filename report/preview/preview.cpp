@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/exceptions.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/bitmap.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/cursors.h"
@@ -161,6 +163,45 @@ void TrpPreviewWorkspace::VertPositionChanged() {
     Preview->SetPageNo(PageList.PageAtOffset(VertPosition(), false, Preview->Zoom()) + 1);
 }
 
+TrpPreviewPages* TrpPreviewWorkspace::KeepablePages() const {
+    if (!Preview || Preview->Locked() || Preview->Working() || PageList.Count() == 0) return nullptr;
+    TrpReport* report = Preview->Report();
+    if (report && report->Engine() && report->Engine()->Running) return nullptr;
+    return dynamic_cast<TrpPreviewPages*>(Preview->PreviewPages());
+}
+
+Integer TrpPreviewWorkspace::ShownPages(std::vector<TRect>& Shown) {
+    const Extended zoom = Preview->Zoom();
+    const Integer first = std::max<Integer>(0, PageList.PageAtOffset(VertPosition(), true, zoom));
+    const Integer last = std::min(PageList.Count() - 1, first + kPaintedPages - 1);
+    const Integer bottom = ClientHeight();
+    for (Integer i = first; i <= last; ++i) {
+        const TRect r = Shifted(PageList.PageBounds(i, ClientWidth(), zoom), -HorzPosition(), -VertPosition());
+        if (r.Top > bottom) break;
+        Shown.push_back(r);
+    }
+    return first;
+}
+
+// Pages shown from their kept pictures are copied whole onto a background that
+// leaves them out: nothing flickers, so the paint needs no buffer then.
+void TrpPreviewWorkspace::WMPaint(TWMPaint& Message) {
+    bool unbuffered = !Message.DC && DoubleBuffered() && KeepablePages();
+    if (unbuffered) {
+        std::vector<TRect> shown;
+        ShownPages(shown);
+        for (const TRect& r : shown)
+            if (static_cast<Int64>(r.Width() + 1) * (r.Height() + 1) > kPicturePixels) unbuffered = false;
+    }
+    if (!unbuffered) {
+        TrpScrollWin::WMPaint(Message);
+        return;
+    }
+    SetDoubleBuffered(false);
+    TScopeExit buffered([this] { SetDoubleBuffered(true); });
+    TrpScrollWin::WMPaint(Message);
+}
+
 void TrpPreviewWorkspace::Paint() {
     TCanvas* canvas = Canvas();
     const TRect client = ClientRect();
@@ -171,16 +212,18 @@ void TrpPreviewWorkspace::Paint() {
         return;
     }
     const Extended zoom = Preview->Zoom();
-    const Integer first = std::max<Integer>(0, PageList.PageAtOffset(VertPosition(), true, zoom));
-    const Integer last = std::min(PageList.Count() - 1, first + kPaintedPages - 1);
+    // Pictures are kept only of pages that no longer change.
+    TrpPreviewPages* keep = KeepablePages();
+    const TPicturesOf of{keep, keep ? keep->Revision() : 0, zoom, Preview->BackColor(), Preview->FrameColor()};
+    if (!keep || !(of == picturesOf_)) {
+        ForgetPagePictures();
+        if (keep) picturesOf_ = of;
+    }
     // The background around the pages, then each page with its frame and shadow.
-    TGdiObject<HRGN> around(CreateRectRgn(client.Left, client.Top, client.Right, client.Bottom));
     std::vector<TRect> shown;
-    for (Integer i = first; i <= last; ++i) {
-        TRect r = PageList.PageBounds(i, ClientWidth(), zoom);
-        r = Shifted(r, -HorzPosition(), -VertPosition());
-        if (r.Top > client.Bottom) break;
-        shown.push_back(r);
+    const Integer first = ShownPages(shown);
+    TGdiObject<HRGN> around(CreateRectRgn(client.Left, client.Top, client.Right, client.Bottom));
+    for (const TRect& r : shown) {
         TGdiObject<HRGN> page(CreateRectRgn(r.Left, r.Top, r.Right + 1, r.Bottom + 1));
         CombineRgn(around.Get(), around.Get(), page.Get(), RGN_DIFF);
     }
@@ -188,13 +231,10 @@ void TrpPreviewWorkspace::Paint() {
     for (size_t n = 0; n < shown.size(); ++n) {
         const Integer index = first + static_cast<Integer>(n);
         const TRect& r = shown[n];
-        canvas->Pen()->SetColor(Preview->FrameColor());
-        canvas->Brush()->SetColor(clWhite);
-        canvas->Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-        canvas->MoveTo(r.Left + 1, r.Bottom);
-        canvas->LineTo(r.Right, r.Bottom);
-        canvas->LineTo(r.Right, r.Top + 1);
-        PaintPreparedPage(pages, index, canvas, zoom, zoom, r.Left, r.Top);
+        if (TBitmap* picture = keep ? PagePicture(keep, index, r) : nullptr)
+            canvas->Draw(r.Left, r.Top, picture);
+        else
+            DrawPage(canvas, pages, index, r);
         const TrpPreview::TSearch& search = TrpPreview::Search();
         if (search.Found && search.FoundPage == index) {
             const TRect& f = search.FoundRect;
@@ -207,6 +247,56 @@ void TrpPreviewWorkspace::Paint() {
             canvas->Pen()->SetMode(pmCopy);
         }
     }
+}
+
+void TrpPreviewWorkspace::DrawPage(TCanvas* Canvas, TrpCustomPreviewPages* Pages, Integer Index, const TRect& Box) {
+    Canvas->Pen()->SetColor(Preview->FrameColor());
+    Canvas->Brush()->SetColor(clWhite);
+    Canvas->Rectangle(Box.Left, Box.Top, Box.Right, Box.Bottom);
+    Canvas->MoveTo(Box.Left + 1, Box.Bottom);
+    Canvas->LineTo(Box.Right, Box.Bottom);
+    Canvas->LineTo(Box.Right, Box.Top + 1);
+    PaintPreparedPage(Pages, Index, Canvas, Preview->Zoom(), Preview->Zoom(), Box.Left, Box.Top);
+}
+
+void TrpPreviewWorkspace::ForgetPagePictures() {
+    pictures_.clear();
+    picturesOf_ = TPicturesOf();
+}
+
+TBitmap* TrpPreviewWorkspace::PagePicture(TrpPreviewPages* Pages, Integer Index, const TRect& Box) {
+    // The box takes the shadow to the right of and below the page.
+    const Integer width = Box.Width() + 1, height = Box.Height() + 1;
+    auto kept =
+        std::find_if(pictures_.begin(), pictures_.end(), [&](const TPagePicture& p) { return p.Index == Index; });
+    if (kept != pictures_.end() && kept->Bitmap->Width() == width && kept->Bitmap->Height() == height) {
+        std::rotate(pictures_.begin(), kept, kept + 1);
+        return pictures_.front().Bitmap.get();
+    }
+    if (kept != pictures_.end()) pictures_.erase(kept);
+    if (static_cast<Int64>(width) * height > kPicturePixels) return nullptr;
+    auto bitmap = std::make_unique<TBitmap>();
+    try {
+        bitmap->SetSize(width, height);
+    } catch (const EOutOfResources&) {
+        // Drawn each time instead.
+        return nullptr;
+    }
+    TCanvas* canvas = bitmap->Canvas();
+    canvas->Brush()->SetColor(Preview->BackColor());
+    canvas->FillRect(TRect(0, 0, width, height));
+    DrawPage(canvas, Pages, Index, TRect(0, 0, Box.Width(), Box.Height()));
+    pictures_.insert(pictures_.begin(), TPagePicture{Index, std::move(bitmap)});
+    // The least recently used go when the pictures grow too large.
+    Int64 pixels = 0;
+    for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
+        pixels += static_cast<Int64>(it->Bitmap->Width()) * it->Bitmap->Height();
+        if (pixels > kPicturePixels) {
+            pictures_.erase(it, pictures_.end());
+            break;
+        }
+    }
+    return pictures_.front().Bitmap.get();
 }
 
 Integer TrpPreviewWorkspace::PageUnder(Integer X, Integer Y) {
@@ -230,6 +320,8 @@ void TrpPreviewWorkspace::ForwardMouse(Integer X, Integer Y, bool Click, TMouseB
     SetCursor(hit.Cursor != crDefault ? hit.Cursor : tool);
     if (hit.GoToPage > 0) Preview->ShowPageAt(hit.GoToPage, hit.GoToTop < 0 ? 0 : hit.GoToTop);
     if (hit.Repaint) Invalidate();
+    // Last: it lets pending messages through.
+    if (hit.Tested && Preview->Report()) Preview->Report()->ShowStatusText(hit.StatusText);
 }
 
 void TrpPreviewWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -504,6 +596,7 @@ void TrpPreview::RebuildPageList() {
     search.Active = false;
     search.Found = false;
     workspace_->ForgetSearchPicture();
+    workspace_->ForgetPagePictures();
     workspace_->PageList.Clear();
     TrpCustomPreviewPages* pages = PreviewPages();
     if (!pages) return;

@@ -10,10 +10,12 @@
 #include "report/model/report.h"
 #include "report/output/flat_controls.h"
 
+class TBitmap;
 class TMetafile;
 class TTreeView;
 class TrpExportFilter;
 class TrpPreview;
+class TrpPreviewPages;
 
 // Where each page lies, in pixels at zoom 1.
 class TrpPreviewPageList {
@@ -56,6 +58,12 @@ public:
     // Searches on from the page to search next; true when it found the text.
     bool FindNext();
     void ForgetSearchPicture();
+    // Pages drawn once are kept as pictures at the zoom and colours they were
+    // drawn with, while the prepared pages stay as they are; a repaint copies them.
+    void ForgetPagePictures();
+    Integer PagePictureCount() const { return static_cast<Integer>(pictures_.size()); }
+    // Pixels of the pictures kept at most (an A4 page up to zoom 3).
+    static constexpr Int64 kPicturePixels = 8 * 1024 * 1024;
     Integer SearchPage = 0;
     // A page change made by scrolling does not scroll again.
     bool NoScroll = false;
@@ -67,6 +75,7 @@ protected:
     void HorzPositionChanged() override;
     void VertPositionChanged() override;
     void Paint() override;
+    void WMPaint(TWMPaint& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -78,12 +87,36 @@ private:
     // The page under (X, Y) of the view, as the mouse handling takes it.
     Integer PageUnder(Integer X, Integer Y);
     void ForwardMouse(Integer X, Integer Y, bool Click, TMouseButton Button, TShiftState Shift);
+    // The prepared pages when pictures of them may be kept (they no longer
+    // change), else nil.
+    TrpPreviewPages* KeepablePages() const;
+    // The boxes of the pages in view, from the first at the view's top; its index.
+    Integer ShownPages(std::vector<TRect>& Shown);
+    // Page Index with its frame and shadow in Box.
+    void DrawPage(TCanvas* Canvas, TrpCustomPreviewPages* Pages, Integer Index, const TRect& Box);
+    // The kept picture of page Index in a box of Box's size, drawn when there is
+    // none; nil for a picture too large to keep.
+    TBitmap* PagePicture(TrpPreviewPages* Pages, Integer Index, const TRect& Box);
 
     Integer lastHorz_ = 0, lastVert_ = 0;
     bool dragging_ = false;
     TPoint lastMouse_;
     Integer searchPictureIndex_ = -1;
     std::unique_ptr<TMetafile> searchPicture_;
+    struct TPagePicture {
+        Integer Index;
+        std::unique_ptr<TBitmap> Bitmap;
+    };
+    // Most recently used first.
+    std::vector<TPagePicture> pictures_;
+    // What the kept pictures show.
+    struct TPicturesOf {
+        TrpPreviewPages* Pages = nullptr;
+        Cardinal Revision = 0;
+        Extended Zoom = 0;
+        TColor Back = 0, Frame = 0;
+        bool operator==(const TPicturesOf&) const = default;
+    } picturesOf_;
 };
 
 using TrpPageChangedEvent = TEvent<void(TObject* Sender, Integer PageNo)>;

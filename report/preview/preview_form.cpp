@@ -6,6 +6,7 @@
 #include "framework/rtl/format.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
+#include "framework/vcl/application.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/edit_controls.h"
@@ -226,6 +227,11 @@ void TrpPreviewForm::ShowZoom() {
 }
 
 void TrpPreviewForm::ZoomChanged(TObject*) { ShowZoom(); }
+
+void TrpPreviewForm::ShowStatus(const String& Text) {
+    StatusBar->Panels()->Items(1)->SetText(Text);
+    Application->ProcessMessages();
+}
 
 void TrpPreviewForm::FormCloseQuery(TObject*, bool& CanClose) {
     if (preview_->Working()) CanClose = false;

@@ -47,6 +47,9 @@ public:
     void UpdateControls();
     // Shows the zoom as a percentage in the zoom box.
     void ShowZoom();
+    // The second status panel (the link under the mouse, progress), then
+    // pending messages are processed.
+    void ShowStatus(const String& Text);
 
     void FormCreate(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);

@@ -135,6 +135,16 @@ bool TrpReport::Print() {
     return PrintPreparedPages(previewPages_);
 }
 
+void TrpReport::ShowStatusText(const String& Text) {
+    if (engineOptions_->WorkerThread) return;
+    if (oldStyleProgress_ && showProgress_ && engine_ && engine_->Running)
+        if (auto* window = dynamic_cast<TrpProgress*>(progress_.get())) window->SetMessage(Text);
+    if (auto* form = dynamic_cast<TrpPreviewForm*>(previewForm_))
+        form->ShowStatus(Text);
+    else
+        Application->ProcessMessages();
+}
+
 void TrpReport::ChooseConfiguredPrinter() {
     TrpPrinters& printers = PrinterList();
     const Integer index = printOptions_->Printer.empty() ? -1 : printers.IndexOf(printOptions_->Printer);

@@ -136,6 +136,13 @@ TscTypeCode TypeCodeOfValue(const Variant& value) {
     }
 }
 
+// An integer that can hold a set's bits (a Boolean is no set).
+bool IsSetBits(const Variant& value) {
+    if (!VarIsOrdinal(value) || VarType(value) == varBoolean) return false;
+    const Int64 bits = value.AsInt64();
+    return bits >= INT32_MIN && bits <= UINT32_MAX;
+}
+
 }  // namespace
 
 bool TscExpressionNode::IntegerValue(Integer& value, TscHeldValue& other) {
@@ -531,6 +538,13 @@ Variant TInNode::GetValue() {
     }
     const Variant list = Right ? Right->GetValue() : Null;
     const Variant left = Left ? Left->GetValue() : Null;
+    // A set property reads as the bits of its elements, and each element name
+    // stands for its bit: a member has all of its bits in the set.
+    if (IsSetBits(list)) {
+        if (!IsSetBits(left)) return false;
+        const auto bits = static_cast<std::uint32_t>(left.AsInt64());
+        return bits != 0 && (bits & static_cast<std::uint32_t>(list.AsInt64())) == bits;
+    }
     if (VarArrayDimCount(list) != 1) return false;
     const Integer high = VarArrayHighBound(list, 1);
     for (Integer i = 0; i <= high; ++i) {

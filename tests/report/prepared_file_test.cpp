@@ -4,11 +4,14 @@
 // preview's outline tree, Save and Export on real windows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
+#include "framework/rtl/threads.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/tool_bar.h"
@@ -154,6 +157,72 @@ TEST_F(PreparedReport, SaveLoadSaveGivesTheSameBytesPagesOutlineAndAnchors) {
         EXPECT_EQ(loaded->GetAnchorPage(L"total"), 2);
         EXPECT_EQ(Saved(other.report.get()), first);
     }
+}
+
+// Records the threads that read and write it.
+class ThreadRecordingStream : public TMemoryStream {
+public:
+    Integer Read(void* Buffer, Integer Count) override {
+        readers.insert(GetCurrentThreadId());
+        return TMemoryStream::Read(Buffer, Count);
+    }
+    Integer Write(const void* Buffer, Integer Count) override {
+        writers.insert(GetCurrentThreadId());
+        return TMemoryStream::Write(Buffer, Count);
+    }
+    std::set<DWORD> readers, writers;
+};
+
+class BodyThread : public TThread {
+public:
+    explicit BodyThread(std::function<void()> Body) : TThread(true), body_(std::move(Body)) {}
+
+protected:
+    void Execute() override { body_(); }
+
+private:
+    std::function<void()> body_;
+};
+
+// A report prepared in a worker thread saves and loads its pages on the main
+// thread; a refused file raises in the worker and changes nothing.
+TEST_F(PreparedReport, AWorkerThreadSavesAndLoadsOnTheMainThread) {
+    const std::string first = Saved(b.report.get());
+    const auto rows = b.Pages();
+    ReportBuilder other;
+    ThreadRecordingStream saved, loaded, damaged;
+    String refused;
+    DWORD worker = 0;
+    BodyThread thread([&] {
+        worker = GetCurrentThreadId();
+        Prepared(b.report.get())->SaveToStream(&saved);
+        loaded.WriteBuffer(first.data(), static_cast<Integer>(first.size()));
+        loaded.SetPosition(0);
+        Prepared(other.report.get())->LoadFromStream(&loaded, false);
+        damaged.WriteBuffer(first.data(), static_cast<Integer>(first.size() / 2));
+        damaged.SetPosition(0);
+        try {
+            Prepared(other.report.get())->LoadFromStream(&damaged, false);
+        } catch (const Exception& e) {
+            refused = e.Message();
+        }
+    });
+    b.report->EngineOptions()->WorkerThread = &thread;
+    other.report->EngineOptions()->WorkerThread = &thread;
+    thread.Start();
+    thread.WaitFor();
+    b.report->EngineOptions()->WorkerThread = nullptr;
+    other.report->EngineOptions()->WorkerThread = nullptr;
+
+    ASSERT_NE(worker, 0u);
+    ASSERT_NE(worker, GetCurrentThreadId());
+    EXPECT_EQ(saved.writers, std::set<DWORD>{GetCurrentThreadId()});
+    EXPECT_EQ(loaded.readers, std::set<DWORD>{GetCurrentThreadId()});
+    EXPECT_EQ(damaged.readers, std::set<DWORD>{GetCurrentThreadId()});
+    EXPECT_EQ(std::string(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.Size())), first);
+    EXPECT_FALSE(refused.empty());
+    EXPECT_EQ(other.Pages(), rows);
+    EXPECT_EQ(Saved(other.report.get()), first);
 }
 
 // Each case changes a saved file into a damaged one.

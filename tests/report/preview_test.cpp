@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/canvas.h"
 #include "framework/vcl/colors.h"
 #include "framework/vcl/forms.h"
 #include "report/model/memo_view.h"
@@ -177,6 +179,57 @@ TEST_F(PreviewTest, PagesOnPixels) {
         for (int y = top + 1; y < top + 20; ++y)
             if (pixels.At(x, y) == RGB(0, 0, 0)) ++dark;
     EXPECT_GT(dark, 20);
+}
+
+// A page drawn once is kept as a picture showing what drawing the page shows;
+// a changed page, another frame colour or zoom draws it again; a picture too
+// large to keep is drawn each time.
+TEST_F(PreviewTest, KeptPagePicturesShowThePageAsItIsNow) {
+    preview->First();
+    qvtest::PumpPending();
+    TrpPreviewWorkspace* workspace = preview->Workspace();
+    EXPECT_GT(workspace->PagePictureCount(), 0);
+    auto* pages = static_cast<TrpPreviewPages*>(builder.report->PreviewPages());
+    const TRect page = workspace->PageList.PageBounds(0, workspace->ClientWidth(), 1);
+    const Integer left = page.Left - workspace->HorzPosition(), top = page.Top - workspace->VertPosition();
+    qvtest::Pixels shown = qvtest::CaptureClient(Workspace());
+    TBitmap direct;
+    direct.SetSize(page.Width(), page.Height());
+    direct.Canvas()->Brush()->SetColor(clWhite);
+    direct.Canvas()->FillRect(TRect(0, 0, page.Width(), page.Height()));
+    PaintPreparedPage(pages, 0, direct.Canvas(), 1, 1, 0, 0);
+    int differing = 0, dark = 0;
+    for (int y = 1; y < page.Height() - 1 && top + y < shown.height; ++y)
+        for (int x = 1; x < page.Width() - 1 && left + x < shown.width; ++x) {
+            const COLORREF expected = GetPixel(direct.Canvas()->Handle(), x, y);
+            if (shown.At(left + x, top + y) != expected) ++differing;
+            if (expected == RGB(0, 0, 0)) ++dark;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(dark, 20);
+
+    // The page changed: its fill shows.
+    TrpReportPage* object = pages->PageObject(0);
+    ASSERT_NE(object, nullptr);
+    for (TrpComponent* child : object->AllObjects())
+        if (auto* memo = dynamic_cast<TrpMemoView*>(child)) memo->SetColor(clRed);
+    pages->ReplacePage(0, object);
+    workspace->Invalidate();
+    qvtest::PumpPending();
+    EXPECT_EQ(qvtest::CaptureClient(Workspace()).At(left + 295, top + 5), RGB(255, 0, 0));
+    preview->SetFrameColor(clBlue);
+    qvtest::PumpPending();
+    // Below the memo of the first row.
+    EXPECT_EQ(qvtest::CaptureClient(Workspace()).At(left, top + 80), RGB(0, 0, 255));
+
+    // At zoom 8 a page is larger than the pictures may be.
+    preview->SetZoom(8);
+    qvtest::PumpPending();
+    EXPECT_EQ(workspace->PagePictureCount(), 0);
+    shown = qvtest::CaptureClient(Workspace());
+    const TRect large = workspace->PageList.PageBounds(0, workspace->ClientWidth(), 8);
+    EXPECT_EQ(shown.At(large.Left - workspace->HorzPosition() + 10, large.Top - workspace->VertPosition() + 10),
+              RGB(255, 0, 0));
 }
 
 TEST_F(PreviewTest, FindAndF3WalkTheOccurrences) {

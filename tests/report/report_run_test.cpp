@@ -10,6 +10,11 @@
 #include "framework/rtl/format.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/buttons.h"
+#include "framework/vcl/ext_controls.h"
+#include "framework/vcl/screen.h"
+#include "framework/vcl/status_bar.h"
+#include "framework/vcl/std_controls.h"
+#include "report/forms/report_dialogs.h"
 #include "report/model/report_datasets.h"
 #include "report/output/printers.h"
 #include "report/preview/preview.h"
@@ -213,6 +218,93 @@ TEST_F(ReportRun, PrintPreparesTheCurrentDataAndReportsARefusedDocument) {
     report->EngineOptions()->SetNewSilentMode(simSilent);
     EXPECT_FALSE(report->Print());
     EXPECT_TRUE(probe.started.empty());
+}
+
+// The link under the mouse shows in the second status panel of the preview
+// window the report made, and goes when the mouse leaves it.
+TEST_F(ReportRun, TheLinkUnderTheMouseShowsInTheStatusBar) {
+    Build(2);
+    TrpReport* report = builder.report.get();
+    const String url = L"https://example.com/channels";
+    static_cast<TrpView*>(report->FindObject(L"Cell"))->SetURL(url);
+    report->PreviewOptions()->Modal = false;
+    ASSERT_TRUE(report->Prepare()) << ToUtf8(report->ErrorLog()->Text());
+    report->ShowPrepared();
+    ASSERT_TRUE(Shown());
+    TrpPreviewForm* form = Form();
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    TrpPreviewWorkspace* workspace = form->Preview()->Workspace();
+    const HWND bar = form->StatusBar->Handle();
+    const String pageText = form->StatusBar->Panels()->Items(0)->Text();
+    auto shownText = [&](int Panel) {
+        wchar_t text[256] = {};
+        if (LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, Panel, 0)) < 255)
+            SendMessageW(bar, SB_GETTEXTW, Panel, reinterpret_cast<LPARAM>(text));
+        return String(text);
+    };
+    ASSERT_EQ(form->Preview()->Zoom(), 1);
+    const TRect page = workspace->PageList.PageBounds(0, workspace->ClientWidth(), 1);
+    const Integer left = page.Left - workspace->HorzPosition(), top = page.Top - workspace->VertPosition();
+
+    // The memo is 300 pixels wide and 20 high at the page's top left.
+    qvtest::MoveMouseTo(workspace->Handle(), left + 20, top + 10);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return shownText(1) == url; })) << ToUtf8(shownText(1));
+    EXPECT_EQ(form->StatusBar->Panels()->Items(1)->Text(), url);
+    EXPECT_EQ(shownText(0), pageText);
+    qvtest::MoveMouseTo(workspace->Handle(), left + 500, top + 10);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return shownText(1).empty(); })) << ToUtf8(shownText(1));
+    qvtest::MoveMouseTo(workspace->Handle(), left + 290, top + 15);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return shownText(1) == url; })) << ToUtf8(shownText(1));
+
+    // A window the report did not make keeps its status bar.
+    form->Close();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return report->PreviewForm() == nullptr; }));
+    report->ShowStatusText(L"nowhere");
+}
+
+// With OldStyleProgress the run shows the progress window: no bar (no total is
+// known), the page being prepared in its message, which also takes the status
+// text while the engine runs; its Cancel button stops the run.
+TEST_F(ReportRun, OldStyleProgressShowsThePageAndCancels) {
+    constexpr Integer kRows = 400;
+    Build(kRows);
+    TrpReport* report = builder.report.get();
+    report->SetOldStyleProgress(true);
+    auto progressWindow = []() -> TrpProgress* {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* window = dynamic_cast<TrpProgress*>(Screen->Forms(i))) return window;
+        return nullptr;
+    };
+    bool shown = false, barVisible = true;
+    Integer messageTop = 0;
+    String atPage2, statusAtPage2;
+    probe.OnProgress = [&](TrpProgressType, Integer Page) {
+        TrpProgress* window = progressWindow();
+        if (!window) return;
+        if (Page == 2) {
+            shown = IsWindowVisible(window->Handle());
+            barVisible = IsWindowVisible(window->Bar->Handle());
+            messageTop = window->LMessage->Top();
+            // The message of page 1 until this page's comes.
+            atPage2 = window->LMessage->Caption();
+            report->ShowStatusText(L"Row 2");
+            statusAtPage2 = window->LMessage->Caption();
+        }
+        if (Page == 3) {
+            qvtest::ShowInFront(window->Handle());
+            qvtest::ClickControl(window->CancelB->Handle());
+        }
+    };
+    report->Prepare();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(barVisible);
+    EXPECT_EQ(messageTop, 35);
+    EXPECT_EQ(atPage2, Format(Resources().Get(L"prRunning"), {1}));
+    EXPECT_EQ(statusAtPage2, L"Row 2");
+    EXPECT_TRUE(report->Terminated);
+    EXPECT_GE(report->PreviewPages()->PageCount(), 3);
+    EXPECT_LT(report->PreviewPages()->PageCount(), kRows);
+    EXPECT_EQ(progressWindow(), nullptr);
 }
 
 }  // namespace

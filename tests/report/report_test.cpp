@@ -198,11 +198,6 @@ TEST(Report, AWrongOrCancelledPasswordRefusesTheLoadAndKeepsTheReport) {
 TEST(Report, FilesMissingDamagedAndSaved) {
     qvtest::TempFolder folder;
     TTestReport t;
-    EXPECT_FALSE(t.Report->LoadFromFile(folder.File(L"missing.qrt")));
-    EXPECT_EQ(t.Report->PageCount(), 0);
-    EXPECT_EQ(t.Report->FileName(), L"");
-    EXPECT_THROW(t.Report->LoadFromFile(folder.File(L"missing.qrt"), true), EFOpenError);
-
     TTestReport source;
     source.Report->SaveToFile(folder.File(L"good.qrt"));
     EXPECT_TRUE(t.Report->LoadFromFile(folder.File(L"good.qrt")));
@@ -211,6 +206,20 @@ TEST(Report, FilesMissingDamagedAndSaved) {
     const std::string bytes = folder.ReadBytes(L"good.qrt");
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TrpReport Name=\"\"", 0), 0u);
     EXPECT_NE(bytes.find("\r\n  <TTestPage"), std::string::npos);
+
+    // A missing file changes nothing: it answers False, or fails naming the file.
+    const std::string before = SaveText(t.Report);
+    EXPECT_FALSE(t.Report->LoadFromFile(folder.File(L"missing.qrt")));
+    EXPECT_EQ(SaveText(t.Report), before);
+    EXPECT_EQ(t.Report->FileName(), folder.File(L"good.qrt"));
+    try {
+        t.Report->LoadFromFile(folder.File(L"missing.qrt"), true);
+        ADD_FAILURE() << "loaded";
+    } catch (const EFOpenError& e) {
+        EXPECT_NE(e.Message().find(folder.File(L"missing.qrt")), String::npos) << ToUtf8(e.Message());
+    }
+    EXPECT_EQ(SaveText(t.Report), before);
+    EXPECT_EQ(t.Report->FileName(), folder.File(L"good.qrt"));
 }
 
 TEST(Report, FormStreamingRebuildsThePagesUnlessStoreInDFMIsOff) {

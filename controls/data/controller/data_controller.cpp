@@ -67,6 +67,20 @@ TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner, TqxCustomD
     RenewRecordIdUse();
 }
 
+void TqxCustomDataController::RecreateFilterAndSummary() {
+    delete filter_;
+    filter_ = nullptr;
+    filter_ = GetFilterCriteriaClass().Create(this);
+    TqxDataSummary* summary = summary_;
+    summary_ = nullptr;
+    delete summary;
+    summary_ = new TqxDataSummary(this);
+}
+
+TCollectionItemClass TqxCustomDataController::GetSummaryItemClass() {
+    return TCollectionItemClass::Of<TqxDataSummaryItem>();
+}
+
 void TqxCustomDataController::BeforeDestruction() {
     DetachFromMaster();
     destroying_ = true;
@@ -83,8 +97,11 @@ TqxCustomDataController::~TqxCustomDataController() {
     notifier_ = nullptr;
     delete relations_;
     relations_ = nullptr;
-    delete summary_;
+    // Gone before it is freed: a summary item freeing a field of its own is not
+    // answered by the summary being taken apart.
+    TqxDataSummary* summary = summary_;
     summary_ = nullptr;
+    delete summary;
     delete filter_;
     filter_ = nullptr;
     delete extraFilters_;

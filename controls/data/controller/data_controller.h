@@ -20,6 +20,7 @@
 #include "controls/data/controller/data_filter.h"
 #include "controls/data/controller/data_provider.h"
 #include "controls/data/controller/data_search.h"
+#include "framework/rtl/collection.h"
 #include "framework/rtl/events.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/persistent.h"
@@ -354,6 +355,10 @@ public:
     TqxCustomDataRelationList* RelationsIfAny() const { return relations_; }
     virtual TqxCustomDataRelationClass GetRelationClass();
     TqxCustomDataRelation* GetMasterRelation() const { return masterRelation_; }
+    // A link object is being made for one of its records.
+    bool CreatingDetail() const { return creatingDetail_; }
+    // Its details are focusing their first rows.
+    bool FocusingDetails() const { return focusingDetails_; }
     virtual Integer GetMasterRecordIndex() { return masterRecordIndex_; }
     TqxCustomDataController* GetMasterDataController() const;
     TqxCustomDataController* GetRootMaster();
@@ -508,6 +513,7 @@ public:
     bool FieldsNeedRecreation = false;
     bool DataSourceChanging() const { return dataSourceChanging_; }
     TqxDataSummary* Summary() const { return summary_; }
+    virtual TCollectionItemClass GetSummaryItemClass();
     // Group rows ordered by a group summary item's values (one grouping field only).
     TqxDataSummaryItem* GroupSummarySortItem() const { return groupSummarySortItem_; }
     TqxDataSortOrder GroupSummarySortOrder() const { return groupSummarySortOrder_; }
@@ -544,6 +550,9 @@ protected:
     // A constructor cannot reach a descendant's GetDataProviderClass: descendants
     // pass the class it answers.
     TqxCustomDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass);
+    // Nor its filter criteria and summary item classes: a descendant that has
+    // its own calls this from its constructor, while filter and summary are empty.
+    void RecreateFilterAndSummary();
     TPersistent* GetOwner() override { return owner_; }
     // The owning control's switches.
     void SetMultiSelect(bool AValue) { multiSelect_ = AValue; }

@@ -30,6 +30,12 @@ void TqxCustomDataSummaryItem::SetField(TqxCustomDataField* AField) {
     Changed(true);
 }
 
+bool TqxCustomDataSummaryItem::DataFieldRemoved(const TqxCustomDataField* AField) {
+    if (field_ != AField) return false;
+    SetField(nullptr);
+    return true;
+}
+
 void TqxCustomDataSummaryItem::Assign(TPersistent* Source) {
     auto* source = dynamic_cast<TqxCustomDataSummaryItem*>(Source);
     if (!source) {
@@ -97,7 +103,7 @@ String TqxDataSummaryItem::FormattedText(const Variant& AValue, bool AIsFooter) 
     if (VarIsNull(AValue) || VarIsEmpty(AValue)) return String();
     if (kind_ == skNone) return VarToStr(AValue);
     const TVarType type = VarType(AValue);
-    const Integer valueClass = VarTypeIsCurrencyOrBcd(type) ? 1 : (type == varDate ? 2 : 0);
+    const Integer valueClass = IsCurrencyValueType(type) ? 1 : (type == varDate ? 2 : 0);
     const String format = !format_.empty() ? format_ : TqxDataSummaryItems::DefaultFormat(valueClass, kind_, AIsFooter);
     if (type != varDate || kind_ == skCount) return FormatFloat(format, AValue.AsExtended());
     const double days = AValue.AsDouble();
@@ -108,14 +114,16 @@ String TqxDataSummaryItem::FormattedText(const Variant& AValue, bool AIsFooter) 
     return format + text;
 }
 
+bool TqxDataSummaryItem::IsCurrencyValueType(TVarType AType) const { return VarTypeIsCurrencyOrBcd(AType); }
+
 String TqxDataSummaryItem::DisplayText(const Variant& AValue, bool AIsFooter) const {
     String text = FormattedText(AValue, AIsFooter);
     OnGetText(const_cast<TqxDataSummaryItem*>(this), AValue, AIsFooter, text);
     return text;
 }
 
-TqxDataSummaryItems::TqxDataSummaryItems(TqxDataSummary* ASummary)
-    : TCollection(TCollectionItemClass::Of<TqxDataSummaryItem>()), summary_(ASummary) {}
+TqxDataSummaryItems::TqxDataSummaryItems(TqxDataSummary* ASummary, TCollectionItemClass AItemClass)
+    : TCollection(AItemClass), summary_(ASummary) {}
 
 TPersistent* TqxDataSummaryItems::GetOwner() { return summary_; }
 
@@ -127,10 +135,7 @@ void TqxDataSummaryItems::Update(TCollectionItem* Item) {
 bool TqxDataSummaryItems::ClearField(const TqxCustomDataField* AField) {
     bool cleared = false;
     for (int i = 0; i < Count(); ++i)
-        if (Items(i)->Field() == AField) {
-            Items(i)->SetField(nullptr);
-            cleared = true;
-        }
+        if (Items(i)->DataFieldRemoved(AField)) cleared = true;
     return cleared;
 }
 
@@ -221,7 +226,9 @@ bool TqxDataSummaryGroupItemLinks::ClearField(const TqxCustomDataField* AField) 
 
 TqxDataSummaryGroup::TqxDataSummaryGroup(TCollection* Collection) : TCollectionItem(Collection) {
     auto* groups = static_cast<TqxDataSummaryGroups*>(Collection);
-    summaryItems_ = new TqxDataGroupSummaryItems(groups ? groups->Summary() : nullptr);
+    TqxDataSummary* summary = groups ? groups->Summary() : nullptr;
+    summaryItems_ = new TqxDataGroupSummaryItems(
+        summary, summary ? summary->ItemClass() : TCollectionItemClass::Of<TqxDataSummaryItem>());
 }
 
 TqxDataSummaryGroup::~TqxDataSummaryGroup() {
@@ -272,8 +279,8 @@ struct TqxDataSummary::Running {
 };
 
 TqxDataSummary::TqxDataSummary(TqxCustomDataController* ADataController) : dataController_(ADataController) {
-    defaultGroupSummaryItems_ = new TqxDataGroupSummaryItems(this);
-    footerSummaryItems_ = new TqxDataFooterSummaryItems(this);
+    defaultGroupSummaryItems_ = new TqxDataGroupSummaryItems(this, ItemClass());
+    footerSummaryItems_ = new TqxDataFooterSummaryItems(this, ItemClass());
     summaryGroups_ = new TqxDataSummaryGroups(this);
     footerSummaryValues_ = Null;
 }
@@ -286,6 +293,8 @@ TqxDataSummary::~TqxDataSummary() {
 }
 
 TPersistent* TqxDataSummary::GetOwner() { return dataController_; }
+
+TCollectionItemClass TqxDataSummary::ItemClass() const { return dataController_->GetSummaryItemClass(); }
 
 void TqxDataSummary::Assign(TPersistent* Source) {
     auto* source = dynamic_cast<TqxDataSummary*>(Source);

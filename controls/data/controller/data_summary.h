@@ -24,11 +24,14 @@ public:
     explicit TqxCustomDataSummaryItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
     virtual TqxCustomDataController* DataController() const { return nullptr; }
-    TqxCustomDataField* Field() const { return field_; }
+    // The field summarised; a descendant may answer with a field of its own.
+    virtual TqxCustomDataField* Field() const { return field_; }
     // The controller item summarised (nil: none).
     TObject* ItemLink() const { return field_ ? field_->Item() : nullptr; }
     void SetItemLink(TObject* AItem);
     void SetField(TqxCustomDataField* AField);
+    // AField leaves the controller: the item forgets it; true when it used it.
+    virtual bool DataFieldRemoved(const TqxCustomDataField* AField);
     // The link goes to this controller's item with the same identity.
     void Assign(TPersistent* Source) override;
 
@@ -57,6 +60,8 @@ public:
     void SetKind(TqxSummaryKind AValue);
     TqxSummaryPosition Position() const;
     void SetPosition(TqxSummaryPosition AValue);
+    // Values of AType are formatted as currency.
+    virtual bool IsCurrencyValueType(TVarType AType) const;
     bool TakesPart() const { return Field() != nullptr || (kind_ == skCount && Position() == spGroup); }
     // The formatted value, then OnGetText may change it.
     String DisplayText(const Variant& AValue, bool AIsFooter) const;
@@ -95,7 +100,7 @@ using TqxSummaryEvent = TEvent<void(TqxDataSummaryItems* ASender, const TqxSumma
 class TqxDataSummaryItems : public TCollection {
     QV_CLASS(TqxDataSummaryItems, TCollection)
 public:
-    explicit TqxDataSummaryItems(TqxDataSummary* ASummary);
+    TqxDataSummaryItems(TqxDataSummary* ASummary, TCollectionItemClass AItemClass);
     TqxDataSummaryItem* Items(int AIndex) const { return static_cast<TqxDataSummaryItem*>(TCollection::Items(AIndex)); }
     TqxDataSummaryItem* Add() { return static_cast<TqxDataSummaryItem*>(TCollection::Add()); }
     TqxDataSummary* Summary() const { return summary_; }
@@ -220,6 +225,9 @@ class TqxDataSummary : public TPersistent {
 public:
     explicit TqxDataSummary(TqxCustomDataController* ADataController);
     ~TqxDataSummary() override;
+
+    // The controller's summary item class.
+    TCollectionItemClass ItemClass() const;
 
     TqxDataGroupSummaryItems* DefaultGroupSummaryItems() const { return defaultGroupSummaryItems_; }
     TqxDataFooterSummaryItems* FooterSummaryItems() const { return footerSummaryItems_; }

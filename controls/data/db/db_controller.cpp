@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/data/controller/data_search.h"
+#include "controls/data/db/db_details.h"
 #include "controls/data/db/db_fields.h"
 #include "controls/data/storage/data_texts.h"
 #include "controls/editcore/variant_utils.h"
@@ -61,6 +62,8 @@ void TqxDBDataModeController::Assign(TPersistent* Source) {
     SetSyncMode(source->SyncMode());
     SyncDetails = source->SyncDetails;
     SyncInserts = source->SyncInserts;
+    OnDetailFirst = source->OnDetailFirst;
+    OnDetailIsCurrentQuery = source->OnDetailIsCurrentQuery;
 }
 
 void TqxDBDataModeController::SetGridMode(bool AValue) {
@@ -97,6 +100,8 @@ QV_DEFINE_CLASS(TqxDBDataModeController) {
     c.Property(L"SmartRefresh", &TqxDBDataModeController::SmartRefresh, &TqxDBDataModeController::SetSmartRefresh)
         .Default(false);
     c.Property(L"SyncMode", &TqxDBDataModeController::SyncMode, &TqxDBDataModeController::SetSyncMode).Default(true);
+    c.Property(L"OnDetailFirst", &TqxDBDataModeController::OnDetailFirst);
+    c.Property(L"OnDetailIsCurrentQuery", &TqxDBDataModeController::OnDetailIsCurrentQuery);
 }
 
 // Field -------------------------------------------------------------------------------
@@ -123,7 +128,13 @@ void TqxDBDataField::Reassign(TqxCustomDataField* ASource) {
 }
 
 void TqxDBDataField::RemoveNotification(TComponent* AComponent) {
-    if (AComponent == field_) field_ = nullptr;
+    if (AComponent != field_) return;
+    field_ = nullptr;
+    // A detail reopening its query while its fields are made again binds them anew.
+    auto* controller = dynamic_cast<TqxDBDataController*>(GetDataController());
+    TqxDBDataProvider* provider = controller ? controller->DBProvider() : nullptr;
+    if (provider && provider->InsideFirst && provider->DataSet() && !provider->DataSet()->Active())
+        provider->SetFieldsRecreated(true);
 }
 
 TField* TqxDBDataField::Field() const {
@@ -186,13 +197,64 @@ bool TqxDBDataField::CanModifyKind(Byte AKind) const {
 
 QV_DEFINE_CLASS(TqxDBDataField) { c.template Constructor<TqxCustomDataFieldList*>(); }
 
+// Summary item --------------------------------------------------------------------------
+
+TqxDBDataSummaryItem::~TqxDBDataSummaryItem() {
+    TqxDBDataField* field = dataField_;
+    dataField_ = nullptr;
+    delete field;
+}
+
+void TqxDBDataSummaryItem::SetFieldName(const String& AValue) {
+    if (fieldName_ == AValue) return;
+    fieldName_ = AValue;
+    auto* controller = dynamic_cast<TqxDBDataController*>(DataController());
+    if (AValue.empty()) {
+        TqxDBDataField* field = dataField_;
+        dataField_ = nullptr;
+        delete field;
+    } else if (controller) {
+        if (!dataField_) dataField_ = static_cast<TqxDBDataField*>(controller->CreateInternalField());
+        controller->RenameField(dataField_, AValue, false);
+    }
+    Changed(true);
+}
+
+TqxCustomDataField* TqxDBDataSummaryItem::Field() const {
+    return dataField_ ? dataField_ : TqxDataSummaryItem::Field();
+}
+
+bool TqxDBDataSummaryItem::DataFieldRemoved(const TqxCustomDataField* AField) {
+    if (!dataField_ || dataField_ != AField) return TqxDataSummaryItem::DataFieldRemoved(AField);
+    dataField_ = nullptr;
+    return true;
+}
+
+bool TqxDBDataSummaryItem::IsCurrencyValueType(TVarType AType) const {
+    auto* field = dynamic_cast<TqxDBDataField*>(Field());
+    if (field && field->Field() && field->Currency) return true;
+    return TqxDataSummaryItem::IsCurrencyValueType(AType);
+}
+
+void TqxDBDataSummaryItem::Assign(TPersistent* Source) {
+    TqxDataSummaryItem::Assign(Source);
+    if (auto* source = dynamic_cast<TqxDBDataSummaryItem*>(Source)) SetFieldName(source->FieldName());
+}
+
+QV_DEFINE_CLASS(TqxDBDataSummaryItem) {
+    c.template Constructor<TCollection*>();
+    c.Property(L"FieldName", &TqxDBDataSummaryItem::FieldName, &TqxDBDataSummaryItem::SetFieldName);
+}
+
 // Controller --------------------------------------------------------------------------
 
 TqxDBDataController::TqxDBDataController(TPersistent* AOwner)
     : TqxDBDataController(AOwner, TqxCustomDataProviderClass::Of<TqxDBDataProvider>()) {}
 
 TqxDBDataController::TqxDBDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass)
-    : TqxCustomDataController(AOwner, AProviderClass), dataModeController_(new TqxDBDataModeController(this)) {}
+    : TqxCustomDataController(AOwner, AProviderClass), dataModeController_(new TqxDBDataModeController(this)) {
+    RecreateFilterAndSummary();
+}
 
 TqxDBDataController::~TqxDBDataController() {
     // The link goes first: a data set closing meanwhile finds no one to tell.
@@ -211,12 +273,23 @@ void TqxDBDataController::Assign(TPersistent* Source) {
     dataModeController_->Assign(source->DataModeController());
     SetDataSource(source->DataSource());
     SetKeyFieldNames(source->KeyFieldNames());
+    SetDetailKeyFieldNames(source->DetailKeyFieldNames());
+    SetMasterKeyFieldNames(source->MasterKeyFieldNames());
+    OnDetailHasChildren = source->OnDetailHasChildren;
 }
 
 TqxCustomDataFieldClass TqxDBDataController::GetFieldClass() { return TqxCustomDataFieldClass::Of<TqxDBDataField>(); }
 
 TqxCustomDataProviderClass TqxDBDataController::GetDataProviderClass() {
     return TqxCustomDataProviderClass::Of<TqxDBDataProvider>();
+}
+
+TqxDataFilterCriteriaClass TqxDBDataController::GetFilterCriteriaClass() {
+    return TqxDataFilterCriteriaClass::Of<TqxDBDataFilterCriteria>();
+}
+
+TCollectionItemClass TqxDBDataController::GetSummaryItemClass() {
+    return TCollectionItemClass::Of<TqxDBDataSummaryItem>();
 }
 
 TDataSource* TqxDBDataController::DataSource() const { return DBProvider()->DataLink()->DataSource(); }
@@ -299,7 +372,8 @@ String TqxDBDataController::GetFilterItemFieldName(TObject* AItem) {
         }
         return names;
     }
-    return GetFilterFieldName(field->Field(), false);
+    auto* criteria = dynamic_cast<TqxDBDataFilterCriteria*>(Filter());
+    return GetFilterFieldName(field->Field(), !criteria || criteria->IgnoreOrigin());
 }
 
 Variant TqxDBDataController::GetRecordValue(Integer ARecordIndex, TqxCustomDataField* AField) {
@@ -545,6 +619,10 @@ bool TqxDBDataController::CanFocusRecord(Integer ARecordIndex) {
         provider->EndLocate();
         AfterReload();
     });
+    if (IsDetailMode() && dataModeController_->SyncDetails) {
+        if (switchingDataSetCurrent_) return TqxCustomDataController::CanFocusRecord(ARecordIndex);
+        ReopenDetail();
+    }
     if (!provider->IsSyncMode()) return TqxCustomDataController::CanFocusRecord(ARecordIndex);
     if (ARecordIndex < 0) return false;
     TDataSet* dataSet = DataSet();
@@ -564,7 +642,12 @@ void TqxDBDataController::SyncFocusedRecord() {
     TScopeExit done([&] { EndUpdate(); });
     TqxCustomDataController::SyncFocusedRecord();
     TqxDBDataProvider* provider = DBProvider();
-    if (!provider->IsSyncMode() || !IsKeyNavigation() || provider->IsInserting() || !KeyFieldsBound()) return;
+    if (!provider->IsSyncMode()) return;
+    if (IsPattern()) {
+        if (!IsLoading() && !provider->ActiveChanging && !AnyProviderBusy()) SyncMasterWithDetail();
+        return;
+    }
+    if (!IsKeyNavigation() || provider->IsInserting() || !KeyFieldsBound()) return;
     const Integer record = FindRecordIndexByKey(GetDataSetKeyValues(), provider->CurrentRecordIndex);
     if (record == provider->CurrentRecordIndex) return;
     provider->CurrentRecordIndex = record;
@@ -572,7 +655,9 @@ void TqxDBDataController::SyncFocusedRecord() {
 }
 
 void TqxDBDataController::FocusedRecordChanged() {
-    if (GetFocusedRecordIndex() != -1) DBProvider()->DataSetCurrent = true;
+    if (GetFocusedRecordIndex() == -1) return;
+    DBProvider()->DataSetCurrent = true;
+    if (IsDetailMode()) ForgetDataSetCurrentOfOtherDetails();
 }
 
 void TqxDBDataController::ShiftDetailsAfterDelete(Integer ARecordIndex) {

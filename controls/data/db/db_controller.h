@@ -7,10 +7,23 @@
 #include <vector>
 
 #include "controls/data/controller/data_controller.h"
+#include "controls/data/controller/data_summary.h"
 #include "controls/data/db/db_provider.h"
 
 class TDataSource;
 class TqxDBDataController;
+class TqxDBDataModeController;
+
+using TqxDBDataModeControllerDetailFirstEvent =
+    TEvent<void(TqxDBDataModeController* Sender, TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                const Variant& AMasterDetailKeyValues, bool& AReopened)>;
+using TqxDBDataModeControllerDetailIsCurrentQueryEvent =
+    TEvent<bool(TqxDBDataModeController* Sender, TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                const Variant& AMasterDetailKeyValues)>;
+// Whether a master record has detail records (AHasChildren comes in True).
+using TqxDBDataControllerDetailHasChildrenEvent =
+    TEvent<void(TqxDBDataController* Sender, Integer ARecordIndex, bool& AHasChildren, const Variant& AKeyValues,
+                const String& ADetailKeyFieldNames, Integer ARelationIndex)>;
 
 class TqxDBDataModeController : public TPersistent {
     QV_CLASS(TqxDBDataModeController, TPersistent)
@@ -30,6 +43,8 @@ public:
     void SetSyncMode(bool AValue);
     bool SyncDetails = true;
     bool SyncInserts = true;
+    TqxDBDataModeControllerDetailFirstEvent OnDetailFirst;
+    TqxDBDataModeControllerDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
 
 protected:
     TPersistent* GetOwner() override;
@@ -80,6 +95,27 @@ private:
     TqxDBDataField* parentField_ = nullptr;
 };
 
+// A summary item that names its field itself (FieldName): that field, the
+// item's own, goes before the one of the item it links to.
+class TqxDBDataSummaryItem : public TqxDataSummaryItem {
+    QV_CLASS(TqxDBDataSummaryItem, TqxDataSummaryItem)
+public:
+    explicit TqxDBDataSummaryItem(TCollection* Collection) : TqxDataSummaryItem(Collection) {}
+    ~TqxDBDataSummaryItem() override;
+
+    const String& FieldName() const { return fieldName_; }
+    void SetFieldName(const String& AValue);
+    TqxCustomDataField* Field() const override;
+    bool DataFieldRemoved(const TqxCustomDataField* AField) override;
+    // A field bound to a TField shown as currency.
+    bool IsCurrencyValueType(TVarType AType) const override;
+    void Assign(TPersistent* Source) override;
+
+private:
+    String fieldName_;
+    TqxDBDataField* dataField_ = nullptr;
+};
+
 class TqxDBDataController : public TqxCustomDataController {
     QV_CLASS(TqxDBDataController, TqxCustomDataController)
 public:
@@ -89,6 +125,7 @@ public:
 
     TqxCustomDataFieldClass GetFieldClass() override;
     TqxCustomDataProviderClass GetDataProviderClass() override;
+    TCollectionItemClass GetSummaryItemClass() override;
     TqxDBDataProvider* DBProvider() const { return static_cast<TqxDBDataProvider*>(Provider()); }
     TqxDBDataModeController* DataModeController() const { return dataModeController_; }
     TDataSource* DataSource() const;
@@ -154,10 +191,43 @@ public:
     // The record the controller keeps, found again by key, to focus after a refresh.
     Integer RecordToFocusAfterRefresh = -1;
 
+    // Master-detail (db_details.cpp).
+    TqxCustomDataRelationClass GetRelationClass() override;
+    TqxDataFilterCriteriaClass GetFilterCriteriaClass() override;
+    const String& DetailKeyFieldNames() const { return detailKeyFieldNames_; }
+    void SetDetailKeyFieldNames(const String& AValue);
+    const String& MasterKeyFieldNames() const { return masterKeyFieldNames_; }
+    void SetMasterKeyFieldNames(const String& AValue);
+    // The master record's key; Empty while not bound to a master record.
+    const Variant& MasterDetailKeyValues() const { return masterDetailKeyValues_; }
+    void SetMasterRelation(TqxCustomDataRelation* ARelation, Integer AMasterRecordIndex) override;
+    // A detail leaves its row once its masters and itself finished their edits.
+    bool CanLeaveFocusedRow() override;
+    void RelationsChanged(TqxCustomDataRelation* ARelation) override;
+    void DataSetHook() override;
+    // The data set's values of DetailKeyFieldNames.
+    Variant GetDetailDataSetKeyValues();
+    // OnDetailFirst or the adapter's First; true when the data set was reopened.
+    bool DoDetailFirst();
+    bool DetailIsCurrentQuery();
+    // In SQL mode: the query is reopened for this detail's master record unless it is.
+    void ReopenDetail();
+    // The master follows the detail data set's current record.
+    void SyncMasterWithDetail();
+    // A detail in SQL mode whose data set shows another master's records.
+    bool IgnoresDataSetChange();
+    TqxDBDataControllerDetailHasChildrenEvent OnDetailHasChildren;
+
 protected:
     TqxDBDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass);
 
 private:
+    friend class TqxDBDataSummaryItem;
+    friend class TqxDBDataRelation;
+    void MasterDetailKeyFieldsChanged();
+    // The other details of the relation no longer own the data set.
+    void ForgetDataSetCurrentOfOtherDetails();
+    bool AnyProviderBusy();
     void BindField(TqxDBDataField* AField, bool ALookupOnly);
     void RenameField(TqxDBDataField* AField, const String& ANames, bool AKeyPart);
     bool RecordHasKey(Integer ARecordIndex, const std::vector<TqxCustomDataField*>& AKeyFields,
@@ -170,6 +240,11 @@ private:
     bool clearingBindings_ = false;
     bool finishingEdit_ = false;
     TBookmark anchorBookmark_;
+    String detailKeyFieldNames_;
+    String masterKeyFieldNames_;
+    Variant masterDetailKeyValues_;
+    bool synchronisingMaster_ = false;
+    bool switchingDataSetCurrent_ = false;
 };
 
 // The plain controller: active from its construction.

@@ -99,6 +99,11 @@ QV_DEFINE_CLASS(TqxValueDefDBReader) {}
 TqxDBDataLink::TqxDBDataLink(TqxDBDataProvider* AProvider) : provider_(AProvider) { SetVisualControl(true); }
 
 void TqxDBDataLink::ActiveChanged() {
+    // A detail reopening its query for another master record is no change of
+    // activity for the controllers on it: each keeps the records it read.
+    if (provider_->InsideFirst) return;
+    for (TqxDBDataProvider* other : provider_->OtherProviders())
+        if (other->InsideFirst) return;
     TFlagScope changing(provider_->ActiveChanging);
     TqxDBDataController* controller = provider_->DBDataController();
     provider_->ActiveChanged(Active());
@@ -129,6 +134,7 @@ void TqxDBDataLink::DataSetChanged() {
                 listeners.push_back(provider);
             return;
         }
+    if (controller->IgnoresDataSetChange()) return;
     std::vector<TqxDBDataProvider*> all{provider};
     for (TqxDBDataProvider* other : provider->OtherProviders()) all.push_back(other);
     const bool gridMode = controller->IsGridMode();
@@ -152,9 +158,10 @@ void TqxDBDataLink::DataSetChanged() {
         provider->ResetSmartRefresh();
         return;
     }
+    // A detail synchronises only an insert into the records it shows.
     if (dataSet->State() == dsInsert && provider->EditingRecordIndex() == kqxNoRecordIndex &&
-        !controller->IsNewItemRowFocused() && controller->DataModeController()->SyncInserts && provider->IsSyncMode() &&
-        !provider->SynchronisingInsert)
+        (!controller->IsDetailMode() || provider->IsDataSetCurrent()) && !controller->IsNewItemRowFocused() &&
+        controller->DataModeController()->SyncInserts && provider->IsSyncMode() && !provider->SynchronisingInsert)
         provider->SynchronizeInsert();
 }
 
@@ -262,7 +269,13 @@ TqxDBDataController* TqxDBDataProvider::DBDataController() const {
 
 void TqxDBDataProvider::First() {
     TqxCustomDataProvider::First();
-    if (ValidDataSet()) DataSet()->First();
+    if (!ValidDataSet()) return;
+    if (IsDetail() && !IsGridMode()) {
+        DetailFirst();
+        return;
+    }
+    TFlagScope inside(InsideFirst);
+    DataSet()->First();
 }
 
 void TqxDBDataProvider::Prior() {
@@ -283,7 +296,11 @@ void TqxDBDataProvider::MoveBy(Integer ADistance) {
 
 bool TqxDBDataProvider::IsBOF() { return !dataLink_->Active() || DataSet()->Bof(); }
 
-bool TqxDBDataProvider::IsEOF() { return !dataLink_->Active() || DataSet()->Eof(); }
+bool TqxDBDataProvider::IsEOF() {
+    if (!dataLink_->Active()) return true;
+    if (IsDetail() && !IsGridMode()) return IsDetailEOF();
+    return DataSet()->Eof();
+}
 
 bool TqxDBDataProvider::IsActive() {
     TDataSet* dataSet = DataSet();
@@ -298,7 +315,14 @@ bool TqxDBDataProvider::NeedsFieldUpdate() {
 bool TqxDBDataProvider::IsSyncMode() {
     TDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active() || dataSet->IsUniDirectional()) return false;
-    return DBDataController()->IsGridMode() || DBDataController()->DataModeController()->SyncMode();
+    TqxDBDataController* controller = DBDataController();
+    const bool gridMode = controller->IsGridMode();
+    if (!gridMode && !controller->DataModeController()->SyncMode()) return false;
+    if (!IsDetail()) return true;
+    TqxDBDataModeController* mode = controller->DataModeController();
+    if (!mode->SyncDetails) return false;
+    if (mode->DetailInSQLMode()) return IsDataSetCurrent();
+    return controller->IsKeyNavigation() || gridMode;
 }
 
 bool TqxDBDataProvider::CanModify() {
@@ -324,9 +348,12 @@ bool TqxDBDataProvider::IsDataSetModified() {
     TDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Modified()) return false;
     if (assignedFields_->IsEmpty()) return true;
-    // Only what the controller filled itself does not make a record worth posting.
+    // Only what the controller filled itself does not make a record worth
+    // posting; nor do values the data set works out itself (a lookup follows
+    // the master key the controller gave).
     for (Integer i = 0; i < dataSet->FieldCount(); ++i) {
         TField* field = dataSet->Fields()->Fields(i);
+        if (field->FieldKind() != fkData || field->DataType() == ftAutoInc) continue;
         if (!assignedFields_->Contains(field) && !field->IsNull()) return true;
     }
     return false;
@@ -458,6 +485,13 @@ void TqxDBDataProvider::InitInsertingRecord(Integer ARecordIndex, const std::vec
     if (InsertingWrapper || InEditPermissionCheck || IsInsertingElsewhere()) {
         assignedFields_->Clear();
         TqxCustomDataProvider::InitInsertingRecord(ARecordIndex, AGroupValues);
+        TqxDBDataController* controller = DBDataController();
+        const String& names = controller->DetailKeyFieldNames();
+        if (controller->Options().Contains(optAssignMasterKeys) && IsDetail() && !names.empty() &&
+            !VarIsEmpty(controller->MasterDetailKeyValues())) {
+            DataSet()->SetFieldValues(names, controller->MasterDetailKeyValues());
+            assignedFields_->AddFieldNames(DataSet(), names);
+        }
     }
     if (EditingRecordIndex() != kqxNoRecordIndex) {
         UpdatingRecordIndex = EditingRecordIndex();

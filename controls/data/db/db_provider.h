@@ -150,6 +150,13 @@ public:
     bool BookmarkValid(const TBookmark& ABookmark);
     Integer CompareBookmarks(const TBookmark& A, const TBookmark& B);
 
+    // Master-detail (db_details.cpp).
+    // Whether the data set shared by several details belongs to this one now.
+    bool IsDataSetCurrent();
+    bool GetSourceDetailHasChildren(Integer ARecordIndex, Integer ARelationIndex) override;
+    // A detail's First: the data set goes to the master's records.
+    void DetailFirst();
+
     // Smart refresh: reads the posted record again, or drops it when the data set
     // no longer stands on it.
     void RefreshUpdatedRecord();
@@ -175,6 +182,8 @@ public:
     bool NotifyingListeners = false;
     bool DataSetCurrent = false;
     bool ActiveChanging = false;
+    bool InsideFirst = false;
+    bool ReopeningDetail = false;
     // Providers on the same data set that skipped a change while this one was busy.
     std::vector<TqxDBDataProvider*> Listeners;
 
@@ -185,6 +194,8 @@ private:
     template <class F>
     void InsertWrapper(F AOperation);
     bool ValidDataSet() const { return DataSet() != nullptr; }
+    bool IsDetail() const;
+    bool IsDetailEOF();
     void SetPostLocateFlags();
 
     TqxDBDataAssignedFields* assignedFields_;
