@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kPrepareRuns = 21;
-constexpr int kPreviewRuns = 11;
+constexpr int kPrepareRuns = 5;
+constexpr int kPreviewRuns = 5;
 // A preview not painted by then is closed and the run counts as failed.
 constexpr auto kPreviewBound = std::chrono::seconds(20);
 
@@ -122,6 +122,7 @@ double MillisecondsToFirstPage(TrpReport* report, const std::function<void()>& o
 
 int wmain() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     InitializeUnits();
     Application->Initialize();
     CreateProgramForms();
@@ -141,13 +142,23 @@ int wmain() {
         return 1;
     }
     const Integer pages = report->PreviewPages()->PageCount();
-    const double fillMs = bench::MedianMilliseconds(kPrepareRuns, [] { FillPrintRecords(); });
-    const double prepareMs = bench::MedianMilliseconds(kPrepareRuns, [] { PrepareImageReport(); });
-    std::printf("full image (16 channels, %d pages):\n", static_cast<int>(pages));
-    std::printf("  filling the record sets alone   %8.2f ms   (median of %d)\n", fillMs, kPrepareRuns);
-    std::printf("  preparing the report            %8.2f ms   (median of %d; aim under 100 ms)\n", prepareMs,
-                kPrepareRuns);
-    std::printf("  ratio                           %8.1f\n", fillMs > 0 ? prepareMs / fillMs : 0.0);
+    auto* frame = static_cast<TfMainFrm*>(Application->MainForm());
+    std::printf("full image (16 channels, %d pages), medians of %d:\n", static_cast<int>(pages), kPrepareRuns);
+    // As at start, the information and function windows closed (made hidden
+    // for the moment), then with both open.
+    for (bool open : {false, true}) {
+        if (open) {
+            frame->RunCommand(kCmdRadioInformation);
+            frame->RunCommand(kCmdFunctionSettings);
+            bench::PumpMessages();
+        }
+        const double fillMs = bench::MedianMilliseconds(kPrepareRuns, [] { FillPrintRecords(); });
+        const double prepareMs = bench::MedianMilliseconds(kPrepareRuns, [] { PrepareImageReport(); });
+        std::printf("  %s:\n", open ? "windows open" : "information and function windows closed");
+        std::printf("    filling the record sets alone   %9.2f ms\n", fillMs);
+        std::printf("    preparing the report            %9.2f ms   (filling included; aim under 100 ms)\n", prepareMs);
+        std::printf("    ratio                           %9.2f\n", fillMs > 0 ? prepareMs / fillMs : 0.0);
+    }
 
     // An empty report: one page of no bands, over no data.
     TrpReport empty(nullptr);
@@ -155,7 +166,6 @@ int wmain() {
     page->SetName(L"Page1");
     page->SetPaperSize(1);
     std::vector<double> command, baseline;
-    auto* frame = static_cast<TfMainFrm*>(Application->MainForm());
     for (int run = 0; run < kPreviewRuns; ++run) {
         command.push_back(MillisecondsToFirstPage(report, [frame] { frame->RunCommand(kCmdPrintPreview); }));
         baseline.push_back(MillisecondsToFirstPage(&empty, [&empty] { empty.ShowReport(true); }));
@@ -165,7 +175,7 @@ int wmain() {
         }
     }
     const double commandMs = bench::Median(command), baselineMs = bench::Median(baseline);
-    std::printf("Print Preview (command 8) to the first page painted  %7.1f ms\n", commandMs);
+    std::printf("Print Preview (command 8) to the first page painted  %7.1f ms   (windows open)\n", commandMs);
     std::printf(
         "preview of an empty report to its page painted       %7.1f ms   (medians of %d; both wait the\n"
         "  50 ms the preview window is open before it prepares)\n",
