@@ -614,6 +614,7 @@ private:
     bool refreshPending_ = false;
     bool dataReloadWanted_ = false;
     bool refreshInProgress_ = false;
+    bool updatingFields_ = false;
     TqxDataChangeKind pendingKind_ = dckTotal;
     Integer pendingItemIndex_ = -1;
     Integer pendingRecordIndex_ = -1;
