@@ -586,14 +586,19 @@ bool InRect(const TRect& R, const TPoint& P) { return PtInRect(R.AsRect(), *P.As
 
 Integer TqxCustomLookupGrid::FitHeightToRows(Integer AHeight) {
     viewInfo_->CalculateHeights();
-    return TqxLookupGridRowLayout(viewInfo_->HeaderHeightValue, viewInfo_->RowHeightValue, RowCount())
-        .FitHeightToRows(AHeight);
+    const Integer height = TqxLookupGridRowLayout(viewInfo_->HeaderHeightValue, viewInfo_->RowHeightValue, RowCount())
+                               .FitHeightToRows(AHeight);
+    // Measuring made the column view infos anew: lay a shown grid out again.
+    if (HandleAllocated()) viewInfo_->Calculate();
+    return height;
 }
 
 Integer TqxCustomLookupGrid::HeightForRows(Integer ARowCount) {
     viewInfo_->CalculateHeights();
-    return TqxLookupGridRowLayout(viewInfo_->HeaderHeightValue, viewInfo_->RowHeightValue, RowCount())
-        .HeightForRows(ARowCount);
+    const Integer height = TqxLookupGridRowLayout(viewInfo_->HeaderHeightValue, viewInfo_->RowHeightValue, RowCount())
+                               .HeightForRows(ARowCount);
+    if (HandleAllocated()) viewInfo_->Calculate();
+    return height;
 }
 
 Integer TqxCustomLookupGrid::VisibleRowCount() const { return viewInfo_ ? viewInfo_->VisibleRowCount : 0; }
