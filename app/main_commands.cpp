@@ -18,6 +18,7 @@
 #include "app/localise_form.h"
 #include "app/model_tables.h"
 #include "app/port_dialog.h"
+#include "app/print_image.h"
 #include "app/read_radio.h"
 #include "app/settings.h"
 #include "app/setup_dialogs.h"
@@ -57,6 +58,8 @@ void TfMainFrm::RunCommand(Integer tag) {
     case kCmdSave: SaveCommand(false); break;
     case kCmdSaveAs: SaveCommand(true); break;
     case kCmdChannelTable: OpenChannelTable(); break;
+    case kCmdPrint: PrintImage(false); break;
+    case kCmdPrintPreview: PrintImage(true); break;
     case kCmdChannelEditor:
         OpenChild(TfBInfoEdit::StaticClass(), fBInfoEdit);
         if (fBInfoEdit) fBInfoEdit->LoadChannel();
@@ -88,7 +91,7 @@ void TfMainFrm::RunCommand(Integer tag) {
         for (int i = MDIChildCount() - 1; i >= 0; --i) MDIChildren(i)->Close();
         break;
     case kCmdHelp: ShowHelp(); break;
-    // Printing is still to come; test online and batch edit do nothing.
+    // Test online and batch edit do nothing.
     default: break;
     }
 }

@@ -19,6 +19,8 @@
 #include "grid/cell_grid.h"
 #include "report/model/db_dataset.h"
 #include "report/model/report.h"
+#include "report/output/printers.h"
+#include "report/support/report_resources.h"
 
 namespace {
 
@@ -121,10 +123,22 @@ void FillPrintRecords() {
 bool PrepareImageReport() {
     FillPrintRecords();
     TrpReport* report = fMaindb->rpReport;
-    report->ErrorLog()->Clear();
+    if (report->Prepare(true)) return true;
     report->PreviewPages()->Clear();
-    if (report->SetUpScript() && report->Engine()->Run()) return true;
-    report->PreviewPages()->Clear();
-    report->ShowErrors();
     return false;
+}
+
+void PrintImage(bool Preview) {
+    TrpReport* report = fMaindb->rpReport;
+    if (!Preview && !PrinterList().HasPhysicalPrinters()) {
+        ErrorMessage(Resources().Get(L"clNoPrinters"));
+        return;
+    }
+    FillPrintRecords();
+    // Either prepares from the records just filled; Print prints nothing when
+    // preparing failed (the errors are shown).
+    if (Preview)
+        report->ShowReport(true);
+    else
+        report->Print();
 }

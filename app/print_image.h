@@ -1,6 +1,6 @@
 // Printing the radio image: the data module's two record sets filled with the
 // label and value texts of the radio information, function settings and
-// channel table windows, and the report prepared from them.
+// channel table windows, and the report previewed or printed from them.
 #pragma once
 
 class TfBFunSet;
@@ -22,3 +22,9 @@ void FillPrintRecords();
 // Fills the record sets and prepares the report from them. A preparation error
 // is shown and gives false (the prepared pages are then empty).
 bool PrepareImageReport();
+
+// Print Preview (Preview true) and Print of the current image. Both fill the
+// record sets first; the preview prepares inside its window, Print prepares and
+// prints through the print dialog only when preparing succeeded. Without a
+// printer installed Print says so and does nothing else.
+void PrintImage(bool Preview);

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "framework/rtl/scope_guard.h"
@@ -24,14 +22,16 @@
 #include "report/support/report_resources.h"
 #include "tests/report/engine_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/print_server.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-// The print server converts and writes the PDF after the spooler took the job.
-constexpr DWORD kPdfArrivalMs = 60000;
-// A tool of the server's machine runs beside Wine's processes.
-constexpr DWORD kToolRunMs = 30000;
+using qvtest::DosPath;
+using qvtest::Environment;
+using qvtest::ReadFileBytes;
+using qvtest::RunTool;
+using qvtest::WaitForPdf;
 
 // Drivers give paper sizes in whole points.
 constexpr Extended kMillimetreTolerance = 1.0;
@@ -39,82 +39,12 @@ constexpr Extended kMillimetreTolerance = 1.0;
 // The name of a queue of 100 characters: longer than the 80 a profile read once took.
 const std::wstring kLongQueue = L"QV-PDF-" + std::wstring(93, L'x');
 
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// A path of the machine that runs Wine, as Wine's drive Z: shows it.
-std::wstring DosPath(const std::string& unixPath) {
-    std::wstring path = L"Z:" + std::wstring(unixPath.begin(), unixPath.end());
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return path;
-}
-
-std::vector<std::wstring> Queues() {
-    std::vector<std::wstring> queues;
-    std::ifstream file(std::filesystem::path(DosPath(Environment("QV_TEST_PRINT_QUEUES"))));
-    for (std::string line; std::getline(file, line);)
-        if (!line.empty()) queues.emplace_back(line.begin(), line.end());
-    return queues;
-}
-
-std::string ReadFile(const std::wstring& path) {
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Runs a shell command of the machine that runs Wine and waits for it to end.
-// Wine gives no handle to wait on for such a process: the command marks its end
-// with a file of its own.
-bool RunTool(const std::string& command, const std::string& folder) {
-    const std::string done = folder + "/tool.done";
-    const std::wstring doneDos = DosPath(done);
-    DeleteFileW(doneDos.c_str());
-    const std::string script = command + "; echo $? > '" + done + "'";
-    std::wstring line = L"sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    if (process.hProcess) CloseHandle(process.hProcess);
-    if (process.hThread) CloseHandle(process.hThread);
-    if (!qvtest::PumpUntil([&] { return ReadFile(doneDos).find('\n') != std::string::npos; }, kToolRunMs)) return false;
-    return ReadFile(doneDos) == "0\n";
-}
-
-// The PDF the server wrote for the document of that title (its name begins
-// with the title), once complete; empty when none came.
-std::string WaitForPdf(const std::string& title) {
-    const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
-    std::string found;
-    qvtest::PumpUntil(
-        [&] {
-            WIN32_FIND_DATAW data;
-            HANDLE search = FindFirstFileW(DosPath(folder + "/" + title + "*.pdf").c_str(), &data);
-            if (search == INVALID_HANDLE_VALUE) return false;
-            FindClose(search);
-            const std::wstring name = data.cFileName;
-            const std::string path = folder + "/" + std::string(name.begin(), name.end());
-            const std::string bytes = ReadFile(DosPath(path));
-            if (bytes.size() < 8 || bytes.find("%%EOF", bytes.size() - 8) == std::string::npos) return false;
-            found = path;
-            return true;
-        },
-        kPdfArrivalMs);
-    return found;
-}
 
 class SpooledPrinters : public ::testing::Test {
 protected:
     void SetUp() override {
-        queues = Queues();
+        queues = qvtest::PrintQueues();
         ASSERT_FALSE(queues.empty()) << "no queues: this suite runs under tools/print-server";
     }
     std::vector<std::wstring> queues;
@@ -317,7 +247,7 @@ TEST_F(SpooledPrinters, TwoPagesComeOutInOrderWithTheirTextsTheSecondLandscape) 
     ASSERT_TRUE(RunTool("pdftotext '" + pdf + "' '" + folder + "/pages.txt' && pdftotext -bbox '" + pdf + "' '" +
                             folder + "/words.html'",
                         folder));
-    const std::string text = ReadFile(DosPath(folder + "/pages.txt"));
+    const std::string text = ReadFileBytes(DosPath(folder + "/pages.txt"));
     const size_t first = text.find("Channel table first page"), second = text.find("Radio functions second page");
     ASSERT_NE(first, std::string::npos) << text;
     ASSERT_NE(second, std::string::npos) << text;
@@ -328,7 +258,7 @@ TEST_F(SpooledPrinters, TwoPagesComeOutInOrderWithTheirTextsTheSecondLandscape) 
 
     // Each word with its box: the first page's words run across, the second
     // page's down its portrait sheet, as a landscape page lies on it.
-    std::istringstream words(ReadFile(DosPath(folder + "/words.html")));
+    std::istringstream words(ReadFileBytes(DosPath(folder + "/words.html")));
     int page = -1;
     int across[2] = {}, down[2] = {};
     for (std::string line; std::getline(words, line);) {
@@ -363,7 +293,7 @@ TEST_F(SpooledPrinters, ARawDocumentGoesToTheQueueAsItIs) {
     ASSERT_FALSE(pdf.empty()) << "no PDF from the server";
     const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
     ASSERT_TRUE(RunTool("pdftotext '" + pdf + "' '" + folder + "/raw.txt'", folder));
-    EXPECT_NE(ReadFile(DosPath(folder + "/raw.txt")).find("Written raw"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(DosPath(folder + "/raw.txt")).find("Written raw"), std::string::npos);
 }
 
 TEST_F(SpooledPrinters, AFileInAMissingFolderRefusesTheDocument) {
@@ -469,7 +399,7 @@ protected:
         if (pdf.empty()) return {"no PDF from the server"};
         const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
         if (!RunTool("pdftotext '" + pdf + "' '" + folder + "/" + title + ".txt'", folder)) return {"no text"};
-        const std::string text = ReadFile(DosPath(folder + "/" + title + ".txt"));
+        const std::string text = ReadFileBytes(DosPath(folder + "/" + title + ".txt"));
         std::vector<std::string> pages;
         size_t start = 0;
         for (size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include "framework/rtl/exceptions.h"
 
 namespace qvtest {
 
@@ -49,5 +52,26 @@ int CountPixels(TBitmap& bitmap, TColor color, const TRect& area) {
 }
 
 int CountPixels(TBitmap& bitmap, TColor color) { return CountPixels(bitmap, color, Whole(bitmap)); }
+
+String KeepArtefact(const Pixels& pixels, const String& name) {
+    wchar_t self[MAX_PATH];
+    String folder(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+    folder.erase(folder.find_last_of(L"\\/") + 1);
+    folder += L"artefacts";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(pixels.width, pixels.height);
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(bitmap.ScanLine(y), &pixels.data[static_cast<size_t>(y) * pixels.width],
+                    static_cast<size_t>(pixels.width) * sizeof(uint32_t));
+    const String path = folder + L"\\" + name + L".bmp";
+    try {
+        bitmap.SaveToFile(path);
+    } catch (const Exception&) {
+        return String();
+    }
+    return path;
+}
 
 }  // namespace qvtest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/vcl/bitmap.h"
+#include "tests/support/test_support.h"
 
 namespace qvtest {
 
@@ -27,6 +28,11 @@ inline TRect InkBounds(TBitmap& bitmap, TColor background) { return PixelBounds(
 // How many pixels in `area` (or the whole bitmap) show `color`.
 int CountPixels(TBitmap& bitmap, TColor color, const TRect& area);
 int CountPixels(TBitmap& bitmap, TColor color);
+
+// Keeps what a test saw as a picture for people to look at after the run: a
+// bitmap file `name`.bmp in the folder "artefacts" beside the test program.
+// Gives the file's path, empty when it could not be written.
+String KeepArtefact(const Pixels& pixels, const String& name);
 
 // A bitmap for a drawing test: a fixture derives from it (beside ::testing::Test)
 // and paints into `bitmap`.
