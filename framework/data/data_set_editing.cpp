@@ -92,7 +92,8 @@ void TDataSet::InternalPost() {
         current_->Id = added->Id;
         // A new record goes before the record the cursor was on, or at the end.
         Integer at = static_cast<Integer>(rows_.size());
-        if (insertPos_ < static_cast<Integer>(view_.size())) at = StoreIndexOfId(view_[static_cast<size_t>(insertPos_)]->Id);
+        if (insertPos_ < static_cast<Integer>(view_.size()))
+            at = StoreIndexOfId(view_[static_cast<size_t>(insertPos_)]->Id);
         rows_.insert(rows_.begin() + at, std::move(added));
         storeIndexValid_ = false;
     }
