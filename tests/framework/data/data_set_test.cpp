@@ -194,7 +194,7 @@ TEST(DataSetEditing, EventsRunInOrder) {
     ds->FieldByName(L"Name")->SetAsString(L"b");
     ds->Post();
     EXPECT_EQ(log.entries, (std::vector<String>{L"BeforeInsert", L"BeforeScroll", L"OnNewRecord", L"AfterInsert",
-                                                 L"AfterScroll", L"BeforePost", L"AfterPost"}));
+                                                L"AfterScroll", L"BeforePost", L"AfterPost"}));
 }
 
 TEST(DataSetBookmarks, SurviveInsertsAndDeletes) {
