@@ -443,10 +443,12 @@ Integer TDataSet::ViewIndexOfId(Int64 Id) const {
     return it == viewIndex_.end() ? -1 : it->second;
 }
 
+bool TDataSet::IsFiltering() const { return filtered_ && (filterExpr_ || onFilterRecord_.Assigned()); }
+
 void TDataSet::RebuildView() {
     view_.clear();
     viewIndexValid_ = false;
-    const bool filtering = filtered_ && (filterExpr_ || onFilterRecord_.Assigned());
+    const bool filtering = IsFiltering();
     for (auto& row : rows_)
         if (!filtering || RecordPasses(row.get())) view_.push_back(row.get());
 }

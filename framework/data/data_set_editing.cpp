@@ -115,8 +115,11 @@ void TDataSet::Post() {
     }
     const Int64 id = current_->Id;
     const Integer fallback = state_ == dsInsert ? insertPos_ : cur_;
+    // An edit keeps every record where it was: without a filter the view, which
+    // then holds every record in order, stays as it is.
+    const bool viewKept = state_ == dsEdit && !IsFiltering() && view_.size() == rows_.size();
     state_ = dsBrowse;  // the view is rebuilt in browse state; links hear of it below
-    RebuildView();
+    if (!viewKept) RebuildView();
     cur_ = ViewIndexOfId(id);
     if (cur_ < 0) cur_ = view_.empty() ? -1 : std::min<Integer>(fallback, static_cast<Integer>(view_.size()) - 1);
     bof_ = eof_ = view_.empty();
