@@ -44,6 +44,8 @@ public:
     // False for read-only data sets.
     virtual bool CanModify() const { return true; }
     virtual bool IsUniDirectional() const { return false; }
+    // The master source a detail data set follows; nil for one without master.
+    virtual TDataSource* GetDataSource() const { return nullptr; }
     // Whether Fields were made from FieldDefs at open (and go again at close).
     bool DefaultFields() const { return defaultFields_; }
 
@@ -81,6 +83,8 @@ public:
     void SetRecNo(Integer Value);
     // Records shown (those passing the filter); 0 when inactive.
     Integer RecordCount() const;
+    // Whether RecNo and RecordCount number the records (every data set here does).
+    virtual bool IsSequenced() const { return true; }
     bool IsEmpty() const;
 
     // ---- editing ----
