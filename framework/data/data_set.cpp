@@ -33,7 +33,8 @@ TDataSet::~TDataSet() {
 }
 
 void TDataSet::CheckInactive() const {
-    if (Active() && state_ != dsOpening) DatabaseError(L"Cannot perform this operation on an open dataset", const_cast<TDataSet*>(this));
+    if (Active() && state_ != dsOpening)
+        DatabaseError(L"Cannot perform this operation on an open dataset", const_cast<TDataSet*>(this));
 }
 
 void TDataSet::CheckActive() const {
@@ -283,8 +284,8 @@ void TDataSet::SetFieldValues(const String& FieldNames, const Variant& Value) {
         return;
     }
     if (fields.empty()) return;
-    if (!Value.IsArray() || VarArrayHighBound(Value, 1) - VarArrayLowBound(Value, 1) + 1 !=
-                                static_cast<Integer>(fields.size()))
+    if (!Value.IsArray() ||
+        VarArrayHighBound(Value, 1) - VarArrayLowBound(Value, 1) + 1 != static_cast<Integer>(fields.size()))
         DatabaseError(L"The values do not match the fields " + FieldNames, this);
     const Integer low = VarArrayLowBound(Value, 1);
     for (size_t i = 0; i < fields.size(); ++i) fields[i]->SetValue(Value[low + static_cast<Integer>(i)]);
@@ -294,7 +295,9 @@ void TDataSet::SetFieldValues(const String& FieldNames, const Variant& Value) {
 
 Variant TDataSet::ReadField(const TField* Field) const {
     CheckActive();
-    if (Field->slot_ < 0) DatabaseError(L"Field '" + Field->DisplayName() + L"' is not bound to an open dataset", const_cast<TDataSet*>(this));
+    if (Field->slot_ < 0)
+        DatabaseError(L"Field '" + Field->DisplayName() + L"' is not bound to an open dataset",
+                      const_cast<TDataSet*>(this));
     if (!active_ || static_cast<size_t>(Field->slot_) >= active_->Values.size()) return Null;
     return active_->Values[static_cast<size_t>(Field->slot_)];
 }
@@ -309,7 +312,8 @@ Variant TDataSet::OldFieldValue(const TField* Field) const {
 
 void TDataSet::WriteField(TField* Field, const Variant& Value) {
     CheckActive();
-    if (Field->slot_ < 0 || !active_) DatabaseError(L"Field '" + Field->DisplayName() + L"' is not bound to an open dataset", this);
+    if (Field->slot_ < 0 || !active_)
+        DatabaseError(L"Field '" + Field->DisplayName() + L"' is not bound to an open dataset", this);
     auto& slot = active_->Values[static_cast<size_t>(Field->slot_)];
     const TFieldKind kind = Field->FieldKind();
     if (state_ == dsCalcFields || state_ == dsInternalCalc) {
@@ -361,9 +365,7 @@ const TDataSet::Row* TDataSet::RowAt(Integer ViewIndex) const {
     return view_[static_cast<size_t>(ViewIndex)];
 }
 
-Integer TDataSet::ViewCount() const {
-    return static_cast<Integer>(view_.size()) + (state_ == dsInsert ? 1 : 0);
-}
+Integer TDataSet::ViewCount() const { return static_cast<Integer>(view_.size()) + (state_ == dsInsert ? 1 : 0); }
 
 Integer TDataSet::CurIndex() const { return state_ == dsInsert ? insertPos_ : cur_; }
 
@@ -404,8 +406,8 @@ void TDataSet::CalculateFields(Buffer& Target) {
 
 void TDataSet::LoadCurrent() {
     readIndex_ = -1;
-    FillBuffer(*current_, cur_ >= 0 && cur_ < static_cast<Integer>(view_.size()) ? view_[static_cast<size_t>(cur_)]
-                                                                                 : nullptr);
+    FillBuffer(*current_,
+               cur_ >= 0 && cur_ < static_cast<Integer>(view_.size()) ? view_[static_cast<size_t>(cur_)] : nullptr);
     active_ = current_.get();
 }
 
@@ -441,10 +443,12 @@ Integer TDataSet::ViewIndexOfId(Int64 Id) const {
     return it == viewIndex_.end() ? -1 : it->second;
 }
 
+bool TDataSet::IsFiltering() const { return filtered_ && (filterExpr_ || onFilterRecord_.Assigned()); }
+
 void TDataSet::RebuildView() {
     view_.clear();
     viewIndexValid_ = false;
-    const bool filtering = filtered_ && (filterExpr_ || onFilterRecord_.Assigned());
+    const bool filtering = IsFiltering();
     for (auto& row : rows_)
         if (!filtering || RecordPasses(row.get())) view_.push_back(row.get());
 }
@@ -489,23 +493,18 @@ void TDataSet::EnableControls() {
 void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
     if (ControlsDisabled()) {
         switch (Event) {
-            case deUpdateState:
-                // Links must still learn that the data set opened or closed.
-                if ((state_ == dsInactive) == (disableState_ == dsInactive)) return;
-                disableState_ = state_;
-                pendingChange_ = true;
-                break;
-            case deUpdateRecord:
-            case deCheckBrowseMode:
-            case deFocusControl:
-                break;
-            case deLayoutChange:
-            case deFieldListChange:
-                pendingLayout_ = true;
-                return;
-            default:
-                pendingChange_ = true;
-                return;
+        case deUpdateState:
+            // Links must still learn that the data set opened or closed.
+            if ((state_ == dsInactive) == (disableState_ == dsInactive)) return;
+            disableState_ = state_;
+            pendingChange_ = true;
+            break;
+        case deUpdateRecord:
+        case deCheckBrowseMode:
+        case deFocusControl: break;
+        case deLayoutChange:
+        case deFieldListChange: pendingLayout_ = true; return;
+        default: pendingChange_ = true; return;
         }
     }
     if (Event == deDataSetChange || Event == deDataSetScroll || Event == deLayoutChange || Event == deUpdateState)
@@ -591,8 +590,9 @@ void TDataSet::UpdateAggregates() {
 QV_DEFINE_CLASS(TDataSet) {
     c.Declare(L"Active", &TDataSet::Active, &TDataSet::SetActive).Default(false);
     c.Declare(L"AutoCalcFields", &TDataSet::AutoCalcFields, &TDataSet::SetAutoCalcFields).Default(true);
-    c.Declare(L"FieldDefs", &TDataSet::FieldDefs, &TDataSet::SetFieldDefs)
-        .StoredBy<TDataSet>([](TDataSet* d) { return d->FieldDefs()->Count() > 0; });
+    c.Declare(L"FieldDefs", &TDataSet::FieldDefs, &TDataSet::SetFieldDefs).StoredBy<TDataSet>([](TDataSet* d) {
+        return d->FieldDefs()->Count() > 0;
+    });
     c.Declare(L"Filter", &TDataSet::Filter, &TDataSet::SetFilter);
     c.Declare(L"Filtered", &TDataSet::Filtered, &TDataSet::SetFiltered).Default(false);
     c.Declare(L"FilterOptions", &TDataSet::FilterOptions, &TDataSet::SetFilterOptions).Default(TFilterOptions());

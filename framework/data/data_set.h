@@ -212,6 +212,7 @@ private:
     void RemoveField(TField* Field);
     void AddField(TField* Field);
     // records, view and buffers
+    bool IsFiltering() const;
     void RebuildView();
     Integer ViewIndexOfId(Int64 Id) const;
     Integer StoreIndexOfId(Int64 Id) const;

@@ -92,7 +92,8 @@ void TDataSet::InternalPost() {
         current_->Id = added->Id;
         // A new record goes before the record the cursor was on, or at the end.
         Integer at = static_cast<Integer>(rows_.size());
-        if (insertPos_ < static_cast<Integer>(view_.size())) at = StoreIndexOfId(view_[static_cast<size_t>(insertPos_)]->Id);
+        if (insertPos_ < static_cast<Integer>(view_.size()))
+            at = StoreIndexOfId(view_[static_cast<size_t>(insertPos_)]->Id);
         rows_.insert(rows_.begin() + at, std::move(added));
         storeIndexValid_ = false;
     }
@@ -114,8 +115,11 @@ void TDataSet::Post() {
     }
     const Int64 id = current_->Id;
     const Integer fallback = state_ == dsInsert ? insertPos_ : cur_;
+    // An edit keeps every record where it was: without a filter the view, which
+    // then holds every record in order, stays as it is.
+    const bool viewKept = state_ == dsEdit && !IsFiltering() && view_.size() == rows_.size();
     state_ = dsBrowse;  // the view is rebuilt in browse state; links hear of it below
-    RebuildView();
+    if (!viewKept) RebuildView();
     cur_ = ViewIndexOfId(id);
     if (cur_ < 0) cur_ = view_.empty() ? -1 : std::min<Integer>(fallback, static_cast<Integer>(view_.size()) - 1);
     bof_ = eof_ = view_.empty();

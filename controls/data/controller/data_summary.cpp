@@ -404,6 +404,8 @@ void TqxDataSummary::CalculateGroupSummaries() {
 
 void TqxDataSummary::AccumulateRecords(const TqxDataSummaryItems* AItems, Integer AFirst, Integer ALast,
                                        Running& ARunning) {
+    // Without items the walk over the records would add nothing.
+    if (AItems->Count() == 0) return;
     TqxCustomDataControllerInfo* info = dataController_->DataControllerInfo();
     for (Integer position = AFirst; position <= ALast; ++position) {
         const Integer record = info->GetRecordListItem(position);

@@ -194,7 +194,7 @@ TEST(DataSetEditing, EventsRunInOrder) {
     ds->FieldByName(L"Name")->SetAsString(L"b");
     ds->Post();
     EXPECT_EQ(log.entries, (std::vector<String>{L"BeforeInsert", L"BeforeScroll", L"OnNewRecord", L"AfterInsert",
-                                                 L"AfterScroll", L"BeforePost", L"AfterPost"}));
+                                                L"AfterScroll", L"BeforePost", L"AfterPost"}));
 }
 
 TEST(DataSetBookmarks, SurviveInsertsAndDeletes) {
@@ -308,6 +308,43 @@ TEST(DataSetFilter, TextAndEventFiltersHideRecords) {
     ds->FieldByName(L"ID")->SetAsInteger(5);
     ds->Post();
     EXPECT_EQ(Ids(ds.get()), (std::vector<int>{4}));
+}
+
+// A posted edit leaves the other records where they were and the cursor on the
+// edited one, unless a filter still in force turns the edited record away.
+TEST(DataSetFilter, PostedEditKeepsRecordsAndCursorUnlessFilteredOut) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* filter;
+        bool filtered;
+        bool filterSwitchedOff;
+        double qty;
+        int currentId;
+        std::vector<int> ids;
+    } cases[] = {
+        {L"no filter", L"", false, false, 1, 2, {1, 2, 3, 4}},
+        {L"filter passed", L"Qty > 2", true, false, 6, 2, {1, 2, 3}},
+        {L"filter left", L"Qty > 2", true, false, 1, 3, {1, 3}},
+        {L"filter switched off", L"Qty > 2", true, true, 1, 2, {1, 2, 3, 4}},
+        {L"empty filter text", L"", true, false, 1, 2, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        auto ds = MakeParts({{1, L"bolt", 3}, {2, L"nut", 5}, {3, L"washer", 8}, {4, L"nail", 0}});
+        ds->SetFilter(c.filter);
+        ds->SetFiltered(c.filtered);
+        if (c.filterSwitchedOff) ds->SetFiltered(false);
+        ASSERT_TRUE(ds->Locate(L"ID", Variant(2), TLocateOptions())) << ToUtf8(c.name);
+        ds->Edit();
+        ds->FieldByName(L"Qty")->SetAsFloat(c.qty);
+        ds->Post();
+        EXPECT_EQ(ds->FieldByName(L"ID")->AsInteger(), c.currentId) << ToUtf8(c.name);
+        EXPECT_EQ(ds->RecordCount(), static_cast<Integer>(c.ids.size())) << ToUtf8(c.name);
+        EXPECT_EQ(Ids(ds.get()), c.ids) << ToUtf8(c.name);
+        ds->SetFiltered(false);
+        ASSERT_TRUE(ds->Locate(L"ID", Variant(2), TLocateOptions())) << ToUtf8(c.name);
+        EXPECT_EQ(ds->FieldByName(L"Qty")->AsFloat(), c.qty) << ToUtf8(c.name);
+        EXPECT_EQ(ds->RecNo(), 2) << ToUtf8(c.name);
+    }
 }
 
 TEST(DataSetFields, LookupAndCalculatedFields) {
