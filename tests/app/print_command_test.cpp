@@ -236,6 +236,29 @@ TEST_F(PrintCommandTest, PreviewByCtrlVOpensMaximisedWithPrintZoomAndNavigatorBu
     }
 }
 
+// The preview's Close button closes it on a real click, as Esc does.
+TEST_F(PrintCommandTest, PreviewClosesByAClickOnItsCloseButton) {
+    Start();
+    const Untouched before;
+    bool clicked = false;
+    DialogDriver driver(kPreviewShownMs);
+    driver
+        .Then([] { return PreparedPreview() != nullptr; },
+              [&] {
+                  TrpPreviewForm* form = PreparedPreview();
+                  const TRect r = form->CancelB->BoundsRect();
+                  qvtest::ClickAt(form->ToolBar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                  clicked = true;
+              })
+        .Then([] { return !ShownForm<TrpPreviewForm>(); }, [] {});
+    PressShortCut(L"V2");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !ShownForm<TrpPreviewForm>(); }));
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(nullptr, fMaindb->rpReport->PreviewForm());
+    before.Check();
+}
+
 // Without a printer Print says so, by Ctrl+P and by the tool bar's button,
 // and offers no print dialog.
 TEST_F(PrintCommandTest, PrintWithoutAPrinterSaysSoAndChangesNothing) {
