@@ -13,9 +13,8 @@
 #include "grid/cell_info.h"
 #include "grid/grid_messages.h"
 
-QV_ENUM(TCellGridOption, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
-        goDrawFocusSelected, goRowSizing, goColSizing, goEditing, goTabs, goRowSelect, goAlwaysShowEditor,
-        goThumbTracking)
+QV_ENUM(TCellGridOption, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goDrawFocusSelected,
+        goRowSizing, goColSizing, goEditing, goTabs, goRowSelect, goAlwaysShowEditor, goThumbTracking)
 QV_SET(TCellGridOptions, TCellGridOption)
 QV_ENUM(TCellGridDrawStateItem, gdSelected, gdFocused, gdFixed, gdTitled)
 QV_SET(TCellGridDrawState, TCellGridDrawStateItem)
