@@ -95,7 +95,10 @@ void TqxCustomTextEdit::InitializeTextEdit() {
     if (TWinControl* inner = InnerControl()) inner->SetColor(clWindow);
     SetBounds(Left(), Top(), 121, 21);
     if (const TClass lookupClass = ActiveProperties()->GetLookupDataClass()) {
-        lookupData_.reset(TqxCustomTextEditLookupDataClass(lookupClass).Create(this));
+        // Any persistent class implementing the lookup interface will do.
+        lookupDataObject_.reset(TClassOf<TqxInterfacedPersistent, TPersistent*>(lookupClass).Create(this));
+        lookupData_ = dynamic_cast<IqxTextEditLookupData*>(lookupDataObject_.get());
+        if (!lookupData_) throw EInvalidCast(lookupClass->ClassName() + L" is not lookup data");
         lookupData_->SetOnSelectItem(TNotifyEvent(this, &TqxCustomTextEdit::LookupItemChanged));
     }
     FormatControllerInstance()->AddListener(this);
@@ -104,7 +107,8 @@ void TqxCustomTextEdit::InitializeTextEdit() {
 TqxCustomTextEdit::~TqxCustomTextEdit() {
     GetDisplayText(lastText_);
     FormatControllerInstance()->RemoveListener(this);
-    lookupData_.reset();
+    lookupData_ = nullptr;
+    lookupDataObject_.reset();
 }
 
 void TqxCustomTextEdit::Loaded() {

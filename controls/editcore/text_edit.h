@@ -46,7 +46,7 @@ public:
     Integer ItemIndex() { return GetItemIndex(); }
 
     IqxInnerTextEdit* GetInnerTextEdit() const;
-    IqxTextEditLookupData* GetLookupData() const { return lookupData_.get(); }
+    IqxTextEditLookupData* GetLookupData() const { return lookupData_; }
     TqxCustomTextEditViewInfo* GetViewInfo() const;
     // The character index whose left edge is at the caret.
     Integer GetCaretIndex();
@@ -173,7 +173,9 @@ private:
     String lastText_;
     bool adjustingInnerEdit_ = false;
     bool closedByKey_ = false;
-    std::unique_ptr<TqxCustomTextEditLookupData> lookupData_;
+    // The lookup data object and the interface the editor reaches it through.
+    std::unique_ptr<TqxInterfacedPersistent> lookupDataObject_;
+    IqxTextEditLookupData* lookupData_ = nullptr;
     bool lookupText_ = false;
 };
 

@@ -44,6 +44,8 @@ public:
     // False for read-only data sets.
     virtual bool CanModify() const { return true; }
     virtual bool IsUniDirectional() const { return false; }
+    // The master source a detail data set follows; nil for one without master.
+    virtual TDataSource* GetDataSource() const { return nullptr; }
     // Whether Fields were made from FieldDefs at open (and go again at close).
     bool DefaultFields() const { return defaultFields_; }
 
@@ -81,6 +83,8 @@ public:
     void SetRecNo(Integer Value);
     // Records shown (those passing the filter); 0 when inactive.
     Integer RecordCount() const;
+    // Whether RecNo and RecordCount number the records (every data set here does).
+    virtual bool IsSequenced() const { return true; }
     bool IsEmpty() const;
 
     // ---- editing ----
@@ -99,7 +103,7 @@ public:
 
     // ---- bookmarks ----
     bool BookmarkAvailable() const;
-    TBookmark GetBookmark() const;  // empty when no record is current
+    TBookmark GetBookmark() const;                 // empty when no record is current
     void GotoBookmark(const TBookmark& Bookmark);  // EDatabaseError "Record not found"
     void FreeBookmark(TBookmark& Bookmark) { Bookmark.clear(); }
     bool BookmarkValid(const TBookmark& Bookmark) const;
@@ -140,8 +144,8 @@ public:
     Integer ActiveRecord() const;
 
     // ---- events ----
-#define QV_DATASET_EVENT(Name)                                              \
-    TDataSetNotifyEvent Name() const { return Name##_; }                     \
+#define QV_DATASET_EVENT(Name)                           \
+    TDataSetNotifyEvent Name() const { return Name##_; } \
     void Set##Name(TDataSetNotifyEvent Value) { Name##_ = Value; }
     QV_DATASET_EVENT(BeforeOpen)
     QV_DATASET_EVENT(AfterOpen)
@@ -268,10 +272,10 @@ private:
     Integer savedCur_ = -1;     // the cursor before Insert, for Cancel
     Integer autoIncValue_ = 0;  // last number given to an auto-increment field
     std::unique_ptr<Buffer> current_;
-    std::unique_ptr<Buffer> old_;    // the record before Edit
-    std::unique_ptr<Buffer> work_;   // filter, lookup and link reads of other records
-    Buffer* active_ = nullptr;       // what fields read and write
-    Integer readIndex_ = -1;         // a link is reading this view index
+    std::unique_ptr<Buffer> old_;   // the record before Edit
+    std::unique_ptr<Buffer> work_;  // filter, lookup and link reads of other records
+    Buffer* active_ = nullptr;      // what fields read and write
+    Integer readIndex_ = -1;        // a link is reading this view index
 
     String filter_;
     bool filtered_ = false;
@@ -287,9 +291,9 @@ private:
     bool pendingChange_ = false;
     bool pendingLayout_ = false;
 
-    TDataSetNotifyEvent BeforeOpen_, AfterOpen_, BeforeClose_, AfterClose_, BeforeInsert_, AfterInsert_,
-        BeforeEdit_, AfterEdit_, BeforePost_, AfterPost_, BeforeCancel_, AfterCancel_, BeforeDelete_,
-        AfterDelete_, BeforeScroll_, AfterScroll_, BeforeRefresh_, AfterRefresh_, OnNewRecord_, OnCalcFields_;
+    TDataSetNotifyEvent BeforeOpen_, AfterOpen_, BeforeClose_, AfterClose_, BeforeInsert_, AfterInsert_, BeforeEdit_,
+        AfterEdit_, BeforePost_, AfterPost_, BeforeCancel_, AfterCancel_, BeforeDelete_, AfterDelete_, BeforeScroll_,
+        AfterScroll_, BeforeRefresh_, AfterRefresh_, OnNewRecord_, OnCalcFields_;
     TDataSetErrorEvent onPostError_, onDeleteError_, onEditError_;
 };
 

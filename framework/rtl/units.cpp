@@ -1,6 +1,7 @@
 #include "framework/rtl/units.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -61,13 +62,13 @@ std::vector<size_t> StartOrder(const std::vector<Unit>& units) {
         return x.order != y.order ? x.order < y.order : x.name < y.name;
     });
     const auto isWaiting = [&](const String& name) {
-        return !name.empty() && std::any_of(waiting.begin(), waiting.end(),
-                                            [&](size_t i) { return units[i].name == name; });
+        return !name.empty() &&
+               std::any_of(waiting.begin(), waiting.end(), [&](size_t i) { return units[i].name == name; });
     };
     std::vector<size_t> order;
     while (!waiting.empty()) {
-        const auto next = std::find_if(waiting.begin(), waiting.end(),
-                                       [&](size_t i) { return !isWaiting(units[i].after); });
+        const auto next =
+            std::find_if(waiting.begin(), waiting.end(), [&](size_t i) { return !isWaiting(units[i].after); });
         if (next == waiting.end()) {
             String names;
             for (size_t i : waiting) names += (names.empty() ? L"" : L", ") + units[i].name;
@@ -79,10 +80,21 @@ std::vector<size_t> StartOrder(const std::vector<Unit>& units) {
     return order;
 }
 
+// A program that leaves main with units started has them stopped here, in
+// order, before static destruction frees the areas' process-wide objects in
+// whatever order the objects were linked (an object outliving one it uses).
+// Registered after every static object is made, so it runs before their
+// destructors.
+void FinalizeUnitsAtExit() {
+    if (UnitsInitialized()) FinalizeUnits();
+}
+
 }  // namespace
 
 void InitializeUnits() {
     auto& t = Table();
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(FinalizeUnitsAtExit); });
     std::vector<size_t> order;
     {
         std::lock_guard guard(t.lock);

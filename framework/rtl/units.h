@@ -1,7 +1,8 @@
 // Ordered start-up and shut-down of the areas ("units"). Each area enters its
 // steps with a fixed order key; InitializeUnits runs the start-up steps by
 // ascending key, FinalizeUnits the shut-down steps of the started units in reverse.
-// The program's entry point and the test main call them once each.
+// The program's entry point and the test main call them once each; units still
+// started when the program exits are stopped then, before static destruction.
 //
 //     static void StartEditors() { ... }
 //     static void StopEditors() { ... }

@@ -97,6 +97,8 @@ private:
     bool WalkRepetitions(const TscXMLItem* element, const TElementInfo& info);
     void RecordError(const TscXMLItem* element, Integer start);
     void Wrap(const TElementInfo& info, bool success, size_t mark, Integer start);
+    // Whether Walk reserves the open line of the element's node at its mark.
+    static bool Reserves(const TElementInfo& info);
     void UseUnits(size_t mark);
     void UseUnit(const String& name, size_t& mark);
     String PositionAt(Integer position);

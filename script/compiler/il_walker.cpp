@@ -333,6 +333,11 @@ bool TscILParser::Walk(const TscXMLItem* element) {
     bool accepted = true;
     bool isToken = false;
     String token;
+    // An element that wraps its output in a node reserves the node's open line
+    // here: inserting it in front of the children's lines afterwards would move
+    // every one of them, at each level of nesting. (The kinds that return
+    // inside the switch are never wrapped.)
+    if (Reserves(info)) lines_.push_back({TLine::lkOpen, info.Node, String()});
     switch (info.Kind) {
     case K::ekRule:
     case K::ekSequence: break;
@@ -441,8 +446,20 @@ void TscILParser::Wrap(const TElementInfo& info, bool success, size_t mark, Inte
     }
     String text = L"pos=\"" + PositionAt(start) + L"\"";
     if (info.NodeLower == L"expr") text += L" pos1=\"" + tokenizer_->PositionText() + L"\"";
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), TLine{TLine::lkOpen, info.Node, std::move(text)});
+    lines_[mark].Text = std::move(text);  // the line Walk reserved
     Output(TLine::lkClose, info.Node, String());
+}
+
+bool TscILParser::Reserves(const TElementInfo& info) {
+    using K = TElementInfo;
+    switch (info.Kind) {
+    case K::ekSwitch:
+    case K::ekOptionalSwitch:
+    case K::ekLoop:
+    case K::ekOptionalLoop:
+    case K::ekOptional: return false;
+    default: return !info.Node.empty() && info.NodeLower != L"uses";
+    }
 }
 
 void TscILParser::UseUnits(size_t mark) {

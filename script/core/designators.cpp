@@ -7,6 +7,7 @@
 #include "framework/rtl/class_builder.h"
 #include "script/core/expression_builder.h"
 #include "script/core/expressions.h"
+#include "script/core/procedure_calls.h"
 #include "script/core/run_guard.h"
 #include "script/core/script.h"
 
@@ -87,12 +88,6 @@ void TscDesignator::ResolveLate() {
 }
 
 namespace {
-
-Variant ArgumentValue(TscCustomVariable* symbol, TscExpression* arg) {
-    if (symbol->IsMacro) return arg->Source;
-    TscExpressionNode* root = arg->Root();
-    return root ? root->GetValue() : Null;
-}
 
 // Argument values of one step, on the stack for a few; only those added are
 // made (a variant is large).

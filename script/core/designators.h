@@ -48,8 +48,9 @@ public:
     void SetValue(const Variant& value) override;
     // The script procedure that the designator only calls (one step, read), or nullptr.
     TscProcVariable* OnlyCall() const;
-    // Reads a designator that OnlyCall names: calls the procedure.
-    Variant CallOnly() { return CallProcedure(Steps(0)); }
+    // Reads a designator that OnlyCall names: calls the procedure. Defined in
+    // procedure_calls.h: every level of a recursive function passes here.
+    inline Variant CallOnly();
 
     TscDesignatorKind Kind = dkGeneral;
     TscScript* Script;

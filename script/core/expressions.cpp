@@ -7,6 +7,7 @@
 #include "framework/rtl/strings.h"
 #include "script/core/designators.h"
 #include "script/core/host_classes.h"
+#include "script/core/procedure_calls.h"
 #include "script/core/run_guard.h"
 #include "script/core/script.h"
 #include "script/core/type_rules.h"
@@ -32,7 +33,7 @@ namespace {
         bool IntegerValue(Integer& value, TscHeldValue& other) override; \
                                                                          \
     private:                                                             \
-        Integer Combined();                                              \
+        [[gnu::always_inline]] inline Integer Combined();                \
     };
 
 // The comparisons also give their truth without a variant.
@@ -390,21 +391,6 @@ QV_COMPARE_NODE(TGreatEqNode, >=)
 QV_COMPARE_NODE(TNonEqNode, !=)
 QV_COMPARE_NODE(TEqNode, ==)
 
-// The integer operators: 32-bit arithmetic that wraps around when both
-// operands are Integer, the variant operators otherwise.
-#define QV_INTEGER_VALUE(Name)                                                  \
-    bool Name::IntegerValue(Integer& value, TscHeldValue& other) {              \
-        if (!OptimizeInt) return TscExpressionNode::IntegerValue(value, other); \
-        value = Combined();                                                     \
-        return true;                                                            \
-    }
-
-QV_INTEGER_VALUE(TPlusNode)
-QV_INTEGER_VALUE(TMinusNode)
-QV_INTEGER_VALUE(TMulNode)
-QV_INTEGER_VALUE(TDivIntNode)
-QV_INTEGER_VALUE(TModNode)
-
 // The operands of Combined, left then right.
 #define QV_INTEGER_OPERANDS            \
     CheckDeepNesting();                \
@@ -473,6 +459,21 @@ Variant TModNode::GetValue() {
     QV_OPERANDS;
     return VarMod(left, right);
 }
+
+// The integer operators: 32-bit arithmetic that wraps around when both
+// operands are Integer, the variant operators otherwise.
+#define QV_INTEGER_VALUE(Name)                                                  \
+    bool Name::IntegerValue(Integer& value, TscHeldValue& other) {              \
+        if (!OptimizeInt) return TscExpressionNode::IntegerValue(value, other); \
+        value = Combined();                                                     \
+        return true;                                                            \
+    }
+
+QV_INTEGER_VALUE(TPlusNode)
+QV_INTEGER_VALUE(TMinusNode)
+QV_INTEGER_VALUE(TMulNode)
+QV_INTEGER_VALUE(TDivIntNode)
+QV_INTEGER_VALUE(TModNode)
 
 Variant TDivFloatNode::GetValue() {
     QV_OPERANDS;

@@ -38,7 +38,7 @@ public:
     // operators and plain variables give it without a variant.
     virtual bool IntegerValue(Integer& value, TscHeldValue& other);
     // GetValue().AsInteger() of the node, without the variant where it can.
-    static Integer IntegerOf(TscExpressionNode* node) {
+    [[gnu::always_inline]] static Integer IntegerOf(TscExpressionNode* node) {
         if (!node) return Null.AsInteger();
         Integer value;
         TscHeldValue other;

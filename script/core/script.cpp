@@ -502,9 +502,8 @@ public:
     TFrameSlots(const TFrameSlots&) = delete;
     TFrameSlots& operator=(const TFrameSlots&) = delete;
 
-    template <class T>
-    void Add(T&& value) {
-        new (&slots_[made_]) Variant(std::forward<T>(value));
+    void AddTaken(Variant& value) {
+        new (&slots_[made_]) Variant(TakeOf(value));
         ++made_;
     }
     void AddCopy(const Variant& value) {
@@ -524,6 +523,13 @@ private:
 }  // namespace
 
 namespace {
+
+// A value a call gives back from its slots: taken from slots of its own (a
+// nested call's), copied from those kept between calls.
+[[gnu::always_inline]] inline Variant Taken(Variant& slot, bool ownSlots) {
+    if (ownSlots) return TakeOf(slot);
+    return CopyOf(slot);
+}
 
 // A run made for a call from the host while no run of its scripts is going on,
 // held by the outermost script for the length of the call.
@@ -581,7 +587,7 @@ Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* result
     if (nested) {
         for (size_t i = 0; i < slotCount; ++i) {
             if (i < passed && !locals_[i]->ReadOnly) {
-                own.Add(std::move(arguments[i]));
+                own.AddTaken(arguments[i]);
             } else {
                 own.AddCopy(frame_[i]);
             }
@@ -592,16 +598,15 @@ Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* result
             if (!locals_[i]->ReadOnly) slots[i] = std::move(arguments[i]);
         }
     }
-    const auto take = [nested](Variant& slot) { return nested ? std::move(slot) : Variant(slot); };
     const TCallFrame frame(Executing, local, mainProgram, run, frame_, slots);
     local->RootStatement()->ExecuteList();
     if (results) {
         for (size_t i = 0; i < passed; ++i) {
-            if (everyParameter || Params(static_cast<Integer>(i))->ByRef) results[i] = take(slots[i]);
+            if (everyParameter || Params(static_cast<Integer>(i))->ByRef) results[i] = Taken(slots[i], nested);
         }
     }
     if (!HasResult) return Null;
-    if (resultSlot_ >= 0) return take(slots[static_cast<size_t>(resultSlot_)]);
+    if (resultSlot_ >= 0) return Taken(slots[static_cast<size_t>(resultSlot_)], nested);
     return static_cast<TscCustomVariable*>(Target)->GetValue();
 }
 

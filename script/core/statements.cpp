@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "framework/rtl/class_builder.h"
+#include "script/core/procedure_calls.h"
 #include "script/core/run_guard.h"
 
 QV_DEFINE_CLASS(TscStatement) {}

@@ -84,6 +84,19 @@ template <class T>
     }
 }
 
+// `value` moved out; a scalar (Integer, Int64, Double, Boolean) is made afresh
+// as CopyOf makes it, the general move copying the empty text through a library
+// call. A scalar keeps its value; anything else is left empty.
+[[gnu::always_inline]] inline Variant TakeOf(Variant& value) {
+    switch (value.Type()) {
+    case varInteger:
+    case varInt64:
+    case varDouble:
+    case varBoolean: return CopyOf(value);
+    default: return std::move(value);
+    }
+}
+
 // A list that owns its elements: Clear (and the destructor) frees them.
 class TscItemList : public TObject {
     QV_CLASS(TscItemList, TObject)

@@ -169,6 +169,11 @@ TqxCustomDataField* TqxCustomDataController::CreateField() {
 }
 
 void TqxCustomDataController::UpdateFields() {
+    const bool outer = !updatingFields_;
+    updatingFields_ = true;
+    TScopeExit done([&] {
+        if (outer) updatingFields_ = false;
+    });
     for (Integer i = 0; i < fields_->Count(); ++i) fields_->Items(i)->Processed = false;
     bool restart = true;
     while (restart) {
@@ -474,9 +479,11 @@ void TqxCustomDataController::DoRefresh(bool AReload) {
     });
     if (IsDataLoadWanted()) {
         if (AReload || provider_->NeedsFieldUpdate()) {
+            // A field destroyed during a pass of UpdateFields makes that pass
+            // restart; the flag outlives the pass and must not stop later ones.
             if (StructureLock != 0)
                 FieldsNeedRecreation = true;
-            else if (!fields_->FieldDestroyed)
+            else if (!(updatingFields_ && fields_->FieldDestroyed))
                 UpdateFields();
         }
         if (!refreshPending_) ReloadData();

@@ -283,12 +283,12 @@ public:
     void ChangeRowSelection(Integer ARowIndex, bool ASelect);
     void ClearSelection();
     void SelectRows(Integer AFromRowIndex, Integer AToRowIndex);
-    void SelectAll();
-    void SetSelectionAnchor(Integer ARowIndex);
-    Integer GetSelectionAnchorRowIndex() const { return info_->Selection()->AnchorRowIndex; }
-    bool IsSelectionAnchorSet() const { return GetSelectionAnchorRowIndex() != -1; }
+    virtual void SelectAll();
+    virtual void SetSelectionAnchor(Integer ARowIndex);
+    virtual Integer GetSelectionAnchorRowIndex() const { return info_->Selection()->AnchorRowIndex; }
+    virtual bool IsSelectionAnchorSet() const { return GetSelectionAnchorRowIndex() != -1; }
     void ClearSelectionAnchor() { info_->Selection()->ClearAnchor(); }
-    void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
+    virtual void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
     void SelectFocusedRowOnly();
     void SyncSelectionWithFocus();
     // Single-selection: whether the focused row counts as selected.
@@ -296,8 +296,8 @@ public:
     bool FocusSelected() const { return focusSelected_; }
     void TrackSingleSelection();
     using TqxForEachRowProc = TEvent<void(void* AData, Integer ARowIndex, const TqxRowInfo& ARowInfo)>;
-    void ForEachRow(bool ASelectedOnly, const TqxForEachRowProc& AProc, void* AData);
-    bool FocusSelectedRow(Integer AIndex);
+    virtual void ForEachRow(bool ASelectedOnly, const TqxForEachRowProc& AProc, void* AData);
+    virtual bool FocusSelectedRow(Integer AIndex);
     virtual Variant GetSelectionKeyValue(Integer AIndex) { return Variant(AIndex); }
     bool MultiSelect() const { return multiSelect_; }
 
@@ -614,6 +614,7 @@ private:
     bool refreshPending_ = false;
     bool dataReloadWanted_ = false;
     bool refreshInProgress_ = false;
+    bool updatingFields_ = false;
     TqxDataChangeKind pendingKind_ = dckTotal;
     Integer pendingItemIndex_ = -1;
     Integer pendingRecordIndex_ = -1;

@@ -72,6 +72,8 @@ public:
 
     // Selection -------------------------------------------------------------------
     TqxDataSelection* Selection() const { return selection_; }
+    // A descendant controller's own selection replaces the plain one (owned).
+    void SetSelection(TqxDataSelection* ASelection);
     void ChangeRowSelection(Integer ARowIndex, bool ASelect);
     void ClearSelection();
     Integer GetSelectedCount() const { return selection_->Count(); }

@@ -273,6 +273,12 @@ Integer TqxCustomDataControllerInfo::GetRowIndexToFocusAfterDelete(Integer ARowI
 
 // Info: selection ---------------------------------------------------------------
 
+void TqxCustomDataControllerInfo::SetSelection(TqxDataSelection* ASelection) {
+    delete selection_;
+    selection_ = ASelection;
+    selection_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::SelectionChanged);
+}
+
 void TqxCustomDataControllerInfo::SelectionChanged() {
     Word changes = icSelection;
     if (dataController_->Summary()->Options().Contains(soSelectedRecords)) changes |= icSummary;
@@ -326,6 +332,8 @@ void TqxCustomDataControllerInfo::ValidateSelection() {
         return;
     }
     if (dataController_->DeletingSelection() && !dataController_->revalidatingSelection_) return;
+    // In grid mode the entries stand for bookmarks, not for loaded records.
+    if (dataController_->Provider()->IsGridMode()) return;
     if (dataController_->IsKeyNavigation() && !dataController_->IsSmartRefresh()) return;
     bool changed = false;
     for (Integer i = selection_->Count() - 1; i >= 0; --i)

@@ -5,6 +5,7 @@
 #include "controls/data/controller/data_search.h"
 #include "controls/data/db/db_details.h"
 #include "controls/data/db/db_fields.h"
+#include "controls/data/db/db_selection.h"
 #include "controls/data/storage/data_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/data/data_link.h"
@@ -74,7 +75,10 @@ void TqxDBDataModeController::SetGridMode(bool AValue) {
 }
 
 void TqxDBDataModeController::SetGridModeBufferCount(Integer AValue) {
-    gridModeBufferCount_ = std::max<Integer>(0, AValue);
+    AValue = std::max<Integer>(0, AValue);
+    if (gridModeBufferCount_ == AValue) return;
+    gridModeBufferCount_ = AValue;
+    dataController_->UpdateGridModeBuffer();
 }
 
 void TqxDBDataModeController::SetSmartRefresh(bool AValue) {
@@ -254,6 +258,7 @@ TqxDBDataController::TqxDBDataController(TPersistent* AOwner)
 TqxDBDataController::TqxDBDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass)
     : TqxCustomDataController(AOwner, AProviderClass), dataModeController_(new TqxDBDataModeController(this)) {
     RecreateFilterAndSummary();
+    DataControllerInfo()->SetSelection(new TqxDBDataSelection(DataControllerInfo(), this));
 }
 
 TqxDBDataController::~TqxDBDataController() {
@@ -474,11 +479,6 @@ Integer TqxDBDataController::GridModeBufferSize() const {
     return count != 0 ? count : GetDefaultGridModeBufferCount();
 }
 
-TBookmark TqxDBDataController::GetAnchorBookmark() const {
-    if (!IsGridMode()) throw EqxInvalidDataControllerOperation(LoadResString(sqxDataControllerNotInGridMode));
-    return anchorBookmark_;
-}
-
 bool TqxDBDataController::IsKeyNavigation() { return keyField_ != nullptr && !IsGridMode(); }
 
 bool TqxDBDataController::IsSmartRefresh() {
@@ -681,6 +681,13 @@ void TqxDBDataController::Loaded() {
     if (!AlreadyRefreshed && DBProvider()->NeedsFieldUpdate()) RefreshData(0);
     TqxCustomDataController::Loaded();
     AlreadyRefreshed = true;
+}
+
+void TqxDBDataController::UpdateGridModeBuffer() {
+    if (!IsGridMode()) return;
+    bufferUpdating_ = true;
+    TScopeExit done([&] { bufferUpdating_ = false; });
+    DBProvider()->UpdateGridMode();
 }
 
 QV_DEFINE_CLASS(TqxDBDataController) {}

@@ -12,6 +12,7 @@
 
 class TDataSource;
 class TqxDBDataController;
+class TqxDBDataSelection;
 class TqxDBDataModeController;
 
 using TqxDBDataModeControllerDetailFirstEvent =
@@ -159,9 +160,29 @@ public:
     bool IsGridMode() const;
     virtual Integer GetDefaultGridModeBufferCount() const { return 100; }
     Integer GridModeBufferSize() const;
+    // Grid mode: the data set is walked, selected records kept as bookmarks
+    // (db_grid_mode.cpp). Outside grid mode the plain operations run.
+    TqxDBDataSelection* DBSelection() const;
     // "DataController not in GridMode" outside grid mode.
     TBookmark GetAnchorBookmark() const;
-    void SetAnchorBookmark(const TBookmark& AValue) { anchorBookmark_ = AValue; }
+    TBookmark GetSelectedBookmark(Integer AIndex);
+    Integer GetSelectionAnchorRowIndex() const override;
+    bool IsSelectionAnchorSet() const override;
+    void SetSelectionAnchor(Integer ARowIndex) override;
+    void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection) override;
+    void SelectAll() override;
+    Integer GetSelectedRowIndex(Integer AIndex) override;
+    bool FocusSelectedRow(Integer AIndex) override;
+    void ForEachRow(bool ASelectedOnly, const TqxForEachRowProc& AProc, void* AData) override;
+    Variant GetSelectionKeyValue(Integer AIndex) override;
+    // The incremental search over the data set: from the current record to the
+    // end and once more from the start up to it; the next match never wraps.
+    bool LocateByTextInProvider(const String& AText, bool AForward, bool ANext) override;
+    bool IsGridModeReloadPending() override {
+        return bufferUpdating_ || TqxCustomDataController::IsGridModeReloadPending();
+    }
+    // After a change of the buffer size.
+    void UpdateGridModeBuffer();
     void GetKeyFields(std::vector<TqxCustomDataField*>& AList) override;
     // "Key Field not found" when a key field has no TField.
     void GetKeyDataSetFields(std::vector<TField*>& AList);
@@ -239,7 +260,15 @@ private:
     bool reading_ = false;
     bool clearingBindings_ = false;
     bool finishingEdit_ = false;
-    TBookmark anchorBookmark_;
+    bool bufferUpdating_ = false;
+    void CheckGridMode() const;
+    bool CanSelectCurrentRecord();
+    // From the anchor to ABookmark, both included, in data set order.
+    void SelectRange(const TBookmark& ABookmark, bool AKeepSelection);
+    // A range grown or shrunk by one record at its moving end; false when the
+    // change is not that.
+    bool SelectRangeShortcut(const TBookmark& ALower, const TBookmark& AUpper, bool ADownwards);
+    bool SearchMatchesCurrentRecord(TField* AField, const String& AText);
     String detailKeyFieldNames_;
     String masterKeyFieldNames_;
     Variant masterDetailKeyValues_;

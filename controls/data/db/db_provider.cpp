@@ -5,6 +5,7 @@
 
 #include "controls/data/db/db_controller.h"
 #include "controls/data/db/db_fields.h"
+#include "controls/data/db/db_selection.h"
 #include "controls/editcore/variant_utils.h"
 #include "framework/data/data_set.h"
 #include "framework/data/data_set_internal.h"
@@ -149,6 +150,16 @@ void TqxDBDataLink::DataSetChanged() {
             break;
         }
     TDataSet* dataSet = DataSet();
+    if (gridMode) {
+        TFlagScope updating(provider->UpdatingGridMode);
+        controller->BeginUpdate();
+        TScopeExit done([&] { controller->EndUpdate(); });
+        provider->UpdateGridMode();
+        if (controller->MultiSelect()) controller->DBSelection()->DropInvalidBookmarks();
+        controller->CheckBookmarkValid(-1);
+        if (dataSet->State() == dsInsert) provider->SynchronizeInsert();
+        return;
+    }
     if (!IsEditState(dataSet->State())) {
         if (controller->IsSmartRefresh()) {
             provider->RefreshUpdatedRecord();
@@ -664,9 +675,18 @@ void TqxDBDataProvider::ActiveChanged(bool AActive) {
 }
 
 void TqxDBDataProvider::CursorMoved(Integer ADistance) {
-    if (DBDataController()->IsGridMode())
+    TqxDBDataController* controller = DBDataController();
+    if (controller->IsGridMode()) {
         CurrentRecordIndex = dataLink_->ActiveRecord();
-    else
+        controller->BeginUpdate();
+        TScopeExit done([&] { controller->EndUpdate(); });
+        // The buffer moved: every row shows another record.
+        if (ADistance != 0) {
+            controller->Change(chLayout);
+            if (!controller->RelationsIfAny() || !controller->RelationsIfAny()->NoPatternControllers())
+                controller->CollapseDetails();
+        }
+    } else
         CurrentRecordIndex += ADistance;
     TqxCustomDataProvider::CursorMoved(ADistance);
 }
@@ -698,13 +718,17 @@ auto ReadBufferRow(TDataLink* ALink, Integer ARow, F ARead) {
 
 Variant TqxDBDataProvider::GetGridModeValue(Integer ARecordIndex, TqxCustomDataField* AField) {
     TField* field = static_cast<TqxDBDataField*>(AField)->Field();
-    if (!field || ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount()) return Null;
+    if (!field) return Null;
+    if (ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount())
+        return IsInserting() || IncrementalSearching ? GetFieldValue(field) : Variant(Null);
     return ReadBufferRow(dataLink_, ARecordIndex, [&] { return GetFieldValue(field); });
 }
 
 String TqxDBDataProvider::GetGridModeDisplayText(Integer ARecordIndex, TqxCustomDataField* AField) {
     TField* field = static_cast<TqxDBDataField*>(AField)->Field();
-    if (!field || ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount()) return String();
+    if (!field) return String();
+    if (ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount())
+        return IsInserting() || IncrementalSearching ? field->DisplayText() : String();
     return ReadBufferRow(dataLink_, ARecordIndex, [&] { return field->DisplayText(); });
 }
 

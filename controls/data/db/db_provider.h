@@ -143,6 +143,11 @@ public:
     Variant GetGridModeValue(Integer ARecordIndex, TqxCustomDataField* AField) override;
     String GetGridModeDisplayText(Integer ARecordIndex, TqxCustomDataField* AField) override;
     void Scroll(Integer ADistance) override;
+    // The buffer follows the data set after a change: rows reread as they are
+    // when their count stays, else reloaded (db_grid_mode.cpp).
+    void UpdateGridMode();
+    bool IsUpdatingGridMode() override { return UpdatingGridMode && IsGridMode(); }
+    void DeleteSelected() override;
     // The data set's bookmark of a buffer row; empty outside grid mode.
     TBookmark GetRowBookmark(Integer ARecordIndex);
     void StructureChanged(Integer AArgument) override;
@@ -182,6 +187,9 @@ public:
     bool NotifyingListeners = false;
     bool DataSetCurrent = false;
     bool ActiveChanging = false;
+    bool UpdatingGridMode = false;
+    // While set, a record outside the buffer reads the data set's current one.
+    bool IncrementalSearching = false;
     bool InsideFirst = false;
     bool ReopeningDetail = false;
     // Providers on the same data set that skipped a change while this one was busy.

@@ -80,8 +80,9 @@ struct ShopData {
     std::unique_ptr<TDataSource> orderSource;
 };
 
-// Counts every record read from the data set.
+// Counts every record read from the data set, and every load of the grid-mode buffer.
 inline long recordsRead = 0;
+inline long gridBufferLoads = 0;
 
 class TCountingDBReader : public TqxValueDefDBReader {
     QV_CLASS(TCountingDBReader, TqxValueDefDBReader)
@@ -99,6 +100,10 @@ public:
     using TqxDBDataProvider::TqxDBDataProvider;
     TClassOf<TqxValueDefReader> GetValueDefReaderClass() override {
         return TClassOf<TqxValueDefReader>::Of<TCountingDBReader>();
+    }
+    void LoadGridModeBuffer() override {
+        ++gridBufferLoads;
+        TqxDBDataProvider::LoadGridModeBuffer();
     }
 };
 
