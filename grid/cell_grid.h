@@ -13,9 +13,8 @@
 #include "grid/cell_info.h"
 #include "grid/grid_messages.h"
 
-QV_ENUM(TCellGridOption, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
-        goDrawFocusSelected, goRowSizing, goColSizing, goEditing, goTabs, goRowSelect, goAlwaysShowEditor,
-        goThumbTracking)
+QV_ENUM(TCellGridOption, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goDrawFocusSelected,
+        goRowSizing, goColSizing, goEditing, goTabs, goRowSelect, goAlwaysShowEditor, goThumbTracking)
 QV_SET(TCellGridOptions, TCellGridOption)
 QV_ENUM(TCellGridDrawStateItem, gdSelected, gdFocused, gdFixed, gdTitled)
 QV_SET(TCellGridDrawState, TCellGridDrawStateItem)
@@ -331,7 +330,9 @@ protected:
     virtual TInplaceEdit* CreateEditor();
     virtual void CalcSizingState(Integer X, Integer Y, const TGridLayout& Layout, Integer& Index, Integer& Pos,
                                  Integer& Offset, TGridMouseState& State);
-    TGridMouseState CalcCopyFillHit(Integer X, Integer Y, const TGridLayout& Layout);
+    // What a press at (X, Y) on the selection's frame starts; ACopy when Control
+    // is held (for a press, as the press itself found it).
+    TGridMouseState CalcCopyFillHit(Integer X, Integer Y, const TGridLayout& Layout, bool ACopy);
 
     void Dispatch(TMessage& Message) override;
     void KeyDown(Word& Key, TShiftState Shift) override;

@@ -244,13 +244,13 @@ void TCustomCellGrid::CalcSizingState(Integer X, Integer Y, const TGridLayout& L
     }
 }
 
-TGridMouseState TCustomCellGrid::CalcCopyFillHit(Integer X, Integer Y, const TGridLayout&) {
+TGridMouseState TCustomCellGrid::CalcCopyFillHit(Integer X, Integer Y, const TGridLayout&, bool ACopy) {
     if (X < 0 || Y < 0 || (!gridCanCopyMove_ && !gridCanFill_) || !RangeFitsMerges(selectedRange_)) return gsIdle;
     const TRect R = CellRangeRect(selectedRange_, true);
     if (!(X > R.Left - 3 && X < R.Right + 3 && Y > R.Top - 3 && Y < R.Bottom + 3)) return gsIdle;
     if (!(X - R.Left < 3 || R.Right - X < 4 || Y - R.Top < 3 || R.Bottom - Y < 4)) return gsIdle;
     TGridMouseState state = gsMoving;
-    if (GetKeyState(VK_CONTROL) < 0)
+    if (ACopy)
         state = gsCopying;
     else if (std::abs(R.Right - X) <= 4 && std::abs(R.Bottom - Y) <= 5)
         state = gsFilling;
@@ -390,7 +390,7 @@ void TCustomCellGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
         DrawSizingLine();
         return;
     }
-    const TGridMouseState drag = CalcCopyFillHit(X, Y, l);
+    const TGridMouseState drag = CalcCopyFillHit(X, Y, l, Shift.Contains(ssCtrl));
     if (drag != gsIdle) {
         mouseState_ = drag;
         dragSource_ = selectedRange_;
@@ -571,7 +571,7 @@ TCursor TCustomCellGrid::MouseCursor() {
     Integer index = 0, pos = 0, offset = 0;
     TGridMouseState hit = gsIdle;
     CalcSizingState(hitPoint_.X, hitPoint_.Y, l, index, pos, offset, hit);
-    if (hit == gsIdle) hit = CalcCopyFillHit(hitPoint_.X, hitPoint_.Y, l);
+    if (hit == gsIdle) hit = CalcCopyFillHit(hitPoint_.X, hitPoint_.Y, l, GetKeyState(VK_CONTROL) < 0);
     switch (hit) {
     case gsRowSizing: return crVSplit;
     case gsColSizing: return crHSplit;

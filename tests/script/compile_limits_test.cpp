@@ -5,7 +5,6 @@
 // a generous bound of time and memory.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <new>
 #include <ostream>
@@ -20,11 +19,30 @@
 
 namespace {
 
-// Generous for a loaded machine of two cores: the work measured takes well
-// under a tenth of this where it grows with the size of the source.
+// Bound on the refusals, which do no work that grows with the source: generous
+// for a loaded machine of two cores.
 constexpr double kCompileSeconds = 20.0;
+// A source that compiles is compiled at a tenth of its size first, in the same
+// run: work that grows with the size takes about ten times as long for the
+// whole source, work that grows with its square a hundred times. The bound on
+// the ratio leaves room for allocation and caches growing less kindly with
+// size. Times are the thread's own processor time, to which other work on a
+// loaded machine adds little.
+constexpr int kBaselineDivisor = 10;
+constexpr double kGrowthBound = 30.0;
+// The thread's times move in steps of up to this much.
+constexpr double kThreadClockStepSeconds = 0.016;
 // What a refused declaration may take at most.
 constexpr SIZE_T kRefusalBytes = 64 * 1024 * 1024;
+
+double ThreadSeconds() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+}
 
 SIZE_T PeakWorkingSet() {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -39,60 +57,86 @@ String ArrayProgram(const String& dimensions) {
 
 struct TLimitCase {
     const char* Name;
-    std::function<String()> Source;  // built when the case runs
-    const wchar_t* Error;            // "position message"; empty when the source compiles
+    std::function<String(int)> Source;  // of the given size, built when the case runs
+    int Size;                           // 0 for a source of one size
+    const wchar_t* Error;               // "position message"; empty when the source compiles
 };
 
 void PrintTo(const TLimitCase& c, std::ostream* out) { *out << c.Name; }
 
+String ListProgram(int count) {
+    String text = L"var\r\n  v0";
+    for (int i = 1; i < count; ++i) text += L", v" + std::to_wstring(i);
+    return text + L": Integer;\r\nbegin\r\n  v" + std::to_wstring(count - 1) + L" := 1;\r\nend.";
+}
+
+String DeclarationsProgram(int count) {
+    String text = L"var\r\n";
+    for (int i = 0; i < count; ++i) text += L"  v" + std::to_wstring(i) + L": Integer;\r\n";
+    return text + L"begin\r\n  v" + std::to_wstring(count - 1) + L" := 1;\r\nend.";
+}
+
+String StatementsProgram(int count) {
+    String text = L"var\r\n  i: Integer;\r\nbegin\r\n";
+    for (int i = 0; i < count; ++i) text += L"  i := i + " + std::to_wstring(i % 97) + L";\r\n";
+    return text + L"end.";
+}
+
 const TLimitCase kCases[] = {
-    {"WholeIntegerRange", [] { return ArrayProgram(L"0..2147483647"); },
+    {"WholeIntegerRange", [](int) { return ArrayProgram(L"0..2147483647"); }, 0,
      L"2:6 Array too large: more than 1000000 elements"},
-    {"ElementCountBeyond32Bits", [] { return ArrayProgram(L"0..46340, 0..46341"); },
+    {"ElementCountBeyond32Bits", [](int) { return ArrayProgram(L"0..46340, 0..46341"); }, 0,
      L"2:6 Array too large: more than 1000000 elements"},
-    {"TenMillionElements", [] { return ArrayProgram(L"0..10000000"); },
+    {"TenMillionElements", [](int) { return ArrayProgram(L"0..10000000"); }, 0,
      L"2:6 Array too large: more than 1000000 elements"},
-    {"OneBeyondTheBound", [] { return ArrayProgram(L"1..1000, 0..1000"); },
+    {"OneBeyondTheBound", [](int) { return ArrayProgram(L"1..1000, 0..1000"); }, 0,
      L"2:6 Array too large: more than 1000000 elements"},
-    {"BoundsOfConstants", [] { return L"const\r\n  N = 5000;\r\n" + ArrayProgram(L"1..N, 1..N"); },
+    {"BoundsOfConstants", [](int) { return L"const\r\n  N = 5000;\r\n" + ArrayProgram(L"1..N, 1..N"); }, 0,
      L"4:6 Array too large: more than 1000000 elements"},
-    {"SmallArray", [] { return ArrayProgram(L"1..1000"); }, L""},
-    {"TwentyThousandNamesInOneList",
-     [] {
-         String text = L"var\r\n  v0";
-         for (int i = 1; i < 20000; ++i) text += L", v" + std::to_wstring(i);
-         return text + L": Integer;\r\nbegin\r\n  v19999 := 1;\r\nend.";
-     },
-     L""},
-    {"TwentyThousandDeclarations",
-     [] {
-         String text = L"var\r\n";
-         for (int i = 0; i < 20000; ++i) text += L"  v" + std::to_wstring(i) + L": Integer;\r\n";
-         return text + L"begin\r\n  v19999 := 1;\r\nend.";
-     },
-     L""},
-    {"FiftyThousandStatements",
-     [] {
-         String text = L"var\r\n  i: Integer;\r\nbegin\r\n";
-         for (int i = 0; i < 50000; ++i) text += L"  i := i + " + std::to_wstring(i % 97) + L";\r\n";
-         return text + L"end.";
-     },
-     L""},
+    {"SmallArray", [](int) { return ArrayProgram(L"1..1000"); }, 0, L""},
+    {"TwentyThousandNamesInOneList", ListProgram, 20000, L""},
+    {"TwentyThousandDeclarations", DeclarationsProgram, 20000, L""},
+    {"FiftyThousandStatements", StatementsProgram, 50000, L""},
 };
+
+// The thread's processor time for compiling `source` in a fresh script.
+double CompileSeconds(const String& source, bool& compiled) {
+    TscScript script(nullptr);
+    script.CreateRTTIModules();
+    script.Lines()->SetText(source);
+    const double start = ThreadSeconds();
+    compiled = script.Compile();
+    return ThreadSeconds() - start;
+}
 
 class ScriptCompileLimits : public ::testing::TestWithParam<TLimitCase> {};
 
 TEST_P(ScriptCompileLimits, RefusedClearlyOrCompiledInBoundedTime) {
     const TLimitCase& c = GetParam();
+    if (c.Size > 0) {
+        bool compiled = false;
+        const double baseline = CompileSeconds(c.Source(c.Size / kBaselineDivisor), compiled);
+        ASSERT_TRUE(compiled) << "a tenth of the source";
+        TscScript script(nullptr);
+        script.CreateRTTIModules();
+        script.Lines()->SetText(c.Source(c.Size));
+        const double start = ThreadSeconds();
+        compiled = script.Compile();
+        const double seconds = ThreadSeconds() - start;
+        EXPECT_TRUE(compiled) << ToUtf8(script.ErrorPosition + L" " + script.ErrorMessage);
+        EXPECT_GT(script.RootStatement()->Count(), 0);
+        EXPECT_LT(seconds, kGrowthBound * (baseline + kThreadClockStepSeconds))
+            << "a tenth of the source took " << baseline << " s";
+        return;
+    }
     TscScript script(nullptr);
     script.CreateRTTIModules();
     const Integer itemsBefore = script.Count();
-    script.Lines()->SetText(c.Source());
+    script.Lines()->SetText(c.Source(0));
     const SIZE_T peakBefore = PeakWorkingSet();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     const bool compiled = script.Compile();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, kCompileSeconds);
+    EXPECT_LT(ThreadSeconds() - start, kCompileSeconds);
     if (String(c.Error).empty()) {
         EXPECT_TRUE(compiled) << ToUtf8(script.ErrorPosition + L" " + script.ErrorMessage);
         EXPECT_GT(script.RootStatement()->Count(), 0);

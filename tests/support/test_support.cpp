@@ -227,9 +227,18 @@ void ReleaseMouseButton() {
 
 THeldKey::THeldKey(WORD key) : key_(key) {
     if (key_ == 0) return;
-    INPUT input = KeyInput(key_, false);
-    SendInput(1, &input, sizeof(INPUT));
-    if (!PumpUntil([this] { return GetKeyState(key_) < 0 && GetQueueStatus(QS_INPUT) == 0; }))
+    // The window system takes the state of input that follows (the modifier
+    // flags of a click) from its own key state, and may let go of the key there
+    // while this thread still sees it down, when it syncs with the display's key
+    // state on an event of the display that arrives late. Pressed again until
+    // both hold it.
+    if (!PumpUntil([this] {
+            if (GetAsyncKeyState(key_) >= 0) {
+                INPUT input = KeyInput(key_, false);
+                SendInput(1, &input, sizeof(INPUT));
+            }
+            return GetKeyState(key_) < 0 && GetAsyncKeyState(key_) < 0 && GetQueueStatus(QS_INPUT) == 0;
+        }))
         ADD_FAILURE() << "key " << key_ << " not seen down";
 }
 

@@ -102,7 +102,8 @@ void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 // state shows it down and the input has been handled, once destroyed up again.
 // Under the test display the window system may let go of a held key when it
 // syncs its key state (on the pointer's events, on activation), so hold keys
-// with the pointer already in place. Key 0 holds nothing.
+// with the pointer already in place; one it let go of while the key was being
+// pressed is pressed again. Key 0 holds nothing.
 class THeldKey {
 public:
     explicit THeldKey(WORD key);

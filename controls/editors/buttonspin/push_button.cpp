@@ -389,7 +389,7 @@ void TqxCustomButton::Dispatch(TMessage& Message) {
         if (Crack<TCMMouseEnterLeave>(Message).Control != nullptr || IsDesigning() || mouseInControl_ ||
             !CanHotTrack() || GetCapture() != nullptr)
             return;
-        BeginMouseTracking(this, BoundsRect(), this);
+        BeginMouseTracking(this, ClientRect(), this);
         mouseInControl_ = true;
         Repaint();
         return;

@@ -18,6 +18,10 @@
 
 namespace {
 
+// The watch that notices the mouse leaving looks at the pointer every 10 ms: a
+// hot look it would wrongly end is gone after this many of its looks.
+constexpr DWORD kMouseWatchLooksMs = 100;
+
 class Recorder : public TObject {
 public:
     std::vector<String> events;
@@ -89,10 +93,17 @@ TEST_F(PushButtonTest, TheHotLookFollowsRealMouseMoves) {
     button->Colors()->SetNormal(clYellow);
     Show();
     auto face = [&] { return qvtest::CaptureClient(button->Handle()).At(50, 15); };
-    EXPECT_EQ(face(), COLORREF(qvtest::Rgb(clYellow)));
+    // The pointer may rest where an earlier test left it, over the button: the
+    // button shown under it turns hot when the display reports it there.
+    qvtest::MoveMouseTo(edit->Handle(), 20, 10);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !button->MouseInControl(); }));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return face() == COLORREF(qvtest::Rgb(clYellow)); }));
     qvtest::MoveMouseTo(button->Handle(), 50, 15);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return button->MouseInControl(); }));
     ASSERT_TRUE(qvtest::PumpUntil([&] { return face() == COLORREF(qvtest::Rgb(clLime)); }));
+    qvtest::PumpFor(kMouseWatchLooksMs);
+    EXPECT_TRUE(button->MouseInControl()) << "the mouse stayed on the button";
+    EXPECT_EQ(face(), COLORREF(qvtest::Rgb(clLime)));
     qvtest::MoveMouseTo(edit->Handle(), 20, 10);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !button->MouseInControl(); }));
     EXPECT_TRUE(qvtest::PumpUntil([&] { return face() == COLORREF(qvtest::Rgb(clYellow)); }));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "framework/rtl/class_builder.h"
@@ -346,26 +347,17 @@ TEST_F(ControlTest, APlatformDragStartsAfterTheThresholdWithTheLibrarysObjectAnd
     ASSERT_TRUE(qvtest::PumpUntil([&] { return Screen->Cursor() == crDrag; }));
     // Ctrl pressed and released with the pointer at rest (under the test
     // display moving the pointer lets go of keys held through SendInput).
-    const auto ctrl = [](bool down) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = VK_CONTROL;
-        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-        SendInput(1, &input, sizeof(INPUT));
-        // The key reaches the queue through the display server, some time later.
-        EXPECT_TRUE(qvtest::PumpUntil([down] { return IsCtrlPressed() == down; }));
-        qvtest::PumpPending();
-    };
-    ctrl(true);
+    std::optional<qvtest::THeldKey> ctrl;
+    ctrl.emplace(VK_CONTROL);
     EXPECT_TRUE(qvtest::PumpUntil([] { return Screen->Cursor() == crqxDragCopy; })) << Screen->Cursor();
-    ctrl(false);
+    ctrl.reset();
     EXPECT_TRUE(qvtest::PumpUntil([] { return Screen->Cursor() == crDrag; })) << Screen->Cursor();
     // Over a control that does not accept, Ctrl changes nothing.
     qvtest::MoveMouseTo(Wnd(), 60, 60);
     EXPECT_EQ(Screen->Cursor(), crNoDrop);
-    ctrl(true);
+    ctrl.emplace(VK_CONTROL);
     EXPECT_EQ(Screen->Cursor(), crNoDrop);
-    ctrl(false);
+    ctrl.reset();
     qvtest::MoveMouseTo(target->Handle(), 50, 50);
     EXPECT_EQ(Screen->Cursor(), crDrag);
     ASSERT_NE(CurrentDragObject(), nullptr);

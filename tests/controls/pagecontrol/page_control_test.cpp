@@ -43,9 +43,9 @@ QV_DEFINE_CLASS(TPagesForm) {
 namespace {
 
 // The arrow's auto-repeat: 300 ms to the first repeat, 150 ms between the
-// others. Steps are timed from the press, so a step seen late does not shorten
-// the next; a loaded machine may delay a timer message, never bring it early,
-// but the tick count and the timers move in steps of up to this much.
+// others. Each step is at least its share of time after the press; a loaded
+// machine may delay a timer message, never bring it early, but the tick count
+// and the timers move in steps of up to this much.
 constexpr DWORD kFirstRepeatMs = 300;
 constexpr DWORD kRepeatMs = 150;
 constexpr DWORD kTickGranularityMs = 20;
@@ -419,21 +419,29 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     for (const auto& entry : painter->NavigatorButtonPositions)
         if (entry.Button == nbBottomRight) arrow = entry.Bounds;
     qvtest::MoveMouseTo(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+    // Timed from before the press: the control starts its timer while the press
+    // is handled, and on a loaded machine the verb may return well after that.
+    const DWORD beforePress = GetTickCount();
     qvtest::PressMouseButton();
-    const DWORD pressed = GetTickCount();
     EXPECT_EQ(pages->FirstVisibleTab, 1) << "one step at the press";
-    std::vector<DWORD> repeats;  // each repeat's time since the press
+    ASSERT_NE(pages->Timer(), nullptr);
+    EXPECT_TRUE(pages->Timer()->Running());
+    EXPECT_EQ(pages->Timer()->Interval(), kFirstRepeatMs) << "the pause before the first repeat";
+    std::vector<DWORD> repeats;       // each repeat's time since the press
+    std::vector<Cardinal> intervals;  // the timer's period after each repeat
     while (pages->NavigatorButtonState[nbBottomRight] != nbsDisabled) {
         const Integer first = pages->FirstVisibleTab;
         if (!qvtest::PumpUntil([&] { return pages->FirstVisibleTab != first; })) break;
-        repeats.push_back(GetTickCount() - pressed);
+        repeats.push_back(GetTickCount() - beforePress);
+        intervals.push_back(pages->Timer()->Interval());
     }
     qvtest::ReleaseMouseButton();
     ASSERT_GE(repeats.size(), 3u);
     for (size_t i = 0; i < repeats.size(); ++i)
         EXPECT_GE(repeats[i] + kTickGranularityMs, kFirstRepeatMs + kRepeatMs * i) << "repeat " << i;
-    const DWORD laterMean = (repeats.back() - repeats.front()) / static_cast<DWORD>(repeats.size() - 1);
-    EXPECT_LT(laterMean, kFirstRepeatMs) << "the later repeats are quicker than the first";
+    // How quickly the repeats follow is the timer's period, which a loaded
+    // machine stretches on the clock but not on the timer.
+    EXPECT_EQ(intervals, std::vector<Cardinal>(repeats.size(), kRepeatMs)) << "the later repeats are quicker";
     EXPECT_TRUE(pages->LastTabFullyVisible);
     EXPECT_EQ(pages->LastVisibleTab, pages->Tabs()->VisibleTabsCount() - 1);
     EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition stopped";
