@@ -417,9 +417,19 @@ TToolButton* TToolBar::ButtonOfCommand(WPARAM Command) const {
 
 void TToolBar::WndProc(TMessage& Message) {
     // The native bar presses, hot-tracks and clicks its buttons itself: the
-    // mouse is not handed to the windowless buttons.
+    // mouse is not handed to the windowless buttons. Other windowless controls
+    // placed on the bar (a speed button) take it as on any window.
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL &&
         Message.Msg != WM_MOUSEHWHEEL && HandleAllocated()) {
+        TControl* capture = Application ? Application->CaptureControl() : nullptr;
+        const auto& mouse = Crack<TWMMouse>(Message);
+        TControl* over = capture && capture->Parent() == this
+                             ? capture
+                             : ControlAtPos(TPoint(mouse.XPos, mouse.YPos), false);
+        if (over && over != this && !dynamic_cast<TWinControl*>(over) && !dynamic_cast<TToolButton*>(over)) {
+            TWinControl::WndProc(Message);
+            return;
+        }
         if (Message.Msg == WM_MOUSEMOVE && Application) Application->NoteMouseControl(this);
         DefaultHandler(Message);
         return;

@@ -89,6 +89,8 @@ TrpProgress::~TrpProgress() { EnableActiveForm(); }
 void TrpProgress::FormCreate(TObject*) {
     CancelB->SetCaption(Resources().Get(L"2"));
     activeForm_ = Screen ? Screen->ActiveForm() : nullptr;
+    // An active MDI child stands for its frame: the frame is what takes input.
+    if (activeForm_ && activeForm_->FormStyle() == fsMDIChild && Application) activeForm_ = Application->MainForm();
     if (activeForm_ == this) activeForm_ = nullptr;
     if (activeForm_) {
         activeForm_->FreeNotification(this);
@@ -102,6 +104,12 @@ void TrpProgress::FormCreate(TObject*) {
 void TrpProgress::EnableActiveForm() {
     if (!activeForm_) return;
     activeForm_->SetEnabled(true);
+    // Hiding while active, this window left the activation nowhere (the form
+    // was disabled): the form takes it back, and with it its focus (or that of
+    // the frame's active child).
+    const HWND active = GetActiveWindow();
+    if ((!active || (HandleAllocated() && active == WindowHandle())) && activeForm_->HandleAllocated())
+        SetActiveWindow(activeForm_->WindowHandle());
     activeForm_->RemoveFreeNotification(this);
     activeForm_ = nullptr;
 }

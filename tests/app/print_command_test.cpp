@@ -136,10 +136,12 @@ struct Untouched {
 class PrintCommandTest : public MainWindowTest {
 protected:
     // Types a receive frequency into channel 1's cell of the table, as the user does.
-    void TypeChannelOneFrequency(const std::wstring& mhz) {
+    void TypeChannelOneFrequency(const std::wstring& mhz, bool bringToFront = true) {
         TCellGrid* grid = fChInfo->gvData;
         // A closed dialog may leave the activation elsewhere.
-        ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
+        if (bringToFront) {
+            ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
+        }
         const TRect r = grid->CellRect(kColRx, 2);
         qvtest::ClickAt(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
         ASSERT_TRUE(qvtest::PumpUntil([grid] { return grid->EditorActive(); }));
@@ -234,6 +236,29 @@ TEST_F(PrintCommandTest, PreviewByCtrlVOpensMaximisedWithPrintZoomAndNavigatorBu
         EXPECT_EQ(nullptr, fInfoMsg);
         EXPECT_EQ(nullptr, fBFunSet);
     }
+}
+
+// The preview's Close button closes it on a real click, as Esc does.
+TEST_F(PrintCommandTest, PreviewClosesByAClickOnItsCloseButton) {
+    Start();
+    const Untouched before;
+    bool clicked = false;
+    DialogDriver driver(kPreviewShownMs);
+    driver
+        .Then([] { return PreparedPreview() != nullptr; },
+              [&] {
+                  TrpPreviewForm* form = PreparedPreview();
+                  const TRect r = form->CancelB->BoundsRect();
+                  qvtest::ClickAt(form->ToolBar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                  clicked = true;
+              })
+        .Then([] { return !ShownForm<TrpPreviewForm>(); }, [] {});
+    PressShortCut(L"V2");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !ShownForm<TrpPreviewForm>(); }));
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(nullptr, fMaindb->rpReport->PreviewForm());
+    before.Check();
 }
 
 // Without a printer Print says so, by Ctrl+P and by the tool bar's button,
@@ -349,6 +374,23 @@ TEST_F(SpooledImagePrint, PrintAfterAnEditGivesTheNewValue) {
                                         std::string("TX Frequency"), shown, std::string("QV-420(UHF)")})
         EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in\n" << text;
     EXPECT_EQ(std::string::npos, text.find("Channel No.2")) << text;
+}
+
+// Once printed through the dialog the main window is active and enabled again,
+// the table keeps the focus and takes what is typed into its cell.
+TEST_F(SpooledImagePrint, AfterPrintingTypingReachesTheChannelTable) {
+    Start();
+    TypeChannelOneFrequency(L"451.125");
+    HWND focused = GetFocus();
+    ASSERT_TRUE(focused == fChInfo->gvData->Handle() || IsChild(fChInfo->gvData->Handle(), focused));
+    PrintByKeys("qvimagefocus");
+    EXPECT_TRUE(IsWindowEnabled(fMainFrm->Handle()));
+    EXPECT_EQ(fMainFrm->Handle(), GetActiveWindow());
+    EXPECT_EQ(fChInfo, fMainFrm->ActiveMDIChild());
+    focused = GetFocus();
+    EXPECT_TRUE(focused == fChInfo->gvData->Handle() || IsChild(fChInfo->gvData->Handle(), focused));
+    TypeChannelOneFrequency(L"452.5", false);
+    EXPECT_NE(std::string::npos, ToUtf8(fChInfo->gvData->CellAt(kColRx, 2).ForeText).find("452.5"));
 }
 
 // Printed with the Chinese language file: model, band and frequency come back
