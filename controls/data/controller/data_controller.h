@@ -219,7 +219,7 @@ public:
     virtual void FilterChanged();
     void LockDataChange() { ++dataChangeLock_; }
     void UnlockDataChange() { --dataChangeLock_; }
-    bool IsDataChangeLocked() const { return dataChangeLock_ != 0; }
+    virtual bool IsDataChangeLocked() const { return dataChangeLock_ != 0; }
     TqxDataListenerLink* CreateListenerLink() { return CreateListenerLink(this); }
     static TqxDataListenerLink* CreateListenerLink(TqxCustomDataController* ADataController);
     static void FreeListenerLink(TqxDataListenerLink* ALink);

@@ -183,6 +183,8 @@ public:
     }
     // After a change of the buffer size.
     void UpdateGridModeBuffer();
+    // Grid mode: an inserted record is not in the buffer until posted.
+    bool IsDataChangeLocked() const override;
     void GetKeyFields(std::vector<TqxCustomDataField*>& AList) override;
     // "Key Field not found" when a key field has no TField.
     void GetKeyDataSetFields(std::vector<TField*>& AList);

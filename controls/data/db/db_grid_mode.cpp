@@ -366,3 +366,9 @@ bool TqxDBDataController::LocateByTextInProvider(const String& AText, bool AForw
     Change(chLayout);
     return true;
 }
+
+bool TqxDBDataController::IsDataChangeLocked() const {
+    if (TqxCustomDataController::IsDataChangeLocked()) return true;
+    TDataSet* dataSet = DataSet();
+    return IsGridMode() && dataSet->State() == dsInsert;
+}

@@ -264,6 +264,25 @@ TEST_F(GridModeTest, IncrementalSearchOverTheDataSet) {
     name->SetOnGetText(TFieldGetTextEvent());
 }
 
+TEST(DBControllerGridModeTest, AnInsertLocksDataChangesInGridModeOnly) {
+    for (const bool gridMode : {true, false}) {
+        SCOPED_TRACE(gridMode ? "grid mode" : "loaded");
+        ShopData shop(20);
+        TestDBController controller;
+        controller.DataModeController()->SetGridMode(gridMode);
+        controller.Bind(shop.customerSource.get(), {L"ID", L"Name"});
+        ASSERT_EQ(controller.IsGridMode(), gridMode);
+        EXPECT_FALSE(controller.IsDataChangeLocked());
+        shop.customers->Insert();
+        EXPECT_EQ(controller.IsDataChangeLocked(), gridMode);
+        shop.customers->Cancel();
+        EXPECT_FALSE(controller.IsDataChangeLocked());
+        controller.LockDataChange();
+        EXPECT_TRUE(controller.IsDataChangeLocked()) << "the controller's own lock still counts";
+        controller.UnlockDataChange();
+    }
+}
+
 TEST(DBControllerGridModeTest, SelectedBookmarksOnlyInGridMode) {
     ShopData shop(20);
     TestDBController controller;
