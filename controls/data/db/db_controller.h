@@ -185,6 +185,8 @@ public:
     void UpdateGridModeBuffer();
     // Grid mode: an inserted record is not in the buffer until posted.
     bool IsDataChangeLocked() const override;
+    // Grid mode: the record is focused (the buffer may move) before expanding.
+    bool CanChangeDetailExpanding(Integer ARecordIndex, bool AExpand) override;
     void GetKeyFields(std::vector<TqxCustomDataField*>& AList) override;
     // "Key Field not found" when a key field has no TField.
     void GetKeyDataSetFields(std::vector<TField*>& AList);

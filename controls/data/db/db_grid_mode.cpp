@@ -372,3 +372,15 @@ bool TqxDBDataController::IsDataChangeLocked() const {
     TDataSet* dataSet = DataSet();
     return IsGridMode() && dataSet->State() == dsInsert;
 }
+
+bool TqxDBDataController::CanChangeDetailExpanding(Integer ARecordIndex, bool AExpand) {
+    if (IsGridMode() && AExpand) {
+        // Focusing may move the buffer so that the record is elsewhere: once more.
+        ChangeFocusedRecordIndex(ARecordIndex);
+        if (GetFocusedRecordIndex() != ARecordIndex) {
+            ChangeFocusedRecordIndex(ARecordIndex);
+            if (GetFocusedRecordIndex() != ARecordIndex) return false;
+        }
+    }
+    return TqxCustomDataController::CanChangeDetailExpanding(ARecordIndex, AExpand);
+}

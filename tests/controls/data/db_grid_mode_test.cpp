@@ -52,6 +52,16 @@ struct SearchReads : TObject {
     std::map<Integer, Integer> reads;
 };
 
+// Answers the detail expanding and collapsing questions, noting the record asked.
+struct ExpandAnswer : TObject {
+    void Ask(TObject*, Integer ARecordIndex, bool& AAllow) {
+        asked = ARecordIndex;
+        AAllow = allow;
+    }
+    bool allow = true;
+    Integer asked = -1;
+};
+
 // A grid-mode controller with multiple selection over the customers, its
 // buffer smaller than the data set, and what its control was told.
 class GridModeTest : public ::testing::Test {
@@ -262,6 +272,23 @@ TEST_F(GridModeTest, IncrementalSearchOverTheDataSet) {
     EXPECT_FALSE(search->LocateNext(false)) << "the 1 before 10 is not a next match backwards";
     EXPECT_EQ(CurrentID(), 10);
     name->SetOnGetText(TFieldGetTextEvent());
+}
+
+TEST_F(GridModeTest, ExpandingADetailFocusesItsRecordFirst) {
+    GoTo(1);
+    ExpandAnswer answer;
+    controller.OnDetailExpanding = TqxDataControllerDetailExpandingEvent(&answer, &ExpandAnswer::Ask);
+    controller.OnDetailCollapsing = TqxDataControllerDetailExpandingEvent(&answer, &ExpandAnswer::Ask);
+    EXPECT_TRUE(controller.CanChangeDetailExpanding(4, true));
+    EXPECT_EQ(answer.asked, 4);
+    EXPECT_EQ(controller.GetFocusedRecordIndex(), 4);
+    EXPECT_EQ(CurrentID(), 5);
+    answer.allow = false;
+    EXPECT_FALSE(controller.CanChangeDetailExpanding(2, true));
+    EXPECT_EQ(CurrentID(), 3) << "focused before the question";
+    EXPECT_FALSE(controller.CanChangeDetailExpanding(6, false));
+    EXPECT_EQ(answer.asked, 6);
+    EXPECT_EQ(CurrentID(), 3) << "collapsing does not focus";
 }
 
 TEST(DBControllerGridModeTest, AnInsertLocksDataChangesInGridModeOnly) {
