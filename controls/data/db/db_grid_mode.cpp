@@ -384,3 +384,44 @@ bool TqxDBDataController::CanChangeDetailExpanding(Integer ARecordIndex, bool AE
     }
     return TqxCustomDataController::CanChangeDetailExpanding(ARecordIndex, AExpand);
 }
+
+// Bookmark ----------------------------------------------------------------------------
+
+bool TqxDBDataController::IsBookmarkAvailable() {
+    if (!IsGridMode()) return TqxCustomDataController::IsBookmarkAvailable();
+    return !gridBookmark_.empty();
+}
+
+bool TqxDBDataController::IsBookmarkRow(Integer ARowIndex) {
+    if (!IsGridMode()) return TqxCustomDataController::IsBookmarkRow(ARowIndex);
+    if (gridBookmark_.empty()) return false;
+    const TBookmark row = DBProvider()->GetRowBookmark(GetRowInfo(ARowIndex).RecordIndex);
+    return !row.empty() && DBProvider()->CompareBookmarks(row, gridBookmark_) == 0;
+}
+
+bool TqxDBDataController::SetBookmark() {
+    if (!IsGridMode()) return TqxCustomDataController::SetBookmark();
+    const TBookmark current = DataSet()->GetBookmark();
+    if (current == gridBookmark_) return false;
+    gridBookmark_ = current;
+    return true;
+}
+
+void TqxDBDataController::ClearBookmark() {
+    if (!IsGridMode()) return TqxCustomDataController::ClearBookmark();
+    if (gridBookmark_.empty()) return;
+    gridBookmark_.clear();
+    Change(chBookmark);
+}
+
+void TqxDBDataController::GotoBookmark() {
+    if (!IsGridMode()) return TqxCustomDataController::GotoBookmark();
+    if (gridBookmark_.empty()) return;
+    DataSet()->GotoBookmark(gridBookmark_);
+    TrackSingleSelection();
+}
+
+bool TqxDBDataController::IsBookmarkInvalidated(Integer ARecordIndex) {
+    if (!IsGridMode()) return TqxCustomDataController::IsBookmarkInvalidated(ARecordIndex);
+    return !DBProvider()->BookmarkValid(gridBookmark_);
+}

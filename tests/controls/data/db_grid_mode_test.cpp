@@ -291,6 +291,32 @@ TEST_F(GridModeTest, ExpandingADetailFocusesItsRecordFirst) {
     EXPECT_EQ(CurrentID(), 3) << "collapsing does not focus";
 }
 
+TEST_F(GridModeTest, TheBookmarkIsADataSetBookmark) {
+    const Integer row = GoTo(5);
+    EXPECT_FALSE(controller.IsBookmarkAvailable());
+    EXPECT_TRUE(controller.SetBookmark());
+    EXPECT_FALSE(controller.SetBookmark()) << "the same record";
+    EXPECT_TRUE(controller.IsBookmarkAvailable());
+    EXPECT_TRUE(controller.IsBookmarkRow(row));
+    EXPECT_FALSE(controller.IsBookmarkRow(row + 1));
+    GoTo(25);
+    for (Integer r = 0; r < controller.DBProvider()->DataLink()->RecordCount(); ++r)
+        EXPECT_FALSE(controller.IsBookmarkRow(r)) << "customer 5 is outside the buffer";
+    EXPECT_FALSE(controller.IsBookmarkInvalidated(-1));
+    controller.GotoBookmark();
+    EXPECT_EQ(CurrentID(), 5);
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(5));
+    // The bookmarked record deleted: the bookmark is no longer valid.
+    shop.customers->Delete();
+    EXPECT_TRUE(!controller.IsBookmarkAvailable() || controller.IsBookmarkInvalidated(-1));
+    controller.CheckBookmarkValid(-1);
+    EXPECT_FALSE(controller.IsBookmarkAvailable());
+    GoTo(7);
+    EXPECT_TRUE(controller.SetBookmark());
+    controller.ClearBookmark();
+    EXPECT_FALSE(controller.IsBookmarkAvailable());
+}
+
 TEST(DBControllerGridModeTest, AnInsertLocksDataChangesInGridModeOnly) {
     for (const bool gridMode : {true, false}) {
         SCOPED_TRACE(gridMode ? "grid mode" : "loaded");
