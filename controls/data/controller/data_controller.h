@@ -219,7 +219,7 @@ public:
     virtual void FilterChanged();
     void LockDataChange() { ++dataChangeLock_; }
     void UnlockDataChange() { --dataChangeLock_; }
-    bool IsDataChangeLocked() const { return dataChangeLock_ != 0; }
+    virtual bool IsDataChangeLocked() const { return dataChangeLock_ != 0; }
     TqxDataListenerLink* CreateListenerLink() { return CreateListenerLink(this); }
     static TqxDataListenerLink* CreateListenerLink(TqxCustomDataController* ADataController);
     static void FreeListenerLink(TqxDataListenerLink* ALink);
@@ -303,11 +303,11 @@ public:
 
     // Bookmark (a record) ----------------------------------------------------------
     virtual bool IsBookmarkAvailable() { return bookmarkRecordIndex_ != -1; }
-    bool IsBookmarkRow(Integer ARowIndex);
+    virtual bool IsBookmarkRow(Integer ARowIndex);
     // The focused record becomes the bookmark; true when it changed.
-    bool SetBookmark();
+    virtual bool SetBookmark();
     virtual void ClearBookmark();
-    void GotoBookmark() { ChangeFocusedRecordIndex(bookmarkRecordIndex_); }
+    virtual void GotoBookmark() { ChangeFocusedRecordIndex(bookmarkRecordIndex_); }
     Integer BookmarkRecordIndex() const { return bookmarkRecordIndex_; }
     virtual bool IsBookmarkInvalidated(Integer ARecordIndex);
     virtual void CheckBookmarkValid(Integer ARecordIndex);

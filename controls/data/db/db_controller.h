@@ -183,6 +183,17 @@ public:
     }
     // After a change of the buffer size.
     void UpdateGridModeBuffer();
+    // Grid mode: the bookmark is the data set's bookmark of a record.
+    bool IsBookmarkAvailable() override;
+    bool IsBookmarkRow(Integer ARowIndex) override;
+    bool SetBookmark() override;
+    void ClearBookmark() override;
+    void GotoBookmark() override;
+    bool IsBookmarkInvalidated(Integer ARecordIndex) override;
+    // Grid mode: an inserted record is not in the buffer until posted.
+    bool IsDataChangeLocked() const override;
+    // Grid mode: the record is focused (the buffer may move) before expanding.
+    bool CanChangeDetailExpanding(Integer ARecordIndex, bool AExpand) override;
     void GetKeyFields(std::vector<TqxCustomDataField*>& AList) override;
     // "Key Field not found" when a key field has no TField.
     void GetKeyDataSetFields(std::vector<TField*>& AList);
@@ -261,6 +272,7 @@ private:
     bool clearingBindings_ = false;
     bool finishingEdit_ = false;
     bool bufferUpdating_ = false;
+    TBookmark gridBookmark_;
     void CheckGridMode() const;
     bool CanSelectCurrentRecord();
     // From the anchor to ABookmark, both included, in data set order.

@@ -366,3 +366,62 @@ bool TqxDBDataController::LocateByTextInProvider(const String& AText, bool AForw
     Change(chLayout);
     return true;
 }
+
+bool TqxDBDataController::IsDataChangeLocked() const {
+    if (TqxCustomDataController::IsDataChangeLocked()) return true;
+    TDataSet* dataSet = DataSet();
+    return IsGridMode() && dataSet->State() == dsInsert;
+}
+
+bool TqxDBDataController::CanChangeDetailExpanding(Integer ARecordIndex, bool AExpand) {
+    if (IsGridMode() && AExpand) {
+        // Focusing may move the buffer so that the record is elsewhere: once more.
+        ChangeFocusedRecordIndex(ARecordIndex);
+        if (GetFocusedRecordIndex() != ARecordIndex) {
+            ChangeFocusedRecordIndex(ARecordIndex);
+            if (GetFocusedRecordIndex() != ARecordIndex) return false;
+        }
+    }
+    return TqxCustomDataController::CanChangeDetailExpanding(ARecordIndex, AExpand);
+}
+
+// Bookmark ----------------------------------------------------------------------------
+
+bool TqxDBDataController::IsBookmarkAvailable() {
+    if (!IsGridMode()) return TqxCustomDataController::IsBookmarkAvailable();
+    return !gridBookmark_.empty();
+}
+
+bool TqxDBDataController::IsBookmarkRow(Integer ARowIndex) {
+    if (!IsGridMode()) return TqxCustomDataController::IsBookmarkRow(ARowIndex);
+    if (gridBookmark_.empty()) return false;
+    const TBookmark row = DBProvider()->GetRowBookmark(GetRowInfo(ARowIndex).RecordIndex);
+    return !row.empty() && DBProvider()->CompareBookmarks(row, gridBookmark_) == 0;
+}
+
+bool TqxDBDataController::SetBookmark() {
+    if (!IsGridMode()) return TqxCustomDataController::SetBookmark();
+    const TBookmark current = DataSet()->GetBookmark();
+    if (current == gridBookmark_) return false;
+    gridBookmark_ = current;
+    return true;
+}
+
+void TqxDBDataController::ClearBookmark() {
+    if (!IsGridMode()) return TqxCustomDataController::ClearBookmark();
+    if (gridBookmark_.empty()) return;
+    gridBookmark_.clear();
+    Change(chBookmark);
+}
+
+void TqxDBDataController::GotoBookmark() {
+    if (!IsGridMode()) return TqxCustomDataController::GotoBookmark();
+    if (gridBookmark_.empty()) return;
+    DataSet()->GotoBookmark(gridBookmark_);
+    TrackSingleSelection();
+}
+
+bool TqxDBDataController::IsBookmarkInvalidated(Integer ARecordIndex) {
+    if (!IsGridMode()) return TqxCustomDataController::IsBookmarkInvalidated(ARecordIndex);
+    return !DBProvider()->BookmarkValid(gridBookmark_);
+}

@@ -52,6 +52,16 @@ struct SearchReads : TObject {
     std::map<Integer, Integer> reads;
 };
 
+// Answers the detail expanding and collapsing questions, noting the record asked.
+struct ExpandAnswer : TObject {
+    void Ask(TObject*, Integer ARecordIndex, bool& AAllow) {
+        asked = ARecordIndex;
+        AAllow = allow;
+    }
+    bool allow = true;
+    Integer asked = -1;
+};
+
 // A grid-mode controller with multiple selection over the customers, its
 // buffer smaller than the data set, and what its control was told.
 class GridModeTest : public ::testing::Test {
@@ -262,6 +272,68 @@ TEST_F(GridModeTest, IncrementalSearchOverTheDataSet) {
     EXPECT_FALSE(search->LocateNext(false)) << "the 1 before 10 is not a next match backwards";
     EXPECT_EQ(CurrentID(), 10);
     name->SetOnGetText(TFieldGetTextEvent());
+}
+
+TEST_F(GridModeTest, ExpandingADetailFocusesItsRecordFirst) {
+    GoTo(1);
+    ExpandAnswer answer;
+    controller.OnDetailExpanding = TqxDataControllerDetailExpandingEvent(&answer, &ExpandAnswer::Ask);
+    controller.OnDetailCollapsing = TqxDataControllerDetailExpandingEvent(&answer, &ExpandAnswer::Ask);
+    EXPECT_TRUE(controller.CanChangeDetailExpanding(4, true));
+    EXPECT_EQ(answer.asked, 4);
+    EXPECT_EQ(controller.GetFocusedRecordIndex(), 4);
+    EXPECT_EQ(CurrentID(), 5);
+    answer.allow = false;
+    EXPECT_FALSE(controller.CanChangeDetailExpanding(2, true));
+    EXPECT_EQ(CurrentID(), 3) << "focused before the question";
+    EXPECT_FALSE(controller.CanChangeDetailExpanding(6, false));
+    EXPECT_EQ(answer.asked, 6);
+    EXPECT_EQ(CurrentID(), 3) << "collapsing does not focus";
+}
+
+TEST_F(GridModeTest, TheBookmarkIsADataSetBookmark) {
+    const Integer row = GoTo(5);
+    EXPECT_FALSE(controller.IsBookmarkAvailable());
+    EXPECT_TRUE(controller.SetBookmark());
+    EXPECT_FALSE(controller.SetBookmark()) << "the same record";
+    EXPECT_TRUE(controller.IsBookmarkAvailable());
+    EXPECT_TRUE(controller.IsBookmarkRow(row));
+    EXPECT_FALSE(controller.IsBookmarkRow(row + 1));
+    GoTo(25);
+    for (Integer r = 0; r < controller.DBProvider()->DataLink()->RecordCount(); ++r)
+        EXPECT_FALSE(controller.IsBookmarkRow(r)) << "customer 5 is outside the buffer";
+    EXPECT_FALSE(controller.IsBookmarkInvalidated(-1));
+    controller.GotoBookmark();
+    EXPECT_EQ(CurrentID(), 5);
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(5));
+    // The bookmarked record deleted: the bookmark is no longer valid.
+    shop.customers->Delete();
+    EXPECT_TRUE(!controller.IsBookmarkAvailable() || controller.IsBookmarkInvalidated(-1));
+    controller.CheckBookmarkValid(-1);
+    EXPECT_FALSE(controller.IsBookmarkAvailable());
+    GoTo(7);
+    EXPECT_TRUE(controller.SetBookmark());
+    controller.ClearBookmark();
+    EXPECT_FALSE(controller.IsBookmarkAvailable());
+}
+
+TEST(DBControllerGridModeTest, AnInsertLocksDataChangesInGridModeOnly) {
+    for (const bool gridMode : {true, false}) {
+        SCOPED_TRACE(gridMode ? "grid mode" : "loaded");
+        ShopData shop(20);
+        TestDBController controller;
+        controller.DataModeController()->SetGridMode(gridMode);
+        controller.Bind(shop.customerSource.get(), {L"ID", L"Name"});
+        ASSERT_EQ(controller.IsGridMode(), gridMode);
+        EXPECT_FALSE(controller.IsDataChangeLocked());
+        shop.customers->Insert();
+        EXPECT_EQ(controller.IsDataChangeLocked(), gridMode);
+        shop.customers->Cancel();
+        EXPECT_FALSE(controller.IsDataChangeLocked());
+        controller.LockDataChange();
+        EXPECT_TRUE(controller.IsDataChangeLocked()) << "the controller's own lock still counts";
+        controller.UnlockDataChange();
+    }
 }
 
 TEST(DBControllerGridModeTest, SelectedBookmarksOnlyInGridMode) {
