@@ -35,3 +35,15 @@ private:
     bool armed_ = true;
 };
 
+// Raises a flag for the scope and puts back what it was.
+class [[nodiscard]] TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~TFlagScope() { flag_ = was_; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};

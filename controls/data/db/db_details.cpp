@@ -22,19 +22,6 @@ using data_detail::IsEditState;
 
 namespace {
 
-// Raises Flag for the scope and puts back what it was.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& AFlag) : flag_(AFlag), was_(AFlag) { flag_ = true; }
-    ~TFlagScope() { flag_ = was_; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool was_;
-};
-
 TqxDBDataController* DBControllerOf(TqxCustomDataController* AController) {
     return dynamic_cast<TqxDBDataController*>(AController);
 }

@@ -22,19 +22,6 @@ TqxDBDataField* DBFieldOf(TqxCustomDataField* AField) { return dynamic_cast<TqxD
 
 TqxDBDataField* DBFieldOf(TqxValueDef* AValueDef) { return dynamic_cast<TqxDBDataField*>(AValueDef->BoundObject()); }
 
-// Raises Flag for the scope and puts back what it was.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& AFlag) : flag_(AFlag), was_(AFlag) { flag_ = true; }
-    ~TFlagScope() { flag_ = was_; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool was_;
-};
-
 // DisableControls for the scope.
 class TControlsDisabled {
 public:
