@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "benchmarks/report_channel_data.h"
 #include "benchmarks/timing.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
@@ -21,24 +22,6 @@ namespace {
 
 constexpr int kRecords = 1000;
 constexpr int kRounds = 5;
-const wchar_t* const kFields[4] = {L"Name", L"Frequency", L"Power", L"Remark"};
-
-// Channel rows made up from the record number.
-class TChannelData : public TrpUserDataSet {
-public:
-    explicit TChannelData(TComponent* AOwner) : TrpUserDataSet(AOwner) {
-        SetRangeEnd(reCount);
-        SetRangeEndCount(kRecords);
-    }
-    Variant Value(const String& FieldName) override {
-        if (FieldName == L"Name") return String(L"Channel ") + IntToStr(RecNo + 1);
-        if (FieldName == L"Frequency") return 400.0 + RecNo * 0.0125;
-        if (FieldName == L"Power") return String(RecNo % 2 ? L"High" : L"Low");
-        if (FieldName == L"Remark") return String(L"Zone ") + IntToStr(RecNo / 10) + L", scan list A";
-        if (FieldName == L"Zone") return RecNo / 10;
-        return Null;
-    }
-};
 
 String FieldExpression(const wchar_t* Field) { return String(L"<Data.\"") + Field + L"\">"; }
 
@@ -48,7 +31,7 @@ int main() {
     InitializeUnits();
     {
         TComponent holder(nullptr);
-        auto* data = new TChannelData(&holder);
+        auto* data = new bench::TChannelData(&holder, kRecords);
         data->SetName(L"Data");
         TrpReport report(nullptr);
         report.EngineOptions()->SetNewSilentMode(simSilent);
@@ -75,7 +58,7 @@ int main() {
             memo->SetName(String(L"Field") + IntToStr(i + 1));
             memo->SetBounds(i * 170.0, 0, 160, 20);
             memo->SetStretchMode(smActualHeight);
-            memo->SetText(L"[" + FieldExpression(kFields[i]) + L"]");
+            memo->SetText(L"[" + FieldExpression(bench::kChannelFields[i]) + L"]");
         }
         if (!report.SetUpScript()) {
             std::printf("the script did not compile\n");
@@ -102,7 +85,7 @@ int main() {
             layout.SetDimensions(rect, rect, 1, 1);
             data->First();
             while (!data->Eof()) {
-                for (const wchar_t* field : kFields) {
+                for (const wchar_t* field : bench::kChannelFields) {
                     const String text = report.Calc(FieldExpression(field)).AsString();
                     layout.SetText(std::vector<String>{text});
                     sink += layout.CalcHeight();

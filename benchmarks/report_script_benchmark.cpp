@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "benchmarks/report_channel_data.h"
 #include "benchmarks/timing.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
@@ -20,23 +21,6 @@ namespace {
 
 constexpr int kRecords = 10000;
 constexpr int kRounds = 5;
-const wchar_t* const kFields[4] = {L"Name", L"Frequency", L"Power", L"Remark"};
-
-// Channel rows made up from the record number.
-class TChannelData : public TrpUserDataSet {
-public:
-    explicit TChannelData(TComponent* AOwner) : TrpUserDataSet(AOwner) {
-        SetRangeEnd(reCount);
-        SetRangeEndCount(kRecords);
-    }
-    Variant Value(const String& FieldName) override {
-        if (FieldName == L"Name") return String(L"Channel ") + IntToStr(RecNo + 1);
-        if (FieldName == L"Frequency") return 400.0 + RecNo * 0.0125;
-        if (FieldName == L"Power") return String(RecNo % 2 ? L"High" : L"Low");
-        if (FieldName == L"Remark") return String(L"Zone ") + IntToStr(RecNo / 10) + L", scan list A";
-        return Null;
-    }
-};
 
 const wchar_t kScript[] =
     L"var\r\n"
@@ -60,7 +44,7 @@ int main() {
     InitializeUnits();
     {
         TComponent holder(nullptr);
-        auto* data = new TChannelData(&holder);
+        auto* data = new bench::TChannelData(&holder, kRecords);
         data->SetName(L"Data");
         TrpReport report(nullptr);
         report.EngineOptions()->SetNewSilentMode(simSilent);
@@ -77,7 +61,7 @@ int main() {
             auto* memo = new TrpMemoView(master);
             memo->SetName(String(L"Field") + IntToStr(i + 1));
             memo->SetBounds(i * 170.0, 0, 160, 20);
-            memo->SetText(String(L"[<Data.\"") + kFields[i] + L"\">]");
+            memo->SetText(String(L"[<Data.\"") + bench::kChannelFields[i] + L"\">]");
         }
         report.ScriptText()->SetText(kScript);
 
