@@ -131,6 +131,17 @@ TEST_F(PreviewFormTest, TheBoxesStandInTheRowBetweenTheButtons) {
     std::sort(shown.begin(), shown.end(), [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_LE(shown[i - 1]->BoundsRect().Right, shown[i]->Left()) << ToUtf8(shown[i]->Name());
+    // Each button's picture is on the display, nothing covering it.
+    qvtest::PumpPending();
+    const qvtest::Pixels shot = qvtest::CaptureClient(bar->Handle());
+    for (TToolButton* button : {form->PrintB, form->ZoomWholePageB, form->Zoom50B, form->FirstB, form->LastB}) {
+        const TRect r = button->BoundsRect();
+        int dark = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (const COLORREF c = shot.At(x, y); GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++dark;
+        EXPECT_GT(dark, 10) << ToUtf8(button->Name());
+    }
 }
 
 TEST_F(PreviewFormTest, ButtonsFollowTheOptionsAndEscCloses) {
