@@ -743,7 +743,7 @@ void TrpPreview::DeletePage() {
 }
 
 void TrpPreview::Cancel() {
-    if (report_) report_->Terminated = true;
+    if (report_) report_->SetTerminated(true);
 }
 
 void TrpPreview::Find(const String& Text, bool CaseSensitive, bool FromTop) {

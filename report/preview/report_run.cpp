@@ -76,7 +76,7 @@ void TrpReport::ShowPrepared() {
 bool TrpReport::Prepare(bool ClearLastReport) {
     if (ClearLastReport && previewPages_) previewPages_->Clear();
     errorLog_->Clear();
-    Terminated = false;
+    SetTerminated(false);
     bool result = false;
     for (Integer i = 0; i < datasets_->Count(); ++i)
         if (!datasets_->Items(i)->DataSet())
@@ -185,7 +185,7 @@ void TrpReport::DoProgress(TrpProgressType ProgressType, Integer Progress) {
                                  : engine_ && engine_->FinalPass ? L"prRunning"
                                                                  : L"prRunningFirst";
             window->SetMessage(Format(Resources().Get(key), {Progress}));
-            if (window->Terminated()) Terminated = true;
+            if (window->Terminated()) SetTerminated(true);
         }
     }
     if (auto* preview = dynamic_cast<TrpPreview*>(preview_); preview && ProgressType == ptRunning)
