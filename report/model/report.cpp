@@ -362,13 +362,6 @@ void TrpReport::SetTerminated(bool Value) {
     if (Value) script_->Terminate();
 }
 
-void TrpReport::SetPreview(TComponent* Value) {
-    if (preview_ == Value) return;
-    if (preview_) preview_->RemoveFreeNotification(this);
-    preview_ = Value;
-    if (preview_) preview_->FreeNotification(this);
-}
-
 void TrpReport::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation != opRemove) return;

@@ -52,6 +52,22 @@ void TrpReport::PrepareTimerTick(TObject*) {
     Prepare(false);
 }
 
+void TrpReport::SetPreview(TComponent* Value) {
+    if (preview_ == Value) return;
+    TComponent* old = preview_;
+    if (old) old->RemoveFreeNotification(this);
+    preview_ = Value;
+    if (preview_) {
+        preview_->FreeNotification(this);
+        // The window the report makes connects its preview itself.
+        if (auto* preview = dynamic_cast<TrpPreview*>(preview_); preview && preview->Report() != this)
+            preview->Connect(this);
+    } else {
+        if (auto* preview = dynamic_cast<TrpPreview*>(old)) preview->Disconnect();
+        previewForm_ = nullptr;
+    }
+}
+
 void TrpReport::ShowPrepared() {
     previewForm_ = nullptr;
     if (auto* preview = dynamic_cast<TrpPreview*>(preview_)) {

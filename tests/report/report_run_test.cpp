@@ -316,6 +316,44 @@ TEST_F(ReportRun, OldStyleProgressShowsThePageAndCancels) {
     EXPECT_EQ(progressWindow(), nullptr);
 }
 
+// A preview placed by the host shows the report's pages once it is made the
+// report's Preview; set back to nil it forgets them, and the report forgets
+// the window it made.
+TEST_F(ReportRun, SettingThePreviewConnectsItAndNilForgetsIt) {
+    Build(3);
+    TrpReport* report = builder.report.get();
+    ASSERT_TRUE(report->Prepare());
+    std::unique_ptr<TForm> host(CreateForm<TForm>(nullptr));
+    host->SetBounds(0, 0, 400, 300);
+    auto* preview = new TrpPreview(host.get());
+    preview->SetParent(host.get());
+    preview->SetAlign(alClient);
+    host->Show();
+    report->SetPreview(preview);
+    EXPECT_EQ(preview->Report(), report);
+    EXPECT_EQ(preview->Workspace()->PageList.Count(), 3);
+    EXPECT_EQ(preview->PageNo(), 1);
+    report->SetPreview(nullptr);
+    EXPECT_EQ(preview->Report(), nullptr);
+    EXPECT_EQ(preview->Workspace()->PageList.Count(), 0);
+    EXPECT_EQ(preview->PageNo(), 0);
+    host.reset();
+
+    // The window the report made, shown without waiting.
+    report->PreviewOptions()->Modal = false;
+    report->ShowPrepared();
+    TrpPreviewForm* form = Form();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(report->Preview(), form->Preview());
+    EXPECT_EQ(form->Preview()->Workspace()->PageList.Count(), 3);
+    report->SetPreview(nullptr);
+    EXPECT_EQ(report->PreviewForm(), nullptr);
+    EXPECT_EQ(form->Preview()->Report(), nullptr);
+    EXPECT_EQ(form->Preview()->Workspace()->PageList.Count(), 0);
+    form->Close();
+    qvtest::PumpPending();
+}
+
 // A script loop that stops the report stops there, and so does the run.
 TEST_F(ReportRun, StopReportStopsTheScriptsLoopAndTheRun) {
     constexpr Integer kRows = 5;
