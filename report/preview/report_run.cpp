@@ -74,18 +74,20 @@ void TrpReport::ShowPrepared() {
         preview->Connect(this);
         return;
     }
-    auto* form = CreateForm<TrpPreviewForm>(Application);
+    // Held until shown: options it cannot take (an MDI child without a frame) leave no window behind.
+    std::unique_ptr<TrpPreviewForm> owned(CreateForm<TrpPreviewForm>(Application));
+    TrpPreviewForm* form = owned.get();
     previewForm_ = form;
     form->FreeNotification(this);
     form->ApplyPreviewOptions(this);
     SetPreview(form->Preview());
     if (previewOptions_->Maximized) form->SetPosition(poDesigned);
     if (previewOptions_->Modal) {
-        std::unique_ptr<TrpPreviewForm> owned(form);
         form->ShowModal();
     } else {
         form->FreeOnClose = true;
         form->Show();
+        owned.release();
     }
 }
 

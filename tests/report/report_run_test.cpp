@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "framework/rtl/exceptions.h"
 #include "framework/rtl/format.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
+#include "framework/vcl/application.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/screen.h"
@@ -352,6 +354,20 @@ TEST_F(ReportRun, SettingThePreviewConnectsItAndNilForgetsIt) {
     EXPECT_EQ(form->Preview()->Workspace()->PageList.Count(), 0);
     form->Close();
     qvtest::PumpPending();
+}
+
+// A window the options ask to be an MDI child, in a program without an MDI
+// frame, is refused and leaves nothing behind.
+TEST_F(ReportRun, AnMDIChildWithoutAFrameIsRefusedAndLeavesNoWindow) {
+    Build(1);
+    TrpReport* report = builder.report.get();
+    ASSERT_EQ(Application->MainForm(), nullptr);
+    report->PreviewOptions()->MDIChild = true;
+    report->PreviewOptions()->Modal = false;
+    EXPECT_THROW(report->ShowPrepared(), EInvalidOperation);
+    EXPECT_EQ(report->PreviewForm(), nullptr);
+    EXPECT_EQ(report->Preview(), nullptr);
+    for (int i = 0; i < Screen->FormCount(); ++i) EXPECT_EQ(dynamic_cast<TrpPreviewForm*>(Screen->Forms(i)), nullptr);
 }
 
 // A script loop that stops the report stops there, and so does the run.
