@@ -10,7 +10,7 @@
 
 namespace {
 
-// Native command numbers are the buttons' positions plus one.
+// Native command numbers are the items' positions plus one.
 WPARAM CommandOf(int index) { return static_cast<WPARAM>(index + 1); }
 
 constexpr Integer kSeparatorWidth = 8;
@@ -166,11 +166,22 @@ TToolBar::~TToolBar() {
 }
 
 TRect TToolBar::ButtonRect(int Index) {
-    if (!HandleAllocated() || Index < 0 || Index >= ButtonCount()) return TRect();
+    if (Index < 0 || Index >= ButtonCount()) return TRect();
+    return ItemRect(buttons_[static_cast<size_t>(Index)]);
+}
+
+TRect TToolBar::ItemRect(const TControl* Control) {
+    const int index = NativeIndex(Control);
+    if (!HandleAllocated() || index < 0) return TRect();
     RECT r{};
-    if (!SendMessageW(WindowHandle(), TB_GETITEMRECT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&r)))
+    if (!SendMessageW(WindowHandle(), TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
         return TRect();
     return TRect(r.left, r.top, r.right, r.bottom);
+}
+
+int TToolBar::NativeIndex(const TControl* Control) const {
+    auto it = std::find(items_.begin(), items_.end(), Control);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
 }
 
 void TToolBar::CreateParams(TCreateParams& Params) {
@@ -198,8 +209,8 @@ void TToolBar::CreateWnd() {
 void TToolBar::UpdateStyle() {
     if (!HandleAllocated()) return;
     constexpr DWORD mask = TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_WRAPABLE | TBSTYLE_TRANSPARENT;
-    const DWORD style = (static_cast<DWORD>(SendMessageW(WindowHandle(), TB_GETSTYLE, 0, 0)) & ~mask) |
-                        (NativeStyle() & mask);
+    const DWORD style =
+        (static_cast<DWORD>(SendMessageW(WindowHandle(), TB_GETSTYLE, 0, 0)) & ~mask) | (NativeStyle() & mask);
     SendMessageW(WindowHandle(), TB_SETSTYLE, 0, style);
     RebuildButtons();
     Invalidate();
@@ -287,28 +298,32 @@ void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TToolBar::Loaded() {
     TWinControl::Loaded();
-    // Buttons keep the order of their places in the form file.
-    std::stable_sort(buttons_.begin(), buttons_.end(), [](TToolButton* a, TToolButton* b) {
+    // Controls keep the order of their places in the form file.
+    auto before = [](const TControl* a, const TControl* b) {
         return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
-    });
+    };
+    std::stable_sort(items_.begin(), items_.end(), before);
+    std::stable_sort(buttons_.begin(), buttons_.end(), before);
     RebuildButtons();
 }
 
 void TToolBar::CMControlListChange(TCMControlListChange& Message) {
     TWinControl::CMControlListChange(Message);
+    TControl* control = Message.Control;
     if (Message.Inserting) {
-        if (auto* button = dynamic_cast<TToolButton*>(Message.Control);
-            button && std::find(buttons_.begin(), buttons_.end(), button) == buttons_.end()) {
-            buttons_.push_back(button);
-            if (!ComponentState().Contains(csLoading)) RebuildButtons();
-        }
+        // The message also comes up from the controls' own children.
+        if (control->Parent() != this || NativeIndex(control) >= 0) return;
+        items_.push_back(control);
+        if (auto* button = dynamic_cast<TToolButton*>(control)) buttons_.push_back(button);
+        if (!ComponentState().Contains(csLoading)) RebuildButtons();
     } else {
-        auto it = std::find_if(buttons_.begin(), buttons_.end(),
-                               [&](TToolButton* b) { return static_cast<TControl*>(b) == Message.Control; });
-        if (it != buttons_.end()) {
-            buttons_.erase(it);
-            if (!ComponentState().Contains(csDestroying)) RebuildButtons();
-        }
+        auto it = std::find(items_.begin(), items_.end(), control);
+        if (it == items_.end()) return;
+        items_.erase(it);
+        auto button = std::find_if(buttons_.begin(), buttons_.end(),
+                                   [&](TToolButton* b) { return static_cast<TControl*>(b) == control; });
+        if (button != buttons_.end()) buttons_.erase(button);
+        if (!ComponentState().Contains(csDestroying)) RebuildButtons();
     }
 }
 
@@ -322,24 +337,34 @@ void TToolBar::ButtonChanged(TToolButton* Button, bool Rebuild) {
 
 // The native buttons again from the buttons' properties.
 void TToolBar::RebuildButtons() {
-    if (!HandleAllocated() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying))
-        return;
+    if (!HandleAllocated() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
     const HWND wnd = WindowHandle();
     SendMessageW(wnd, WM_SETREDRAW, FALSE, 0);
     while (SendMessageW(wnd, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(wnd, TB_DELETEBUTTON, 0, 0);
     ApplySizes();
     captions_.clear();
-    captions_.reserve(buttons_.size());
-    std::vector<TBBUTTON> native(buttons_.size());
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        TToolButton* b = buttons_[i];
+    captions_.reserve(items_.size());
+    placeholders_.clear();
+    std::vector<TBBUTTON> native(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        TControl* item = items_[i];
         TBBUTTON& n = native[i];
         n.idCommand = static_cast<int>(CommandOf(static_cast<int>(i)));
+        placeholders_.emplace_back(item->Visible(), item->Width());
+        auto* b = dynamic_cast<TToolButton*>(item);
+        if (!b) {
+            // A separator keeps the control's place.
+            n.fsStyle = BTNS_SEP;
+            n.iBitmap = item->Width();
+            n.iString = -1;
+            if (!item->Visible()) n.fsState |= TBSTATE_HIDDEN;
+            captions_.emplace_back();
+            continue;
+        }
         n.dwData = reinterpret_cast<DWORD_PTR>(b);
         captions_.push_back(b->Caption());
-        n.iString = showCaptions_ && !captions_.back().empty()
-                        ? reinterpret_cast<INT_PTR>(captions_.back().c_str())
-                        : -1;
+        n.iString =
+            showCaptions_ && !captions_.back().empty() ? reinterpret_cast<INT_PTR>(captions_.back().c_str()) : -1;
         switch (b->style_) {
         case tbsSeparator:
         case tbsDivider:
@@ -377,7 +402,7 @@ void TToolBar::ApplySizes() {
 
 void TToolBar::UpdateButtonState(TToolButton* Button) {
     if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;
-    const int index = Button->Index();
+    const int index = NativeIndex(Button);
     if (index < 0 || index >= static_cast<int>(SendMessageW(WindowHandle(), TB_BUTTONCOUNT, 0, 0))) return;
     BYTE state = 0;
     if (Button->Enabled()) state |= TBSTATE_ENABLED;
@@ -388,16 +413,37 @@ void TToolBar::UpdateButtonState(TToolButton* Button) {
     UpdateButtonBounds();
 }
 
-// The buttons' bounds follow the native buttons.
+// The buttons' bounds follow the native buttons; other controls keep their
+// size at the left of their places.
 void TToolBar::UpdateButtonBounds() {
-    if (!HandleAllocated()) return;
+    if (!HandleAllocated() || updatingBounds_) return;
     updatingBounds_ = true;
     TScopeExit restore([&] { updatingBounds_ = false; });
-    for (int i = 0; i < ButtonCount(); ++i) {
-        const TRect r = ButtonRect(i);
-        TToolButton* b = buttons_[i];
-        if (r.Width() > 0) b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    for (TControl* item : items_) {
+        const TRect r = ItemRect(item);
+        if (r.Width() <= 0) continue;
+        if (dynamic_cast<TToolButton*>(item))
+            item->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+        else
+            item->SetBounds(r.Left, r.Top, item->Width(), item->Height());
     }
+}
+
+bool TToolBar::PlaceholdersChanged() const {
+    if (placeholders_.size() != items_.size()) return true;
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (!dynamic_cast<TToolButton*>(items_[i]) &&
+            placeholders_[i] != std::make_pair(items_[i]->Visible(), items_[i]->Width()))
+            return true;
+    return false;
+}
+
+void TToolBar::AlignControls(TControl*, TRect&) {
+    if (updatingBounds_) return;
+    if (PlaceholdersChanged())
+        RebuildButtons();
+    else
+        UpdateButtonBounds();
 }
 
 void TToolBar::WMSize(TWMSize& Message) {
@@ -410,7 +456,9 @@ void TToolBar::WMSize(TWMSize& Message) {
 
 TToolButton* TToolBar::ButtonOfCommand(WPARAM Command) const {
     const int index = static_cast<int>(Command) - 1;
-    return index >= 0 && index < ButtonCount() ? buttons_[index] : nullptr;
+    return index >= 0 && index < static_cast<int>(items_.size())
+               ? dynamic_cast<TToolButton*>(items_[static_cast<size_t>(index)])
+               : nullptr;
 }
 
 // --- Messages ----------------------------------------------------------------
@@ -423,9 +471,8 @@ void TToolBar::WndProc(TMessage& Message) {
         Message.Msg != WM_MOUSEHWHEEL && HandleAllocated()) {
         TControl* capture = Application ? Application->CaptureControl() : nullptr;
         const auto& mouse = Crack<TWMMouse>(Message);
-        TControl* over = capture && capture->Parent() == this
-                             ? capture
-                             : ControlAtPos(TPoint(mouse.XPos, mouse.YPos), false);
+        TControl* over =
+            capture && capture->Parent() == this ? capture : ControlAtPos(TPoint(mouse.XPos, mouse.YPos), false);
         if (over && over != this && !dynamic_cast<TWinControl*>(over) && !dynamic_cast<TToolButton*>(over)) {
             TWinControl::WndProc(Message);
             return;

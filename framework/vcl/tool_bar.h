@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/vcl/controls.h"
@@ -98,6 +99,8 @@ public:
     TToolButton* Buttons(int Index) const { return buttons_.at(Index); }
     // The native button's rectangle in the tool bar (empty when hidden).
     TRect ButtonRect(int Index);
+    // The place the bar keeps for any control on it, button or not (empty when hidden).
+    TRect ItemRect(const TControl* Control);
     // Draws on the tool bar; during custom drawing, on the context being drawn.
     TCanvas* Canvas() { return canvas_.get(); }
 
@@ -138,6 +141,8 @@ protected:
     void Dispatch(TMessage& Message) override;
     void CMControlListChange(TCMControlListChange& Message) override;
     void WMSize(TWMSize& Message) override;
+    // Places the controls in the bar's order; their Align does not apply on a tool bar.
+    void AlignControls(TControl* AControl, TRect& Rect) override;
     virtual void ClickButton(TToolButton* Button);
     virtual bool CustomDraw(const TRect& ARect, TCustomDrawStage Stage);
     virtual bool CustomDrawButton(TToolButton* Button, TCustomDrawState State, TCustomDrawStage Stage,
@@ -159,7 +164,14 @@ private:
     TToolButton* ButtonOfCommand(WPARAM Command) const;
     void DropDown(TToolButton* Button);
 
+    int NativeIndex(const TControl* Control) const;
+    bool PlaceholdersChanged() const;
+
     std::vector<TToolButton*> buttons_;
+    // Every control on the bar in its order, native button i standing for items_[i]:
+    // controls other than buttons sit on separators as wide as they are.
+    std::vector<TControl*> items_;
+    std::vector<std::pair<bool, Integer>> placeholders_;  // visible and width as last built, by item
     std::unique_ptr<TControlCanvas> canvas_;
     bool flat_ = false;
     bool list_ = false;

@@ -444,9 +444,8 @@ TEST_F(SpooledImagePrint, AfterPrintingTypingReachesTheChannelTable) {
     EXPECT_NE(std::string::npos, ToUtf8(fChInfo->gvData->CellAt(kColRx, 2).ForeText).find("452.5"));
 }
 
-// Printed with the Chinese language file: model, band and frequency come back
-// as text. (The captions in the Chinese font do not: the printer driver keeps
-// no text for their glyphs.)
+// Printed with the Chinese language file: the Chinese captions, model, band
+// and frequency come back as text.
 TEST_F(SpooledImagePrint, WithChineseCaptionsModelBandAndFrequencyArePrinted) {
     CopyLanguageFile(L"Chinese.Ini");
     Start("[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n");
@@ -454,6 +453,8 @@ TEST_F(SpooledImagePrint, WithChineseCaptionsModelBandAndFrequencyArePrinted) {
     const std::string text = PrintByKeys("qvimagechinese");
     for (const char* expected : {"QV-420(UHF)", "450 - 470MHz", "451.125"})
         EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in\n" << text;
+    for (const wchar_t* caption : {L"机型", L"序列号", L"频率[MHz]", L"功能设置", L"声控等级"})
+        EXPECT_NE(std::string::npos, text.find(ToUtf8(caption))) << ToUtf8(caption) << " in\n" << text;
     // Both pages, dated.
     EXPECT_EQ(2, std::count(text.begin(), text.end(), '\f'));
     EXPECT_NE(std::string::npos, text.find(ToUtf8(FormatDateTime(L"yyyy/mm/dd", Now())))) << text;

@@ -3,7 +3,9 @@
 // again), buttons hidden by the report's options, Esc closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "framework/rtl/format.h"
 #include "framework/rtl/strings.h"
@@ -104,6 +106,41 @@ TEST_F(PreviewFormTest, ThePageBoxTakesPagesAndShowsThePageOtherwise) {
         EXPECT_EQ(form->Preview()->PageNo(), c.page);
         EXPECT_EQ(form->PageE->Text(), IntToStr(c.page));
         EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
+    }
+}
+
+// The zoom box and the page box stand between the buttons as laid out, not
+// over them; nothing visible on the bar overlaps.
+TEST_F(PreviewFormTest, TheBoxesStandInTheRowBetweenTheButtons) {
+    Open();
+    TToolBar* bar = form->ToolBar;
+    auto screenLeft = [](TWinControl* c) {
+        RECT r{};
+        GetWindowRect(c->Handle(), &r);
+        return r.left;
+    };
+    EXPECT_EQ(form->Sep3->Left(), form->Zoom50B->BoundsRect().Right);
+    EXPECT_EQ(form->FullScreenBtn->Left(), form->Sep3->BoundsRect().Right);
+    EXPECT_EQ(form->Sep4->Left(), form->PriorB->BoundsRect().Right);
+    EXPECT_EQ(form->NextB->Left(), form->Sep4->BoundsRect().Right);
+    EXPECT_EQ(screenLeft(form->ZoomCB), screenLeft(form->Sep3) + form->ZoomCB->Left());
+    EXPECT_EQ(screenLeft(form->PageE), screenLeft(form->Sep4) + form->PageE->Left());
+    std::vector<TControl*> shown;
+    for (int i = 0; i < bar->ControlCount(); ++i)
+        if (bar->Controls(i)->Visible()) shown.push_back(bar->Controls(i));
+    std::sort(shown.begin(), shown.end(), [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LE(shown[i - 1]->BoundsRect().Right, shown[i]->Left()) << ToUtf8(shown[i]->Name());
+    // Each button's picture is on the display, nothing covering it.
+    qvtest::PumpPending();
+    const qvtest::Pixels shot = qvtest::CaptureClient(bar->Handle());
+    for (TToolButton* button : {form->PrintB, form->ZoomWholePageB, form->Zoom50B, form->FirstB, form->LastB}) {
+        const TRect r = button->BoundsRect();
+        int dark = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (const COLORREF c = shot.At(x, y); GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++dark;
+        EXPECT_GT(dark, 10) << ToUtf8(button->Name());
     }
 }
 

@@ -1,7 +1,9 @@
 // Tool bars (clicks, check groups, custom drawing) and status bars (panel
 // texts, parts, the simple panel, owner-drawn panels).
+#include "framework/vcl/edit_controls.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
+#include "framework/vcl/std_controls.h"
 #include "framework/vcl/tool_bar.h"
 #include "tests/framework/vcl/window_fixture.h"
 
@@ -99,6 +101,50 @@ TEST_F(ToolBarTest, ButtonsFollowTheNativeButtonsAndClickWithTheMouse) {
     delete Button(3);
     EXPECT_EQ(4, bar->ButtonCount());
     EXPECT_EQ(4, SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0));
+}
+
+// Other controls take their places in the bar's order, whatever their Align,
+// and keep what they hold inside them.
+TEST_F(ToolBarTest, ControlsSitInTheRowBetweenButtons) {
+    auto* panel = new TPanel(form);
+    panel->SetAlign(alLeft);
+    panel->SetBounds(0, 0, 60, 22);
+    panel->SetParent(bar);
+    // Put in after the panel is on the bar: the bar hears of it too, and leaves it to the panel.
+    auto* edit = new TEdit(form);
+    edit->SetParent(panel);
+    edit->SetBounds(2, 1, 50, 20);
+    auto* after = new TToolButton(form);
+    after->SetParent(bar);
+    ASSERT_EQ(6, bar->ButtonCount());
+    EXPECT_EQ(7, SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0));
+
+    const TRect place = bar->ItemRect(panel);
+    EXPECT_EQ(Button(4)->BoundsRect().Right, place.Left);
+    EXPECT_EQ(60, place.Width());
+    EXPECT_EQ(place.Left, panel->Left());
+    EXPECT_EQ(place.Right, after->Left());
+    // The edit is still where it was inside the panel, on the screen too.
+    EXPECT_EQ(TPoint(2, 1), TPoint(edit->Left(), edit->Top()));
+    RECT panelOnScreen{}, editOnScreen{};
+    GetWindowRect(panel->Handle(), &panelOnScreen);
+    GetWindowRect(edit->Handle(), &editOnScreen);
+    EXPECT_EQ(panelOnScreen.left + 2, editOnScreen.left);
+
+    // Wider, hidden and shown again, the row follows.
+    panel->SetWidth(80);
+    EXPECT_EQ(panel->Left() + 80, after->Left());
+    panel->SetVisible(false);
+    EXPECT_EQ(Button(4)->BoundsRect().Right, after->Left());
+    panel->SetVisible(true);
+    EXPECT_EQ(panel->Left() + 80, after->Left());
+
+    // A click on the button after it is that button's, not another's.
+    after->SetName(L"After");
+    after->OnClick = TNotifyEvent(&log, &TBarLog::Click);
+    Click(5);
+    ASSERT_TRUE(PumpUntil([&] { return !log.clicks.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring>{L"After"}, log.clicks);
 }
 
 TEST_F(ToolBarTest, GroupedCheckButtonsKeepOneDownUnlessAllMayBeUp) {
