@@ -118,25 +118,33 @@ void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 void DialogDriver::OnTick() {
+    if (checking_) return;
+    // Past the time-out a step still gets one look: a tick can come late when
+    // the thread was busy (a command working before its dialog shows), and a
+    // step ready then did not keep the test waiting.
+    if (!timedOut_ && TakeReadyStep()) return;
     if (GetTickCount64() - start_ > timeoutMs_) {
         timedOut_ = timedOut_ || !Done();
         if (timedOut_) {
             EndMenu();
             EnumThreadWindows(GetCurrentThreadId(), &CloseOpenWindow, reinterpret_cast<LPARAM>(&shownBefore_));
         }
-        return;
     }
-    if (checking_ || Done()) return;
+}
+
+bool DialogDriver::TakeReadyStep() {
+    if (Done()) return false;
     // A box answered is gone only once the call that showed it has returned:
     // until then the next step would act inside that call.
-    if (answeredBox_ != nullptr && IsWindow(answeredBox_)) return;
+    if (answeredBox_ != nullptr && IsWindow(answeredBox_)) return false;
     answeredBox_ = nullptr;
     checking_ = true;
     const bool ready = steps_[next_].ready();
     checking_ = false;
-    if (!ready) return;
+    if (!ready) return false;
     const size_t taken = next_++;
     steps_[taken].act();
+    return true;
 }
 
 namespace {

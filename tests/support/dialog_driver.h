@@ -69,6 +69,8 @@ private:
     };
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
     void OnTick();
+    // Runs the next step if it is ready; whether it ran.
+    bool TakeReadyStep();
 
     std::vector<Step> steps_;
     std::vector<std::wstring> answered_;
