@@ -20,8 +20,7 @@ bool OfferToFocus(TBasicAction* action, bool execute) {
 // Applies a new value of one property to the links that still follow it, then
 // stores it and tells the clients.
 template <class T, class Linked, class Apply>
-void ChangeLinked(const std::vector<TBasicActionLink*>& clients, T& field, const T& value, Linked linked,
-                  Apply apply) {
+void ChangeLinked(const std::vector<TBasicActionLink*>& clients, T& field, const T& value, Linked linked, Apply apply) {
     const std::vector<TBasicActionLink*> links = clients;
     for (TBasicActionLink* link : links)
         if (auto* actionLink = dynamic_cast<TActionLink*>(link); actionLink && (actionLink->*linked)())

@@ -148,18 +148,19 @@ TEST_F(ActionTest, AnActionWithoutHandlerGoesToTheFocusedControl) {
 // A form file links a control to an action by name; the control takes the
 // properties it left at their defaults.
 TEST_F(WindowTest, AFormFileLinksAControlToItsAction) {
-    std::unique_ptr<TComponent> root(ReadComponentText(L"object ActionForm: TForm\n"
-                                                       L"  object Box: TTestBox\n"
-                                                       L"    Action = RunAction\n"
-                                                       L"    Hint = 'Own hint'\n"
-                                                       L"  end\n"
-                                                       L"  object RunAction: TAction\n"
-                                                       L"    Caption = 'Run'\n"
-                                                       L"    Hint = 'Runs it'\n"
-                                                       L"    Enabled = False\n"
-                                                       L"  end\n"
-                                                       L"end\n",
-                                                       nullptr));
+    std::unique_ptr<TComponent> root(
+        ReadComponentText(L"object ActionForm: TForm\n"
+                          L"  object Box: TTestBox\n"
+                          L"    Action = RunAction\n"
+                          L"    Hint = 'Own hint'\n"
+                          L"  end\n"
+                          L"  object RunAction: TAction\n"
+                          L"    Caption = 'Run'\n"
+                          L"    Hint = 'Runs it'\n"
+                          L"    Enabled = False\n"
+                          L"  end\n"
+                          L"end\n",
+                          nullptr));
     auto* box = dynamic_cast<TControl*>(root->FindComponent(L"Box"));
     auto* action = dynamic_cast<TAction*>(root->FindComponent(L"RunAction"));
     ASSERT_TRUE(box && action);
