@@ -2,8 +2,11 @@
 // runs the action, and the idle update drives the action's Enabled.
 #include "tests/framework/vcl/window_fixture.h"
 
+#include <memory>
+
 #include "framework/rtl/form_text.h"
 #include "framework/vcl/actions.h"
+#include "framework/vcl/image_list.h"
 
 using qvtest::ClickAt;
 using qvtest::PumpUntil;
@@ -122,6 +125,28 @@ TEST_F(ActionTest, AFreedActionLeavesItsControls) {
     EXPECT_FALSE(box->ControlStyle().Contains(csActionClient));
     box->Click();  // OnClick keeps the handler it took; no link runs a freed action
     EXPECT_EQ(1, handlers.executed);
+}
+
+// Actions, their list and its image list each forget the others as they go.
+TEST(ActionListTest, FreedPartiesAreForgotten) {
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* images = new TImageList(owner.get());
+    auto* list = new TActionList(owner.get());
+    list->SetImages(images);
+    auto* first = new TAction(owner.get());
+    auto* second = new TAction(owner.get());
+    first->SetActionList(list);
+    second->SetActionList(list);
+    first->SetActionList(list);
+    ASSERT_EQ(list->ActionCount(), 2);
+    EXPECT_EQ(list->Actions(1), second);
+    delete first;
+    ASSERT_EQ(list->ActionCount(), 1);
+    EXPECT_EQ(list->Actions(0), second);
+    delete images;
+    EXPECT_EQ(list->Images(), nullptr);
+    delete list;
+    EXPECT_EQ(second->ActionList(), nullptr);
 }
 
 // Without OnExecute the action goes to the focused control and its parents.
