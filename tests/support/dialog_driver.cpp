@@ -90,25 +90,29 @@ void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void DialogDriver::OnTick() {
-    if (GetTickCount64() - start_ > timeoutMs_) {
-        timedOut_ = timedOut_ || !Done();
-        if (timedOut_) {
-            EndMenu();
-            EnumThreadWindows(GetCurrentThreadId(), &CloseOpenWindow, 0);
+    if (!timedOut_ && !checking_ && !Done()) {
+        // A box answered is gone only once the call that showed it has returned:
+        // until then the next step would act inside that call.
+        if (answeredBox_ != nullptr && !IsWindow(answeredBox_)) answeredBox_ = nullptr;
+        if (answeredBox_ == nullptr) {
+            checking_ = true;
+            const bool ready = steps_[next_].ready();
+            checking_ = false;
+            if (ready) {
+                const size_t taken = next_++;
+                steps_[taken].act();
+                return;
+            }
         }
-        return;
+        // Only a wait that has not come true times out: the work an action
+        // starts (a command run, a window made) may outlast the bound on a
+        // loaded machine, and blocks the ticks meanwhile.
+        timedOut_ = GetTickCount64() - start_ > timeoutMs_;
     }
-    if (checking_ || Done()) return;
-    // A box answered is gone only once the call that showed it has returned:
-    // until then the next step would act inside that call.
-    if (answeredBox_ != nullptr && IsWindow(answeredBox_)) return;
-    answeredBox_ = nullptr;
-    checking_ = true;
-    const bool ready = steps_[next_].ready();
-    checking_ = false;
-    if (!ready) return;
-    const size_t taken = next_++;
-    steps_[taken].act();
+    if (timedOut_) {
+        EndMenu();
+        EnumThreadWindows(GetCurrentThreadId(), &CloseOpenWindow, 0);
+    }
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // Drives what a modal loop shows (a tracked menu, a message box, a modal form)
 // from a thread timer that fires inside that loop, as a user would answer it.
-// Every wait is bounded: past its time-out the driver closes whatever of this
-// thread is still open, so no loop hangs the test.
+// Every wait is bounded: a step still not ready past the time-out (counted from
+// the driver's start) makes the driver close whatever of this thread is still
+// open, so no loop hangs the test.
 #pragma once
 
 #include "framework/rtl/win32.h"
