@@ -60,11 +60,12 @@ void SanitiseFunctions() {
     // 316: RX shape in the low half, TX shape in the high half.
     f[12] = static_cast<Byte>((f[12] & 0xF0) | ClampOrDefault(f[12] & 0x0F, 0, 2, 0));
     f[12] = static_cast<Byte>((ClampOrDefault(f[12] >> 4, 0, 2, 0) << 4) | (f[12] & 0x0F));
-    f[13] = ClampOrDefault(f[13], 0, 2, 0);   // 317 epilogue
-    f[14] = ClampOrDefault(f[14], 0, 4, 4);   // 318 battery save
-    f[17] = ClampOrDefault(f[17], 0, 9, 5);   // 321 squelch
-    f[18] = ClampOrDefault(f[18], 0, 3, 1);   // 322 side key
-    f[19] = ClampOrDefault(f[19], 0, 10, 6);  // 323 TX time-out: 11 choices
+    f[13] = ClampOrDefault(f[13], 0, 2, 0);  // 317 epilogue
+    f[14] = ClampOrDefault(f[14], 0, 4, 4);  // 318 battery save
+    f[17] = ClampOrDefault(f[17], 0, 9, 5);  // 321 squelch
+    f[18] = ClampOrDefault(f[18], 0, 3, 1);  // 322 side key
+    // 323 TX time-out: the radio keeps values beyond the window's 11 choices.
+    f[19] = ClampOrDefault(f[19], 0, 30, 6);
     const Byte bandCode = BandTable->CodeOf(AppState->BandText);
     if (AppState->Image[kBandCodeOffset] != bandCode) AppState->Image[kBandCodeOffset] = bandCode;
 }
