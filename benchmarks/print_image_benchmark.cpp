@@ -3,7 +3,8 @@
 // report run) against filling the two record sets alone; and Print Preview
 // (command 8) from the command to the first page painted in its window,
 // against the preview window of an empty report to its first page painted.
-// Medians of runs made in the same process.
+// Both with the information and function windows closed, as at start, and
+// open. Medians of runs made in the same process.
 #include "framework/rtl/win32.h"
 #include "benchmarks/window_timing.h"
 
@@ -144,6 +145,12 @@ int wmain() {
     const Integer pages = report->PreviewPages()->PageCount();
     auto* frame = static_cast<TfMainFrm*>(Application->MainForm());
     std::printf("full image (16 channels, %d pages), medians of %d:\n", static_cast<int>(pages), kPrepareRuns);
+
+    // An empty report: one page of no bands, over no data.
+    TrpReport empty(nullptr);
+    auto* page = new TrpReportPage(&empty);
+    page->SetName(L"Page1");
+    page->SetPaperSize(1);
     // As at start, the information and function windows closed (made hidden
     // for the moment), then with both open.
     for (bool open : {false, true}) {
@@ -154,34 +161,30 @@ int wmain() {
         }
         const double fillMs = bench::MedianMilliseconds(kPrepareRuns, [] { FillPrintRecords(); });
         const double prepareMs = bench::MedianMilliseconds(kPrepareRuns, [] { PrepareImageReport(); });
-        std::printf("  %s:\n", open ? "windows open" : "information and function windows closed");
-        std::printf("    filling the record sets alone   %9.2f ms\n", fillMs);
-        std::printf("    preparing the report            %9.2f ms   (filling included; aim under 100 ms)\n", prepareMs);
-        std::printf("    ratio                           %9.2f\n", fillMs > 0 ? prepareMs / fillMs : 0.0);
-    }
-
-    // An empty report: one page of no bands, over no data.
-    TrpReport empty(nullptr);
-    auto* page = new TrpReportPage(&empty);
-    page->SetName(L"Page1");
-    page->SetPaperSize(1);
-    std::vector<double> command, baseline;
-    for (int run = 0; run < kPreviewRuns; ++run) {
-        command.push_back(MillisecondsToFirstPage(report, [frame] { frame->RunCommand(kCmdPrintPreview); }));
-        baseline.push_back(MillisecondsToFirstPage(&empty, [&empty] { empty.ShowReport(true); }));
-        if (command.back() < 0 || baseline.back() < 0) {
-            std::printf("print image benchmark: a preview closed before its first page was painted\n");
-            return 1;
+        std::vector<double> command, baseline;
+        for (int run = 0; run < kPreviewRuns; ++run) {
+            command.push_back(MillisecondsToFirstPage(report, [frame] { frame->RunCommand(kCmdPrintPreview); }));
+            baseline.push_back(MillisecondsToFirstPage(&empty, [&empty] { empty.ShowReport(true); }));
+            if (command.back() < 0 || baseline.back() < 0) {
+                std::printf("print image benchmark: a preview closed before its first page was painted\n");
+                return 1;
+            }
         }
+        const double commandMs = bench::Median(command), baselineMs = bench::Median(baseline);
+        std::printf("  %s:\n", open ? "windows open" : "information and function windows closed");
+        std::printf("    filling the record sets alone                      %9.2f ms\n", fillMs);
+        std::printf(
+            "    preparing the report                               %9.2f ms   (filling included; aim under 100 ms)\n",
+            prepareMs);
+        std::printf("    ratio                                              %9.2f\n",
+                    fillMs > 0 ? prepareMs / fillMs : 0.0);
+        std::printf("    Print Preview (command 8) to the first page painted %8.1f ms\n", commandMs);
+        std::printf("    preview of an empty report to its page painted     %9.1f ms   (medians of %d)\n", baselineMs,
+                    kPreviewRuns);
+        std::printf("    ratio                                              %9.2f   (aim within 2)\n",
+                    baselineMs > 0 ? commandMs / baselineMs : 0.0);
     }
-    const double commandMs = bench::Median(command), baselineMs = bench::Median(baseline);
-    std::printf("Print Preview (command 8) to the first page painted  %7.1f ms   (windows open)\n", commandMs);
-    std::printf(
-        "preview of an empty report to its page painted       %7.1f ms   (medians of %d; both wait the\n"
-        "  50 ms the preview window is open before it prepares)\n",
-        baselineMs, kPreviewRuns);
-    std::printf("ratio                                                %7.2f   (aim within 2)\n",
-                baselineMs > 0 ? commandMs / baselineMs : 0.0);
+    std::printf("(both previews wait the 50 ms the preview window is open before it prepares)\n");
 
     // Leave without the exit questions.
     delete Application->MainForm();

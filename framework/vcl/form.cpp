@@ -426,6 +426,9 @@ void TCustomForm::Show() {
 void TCustomForm::Hide() { SetVisible(false); }
 
 void TCustomForm::UpdateShowing() {
+    // A form being read from its resource shows once it is created: no window
+    // is made while its controls still load.
+    if (formState_.Contains(fsCreating)) return;
     if (formStyle_ == fsMDIChild && !Visible() && !ComponentState().Contains(csDestroying) &&
         !formState_.Contains(fsCreating) && HandleAllocated())
         throw EInvalidOperation(L"Cannot hide an MDI Child Form");

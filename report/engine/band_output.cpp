@@ -514,7 +514,7 @@ void TrpEngine::RunVerticalDataBands(TList* Bands) {
             if (band->FooterAfterEach) ShowBand(band->Footer);
             first = false;
             data->Next();
-            if ((band->RowCount() != 0 && band->LineNumber > band->RowCount()) || report->Terminated) break;
+            if ((band->RowCount() != 0 && band->LineNumber > band->RowCount()) || report->Terminated()) break;
         }
         if (chain) ShowGroupFooters(chain, 0);
         if (!first) {

@@ -214,7 +214,7 @@ bool TrpEngine::HasData(TrpComponent* Owner, bool PrintIfEmpty) {
 void TrpEngine::RunDataBands(TrpComponent* Owner) {
     TrpReport* report = Report();
     PumpMessages();
-    if (report->Terminated) return;
+    if (report->Terminated()) return;
     auto* page = dynamic_cast<TrpReportPage*>(Owner);
     TList* bands = page ? page->MasterBands() : static_cast<TrpBand*>(Owner)->SubBands();
     Extended rowTop = CurY;
@@ -266,7 +266,7 @@ void TrpEngine::RunDataBands(TrpComponent* Owner) {
             if (band->FooterAfterEach) ShowBand(band->Footer);
             if (!chain && band->KeepTogether) EndKeep(band);
             data->Next();
-            if ((band->RowCount() != 0 && band->LineNumber > band->RowCount()) || report->Terminated) break;
+            if ((band->RowCount() != 0 && band->LineNumber > band->RowCount()) || report->Terminated()) break;
         }
         band->SetCurrentColumn(band->Columns());
         NextDataColumn(band, columnStart, rowTop);
@@ -282,7 +282,7 @@ void TrpEngine::RunDataBands(TrpComponent* Owner) {
             RemoveReprintHeader(band->Header);
             if (chain && band->KeepTogether) EndKeep(band);
         }
-        if (report->Terminated) break;
+        if (report->Terminated()) break;
         KeepSuppressed = false;
     }
 }

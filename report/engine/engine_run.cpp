@@ -93,7 +93,7 @@ bool TrpEngine::StartRun() {
     Keeping = false;
     CurVColumn = 0;
     aggregates_->Clear();
-    report->Terminated = false;
+    report->SetTerminated(false);
 
     const std::vector<TrpReportPage*> pages = ReportPages(report);
     for (TrpReportPage* page : pages) {
@@ -136,7 +136,7 @@ void TrpEngine::RunReportPages() {
     TrpReport* report = Report();
     if (TrpDataSet* data = report->DataSet()) {
         data->First();
-        while (!data->Eof() && !report->Terminated) {
+        while (!data->Eof() && !report->Terminated()) {
             RunPages();
             data->Next();
         }
@@ -149,7 +149,7 @@ void TrpEngine::RunPages() {
     for (TrpReportPage* page : ReportPages(Report())) {
         CurReportPage = page;
         if (!page->IsSubreportPage() && page->Visible()) RunPage(page);
-        if (Report()->Terminated) break;
+        if (Report()->Terminated()) break;
         FirstReportPage = false;
     }
 }
@@ -164,7 +164,7 @@ void TrpEngine::RunPage(TrpReportPage* Page) {
     report->DoNotifyEvent(Page, Page->OnBeforePrint);
     if (TrpDataSet* data = Page->DataSet()) {
         data->First();
-        while (!data->Eof() && !report->Terminated) {
+        while (!data->Eof() && !report->Terminated()) {
             RunPageBody(Page);
             data->Next();
         }

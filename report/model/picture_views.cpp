@@ -15,6 +15,7 @@
 #include "report/model/report_datasets.h"
 #include "report/support/report_graphics.h"
 #include "report/support/report_resources.h"
+#include "report/xml/xml_serializer.h"
 
 QV_DEFINE_CLASS(TrpCustomLineView) {
     c.Declare(L"Diagonal", &TrpCustomLineView::Diagonal, &TrpCustomLineView::SetDiagonal).Default(false);
@@ -155,6 +156,13 @@ void TrpPictureView::FetchData() {
     DataSet()->CopyBlobTo(DataField(), &stream);
     stream.SetPosition(0);
     LoadPicture(&stream);
+}
+
+AnsiString TrpPictureView::DiffText(TrpComponent* Reference) {
+    AnsiString s;
+    // The picture's streamed "Data" as the item Picture.PropData; nothing for an empty picture.
+    if (PictureLoaded) s = TrpXMLSerializer(nullptr).PropertyText(picture_, "Picture.");
+    return s + inherited::DiffText(Reference);
 }
 
 String TrpPictureView::DescriptionText() const { return Resources().Get(L"obPicture"); }

@@ -54,6 +54,9 @@ public:
 
     void Paint(TCanvas* ACanvas, Extended AScaleX, Extended AScaleY, Extended AOffsetX, Extended AOffsetY) override;
     void FetchData() override;
+    // A picture the run changed (from a blob field or a script) is carried to
+    // the prepared page as its streamed data; the template's is not repeated.
+    AnsiString DiffText(TrpComponent* Reference) override;
     String DescriptionText() const override;
     // Loads the picture from Stream (after a blob header of 1, 256 and the
     // length, when there is one) by what its first bytes show: 0, or

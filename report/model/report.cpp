@@ -243,7 +243,7 @@ QV_DEFINE_CLASS(TrpCustomEngine) {
 TrpCustomEngine::TrpCustomEngine(TrpReport* AReport) : report_(AReport), notifyList_(new TList) {}
 TrpCustomEngine::~TrpCustomEngine() { delete notifyList_; }
 bool TrpCustomEngine::DoublePass() const { return report_->EngineOptions()->DoublePass(); }
-void TrpCustomEngine::StopReport() { report_->Terminated = true; }
+void TrpCustomEngine::StopReport() { report_->SetTerminated(true); }
 void TrpCustomEngine::Aggregate(const String&, const String&, TrpComponent*, Integer, Variant&) {}
 
 QV_DEFINE_CLASS(TrpCustomOutline) {}
@@ -357,11 +357,9 @@ TrpComponent* TrpReport::PageAt(Integer Index) const {
 
 void TrpReport::SetScriptText(TStrings* Value) { scriptText_->Assign(Value); }
 
-void TrpReport::SetPreview(TComponent* Value) {
-    if (preview_ == Value) return;
-    if (preview_) preview_->RemoveFreeNotification(this);
-    preview_ = Value;
-    if (preview_) preview_->FreeNotification(this);
+void TrpReport::SetTerminated(bool Value) {
+    terminated_ = Value;
+    if (Value) script_->Terminate();
 }
 
 void TrpReport::Notification(TComponent* AComponent, TOperation Operation) {

@@ -405,7 +405,9 @@ public:
     TStringList* SysVariables() const { return sysVariables_; }
     const String& FileName() const { return fileName_; }
     String CurrentObjectName;
-    bool Terminated = false;
+    // Setting it stops the run; True also stops the report's script.
+    bool Terminated() const { return terminated_; }
+    void SetTerminated(bool Value);
     bool Reloading = false;
     // The serializer reading the report while it is read (collection readers use it).
     TrpXMLSerializer* CurrentReader() const { return currentReader_; }
@@ -515,6 +517,7 @@ private:
     String iniFile_ = L"\\Software\\Quillsoft";
     bool oldStyleProgress_ = false;
     TComponent* preview_ = nullptr;
+    bool terminated_ = false;
     TrpPreviewOptions* previewOptions_;
     TrpPrintOptions* printOptions_;
     TrpReportOptions* reportOptions_;

@@ -470,7 +470,7 @@ Variant TFunctions::ReadProperty(TObject* Instance, TClass ClassType, const Stri
         if (name == L"MODALRESULT") return static_cast<Integer>(Self<TrpDialogPage>(Instance, name)->ModalResult());
     } else if (ClassType == TrpReport::StaticClass()) {
         auto* report = Self<TrpReport>(Instance, name);
-        if (name == L"TERMINATED") return report->Terminated;
+        if (name == L"TERMINATED") return report->Terminated();
         if (name == L"VARIABLES") return ObjectToVariant(report->Variables(), report);
     }
     return 0;
@@ -506,9 +506,7 @@ void TFunctions::WriteProperty(TObject* Instance, TClass ClassType, const String
     } else if (ClassType == TrpReport::StaticClass()) {
         if (name == L"TERMINATED") {
             auto* report = Self<TrpReport>(Instance, name);
-            const bool terminated = !Value.IsNull() && !(Value == Variant(false)) && !(Value == Variant(0));
-            report->Terminated = terminated;
-            if (terminated) report->Script()->Terminate();
+            report->SetTerminated(!Value.IsNull() && !(Value == Variant(false)) && !(Value == Variant(0)));
         }
     }
 }

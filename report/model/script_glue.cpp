@@ -7,6 +7,7 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "report/model/expression_cache.h"
+#include "report/model/picture_views.h"
 #include "report/model/report.h"
 #include "report/model/report_datasets.h"
 #include "report/model/report_variables.h"
@@ -150,6 +151,7 @@ bool TrpReport::SetUpScript() {
     for (TrpComponent* object : AllObjects()) {
         object->SetCreatedByDesigner(false);
         object->PrepareForRun();
+        if (auto* picture = dynamic_cast<TrpPictureView*>(object)) picture->PictureLoaded = false;
         if (!object->Name().empty()) script_->AddObject(object->Name(), object);
     }
     script_->AddObject(L"Report", this);

@@ -49,7 +49,7 @@ bool TrpPreviewPages::ExportPages(TrpExportFilter* Filter) {
     // The page a preview shows (it sets ShownPage), else the first.
     if (Filter->CurPage) Filter->PageNumbers = IntToStr(ShownPage > 0 ? ShownPage : 1);
     TrpPageList selection;
-    report->Terminated = false;
+    report->SetTerminated(false);
     try {
         ParsePageList(Filter->PageNumbers, selection, PageCount());
         if (!Filter->Start()) return true;
@@ -60,7 +60,7 @@ bool TrpPreviewPages::ExportPages(TrpExportFilter* Filter) {
             if (Filter->ShowProgress) report->DoProgressStop(ptExporting);
         });
         const Integer count = PageCount();
-        for (Integer index = 0; index < count && !report->Terminated; ++index) {
+        for (Integer index = 0; index < count && !report->Terminated(); ++index) {
             if (!selection.Contains(index + 1)) continue;
             TrpReportPage* page = PageObject(index);
             if (!page) continue;

@@ -80,7 +80,7 @@ public:
                 printer_->BeginPage();
                 printer_->EndPage();
             }
-            if (report_->Terminated) return false;
+            if (report_->Terminated()) return false;
         }
         return true;
     }
@@ -105,7 +105,7 @@ private:
         if (!list_.All && !list_.Contains(number)) return true;
         if ((job_.PrintPages == ppOdd && number % 2 == 0) || (job_.PrintPages == ppEven && number % 2 == 1))
             return true;
-        if (report_->Terminated) {
+        if (report_->Terminated()) {
             printer_->AbortDocument();
             return false;
         }
@@ -158,7 +158,7 @@ bool PrintPreparedPages(TrpCustomPreviewPages* Pages, const TrpPrintJob& Job) {
     bool printed = false;
     String failure;
     {
-        report->Terminated = false;
+        report->SetTerminated(false);
         report->DoProgressStart(ptPrinting);
         TScopeExit stopProgress([report] { report->DoProgressStop(ptPrinting); });
         printer->SetTitle(report->ReportOptions()->Name.empty() ? report->FileName() : report->ReportOptions()->Name);

@@ -496,9 +496,10 @@ TrpPreview::TrpPreview(TComponent* AOwner) : TCustomPanel(AOwner), backColor_(kG
 }
 
 TrpPreview::~TrpPreview() {
-    if (report_) {
-        report_->RemoveFreeNotification(this);
-        if (report_->Preview() == this) report_->SetPreview(nullptr);
+    if (TrpReport* report = report_) {
+        report_ = nullptr;
+        report->RemoveFreeNotification(this);
+        if (report->Preview() == this) report->SetPreview(nullptr);
     }
 }
 
@@ -506,10 +507,21 @@ void TrpPreview::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomPanel::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == report_) {
         report_ = nullptr;
-        workspace_->PageList.Clear();
-        pageNo_ = 0;
-        if (HandleAllocated()) workspace_->Invalidate();
+        ReportGone();
     }
+}
+
+void TrpPreview::Disconnect() {
+    if (!report_) return;
+    report_->RemoveFreeNotification(this);
+    report_ = nullptr;
+    ReportGone();
+}
+
+void TrpPreview::ReportGone() {
+    workspace_->PageList.Clear();
+    pageNo_ = 0;
+    if (HandleAllocated()) workspace_->Invalidate();
 }
 
 void TrpPreview::Connect(TrpReport* AReport) {
@@ -743,7 +755,7 @@ void TrpPreview::DeletePage() {
 }
 
 void TrpPreview::Cancel() {
-    if (report_) report_->Terminated = true;
+    if (report_) report_->SetTerminated(true);
 }
 
 void TrpPreview::Find(const String& Text, bool CaseSensitive, bool FromTop) {

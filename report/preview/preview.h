@@ -134,6 +134,8 @@ public:
     TrpCustomPreviewPages* PreviewPages() const;
     // Binds the preview to a report's prepared pages.
     void Connect(TrpReport* AReport);
+    // Forgets the report and its prepared pages.
+    void Disconnect();
 
     TColor BackColor() const { return backColor_; }
     void SetBackColor(TColor Value);
@@ -238,6 +240,8 @@ protected:
 
 private:
     friend class TrpPreviewWorkspace;
+    // The report went: no pages to show.
+    void ReportGone();
     void PageChanged();
     bool ButtonAllowed(TrpPreviewButton Button) const;
     void OutlineClick(TObject* Sender);

@@ -129,13 +129,32 @@ void TrpPreviewForm::FormCreate(TObject*) {
     preview_->OnDblClick = TNotifyEvent(this, &TrpPreviewForm::PreviewDblClick);
     SetActiveControl(preview_->Workspace());
     RightMenu = new TPopupMenu(this);
+    PageDigitsOnly();
+}
+
+void TrpPreviewForm::PageDigitsOnly() {
     HWND page = PageE->Handle();
     SetWindowLongPtrW(page, GWL_STYLE, GetWindowLongPtrW(page, GWL_STYLE) | ES_NUMBER);
 }
 
+namespace {
+
+// The main form stands for the application (Application->Minimize minimises it).
+bool ApplicationMinimized() {
+    TCustomForm* main = Application->MainForm();
+    return main && main->WindowState() == wsMinimized;
+}
+
+}  // namespace
+
 void TrpPreviewForm::ApplyPreviewOptions(TrpReport* Report) {
     TrpPreviewOptions* options = Report->PreviewOptions();
     if (options->Maximized) SetWindowState(wsMaximized);
+    if (options->MDIChild) {
+        SetFormStyle(fsMDIChild);
+        // The window was made again: the page box's style with it.
+        PageDigitsOnly();
+    }
     const TrpPreviewButtons b = options->Buttons;
     PrintB->SetVisible(b.Contains(pbPrint));
     OpenB->SetVisible(b.Contains(pbLoad));
@@ -421,6 +440,25 @@ void TrpPreviewForm::PageChanged(TObject*, Integer PageNo) {
 void TrpPreviewForm::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case kShowZoom: ShowZoom(); return;
+    case WM_ACTIVATEAPP:
+        // Coming back to a minimised application brings this window up with it.
+        if (Message.WParam && ApplicationMinimized()) {
+            Application->Restore();
+            if (CanFocus()) SetFocus();
+        }
+        TForm::Dispatch(Message);
+        return;
+    case WM_SYSCOMMAND:
+        // Minimising the preview minimises the application, unless it lives in the
+        // frame or there is no main form to stand for the application.
+        if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && FormStyle() != fsMDIChild && Application->MainForm() &&
+            Application->MainForm() != this) {
+            Application->Minimize();
+            Message.Result = 0;
+            return;
+        }
+        TForm::Dispatch(Message);
+        return;
     case WM_MOUSEWHEEL:
         preview_->MouseWheel(static_cast<short>(HIWORD(Message.WParam)), (LOWORD(Message.WParam) & MK_CONTROL) != 0);
         Message.Result = 0;

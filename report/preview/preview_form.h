@@ -98,6 +98,8 @@ protected:
 
 private:
     void BuildRightMenu();
+    // The page box takes digits only.
+    void PageDigitsOnly();
 
     static constexpr UINT kShowZoom = WM_USER + 1;
     TrpPreview* preview_ = nullptr;

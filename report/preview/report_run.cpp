@@ -52,31 +52,49 @@ void TrpReport::PrepareTimerTick(TObject*) {
     Prepare(false);
 }
 
+void TrpReport::SetPreview(TComponent* Value) {
+    if (preview_ == Value) return;
+    TComponent* old = preview_;
+    if (old) old->RemoveFreeNotification(this);
+    preview_ = Value;
+    if (preview_) {
+        preview_->FreeNotification(this);
+        // The window the report makes connects its preview itself.
+        if (auto* preview = dynamic_cast<TrpPreview*>(preview_); preview && preview->Report() != this)
+            preview->Connect(this);
+    } else {
+        if (auto* preview = dynamic_cast<TrpPreview*>(old)) preview->Disconnect();
+        previewForm_ = nullptr;
+    }
+}
+
 void TrpReport::ShowPrepared() {
     previewForm_ = nullptr;
     if (auto* preview = dynamic_cast<TrpPreview*>(preview_)) {
         preview->Connect(this);
         return;
     }
-    auto* form = CreateForm<TrpPreviewForm>(Application);
+    // Held until shown: options it cannot take (an MDI child without a frame) leave no window behind.
+    std::unique_ptr<TrpPreviewForm> owned(CreateForm<TrpPreviewForm>(Application));
+    TrpPreviewForm* form = owned.get();
     previewForm_ = form;
     form->FreeNotification(this);
     form->ApplyPreviewOptions(this);
     SetPreview(form->Preview());
     if (previewOptions_->Maximized) form->SetPosition(poDesigned);
     if (previewOptions_->Modal) {
-        std::unique_ptr<TrpPreviewForm> owned(form);
         form->ShowModal();
     } else {
         form->FreeOnClose = true;
         form->Show();
+        owned.release();
     }
 }
 
 bool TrpReport::Prepare(bool ClearLastReport) {
     if (ClearLastReport && previewPages_) previewPages_->Clear();
     errorLog_->Clear();
-    Terminated = false;
+    SetTerminated(false);
     bool result = false;
     for (Integer i = 0; i < datasets_->Count(); ++i)
         if (!datasets_->Items(i)->DataSet())
@@ -185,7 +203,7 @@ void TrpReport::DoProgress(TrpProgressType ProgressType, Integer Progress) {
                                  : engine_ && engine_->FinalPass ? L"prRunning"
                                                                  : L"prRunningFirst";
             window->SetMessage(Format(Resources().Get(key), {Progress}));
-            if (window->Terminated()) Terminated = true;
+            if (window->Terminated()) SetTerminated(true);
         }
     }
     if (auto* preview = dynamic_cast<TrpPreview*>(preview_); preview && ProgressType == ptRunning)

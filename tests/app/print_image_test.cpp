@@ -15,6 +15,7 @@
 #include "framework/data/record_set.h"
 #include "framework/vcl/std_controls.h"
 #include "grid/cell_grid.h"
+#include "tests/support/window_watch.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ TEST_F(PrintImageTest, NoChannelInUseGivesTheHeaderFifteenFunctionRowsAndTheChan
     const std::vector<TCustomForm*> children = OpenChildren();
     const HWND focus = GetFocus();
 
+    qvtest::WindowWatch watch;
     FillPrintRecords();
     std::vector<BodyRow> expected = functions;
     expected.push_back({8, Messages->Channel + Messages->Info, L"", L"", L"", L""});
@@ -120,7 +122,12 @@ TEST_F(PrintImageTest, NoChannelInUseGivesTheHeaderFifteenFunctionRowsAndTheChan
               header);
     EXPECT_EQ(16u, header[6].size());
 
-    // The windows made for the moment are gone; nothing showed, took focus or changed.
+    // The windows made for the moment are gone; nothing showed, took focus or
+    // changed. Read without a native window, they made and destroyed none.
+    EXPECT_EQ(std::vector<std::wstring>{}, watch.Created());
+    EXPECT_EQ(std::vector<std::wstring>{}, watch.Destroyed());
+    EXPECT_EQ(0, watch.Activations());
+    EXPECT_EQ(0, watch.FocusChanges());
     EXPECT_EQ(nullptr, fInfoMsg);
     EXPECT_EQ(nullptr, fBFunSet);
     EXPECT_EQ(children, OpenChildren());
@@ -131,6 +138,17 @@ TEST_F(PrintImageTest, NoChannelInUseGivesTheHeaderFifteenFunctionRowsAndTheChan
     // Filled again, the record sets hold the same rows, not twice as many.
     FillPrintRecords();
     EXPECT_EQ(expected, BodyRows());
+
+    // With the channel table closed too, it is read from a table made hidden,
+    // again without a native window.
+    fChInfo->Close();
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo == nullptr; }));
+    qvtest::WindowWatch closed;
+    FillPrintRecords();
+    EXPECT_EQ(expected, BodyRows());
+    EXPECT_EQ(std::vector<std::wstring>{}, closed.Created());
+    EXPECT_EQ(std::vector<std::wstring>{}, closed.Destroyed());
+    EXPECT_EQ(nullptr, fChInfo);
 }
 
 TEST_F(PrintImageTest, ChannelsOneAndThreeGiveSixRowsEachInChannelOrder) {

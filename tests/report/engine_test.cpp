@@ -299,22 +299,23 @@ TEST_F(Engine, VerticalBandsWiderThanThePageGoOnToTheNextPage) {
 TEST_F(Engine, TreeErrorsNameTheBands) {
     const struct {
         const wchar_t* key;
+        const wchar_t* text;
         const wchar_t* band;
         void (*build)(ReportBuilder&, TrpReportPage*);
     } cases[] = {
-        {L"enUnconnGroup", L"Group",
+        {L"enUnconnGroup", L"群组未连接至数据库", L"Group",
          [](ReportBuilder& b, TrpReportPage* p) { b.AddBand<TrpGroupHeader>(p, L"Group", 0, 20); }},
-        {L"enUnconnHeader", L"Footer",
+        {L"enUnconnHeader", L"未连接至表首", L"Footer",
          [](ReportBuilder& b, TrpReportPage* p) {
              b.AddBand<TrpFooter>(p, L"Footer", 0, 20);
              b.AddBand<TrpMasterData>(p, L"Master", 30, 20)->SetRowCount(1);
          }},
-        {L"enUnconnGFooter", L"GroupFooter",
+        {L"enUnconnGFooter", L"没有群组表尾er for", L"GroupFooter",
          [](ReportBuilder& b, TrpReportPage* p) {
              b.AddBand<TrpMasterData>(p, L"Master", 0, 20)->SetRowCount(1);
              b.AddBand<TrpGroupFooter>(p, L"GroupFooter", 30, 20);
          }},
-        {L"enBandPos", L"Sub",
+        {L"enBandPos", L"Band的位置错误:", L"Sub",
          [](ReportBuilder& b, TrpReportPage* p) {
              b.AddBand<TrpMasterData>(p, L"Master", 0, 20)->SetRowCount(1);
              b.AddBand<TrpSubdetailData>(p, L"Sub", 30, 20)->SetRowCount(1);
@@ -324,7 +325,8 @@ TEST_F(Engine, TreeErrorsNameTheBands) {
         ReportBuilder report;
         c.build(report, report.AddPage(100));
         EXPECT_FALSE(report.Run()) << ToUtf8(c.key);
-        EXPECT_EQ(report.Errors(), Resources().Get(c.key) + L" " + c.band + L"\r\n");
+        EXPECT_EQ(Resources().Get(c.key), c.text);
+        EXPECT_EQ(report.Errors(), String(c.text) + L" " + c.band + L"\r\n");
         EXPECT_EQ(report.report->PreviewPages()->PageCount(), 0);
     }
 }

@@ -14,9 +14,13 @@
 #include "framework/vcl/jpeg_image.h"
 #include "framework/vcl/metafile.h"
 #include "framework/vcl/picture.h"
+#include "report/model/bands.h"
 #include "report/model/picture_views.h"
+#include "report/prepared/page_output.h"
+#include "tests/report/engine_fixture.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/bitmap_fixture.h"
+#include "tests/support/temp_folder.h"
 
 using qvtest::Rgb;
 
@@ -30,9 +34,9 @@ std::string Bytes(const std::function<void(TStream*)>& Save) {
     return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
 }
 
-std::string BitmapBytes() {
+std::string BitmapBytes(TColor Color = clRed) {
     TBitmap b;
-    RedBitmap(b, 16, 8);
+    qvtest::Fill(b, 16, 8, Color);
     return Bytes([&](TStream* s) { b.SaveToStream(s); });
 }
 
@@ -83,6 +87,23 @@ HRESULT Load(TrpPictureView* View, const std::string& Data) {
     stream.SetPosition(0);
     return View->LoadPicture(&stream);
 }
+
+// Rows whose field "pic" is a blob holding the row's picture.
+class TPictureRows : public TRowsDataSet {
+public:
+    TPictureRows(TComponent* AOwner, std::vector<std::string> Pictures)
+        : TRowsDataSet(AOwner), pictures_(std::move(Pictures)) {
+        SetRows({L"pic"}, std::vector<std::vector<Variant>>(pictures_.size(), std::vector<Variant>{Variant(0)}));
+    }
+    bool IsBlobField(const String& FieldName) override { return FieldName == L"pic"; }
+    void CopyBlobTo(const String&, TObject* Target) override {
+        const std::string& bytes = pictures_.at(static_cast<size_t>(RecNo));
+        static_cast<TStream*>(Target)->Write(bytes.data(), static_cast<Integer>(bytes.size()));
+    }
+
+private:
+    std::vector<std::string> pictures_;
+};
 
 }  // namespace
 
@@ -171,6 +192,68 @@ TEST(PictureView, AutoSizeTakesThePicturesSizeAndChangesMarkThePictureLoaded) {
     EXPECT_EQ(view->Height(), 32);
     EXPECT_TRUE(view->PictureLoaded);
     EXPECT_EQ(view->Color(), clWhite);
+}
+
+// Two rows of three views whose template picture is red: one takes the row's
+// blob, one is loaded by its script before printing, one is left alone.
+TEST(PictureView, PicturesLoadedDuringTheRunReachThePreparedPages) {
+    qvtest::TempFolder folder;
+    folder.WriteBytes(L"green.bmp", BitmapBytes(clLime));
+    ReportBuilder b;
+    TrpReportPage* page = b.AddPage(100);
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 0, 40);
+    TComponent holder(nullptr);
+    auto* rows = new TPictureRows(&holder, {BitmapBytes(clBlue), BitmapBytes(clYellow)});
+    rows->SetName(L"Rows");
+    static_cast<TrpDataSetItem*>(b.report->Datasets()->Add())->SetDataSet(rows);
+    master->SetDataSet(rows);
+    TBitmap red;
+    RedBitmap(red, 16, 8);
+    auto addView = [&](const wchar_t* Name, Extended Left) {
+        auto* view = new TrpPictureView(master);
+        view->SetName(Name);
+        view->SetBounds(Left, 0, 32, 16);
+        view->Picture()->SetGraphic(&red);
+        return view;
+    };
+    auto* fromBlob = addView(L"FromBlob", 0);
+    fromBlob->SetDataSet(rows);
+    fromBlob->SetDataField(L"pic");
+    addView(L"FromScript", 50)->OnBeforePrint = L"LoadGreen";
+    addView(L"Untouched", 100);
+    b.report->ScriptText()->SetText(
+        L"procedure LoadGreen(Sender: TComponent);\r\n"
+        L"begin\r\n"
+        L"  FromScript.LoadFromFile('" +
+        folder.File(L"green.bmp") +
+        L"');\r\n"
+        L"end;\r\n"
+        L"begin\r\n"
+        L"end.");
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+
+    qvtest::BitmapFixture shown(800, 400, clWhite);
+    PaintPreparedPage(b.report->PreviewPages(), 0, shown.bitmap.Canvas(), 1, 1, 0, 0);
+    const struct {
+        const char* view;
+        int x, y;
+        TColor color;
+    } expected[] = {
+        {"blob, first row", 16, 8, clBlue},   {"blob, second row", 16, 48, clYellow},
+        {"script, first row", 66, 8, clLime}, {"script, second row", 66, 48, clLime},
+        {"untouched", 116, 8, clRed},         {"untouched, second row", 116, 48, clRed},
+    };
+    for (const auto& e : expected) EXPECT_EQ(shown.At(e.x, e.y), Rgb(e.color)) << e.view;
+
+    // The source page keeps each template picture once; the pages carry only
+    // the four pictures the run loaded.
+    TMemoryStream saved;
+    b.report->PreviewPages()->SaveToStream(&saved);
+    const std::string text(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.Size()));
+    size_t carried = 0;
+    for (size_t at = text.find("Picture.PropData"); at != std::string::npos; at = text.find("Picture.PropData", at + 1))
+        ++carried;
+    EXPECT_EQ(carried, 3u + 4u);
 }
 
 TEST(LineView, StraightLinesKeepTheirLongerSideAndDiagonalsCrossTheBox) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "framework/rtl/format.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
+#include "framework/vcl/application.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/menus.h"
@@ -51,6 +53,15 @@ protected:
         if (!text.empty()) qvtest::TypeText(text);
         qvtest::PressKey(VK_RETURN);
         qvtest::PumpPending();
+    }
+    // A frame made the application's main form, shown at the screen's top left.
+    std::unique_ptr<TForm> MainFrame(TFormStyle Style) {
+        EXPECT_EQ(Application->MainForm(), nullptr);
+        std::unique_ptr<TForm> frame(static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>())));
+        frame->SetFormStyle(Style);
+        frame->SetBounds(0, 0, 900, 700);
+        frame->Show();
+        return frame;
     }
     HWND ZoomEdit() const { return FindWindowExW(form->ZoomCB->Handle(), nullptr, L"Edit", nullptr); }
 
@@ -159,6 +170,47 @@ TEST_F(PreviewFormTest, ButtonsFollowTheOptionsAndEscCloses) {
     EXPECT_EQ(form->Preview()->PageNo(), 2);
     qvtest::PressKey(VK_ESCAPE);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return !IsWindowVisible(form->Handle()); }));
+}
+
+// Minimising the window from its system menu minimises the application (its
+// main form) instead; the application coming back active restores it and
+// brings the preview up.
+TEST_F(PreviewFormTest, MinimisingMinimisesTheApplicationAndActivationRestoresIt) {
+    std::unique_ptr<TForm> frame = MainFrame(fsNormal);
+    TScopeExit previewFirst([&] { form.reset(); });
+    Open();
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    qvtest::PumpPending();
+    EXPECT_TRUE(IsIconic(frame->Handle()));
+    EXPECT_EQ(frame->WindowState(), wsMinimized);
+    EXPECT_FALSE(IsIconic(form->Handle()));
+
+    SendMessageW(form->Handle(), WM_ACTIVATEAPP, TRUE, 0);
+    qvtest::PumpPending();
+    EXPECT_FALSE(IsIconic(frame->Handle()));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }));
+    // Not minimised, activation changes nothing.
+    SendMessageW(form->Handle(), WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_FALSE(IsIconic(frame->Handle()));
+}
+
+// With MDIChild the window lives in the application's frame, its page box
+// still takes digits only, and it minimises alone.
+TEST_F(PreviewFormTest, AsAnMDIChildItLivesInTheFrameAndMinimisesAlone) {
+    std::unique_ptr<TForm> frame = MainFrame(fsMDIForm);
+    TScopeExit previewFirst([&] { form.reset(); });
+    builder.report->PreviewOptions()->MDIChild = true;
+    form.reset(CreateForm<TrpPreviewForm>(nullptr));
+    form->ApplyPreviewOptions(builder.report.get());
+    EXPECT_EQ(form->FormStyle(), fsMDIChild);
+    EXPECT_EQ(GetParent(form->Handle()), frame->ClientHandle());
+    EXPECT_NE(GetWindowLongPtrW(form->PageE->Handle(), GWL_STYLE) & ES_NUMBER, 0);
+    EXPECT_EQ(frame->ActiveMDIChild(), form.get());
+
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    qvtest::PumpPending();
+    EXPECT_TRUE(IsIconic(form->Handle()));
+    EXPECT_FALSE(IsIconic(frame->Handle()));
 }
 
 // The pages have the focus once the window shows; F11 enters full screen and

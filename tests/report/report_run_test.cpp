@@ -7,8 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "framework/rtl/exceptions.h"
 #include "framework/rtl/format.h"
+#include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
+#include "framework/vcl/application.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/ext_controls.h"
 #include "framework/vcl/screen.h"
@@ -20,6 +23,7 @@
 #include "report/preview/preview.h"
 #include "report/preview/preview_form.h"
 #include "report/support/report_resources.h"
+#include "script/core/script.h"
 #include "tests/report/engine_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
@@ -41,7 +45,7 @@ protected:
     // Rows one a page: a band nearly as tall as the page.
     void Build(Integer Rows) {
         TrpReportPage* page = builder.AddPage(100);
-        auto* band = builder.AddBand<TrpMasterData>(page, L"Rows", 0, 300);
+        band = builder.AddBand<TrpMasterData>(page, L"Rows", 0, 300);
         std::vector<std::vector<Variant>> rows;
         for (Integer i = 1; i <= Rows; ++i) rows.push_back({Variant(L"Row " + IntToStr(i))});
         data = builder.AddData(L"Data", rows);
@@ -56,7 +60,14 @@ protected:
     bool Shown() const { return Form() && IsWindowVisible(Form()->Handle()); }
 
     qvtest::ScopedMessagePump pump{&qvtest::PumpApplication};
+    // The script's Turns after the run.
+    Integer Turns() const {
+        TscCustomVariable* count = builder.report->Script()->FindLocal(L"Turns");
+        return count ? count->GetValue().AsInteger() : -1;
+    }
+
     ReportBuilder builder;
+    TrpMasterData* band = nullptr;
     TRowsDataSet* data = nullptr;
     ProgressProbe probe;
 };
@@ -301,10 +312,127 @@ TEST_F(ReportRun, OldStyleProgressShowsThePageAndCancels) {
     EXPECT_EQ(messageTop, 35);
     EXPECT_EQ(atPage2, Format(Resources().Get(L"prRunning"), {1}));
     EXPECT_EQ(statusAtPage2, L"Row 2");
-    EXPECT_TRUE(report->Terminated);
+    EXPECT_TRUE(report->Terminated());
     EXPECT_GE(report->PreviewPages()->PageCount(), 3);
     EXPECT_LT(report->PreviewPages()->PageCount(), kRows);
     EXPECT_EQ(progressWindow(), nullptr);
+}
+
+// A preview placed by the host shows the report's pages once it is made the
+// report's Preview; set back to nil it forgets them, and the report forgets
+// the window it made.
+TEST_F(ReportRun, SettingThePreviewConnectsItAndNilForgetsIt) {
+    Build(3);
+    TrpReport* report = builder.report.get();
+    ASSERT_TRUE(report->Prepare());
+    std::unique_ptr<TForm> host(CreateForm<TForm>(nullptr));
+    host->SetBounds(0, 0, 400, 300);
+    auto* preview = new TrpPreview(host.get());
+    preview->SetParent(host.get());
+    preview->SetAlign(alClient);
+    host->Show();
+    report->SetPreview(preview);
+    EXPECT_EQ(preview->Report(), report);
+    EXPECT_EQ(preview->Workspace()->PageList.Count(), 3);
+    EXPECT_EQ(preview->PageNo(), 1);
+    report->SetPreview(nullptr);
+    EXPECT_EQ(preview->Report(), nullptr);
+    EXPECT_EQ(preview->Workspace()->PageList.Count(), 0);
+    EXPECT_EQ(preview->PageNo(), 0);
+    host.reset();
+
+    // The window the report made, shown without waiting.
+    report->PreviewOptions()->Modal = false;
+    report->ShowPrepared();
+    TrpPreviewForm* form = Form();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(report->Preview(), form->Preview());
+    EXPECT_EQ(form->Preview()->Workspace()->PageList.Count(), 3);
+    report->SetPreview(nullptr);
+    EXPECT_EQ(report->PreviewForm(), nullptr);
+    EXPECT_EQ(form->Preview()->Report(), nullptr);
+    EXPECT_EQ(form->Preview()->Workspace()->PageList.Count(), 0);
+    form->Close();
+    qvtest::PumpPending();
+}
+
+// A window the options ask to be an MDI child, in a program without an MDI
+// frame, is refused and leaves nothing behind.
+TEST_F(ReportRun, AnMDIChildWithoutAFrameIsRefusedAndLeavesNoWindow) {
+    Build(1);
+    TrpReport* report = builder.report.get();
+    ASSERT_EQ(Application->MainForm(), nullptr);
+    report->PreviewOptions()->MDIChild = true;
+    report->PreviewOptions()->Modal = false;
+    EXPECT_THROW(report->ShowPrepared(), EInvalidOperation);
+    EXPECT_EQ(report->PreviewForm(), nullptr);
+    EXPECT_EQ(report->Preview(), nullptr);
+    for (int i = 0; i < Screen->FormCount(); ++i) EXPECT_EQ(dynamic_cast<TrpPreviewForm*>(Screen->Forms(i)), nullptr);
+}
+
+// A script loop that stops the report stops there, and so does the run.
+TEST_F(ReportRun, StopReportStopsTheScriptsLoopAndTheRun) {
+    constexpr Integer kRows = 5;
+    Build(kRows);
+    TrpReport* report = builder.report.get();
+    band->OnBeforePrint = L"Spin";
+    // The script keeps its variables: the report is not reloaded after the run.
+    report->EngineOptions()->FreeDialogForms = false;
+    report->ScriptText()->SetText(
+        L"var Turns: Integer;\r\n"
+        L"procedure Spin(Sender: TComponent);\r\n"
+        L"begin\r\n"
+        L"  while Turns < 100000 do\r\n"
+        L"  begin\r\n"
+        L"    Turns := Turns + 1;\r\n"
+        L"    if Turns = 5 then Engine.StopReport;\r\n"
+        L"  end;\r\n"
+        L"end;\r\n"
+        L"begin\r\n"
+        L"  Turns := 0;\r\n"
+        L"end.");
+    report->Prepare();
+    EXPECT_TRUE(report->Terminated());
+    EXPECT_EQ(Turns(), 5);
+    EXPECT_LT(report->PreviewPages()->PageCount(), kRows);
+}
+
+// Cancel clicked in the progress window while a script adds pages in a loop
+// ends the loop as well as the run.
+TEST_F(ReportRun, CancelInTheProgressWindowStopsTheScript) {
+    Build(2);
+    TrpReport* report = builder.report.get();
+    report->SetOldStyleProgress(true);
+    band->OnBeforePrint = L"AddPages";
+    // The script keeps its variables: the report is not reloaded after the run.
+    report->EngineOptions()->FreeDialogForms = false;
+    report->ScriptText()->SetText(
+        L"var Turns: Integer;\r\n"
+        L"procedure AddPages(Sender: TComponent);\r\n"
+        L"begin\r\n"
+        L"  while Turns < 200 do\r\n"
+        L"  begin\r\n"
+        L"    Turns := Turns + 1;\r\n"
+        L"    Engine.NewPage;\r\n"
+        L"  end;\r\n"
+        L"end;\r\n"
+        L"begin\r\n"
+        L"  Turns := 0;\r\n"
+        L"end.");
+    Integer cancelledAt = 0;
+    probe.OnProgress = [&](TrpProgressType, Integer Page) {
+        TrpProgress* window = nullptr;
+        for (int i = 0; i < Screen->FormCount() && !window; ++i) window = dynamic_cast<TrpProgress*>(Screen->Forms(i));
+        if (!window || Page != 3) return;
+        qvtest::ShowInFront(window->Handle());
+        qvtest::ClickControl(window->CancelB->Handle());
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return window->Terminated(); }));
+        cancelledAt = Turns();
+    };
+    report->Prepare();
+    EXPECT_TRUE(report->Terminated());
+    ASSERT_GT(cancelledAt, 0);
+    EXPECT_EQ(Turns(), cancelledAt);
 }
 
 }  // namespace
