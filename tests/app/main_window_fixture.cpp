@@ -40,7 +40,14 @@ String Caption() { return qvtest::WindowText(fMainFrm->Handle()); }
 
 TMenuItem* MenuItem(const wchar_t* name) { return static_cast<TMenuItem*>(fMainFrm->FindComponent(name)); }
 
-bool Choose(const wchar_t* name) { return qvtest::SelectMenuItem(fMainFrm->Handle(), MenuItem(name)->Command()); }
+TMenuItem* ShownMenuItem(const String& menu, const String& item) {
+    TMenuItem* top = fMainFrm->MainMenu->Items()->Find(menu);
+    return top ? top->Find(item) : nullptr;
+}
+
+bool Choose(const wchar_t* name) { return Choose(MenuItem(name)); }
+
+bool Choose(TMenuItem* item) { return qvtest::SelectMenuItem(fMainFrm->Handle(), item->Command()); }
 
 void PressShortCut(const wchar_t* name) {
     Word key = 0;

@@ -50,10 +50,15 @@ String PanelText(int index);
 String Caption();
 
 TMenuItem* MenuItem(const wchar_t* name);
+// The item of the main menu with caption `item` (as the menu shows it, without
+// accelerator marks) in the menu with caption `menu`, or nullptr.
+TMenuItem* ShownMenuItem(const String& menu, const String& item);
 
-// Chooses a menu item with clicks, as the user does. Only for commands that
-// open no modal loop: the menu's own driver would be the one ticking in it.
+// Chooses a menu item with clicks, as the user does. A command that opens a
+// modal loop (a dialog, a message box, the preview) is answered by a dialog
+// driver made before: it takes over once the menu's own driver is done.
 bool Choose(const wchar_t* name);
+bool Choose(TMenuItem* item);
 
 // Presses the shortcut of a menu item (Ctrl and a letter), as the user does.
 void PressShortCut(const wchar_t* name);

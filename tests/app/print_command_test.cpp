@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/info_msg.h"
 #include "framework/rtl/datetime.h"
 #include "framework/vcl/buttons.h"
+#include "framework/vcl/menus.h"
 #include "framework/vcl/screen.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tool_bar.h"
@@ -189,11 +191,57 @@ void CheckPageOne(TrpPreviewForm* form) {
     EXPECT_EQ(0, InkIn(shown, TRect(left + 742, page.Top + 1, page.Right - 2, page.Top + 120)).count);
 }
 
+// The preview's tool bar: print, zoom, full screen, the navigator and Close.
+const std::set<String> kPreviewButtons{L"PrintB",  L"ZoomWholePageB", L"ZoomPageWidthB", L"Zoom100B",
+                                       L"Zoom50B", L"FullScreenBtn",  L"FirstB",         L"PriorB",
+                                       L"NextB",   L"LastB",          L"CancelB"};
+
+// How a preview is ended: Esc, or a real click on its Close button.
+enum class CloseBy { kEscape, kCloseButton };
+
+// What the preview showed once its pages were prepared.
+struct PreviewSeen {
+    bool shown = false;
+    bool zoomed = false;
+    std::set<String> buttons;
+    Integer pages = 0;
+    bool closed = false;
+};
+
+// Opens the preview by `open` (a shortcut, a menu), looks at it once its pages
+// are prepared (`look` runs then too), ends it by `close`. The driver is made
+// before `open` runs: it answers the preview's modal loop, which runs inside
+// whatever `open` waits on (the menu's own driver); past its tolerance it
+// closes the preview.
+PreviewSeen RunPreview(const std::function<void()>& open, CloseBy close,
+                       const std::function<void(TrpPreviewForm*)>& look = {}) {
+    PreviewSeen seen;
+    DialogDriver driver(kPreviewShownMs);
+    driver
+        .Then([] { return PreparedPreview() != nullptr; },
+              [&] {
+                  TrpPreviewForm* form = PreparedPreview();
+                  seen.shown = true;
+                  seen.zoomed = IsZoomed(form->Handle());
+                  seen.buttons = VisibleButtons(form);
+                  seen.pages = form->Preview()->PageCount();
+                  if (look) look(form);
+                  if (close == CloseBy::kEscape) {
+                      qvtest::PressKey(VK_ESCAPE);
+                  } else {
+                      const TRect r = form->CancelB->BoundsRect();
+                      qvtest::ClickAt(form->ToolBar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                  }
+              })
+        .Then([] { return !ShownForm<TrpPreviewForm>(); }, [] {});
+    open();
+    seen.closed = qvtest::PumpUntil([&] { return driver.Done() && !ShownForm<TrpPreviewForm>(); });
+    EXPECT_FALSE(driver.TimedOut()) << "the preview was not prepared and closed within " << kPreviewShownMs << " ms";
+    return seen;
+}
+
 TEST_F(PrintCommandTest, PreviewByCtrlVOpensMaximisedWithPrintZoomAndNavigatorButtons) {
     Start();
-    const std::set<String> buttons{L"PrintB",  L"ZoomWholePageB", L"ZoomPageWidthB", L"Zoom100B",
-                                   L"Zoom50B", L"FullScreenBtn",  L"FirstB",         L"PriorB",
-                                   L"NextB",   L"LastB",          L"CancelB"};
     struct Case {
         const char* how;
         bool tableClosed;
@@ -205,32 +253,19 @@ TEST_F(PrintCommandTest, PreviewByCtrlVOpensMaximisedWithPrintZoomAndNavigatorBu
             ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo == nullptr; }));
         }
         const Untouched before;
-        bool shown = false, zoomed = false;
-        std::set<String> visible;
-        Integer pages = 0;
-        DialogDriver driver(kPreviewShownMs);
-        driver
-            .Then([] { return PreparedPreview() != nullptr; },
-                  [&] {
-                      TrpPreviewForm* form = PreparedPreview();
-                      shown = true;
-                      zoomed = IsZoomed(form->Handle());
-                      visible = VisibleButtons(form);
-                      pages = form->Preview()->PageCount();
-                      UpdateWindow(form->Handle());
-                      RedrawWindow(form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-                      if (!c.tableClosed) CheckPageOne(form);
-                      qvtest::PressKey(VK_ESCAPE);
-                  })
-            .Then([] { return !ShownForm<TrpPreviewForm>(); }, [] {});
-        PressShortCut(L"V2");
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !ShownForm<TrpPreviewForm>(); }));
-        EXPECT_FALSE(driver.TimedOut());
-        EXPECT_TRUE(shown);
-        EXPECT_TRUE(zoomed);
-        EXPECT_EQ(buttons, visible);
+        const PreviewSeen seen =
+            RunPreview([] { PressShortCut(L"V2"); }, CloseBy::kEscape,
+                       [&](TrpPreviewForm* form) {
+                           UpdateWindow(form->Handle());
+                           RedrawWindow(form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                           if (!c.tableClosed) CheckPageOne(form);
+                       });
+        ASSERT_TRUE(seen.closed);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.zoomed);
+        EXPECT_EQ(kPreviewButtons, seen.buttons);
         // The radio information, the function settings, the channel group.
-        EXPECT_EQ(2, pages);
+        EXPECT_EQ(2, seen.pages);
         EXPECT_EQ(nullptr, fMaindb->rpReport->PreviewForm());
         before.Check();
         EXPECT_EQ(nullptr, fInfoMsg);
@@ -242,34 +277,44 @@ TEST_F(PrintCommandTest, PreviewByCtrlVOpensMaximisedWithPrintZoomAndNavigatorBu
 TEST_F(PrintCommandTest, PreviewClosesByAClickOnItsCloseButton) {
     Start();
     const Untouched before;
-    bool clicked = false;
-    DialogDriver driver(kPreviewShownMs);
-    driver
-        .Then([] { return PreparedPreview() != nullptr; },
-              [&] {
-                  TrpPreviewForm* form = PreparedPreview();
-                  const TRect r = form->CancelB->BoundsRect();
-                  qvtest::ClickAt(form->ToolBar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-                  clicked = true;
-              })
-        .Then([] { return !ShownForm<TrpPreviewForm>(); }, [] {});
-    PressShortCut(L"V2");
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !ShownForm<TrpPreviewForm>(); }));
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_TRUE(clicked);
+    const PreviewSeen seen = RunPreview([] { PressShortCut(L"V2"); }, CloseBy::kCloseButton);
+    ASSERT_TRUE(seen.closed);
+    EXPECT_TRUE(seen.shown);
     EXPECT_EQ(nullptr, fMaindb->rpReport->PreviewForm());
     before.Check();
 }
 
-// Without a printer Print says so, by Ctrl+P and by the tool bar's button,
-// and offers no print dialog.
+// File > Print Preview chosen with the mouse, by the caption the menu shows:
+// the same preview as Ctrl+V, ended by Esc and by its Close button.
+TEST_F(PrintCommandTest, PreviewChosenFromTheFileMenuByMouse) {
+    Start();
+    TMenuItem* item = ShownMenuItem(L"File", L"Print Preview");
+    ASSERT_NE(nullptr, item);
+    for (CloseBy close : {CloseBy::kEscape, CloseBy::kCloseButton}) {
+        SCOPED_TRACE(close == CloseBy::kEscape ? "Esc" : "Close button");
+        const Untouched before;
+        bool chosen = false;
+        const PreviewSeen seen = RunPreview([&] { chosen = Choose(item); }, close);
+        EXPECT_TRUE(chosen);
+        ASSERT_TRUE(seen.closed);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.zoomed);
+        EXPECT_EQ(kPreviewButtons, seen.buttons);
+        EXPECT_EQ(2, seen.pages);
+        EXPECT_EQ(nullptr, fMaindb->rpReport->PreviewForm());
+        before.Check();
+    }
+}
+
+// Without a printer Print says so, by Ctrl+P, by the tool bar's button and
+// chosen from the File menu with the mouse, and offers no print dialog.
 TEST_F(PrintCommandTest, PrintWithoutAPrinterSaysSoAndChangesNothing) {
     Start();
     ASSERT_FALSE(PrinterList().HasPhysicalPrinters());
     TypeChannelOneFrequency(L"451.125");
     ASSERT_EQ(1, AppState->Modified);
-    enum How { kShortCut, kToolBar };
-    for (How how : {kShortCut, kToolBar}) {
+    enum How { kShortCut, kToolBar, kMenu };
+    for (How how : {kShortCut, kToolBar, kMenu}) {
         SCOPED_TRACE(how);
         const Untouched before;
         bool dialogShown = false;
@@ -287,6 +332,12 @@ TEST_F(PrintCommandTest, PrintWithoutAPrinterSaysSoAndChangesNothing) {
             ASSERT_NE(nullptr, button);
             const TRect r = button->BoundsRect();
             qvtest::ClickAt(fMainFrm->tbar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+            break;
+        }
+        case kMenu: {
+            TMenuItem* item = ShownMenuItem(L"File", L"Print");
+            ASSERT_NE(nullptr, item);
+            EXPECT_TRUE(Choose(item));
             break;
         }
         }

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <memory>
+#include <set>
 
 namespace qvtest {
 
@@ -13,10 +14,26 @@ thread_local DialogDriver* current = nullptr;
 constexpr UINT kTickMs = 30;
 constexpr int kMessageBoxTextId = 0xFFFF;  // the static control of a message box
 
-// Past the time-out: ends menus, cancels dialogs (No where a box has no
-// Cancel) and closes the forms that are still enabled, i.e. modal ones.
-BOOL CALLBACK CloseOpenWindow(HWND window, LPARAM) {
+// The visible windows of this thread.
+std::set<HWND> ShownWindows() {
+    std::set<HWND> shown;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            if (IsWindowVisible(window)) reinterpret_cast<std::set<HWND>*>(found)->insert(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
+// Past the time-out (after ending menus): cancels dialogs (No where a box has no Cancel) and closes
+// the forms that are still enabled, i.e. modal ones, of those shown since the
+// driver was made. The windows shown before (the main window) stay: closed
+// again on every tick, each would keep asking whether to exit.
+BOOL CALLBACK CloseOpenWindow(HWND window, LPARAM before) {
     if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    if (reinterpret_cast<const std::set<HWND>*>(before)->count(window) != 0) return TRUE;
     wchar_t name[16] = {};
     GetClassNameW(window, name, 16);
     if (std::wstring(name) == L"#32770") {
@@ -30,7 +47,8 @@ BOOL CALLBACK CloseOpenWindow(HWND window, LPARAM) {
 
 }  // namespace
 
-DialogDriver::DialogDriver(DWORD timeoutMs) : timeoutMs_(timeoutMs), start_(GetTickCount64()) {
+DialogDriver::DialogDriver(DWORD timeoutMs)
+    : timeoutMs_(timeoutMs), start_(GetTickCount64()), shownBefore_(ShownWindows()) {
     previous_ = current;
     current = this;
     timer_ = SetTimer(nullptr, 0, kTickMs, &DialogDriver::Tick);
@@ -85,34 +103,48 @@ DialogDriver& DialogDriver::AnswerFileDialog(const std::wstring& path) {
     return Then([dialog] { return !IsWindow(*dialog); }, [] {});
 }
 
-void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (current) current->OnTick();
+void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR timer, DWORD) {
+    // One tick per period, on the timer of the innermost driver, whichever acts.
+    if (current == nullptr || timer != current->timer_) return;
+    // The innermost driver with steps left (or past its time-out) acts. One made
+    // for a menu is done once its item is clicked, while the loop the command
+    // opens (a dialog, a message box, a preview) runs inside the wait for the
+    // menu to close: that loop is for the driver made before.
+    for (DialogDriver* driver = current; driver != nullptr; driver = driver->previous_)
+        if (!driver->Done() || driver->timedOut_) {
+            driver->OnTick();
+            return;
+        }
 }
 
 void DialogDriver::OnTick() {
-    if (!timedOut_ && !checking_ && !Done()) {
-        // A box answered is gone only once the call that showed it has returned:
-        // until then the next step would act inside that call.
-        if (answeredBox_ != nullptr && !IsWindow(answeredBox_)) answeredBox_ = nullptr;
-        if (answeredBox_ == nullptr) {
-            checking_ = true;
-            const bool ready = steps_[next_].ready();
-            checking_ = false;
-            if (ready) {
-                const size_t taken = next_++;
-                steps_[taken].act();
-                return;
-            }
+    if (checking_) return;
+    // Past the time-out a step still gets one look: a tick can come late when
+    // the thread was busy (a command working before its dialog shows), and a
+    // step ready then did not keep the test waiting.
+    if (!timedOut_ && TakeReadyStep()) return;
+    if (GetTickCount64() - start_ > timeoutMs_) {
+        timedOut_ = timedOut_ || !Done();
+        if (timedOut_) {
+            EndMenu();
+            EnumThreadWindows(GetCurrentThreadId(), &CloseOpenWindow, reinterpret_cast<LPARAM>(&shownBefore_));
         }
-        // Only a wait that has not come true times out: the work an action
-        // starts (a command run, a window made) may outlast the bound on a
-        // loaded machine, and blocks the ticks meanwhile.
-        timedOut_ = GetTickCount64() - start_ > timeoutMs_;
     }
-    if (timedOut_) {
-        EndMenu();
-        EnumThreadWindows(GetCurrentThreadId(), &CloseOpenWindow, 0);
-    }
+}
+
+bool DialogDriver::TakeReadyStep() {
+    if (Done()) return false;
+    // A box answered is gone only once the call that showed it has returned:
+    // until then the next step would act inside that call.
+    if (answeredBox_ != nullptr && IsWindow(answeredBox_)) return false;
+    answeredBox_ = nullptr;
+    checking_ = true;
+    const bool ready = steps_[next_].ready();
+    checking_ = false;
+    if (!ready) return false;
+    const size_t taken = next_++;
+    steps_[taken].act();
+    return true;
 }
 
 namespace {

@@ -1,13 +1,16 @@
 // Drives what a modal loop shows (a tracked menu, a message box, a modal form)
 // from a thread timer that fires inside that loop, as a user would answer it.
-// Every wait is bounded: a step still not ready past the time-out (counted from
-// the driver's start) makes the driver close whatever of this thread is still
-// open, so no loop hangs the test.
+// Every wait is bounded: past its time-out the driver closes whatever of this
+// thread was shown since it was made and is still open, so no loop hangs the
+// test. Drivers nest: the innermost one with steps left acts, so a driver made
+// before a menu item is chosen answers what the item's command opens once the
+// menu's own driver is done.
 #pragma once
 
 #include "framework/rtl/win32.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,8 @@ private:
     };
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
     void OnTick();
+    // Runs the next step if it is ready; whether it ran.
+    bool TakeReadyStep();
 
     std::vector<Step> steps_;
     std::vector<std::wstring> answered_;
@@ -75,6 +80,7 @@ private:
     ULONGLONG start_;
     UINT_PTR timer_ = 0;
     HWND answeredBox_ = nullptr;
+    std::set<HWND> shownBefore_;  // left open past the time-out
     DialogDriver* previous_ = nullptr;
     bool timedOut_ = false;
     bool checking_ = false;

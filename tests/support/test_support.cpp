@@ -346,7 +346,11 @@ bool SelectMenuItem(HWND window, UINT commandId) {
     bool chosen = false;
     // Each submenu is opened by a click on its item once its parent shows, and
     // the last item is clicked as a user clicks it. A click on a disabled item
-    // leaves the menu open: once the menu has taken the click, it is closed.
+    // leaves the menu open: once the menu has taken the click, it is closed. A
+    // popup gone after the click took it, and the command it posted may run a
+    // loop of its own (a dialog, a preview) before the next tick: the step is
+    // done then, and a driver made before answers that loop.
+    const bool inPopup = path.size() > 1;
     DialogDriver driver;
     for (size_t level = 1; level < path.size(); ++level) {
         const MenuStep step = path[level];
@@ -357,7 +361,9 @@ bool SelectMenuItem(HWND window, UINT commandId) {
                         ClickMenuItem(nullptr, step);
                     });
     }
-    driver.Then([] { return GetQueueStatus(QS_INPUT) == 0; }, [] { EndMenu(); });
+    driver.Then(
+        [inPopup] { return (inPopup && FindThreadWindow(L"#32768") == nullptr) || GetQueueStatus(QS_INPUT) == 0; },
+        [] { EndMenu(); });
     if (path.size() == 1) chosen = ItemEnabled(path[0]);
     ClickMenuItem(window, path[0]);
     const bool closed = PumpUntil([&] { return driver.Done() && FindThreadWindow(L"#32768") == nullptr; });
