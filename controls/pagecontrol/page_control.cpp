@@ -295,27 +295,25 @@ void TqxPageControl::InsertPage(TqxTabSheet* APage) {
 void TqxPageControl::RemovePage(TqxTabSheet* APage) {
     const Integer index = IndexOfPage(APage);
     if (index < 0) return;
-    const bool wasActive = APage == activePage_;
     TqxTabSheet* next = FindNextPage(APage, true, !ComponentState().Contains(csDesigning));
     pages_.erase(pages_.begin() + index);
     if (APage->tab_) {
         APage->tab_ = nullptr;
         Tabs()->Delete(index);
     }
-    if (wasActive) {
-        // The active page went: the next one takes its place (a veto cannot keep a page that is gone).
-        activePage_ = nullptr;
-        SetTabIndexDirectly(-1);
+    // The page that followed the removed one becomes active, whichever was active.
+    // A veto cannot keep a page that is gone.
+    if (activePage_ == APage) activePage_ = nullptr;
+    TqxTabSheet* kept = activePage_;
+    SetTabIndexDirectly(-1);
+    Tabs()->UpdateMainTab();
+    SetActivePage(next == APage ? nullptr : next);
+    if (activePage_ && activePage_ == kept) {
+        // Vetoed (or already active): the shown page keeps its tab as the main tab.
+        SetTabIndexDirectly(activePage_->tab_ && activePage_->tab_->Visible() ? activePage_->tab_->Index() : -1);
         Tabs()->UpdateMainTab();
-        SetActivePage(next == APage ? nullptr : next);
-        if (!activePage_) RequestLayout();  // vetoed, or no page left: no main tab is drawn
-    } else {
-        // Another page went: the active page stays; its tab may have moved.
-        SetTabIndexDirectly(
-            activePage_ && activePage_->tab_ && activePage_->tab_->Visible() ? activePage_->tab_->Index() : -1);
-        Tabs()->UpdateMainTab();
-        RequestLayout();
     }
+    RequestLayout();
     APage->AssignPageControl(nullptr);
 }
 

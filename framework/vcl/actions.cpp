@@ -1,8 +1,11 @@
 // Actions with control properties, their links, and actions on controls.
 #include "framework/vcl/actions.h"
 
+#include <algorithm>
+
 #include "framework/rtl/class_builder.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/image_list.h"
 #include "framework/vcl/screen.h"
 
 namespace {
@@ -20,8 +23,7 @@ bool OfferToFocus(TBasicAction* action, bool execute) {
 // Applies a new value of one property to the links that still follow it, then
 // stores it and tells the clients.
 template <class T, class Linked, class Apply>
-void ChangeLinked(const std::vector<TBasicActionLink*>& clients, T& field, const T& value, Linked linked,
-                  Apply apply) {
+void ChangeLinked(const std::vector<TBasicActionLink*>& clients, T& field, const T& value, Linked linked, Apply apply) {
     const std::vector<TBasicActionLink*> links = clients;
     for (TBasicActionLink* link : links)
         if (auto* actionLink = dynamic_cast<TActionLink*>(link); actionLink && (actionLink->*linked)())
@@ -32,6 +34,15 @@ void ChangeLinked(const std::vector<TBasicActionLink*>& clients, T& field, const
 }  // namespace
 
 TCustomAction::TCustomAction(TComponent* AOwner) : TBasicAction(AOwner) {}
+
+TCustomAction::~TCustomAction() { SetActionList(nullptr); }
+
+void TCustomAction::SetActionList(TCustomActionList* Value) {
+    if (actionList_ == Value) return;
+    if (actionList_) std::erase(actionList_->actions_, this);
+    actionList_ = Value;
+    if (actionList_) actionList_->actions_.push_back(this);
+}
 
 bool TCustomAction::Execute() {
     Update();
@@ -82,6 +93,24 @@ void TCustomAction::SetVisible(bool Value) {
     if (visible_ == Value) return;
     ChangeLinked(Clients(), visible_, Value, &TActionLink::IsVisibleLinked, &TActionLink::SetVisible);
     Change();
+}
+
+// --- Action lists ------------------------------------------------------------
+
+TCustomActionList::~TCustomActionList() {
+    for (TCustomAction* action : actions_) action->actionList_ = nullptr;
+}
+
+void TCustomActionList::SetImages(TImageList* Value) {
+    if (images_ == Value) return;
+    if (images_) images_->RemoveFreeNotification(this);
+    images_ = Value;
+    if (images_) images_->FreeNotification(this);
+}
+
+void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == images_) images_ = nullptr;
 }
 
 // --- Links -------------------------------------------------------------------
@@ -202,6 +231,8 @@ QV_DEFINE_CLASS(TAction) {
     c.Property(L"OnExecute", &TAction::OnExecute, &TAction::OnExecute);
     c.Property(L"OnUpdate", &TAction::OnUpdate, &TAction::OnUpdate);
 }
+QV_DEFINE_CLASS(TCustomActionList) {}
+QV_DEFINE_CLASS(TActionList) { c.Property(L"Images", &TActionList::Images, &TActionList::SetImages); }
 QV_DEFINE_CLASS(TActionLink) {}
 QV_DEFINE_CLASS(TControlActionLink) {}
 QV_DEFINE_CLASS(TWinControlActionLink) {}

@@ -8,13 +8,24 @@
 // action's (what a form writer need not store).
 #pragma once
 
+#include <vector>
+
 #include "framework/rtl/basic_actions.h"
 #include "framework/vcl/controls.h"
+
+class TCustomActionList;
+class TImageList;
 
 class TCustomAction : public TBasicAction {
     QV_CLASS(TCustomAction, TBasicAction)
 public:
     explicit TCustomAction(TComponent* AOwner);
+    ~TCustomAction() override;
+
+    // The list the action belongs to (not owned); its Images hold the images
+    // that ImageIndex picks.
+    TCustomActionList* ActionList() const { return actionList_; }
+    void SetActionList(TCustomActionList* Value);
 
     // Updates first; runs only while enabled: OnExecute, else the focused
     // control and its parents that handle the action (ExecuteAction).
@@ -49,6 +60,37 @@ private:
     TShortCut shortCut_ = 0;
     bool visible_ = true;
     bool autoCheck_ = false;
+    friend class TCustomActionList;
+    TCustomActionList* actionList_ = nullptr;
+};
+
+// Actions kept together, with the image list their ImageIndex refers to.
+// Freeing the list leaves its actions without one.
+class TCustomActionList : public TComponent {
+    QV_CLASS(TCustomActionList, TComponent)
+public:
+    explicit TCustomActionList(TComponent* AOwner) : TComponent(AOwner) {}
+    ~TCustomActionList() override;
+
+    Integer ActionCount() const { return static_cast<Integer>(actions_.size()); }
+    TCustomAction* Actions(Integer Index) const { return actions_.at(static_cast<size_t>(Index)); }
+    // Not owned; a freed image list is cleared.
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* Value);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend class TCustomAction;
+    std::vector<TCustomAction*> actions_;
+    TImageList* images_ = nullptr;
+};
+
+class TActionList : public TCustomActionList {
+    QV_CLASS(TActionList, TCustomActionList)
+public:
+    using TCustomActionList::TCustomActionList;
 };
 
 // The action a form file declares.

@@ -175,6 +175,9 @@ public:
     void LoadData();
     virtual void AfterReload();
     virtual void AfterReloadHook() {}
+    // The record a provider asked to have focused once the rows are rebuilt; -1
+    // when none. Taking it clears the request.
+    virtual Integer TakeRecordToFocusAfterRefresh() { return -1; }
     virtual void BeginFullLoad();
     virtual void EndFullLoad();
     virtual void SaveProviderPosition();

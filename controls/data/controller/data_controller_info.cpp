@@ -210,6 +210,7 @@ void TqxCustomDataControllerInfo::Calculate() {
     FocusFirstRowAfterSorting();
     RestoreExpandingState();
     RestoreFocus();
+    FocusRecordAfterRefresh(dataController_->TakeRecordToFocusAfterRefresh());
     dataController_->CheckBookmarkValid(-1);
 }
 

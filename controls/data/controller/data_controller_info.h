@@ -121,6 +121,8 @@ private:
     void HandOver();
     void UpdateFocusingInfo();
     void RestoreFocus();
+    // Focuses the record's row when it has a shown one.
+    void FocusRecordAfterRefresh(Integer ARecordIndex);
     void FocusFirstRowAfterSorting();
     // Selection entries: group entries onto their groups' rows, data entries onto their records' rows.
     void RebuildSelectionRows();

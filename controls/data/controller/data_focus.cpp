@@ -246,6 +246,13 @@ void TqxCustomDataControllerInfo::RestoreFocus() {
     }
 }
 
+void TqxCustomDataControllerInfo::FocusRecordAfterRefresh(Integer ARecordIndex) {
+    if (ARecordIndex < 0 || ARecordIndex >= dataController_->GetRecordCount()) return;
+    const Integer row = GetRowIndexByRecordIndex(ARecordIndex, false);
+    if (row != -1 && (row != focusingInfo_->RowIndex || dataController_->IsNewItemRowFocused()))
+        ChangeFocusedRowIndex(row, true);
+}
+
 void TqxCustomDataControllerInfo::FocusFirstRowAfterSorting() {
     if (!(changes_ & (icGrouping | icSorting)) || dataController_->notifyingControl_ ||
         !dataController_->Options().Contains(optFocusFirstRowAfterSorting))

@@ -150,6 +150,24 @@ Integer TqxDataSummaryItems::IndexOfField(const TqxCustomDataField* AField) cons
     return -1;
 }
 
+TqxDataSummaryItem* TqxDataSummaryItems::ItemOfField(const TqxCustomDataField* AField) const {
+    const Integer index = IndexOfField(AField);
+    return index == -1 ? nullptr : Items(index);
+}
+
+TqxDataSummaryItem* TqxDataSummaryItems::ItemOfItemIndex(Integer AItemIndex, TqxSummaryPosition APosition) {
+    TqxCustomDataController* controller = summary_->DataController();
+    controller->CheckItemRange(AItemIndex);
+    const TqxCustomDataField* field = controller->Fields()->Items(AItemIndex);
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Field() == field && Items(i)->Position() == APosition) return Items(i);
+    return nullptr;
+}
+
+bool TqxDataSummaryItems::IsAllowed(Integer AMask, bool A, bool B) const {
+    return !((AMask & 1) && A) && !((AMask & 2) && B);
+}
+
 String TqxDataSummaryItems::DefaultFormat(Integer AValueClass, TqxSummaryKind AKind, bool AIsFooter) {
     if (AKind == skNone) return String();
     if (AKind == skCount) return AIsFooter ? L"0" : L"COUNT=0";
@@ -501,7 +519,7 @@ void TqxDataSummary::DoAfterSummary() {
     dataController_->AfterSummaryPending = false;
     inAfterSummary_ = true;
     TScopeExit done([&] { inAfterSummary_ = false; });
-    if (!dataController_->IsGridModeReloadPending()) OnAfterSummary(this);
+    if (!dataController_->IsPattern() && !dataController_->IsGridModeReloadPending()) OnAfterSummary(this);
 }
 
 QV_DEFINE_CLASS(TqxCustomDataSummaryItem) {}

@@ -108,7 +108,14 @@ public:
     virtual TqxSummaryPosition ItemPosition(TqxSummaryPosition AStored) const { return AStored; }
     // Value class 1: currency, 2: date-time, 0: any other.
     static String DefaultFormat(Integer AValueClass, TqxSummaryKind AKind, bool AIsFooter);
+    // The first item on the field: its index (-1) or itself (nullptr).
     Integer IndexOfField(const TqxCustomDataField* AField) const;
+    TqxDataSummaryItem* ItemOfField(const TqxCustomDataField* AField) const;
+    // The first item on the field of the controller's item AItemIndex shown in
+    // APosition; nullptr when none. The item index is range-checked.
+    virtual TqxDataSummaryItem* ItemOfItemIndex(Integer AItemIndex, TqxSummaryPosition APosition);
+    // False when bit 0 of AMask is set and A holds, or bit 1 is set and B holds.
+    virtual bool IsAllowed(Integer AMask, bool A, bool B) const;
     // Clears the field of every item using it; true when one did.
     bool ClearField(const TqxCustomDataField* AField);
     // The items, then the OnSummary handler.

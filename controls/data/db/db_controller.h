@@ -4,6 +4,7 @@
 // is the plain controller without a data set.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "controls/data/controller/data_controller.h"
@@ -156,6 +157,7 @@ public:
     bool IsSmartRefresh() override;
     bool IsDataLoadWanted() override { return true; }
     void AfterReloadHook() override;
+    Integer TakeRecordToFocusAfterRefresh() override { return std::exchange(RecordToFocusAfterRefresh, -1); }
     // Grid mode: only the data link's buffer of records is loaded.
     bool IsGridMode() const;
     virtual Integer GetDefaultGridModeBufferCount() const { return 100; }
@@ -220,7 +222,7 @@ public:
     bool ClearingBindings() const { return clearingBindings_; }
     void ClearBindings();
     bool AlreadyRefreshed = false;
-    // The record the controller keeps, found again by key, to focus after a refresh.
+    // The record smart refresh re-read, to focus once the rows are rebuilt.
     Integer RecordToFocusAfterRefresh = -1;
 
     // Master-detail (db_details.cpp).

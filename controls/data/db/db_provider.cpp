@@ -787,10 +787,13 @@ void TqxDBDataProvider::NotifyListeners() {
 void TqxDBDataProvider::RefreshUpdatedRecord() {
     TqxDBDataController* controller = DBDataController();
     TDataSet* dataSet = DataSet();
+    // The record at hand goes to the controller to be focused after its refresh.
+    Integer toFocus = UpdatingRecordIndex != kqxNoRecordIndex ? controller->GetFocusedRecordIndex() : -1;
     if (dataSet && UpdatingRecordIndex != kqxNoRecordIndex &&
         UpdatingRecordIndex == controller->GetFocusedRecordIndex()) {
         Integer record = UpdatingRecordIndex;
         if (record < 0 && NewRecordIndex != -1) record = NewRecordIndex;
+        toFocus = record;
         const Variant stored = controller->GetRecordId(record);
         const Variant current = controller->GetDataSetKeyValues();
         std::vector<TField*> keyFields;
@@ -803,18 +806,22 @@ void TqxDBDataProvider::RefreshUpdatedRecord() {
             if (controller->IsNewItemRowFocused()) {
                 if (NewRecordIndex == -1) NewRecordIndex = controller->AppendRecord();
                 record = NewRecordIndex;
+                toFocus = record;
             }
             ReadRecordFromDataSet(record);
         } else {
             // The data set no longer stands on the posted record (it left the
-            // filter, say): unless another record carries its key, it goes.
+            // filter, say): unless another record carries its key, it goes, and
+            // the focus follows the data set instead.
             const Integer found = controller->FindRecordIndexByKey(stored);
             if (found == -1 || found == record) {
                 if (record != -1) controller->DeleteRecord(record);
+                toFocus = -1;
                 controller->SyncFocusedRecord();
             }
         }
     }
+    if (toFocus != -1) controller->RecordToFocusAfterRefresh = toFocus;
     controller->FilterChanged();
     controller->LayoutOrSummaryChanged(false);
     PostLocate = false;

@@ -6,7 +6,9 @@
 #include "controls/foundation/themes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
+#include "framework/vcl/actions.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/image_list.h"
 
 namespace {
 
@@ -162,6 +164,21 @@ void TqxCustomButton::SetPopupMenu(TComponent* Value) {
     if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
     popupMenu_ = Value;
     if (popupMenu_) popupMenu_->FreeNotification(this);
+}
+
+void TqxCustomButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+    TButton::ActionChange(Sender, CheckDefaults);
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action || !action->ActionList()) return;
+    TImageList* images = action->ActionList()->Images();
+    const Integer index = action->ImageIndex();
+    if (!images || index < 0 || index >= images->Count() || !Glyph()->Empty()) return;
+    TBitmap glyph;
+    glyph.SetSize(images->Width(), images->Height());
+    glyph.Canvas()->Brush()->SetColor(clFuchsia);
+    glyph.Canvas()->FillRect(TRect(0, 0, images->Width(), images->Height()));
+    images->Draw(glyph.Canvas(), 0, 0, index);
+    SetGlyph(&glyph);
 }
 
 void TqxCustomButton::Notification(TComponent* AComponent, TOperation Operation) {

@@ -135,6 +135,8 @@ protected:
     void CreateHandle() override;
     void DestroyWindowHandle() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Without a glyph of its own the button shows the action's image.
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     void SetButtonStyle(bool ADefault) override;
     void Dispatch(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

@@ -1310,6 +1310,59 @@ TEST(DataSummaryTest, DefaultFormatsAndTheirTexts) {
     EXPECT_NE(sum->DisplayText(Variant(Currency(12.5)), true).find(L"12,50"), String::npos);
 }
 
+TEST(DataSummaryTest, ItemsAreFoundByFieldAndByItemIndexAndPosition) {
+    auto controller = ControllerWith({Variant(1), Variant(2)});
+    TqxDataGroupSummaryItems* items = controller->Summary()->DefaultGroupSummaryItems();
+    TqxDataSummaryItem* unbound = items->Add();
+    TqxDataSummaryItem* footerOfFirst = items->Add();
+    footerOfFirst->SetItemLink(controller->FieldOf(0)->Item());
+    footerOfFirst->SetPosition(spFooter);
+    TqxDataSummaryItem* groupOfFirst = items->Add();
+    groupOfFirst->SetItemLink(controller->FieldOf(0)->Item());
+    TqxDataSummaryItem* groupOfFirstAgain = items->Add();
+    groupOfFirstAgain->SetItemLink(controller->FieldOf(0)->Item());
+
+    EXPECT_EQ(items->IndexOfField(controller->FieldOf(0)), 1);
+    EXPECT_EQ(items->ItemOfField(controller->FieldOf(0)), footerOfFirst);
+    EXPECT_EQ(items->ItemOfField(controller->FieldOf(1)), nullptr);
+    EXPECT_EQ(items->ItemOfField(nullptr), unbound);
+    EXPECT_EQ(items->ItemOfItemIndex(0, spGroup), groupOfFirst) << "the first in the position asked";
+    EXPECT_EQ(items->ItemOfItemIndex(0, spFooter), footerOfFirst);
+    EXPECT_EQ(items->ItemOfItemIndex(1, spGroup), nullptr);
+    // The footer collection puts every item in the footer.
+    TqxDataSummaryItems* footer = controller->Summary()->FooterSummaryItems();
+    TqxDataSummaryItem* inFooter = footer->Add();
+    inFooter->SetItemLink(controller->FieldOf(1)->Item());
+    EXPECT_EQ(footer->ItemOfItemIndex(1, spFooter), inFooter);
+    EXPECT_EQ(footer->ItemOfItemIndex(1, spGroup), nullptr);
+    for (Integer bad : {-1, 2}) {
+        SCOPED_TRACE(bad);
+        try {
+            items->ItemOfItemIndex(bad, spGroup);
+            ADD_FAILURE() << "no error";
+        } catch (const EqxInvalidDataControllerOperation& e) {
+            EXPECT_EQ(e.Message(), L"ItemIndex out of range");
+        }
+    }
+}
+
+TEST(DataSummaryTest, IsAllowedRefusesWhatTheMaskBitsName) {
+    struct Case {
+        Integer mask;
+        bool a, b, allowed;
+    };
+    const Case cases[] = {
+        {0, true, true, true},  {1, true, false, false}, {1, false, true, true},  {2, false, true, false},
+        {2, true, false, true}, {3, false, false, true}, {3, true, false, false}, {3, false, true, false},
+    };
+    auto controller = ControllerWith({});
+    TqxDataSummaryItems* items = controller->Summary()->FooterSummaryItems();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask << ", a " << c.a << ", b " << c.b);
+        EXPECT_EQ(items->IsAllowed(c.mask, c.a, c.b), c.allowed);
+    }
+}
+
 TEST(DataControllerGroupsTest, ExpandedGroupsSurviveAReloadByValueOnlyUnderTheSameGrouping) {
     for (bool save : {true, false}) {
         SCOPED_TRACE(save);

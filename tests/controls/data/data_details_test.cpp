@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "controls/data/controller/data_controller.h"
+#include "controls/data/controller/data_summary.h"
 #include "tests/controls/data/controller_fixture.h"
 #include "tests/controls/data/test_allocator.h"
 
@@ -183,6 +184,38 @@ TEST(DataDetailsTest, ExpandingFollowsTheAllowFlags) {
     fixture.patternB->SetMasterRelation(nullptr, -1);
     EXPECT_FALSE(fixture.master->ChangeDetailExpanding(0, true));
     EXPECT_TRUE(fixture.master->events.empty());
+}
+
+TEST(DataDetailsTest, APatternCallsNoAfterSummaryHandlerItsClonesDo) {
+    MasterDetail fixture;
+    struct Counter : TObject {
+        std::vector<TqxCustomDataController*> calls;
+        void AfterSummary(TqxDataSummary* ASender) { calls.push_back(ASender->DataController()); }
+    } counter;
+    auto listen = [&](TqxCustomDataController* AController) {
+        TqxDataSummary* summary = AController->Summary();
+        summary->FooterSummaryItems()->Add()->SetKind(skCount);
+        summary->OnAfterSummary = TqxAfterSummaryEvent(&counter, &Counter::AfterSummary);
+    };
+    DetailController* pattern = fixture.patternA.get();
+    listen(pattern);
+    counter.calls.clear();
+    pattern->Refresh();
+    EXPECT_TRUE(counter.calls.empty()) << "the pattern";
+
+    DetailController* orders = fixture.master->Detail(0, 0);
+    ASSERT_NE(orders, nullptr);
+    listen(orders);
+    counter.calls.clear();
+    orders->Refresh();
+    EXPECT_EQ(counter.calls, (std::vector<TqxCustomDataController*>{orders})) << "a clone bound to a master record";
+
+    // No longer a pattern, the same controller calls it.
+    fixture.master->CollapseDetails();
+    pattern->SetMasterRelation(nullptr, -1);
+    counter.calls.clear();
+    pattern->Refresh();
+    EXPECT_EQ(counter.calls, (std::vector<TqxCustomDataController*>{pattern}));
 }
 
 TEST(DataDetailsTest, EachRecordHasItsDetailPerRelation) {

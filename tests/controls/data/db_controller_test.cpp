@@ -268,6 +268,17 @@ TEST(DBControllerTest, ARefusedPostLeavesControlsEnabledAndCountersBalanced) {
     }
 }
 
+// Notes each record it is asked to focus after a refresh.
+class FocusRequestController : public TestDBController {
+public:
+    std::vector<Integer> requests;
+    Integer TakeRecordToFocusAfterRefresh() override {
+        const Integer record = TestDBController::TakeRecordToFocusAfterRefresh();
+        if (record != -1) requests.push_back(record);
+        return record;
+    }
+};
+
 TEST(DBControllerTest, SmartRefreshRereadsOnlyThePostedRecord) {
     ShopData shop;
     TestDBController controller;
@@ -292,7 +303,7 @@ TEST(DBControllerTest, SmartRefreshDropsARecordThatLeftTheFilter) {
     ShopData shop;
     shop.customers->SetFilter(L"City = 'Rome'");
     shop.customers->SetFiltered(true);
-    TestDBController controller;
+    FocusRequestController controller;
     controller.Bind(shop.customerSource.get(), {L"ID", L"Name", L"City"}, L"ID");
     controller.DataModeController()->SetSmartRefresh(true);
     ASSERT_EQ(controller.GetRecordCount(), 75);
@@ -305,6 +316,7 @@ TEST(DBControllerTest, SmartRefreshDropsARecordThatLeftTheFilter) {
     EXPECT_EQ(controller.FindRecordIndexByKey(leaving), -1);
     EXPECT_LT(qv_test::recordsRead, 10);
     ExpectFollows(controller, shop.customers.get());
+    EXPECT_TRUE(controller.requests.empty()) << "the removed record is not to be focused";
 }
 
 TEST(DBControllerTest, SmartRefreshKeepsTheAutoIncrementKeyOfAnInsert) {
@@ -323,6 +335,45 @@ TEST(DBControllerTest, SmartRefreshKeepsTheAutoIncrementKeyOfAnInsert) {
     EXPECT_EQ(controller.FocusedValue(cID), Variant(21));
     EXPECT_EQ(controller.FocusedValue(cName), Variant(L"Fresh"));
     ExpectFollows(controller, shop.customers.get());
+}
+
+// With smart refresh the record that took the new-item row's post is handed
+// to the controller to focus once the rows are rebuilt; the row is left.
+TEST(DBControllerTest, SmartRefreshFocusesTheRecordThatTookTheNewItemRowsPost) {
+    ShopData shop(20);
+    FocusRequestController controller;
+    controller.SetNewItemRowMode(true);
+    controller.Bind(shop.customerSource.get(), {L"ID", L"Name", L"City"}, L"ID");
+    controller.DataModeController()->SetSmartRefresh(true);
+    controller.ChangeFocusedRowIndex(5);
+    controller.SetNewItemRowFocused(true);
+    ASSERT_TRUE(controller.SetEditValue(cName, Variant(L"Fresh"), 0));
+    ASSERT_EQ(shop.customers->State(), dsInsert);
+    // What the link keeps of a new-item row being posted: the row's record,
+    // inserted, and the new record that takes its copy.
+    auto* provider = static_cast<TqxDBDataProvider*>(controller.Provider());
+    const Integer newItem = controller.GetNewItemRecordIndex();
+    ASSERT_EQ(controller.GetFocusedRecordIndex(), newItem);
+    provider->UpdatingRecordIndex = newItem;
+    provider->UpdatedRecordInserting = true;
+    provider->NewRecordIndex = controller.AppendRecord();
+    controller.CopyRecord(newItem, provider->NewRecordIndex);
+    qv_test::recordsRead = 0;
+    // Posted inside an update: the rows are rebuilt only at its end, after the
+    // data set's cursor was reported.
+    controller.BeginUpdate();
+    controller.Post();
+    controller.EndUpdate();
+    EXPECT_EQ(shop.customers->State(), dsBrowse);
+    EXPECT_LT(qv_test::recordsRead, 10) << "no reload";
+    ASSERT_EQ(controller.GetRecordCount(), 21);
+    EXPECT_FALSE(controller.IsNewItemRowFocused());
+    EXPECT_EQ(controller.GetFocusedRecordIndex(), 20);
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(21));
+    EXPECT_EQ(controller.FocusedValue(cName), Variant(L"Fresh"));
+    ExpectFollows(controller, shop.customers.get());
+    EXPECT_EQ(controller.requests, (std::vector<Integer>{20}));
+    EXPECT_EQ(controller.RecordToFocusAfterRefresh, -1) << "taken once";
 }
 
 TEST(DBControllerTest, DeletingListsOfRecords) {

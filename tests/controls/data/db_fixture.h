@@ -132,6 +132,7 @@ public:
     Variant FocusedValue(Integer AItemIndex) { return Value(GetFocusedRecordIndex(), AItemIndex); }
 
     using TqxCustomDataController::SetMultiSelect;
+    using TqxCustomDataController::SetNewItemRowMode;
 
 private:
     std::vector<std::unique_ptr<DBItem>> items_;

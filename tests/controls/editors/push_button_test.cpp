@@ -9,8 +9,10 @@
 
 #include "controls/foundation/control.h"
 #include "controls/foundation/popup_window.h"
+#include "framework/vcl/actions.h"
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/image_list.h"
 #include "framework/vcl/menus.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/form_fixture.h"
@@ -262,6 +264,73 @@ TEST_F(PushButtonTest, MarginAndSpacingPlaceGlyphAndCaption) {
         for (Integer x = 0; x < shown.width && firstRed < 0; ++x)
             if (shown.At(x, 15) == COLORREF(qvtest::Rgb(clRed))) firstRed = x;
         EXPECT_EQ(firstRed, glyphPos.X);
+    }
+}
+
+// An action's image becomes the glyph of a button that has none: on the
+// image list's size, its masked pixels fuchsia and so left out when drawn.
+TEST_F(PushButtonTest, AButtonWithoutGlyphShowsItsActionsImage) {
+    auto* images = new TImageList(form, 16, 16);
+    TBitmap image;
+    SolidGlyph(image, 16, 16, clRed);
+    images->AddMasked(&image, clOlive);
+    auto* actions = new TActionList(form);
+    actions->SetImages(images);
+    auto* action = new TAction(form);
+    action->SetCaption(L"Run");
+    action->SetImageIndex(0);
+    action->SetActionList(actions);
+
+    TqxButton* button = AddButton(String(), 10, 60, 120, 30);
+    button->LookAndFeel()->SetKind(lfStandard);
+    button->SetAction(action);
+    EXPECT_EQ(button->Caption(), L"Run");
+    ASSERT_EQ(button->Glyph()->Width(), 16);
+    ASSERT_EQ(button->Glyph()->Height(), 16);
+    EXPECT_EQ(button->Glyph()->Canvas()->Pixels(5, 5), clRed);
+    EXPECT_EQ(button->Glyph()->Canvas()->Pixels(0, 15), clFuchsia) << "the masked pixel";
+    Show();
+    const qvtest::Pixels shown = qvtest::CaptureClient(button->Handle());
+    Integer red = 0, fuchsia = 0;
+    for (Integer y = 0; y < shown.height; ++y)
+        for (Integer x = 0; x < shown.width; ++x) {
+            red += shown.At(x, y) == COLORREF(qvtest::Rgb(clRed));
+            fuchsia += shown.At(x, y) == COLORREF(qvtest::Rgb(clFuchsia));
+        }
+    EXPECT_EQ(red, 16 * 16 - 1) << "the image but its masked pixel";
+    EXPECT_EQ(fuchsia, 0);
+
+    // A glyph of its own stays; no image, or none to draw, leaves the glyph empty.
+    TBitmap own;
+    SolidGlyph(own, 8, 8, clBlue);
+    TqxButton* withGlyph = AddButton(String(), 10, 100);
+    withGlyph->SetGlyph(&own);
+    withGlyph->SetAction(action);
+    EXPECT_EQ(withGlyph->Glyph()->Width(), 8);
+    EXPECT_EQ(withGlyph->Glyph()->Canvas()->Pixels(2, 2), clBlue);
+    struct Case {
+        const char* name;
+        bool inList;
+        Integer imageIndex;
+        bool withImages;
+    };
+    const Case cases[] = {
+        {"no action list", false, 0, true},
+        {"no image", true, -1, true},
+        {"an index past the images", true, 1, true},
+        {"a list without images", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* list = new TActionList(form);
+        if (c.withImages) list->SetImages(images);
+        auto* other = new TAction(form);
+        other->SetImageIndex(c.imageIndex);
+        if (c.inList) other->SetActionList(list);
+        TqxButton* plain = AddButton(String(), 10, 130);
+        plain->SetAction(other);
+        EXPECT_TRUE(plain->Glyph()->Empty());
+        delete plain;
     }
 }
 

@@ -359,16 +359,54 @@ TEST_F(PageControlTest, PageIndexOutOfRangeRaisesTheListErrorAndMovesNothing) {
     EXPECT_EQ(Pages()->TabIndex(), 0);
 }
 
-TEST_F(PageControlTest, RemovingAnInactivePageKeepsTheActiveOne) {
+// Removing any page activates the page that followed it; a veto keeps the
+// shown page and its tab.
+TEST_F(PageControlTest, RemovingAnInactivePageActivatesThePageThatFollowedIt) {
+    Pages()->LookAndFeel()->SetNativeStyle(false);  // the sheets show their colours
+    Form()->SheetB->SetColor(clLime);
+    Form()->SheetC->SetColor(clAqua);
     Show();
     Pages()->SetActivePage(Form()->SheetC);
     Listen();
+    auto shownColour = [&] {
+        const TRect sheet = Form()->SheetC->BoundsRect();
+        Capture();
+        return At(sheet.Left + sheet.Width() / 2, sheet.Top + sheet.Height() - 10);
+    };
+    ASSERT_EQ(shownColour(), Rgb(clAqua));
     delete Form()->SheetA;
     Form()->SheetA = nullptr;
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"PageChanging Beta", L"Show Beta", L"Hide Gamma", L"Change"}));
+    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetB);
+    EXPECT_EQ(Pages()->TabIndex(), 0);
+    EXPECT_EQ(Pages()->MainTabVisibleIndex, 0);
+    EXPECT_EQ(shownColour(), Rgb(clLime));
+
+    // Vetoed, the active page stays, its tab the main tab at its new index.
+    auto* delta = new TqxTabSheet(Form());
+    delta->SetCaption(L"Delta");
+    delta->SetColor(clYellow);
+    delta->SetPageControl(Pages());
+    Pages()->SetActivePage(delta);
+    log.events.clear();
+    log.allowPageChange = false;
+    delete Form()->SheetB;
+    Form()->SheetB = nullptr;
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"PageChanging Gamma"}));
+    EXPECT_EQ(Pages()->ActivePage(), delta);
+    EXPECT_EQ(Pages()->TabIndex(), 1);
+    EXPECT_EQ(Pages()->MainTabVisibleIndex, 1);
+    const TRect sheet = delta->BoundsRect();
+    Capture();
+    EXPECT_EQ(At(sheet.Left + sheet.Width() / 2, sheet.Top + sheet.Height() - 10), Rgb(clYellow));
+
+    // The page after the removed one is the active one: nothing changes.
+    log.events.clear();
+    delete Form()->SheetC;
+    Form()->SheetC = nullptr;
     EXPECT_TRUE(log.events.empty());
-    EXPECT_EQ(Pages()->ActivePage(), Form()->SheetC);
-    EXPECT_EQ(Pages()->TabIndex(), 1) << "the index follows its tab";
-    EXPECT_EQ(Pages()->Tabs()->GetTab(Pages()->TabIndex())->Caption(), L"Gamma");
+    EXPECT_EQ(Pages()->ActivePage(), delta);
+    EXPECT_EQ(Pages()->TabIndex(), 0);
 }
 
 TEST_F(PageControlTest, HidingTheActivePageActivatesTheNextVisibleTabAndFreeingItTheNextEnabledOne) {

@@ -2,8 +2,11 @@
 // runs the action, and the idle update drives the action's Enabled.
 #include "tests/framework/vcl/window_fixture.h"
 
+#include <memory>
+
 #include "framework/rtl/form_text.h"
 #include "framework/vcl/actions.h"
+#include "framework/vcl/image_list.h"
 
 using qvtest::ClickAt;
 using qvtest::PumpUntil;
@@ -124,6 +127,28 @@ TEST_F(ActionTest, AFreedActionLeavesItsControls) {
     EXPECT_EQ(1, handlers.executed);
 }
 
+// Actions, their list and its image list each forget the others as they go.
+TEST(ActionListTest, FreedPartiesAreForgotten) {
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* images = new TImageList(owner.get());
+    auto* list = new TActionList(owner.get());
+    list->SetImages(images);
+    auto* first = new TAction(owner.get());
+    auto* second = new TAction(owner.get());
+    first->SetActionList(list);
+    second->SetActionList(list);
+    first->SetActionList(list);
+    ASSERT_EQ(list->ActionCount(), 2);
+    EXPECT_EQ(list->Actions(1), second);
+    delete first;
+    ASSERT_EQ(list->ActionCount(), 1);
+    EXPECT_EQ(list->Actions(0), second);
+    delete images;
+    EXPECT_EQ(list->Images(), nullptr);
+    delete list;
+    EXPECT_EQ(second->ActionList(), nullptr);
+}
+
 // Without OnExecute the action goes to the focused control and its parents.
 class TActionTarget : public TTestBox {
 public:
@@ -148,18 +173,19 @@ TEST_F(ActionTest, AnActionWithoutHandlerGoesToTheFocusedControl) {
 // A form file links a control to an action by name; the control takes the
 // properties it left at their defaults.
 TEST_F(WindowTest, AFormFileLinksAControlToItsAction) {
-    std::unique_ptr<TComponent> root(ReadComponentText(L"object ActionForm: TForm\n"
-                                                       L"  object Box: TTestBox\n"
-                                                       L"    Action = RunAction\n"
-                                                       L"    Hint = 'Own hint'\n"
-                                                       L"  end\n"
-                                                       L"  object RunAction: TAction\n"
-                                                       L"    Caption = 'Run'\n"
-                                                       L"    Hint = 'Runs it'\n"
-                                                       L"    Enabled = False\n"
-                                                       L"  end\n"
-                                                       L"end\n",
-                                                       nullptr));
+    std::unique_ptr<TComponent> root(
+        ReadComponentText(L"object ActionForm: TForm\n"
+                          L"  object Box: TTestBox\n"
+                          L"    Action = RunAction\n"
+                          L"    Hint = 'Own hint'\n"
+                          L"  end\n"
+                          L"  object RunAction: TAction\n"
+                          L"    Caption = 'Run'\n"
+                          L"    Hint = 'Runs it'\n"
+                          L"    Enabled = False\n"
+                          L"  end\n"
+                          L"end\n",
+                          nullptr));
     auto* box = dynamic_cast<TControl*>(root->FindComponent(L"Box"));
     auto* action = dynamic_cast<TAction*>(root->FindComponent(L"RunAction"));
     ASSERT_TRUE(box && action);
