@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +39,10 @@ constexpr ULONGLONG kDiscardBoundMs = 5500;
 // the load that counts as a worker spinning (half a core).
 constexpr DWORD kLoadSpanMs = 1000;
 constexpr double kSpinningLoad = 0.5;
+// Bound on the wait for the threads the system started for a closed port to
+// end: Wine serves each wait for port events with a thread of its own, which
+// ends by itself a moment after the wait it served, i.e. after the close.
+constexpr DWORD kSystemThreadEndMs = 5000;
 
 // Collects what a port's events deliver.
 class Listener : public TObject {
@@ -100,14 +107,15 @@ struct RadioPort {
     void Send(Byte command) { port.WriteBlock(&command, 1); }
 };
 
-int ProcessThreadCount() {
+// The ids of this process's running threads.
+std::set<DWORD> ProcessThreads() {
     const TKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
     THREADENTRY32 entry{};
     entry.dwSize = sizeof(entry);
-    int count = 0;
+    std::set<DWORD> threads;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    return count;
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) threads.insert(entry.th32ThreadID);
+    return threads;
 }
 
 DWORD ProcessHandleCount() {
@@ -199,10 +207,21 @@ TEST_F(SerialComPortTest, ReopensManyTimesWithoutLeakingThreadsHandlesOrEvents) 
     };
     cycle(0);
     cycle(1);  // the first rounds settle what the process keeps once
-    const int threads = ProcessThreadCount();
+    const std::set<DWORD> before = ProcessThreads();
     const DWORD handles = ProcessHandleCount();
     for (int round = 2; round < 42; ++round) cycle(round);
-    EXPECT_EQ(ProcessThreadCount(), threads);
+    // Every thread started during the rounds ends: each close waits for the
+    // port's own ones, and the system's end by themselves soon after.
+    std::vector<DWORD> started;
+    EXPECT_TRUE(qvtest::PumpUntil(
+        [&] {
+            const std::set<DWORD> now = ProcessThreads();
+            started.clear();
+            std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(started));
+            return started.empty();
+        },
+        kSystemThreadEndMs))
+        << started.size() << " threads started during the rounds still run";
     EXPECT_LE(ProcessHandleCount(), handles + 2);  // no growth with the 40 rounds
     EXPECT_EQ(radio.listener.opened, 42);
     EXPECT_EQ(radio.listener.closed, 42);

@@ -71,3 +71,23 @@ TEST_F(WindowTest, AQuitInANestedLoopEndsItAndIsPostedAgain) {
     EXPECT_EQ(7u, msg.wParam);
     EXPECT_FALSE(Application->Terminated());
 }
+
+// The driver's bound is on its waits: a step ready once a long action of the
+// step before has ended (a command run, a window made on a loaded machine) is
+// still taken, and only a step that never gets ready times out.
+TEST_F(WindowTest, TheDialogDriverTimesOutOnlyOnAStepThatDoesNotGetReady) {
+    constexpr DWORD kBoundMs = 100;
+    bool last = false;
+    {
+        qvtest::DialogDriver driver(kBoundMs);
+        driver.Then([] { return true; }, [] { Sleep(2 * kBoundMs); });  // the long work
+        driver.Then([] { return true; }, [&] { last = true; });
+        EXPECT_TRUE(PumpUntil([&] { return driver.Done() || driver.TimedOut(); }));
+        EXPECT_TRUE(last);
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    qvtest::DialogDriver waiting(kBoundMs);
+    waiting.Then([] { return false; }, [] {});
+    EXPECT_TRUE(PumpUntil([&] { return waiting.TimedOut(); }));
+    EXPECT_FALSE(waiting.Done());
+}
