@@ -131,7 +131,7 @@ void TCustomForm::AfterConstruction() {
     formState_ += fsCreating;
     {
         TScopeExit restore([&] { formState_ -= fsCreating; });
-        if (ClassType() != TForm::StaticClass() && ClassType() != TCustomForm::StaticClass())
+        if (ClassType() != TForm::StaticClass() && ClassType() != TCustomForm::StaticClass() && ReadsFormResource())
             InitInheritedComponent(this, TForm::StaticClass());
     }
     if (hidden) {

@@ -174,6 +174,8 @@ protected:
     void AlignControls(TControl* AControl, TRect& Rect) override;
     void PaintWindow(HDC DC) override;
     virtual void Paint();
+    // Whether AfterConstruction reads the class's form resource.
+    virtual bool ReadsFormResource() const { return true; }
     virtual void DoCreate();
     virtual void DoDestroy();
     virtual void DoShow();

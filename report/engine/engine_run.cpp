@@ -11,6 +11,7 @@
 #include "framework/rtl/units.h"
 #include "framework/rtl/variant.h"
 #include "report/engine/aggregates.h"
+#include "report/model/dialog_pages.h"
 #include "report/model/pages.h"
 #include "report/model/picture_views.h"
 #include "report/model/report_datasets.h"
@@ -80,6 +81,18 @@ bool TrpEngine::ShowDialogPages() {
         Variant params = VarArrayOf({Variant(true)});
         report->DoParamEvent(report->OnRunDialogs, params);
         return params[0].AsBoolean();
+    }
+    for (Integer i = 0; i < report->PageCount(); ++i) {
+        auto* page = dynamic_cast<TrpDialogPage*>(report->PageAt(i));
+        if (!page || !page->Visible()) continue;
+        page->Form()->SetBorderStyle(page->BorderStyle);
+        // A page without controls has nothing to ask.
+        if (page->Form()->ControlCount() == 0) continue;
+        if (DialogRunner.Assigned())
+            DialogRunner(page);
+        else
+            page->ShowModal();
+        if (page->ModalResult() == mrCancel) return false;
     }
     return true;
 }

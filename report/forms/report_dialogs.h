@@ -110,6 +110,9 @@ public:
 
 protected:
     void Dispatch(TMessage& Message) override;
+    // A thread-safe form skips its form file: it may be made while a report
+    // loads on another thread.
+    bool ReadsFormResource() const override { return !threadSafe_; }
 
 private:
     bool threadSafe_ = false;

@@ -59,8 +59,8 @@ TrpDialogPage::TrpDialogPage(TComponent* AOwner) : TrpPage(AOwner), color_(clBtn
     {
         TScopeExit restoreTag([&] { SetTag(savedTag); });
         TrpReport* report = Report();
-        SetTag(report && report->EngineOptions()->SerializedLoading ? kThreadSafeDialogTag : 0);
-        form_ = std::make_unique<TForm>(nullptr);
+        SetTag(report && report->EngineOptions()->SerializedLoading ? TrpDialogForm::kThreadSafeTag : 0);
+        form_.reset(CreateForm<TrpDialogForm>(this));
     }
     form_->SetKeyPreview(true);
     TFont font;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "framework/vcl/forms.h"
+#include "report/forms/report_dialogs.h"
 #include "report/model/pages.h"
 
 class TControl;
@@ -15,10 +15,6 @@ class TControl;
 using TrpKeyEvent = String;
 using TrpKeyPressEvent = String;
 using TrpCloseQueryEvent = String;
-
-// The Tag a dialog form's owner carries while the form is made when the form is
-// to make itself safe for loading on other threads.
-constexpr Integer kThreadSafeDialogTag = 318;
 
 class TrpDialogPage : public TrpPage {
     QV_CLASS(TrpDialogPage, TrpPage)
@@ -29,7 +25,7 @@ public:
     bool IsDialogPage() const override { return true; }
     String DescriptionText() const override;
 
-    // Only stored; applied by ShowModal.
+    // Only stored; given to the form when the page is shown or run.
     TFormBorderStyle BorderStyle = bsSizeable;
     String Caption() const { return caption_; }
     void SetCaption(const String& Value);
@@ -42,8 +38,8 @@ public:
     TrpKeyPressEvent OnKeyPress;
     TrpCloseQueryEvent OnCloseQuery;
 
-    // The page's window, owned by the page.
-    TForm* Form() const { return form_.get(); }
+    // The page's window, owned by the page; only its modal result closes it.
+    TrpDialogForm* Form() const { return form_.get(); }
     TModalResult ModalResult() const { return form_->ModalResult(); }
     void SetModalResult(TModalResult Value) { form_->SetModalResult(Value); }
 
@@ -76,7 +72,7 @@ private:
     void FormKey(TObject* Sender, Word& Key, TShiftState Shift, const String& EventName);
     void FormKeyPress(TObject* Sender, WideChar& Key);
 
-    std::unique_ptr<TForm> form_;
+    std::unique_ptr<TrpDialogForm> form_;
     String caption_;
     TColor color_;
 };

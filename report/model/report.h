@@ -25,6 +25,7 @@ class TscCustomVariable;
 class TscScript;
 class TrpBand;
 class TrpDataSet;
+class TrpDialogPage;
 class TrpExpressionCache;
 class TrpPage;
 class TrpReport;
@@ -160,6 +161,10 @@ private:
 
 // ---- abstract bases of the run-time objects a report owns ----
 
+// Runs one dialog page of a report run in the page's stead; the page's modal
+// result afterwards says whether the run goes on.
+using TrpDialogRunnerEvent = TEvent<void(TrpDialogPage* Page)>;
+
 class TrpCustomEngine : public TPersistent {
     QV_CLASS(TrpCustomEngine, TPersistent)
 public:
@@ -196,6 +201,8 @@ public:
     Integer CurLine = 0;
     Integer CurLineThrough = 0;
     bool Running = false;
+    // When assigned, called for each dialog page to show instead of showing it modally.
+    TrpDialogRunnerEvent DialogRunner;
 
 private:
     TrpReport* report_;

@@ -208,6 +208,18 @@ struct PreviewSeen {
     bool closed = false;
 };
 
+// The image's preview as the user gets it: maximised, only its buttons, two
+// pages (the radio information, the function settings, the channel group),
+// gone once closed.
+void ExpectImagePreview(const PreviewSeen& seen) {
+    EXPECT_TRUE(seen.closed);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.zoomed);
+    EXPECT_EQ(kPreviewButtons, seen.buttons);
+    EXPECT_EQ(2, seen.pages);
+    EXPECT_EQ(nullptr, fMaindb->rpReport->PreviewForm());
+}
+
 // Opens the preview by `open` (a shortcut, a menu), looks at it once its pages
 // are prepared (`look` runs then too), ends it by `close`. The driver is made
 // before `open` runs: it answers the preview's modal loop, which runs inside
@@ -260,13 +272,7 @@ TEST_F(PrintCommandTest, PreviewByCtrlVOpensMaximisedWithPrintZoomAndNavigatorBu
                            RedrawWindow(form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
                            if (!c.tableClosed) CheckPageOne(form);
                        });
-        ASSERT_TRUE(seen.closed);
-        EXPECT_TRUE(seen.shown);
-        EXPECT_TRUE(seen.zoomed);
-        EXPECT_EQ(kPreviewButtons, seen.buttons);
-        // The radio information, the function settings, the channel group.
-        EXPECT_EQ(2, seen.pages);
-        EXPECT_EQ(nullptr, fMaindb->rpReport->PreviewForm());
+        ExpectImagePreview(seen);
         before.Check();
         EXPECT_EQ(nullptr, fInfoMsg);
         EXPECT_EQ(nullptr, fBFunSet);
@@ -296,12 +302,7 @@ TEST_F(PrintCommandTest, PreviewChosenFromTheFileMenuByMouse) {
         bool chosen = false;
         const PreviewSeen seen = RunPreview([&] { chosen = Choose(item); }, close);
         EXPECT_TRUE(chosen);
-        ASSERT_TRUE(seen.closed);
-        EXPECT_TRUE(seen.shown);
-        EXPECT_TRUE(seen.zoomed);
-        EXPECT_EQ(kPreviewButtons, seen.buttons);
-        EXPECT_EQ(2, seen.pages);
-        EXPECT_EQ(nullptr, fMaindb->rpReport->PreviewForm());
+        ExpectImagePreview(seen);
         before.Check();
     }
 }

@@ -1,7 +1,8 @@
 // Dialog pages and dialog controls: the page's form shown modally with its
 // controls as real windows, driven by real input and read back; the form's
 // events calling the script's procedures only while the report runs; window
-// parents, names, bounds and templates; a control painted where it lies.
+// parents, names, bounds and templates; a control painted where it lies; the
+// pages a report run shows before it prepares, or hands to the engine's runner.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "report/model/dialog_pages.h"
 #include "report/model/report.h"
 #include "script/core/script.h"
+#include "tests/report/engine_fixture.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
@@ -49,7 +51,11 @@ public:
     TPanel* Panel() const { return static_cast<TPanel*>(Control()); }
 };
 
-QV_DEFINE_CLASS(TTestEditControl) {}
+// Its text is published so that a report's script and expressions read what was typed.
+QV_DEFINE_CLASS(TTestEditControl) {
+    using T = TTestEditControl;
+    c.Property(L"Text", &T::Text, &T::SetText);
+}
 QV_DEFINE_CLASS(TTestButtonControl) {}
 QV_DEFINE_CLASS(TTestPanelControl) {}
 
@@ -154,6 +160,8 @@ TEST_F(DialogPageTest, ControlsAreWindowsOfTheShownFormAndTheirValuesAreReadBack
                   qvtest::PressKey(VK_BACK);
                   qvtest::PressKey(VK_BACK);
                   qvtest::TypeText(L"75");
+                  // Refused: only the page's modal result closes its form.
+                  qvtest::PressKey(VK_F4, {VK_MENU});
               })
         .Then([&] { return edit->Text() == L"446.0075"; }, [&] { qvtest::ClickControl(okButton->Button()->Handle()); });
     EXPECT_EQ(page->ShowModal(), mrOk);
@@ -347,4 +355,207 @@ TEST_F(DialogPageTest, AControlPaintsItselfAtItsPlaceOnThePage) {
     panel->Paint(fixture.bitmap.Canvas(), 2, 2, 50, 50);
     EXPECT_EQ(fixture.BoundsOf(clRed), Rect(30, 20, 70, 30));
     EXPECT_EQ(fixture.Count(clRed), 400);
+}
+
+// ---- dialog pages in a report run ----
+
+namespace {
+
+// Stands in for a designer's dialog runner: notes each page it is handed and
+// how its form was then, and leaves the modal result it is told to.
+class TRunnerLog : public TObject {
+public:
+    void Run(TrpDialogPage* Page) {
+        pages.push_back(Page->Name());
+        shown.push_back(Page->Form()->Visible() || Page->Form()->HandleAllocated());
+        borders.push_back(Page->Form()->BorderStyle());
+        Page->SetModalResult(result);
+    }
+    std::vector<String> pages;
+    std::vector<bool> shown;
+    std::vector<TFormBorderStyle> borders;
+    TModalResult result = mrOk;
+};
+
+// The host module a program adds for its own dialog controls, so that scripts
+// know their classes and reach what they publish.
+class TTestControlsModule : public TscRTTIModule {
+    QV_CLASS(TTestControlsModule, TscRTTIModule)
+public:
+    explicit TTestControlsModule(TscScript* AScript) : TscRTTIModule(AScript) {
+        AScript->AddClass(TTestEditControl::StaticClass(), L"TrpDialogControl");
+        AScript->AddClass(TTestButtonControl::StaticClass(), L"TrpDialogControl");
+    }
+};
+
+QV_DEFINE_CLASS(TTestControlsModule) {}
+
+// Listed before the report is made, whose script takes its modules once, when made.
+struct ScopedTestControlsModule {
+    ScopedTestControlsModule() { RTTIModuleList()->push_back(TscRTTIModuleClass::Of<TTestControlsModule>()); }
+    ~ScopedTestControlsModule() { RTTIModuleList()->pop_back(); }
+};
+
+// One prepared row printing what was typed into the dialog page's edit; the
+// dialog page with its edit and OK and Cancel buttons.
+class DialogPagesInTheRun : public ::testing::Test {
+protected:
+    DialogPagesInTheRun() {
+        TrpReportPage* page = b.AddPage();
+        auto* master = b.AddBand<TrpMasterData>(page, L"Master", 0, 20);
+        master->SetRowCount(1);
+        b.AddMemo(master, L"Typed", L"[Edit1.Text]");
+        dialog = AddDialogPage(L"DialogPage1", true);
+        edit = new TTestEditControl(dialog);
+        edit->SetName(L"Edit1");
+        edit->SetBounds(16, 24, 121, 21);
+        okButton = AddButton(dialog, L"OkButton", 16, mrOk);
+        cancelButton = AddButton(dialog, L"CancelButton", 100, mrCancel);
+    }
+
+    TrpDialogPage* AddDialogPage(const wchar_t* Name, bool WithControl) {
+        auto* page = new TrpDialogPage(b.report.get());
+        page->SetName(Name);
+        page->SetBounds(100, 80, 320, 200);
+        if (WithControl) AddButton(page, (String(Name) + L"Button").c_str(), 16, mrOk);
+        return page;
+    }
+    TTestButtonControl* AddButton(TrpDialogPage* Page, const wchar_t* Name, Extended Left, TModalResult Result) {
+        auto* button = new TTestButtonControl(Page);
+        button->SetName(Name);
+        button->SetBounds(Left, 80, 75, 25);
+        button->Button()->SetModalResult(Result);
+        return button;
+    }
+    bool Shown(TrpDialogPage* Page) { return Page->Form()->Visible() && IsWindowVisible(Page->Form()->Handle()); }
+    Integer ScriptInteger(const wchar_t* Name) { return b.report->Script()->FindLocal(Name)->GetValue().AsInteger(); }
+
+    qvtest::ScopedMessagePump pump{&qvtest::PumpApplication};
+    ScopedTestControlsModule module;
+    ReportBuilder b;
+    TrpDialogPage* dialog;
+    TTestEditControl* edit;
+    TTestButtonControl* okButton;
+    TTestButtonControl* cancelButton;
+    TRunnerLog runner;
+};
+
+}  // namespace
+
+// Shown modally while the engine runs: its close query asks the script, which
+// refuses OK while the edit is empty; OK then goes on and the report prints
+// what was typed, Cancel stops the run before anything is prepared.
+TEST_F(DialogPagesInTheRun, TheUserAnswersTheShownPageBeforeTheReportIsPrepared) {
+    b.report->ScriptText()->SetText(
+        L"var Asked: Integer;\r\n"
+        L"procedure Closing(Sender: TObject; var CanClose: Boolean);\r\n"
+        L"begin\r\n"
+        L"  Asked := Asked + 1;\r\n"
+        L"  CanClose := (DialogPage1.ModalResult = 2) or (Edit1.Text <> '');\r\n"
+        L"end;\r\n"
+        L"begin\r\n"
+        L"end.");
+    dialog->OnCloseQuery = L"Closing";
+    dialog->BorderStyle = bsDialog;
+    for (const bool ok : {true, false}) {
+        TTestButtonControl* button = ok ? okButton : cancelButton;
+        SCOPED_TRACE(ToUtf8(button->Name()));
+        edit->SetText(L"");
+        bool runningWhileShown = false;
+        TFormBorderStyle border = bsNone;
+        DialogDriver driver;
+        driver
+            .Then([&] { return Shown(dialog) && edit->Edit()->HandleAllocated(); },
+                  [&] {
+                      b.report->Script()->FindLocal(L"Asked")->SetValue(0);
+                      runningWhileShown = b.report->Engine()->Running;
+                      border = dialog->Form()->BorderStyle();
+                      qvtest::ClickControl(okButton->Button()->Handle());
+                  })
+            // Asked once and refused: the form stays, its modal result cleared.
+            .Then([&] { return ScriptInteger(L"Asked") == 1; },
+                  [&] {
+                      qvtest::ClickControl(edit->Edit()->Handle());
+                      qvtest::TypeText(L"446.125");
+                  })
+            .Then([&] { return edit->Text() == L"446.125" && Shown(dialog) && dialog->ModalResult() == mrNone; },
+                  [&] { qvtest::ClickControl(button->Button()->Handle()); });
+        EXPECT_EQ(b.Run(), ok);
+        EXPECT_TRUE(driver.Done());
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_TRUE(runningWhileShown);
+        EXPECT_EQ(border, bsDialog);
+        EXPECT_EQ(ScriptInteger(L"Asked"), 2);
+        EXPECT_FALSE(Shown(dialog));
+        EXPECT_EQ(b.Errors(), L"");
+        EXPECT_FALSE(b.report->Engine()->Running);
+        if (ok) {
+            EXPECT_EQ(b.Pages(), (std::vector<PreparedPage>{{{L"Master", L"", 0, 20}, {L"Typed", L"446.125", 0, 20}}}));
+        } else {
+            EXPECT_EQ(b.report->PreviewPages()->PageCount(), 0);
+        }
+    }
+}
+
+// The runner gets each visible page holding a control, in order, and nothing
+// is shown; every visible page's form has the page's border style first. A
+// page the runner leaves cancelled stops the run there.
+TEST_F(DialogPagesInTheRun, AnAssignedRunnerRunsThePagesInsteadOfShowingThem) {
+    TrpDialogPage* hidden = AddDialogPage(L"Hidden", true);
+    hidden->SetVisible(false);
+    TrpDialogPage* empty = AddDialogPage(L"Empty", false);
+    TrpDialogPage* last = AddDialogPage(L"Last", true);
+    for (TrpDialogPage* page : {dialog, hidden, empty, last}) page->BorderStyle = bsToolWindow;
+    b.report->Engine()->DialogRunner = TrpDialogRunnerEvent(&runner, &TRunnerLog::Run);
+
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_EQ(runner.pages, (std::vector<String>{L"DialogPage1", L"Last"}));
+    EXPECT_EQ(runner.shown, (std::vector<bool>{false, false}));
+    EXPECT_EQ(runner.borders, (std::vector<TFormBorderStyle>{bsToolWindow, bsToolWindow}));
+    EXPECT_EQ(empty->Form()->BorderStyle(), bsToolWindow);
+    EXPECT_NE(hidden->Form()->BorderStyle(), bsToolWindow);
+    EXPECT_EQ(b.report->PreviewPages()->PageCount(), 1);
+
+    runner.pages.clear();
+    runner.result = mrCancel;
+    EXPECT_FALSE(b.Run());
+    EXPECT_EQ(runner.pages, (std::vector<String>{L"DialogPage1"}));
+    EXPECT_EQ(b.report->PreviewPages()->PageCount(), 0);
+    EXPECT_EQ(b.Errors(), L"");
+}
+
+// Without a runner, neither a hidden page nor a page without controls is shown.
+TEST_F(DialogPagesInTheRun, HiddenPagesAndPagesWithoutControlsAreNotShown) {
+    dialog->SetVisible(false);
+    TrpDialogPage* empty = AddDialogPage(L"Empty", false);
+    // Were one shown, this cancels it, so the run fails instead of hanging.
+    DialogDriver driver;
+    driver.Then([&] { return Shown(dialog) || Shown(empty); },
+                [&] {
+                    for (TrpDialogPage* page : {dialog, empty})
+                        if (page->Form()->Visible()) page->SetModalResult(mrCancel);
+                });
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_FALSE(driver.Done());
+    EXPECT_FALSE(dialog->Form()->HandleAllocated());
+    EXPECT_FALSE(empty->Form()->HandleAllocated());
+    EXPECT_EQ(b.Pages(), (std::vector<PreparedPage>{{{L"Master", L"", 0, 20}, {L"Typed", L"Edit1", 0, 20}}}));
+}
+
+// The report's OnRunDialogs procedure runs the dialogs itself: the pages are
+// neither shown nor handed to the runner, and its answer decides.
+TEST_F(DialogPagesInTheRun, TheReportsDialogProcedureTakesPrecedence) {
+    b.report->Engine()->DialogRunner = TrpDialogRunnerEvent(&runner, &TRunnerLog::Run);
+    b.report->OnRunDialogs = L"RunDialogs";
+    for (bool go : {true, false}) {
+        SCOPED_TRACE(go);
+        b.report->ScriptText()->SetText(
+            String(L"procedure RunDialogs(var Go: Boolean);\r\nbegin\r\n  Edit1.Text := 'set';\r\n  Go := ") +
+            (go ? L"True" : L"False") + L";\r\nend;\r\n\r\nbegin\r\nend.");
+        EXPECT_EQ(b.Run(), go);
+        EXPECT_TRUE(runner.pages.empty());
+        EXPECT_FALSE(dialog->Form()->HandleAllocated());
+        EXPECT_EQ(edit->Text(), L"set");
+        EXPECT_EQ(b.report->PreviewPages()->PageCount(), go ? 1 : 0);
+    }
 }

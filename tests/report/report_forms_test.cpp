@@ -308,6 +308,9 @@ TEST(ReportDialogForm, ClosesOnlyByItsModalResult) {
     std::unique_ptr<TrpDialogForm> safe(CreateForm<TrpDialogForm>(&safeOwner));
     EXPECT_TRUE(safe->ThreadSafe());
     EXPECT_EQ(safe->Owner(), nullptr);
+    // Made without reading its form file, which a report loading on another thread may not.
+    EXPECT_EQ(safe->Caption(), L"");
+    EXPECT_FALSE(safe->KeyPreview());
 
     std::unique_ptr<TrpDialogForm> form(CreateForm<TrpDialogForm>(&plainOwner));
     EXPECT_FALSE(form->ThreadSafe());
