@@ -156,10 +156,13 @@ void TqxDBDataLink::DataSetChanged() {
         provider->ResetSmartRefresh();
         return;
     }
-    // A detail synchronises only an insert into the records it shows.
+    // A detail synchronises only an insert into the records it shows. An insert
+    // from elsewhere leaves a focused new-item row alone, but the provider's own
+    // insert from that row makes the row's record the one being edited.
+    const bool syncAllowed = (!controller->IsNewItemRowFocused() || provider->InsertingWrapper) &&
+                             controller->DataModeController()->SyncInserts && provider->IsSyncMode();
     if (dataSet->State() == dsInsert && provider->EditingRecordIndex() == kqxNoRecordIndex &&
-        (!controller->IsDetailMode() || provider->IsDataSetCurrent()) && !controller->IsNewItemRowFocused() &&
-        controller->DataModeController()->SyncInserts && provider->IsSyncMode() && !provider->SynchronisingInsert)
+        (!controller->IsDetailMode() || provider->IsDataSetCurrent()) && syncAllowed && !provider->SynchronisingInsert)
         provider->SynchronizeInsert();
 }
 

@@ -337,6 +337,55 @@ TEST(DBControllerTest, SmartRefreshKeepsTheAutoIncrementKeyOfAnInsert) {
     ExpectFollows(controller, shop.customers.get());
 }
 
+// A record typed into the new-item row and posted, by the controller or by the
+// data set, is added to the controller and focused, with or without smart refresh.
+TEST(DBControllerTest, ARecordPostedFromTheNewItemRowIsAdded) {
+    struct NewItemCase {
+        bool smartRefresh;
+        bool startByInsert;
+        bool postThroughDataSet;
+    };
+    const NewItemCase cases[] = {
+        {false, false, false}, {false, true, false}, {false, false, true}, {false, true, true},
+        {true, false, false},  {true, true, false},  {true, false, true},  {true, true, true},
+    };
+    for (const NewItemCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "smart " << c.smartRefresh << ", by Insert " << c.startByInsert
+                                        << ", data set post " << c.postThroughDataSet);
+        ShopData shop(20);
+        TestDBController controller;
+        controller.SetNewItemRowMode(true);
+        controller.Bind(shop.customerSource.get(), {L"ID", L"Name", L"City"}, L"ID");
+        controller.DataModeController()->SetSmartRefresh(c.smartRefresh);
+        controller.ChangeFocusedRowIndex(5);
+        controller.SetNewItemRowFocused(true);
+        if (c.startByInsert) controller.Insert();
+        ASSERT_TRUE(controller.SetEditValue(cName, Variant(L"Fresh"), 0));
+        ASSERT_TRUE(controller.SetEditValue(cCity, Variant(L"Oslo"), 0));
+        ASSERT_EQ(shop.customers->State(), dsInsert);
+        const Integer newItem = controller.GetNewItemRecordIndex();
+        EXPECT_EQ(controller.Provider()->EditingRecordIndex(), newItem) << "the row's record is the one edited";
+        EXPECT_TRUE(controller.IsNewItemRowFocused());
+        EXPECT_EQ(controller.GetRecordCount(), 20);
+        if (c.postThroughDataSet)
+            shop.customers->Post();
+        else
+            controller.Post();
+        EXPECT_EQ(shop.customers->State(), dsBrowse);
+        EXPECT_EQ(shop.customers->RecordCount(), 21);
+        ASSERT_TRUE(shop.customers->Locate(L"ID", Variant(21), TLocateOptions()));
+        EXPECT_EQ(shop.customers->FieldByName(L"Name")->Value(), Variant(L"Fresh"));
+        ASSERT_EQ(controller.GetRecordCount(), 21);
+        const Integer fresh = controller.FindRecordIndexByKey(Variant(21));
+        ASSERT_NE(fresh, -1);
+        EXPECT_EQ(controller.Value(fresh, cName), Variant(L"Fresh"));
+        EXPECT_EQ(controller.Value(fresh, cCity), Variant(L"Oslo"));
+        EXPECT_FALSE(controller.IsNewItemRowFocused());
+        EXPECT_EQ(controller.GetFocusedRecordIndex(), fresh);
+        ExpectFollows(controller, shop.customers.get());
+    }
+}
+
 // With smart refresh the record that took the new-item row's post is handed
 // to the controller to focus once the rows are rebuilt; the row is left.
 TEST(DBControllerTest, SmartRefreshFocusesTheRecordThatTookTheNewItemRowsPost) {
@@ -349,15 +398,7 @@ TEST(DBControllerTest, SmartRefreshFocusesTheRecordThatTookTheNewItemRowsPost) {
     controller.SetNewItemRowFocused(true);
     ASSERT_TRUE(controller.SetEditValue(cName, Variant(L"Fresh"), 0));
     ASSERT_EQ(shop.customers->State(), dsInsert);
-    // What the link keeps of a new-item row being posted: the row's record,
-    // inserted, and the new record that takes its copy.
-    auto* provider = static_cast<TqxDBDataProvider*>(controller.Provider());
-    const Integer newItem = controller.GetNewItemRecordIndex();
-    ASSERT_EQ(controller.GetFocusedRecordIndex(), newItem);
-    provider->UpdatingRecordIndex = newItem;
-    provider->UpdatedRecordInserting = true;
-    provider->NewRecordIndex = controller.AppendRecord();
-    controller.CopyRecord(newItem, provider->NewRecordIndex);
+    ASSERT_EQ(controller.GetFocusedRecordIndex(), controller.GetNewItemRecordIndex());
     qv_test::recordsRead = 0;
     // Posted inside an update: the rows are rebuilt only at its end, after the
     // data set's cursor was reported.
