@@ -5,6 +5,7 @@
 // that repaints by a BitBlt of a bitmap. Medians of 20 runs and their ratios.
 #include <cstdio>
 
+#include "benchmarks/report_channel_data.h"
 #include "benchmarks/timing.h"
 #include "benchmarks/window_timing.h"
 #include "framework/rtl/strings.h"
@@ -56,11 +57,7 @@ int main() {
         auto* data = new TRows(&holder);
         data->SetName(L"Data");
         TrpReport report(nullptr);
-        report.EngineOptions()->SetNewSilentMode(simSilent);
-        static_cast<TrpDataSetItem*>(report.Datasets()->Add())->SetDataSet(data);
-        auto* page = new TrpReportPage(&report);
-        page->SetName(L"Page1");
-        page->SetPaperSize(9);
+        TrpReportPage* page = bench::NewSilentReportPage(report, data);
         auto* master = new TrpMasterData(page);
         master->SetName(L"Rows");
         master->SetBounds(0, 0, 700, 40);

@@ -1,8 +1,11 @@
 // Channel rows made up from the record number, as report data: the four fields
-// the report benchmarks print, and a zone for grouping. Shared by those benchmarks.
+// the report benchmarks print, and a zone for grouping; and the silent report
+// page those benchmarks lay their bands on. Shared by the report benchmarks.
 #pragma once
 
 #include "framework/rtl/strings.h"
+#include "report/model/pages.h"
+#include "report/model/report.h"
 #include "report/model/report_datasets.h"
 
 namespace bench {
@@ -24,5 +27,15 @@ public:
         return Null;
     }
 };
+
+// Makes Report silent over Data and gives it its first page, Letter size.
+inline TrpReportPage* NewSilentReportPage(TrpReport& Report, TrpDataSet* Data) {
+    Report.EngineOptions()->SetNewSilentMode(simSilent);
+    static_cast<TrpDataSetItem*>(Report.Datasets()->Add())->SetDataSet(Data);
+    auto* page = new TrpReportPage(&Report);
+    page->SetName(L"Page1");
+    page->SetPaperSize(9);
+    return page;
+}
 
 }  // namespace bench

@@ -34,12 +34,7 @@ int main() {
         auto* data = new bench::TChannelData(&holder, kRecords);
         data->SetName(L"Data");
         TrpReport report(nullptr);
-        report.EngineOptions()->SetNewSilentMode(simSilent);
-        static_cast<TrpDataSetItem*>(report.Datasets()->Add())->SetDataSet(data);
-
-        auto* page = new TrpReportPage(&report);
-        page->SetName(L"Page1");
-        page->SetPaperSize(9);
+        TrpReportPage* page = bench::NewSilentReportPage(report, data);
         auto* group = new TrpGroupHeader(page);
         group->SetName(L"Zone");
         group->SetBounds(0, 0, 700, 24);
