@@ -3,6 +3,7 @@
 // field name. Its provider counts the records it reads from the data set.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -137,5 +138,15 @@ public:
 private:
     std::vector<std::unique_ptr<DBItem>> items_;
 };
+
+// The message of the database error Action raises; empty when it raises none.
+inline String DatabaseErrorOf(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const EDatabaseError& e) {
+        return e.Message();
+    }
+    return String();
+}
 
 }  // namespace qv_test

@@ -117,15 +117,6 @@ struct DBLookupEditTest : ::testing::Test {
     ~DBLookupEditTest() override { props->SetDefaultValuesProvider(nullptr); }
 };
 
-String DatabaseErrorOf(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const EDatabaseError& e) {
-        return e.Message();
-    }
-    return String();
-}
-
 TEST_F(DBLookupEditTest, ALookupFieldDefinesKeysListAndTextAndRefusesThemFromOutside) {
     BindToCustName();
     EXPECT_TRUE(props->IsDefinedByLookup());
@@ -141,13 +132,14 @@ TEST_F(DBLookupEditTest, ALookupFieldDefinesKeysListAndTextAndRefusesThemFromOut
 
     const std::function<void()> outside[] = {[&] { props->SetKeyFieldNames(L"Name"); },
                                              [&] { props->SetListFieldIndex(0); }};
-    for (const auto& change : outside) EXPECT_EQ(L"Property already defined by lookup field", DatabaseErrorOf(change));
+    for (const auto& change : outside)
+        EXPECT_EQ(L"Property already defined by lookup field", qv_test::DatabaseErrorOf(change));
     EXPECT_EQ(L"ID", props->KeyFieldNames());
 
     // Unbound again, the settings are the editor's own.
     props->SetDefaultValuesProvider(nullptr);
     EXPECT_FALSE(props->IsDefinedByLookup());
-    EXPECT_EQ(L"", DatabaseErrorOf([&] { props->SetKeyFieldNames(L"Name"); }));
+    EXPECT_EQ(L"", qv_test::DatabaseErrorOf([&] { props->SetKeyFieldNames(L"Name"); }));
 }
 
 TEST_F(DBLookupEditTest, AnExistingResultColumnStaysAndALostOneComesBackFirst) {
@@ -186,7 +178,7 @@ TEST_F(DBLookupEditTest, TheMasterChainFindsTheListAndStopsAtACircle) {
     for (const Case& k : cases) {
         b.master = k.circle ? &sourceA : nullptr;
         bool inChain = false;
-        const String error = DatabaseErrorOf(
+        const String error = qv_test::DatabaseErrorOf(
             [&] { inChain = TqxCustomDBLookupEditProperties::IsDataSetInMasterChain(k.source, k.dataSet); });
         EXPECT_EQ(k.error, error) << k.source->DataSet()->ClassName() << " " << k.circle;
         if (error.empty()) {
@@ -209,7 +201,7 @@ TEST_F(DBLookupEditTest, AListInTheEditedDataSetsMasterChainIsACircularLink) {
     details.master = shop.customerSource.get();
     provider.SetField(name);
     EXPECT_EQ(L"Circular datalinks are not allowed",
-              DatabaseErrorOf([&] { props->SetDefaultValuesProvider(&provider); }));
+              qv_test::DatabaseErrorOf([&] { props->SetDefaultValuesProvider(&provider); }));
     props->SetDefaultValuesProvider(nullptr);
     provider.SetField(nullptr);
 }

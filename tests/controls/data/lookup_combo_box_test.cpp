@@ -18,15 +18,6 @@
 
 namespace {
 
-String DatabaseErrorOf(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const EDatabaseError& e) {
-        return e.Message();
-    }
-    return String();
-}
-
 TEST(LookupComboBox, IsRegisteredWithItsItemAndFilterHelper) {
     TqxRegisteredClasses* registry = EditorPropertiesRegistry();
     const Integer index = registry->IndexOfClass(TqxLookupComboBoxProperties::StaticClass());
@@ -96,16 +87,16 @@ struct BoundBox : ::testing::Test {
 TEST_F(BoundBox, ASourceOnTheEditedDataSetIsACircularLink) {
     Bind(L"Amount");
     EXPECT_EQ(L"Circular datalinks are not allowed",
-              DatabaseErrorOf([&] { box.Properties()->SetListSource(shop.orderSource.get()); }));
+              qv_test::DatabaseErrorOf([&] { box.Properties()->SetListSource(shop.orderSource.get()); }));
     EXPECT_EQ(nullptr, box.Properties()->ListSource());
-    EXPECT_EQ(L"", DatabaseErrorOf([&] { box.Properties()->SetListSource(shop.customerSource.get()); }));
+    EXPECT_EQ(L"", qv_test::DatabaseErrorOf([&] { box.Properties()->SetListSource(shop.customerSource.get()); }));
     EXPECT_EQ(shop.customerSource.get(), box.Properties()->ListSource());
 }
 
 TEST_F(BoundBox, AssignedPropertiesKeepTheLookupFieldsColumnsAndKeys) {
     Bind(L"CustName");
     EXPECT_EQ(L"Property already defined by lookup field",
-              DatabaseErrorOf([&] { box.Properties()->SetListSource(shop.customerSource.get()); }));
+              qv_test::DatabaseErrorOf([&] { box.Properties()->SetListSource(shop.customerSource.get()); }));
     // Properties of the same binding (the field's defaults come along with them).
     TqxLookupComboBoxProperties other(nullptr);
     other.SetDefaultValuesProvider(&provider);
