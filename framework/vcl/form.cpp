@@ -429,8 +429,7 @@ void TCustomForm::UpdateShowing() {
     // A form being read from its resource shows once it is created: no window
     // is made while its controls still load.
     if (formState_.Contains(fsCreating)) return;
-    if (formStyle_ == fsMDIChild && !Visible() && !ComponentState().Contains(csDestroying) &&
-        !formState_.Contains(fsCreating) && HandleAllocated())
+    if (formStyle_ == fsMDIChild && !Visible() && !ComponentState().Contains(csDestroying) && HandleAllocated())
         throw EInvalidOperation(L"Cannot hide an MDI Child Form");
     TScrollingWinControl::UpdateShowing();
 }

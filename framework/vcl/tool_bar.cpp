@@ -179,6 +179,12 @@ TRect TToolBar::ItemRect(const TControl* Control) {
     return TRect(r.left, r.top, r.right, r.bottom);
 }
 
+void TToolBar::ListButtons() {
+    buttons_.clear();
+    for (TControl* item : items_)
+        if (auto* button = dynamic_cast<TToolButton*>(item)) buttons_.push_back(button);
+}
+
 int TToolBar::NativeIndex(const TControl* Control) const {
     auto it = std::find(items_.begin(), items_.end(), Control);
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
@@ -303,7 +309,7 @@ void TToolBar::Loaded() {
         return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
     };
     std::stable_sort(items_.begin(), items_.end(), before);
-    std::stable_sort(buttons_.begin(), buttons_.end(), before);
+    ListButtons();
     RebuildButtons();
 }
 
@@ -314,15 +320,13 @@ void TToolBar::CMControlListChange(TCMControlListChange& Message) {
         // The message also comes up from the controls' own children.
         if (control->Parent() != this || NativeIndex(control) >= 0) return;
         items_.push_back(control);
-        if (auto* button = dynamic_cast<TToolButton*>(control)) buttons_.push_back(button);
+        ListButtons();
         if (!ComponentState().Contains(csLoading)) RebuildButtons();
     } else {
         auto it = std::find(items_.begin(), items_.end(), control);
         if (it == items_.end()) return;
         items_.erase(it);
-        auto button = std::find_if(buttons_.begin(), buttons_.end(),
-                                   [&](TToolButton* b) { return static_cast<TControl*>(b) == control; });
-        if (button != buttons_.end()) buttons_.erase(button);
+        ListButtons();
         if (!ComponentState().Contains(csDestroying)) RebuildButtons();
     }
 }

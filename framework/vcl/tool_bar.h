@@ -164,13 +164,15 @@ private:
     TToolButton* ButtonOfCommand(WPARAM Command) const;
     void DropDown(TToolButton* Button);
 
+    // The buttons among the items, in their order.
+    void ListButtons();
     int NativeIndex(const TControl* Control) const;
     bool PlaceholdersChanged() const;
 
-    std::vector<TToolButton*> buttons_;
     // Every control on the bar in its order, native button i standing for items_[i]:
     // controls other than buttons sit on separators as wide as they are.
     std::vector<TControl*> items_;
+    std::vector<TToolButton*> buttons_;                   // listed from items_
     std::vector<std::pair<bool, Integer>> placeholders_;  // visible and width as last built, by item
     std::unique_ptr<TControlCanvas> canvas_;
     bool flat_ = false;
