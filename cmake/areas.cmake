@@ -189,9 +189,6 @@ function(qv_serial_test test)
     list(APPEND line --ports ${ports} --port-search ${QV_PORT_SEARCH_LIB})
   endif()
   qv_test_runner(runner ${test}.${A_NAME})
-  if(A_CHINESE_FONTS)
-    list(INSERT runner 1 --chinese-fonts)
-  endif()
   add_test(NAME ${test}.${A_NAME}
            COMMAND ${runner} ${line} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
   set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
