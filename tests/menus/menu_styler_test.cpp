@@ -479,26 +479,40 @@ TEST(MenuStylerManagerTest, OtherFormsAreStyledHandedOverAndGivenBack) {
     delete passing;
     EXPECT_FALSE(styled(passing));
 
+    // A styler loaded with DisableSubclassing never takes the role.
+    std::unique_ptr<TForm> lonerForm(CreateForm<TForm>(nullptr));
+    auto* loner = new TMenuStyler(lonerForm.get());
+    loner->SetDisableSubclassing(true);
+    loner->SetActive(true);
+    manager->AddMenu(loner);  // as its loading does
+    EXPECT_TRUE(loner->DisableSubclassing());
     // A second styler: when the first goes, it takes over the plain form's controls.
     std::unique_ptr<TStyledForm> second(CreateForm<TStyledForm>(nullptr));
     EXPECT_EQ(first->Styler, manager->ActiveMenu()) << "the first keeps the role while it lives";
     first.reset();
-    EXPECT_EQ(second->Styler, manager->ActiveMenu());
+    EXPECT_EQ(second->Styler, manager->ActiveMenu()) << "the styler loaded earlier keeps out";
     ASSERT_NE(nullptr, subclass(edit));
     EXPECT_EQ(second->Styler, subclass(edit)->Menu());
-    // Setting DisableSubclassing keeps no value; on the active styler it hands the role on.
+    // Set on the active styler, DisableSubclassing hands the role on, and keeps
+    // it away once the successor goes; cleared, the styler takes the role up again.
     std::unique_ptr<TStyledForm> third(CreateForm<TStyledForm>(nullptr));
     second->Styler->SetDisableSubclassing(true);
-    EXPECT_FALSE(second->Styler->DisableSubclassing());
+    EXPECT_TRUE(second->Styler->DisableSubclassing());
     EXPECT_EQ(third->Styler, manager->ActiveMenu());
     third.reset();
+    EXPECT_EQ(nullptr, manager->ActiveMenu());
+    EXPECT_EQ(nullptr, subclass(edit));
+    second->Styler->SetDisableSubclassing(false);
     ASSERT_EQ(second->Styler, manager->ActiveMenu());
-    ASSERT_NE(nullptr, subclass(edit));
+    PostMessageW(Application->Handle(), WM_NULL, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return subclass(edit) != nullptr; }));
+    EXPECT_EQ(second->Styler, subclass(edit)->Menu());
     // RestoreForm gives the plain form's edit its own procedure back.
     manager->RestoreForm(plain.get());
     EXPECT_EQ(nullptr, subclass(edit));
     EXPECT_TRUE(edit->Ctl3D());
     second.reset();
+    lonerForm.reset();
     unstyled.reset();
     plain.reset();
     qvtest::PumpPending();
