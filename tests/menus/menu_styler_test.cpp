@@ -219,6 +219,23 @@ TEST_F(MenuStylerTest, ItemsDrawTheirColumnSelectionCheckDisabledTextAndSeparato
     }
 }
 
+TEST_F(MenuStylerTest, CaptionsAreDrawnWithOneLeadingBlank) {
+    TMenuStyler* styler = form->Styler;
+    DrawnItem item(styler, form->nOpen, false);
+    TBitmap measure;
+    measure.Canvas()->SetFont(styler->Font());
+    // The text starts 3 pixels past the 24-pixel icon column; the blank comes first.
+    const int textLeft = DrawnItem::kLeft + 24 + 3;
+    const int blank = measure.Canvas()->TextWidth(L" ");
+    ASSERT_GT(blank, 1);
+    int firstInk = DrawnItem::kLeft + DrawnItem::kWidth;
+    for (int y = 0; y < DrawnItem::kHeight; ++y)
+        for (int x = textLeft - 2; x < firstInk; ++x)
+            if (item.At(x, y) != Rgb(clWhite)) firstInk = x;
+    EXPECT_GE(firstInk, textLeft + blank);
+    EXPECT_LE(firstInk, textLeft + blank + 2);
+}
+
 TEST_F(MenuStylerTest, ToolBarButtonsHotAndPressed) {
     TMenuStyler* styler = form->Styler;
     form->Show();
