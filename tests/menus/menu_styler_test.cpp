@@ -70,6 +70,15 @@ QV_DEFINE_CLASS(TStyledForm) {
     c.Field(L"Styler", &F::Styler);
 }
 
+// A lookup combo, which the styler knows by its class name only.
+class TDBLookupComboBox : public TCustomControl {
+    QV_CLASS(TDBLookupComboBox, TCustomControl)
+public:
+    explicit TDBLookupComboBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+};
+
+QV_DEFINE_CLASS(TDBLookupComboBox) {}
+
 namespace {
 
 using qvtest::Rgb;
@@ -347,9 +356,25 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
     auto* disabledCheck = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 160, 220, 120, 24));
     disabledCheck->SetChecked(true);
     disabledCheck->SetEnabled(false);
+    // Right to left: the box on the right, the group's caption 9 pixels from the right.
+    auto* rtlCheck = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 300, 220, 120, 24));
+    rtlCheck->SetBiDiMode(bdRightToLeft);
+    auto* rtlRadio = static_cast<TRadioButton*>(place(new TRadioButton(form.get()), 430, 220, 120, 24));
+    rtlRadio->SetBiDiMode(bdRightToLeft);
+    rtlRadio->SetChecked(true);
+    auto* rtlGroup = place(new TGroupBox(form.get()), 160, 250, 120, 70);
+    rtlGroup->SetCaption(L"Group");
+    rtlGroup->SetBiDiMode(bdRightToLeft);
+    auto* lookup = place(new TDBLookupComboBox(form.get()), 20, 260, 120, 22);
     // The box: SM_CXHTHUMB square at the left, centred in the client less 3 at top and bottom.
     const int side = GetSystemMetrics(SM_CXHTHUMB);
     const int boxTop = 3 + std::max((24 - 6 - side) / 2, 0);
+    // A radio button's circle is one smaller, in the client less 4.
+    const int radioSide = side - 1;
+    const int radioTop = 4 + std::max((24 - 8 - radioSide) / 2, 0);
+    TBitmap groupMeasure;
+    groupMeasure.Canvas()->SetFont(rtlGroup->Font());
+    const int groupLine = groupMeasure.Canvas()->TextExtent(L"Group").cy / 2;
     const std::vector<Case> cases = {
         {"combo: its own colour where the sunken edge was", combo, {0, 12}, [&] { return Rgb(combo->Color()); }},
         {"list border: the parent darkened", list, {0, 20}, [&] { return Rgb(DarkenColor(parent, 60)); }},
@@ -370,6 +395,22 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
          disabledCheck,
          {2 + 3, boxTop + side - 2 - 4},
          [&] { return Rgb(styler->Colors().DisabledText); }},
+        {"right-to-left check box: the box outlined on the right",
+         rtlCheck,
+         {120 - side + 2, boxTop + side / 2},
+         [&] { return Rgb(clBtnShadow); }},
+        {"right-to-left radio button: the checked dot on the right",
+         rtlRadio,
+         {120 - radioSide + radioSide / 2, radioTop + radioSide / 2},
+         [&] { return Rgb(clHighlight); }},
+        {"right-to-left group box: the top line left of the caption",
+         rtlGroup,
+         {12, groupLine},
+         [&] { return Rgb(DarkenColor(rtlGroup->Color(), 60)); }},
+        {"lookup combo: the arrow 8 below the top and 9 in, on the whole window",
+         lookup,
+         {120 - 8, 9},
+         [&] { return Rgb(clBlack); }},
     };
     // Styled anew with the controls in place, none hot and none focused.
     styler->SetActive(false);
@@ -410,6 +451,68 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
             << c.name << ": its own look again";
     }
     EXPECT_TRUE(list->Ctl3D());
+}
+
+// Flat speed buttons on a yellow panel: hot under the mouse, a transparent one
+// blending its face into the panel, the glyph laid out as a bit button's.
+TEST_F(MenuStylerTest, FlatSpeedButtonsHotTransparentAndLaidOut) {
+    TMenuStyler* styler = form->Styler;
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(20, 100, 220, 80);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clYellow);
+    const auto speedButton = [&](int left, int top) {
+        auto* b = new TSpeedButton(form.get());
+        b->SetParent(panel);
+        b->SetBounds(left, top, 60, 60);
+        b->SetFlat(true);
+        styler->ActivateComponent(b, true, true);
+        return b;
+    };
+    auto* opaque = speedButton(10, 10);
+    opaque->SetTransparent(false);
+    opaque->SetCaption(L"Go");
+    opaque->SetLayout(blGlyphTop);
+    TBitmap glyph;
+    glyph.SetSize(16, 16);
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    glyph.Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour
+    opaque->SetGlyph(&glyph);
+    auto* clear = speedButton(120, 10);
+    clear->SetTransparent(true);
+    form->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    const auto pixel = [&](TSpeedButton* b, int x, int y) {
+        return static_cast<TColor>(qvtest::WindowPixel(panel->Handle(), b->Left() + x, b->Top() + y));
+    };
+    const auto hover = [&](TSpeedButton* b) {
+        qvtest::MoveMouseTo(form->Handle(), panel->Left() + b->Left() + 30, panel->Top() + b->Top() + 55);
+    };
+    const TMenuStylerColors& k = styler->Colors();
+
+    hover(opaque);
+    EXPECT_TRUE(PumpUntil([&] { return pixel(opaque, 55, 55) == Rgb(k.SelectFill); }, kFlatFrameMs))
+        << std::hex << pixel(opaque, 55, 55);
+    EXPECT_EQ(Rgb(k.SelectFrame), pixel(opaque, 30, 59)) << "framed in the selection frame colour";
+    TBitmap measure;
+    measure.Canvas()->SetFont(opaque->Font());
+    TPoint glyphAt, textAt;
+    CalcButtonLayout(TRect(0, 0, 60, 60), TSize{16, 16}, measure.Canvas()->TextExtent(L"Go"), blGlyphTop, -1,
+                     opaque->Spacing(), glyphAt, textAt);
+    const Cardinal glyphPixel = pixel(opaque, glyphAt.X + 8, glyphAt.Y + 8);
+    EXPECT_EQ(0xFFu, glyphPixel & 0xFF) << std::hex << glyphPixel << ": the glyph above the caption";
+    EXPECT_EQ(0u, glyphPixel & 0xFFFF00) << std::hex << glyphPixel;
+
+    // The transparent one: the panel ANDed with the lightened hot face.
+    hover(clear);
+    const TColor blended = Rgb(clYellow) & Rgb(styler->HighColor() ? LightenColor(k.SelectFill, 20) : k.SelectFill);
+    EXPECT_TRUE(PumpUntil([&] { return pixel(clear, 30, 30) == blended; }, kFlatFrameMs))
+        << std::hex << pixel(clear, 30, 30) << " " << blended;
+    EXPECT_EQ(Rgb(k.SelectFrame), pixel(clear, 30, 59));
+    EXPECT_TRUE(PumpUntil([&] { return pixel(opaque, 55, 55) == Rgb(opaque->Color()); }, kFlatFrameMs))
+        << "the other button at rest again";
 }
 
 TEST_F(MenuStylerTest, PopupMenuWindowGetsItsRegion) {
