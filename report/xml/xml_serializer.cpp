@@ -221,8 +221,10 @@ void TrpXMLSerializer::AppendPropertyText(AnsiString& Out, TPersistent* Obj, std
             break;
         case tkString: {
             if (!prop->Writable) break;
+            // Also an empty text whose property has another default: read back, it must stay empty.
             const String value = prop->GetStr(Obj);
-            if (!value.empty() || SerializeDefaultValues) add(prop->Name, value, true);
+            if (!value.empty() || SerializeDefaultValues || (prop->DefaultStr && *prop->DefaultStr != value))
+                add(prop->Name, value, true);
             break;
         }
         case tkVariant: {

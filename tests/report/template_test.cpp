@@ -7,6 +7,10 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/graphics.h"
+#include "report/model/bands.h"
+#include "report/model/memo_view.h"
+#include "report/model/pages.h"
+#include "report/model/report_view.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
 #include "tests/report/report_fixture.h"
@@ -20,6 +24,29 @@ std::string Replace(std::string text, const std::string& from, const std::string
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
 }
+
+// A template of the report classes themselves: a page, a title band, a memo and a shape.
+struct TRealTemplate {
+    TRealTemplate() {
+        report.EngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TrpReportPage(&report);
+        page->SetName(L"Page1");
+        auto* band = new TrpReportTitle(page);
+        band->SetName(L"Title1");
+        band->SetHeight(40);
+        memo = new TrpMemoView(band);
+        memo->SetName(L"Memo1");
+        memo->SetBounds(10, 5, 200, 20);
+        memo->SetText(L"Total: [1+2]");
+        shape = new TrpShapeView(band);
+        shape->SetName(L"Shape1");
+        shape->SetBounds(220, 5, 40, 20);
+        shape->SetShape(skEllipse);
+    }
+    TrpReport report{nullptr};
+    TrpMemoView* memo;
+    TrpShapeView* shape;
+};
 
 }  // namespace
 
@@ -244,4 +271,18 @@ TEST(ReportTemplate, DamagedTemplatesAreRefusedNamingThePlaceAndChangeNothing) {
         EXPECT_EQ(SaveText(t.Report), before);
         EXPECT_EQ(t.Report->FindObject(L"Memo1"), t.Memo);
     }
+}
+
+TEST(ReportTemplate, AnEmptyTextWhoseDefaultIsNotEmptyStaysEmpty) {
+    TRealTemplate source;
+    source.memo->ExpressionDelimiters = L"";
+    const std::string text = SaveText(&source.report);
+    EXPECT_NE(text.find("ExpressionDelimiters=\"\""), std::string::npos) << text;
+    TrpReport copy(nullptr);
+    copy.EngineOptions()->SetNewSilentMode(simSilent);
+    LoadText(&copy, text);
+    auto* memo = dynamic_cast<TrpMemoView*>(copy.FindObject(L"Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->ExpressionDelimiters, L"");
+    EXPECT_EQ(SaveText(&copy), text);
 }
