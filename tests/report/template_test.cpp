@@ -14,6 +14,7 @@
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
 #include "tests/report/report_fixture.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -23,6 +24,16 @@ std::string Replace(std::string text, const std::string& from, const std::string
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
+}
+
+// Text with Attribute put last into the start tag that begins with Tag.
+std::string WithAttribute(std::string Text, const std::string& Tag, const std::string& Attribute) {
+    const size_t at = Text.find(Tag);
+    EXPECT_NE(at, std::string::npos) << Tag;
+    if (at == std::string::npos) return Text;
+    size_t end = Text.find('>', at);
+    if (Text[end - 1] == '/') --end;
+    return Text.insert(end, " " + Attribute);
 }
 
 // A template of the report classes themselves: a page, a title band, a memo and a shape.
@@ -285,4 +296,32 @@ TEST(ReportTemplate, AnEmptyTextWhoseDefaultIsNotEmptyStaysEmpty) {
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->ExpressionDelimiters, L"");
     EXPECT_EQ(SaveText(&copy), text);
+}
+
+// What the bounds let through still draws, on the screen and at a printer's scale.
+TEST(ReportTemplate, ValuesAtTheirBoundsLoadAndDraw) {
+    TRealTemplate source;
+    const std::string memo = "<TrpMemoView Name=\"Memo1\"", shape = "<TrpShapeView Name=\"Shape1\"";
+    std::string text = SaveText(&source.report);
+    for (const char* attribute : {"l=\"0\"", "w=\"100000\"", "h=\"100000\"", "CharSpacing=\"200\"",
+                                  "LineSpacing=\"100000\"", "Frame.Typ=\"15\"", "Frame.Width=\"200\"",
+                                  "Frame.DropShadow=\"True\"", "Frame.ShadowWidth=\"200\"", "Font.Height=\"-2000\""})
+        text = WithAttribute(text, memo, attribute);
+    for (const char* attribute : {"t=\"100000\"", "h=\"-100000\"", "Frame.Typ=\"15\"", "Frame.Width=\"-200\"",
+                                  "Frame.Style=\"5\"", "Curve=\"2147483647\"", "Shape=\"1\""})
+        text = WithAttribute(text, shape, attribute);
+    TrpReport copy(nullptr);
+    copy.EngineOptions()->SetNewSilentMode(simReThrow);
+    LoadText(&copy, text);
+    auto* memoView = dynamic_cast<TrpMemoView*>(copy.FindObject(L"Memo1"));
+    auto* shapeView = dynamic_cast<TrpShapeView*>(copy.FindObject(L"Shape1"));
+    ASSERT_TRUE(memoView && shapeView);
+    EXPECT_EQ(memoView->Font()->Height(), -2000);
+    EXPECT_EQ(shapeView->Top(), 100000);
+    qvtest::BitmapFixture picture(200, 200, clWhite);
+    for (const Extended scale : {1.0L, 6.25L}) {
+        SCOPED_TRACE(static_cast<double>(scale));
+        EXPECT_NO_THROW(memoView->Paint(picture.bitmap.Canvas(), scale, scale, 0, 0));
+        EXPECT_NO_THROW(shapeView->Paint(picture.bitmap.Canvas(), scale, scale, 0, 0));
+    }
 }
