@@ -284,6 +284,75 @@ TEST(ReportTemplate, DamagedTemplatesAreRefusedNamingThePlaceAndChangeNothing) {
     }
 }
 
+// Values beyond what their property may be: what the loaded report would keep
+// could not be drawn, or would be saved as a file that does not read back.
+TEST(ReportTemplate, ValuesBeyondTheirPropertyAreNotTakenAndARefusedLoadChangesNothing) {
+    TRealTemplate source;
+    const std::string good = SaveText(&source.report);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* named;  // what the error names
+        bool unchanged;     // the load takes everything but the bad value
+    };
+    const std::string memo = "<TrpMemoView Name=\"Memo1\"", shape = "<TrpShapeView Name=\"Shape1\"";
+    const Case cases[] = {
+        {"frame style beyond its values", WithAttribute(good, memo, "Frame.Style=\"65536\""), "Frame.Style", true},
+        {"alignment beyond its values", WithAttribute(good, memo, "HAlign=\"16\""), "HAlign", true},
+        {"shape kind beyond its values", WithAttribute(good, shape, "Shape=\"10001\""), "Shape", true},
+        {"Boolean beyond its values", WithAttribute(good, memo, "WordWrap=\"2\""), "WordWrap", true},
+        {"frame sides beyond the set", WithAttribute(good, memo, "Frame.Typ=\"16\""), "Frame.Typ", true},
+        {"top beyond every page", WithAttribute(good, memo, "t=\"1e4932\""), "t", true},
+        {"left beyond every page", WithAttribute(good, memo, "Left=\"1e20\""), "Left", true},
+        {"width that is no finite number", WithAttribute(good, shape, "Width=\"INF\""), "Width", true},
+        {"gap beyond every page", WithAttribute(good, memo, "GapX=\"1e300\""), "GapX", true},
+        {"frame width", WithAttribute(good, shape, "Frame.Width=\"1e6\""), "Frame.Width", true},
+        {"character spacing", WithAttribute(good, memo, "CharSpacing=\"-5000\""), "CharSpacing", true},
+        {"font height", WithAttribute(good, memo, "Font.Height=\"100000\""), "Font.Height", true},
+        {"font size", WithAttribute(good, memo, "Font.Size=\"-2000\""), "Font.Size", true},
+        {"integer beyond its type", WithAttribute(good, memo, "Cursor=\"70000\""), "Cursor", true},
+        {"integer that is no number", WithAttribute(good, shape, "Curve=\"12x\""), "Curve", true},
+        {"class not registered", Replace(good, shape, "<TrpNoSuchView Name=\"Shape1\""), "TrpNoSuchView", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Errors shown: the value is not taken, and what was taken saves as it was.
+        {
+            TrpReport copy(nullptr);
+            copy.EngineOptions()->SetNewSilentMode(simSilent);
+            LoadText(&copy, c.text);
+            ASSERT_EQ(copy.ErrorLog()->Count(), 1) << ToUtf8(copy.ErrorLog()->Text());
+            const std::string error = ToUtf8(copy.ErrorLog()->Strings(0));
+            EXPECT_NE(error.find(c.named), std::string::npos) << error;
+            if (c.unchanged) {
+                EXPECT_NE(error.find("at line "), std::string::npos) << error;
+                EXPECT_EQ(SaveText(&copy), good);
+            }
+        }
+        // Errors raised: the load is refused and the report stays as it was.
+        TRealTemplate target;
+        target.report.EngineOptions()->SetNewSilentMode(simReThrow);
+        target.memo->SetText(L"kept");
+        target.report.ErrorLog()->Add(L"earlier");
+        const std::string before = SaveText(&target.report);
+        try {
+            LoadText(&target.report, c.text);
+            ADD_FAILURE() << "loaded";
+        } catch (const ErpReportError& e) {
+            EXPECT_NE(ToUtf8(e.Message()).find(c.named), std::string::npos) << ToUtf8(e.Message());
+        }
+        EXPECT_EQ(SaveText(&target.report), before);
+        EXPECT_EQ(target.report.FindObject(L"Memo1"), target.memo);
+        EXPECT_EQ(target.report.ErrorLog()->Text(), L"earlier\r\n");
+    }
+    // A clean template loads with errors raised.
+    TRealTemplate target;
+    target.report.EngineOptions()->SetNewSilentMode(simReThrow);
+    LoadText(&target.report, good);
+    EXPECT_EQ(SaveText(&target.report), Replace(good, "simSilent", "simReThrow"));
+    EXPECT_NE(target.report.FindObject(L"Memo1"), target.memo);
+}
+
 TEST(ReportTemplate, AnEmptyTextWhoseDefaultIsNotEmptyStaysEmpty) {
     TRealTemplate source;
     source.memo->ExpressionDelimiters = L"";
