@@ -84,7 +84,7 @@ public:
     // closing quote, bad character references, PropData that is not pairs of hex
     // digits. ErpXMLError names Source and the element's line.
     static void CheckTree(const TrpXMLItem* Root, const String& Source);
-    // Why Value (escaped) cannot be set to the attribute Name (lower case) of an
+    // Why Value (escaped) cannot be set to the attribute Name (any case) of an
     // object of class Class: an enumeration or set beyond its values, no number, an
     // integer beyond its type, a position, size, stroke or font height beyond the
     // bounds above. Empty when it can, or when the attribute sets nothing checked.
