@@ -94,14 +94,14 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
                 FreeSpace() < Band->Height()) {
                 if (ShowingHeaders) {
                     // Headers that do not fit stay where they are: a new page would print them again.
-                    Report()->ErrorLog()->Add(L"The band " + Band->Name() + L" does not fit on the page");
+                    Report()->WarningLog()->Add(L"The band " + Band->Name() + L" does not fit on the page");
                 } else if ((Band->AllowSplit && !Band->HasCrossObjects) ||
                            PageHeight - FooterSpace() - FreshPageTop < Band->Height()) {
                     // A band taller than an empty page or column would never fit: it is split
-                    // as AllowSplit would split it, with a word in the error log.
+                    // as AllowSplit would split it, with a word in the warning log.
                     if (!Band->AllowSplit)
-                        Report()->ErrorLog()->Add(L"The band " + Band->Name() +
-                                                  L" is taller than the page and was split over pages");
+                        Report()->WarningLog()->Add(L"The band " + Band->Name() +
+                                                    L" is taller than the page and was split over pages");
                     SplitBand(Band);
                     split = true;
                 } else {

@@ -319,6 +319,9 @@ TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
     errorLog_ = new TStringList;
     errorLog_->SetSorted(true);
     errorLog_->SetDuplicates(dupIgnore);
+    warningLog_ = std::make_unique<TStringList>();
+    warningLog_->SetSorted(true);
+    warningLog_->SetDuplicates(dupIgnore);
     sysVariables_ = new TStringList;
     if (ReportParts().CreateEngine) engine_ = ReportParts().CreateEngine(this);
     if (ReportParts().CreatePreviewPages) previewPages_ = ReportParts().CreatePreviewPages(this);

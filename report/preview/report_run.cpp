@@ -94,6 +94,7 @@ void TrpReport::ShowPrepared() {
 bool TrpReport::Prepare(bool ClearLastReport) {
     if (ClearLastReport && previewPages_) previewPages_->Clear();
     errorLog_->Clear();
+    warningLog_->Clear();
     SetTerminated(false);
     bool result = false;
     for (Integer i = 0; i < datasets_->Count(); ++i)

@@ -567,7 +567,8 @@ TEST_F(Engine, AllowSplitSpreadsALongMemoOverPages) {
     EXPECT_EQ(b.Errors(), L"");
 }
 
-// A band that fits no page and may not split is split all the same, with a word in the error log.
+// A band that fits no page and may not split is split all the same, with a
+// word in the warning log and none in the error log.
 TEST_F(Engine, BandTallerThanThePageIsSplitAndLogged) {
     auto* master = b.AddBand<TrpMasterData>(page, L"Tall", 0, 500);
     master->SetRowCount(1);
@@ -578,7 +579,8 @@ TEST_F(Engine, BandTallerThanThePageIsSplitAndLogged) {
     lower->SetName(L"Lower");
     lower->SetBounds(0, 420, 100, 60);
     ASSERT_TRUE(b.Run());
-    EXPECT_NE(b.Errors().find(L"Tall"), String::npos) << ToUtf8(b.Errors());
+    EXPECT_NE(b.Warnings().find(L"Tall"), String::npos) << ToUtf8(b.Warnings());
+    EXPECT_EQ(b.Errors(), L"");
     auto pages = b.Pages();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0], (Rows{{L"Tall", L"", 0, 100}, {L"Upper", L"", 0, 100}}));
@@ -595,7 +597,8 @@ TEST_F(Engine, HeadersTallerThanThePageStayOnTheirPage) {
     master->SetRowCount(3);
     (new TStretchView(master))->SetBounds(0, 0, 100, 20);
     ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
-    EXPECT_NE(b.Errors().find(L"Header"), String::npos) << ToUtf8(b.Errors());
+    EXPECT_NE(b.Warnings().find(L"Header"), String::npos) << ToUtf8(b.Warnings());
+    EXPECT_EQ(b.Errors(), L"");
     EXPECT_GE(b.Pages().size(), 1u);
 }
 

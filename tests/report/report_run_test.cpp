@@ -231,6 +231,28 @@ TEST_F(ReportRun, PrintPreparesTheCurrentDataAndReportsARefusedDocument) {
     EXPECT_TRUE(probe.started.empty());
 }
 
+// A band taller than the page is split with a warning: the run succeeds and
+// Print goes on to print (here refused: no printers).
+TEST_F(ReportRun, ABandTallerThanThePageWarnsAndStillPrints) {
+    Build(2);
+    band->SetHeight(500);
+    TrpReport* report = builder.report.get();
+    report->PrintOptions()->ShowDialog = false;
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    ASSERT_TRUE(report->Prepare()) << ToUtf8(report->ErrorLog()->Text());
+    EXPECT_GT(report->PreviewPages()->PageCount(), 0);
+    EXPECT_EQ(report->ErrorLog()->Count(), 0);
+    EXPECT_NE(report->WarningLog()->Text().find(L"Rows"), String::npos) << ToUtf8(report->WarningLog()->Text());
+    probe.started.clear();
+    try {
+        report->Print();
+        ADD_FAILURE() << "printing without printers succeeded";
+    } catch (const ErpReportError& e) {
+        EXPECT_NE(String(e.Message()).find(Resources().Get(L"clNoPrinters")), String::npos) << ToUtf8(e.Message());
+    }
+    EXPECT_EQ(probe.started, (std::vector<TrpProgressType>{ptRunning, ptPrinting}));
+}
+
 // The link under the mouse shows in the second status panel of the preview
 // window the report made, and goes when the mouse leaves it.
 TEST_F(ReportRun, TheLinkUnderTheMouseShowsInTheStatusBar) {
