@@ -40,10 +40,8 @@ void TrpReport::ShowReport(bool ClearLastReport) {
     } else if (!Prepare(false)) {
         return;
     }
-    // A window closed before the timer fired leaves nothing to prepare.
-    TScopeExit disarm([this] {
-        if (prepareTimer_) prepareTimer_->SetEnabled(false);
-    });
+    // The timer stays armed when this returns before it fired (a window that does
+    // not wait, a preview of the host's): closing the window disarms it.
     ShowPrepared();
 }
 

@@ -253,6 +253,35 @@ TEST_F(ReportRun, ABandTallerThanThePageWarnsAndStillPrints) {
     EXPECT_EQ(probe.started, (std::vector<TrpProgressType>{ptRunning, ptPrinting}));
 }
 
+// A preview window that does not wait, and a preview placed by the host, are
+// prepared 50 ms after ShowReport returned.
+TEST_F(ReportRun, ShowReportPreparesAWindowThatDoesNotWaitAndAHostsPreview) {
+    Build(3);
+    TrpReport* report = builder.report.get();
+    report->PreviewOptions()->Modal = false;
+    report->ShowReport();
+    TrpPreviewForm* form = Form();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(
+        qvtest::PumpUntil([&] { return report->PreviewPages()->PageCount() == 3 && !report->Engine()->Running; }));
+    EXPECT_EQ(form->Preview()->PageCount(), 3);
+    form->Close();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return report->PreviewForm() == nullptr; }));
+
+    std::unique_ptr<TForm> host(CreateForm<TForm>(nullptr));
+    host->SetBounds(0, 0, 400, 300);
+    auto* preview = new TrpPreview(host.get());
+    preview->SetParent(host.get());
+    preview->SetAlign(alClient);
+    host->Show();
+    report->SetPreview(preview);
+    report->ShowReport();
+    EXPECT_EQ(report->PreviewPages()->PageCount(), 0);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return preview->PageCount() == 3 && !preview->Working(); }));
+    EXPECT_EQ(preview->Workspace()->PageList.Count(), 3);
+    report->SetPreview(nullptr);
+}
+
 // The link under the mouse shows in the second status panel of the preview
 // window the report made, and goes when the mouse leaves it.
 TEST_F(ReportRun, TheLinkUnderTheMouseShowsInTheStatusBar) {
