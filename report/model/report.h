@@ -439,7 +439,7 @@ public:
     // ones a template sets, IniFile, Preview, the flags) stay.
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false) override;
-    // False for a missing file (the report is then cleared) unless
+    // False for a missing file, which changes nothing, unless
     // ExceptionIfMissing, when the open fails.
     bool LoadFromFile(const String& AFileName, bool ExceptionIfMissing = false);
     void SaveToFile(const String& AFileName);
