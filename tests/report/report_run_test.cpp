@@ -57,6 +57,15 @@ protected:
         report->OnProgress = TrpProgressEvent(&probe, &ProgressProbe::Progress);
     }
     TrpPreviewForm* Form() const { return dynamic_cast<TrpPreviewForm*>(builder.report->PreviewForm()); }
+    // A preview placed by a host on its form, shown.
+    static TrpPreview* ShowHostPreview(TForm* Host) {
+        Host->SetBounds(0, 0, 400, 300);
+        auto* preview = new TrpPreview(Host);
+        preview->SetParent(Host);
+        preview->SetAlign(alClient);
+        Host->Show();
+        return preview;
+    }
     bool Shown() const { return Form() && IsWindowVisible(Form()->Handle()); }
 
     qvtest::ScopedMessagePump pump{&qvtest::PumpApplication};
@@ -269,11 +278,7 @@ TEST_F(ReportRun, ShowReportPreparesAWindowThatDoesNotWaitAndAHostsPreview) {
     ASSERT_TRUE(qvtest::PumpUntil([&] { return report->PreviewForm() == nullptr; }));
 
     std::unique_ptr<TForm> host(CreateForm<TForm>(nullptr));
-    host->SetBounds(0, 0, 400, 300);
-    auto* preview = new TrpPreview(host.get());
-    preview->SetParent(host.get());
-    preview->SetAlign(alClient);
-    host->Show();
+    TrpPreview* preview = ShowHostPreview(host.get());
     report->SetPreview(preview);
     report->ShowReport();
     EXPECT_EQ(report->PreviewPages()->PageCount(), 0);
@@ -377,11 +382,7 @@ TEST_F(ReportRun, SettingThePreviewConnectsItAndNilForgetsIt) {
     TrpReport* report = builder.report.get();
     ASSERT_TRUE(report->Prepare());
     std::unique_ptr<TForm> host(CreateForm<TForm>(nullptr));
-    host->SetBounds(0, 0, 400, 300);
-    auto* preview = new TrpPreview(host.get());
-    preview->SetParent(host.get());
-    preview->SetAlign(alClient);
-    host->Show();
+    TrpPreview* preview = ShowHostPreview(host.get());
     report->SetPreview(preview);
     EXPECT_EQ(preview->Report(), report);
     EXPECT_EQ(preview->Workspace()->PageList.Count(), 3);

@@ -47,6 +47,11 @@ protected:
         queues = qvtest::PrintQueues();
         ASSERT_FALSE(queues.empty()) << "no queues: this suite runs under tools/print-server";
     }
+    // The short PDF queue, made the list's current printer.
+    static TrpCustomPrinter* PdfQueue(TrpPrinters& List) {
+        List.SetPrinterIndex(List.IndexOf(L"QV-PDF"));
+        return List.Printer();
+    }
     std::vector<std::wstring> queues;
 };
 
@@ -297,32 +302,11 @@ TEST_F(SpooledPrinters, ARawDocumentGoesToTheQueueAsItIs) {
     EXPECT_NE(ReadFileBytes(DosPath(folder + "/raw.txt")).find("Written raw"), std::string::npos);
 }
 
-TEST_F(SpooledPrinters, AFileInAMissingFolderRefusesTheDocument) {
+// Printing to a file: the driver's output goes to the file; a file in a
+// missing folder refuses the document, and the printer stays usable.
+TEST_F(SpooledPrinters, PrintingToAFileAndToAMissingFolder) {
     TrpPrinters list;
-    list.SetPrinterIndex(list.IndexOf(L"QV-PDF"));
-    TrpCustomPrinter* printer = list.Printer();
-    const std::wstring target = DosPath(Environment("QV_TEST_PRINT_OUTPUT") + "/missing/out.prn");
-    printer->SetFileName(target);
-    printer->SetTitle(L"qvmissing");
-    try {
-        printer->BeginDocument();
-        ADD_FAILURE() << "the document started";
-        printer->AbortDocument();
-    } catch (const EPrinter& e) {
-        EXPECT_NE(String(e.Message()).find(L"QV-PDF"), String::npos) << e.Message();
-    }
-    EXPECT_FALSE(printer->Printing());
-    EXPECT_FALSE(FileExists(target));
-    // The printer stays usable.
-    EXPECT_NE(printer->Canvas()->Handle(), nullptr);
-    EXPECT_GT(printer->DPI().X, 0);
-}
-
-// Printing to a file: the driver's output goes to the file.
-TEST_F(SpooledPrinters, PrintingToAFileWritesTheDriversOutputThere) {
-    TrpPrinters list;
-    list.SetPrinterIndex(list.IndexOf(L"QV-PDF"));
-    TrpCustomPrinter* printer = list.Printer();
+    TrpCustomPrinter* printer = PdfQueue(list);
     const std::wstring target = DosPath(Environment("QV_TEST_PRINT_OUTPUT") + "/to-file.prn");
     printer->SetFileName(target);
     printer->SetTitle(L"qvtofile");
@@ -336,6 +320,21 @@ TEST_F(SpooledPrinters, PrintingToAFileWritesTheDriversOutputThere) {
     EXPECT_EQ(bytes.rfind("%!PS-Adobe", 0), 0u) << bytes.substr(0, 40);
     EXPECT_NE(bytes.find("qvtofile"), std::string::npos);
     EXPECT_NE(bytes.find("showpage"), std::string::npos);
+
+    const std::wstring missing = DosPath(Environment("QV_TEST_PRINT_OUTPUT") + "/missing/out.prn");
+    printer->SetFileName(missing);
+    printer->SetTitle(L"qvmissing");
+    try {
+        printer->BeginDocument();
+        ADD_FAILURE() << "the document started";
+        printer->AbortDocument();
+    } catch (const EPrinter& e) {
+        EXPECT_NE(String(e.Message()).find(L"QV-PDF"), String::npos) << e.Message();
+    }
+    EXPECT_FALSE(printer->Printing());
+    EXPECT_FALSE(FileExists(missing));
+    EXPECT_NE(printer->Canvas()->Handle(), nullptr);
+    EXPECT_GT(printer->DPI().X, 0);
 }
 
 // The driver's properties dialog works on the printer's settings: Cancel
