@@ -306,7 +306,7 @@ TEST_F(FilterCriteriaTest, ArrayValuesReadFromAStreamShowAsTheirElements) {
         {foLike, VarArrayOf({L"a%", L"b"}), L"(Qty LIKE ('a%', 'b'))"},
         {foNotLike, VarArrayOf({}), L"(Qty NOT LIKE ())"},
         {foInList, VarArrayOf({1, pair}), L"(Qty IN (1, (1, 2)))"},
-        {foBetween, VarArrayOf({pair, 3}), L"(Qty BETWEEN (1, 2) AND 3)"},
+        {foBetween, VarArrayOf({1, 2, 3}), L"(Qty BETWEEN (1, 2, 3))"},
         {foBetween, VarArrayOf({7}), L"(Qty BETWEEN (7))"},
         {foEqual, VarArrayOf({pair}), L"((Qty = (1, 2)))"},
     };
