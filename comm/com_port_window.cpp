@@ -13,9 +13,11 @@ namespace {
 
 constexpr wchar_t kPortWindowClass[] = L"awComWindow";
 
+// Lives as long as the process: a port closed at exit, when the units still
+// started are stopped, may report through it after the static objects are gone.
 TSerExceptionHandler& ExceptionHandler() {
-    static TSerExceptionHandler handler;
-    return handler;
+    static auto* handler = new TSerExceptionHandler;
+    return *handler;
 }
 
 DWORD MainThreadId() {

@@ -13,9 +13,11 @@ struct DispatcherList {
     std::vector<TSerBaseDispatcher*> entries;
 };
 
+// Lives as long as the process: ports closed at exit, when the units still
+// started are stopped, leave it after the static objects are gone.
 DispatcherList& List() {
-    static DispatcherList list;
-    return list;
+    static auto* list = new DispatcherList;
+    return *list;
 }
 
 // Baud codes of the old driver interface, 0xFF10 onwards.
