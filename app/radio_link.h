@@ -83,8 +83,8 @@ protected:
     void Send(const Byte* bytes, int count);
     void SendHandshake();
     void SendAckAndWait();
-    // Waits until the port has sent everything, or gives up after a bounded
-    // number of pauses.
+    // Waits until the port has sent everything, or gives up after the time of
+    // DrainPauseLimit() + 1 pauses of DrainPauseMs().
     void WaitOutputDrained();
     // The end byte after the last block: the radio leaves programming mode.
     void EndTransfer();
