@@ -142,11 +142,12 @@ void TfRadioLink::SendHandshake() {
     }
 }
 
-void TfRadioLink::SendAckAndWait() {
+void TfRadioLink::SendAckAndWait(bool AAdvanceBar) {
     AwaitAck = true;
     Expected = 1;
     RecvLen = 0;
     Send({kRadioAck});
+    if (AAdvanceBar) pBar->SetPosition(pBar->Position() + 1);
     WaitOutputDrained();
     TryTime->SetEnabled(true);
 }
