@@ -319,6 +319,9 @@ TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
     errorLog_ = new TStringList;
     errorLog_->SetSorted(true);
     errorLog_->SetDuplicates(dupIgnore);
+    warningLog_ = std::make_unique<TStringList>();
+    warningLog_->SetSorted(true);
+    warningLog_->SetDuplicates(dupIgnore);
     sysVariables_ = new TStringList;
     if (ReportParts().CreateEngine) engine_ = ReportParts().CreateEngine(this);
     if (ReportParts().CreatePreviewPages) previewPages_ = ReportParts().CreatePreviewPages(this);
@@ -365,6 +368,10 @@ void TrpReport::SetTerminated(bool Value) {
 void TrpReport::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
+    if (AComponent == preview_ || AComponent == previewForm_) {
+        // A preview closed before the deferred run began leaves nothing to prepare.
+        if (prepareTimer_) prepareTimer_->SetEnabled(false);
+    }
     if (AComponent == preview_) preview_ = nullptr;
     if (AComponent == previewForm_) previewForm_ = nullptr;
     // By address: a component is no longer of its class when its removal is heard.
@@ -478,6 +485,10 @@ void TrpReport::LoadFromStream(TStream* Stream) {
     if (!infoOnly && !Reloading && !engineOptions_->WorkerThread && !CheckPassword(password))
         throw ErpPasswordError(L"The report password was not given: the report is not loaded");
 
+    // With errors re-raised, a template that logs errors is refused: it is read into
+    // a report of its own first, so that the refusal leaves this one as it was.
+    if (!infoOnly && engineOptions_->NewSilentMode() == simReThrow) CheckReadsCleanly(doc);
+
     errorLog_->Clear();
     TrpEngineOptions engineOptions;
     engineOptions.Assign(engineOptions_);
@@ -521,6 +532,21 @@ void TrpReport::LoadFromStream(TStream* Stream) {
         Clear();
     else if (errorLog_->Count() > 0)
         ShowErrors();
+}
+
+void TrpReport::CheckReadsCleanly(TrpXMLDocument& Doc) {
+    String errors;
+    auto read = [&] {
+        TrpReport trial(nullptr);
+        trial.engineOptions_->SerializedLoading = engineOptions_->SerializedLoading;
+        trial.ReadDocument(Doc);
+        errors = trial.errorLog_->Text();
+    };
+    if (TThread* worker = engineOptions_->WorkerThread)
+        TThread::Synchronize(worker, read);
+    else
+        read();
+    if (!errors.empty()) throw ErpReportError(Resources().Get(L"clErrors") + L"\r\n" + errors);
 }
 
 void TrpReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues) {

@@ -408,6 +408,10 @@ public:
     TrpExpressionCache* ExpressionCache() const { return expressionCache_; }
     // Errors of loading, preparing and evaluating: sorted, no duplicates.
     TStringList* ErrorLog() const { return errorLog_; }
+    // What a run noted but went on past (a band too tall for its page, split
+    // over pages): sorted, no duplicates, emptied by Prepare. Unlike the
+    // errors, nothing fails and nothing is shown for them.
+    TStringList* WarningLog() const { return warningLog_.get(); }
     // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#".
     TStringList* SysVariables() const { return sysVariables_; }
     const String& FileName() const { return fileName_; }
@@ -430,12 +434,13 @@ public:
     TCustomIniFile* OpenSettings() const;
 
     // Reads a template; damaged input, a failed password check and read errors
-    // with the silent mode simReThrow raise, and a refused load changes nothing.
+    // with the silent mode simReThrow raise, and a refused load changes nothing
+    // (ErrorLog included: the read errors are in the exception's message).
     // The options of the report itself (engine and preview options but the
     // ones a template sets, IniFile, Preview, the flags) stay.
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false) override;
-    // False for a missing file (the report is then cleared) unless
+    // False for a missing file, which changes nothing, unless
     // ExceptionIfMissing, when the open fails.
     bool LoadFromFile(const String& AFileName, bool ExceptionIfMissing = false);
     void SaveToFile(const String& AFileName);
@@ -512,6 +517,9 @@ private:
     void Reset();
     void PrepareTimerTick(TObject* Sender);
     bool CheckPassword(const String& Password);
+    // Reads Doc into a report of its own and raises ErpReportError with the
+    // errors it logged, as ShowErrors would; this report stays as it is.
+    void CheckReadsCleanly(TrpXMLDocument& Doc);
     // Get, Set and the macro functions the script calls.
     Variant ScriptFunction(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
     Variant MacroCall(const String& Name, const Variant& Params);
@@ -547,6 +555,7 @@ private:
     // that names itself.
     Integer variableDepth_ = 0;
     TStringList* errorLog_;
+    std::unique_ptr<TStringList> warningLog_;
     TStringList* sysVariables_;
     String fileName_;
     TrpXMLSerializer* currentReader_ = nullptr;
