@@ -63,6 +63,36 @@ bool Choose(TMenuItem* item);
 // Presses the shortcut of a menu item (Ctrl and a letter), as the user does.
 void PressShortCut(const wchar_t* name);
 
+// Clicks the tool bar's button of that command.
+void ClickToolButton(Integer command);
+
+// Types a receive frequency into channel 1's cell of the channel table, as the
+// user does.
+void TypeChannelOneFrequency(const std::wstring& mhz, bool bringToFront = true);
+
+// What a file saved of `image` holds: the header's first eight bytes (letter,
+// model code, band), the time of the save as `written` holds it, then the image.
+std::string ImageFileBytes(const std::string& header, const TRadioImage& image, const std::string& written);
+
+// What the user sees of the image, its model and the main window, taken now,
+// to check that a command changed none of it.
+struct ImageAndWindow {
+    String model = AppState->ModelName;
+    String band = AppState->BandText;
+    double bandLow = AppState->BandLow;
+    double bandHigh = AppState->BandHigh;
+    double modelLower = AppState->ModelLower;
+    double modelUpper = AppState->ModelUpper;
+    TRadioImage image = AppState->Image;
+    Byte modified = AppState->Modified;
+    String fileName = fMainFrm->FileName;
+    String caption = Caption();
+    String modelPanel = PanelText(4);
+    String bandPanel = PanelText(5);
+
+    void Check() const;
+};
+
 // Double-clicks the middle of a node's label in the command tree.
 void DoubleClickNode(TTreeNode* node);
 
