@@ -84,12 +84,14 @@ void TypeChannelOneFrequency(const std::wstring& mhz, bool bringToFront) {
     ASSERT_TRUE(qvtest::PumpUntil([grid] { return !grid->EditorActive(); }));
 }
 
-std::string ImageFileBytes(const std::string& header, const TRadioImage& image, const std::string& written) {
-    std::string bytes = header.substr(0, 8);
-    bytes += written.substr(8, 6);
-    bytes += "\xFF\xFF";
-    bytes.append(image.begin() + kRadioOffset, image.end());
-    return bytes;
+void ExpectSavedEdit(const std::string& written, const TRadioImage& image) {
+    ASSERT_EQ(static_cast<size_t>(kImageFileSize), written.size());
+    std::string expected = "PQVMA\x45\x04\x70";
+    expected += written.substr(8, 6);  // the time of the save
+    expected += "\xFF\xFF";
+    expected.append(image.begin() + kRadioOffset, image.end());
+    EXPECT_EQ(expected, written);
+    EXPECT_EQ(std::string(kEditedFrequencyBytes, 4), written.substr(ChannelOffset(1), 4));
 }
 
 void ImageAndWindow::Check() const {

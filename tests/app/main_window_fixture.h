@@ -70,9 +70,14 @@ void ClickToolButton(Integer command);
 // user does.
 void TypeChannelOneFrequency(const std::wstring& mhz, bool bringToFront = true);
 
-// What a file saved of `image` holds: the header's first eight bytes (letter,
-// model code, band), the time of the save as `written` holds it, then the image.
-std::string ImageFileBytes(const std::string& header, const TRadioImage& image, const std::string& written);
+// The receive frequency StartWithAnEdit types into channel 1, and the bytes
+// the image then holds for it.
+constexpr const wchar_t* kEditedFrequency = L"451.125";
+constexpr char kEditedFrequencyBytes[] = "\x00\x25\x11\x45";
+
+// Checks that a saved file holds `image` of the UHF model, band 450 - 470 MHz,
+// with the edit StartWithAnEdit made: byte for byte but for the time of the save.
+void ExpectSavedEdit(const std::string& written, const TRadioImage& image);
 
 // What the user sees of the image, its model and the main window, taken now,
 // to check that a command changed none of it.
@@ -142,6 +147,18 @@ protected:
         BandTable = nullptr;
         AppState = nullptr;
         ModelTable = nullptr;
+    }
+
+    // Starts the program afresh with `file` as the image's file (not there
+    // yet), then types kEditedFrequency into channel 1: an edit not saved.
+    void StartWithAnEdit(const String& file, const std::string& settings = {}) {
+        Stop();
+        Start(settings);
+        DeleteFileW(file.c_str());
+        fMainFrm->FileName = file;
+        fMainFrm->UpdateStatusBar();
+        TypeChannelOneFrequency(kEditedFrequency);
+        ASSERT_EQ(1, AppState->Modified);
     }
 
     // A shipped language file copied from beside the test program.

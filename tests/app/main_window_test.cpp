@@ -476,13 +476,7 @@ TEST_F(MainWindowTest, ReadAsksToSaveUnsavedEditsFirst) {
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << row++);
-        Stop();
-        Start();
-        DeleteFileW(folder.File(L"radio.dat").c_str());
-        fMainFrm->FileName = c.saveFails ? folder.File(L"missing\\radio.dat") : folder.File(L"radio.dat");
-        fMainFrm->UpdateStatusBar();
-        TypeChannelOneFrequency(L"451.125");
-        ASSERT_EQ(1, AppState->Modified);
+        StartWithAnEdit(c.saveFails ? folder.File(L"missing\\radio.dat") : folder.File(L"radio.dat"));
         const ImageAndWindow before;
         bool shown = false;
         auto readDialog = [] { return dynamic_cast<TfReadRadio*>(fMainFrm->FindComponent(L"fReadRadio")); };
@@ -509,9 +503,7 @@ TEST_F(MainWindowTest, ReadAsksToSaveUnsavedEditsFirst) {
         const bool saved = c.answer == IDYES && !c.saveFails;
         EXPECT_EQ(saved, folder.Exists(L"radio.dat"));
         if (saved) {
-            const std::string written = folder.ReadBytes(L"radio.dat");
-            EXPECT_EQ(ImageFileBytes("PQVMA\x45\x04\x70", before.image, written), written);
-            EXPECT_EQ(std::string("\x00\x25\x11\x45", 4), written.substr(ChannelOffset(1), 4));
+            ExpectSavedEdit(folder.ReadBytes(L"radio.dat"), before.image);
             EXPECT_EQ(0, AppState->Modified);
         } else {
             // The read dialog was cancelled, or never opened: everything as it was.

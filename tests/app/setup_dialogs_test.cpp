@@ -149,13 +149,7 @@ TEST_F(SetupDialogsTest, AModelChangeSavesOrKeepsTheEditedImageOfTheOldModel) {
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << row++);
-        Stop();
-        Start();
-        DeleteFileW(folder.File(L"radio.dat").c_str());
-        fMainFrm->FileName = c.saveFails ? folder.File(L"missing\\radio.dat") : folder.File(L"radio.dat");
-        fMainFrm->UpdateStatusBar();
-        TypeChannelOneFrequency(L"451.125");
-        ASSERT_EQ(1, AppState->Modified);
+        StartWithAnEdit(c.saveFails ? folder.File(L"missing\\radio.dat") : folder.File(L"radio.dat"));
         const ImageAndWindow before;
         {
             DialogDriver driver;
@@ -176,9 +170,7 @@ TEST_F(SetupDialogsTest, AModelChangeSavesOrKeepsTheEditedImageOfTheOldModel) {
             continue;
         }
         // Saved as the UHF image it was, band 450 - 470 MHz in the header.
-        const std::string written = folder.ReadBytes(L"radio.dat");
-        EXPECT_EQ(ImageFileBytes("PQVMA\x45\x04\x70", before.image, written), written);
-        EXPECT_EQ(std::string("\x00\x25\x11\x45", 4), written.substr(ChannelOffset(1), 4));
+        ExpectSavedEdit(folder.ReadBytes(L"radio.dat"), before.image);
         EXPECT_EQ(L"QV-420(VHF)", AppState->ModelName);
         EXPECT_EQ(L"150 - 174MHz", AppState->BandText);
         EXPECT_EQ(L"QV-420(VHF)", PanelText(4));
@@ -193,11 +185,9 @@ TEST_F(SetupDialogsTest, AModelChangeSavesOrKeepsTheEditedImageOfTheOldModel) {
 // asks, in the new language, and Yes writes the edit to the file.
 TEST_F(SetupDialogsTest, ALanguageChangeKeepsUnsavedEdits) {
     CopyLanguageFile(L"Chinese.Ini");
-    Start("\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|中文\r\nDefaultLanguage=0\r\n");
-    fMainFrm->FileName = folder.File(L"radio.dat");
-    fMainFrm->UpdateStatusBar();
-    TypeChannelOneFrequency(L"451.125");
-    ASSERT_EQ(1, AppState->Modified);
+    StartWithAnEdit(
+        folder.File(L"radio.dat"),
+        "\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|中文\r\nDefaultLanguage=0\r\n");
     const TRadioImage edited = AppState->Image;
     {
         DialogDriver driver;
@@ -215,9 +205,7 @@ TEST_F(SetupDialogsTest, ALanguageChangeKeepsUnsavedEdits) {
         ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
         EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{L"是否保存数据？"});
     }
-    const std::string written = folder.ReadBytes(L"radio.dat");
-    EXPECT_EQ(ImageFileBytes("PQVMA\x45\x04\x70", edited, written), written);
-    EXPECT_EQ(std::string("\x00\x25\x11\x45", 4), written.substr(ChannelOffset(1), 4));
+    ExpectSavedEdit(folder.ReadBytes(L"radio.dat"), edited);
     EXPECT_EQ(0, AppState->Modified);
 }
 
