@@ -29,6 +29,11 @@ class TqxComboBox;
 
 using qvtest::kFileDialogMs;
 
+// A command that shows a dialog and several message boxes in turn (the model
+// dialog, two questions and a failed save's message): on a loaded machine
+// making each window takes a good part of a second.
+constexpr DWORD kCommandWaitMs = 4 * qvtest::kDefaultWaitMs;
+
 // Marks the image so that a reset or a file opened over it shows.
 constexpr int kMarkOffset = 40;
 constexpr Byte kMark = 0x12;

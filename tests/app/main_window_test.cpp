@@ -480,7 +480,7 @@ TEST_F(MainWindowTest, ReadAsksToSaveUnsavedEditsFirst) {
         const ImageAndWindow before;
         bool shown = false;
         auto readDialog = [] { return dynamic_cast<TfReadRadio*>(fMainFrm->FindComponent(L"fReadRadio")); };
-        DialogDriver driver;
+        DialogDriver driver(kCommandWaitMs);
         driver.AnswerMessageBox(c.answer);
         if (c.saveFails) driver.AnswerMessageBox(IDOK);
         if (c.reads) {
@@ -492,7 +492,7 @@ TEST_F(MainWindowTest, ReadAsksToSaveUnsavedEditsFirst) {
             driver.Then([&] { return readDialog() == nullptr; }, [] {});
         }
         PressShortCut(L"R1");
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
         EXPECT_FALSE(driver.TimedOut());
         const auto& boxes = driver.AnsweredBoxes();
         ASSERT_FALSE(boxes.empty());

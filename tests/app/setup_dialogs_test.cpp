@@ -152,13 +152,13 @@ TEST_F(SetupDialogsTest, AModelChangeSavesOrKeepsTheEditedImageOfTheOldModel) {
         StartWithAnEdit(c.saveFails ? folder.File(L"missing\\radio.dat") : folder.File(L"radio.dat"));
         const ImageAndWindow before;
         {
-            DialogDriver driver;
+            DialogDriver driver(kCommandWaitMs);
             ChooseModel(driver, L"QV-420(VHF)");
             driver.AnswerMessageBox(IDYES);  // clear the data
             driver.AnswerMessageBox(c.answer);
             if (c.saveFails) driver.AnswerMessageBox(IDOK);
             ASSERT_TRUE(Choose(L"N4"));
-            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
             EXPECT_FALSE(driver.TimedOut());
             ASSERT_EQ(c.saveFails ? 3u : 2u, driver.AnsweredBoxes().size());
             EXPECT_EQ(Messages->ClearData, driver.AnsweredBoxes()[0].text);
@@ -190,10 +190,10 @@ TEST_F(SetupDialogsTest, ALanguageChangeKeepsUnsavedEdits) {
         "\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|中文\r\nDefaultLanguage=0\r\n");
     const TRadioImage edited = AppState->Image;
     {
-        DialogDriver driver;
+        DialogDriver driver(kCommandWaitMs);
         ChooseLanguage(driver, L"中文");
         ASSERT_TRUE(Choose(L"nLanguage"));
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
     }
     ASSERT_EQ(L"Chinese", AppState->LanguageName);
     EXPECT_EQ(1, AppState->Modified);
