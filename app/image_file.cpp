@@ -83,7 +83,6 @@ bool OpenImageFile(const String& fileName) {
     const String code = Trim(Copy(BytesToText(bytes.data(), 5), 2, 4));
     TMacType* model = ModelTable->FindByCode(code);
     if (!model) {
-        if (MainWindowLink) MainWindowLink->SetFileName(String());
         Refuse(Messages->ModError);
         return false;
     }

@@ -26,7 +26,8 @@ TLanguage::TLanguage()
       WriteOk(L"写入完成！"),
       LPortError(L"无法打开端口！"),
       FileError(L"文件格式错误！"),
-      SaveError(L"无法保存文件！") {}
+      SaveError(L"无法保存文件！"),
+      HelpError(L"无法打开帮助文件！") {}
 
 void TLanguage::ForEachText(const std::function<void(const wchar_t*, String&)>& visit) {
     visit(L"Confirmation", Confirmation);
@@ -53,6 +54,7 @@ void TLanguage::ForEachText(const std::function<void(const wchar_t*, String&)>& 
     visit(L"LPortError", LPortError);
     visit(L"FileError", FileError);
     visit(L"SaveError", SaveError);
+    visit(L"HelpError", HelpError);
 }
 
 int ShowMessageText(const String& caption, const String& text, int kind) {

@@ -37,6 +37,8 @@ public:
     // Refusal of a file that is not a radio image, and a failed save.
     String FileError;
     String SaveError;
+    // The help file could not be opened.
+    String HelpError;
 
     // Visits each text with its key, in the order above.
     void ForEachText(const std::function<void(const wchar_t* key, String& text)>& visit);

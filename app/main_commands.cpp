@@ -121,7 +121,10 @@ bool TfMainFrm::SaveCommand(bool askName) {
 }
 
 void TfMainFrm::NewCommand() {
-    if (!SaveChangesFirst()) return;
+    if (SaveChangesFirst()) StartNewImage();
+}
+
+void TfMainFrm::StartNewImage() {
     ResetImage();
     FileName.clear();
     UpdateStatusBar();
@@ -138,6 +141,8 @@ void TfMainFrm::OpenCommand() {
 }
 
 void TfMainFrm::ReadCommand() {
+    // A read replaces the image as New and Open do.
+    if (!SaveChangesFirst()) return;
     const std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(this));
     dialog->ShowModal();
     if (!dialog->ReadDone) return;
@@ -165,7 +170,7 @@ void TfMainFrm::LanguageCommand() {
     CloseAllChildren();
     SetTreeTexts();
     OpenChannelTable();
-    AppState->Modified = 0;
+    // The image and its unsaved changes stay as they are.
 }
 
 void TfMainFrm::ModelCommand() {
@@ -181,8 +186,11 @@ void TfMainFrm::ModelCommand() {
     if (AppState->Modified == 1 &&
         ShowMessageText(Messages->Confirmation, Messages->ClearData, kQuestionBox) != kAnswerYes)
         return;
+    // Saved, if at all, under the model the image was made for; the new model
+    // comes only once nothing can stop the command.
+    if (!SaveChangesFirst()) return;
     SetModelByBand(ModelTable->FindByName(model), BandTable->CodeOf(band), true);
-    NewCommand();
+    StartNewImage();
 }
 
 void TfMainFrm::ShowHelp() {
@@ -192,7 +200,16 @@ void TfMainFrm::ShowHelp() {
         return;
     }
     const String file = AppState->AppDir + AppState->HelpBase + L"_" + AppState->LanguageName + L".chm";
-    ShellExecuteW(Handle(), L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Without the shell's own error box: one message, naming the file.
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_FLAG_NO_UI;
+    request.hwnd = Handle();
+    request.lpVerb = L"open";
+    request.lpFile = file.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&request))
+        ShowMessageText(Messages->Confirmation, Messages->HelpError + L"\r\n" + file, kInfoBox);
 }
 
 void TfMainFrm::qxZN7341DblClick(TObject*) {

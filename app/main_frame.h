@@ -147,12 +147,16 @@ private:
     // Save (tag 3) and Save As (tag 4): true once the image is in a file.
     bool SaveCommand(bool askName);
     void NewCommand();
+    // A new image of the current model, no file, only the channel table open.
+    void StartNewImage();
     void OpenCommand();
     void ReadCommand();
     void WriteCommand();
     void LanguageCommand();
     // The model dialog; a confirmed model and band start a new image.
     void ModelCommand();
+    // Brings the help window forward or opens the help file; says which file
+    // when it cannot be opened.
     void ShowHelp();
     // Shows the child window `existing`, or one of that class made now when
     // there is none; restores it when minimised.

@@ -116,8 +116,8 @@ struct TMenuHooks {
     // A WM_COMMAND from a menu item of the form's menus (main or popup);
     // whether an item took it.
     std::function<bool(TComponent* Menu, Word Command)> DispatchCommand;
-    // Owner-draw requests (WM_MEASUREITEM, WM_DRAWITEM) for menu items that
-    // reach a form; whether the menus answered.
+    // Owner-draw requests (WM_MEASUREITEM, WM_DRAWITEM) and access keys
+    // (WM_MENUCHAR) for menu items that reach a form; whether the menus answered.
     std::function<bool(TComponent* Menu, TMessage& Message)> MenuMessage;
 };
 extern TMenuHooks MenuHooks;

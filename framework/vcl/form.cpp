@@ -801,6 +801,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case CM_RELEASE: CMRelease(Message); return;
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
+    case WM_MENUCHAR:
         if (MenuHooks.MenuMessage && MenuHooks.MenuMessage(menu_, Message)) return;
         break;
     default: break;

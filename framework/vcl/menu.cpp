@@ -3,6 +3,9 @@
 // their menus.
 #include "framework/vcl/menus.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
@@ -27,6 +30,7 @@ QV_DEFINE_CLASS(TPopupMenu) {
 }
 
 TMenuItem* MenuItemFromCommand(Word Command);
+TMenuItem* MenuItemFromData(ULONG_PTR Data);
 
 // --- TMenu -------------------------------------------------------------------
 
@@ -120,6 +124,51 @@ void TMainMenu::MenuChanged(TMenuItem*) {
     if (form && form->HandleAllocated()) DrawMenuBar(form->WindowHandle());
 }
 
+// --- Access keys -------------------------------------------------------------
+
+namespace {
+
+// WM_MENUCHAR for a native menu of items (owner-drawn items carry no text the
+// system could search): the first item after the highlighted one whose caption
+// has the key as its accelerator, chosen at once (MNC_EXECUTE) when it is the
+// only one and highlighted (MNC_SELECT) when several have it; MNC_IGNORE when
+// none has it. False for menus that hold no items.
+bool ProcessMenuChar(TMessage& Message) {
+    // The system menu keeps the system's own answer.
+    if (HIWORD(Message.WParam) & MF_SYSMENU) return false;
+    const auto menu = reinterpret_cast<HMENU>(Message.LParam);
+    const Word key = LOWORD(Message.WParam);
+    // Positions in the native menu: hidden items are not in it, and an MDI
+    // frame adds entries of its own to the menu bar.
+    bool ours = false;
+    int highlighted = -1;
+    std::vector<int> matches;
+    const int count = GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_DATA | MIIM_STATE;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info)) continue;
+        const TMenuItem* item = MenuItemFromData(info.dwItemData);
+        if (!item) continue;
+        ours = true;
+        if (info.fState & MFS_HILITE) highlighted = position;
+        if (!item->IsLine() && !(info.fState & MFS_DISABLED) && IsAccel(key, item->Caption()))
+            matches.push_back(position);
+    }
+    if (!ours) return false;
+    if (matches.empty()) {
+        Message.Result = MAKELRESULT(0, MNC_IGNORE);
+        return true;
+    }
+    const auto after = std::find_if(matches.begin(), matches.end(), [&](int p) { return p > highlighted; });
+    const int chosen = after == matches.end() ? matches.front() : *after;
+    Message.Result = MAKELRESULT(chosen, matches.size() == 1 ? MNC_EXECUTE : MNC_SELECT);
+    return true;
+}
+
+}  // namespace
+
 // --- Popup menus -------------------------------------------------------------
 
 namespace {
@@ -144,6 +193,9 @@ private:
             case WM_MEASUREITEM:
             case WM_DRAWITEM:
                 if (TMenu::DispatchOwnerDraw(Message)) return;
+                break;
+            case WM_MENUCHAR:
+                if (ProcessMenuChar(Message)) return;
                 break;
             default: break;
             }
@@ -223,7 +275,9 @@ void StartMenus() {
         auto* m = dynamic_cast<TMenu*>(menu);
         return m && m->DispatchCommand(command);
     };
-    MenuHooks.MenuMessage = [](TComponent*, TMessage& message) { return TMenu::DispatchOwnerDraw(message); };
+    MenuHooks.MenuMessage = [](TComponent*, TMessage& message) {
+        return message.Msg == WM_MENUCHAR ? ProcessMenuChar(message) : TMenu::DispatchOwnerDraw(message);
+    };
 }
 
 void StopMenus() {

@@ -27,8 +27,7 @@ QV_ENUM(TPopupAlignment, paLeft, paRight, paCenter)
 
 using TMenuMeasureItemEvent = TEvent<void(TObject* Sender, TCanvas* ACanvas, Integer& Width, Integer& Height)>;
 using TMenuDrawItemEvent = TEvent<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
-using TAdvancedMenuDrawItemEvent =
-    TEvent<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, TOwnerDrawState State)>;
+using TAdvancedMenuDrawItemEvent = TEvent<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, TOwnerDrawState State)>;
 
 // Shortcut texts: "Ctrl+O", "Shift+F5", "Ctrl+Alt+Del"; an unknown text gives 0.
 String ShortCutToText(TShortCut ShortCut);

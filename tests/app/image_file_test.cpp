@@ -132,16 +132,15 @@ TEST_F(ImageFileTest, RefusedFilesChangeNothing) {
         const char* what;
         std::string bytes;
         const String* message;
-        bool clearsFileName;
     } cases[] = {
-        {"empty", "", &Messages->FileError, false},
-        {"header only", good.substr(0, 10), &Messages->FileError, false},
-        {"one byte short", good.substr(0, 447), &Messages->FileError, false},
-        {"one byte long", good + "x", &Messages->FileError, false},
-        {"two images", good + good, &Messages->FileError, false},
-        {"unknown model", "PQVMB" + good.substr(5), &Messages->ModError, true},
-        {"band not decimal", good.substr(0, 5) + "\x4A" + good.substr(6), &Messages->FileError, false},
-        {"band not decimal at the end", good.substr(0, 7) + "\x7F" + good.substr(8), &Messages->FileError, false},
+        {"empty", "", &Messages->FileError},
+        {"header only", good.substr(0, 10), &Messages->FileError},
+        {"one byte short", good.substr(0, 447), &Messages->FileError},
+        {"one byte long", good + "x", &Messages->FileError},
+        {"two images", good + good, &Messages->FileError},
+        {"unknown model", "PQVMB" + good.substr(5), &Messages->ModError},
+        {"band not decimal", good.substr(0, 5) + "\x4A" + good.substr(6), &Messages->FileError},
+        {"band not decimal at the end", good.substr(0, 7) + "\x7F" + good.substr(8), &Messages->FileError},
     };
     // A different image in memory, so that a partial read would show.
     SelectBand(240);
@@ -160,8 +159,8 @@ TEST_F(ImageFileTest, RefusedFilesChangeNothing) {
         EXPECT_EQ(boxes[0].caption, Messages->Confirmation) << c.what;
         EXPECT_EQ(boxes[0].text.substr(0, c.message->size()), *c.message) << c.what;
         EXPECT_EQ(BoxKind(boxes[0]), kInfoBox);
-        EXPECT_EQ(mainWindow.calls, c.clearsFileName ? std::vector<String>{L"FileName="} : std::vector<String>{})
-            << c.what;
+        // The main window keeps its file name, status bar and windows.
+        EXPECT_TRUE(mainWindow.calls.empty()) << c.what;
     }
 }
 

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/channel_table.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
+#include "framework/vcl/tool_bar.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
 
@@ -57,6 +59,54 @@ void PressShortCut(const wchar_t* name) {
     // A closed dialog may leave the activation elsewhere.
     ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
     qvtest::PressKey(key, {VK_CONTROL});
+}
+
+void ClickToolButton(Integer command) {
+    TControl* button = nullptr;
+    for (int i = 0; i < fMainFrm->tbar->ControlCount(); ++i)
+        if (fMainFrm->tbar->Controls(i)->Tag() == command) button = fMainFrm->tbar->Controls(i);
+    ASSERT_NE(nullptr, button);
+    const TRect r = button->BoundsRect();
+    qvtest::ClickAt(fMainFrm->tbar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void TypeChannelOneFrequency(const std::wstring& mhz, bool bringToFront) {
+    TCellGrid* grid = fChInfo->gvData;
+    // A closed dialog may leave the activation elsewhere.
+    if (bringToFront) {
+        ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
+    }
+    const TRect r = grid->CellRect(kColRx, 2);
+    qvtest::ClickAt(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([grid] { return grid->EditorActive(); }));
+    qvtest::TypeText(mhz);
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([grid] { return !grid->EditorActive(); }));
+}
+
+void ExpectSavedEdit(const std::string& written, const TRadioImage& image) {
+    ASSERT_EQ(static_cast<size_t>(kImageFileSize), written.size());
+    std::string expected = "PQVMA\x45\x04\x70";
+    expected += written.substr(8, 6);  // the time of the save
+    expected += "\xFF\xFF";
+    expected.append(image.begin() + kRadioOffset, image.end());
+    EXPECT_EQ(expected, written);
+    EXPECT_EQ(std::string(kEditedFrequencyBytes, 4), written.substr(ChannelOffset(1), 4));
+}
+
+void ImageAndWindow::Check() const {
+    EXPECT_EQ(model, AppState->ModelName);
+    EXPECT_EQ(band, AppState->BandText);
+    EXPECT_EQ(bandLow, AppState->BandLow);
+    EXPECT_EQ(bandHigh, AppState->BandHigh);
+    EXPECT_EQ(modelLower, AppState->ModelLower);
+    EXPECT_EQ(modelUpper, AppState->ModelUpper);
+    EXPECT_EQ(image, AppState->Image);
+    EXPECT_EQ(modified, AppState->Modified);
+    EXPECT_EQ(fileName, fMainFrm->FileName);
+    EXPECT_EQ(caption, Caption());
+    EXPECT_EQ(modelPanel, PanelText(4));
+    EXPECT_EQ(bandPanel, PanelText(5));
 }
 
 std::string VhfImageFile() {

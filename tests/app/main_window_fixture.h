@@ -29,6 +29,11 @@ class TqxComboBox;
 
 using qvtest::kFileDialogMs;
 
+// A command that shows a dialog and several message boxes in turn (the model
+// dialog, two questions and a failed save's message): on a loaded machine
+// making each window takes a good part of a second.
+constexpr DWORD kCommandWaitMs = 4 * qvtest::kDefaultWaitMs;
+
 // Marks the image so that a reset or a file opened over it shows.
 constexpr int kMarkOffset = 40;
 constexpr Byte kMark = 0x12;
@@ -62,6 +67,41 @@ bool Choose(TMenuItem* item);
 
 // Presses the shortcut of a menu item (Ctrl and a letter), as the user does.
 void PressShortCut(const wchar_t* name);
+
+// Clicks the tool bar's button of that command.
+void ClickToolButton(Integer command);
+
+// Types a receive frequency into channel 1's cell of the channel table, as the
+// user does.
+void TypeChannelOneFrequency(const std::wstring& mhz, bool bringToFront = true);
+
+// The receive frequency StartWithAnEdit types into channel 1, and the bytes
+// the image then holds for it.
+constexpr const wchar_t* kEditedFrequency = L"451.125";
+constexpr char kEditedFrequencyBytes[] = "\x00\x25\x11\x45";
+
+// Checks that a saved file holds `image` of the UHF model, band 450 - 470 MHz,
+// with the edit StartWithAnEdit made: byte for byte but for the time of the save.
+void ExpectSavedEdit(const std::string& written, const TRadioImage& image);
+
+// What the user sees of the image, its model and the main window, taken now,
+// to check that a command changed none of it.
+struct ImageAndWindow {
+    String model = AppState->ModelName;
+    String band = AppState->BandText;
+    double bandLow = AppState->BandLow;
+    double bandHigh = AppState->BandHigh;
+    double modelLower = AppState->ModelLower;
+    double modelUpper = AppState->ModelUpper;
+    TRadioImage image = AppState->Image;
+    Byte modified = AppState->Modified;
+    String fileName = fMainFrm->FileName;
+    String caption = Caption();
+    String modelPanel = PanelText(4);
+    String bandPanel = PanelText(5);
+
+    void Check() const;
+};
 
 // Double-clicks the middle of a node's label in the command tree.
 void DoubleClickNode(TTreeNode* node);
@@ -112,6 +152,18 @@ protected:
         BandTable = nullptr;
         AppState = nullptr;
         ModelTable = nullptr;
+    }
+
+    // Starts the program afresh with `file` as the image's file (not there
+    // yet), then types kEditedFrequency into channel 1: an edit not saved.
+    void StartWithAnEdit(const String& file, const std::string& settings = {}) {
+        Stop();
+        Start(settings);
+        DeleteFileW(file.c_str());
+        fMainFrm->FileName = file;
+        fMainFrm->UpdateStatusBar();
+        TypeChannelOneFrequency(kEditedFrequency);
+        ASSERT_EQ(1, AppState->Modified);
     }
 
     // A shipped language file copied from beside the test program.

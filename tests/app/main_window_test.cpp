@@ -20,6 +20,7 @@
 #include "app/main_frame.h"
 #include "app/model_tables.h"
 #include "app/program_start.h"
+#include "app/read_radio.h"
 #include "app/settings.h"
 #include "controls/editcore/text_edit.h"
 #include "controls/editors/buttonspin/push_button.h"
@@ -37,6 +38,7 @@
 #include "grid/cell_grid.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/radio_peer.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
@@ -340,6 +342,177 @@ TEST_F(MainWindowTest, UnsavedChangesAreSavedOrDroppedOnlyAsAnswered) {
     }
 }
 
+// The menus by Alt and a letter, from the marks of the captions, in English and
+// in Chinese: the menu bar and the items of its menus are drawn by the styler.
+TEST_F(MainWindowTest, AltAndALetterOpenAMenuAndChooseItsItem) {
+    CopyLanguageFile(L"Chinese.Ini");
+    for (const char* settings : {"", "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n"}) {
+        SCOPED_TRACE(settings);
+        Stop();
+        Start(settings);
+        HMENU fileMenu = MenuItem(L"nFile")->Handle();
+        HMENU programMenu = MenuItem(L"nProgram")->Handle();
+        const ImageAndWindow before;
+
+        // Alt+F, O: the open dialog.
+        {
+            std::wstring title;
+            DialogDriver driver(kFileDialogMs);
+            driver.Then([=] { return qvtest::PopupShowing(fileMenu) != nullptr; }, [] { qvtest::RawKey('O'); });
+            driver.Then([] { return FindThreadWindow(L"#32770") != nullptr; },
+                        [&] { title = qvtest::WindowText(FindThreadWindow(L"#32770")); });
+            AnswerFileDialog(driver, String());
+            qvtest::PressKey('F', {VK_MENU});
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+            EXPECT_FALSE(driver.TimedOut());
+            EXPECT_EQ(L"Open", title);
+        }
+
+        // Alt+P, R: the read dialog, closed by its Cancel.
+        {
+            bool shown = false;
+            auto readDialog = [] { return dynamic_cast<TfReadRadio*>(fMainFrm->FindComponent(L"fReadRadio")); };
+            DialogDriver driver;
+            driver.Then([=] { return qvtest::PopupShowing(programMenu) != nullptr; }, [] { qvtest::RawKey('R'); });
+            driver.Then([&] { return readDialog() && IsWindowVisible(readDialog()->Handle()); },
+                        [&] {
+                            shown = true;
+                            qvtest::ClickControl(readDialog()->btnCancel->Handle());
+                        });
+            driver.Then([&] { return readDialog() == nullptr; }, [] {});
+            qvtest::PressKey('P', {VK_MENU});
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+            EXPECT_FALSE(driver.TimedOut());
+            EXPECT_TRUE(shown);
+        }
+
+        // A letter no item has leaves the menu open; Esc closes it.
+        {
+            bool stayedOpen = false;
+            DialogDriver driver;
+            driver.Then([=] { return qvtest::PopupShowing(fileMenu) != nullptr; }, [] { qvtest::RawKey('Z'); });
+            driver.Then([] { return GetQueueStatus(QS_INPUT) == 0; },
+                        [&] {
+                            stayedOpen = qvtest::PopupShowing(fileMenu) != nullptr;
+                            qvtest::RawKey(VK_ESCAPE);
+                            qvtest::RawKey(VK_ESCAPE);
+                        });
+            qvtest::PressKey('F', {VK_MENU});
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !FindThreadWindow(L"#32768"); }));
+            EXPECT_FALSE(driver.TimedOut());
+            EXPECT_TRUE(stayedOpen);
+        }
+        before.Check();
+        EXPECT_EQ(1, fMainFrm->MDIChildCount());
+    }
+}
+
+// A file of a model the program does not know is refused with the image, and
+// the file it came from, as they were.
+TEST_F(MainWindowTest, OpeningAnotherModelsFileKeepsTheCurrentFile) {
+    folder.WriteBytes(L"vhf.dat", VhfImageFile());
+    std::string other = VhfImageFile();
+    other.replace(1, 4, "QVMB");
+    folder.WriteBytes(L"other.dat", other);
+    Start();
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, folder.File(L"vhf.dat"));
+        PressShortCut(L"O1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+    }
+    ASSERT_EQ(folder.File(L"vhf.dat"), fMainFrm->FileName);
+    const ImageAndWindow before;
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, folder.File(L"other.dat"));
+        driver.AnswerMessageBox(IDOK);
+        PressShortCut(L"O1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ModError});
+    }
+    before.Check();
+}
+
+// Help without a help file says which file it looked for, once, from the menu
+// (by Alt+H, H) and from the tool bar.
+TEST_F(MainWindowTest, HelpWithoutItsFileNamesTheFileLookedFor) {
+    Start();
+    const String file = folder.Path() + L"\\KX_Chinese.chm";
+    HMENU helpMenu = MenuItem(L"nHelp")->Handle();
+    for (bool byMenu : {true, false}) {
+        SCOPED_TRACE(byMenu);
+        DialogDriver driver;
+        if (byMenu) driver.Then([=] { return qvtest::PopupShowing(helpMenu) != nullptr; }, [] { qvtest::RawKey('H'); });
+        driver.AnswerMessageBox(IDOK);
+        if (byMenu)
+            qvtest::PressKey('H', {VK_MENU});
+        else
+            ClickToolButton(kCmdHelp);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_FALSE(driver.TimedOut());
+        const auto& boxes = driver.AnsweredBoxes();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(Messages->Confirmation, boxes[0].caption);
+        EXPECT_EQ(Messages->HelpError + L"\r\n" + file, boxes[0].text);
+        EXPECT_EQ(kInfoBox, BoxKind(boxes[0]));
+    }
+}
+
+// Read From Radio replaces the image as New and Open do, so it asks first:
+// Cancel, or a save that does not happen, keeps the edits and reads nothing.
+TEST_F(MainWindowTest, ReadAsksToSaveUnsavedEditsFirst) {
+    struct Case {
+        int answer;      // to the save question
+        bool saveFails;  // the file cannot be written
+        bool reads;      // the read dialog opens
+    } cases[] = {
+        {IDCANCEL, false, false},
+        {IDYES, true, false},
+        {IDYES, false, true},
+        {IDNO, false, true},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << row++);
+        StartWithAnEdit(c.saveFails ? folder.File(L"missing\\radio.dat") : folder.File(L"radio.dat"));
+        const ImageAndWindow before;
+        bool shown = false;
+        auto readDialog = [] { return dynamic_cast<TfReadRadio*>(fMainFrm->FindComponent(L"fReadRadio")); };
+        DialogDriver driver(kCommandWaitMs);
+        driver.AnswerMessageBox(c.answer);
+        if (c.saveFails) driver.AnswerMessageBox(IDOK);
+        if (c.reads) {
+            driver.Then([&] { return readDialog() && IsWindowVisible(readDialog()->Handle()); },
+                        [&] {
+                            shown = true;
+                            qvtest::ClickControl(readDialog()->btnCancel->Handle());
+                        });
+            driver.Then([&] { return readDialog() == nullptr; }, [] {});
+        }
+        PressShortCut(L"R1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
+        EXPECT_FALSE(driver.TimedOut());
+        const auto& boxes = driver.AnsweredBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(Messages->SaveProgram, boxes[0].text);
+        EXPECT_EQ(static_cast<UINT>(MB_YESNOCANCEL), boxes[0].flags & MB_TYPEMASK);
+        EXPECT_EQ(c.saveFails ? 2u : 1u, boxes.size());
+        EXPECT_EQ(c.reads, shown);
+        const bool saved = c.answer == IDYES && !c.saveFails;
+        EXPECT_EQ(saved, folder.Exists(L"radio.dat"));
+        if (saved) {
+            ExpectSavedEdit(folder.ReadBytes(L"radio.dat"), before.image);
+            EXPECT_EQ(0, AppState->Modified);
+        } else {
+            // The read dialog was cancelled, or never opened: everything as it was.
+            before.Check();
+        }
+        EXPECT_EQ(before.image, AppState->Image);
+    }
+}
+
 TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
     Start();
     AppState->Modified = 1;
@@ -476,6 +649,50 @@ namespace {
 // Against a radio peer on a pseudo-terminal that is COMn (n from 10 up, probed
 // under the device name "\\.\COMn").
 class SerialMainWindowTest : public MainWindowTest {};
+
+// A whole read at 2400 baud takes about 5 s.
+constexpr DWORD kReadWaitMs = 4 * qvtest::kDefaultWaitMs;
+
+// A completed read, on the main window: the image has no file any more, the
+// status bar shows the model and band read, and only a fresh channel table,
+// showing what was read, is open.
+TEST_F(SerialMainWindowTest, ACompletedReadShowsTheRadioImageWithoutAFile) {
+    const int n = qvtest::TestComPort();
+    std::array<uint8_t, kRadioSize> memory{};
+    memory.fill(0xFF);
+    for (int a = kFunctionOffset - kRadioOffset; a < kFunctionOffset - kRadioOffset + kFunctionCount; ++a)
+        memory[a] = 0;
+    const uint8_t rx[] = {0x00, 0x25, 0x11, 0x15};  // 151.125 MHz
+    std::copy(std::begin(rx), std::end(rx), memory.begin() + (ChannelOffset(1) - kRadioOffset));
+    memory[kBandCodeOffset - kRadioOffset] = 240;  // "150 - 174MHz", of the VHF model
+    RadioPeer::Command("reset band=f0 mem=" + RadioPeer::Hex(memory.data(), memory.size()));
+    Start("[SysInfo]\r\nCom=COM" + std::to_string(n) + "\r\n");
+    fMainFrm->FileName = folder.File(L"radio.dat");
+    fMainFrm->UpdateStatusBar();
+    ASSERT_TRUE(Choose(L"RI0"));
+    ASSERT_EQ(2, fMainFrm->MDIChildCount());
+
+    auto readDialog = [] { return dynamic_cast<TfReadRadio*>(fMainFrm->FindComponent(L"fReadRadio")); };
+    DialogDriver driver(kReadWaitMs);
+    driver.Then(
+        [&] { return readDialog() && IsWindowVisible(readDialog()->Handle()) && readDialog()->btnOk->Enabled(); },
+        [&] { qvtest::ClickControl(readDialog()->btnOk->Handle()); });
+    driver.AnswerMessageBox(IDOK);
+    PressShortCut(L"R1");
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && readDialog() == nullptr; }, kReadWaitMs));
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ReadOk});
+
+    EXPECT_EQ(L"", fMainFrm->FileName);
+    EXPECT_EQ(L"QV-420", Caption());
+    EXPECT_EQ(L"QV-420(VHF)", PanelText(4));
+    EXPECT_EQ(L"150 - 174MHz", PanelText(5));
+    EXPECT_EQ(1, AppState->Modified);
+    EXPECT_EQ(nullptr, fInfoMsg);
+    EXPECT_EQ(1, fMainFrm->MDIChildCount());
+    ASSERT_NE(nullptr, fChInfo);
+    EXPECT_EQ(L"151.12500", fChInfo->gvData->CellAt(kColRx, 2).ForeText);
+}
 
 TEST_F(SerialMainWindowTest, SettingsPortShowsWhenItOpens) {
     const int n = qvtest::TestComPort();

@@ -135,23 +135,7 @@ struct Untouched {
     }
 };
 
-class PrintCommandTest : public MainWindowTest {
-protected:
-    // Types a receive frequency into channel 1's cell of the table, as the user does.
-    void TypeChannelOneFrequency(const std::wstring& mhz, bool bringToFront = true) {
-        TCellGrid* grid = fChInfo->gvData;
-        // A closed dialog may leave the activation elsewhere.
-        if (bringToFront) {
-            ASSERT_TRUE(qvtest::ShowInFront(fMainFrm->Handle()));
-        }
-        const TRect r = grid->CellRect(kColRx, 2);
-        qvtest::ClickAt(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        ASSERT_TRUE(qvtest::PumpUntil([grid] { return grid->EditorActive(); }));
-        qvtest::TypeText(mhz);
-        qvtest::PressKey(VK_RETURN);
-        ASSERT_TRUE(qvtest::PumpUntil([grid] { return !grid->EditorActive(); }));
-    }
-};
+using PrintCommandTest = MainWindowTest;
 
 // Page 1 at 100 %: the title centred on the first line of the header, the
 // model and band line and the serial, date and time line below it, each field
@@ -326,15 +310,7 @@ TEST_F(PrintCommandTest, PrintWithoutAPrinterSaysSoAndChangesNothing) {
             .AnswerMessageBox(IDOK);
         switch (how) {
         case kShortCut: PressShortCut(L"P2"); break;
-        case kToolBar: {
-            TControl* button = nullptr;
-            for (int i = 0; i < fMainFrm->tbar->ControlCount(); ++i)
-                if (fMainFrm->tbar->Controls(i)->Tag() == kCmdPrint) button = fMainFrm->tbar->Controls(i);
-            ASSERT_NE(nullptr, button);
-            const TRect r = button->BoundsRect();
-            qvtest::ClickAt(fMainFrm->tbar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-            break;
-        }
+        case kToolBar: ClickToolButton(kCmdPrint); break;
         case kMenu: {
             TMenuItem* item = ShownMenuItem(L"File", L"Print");
             ASSERT_NE(nullptr, item);

@@ -33,6 +33,22 @@ void RunMenuCommand(const wchar_t* item) { qvtest::PostMenuCommand(fMainFrm->Han
 
 class SetupDialogsTest : public MainWindowTest {};
 
+// Steps that choose `model` in the model dialog and confirm it.
+void ChooseModel(DialogDriver& driver, const String& model) {
+    driver.Then([] { return Showing<TfModel>(L"fModel") != nullptr; },
+                [model] { ChooseListItem(Showing<TfModel>(L"fModel")->cbCopmut, model); });
+    driver.Then([model] { return Showing<TfModel>(L"fModel")->cbCopmut->Text() == model; },
+                [] { qvtest::ClickControl(Showing<TfModel>(L"fModel")->btnOk->Handle()); });
+}
+
+// Steps that choose the language shown as `language` and confirm it.
+void ChooseLanguage(DialogDriver& driver, const String& language) {
+    driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage") != nullptr; },
+                [language] { ChooseListItem(Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage, language); });
+    driver.Then([language] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == language; },
+                [] { qvtest::ClickControl(Showing<TfSetLanguage>(L"fSetLanguage")->btnOk->Handle()); });
+}
+
 TEST_F(SetupDialogsTest, ModelDialogOffersTheModelsBandsAndClearDataNoKeepsAll) {
     Start();
     AppState->Image[kMarkOffset] = kMark;
@@ -66,13 +82,10 @@ TEST_F(SetupDialogsTest, ModelDialogOffersTheModelsBandsAndClearDataNoKeepsAll) 
     EXPECT_EQ(kMark, AppState->Image[kMarkOffset]);
     EXPECT_EQ(1, AppState->Modified);
 
-    // Yes: the new model and band, then the save question before the reset.
+    // Yes: the save question, then the new model and band with a new image.
     {
         DialogDriver driver;
-        driver.Then([] { return Showing<TfModel>(L"fModel") != nullptr; },
-                    [] { ChooseListItem(Showing<TfModel>(L"fModel")->cbCopmut, L"QV-420(VHF)"); });
-        driver.Then([] { return Showing<TfModel>(L"fModel")->cbCopmut->Text() == L"QV-420(VHF)"; },
-                    [] { qvtest::ClickControl(Showing<TfModel>(L"fModel")->btnOk->Handle()); });
+        ChooseModel(driver, L"QV-420(VHF)");
         driver.AnswerMessageBox(IDYES);
         driver.AnswerMessageBox(IDNO);
         RunMenuCommand(L"N4");
@@ -96,20 +109,15 @@ TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
     AppState->Modified = 1;
     {
         DialogDriver driver;
-        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage") != nullptr; },
-                    [] {
-                        TfSetLanguage* dialog = Showing<TfSetLanguage>(L"fSetLanguage");
-                        ChooseListItem(dialog->cbLanguage, L"中文");
-                    });
-        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == L"中文"; },
-                    [] { qvtest::ClickControl(Showing<TfSetLanguage>(L"fSetLanguage")->btnOk->Handle()); });
+        ChooseLanguage(driver, L"中文");
         RunMenuCommand(L"nLanguage");
         ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
     }
     ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet == nullptr; }));
     EXPECT_EQ(L"Chinese", AppState->LanguageName);
     EXPECT_EQ(1, AppState->LanguageIndex);
-    EXPECT_EQ(0, AppState->Modified);
+    // Unsaved changes stay unsaved.
+    EXPECT_EQ(1, AppState->Modified);
     EXPECT_EQ(1, fMainFrm->MDIChildCount());
     ASSERT_NE(nullptr, fChInfo);
     EXPECT_EQ(L"信道号", fChInfo->gvData->CellAt(kColNumber, 1).ForeText);
@@ -120,7 +128,6 @@ TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
     EXPECT_EQ(L"端口：" + AppState->PortName, PanelText(3));
 
     // The same entry confirmed again changes nothing.
-    AppState->Modified = 1;
     {
         DialogDriver driver;
         driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage") != nullptr; },
@@ -129,6 +136,77 @@ TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
         ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
     }
     EXPECT_EQ(1, AppState->Modified);
+}
+
+// A model change with unsaved edits asks about them before anything changes:
+// Cancel, or a save that does not happen, leaves everything as it was; Yes
+// saves the image under the model it was made for, then starts the new one.
+TEST_F(SetupDialogsTest, AModelChangeSavesOrKeepsTheEditedImageOfTheOldModel) {
+    struct Case {
+        int answer;      // to the save question
+        bool saveFails;  // the file cannot be written
+    } cases[] = {{IDCANCEL, false}, {IDYES, true}, {IDYES, false}};
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << row++);
+        StartWithAnEdit(c.saveFails ? folder.File(L"missing\\radio.dat") : folder.File(L"radio.dat"));
+        const ImageAndWindow before;
+        {
+            DialogDriver driver(kCommandWaitMs);
+            ChooseModel(driver, L"QV-420(VHF)");
+            driver.AnswerMessageBox(IDYES);  // clear the data
+            driver.AnswerMessageBox(c.answer);
+            if (c.saveFails) driver.AnswerMessageBox(IDOK);
+            ASSERT_TRUE(Choose(L"N4"));
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
+            EXPECT_FALSE(driver.TimedOut());
+            ASSERT_EQ(c.saveFails ? 3u : 2u, driver.AnsweredBoxes().size());
+            EXPECT_EQ(Messages->ClearData, driver.AnsweredBoxes()[0].text);
+            EXPECT_EQ(Messages->SaveProgram, driver.AnsweredBoxes()[1].text);
+        }
+        if (c.answer == IDCANCEL || c.saveFails) {
+            before.Check();
+            EXPECT_FALSE(folder.Exists(L"radio.dat"));
+            continue;
+        }
+        // Saved as the UHF image it was, band 450 - 470 MHz in the header.
+        ExpectSavedEdit(folder.ReadBytes(L"radio.dat"), before.image);
+        EXPECT_EQ(L"QV-420(VHF)", AppState->ModelName);
+        EXPECT_EQ(L"150 - 174MHz", AppState->BandText);
+        EXPECT_EQ(L"QV-420(VHF)", PanelText(4));
+        EXPECT_EQ(L"150 - 174MHz", PanelText(5));
+        EXPECT_EQ(0xFF, AppState->Image[ChannelOffset(1)]);
+        EXPECT_EQ(0, AppState->Modified);
+        EXPECT_EQ(L"", fMainFrm->FileName);
+    }
+}
+
+// An edit made before a change of language is still unsaved after it: New
+// asks, in the new language, and Yes writes the edit to the file.
+TEST_F(SetupDialogsTest, ALanguageChangeKeepsUnsavedEdits) {
+    CopyLanguageFile(L"Chinese.Ini");
+    StartWithAnEdit(
+        folder.File(L"radio.dat"),
+        "\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|中文\r\nDefaultLanguage=0\r\n");
+    const TRadioImage edited = AppState->Image;
+    {
+        DialogDriver driver(kCommandWaitMs);
+        ChooseLanguage(driver, L"中文");
+        ASSERT_TRUE(Choose(L"nLanguage"));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
+    }
+    ASSERT_EQ(L"Chinese", AppState->LanguageName);
+    EXPECT_EQ(1, AppState->Modified);
+    EXPECT_EQ(edited, AppState->Image);
+    {
+        DialogDriver driver;
+        driver.AnswerMessageBox(IDYES);
+        PressShortCut(L"N1");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{L"是否保存数据？"});
+    }
+    ExpectSavedEdit(folder.ReadBytes(L"radio.dat"), edited);
+    EXPECT_EQ(0, AppState->Modified);
 }
 
 // Only the ports that can be opened are offered; a name the settings file

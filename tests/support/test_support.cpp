@@ -250,13 +250,28 @@ THeldKey::~THeldKey() {
         ADD_FAILURE() << "key " << key_ << " not seen up";
 }
 
-void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
+namespace {
+
+// A key pressed and released with the modifiers held, as one input.
+std::vector<INPUT> KeyStroke(WORD key, std::initializer_list<WORD> modifiers) {
     std::vector<INPUT> inputs;
     for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));
     inputs.push_back(KeyInput(key, false));
     inputs.push_back(KeyInput(key, true));
     for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) inputs.push_back(KeyInput(*it, true));
+    return inputs;
+}
+
+}  // namespace
+
+void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
+    std::vector<INPUT> inputs = KeyStroke(key, modifiers);
     Send(inputs);
+}
+
+void RawKey(WORD key, std::initializer_list<WORD> modifiers) {
+    std::vector<INPUT> inputs = KeyStroke(key, modifiers);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 void TypeText(const std::wstring& text) {
@@ -305,7 +320,17 @@ bool ItemEnabled(const MenuStep& step) {
     return (info.fState & (MFS_DISABLED | MFS_GRAYED)) == 0;
 }
 
-// The shown popup window of this thread that holds `menu`, or nullptr.
+// A real click, without pumping, in the middle of an item as the screen shows it.
+void ClickMenuItem(HWND window, const MenuStep& step) {
+    RECT r{};
+    GetMenuItemRect(window, step.menu, static_cast<UINT>(step.position), &r);
+    INPUT inputs[] = {MoveToScreenPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}),
+                      MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)};
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+}  // namespace
+
 HWND PopupShowing(HMENU menu) {
     struct Search {
         HMENU menu;
@@ -325,17 +350,6 @@ HWND PopupShowing(HMENU menu) {
         reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
-
-// A real click, without pumping, in the middle of an item as the screen shows it.
-void ClickMenuItem(HWND window, const MenuStep& step) {
-    RECT r{};
-    GetMenuItemRect(window, step.menu, static_cast<UINT>(step.position), &r);
-    INPUT inputs[] = {MoveToScreenPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}),
-                      MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)};
-    SendInput(3, inputs, sizeof(INPUT));
-}
-
-}  // namespace
 
 bool SelectMenuItem(HWND window, UINT commandId) {
     std::vector<MenuStep> path;

@@ -125,6 +125,10 @@ void TurnWheel(int delta);
 // RawMouse sends one mouse event (MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_WHEEL ...).
 void RawMoveTo(HWND window, int x, int y);
 void RawMouse(DWORD flags, DWORD data = 0);
+// Presses and releases the virtual key, holding the modifiers, without pumping.
+void RawKey(WORD key, std::initializer_list<WORD> modifiers = {});
+// The shown popup menu window of this thread that holds `menu`, or nullptr.
+HWND PopupShowing(HMENU menu);
 
 // Chooses the item with the command id from the menu bar of `window` as the user
 // does, with clicks on the menu bar and on each menu down to the item: the window

@@ -1,6 +1,6 @@
 // Menus: shortcuts through the key pipeline, item state in the native menus,
 // commands, owner drawing of the menu bar and of popup menus, popup menus
-// driven by messages, shortcut texts.
+// driven by messages, access keys of owner-drawn items, shortcut texts.
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/menus.h"
 #include "tests/framework/vcl/window_fixture.h"
@@ -276,6 +276,99 @@ TEST_F(MenuTest, PopupMenuItemIsChosenByMessagesAndClickedAfterTheMenuCloses) {
     ASSERT_TRUE(PumpUntil([&] { return !log.clicks.empty(); }));
     EXPECT_EQ(std::vector<std::wstring>{L"Second"}, log.clicks);
     EXPECT_EQ(TPoint(at.X, at.Y), popup->PopupPoint());
+}
+
+// Owner-drawn items carry no text the system could search for an access key:
+// the form answers WM_MENUCHAR from the marks of their captions, for the menu
+// bar and for its menus, by native position (hidden items are not in them).
+TEST_F(MenuTest, OwnerDrawnItemsAnswerTheirAccessKeysByPosition) {
+    Item(file, L"Revert", L"&Revert");
+    Item(file, L"Quit", L"Save && E&xit");
+    openItem->SetEnabled(false);
+    hidden->SetVisible(false);
+    menu->SetOwnerDraw(true);
+    form->Show();
+    HMENU bar = menu->Handle();
+    HMENU fileMenu = file->Handle();
+    // File: New 0, Open 1, Refresh 2, line 3, Revert 4, Save && Exit 5.
+    auto highlight = [&](int position) {
+        for (int i = 0; i < GetMenuItemCount(fileMenu); ++i) {
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_STATE;
+            GetMenuItemInfoW(fileMenu, i, TRUE, &info);
+            info.fState = i == position ? info.fState | MFS_HILITE : info.fState & ~MFS_HILITE;
+            SetMenuItemInfoW(fileMenu, i, TRUE, &info);
+        }
+    };
+    struct Case {
+        HMENU menu;
+        wchar_t key;
+        int highlighted;
+        LRESULT answer;
+    } cases[] = {
+        {bar, L'f', -1, MAKELRESULT(0, MNC_EXECUTE)},
+        {bar, L'V', -1, MAKELRESULT(1, MNC_EXECUTE)},
+        {bar, L'q', -1, MAKELRESULT(0, MNC_IGNORE)},
+        {fileMenu, L'n', -1, MAKELRESULT(0, MNC_EXECUTE)},
+        {fileMenu, L'o', -1, MAKELRESULT(0, MNC_IGNORE)},  // disabled
+        {fileMenu, L'h', -1, MAKELRESULT(0, MNC_IGNORE)},  // hidden
+        {fileMenu, L'x', -1, MAKELRESULT(5, MNC_EXECUTE)},
+        {fileMenu, L'&', -1, MAKELRESULT(0, MNC_IGNORE)},
+        // Two items with R: the next after the highlighted one, from the top again.
+        {fileMenu, L'r', -1, MAKELRESULT(2, MNC_SELECT)},
+        {fileMenu, L'r', 0, MAKELRESULT(2, MNC_SELECT)},
+        {fileMenu, L'R', 2, MAKELRESULT(4, MNC_SELECT)},
+        {fileMenu, L'r', 4, MAKELRESULT(2, MNC_SELECT)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.key) << " after " << c.highlighted);
+        highlight(c.highlighted);
+        const WPARAM flags = c.menu == bar ? 0 : MF_POPUP;
+        EXPECT_EQ(c.answer, SendMessageW(form->Handle(), WM_MENUCHAR, MAKEWPARAM(c.key, flags),
+                                         reinterpret_cast<LPARAM>(c.menu)));
+    }
+    EXPECT_TRUE(log.clicks.empty());
+}
+
+// Alt and a letter open an owner-drawn menu of the menu bar, a letter no item
+// has leaves it open, and an item's letter chooses it; a popup menu the same.
+TEST_F(MenuTest, AltAndALetterOpenAnOwnerDrawnMenuAndChooseItsItem) {
+    menu->SetOwnerDraw(true);
+    auto* popup = new TPopupMenu(form);
+    Item(popup->Items(), L"First", L"&First");
+    Item(popup->Items(), L"Second", L"&Second");
+    popup->SetOwnerDraw(true);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+
+    HMENU fileMenu = file->Handle();
+    bool stayedOpen = false;
+    {
+        DialogDriver driver;
+        driver.Then([=] { return qvtest::PopupShowing(fileMenu) != nullptr; }, [] { qvtest::RawKey('Q'); });
+        driver.Then([] { return GetQueueStatus(QS_INPUT) == 0; },
+                    [&] {
+                        stayedOpen = qvtest::PopupShowing(fileMenu) != nullptr;
+                        qvtest::RawKey('N');
+                    });
+        PressKey('F', {VK_MENU});
+        ASSERT_TRUE(PumpUntil([&] { return driver.Done() && !log.clicks.empty(); }));
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(std::vector<std::wstring>{L"New"}, log.clicks);
+    EXPECT_TRUE(PumpUntil([] { return FindThreadWindow(L"#32768") == nullptr; }));
+
+    {
+        DialogDriver driver;
+        driver.Then([&] { return qvtest::PopupShowing(popup->Handle()) != nullptr; }, [] { qvtest::RawKey('S'); });
+        const TPoint at = form->ClientToScreen(TPoint(20, 20));
+        popup->Popup(at.X, at.Y);
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return log.clicks.size() == 2; }));
+    EXPECT_EQ(L"Second", log.clicks.back());
 }
 
 TEST(ShortCutText, TextsAndShortcutsConvertBothWays) {
