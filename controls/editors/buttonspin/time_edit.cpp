@@ -121,7 +121,8 @@ QV_DEFINE_CLASS(TqxTimeEditMaskMode) { c.Constructor<IqxMaskEditModeEditor*, Tqx
 
 TqxCustomTimeEditProperties::TqxCustomTimeEditProperties(TPersistent* AOwner) : TqxCustomSpinEditProperties(AOwner) {
     BeginUpdate();
-    // Without a defaults provider the value type is vtFloat unassigned.
+    // A time has a fraction whatever a defaults provider says of its field.
+    SetValueType(vtFloat);
     SetIgnoreMaskBlank(true);
     SetIncrement(1);
     SetMinValue(0);
