@@ -135,6 +135,10 @@ public:
 
     TqxSpinEditGetValueEvent OnGetValue;
 
+protected:
+    // AValuesClass: a TqxSpinEditPropertiesValues of the kind.
+    TqxCustomSpinEditProperties(TPersistent* AOwner, TqxCustomEditPropertiesValuesClass AValuesClass);
+
 private:
     // The value of a defined bound, else the type's limit, as the value type.
     void EffectiveBound(bool AMax, Variant& V);

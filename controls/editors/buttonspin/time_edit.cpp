@@ -119,7 +119,13 @@ QV_DEFINE_CLASS(TqxTimeEditMaskMode) { c.Constructor<IqxMaskEditModeEditor*, Tqx
 
 // --- TqxCustomTimeEditProperties -------------------------------------------------------
 
-TqxCustomTimeEditProperties::TqxCustomTimeEditProperties(TPersistent* AOwner) : TqxCustomSpinEditProperties(AOwner) {
+QV_DEFINE_CLASS(TqxTimeEditPropertiesValues) {
+    using V = TqxTimeEditPropertiesValues;
+    c.Property(L"ValueType", &V::ValueType, &V::SetValueType).Default(true);
+}
+
+TqxCustomTimeEditProperties::TqxCustomTimeEditProperties(TPersistent* AOwner)
+    : TqxCustomSpinEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxTimeEditPropertiesValues>()) {
     BeginUpdate();
     // A time has a fraction whatever a defaults provider says of its field.
     SetValueType(vtFloat);
