@@ -61,7 +61,7 @@ public:
     bool ValueType() const { return valueType_; }
     void SetValueType(bool Value);
 
-private:
+protected:
     friend class TqxCustomSpinEditProperties;
     bool valueType_ = false;
 };

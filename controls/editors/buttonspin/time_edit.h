@@ -41,7 +41,9 @@ public:
 class TqxTimeEditPropertiesValues : public TqxSpinEditPropertiesValues {
     QV_CLASS(TqxTimeEditPropertiesValues, TqxSpinEditPropertiesValues)
 public:
-    explicit TqxTimeEditPropertiesValues(TPersistent* AOwner) : TqxSpinEditPropertiesValues(AOwner) {}
+    explicit TqxTimeEditPropertiesValues(TPersistent* AOwner) : TqxSpinEditPropertiesValues(AOwner) {
+        valueType_ = true;
+    }
 };
 
 class TqxCustomTimeEditProperties : public TqxCustomSpinEditProperties {
