@@ -89,6 +89,19 @@ private:
     TRect bounds_;
 };
 
+// The rectangle that makes TMenuStyler::DrawGlyph put a glyph Width wide with
+// its top-left corner at At: it places a glyph 3 pixels below the top, centred
+// in the icon width when narrower, else 2 pixels in from the reading side.
+TRect GlyphPlace(TMenuStyler* menu, TPoint At, Integer Width, bool RightToLeft, Integer Bottom) {
+    const Integer iconWidth = menu->IconWidth();
+    Integer left;
+    if (Width < iconWidth)
+        left = At.X - (iconWidth - Width) / 2;
+    else
+        left = RightToLeft ? At.X + 2 : At.X - 2;
+    return TRect(left, At.Y - 3, left + std::max(Width, iconWidth), Bottom);
+}
+
 }  // namespace
 
 void DrawTick(TCanvas* ACanvas, Integer X, Integer Y) {
@@ -409,7 +422,9 @@ void TControlSubClass::PaintCheckBox(bool Radio) {
     const TAlignment alignment = Radio ? dynamic_cast<TRadioButton*>(control_)->Alignment()
                                        : dynamic_cast<TCustomCheckBox*>(control_)->Alignment();
     const Integer top = client.Top + inset + std::max<Integer>((client.Height() - 2 * inset - side) / 2, 0);
-    const Integer left = alignment == taLeftJustify ? client.Right - side : client.Left;
+    // On the caption's far side: the right of a left-justified caption, mirrored.
+    const bool right = (alignment == taLeftJustify) != menu_drawing::MirrorsLayout(control_);
+    const Integer left = right ? client.Right - side : client.Left;
     const TRect box(left, top, left + side, top + side);
     const bool enabled = control_->Enabled();
     const bool lit = hot_ || focused_;
@@ -524,15 +539,9 @@ void TControlSubClass::PaintBitButton() {
     const TSize glyphSize = glyph ? TSize{glyph->Width(), glyph->Height()} : TSize{0, 0};
     TPoint glyphPos, textPos;
     CalcButtonLayout(r, glyphSize, text, button->Layout(), -1, blank ? 0 : button->Spacing(), glyphPos, textPos);
-    if (glyph) {
-        // DrawGlyph puts a glyph 3 pixels below the top, centred in the icon width.
-        const Integer w = glyphSize.cx;
-        const Integer iconWidth = menu_->IconWidth();
-        const Integer dx = w < iconWidth ? (iconWidth - w) / 2 : 2;
+    if (glyph)
         menu_->DrawGlyph(control_, canvas, rtl, false, false, enabled, pressed_, hot_,
-                         Rect(glyphPos.X - dx, glyphPos.Y - 3, glyphPos.X - dx + std::max(w, iconWidth), r.Bottom),
-                         &*glyph);
-    }
+                         GlyphPlace(menu_, glyphPos, glyphSize.cx, rtl, r.Bottom), &*glyph);
     if (!blank)
         menu_->DrawItemText(control_, caption, DT_LEFT | DT_SINGLELINE | (rtl ? DT_RTLREADING : 0), &font, rtl, false,
                             button->Default(), enabled, false,
@@ -584,17 +593,30 @@ void TControlSubClass::PaintSpeedButton() {
         face = k.CheckedFill;
     else if (hot_)
         face = k.SelectFill;
-    Fill(canvas, r, face);
+    if (button->Transparent()) {
+        // The face blends into what lies behind (an AND copy); the hot face is
+        // lightened first where the display has the colours for it.
+        const TColor blend = hot_ && !button->Down() && menu_->HighColor() ? LightenColor(k.SelectFill, 20) : face;
+        const TRect all(0, 0, r.Width(), r.Height());
+        TBitmap tint;
+        tint.SetPixelFormat(pf24bit);
+        tint.SetSize(r.Width(), r.Height());
+        Fill(tint.Canvas(), all, blend);
+        canvas->SetCopyMode(cmSrcAnd);
+        canvas->CopyRect(r, tint.Canvas(), all);
+        canvas->SetCopyMode(cmSrcCopy);
+    } else {
+        Fill(canvas, r, face);
+    }
     if (hot_ || button->Down()) Frame(canvas, r, hot_ ? k.SelectFrame : LightenColor(clBtnShadow, 30));
     if ((pressed_ && hot_) || button->Down()) {
         const TColor edge = DarkenColor(clBtnShadow, 50);
         Line(canvas, r.Left, r.Bottom - 1, r.Left, r.Top, edge);
         Line(canvas, r.Left, r.Top, r.Right, r.Top, edge);
     }
-    // Glyph (the image for the state, of NumGlyphs) and caption centred as one block.
+    // The image for the state, of NumGlyphs, and the caption laid out as a bit button's.
     std::optional<TBitmap> glyph;
-    TBitmap* source = button->Glyph();
-    if (source && !source->Empty()) {
+    if (TBitmap* source = button->Glyph(); source && !source->Empty()) {
         const Integer count = std::max<Integer>(button->NumGlyphs(), 1);
         Integer index = 0;
         if (!control_->Enabled() && count >= 2)
@@ -603,33 +625,26 @@ void TControlSubClass::PaintSpeedButton() {
             index = 2;
         else if (button->Down() && count >= 4)
             index = 3;
-        const Integer w = source->Width() / count;
         glyph.emplace();
         glyph->SetPixelFormat(pf24bit);
-        glyph->SetSize(w, source->Height());
-        glyph->Canvas()->CopyRect(Rect(0, 0, w, source->Height()), source->Canvas(),
-                                  Rect(index * w, 0, (index + 1) * w, source->Height()));
+        CopyGlyphImage(source, count, index, *glyph);
     }
     const String caption = control_->Caption();
-    const Integer gw = glyph ? glyph->Width() : 0;
-    const Integer gh = glyph ? glyph->Height() : 0;
-    canvas->SetFont(control_->Font());
-    const TSize text = caption.empty() ? TSize{0, 0} : canvas->TextExtent(caption);
-    const Integer spacing = caption.empty() || !glyph ? 0 : std::max<Integer>(button->Spacing(), 0);
-    const Integer blockWidth = gw + spacing + text.cx;
-    Integer x = r.Left + (r.Width() - blockWidth) / 2;
-    if (glyph) {
+    TFont font;
+    font.Assign(control_->Font());
+    canvas->SetFont(&font);
+    const bool blank = Trim(caption).empty();
+    const TSize text = blank ? TSize{0, 0} : canvas->TextExtent(caption);
+    const TSize glyphSize = glyph ? TSize{glyph->Width(), glyph->Height()} : TSize{0, 0};
+    TPoint glyphPos, textPos;
+    CalcButtonLayout(r, glyphSize, text, button->Layout(), -1, blank ? 0 : button->Spacing(), glyphPos, textPos);
+    if (glyph)
         menu_->DrawGlyph(control_, canvas, false, false, button->Down(), control_->Enabled(), pressed_, hot_,
-                         Rect(x, r.Top + (r.Height() - gh) / 2 - 1, x + gw, r.Bottom), &*glyph);
-        x += gw + spacing;
-    }
-    if (!caption.empty()) {
-        TFont font;
-        font.Assign(control_->Font());
-        const Integer y = r.Top + (r.Height() - text.cy) / 2;
+                         GlyphPlace(menu_, glyphPos, glyphSize.cx, false, r.Bottom), &*glyph);
+    if (!blank)
         menu_->DrawItemText(control_, caption, DT_LEFT | DT_SINGLELINE, &font, false, false, false, control_->Enabled(),
-                            false, TRect(x, y, x + text.cx + 1, y + text.cy), canvas, String());
-    }
+                            false, TRect(textPos.X, textPos.Y, textPos.X + text.cx + 1, textPos.Y + text.cy), canvas,
+                            String());
 }
 
 void TControlSubClass::PaintPanel() {
@@ -675,14 +690,21 @@ void TControlSubClass::PaintGroupBox() {
     Line(canvas, r.Left, r.Bottom - 1, r.Left, r.Top + top, dark);
     Line(canvas, r.Right - 1, r.Top + top, r.Right - 1, r.Bottom - 1, light);
     Line(canvas, r.Right - 1, r.Bottom - 1, r.Left, r.Bottom - 1, light);
-    const Integer textLeft = r.Left + 9;
-    const Integer textRight = caption.empty() ? textLeft : textLeft + text.cx + 2;
+    // The caption's gap in the top line, 9 pixels in from the reading side.
+    const Integer gap = caption.empty() ? 0 : text.cx + 2;
+    const bool mirrored = menu_drawing::MirrorsLayout(control_);
+    const Integer textLeft = mirrored ? r.Right - 9 - gap : r.Left + 9;
+    const Integer textRight = textLeft + gap;
     Line(canvas, r.Left, r.Top + top, textLeft - 1, r.Top + top, dark);
     Line(canvas, textRight, r.Top + top, r.Right - 1, r.Top + top, dark);
     if (!caption.empty()) {
         canvas->Brush()->SetStyle(bsClear);
         canvas->Font()->SetColor(control_->Enabled() ? control_->Font()->Color() : menu_->Colors().DisabledText);
+        const HDC dc = canvas->Handle();
+        const UINT align = GetTextAlign(dc);
+        if (menu_drawing::IsRightToLeft(control_)) SetTextAlign(dc, align | TA_RTLREADING);
         canvas->TextOut(textLeft + 1, r.Top, caption);
+        SetTextAlign(dc, align);
     }
 }
 

@@ -34,4 +34,9 @@ bool IsRightToLeft(const TComponent* component) {
     return control && control->BiDiMode() != bdLeftToRight;
 }
 
+bool MirrorsLayout(const TComponent* component) {
+    auto* control = dynamic_cast<const TControl*>(component);
+    return control && control->BiDiMode() == bdRightToLeft;
+}
+
 }  // namespace menu_drawing

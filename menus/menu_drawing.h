@@ -14,5 +14,8 @@ void Line(TCanvas* canvas, Integer x1, Integer y1, Integer x2, Integer y2, TColo
 // Right to left when the component's BiDiMode asks for it: a control's own, a
 // menu item's that of the control owning its menu.
 bool IsRightToLeft(const TComponent* component);
+// Whether a control lays itself out mirrored (BiDiMode bdRightToLeft): check
+// boxes, radio buttons and group box captions change sides.
+bool MirrorsLayout(const TComponent* component);
 
 }  // namespace menu_drawing

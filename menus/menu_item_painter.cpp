@@ -259,7 +259,8 @@ void TMenuStyler::DrawMenuItem(TMenuItem* Item, TCanvas* ACanvas, TRect ARect, b
         T.Bottom = T.Top + textHeight;
         const UINT flags = rtl ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT;
         const String shortCut = Item->ShortCut() != 0 ? ShortCutToText(Item->ShortCut()) : String();
-        DrawItemText(Item, Item->Caption(), flags, &captionFont, rtl, top, Item->Default(), enabled, Selected, T,
+        // One blank leads the caption, on its reading side.
+        DrawItemText(Item, L" " + Item->Caption(), flags, &captionFont, rtl, top, Item->Default(), enabled, Selected, T,
                      canvas, shortCut);
     }
 

@@ -198,14 +198,16 @@ void TMenuStyler::SetStyledControls(TXPControls Value) {
     }
 }
 
-void TMenuStyler::SetDisableSubclassing(bool) {
-    // The value itself is not kept: setting it, either way, hands the active
-    // role on, or lets another styler take it up when none has it.
+void TMenuStyler::SetDisableSubclassing(bool Value) {
+    if (disableSubclassing_ == Value) return;
+    disableSubclassing_ = Value;
+    // The active styler that may no longer style other forms hands its role on;
+    // with no active styler, one that may now (this one, or another) takes it up.
     TMenuStylerManager* manager = MenuStylerManager();
     if (!manager) return;
     if (manager->ActiveMenu() == this)
         manager->HandOver(this);
-    else if (!manager->ActiveMenu() && !disableSubclassing_)
+    else if (!manager->ActiveMenu())
         manager->HandOver(nullptr);
 }
 

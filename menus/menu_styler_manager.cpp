@@ -63,6 +63,13 @@ bool TMenuStylerManager::IsLiveForm(const TCustomForm* Form) {
     return false;
 }
 
+TCustomForm* TMenuStylerManager::ScreenForm(const TComponent* Component) {
+    if (!Screen || !Component) return nullptr;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (static_cast<const TComponent*>(Screen->Forms(i)) == Component) return Screen->Forms(i);
+    return nullptr;
+}
+
 bool TMenuStylerManager::OwnsStyler(const TCustomForm* Form) {
     for (int i = 0; i < Form->ComponentCount(); ++i)
         if (dynamic_cast<TMenuStyler*>(Form->Components(i))) return true;
@@ -137,7 +144,7 @@ bool TMenuStylerManager::MainWindowHook(TMessage& Message) {
     }
     for (TMenuStyler* menu : std::vector<TMenuStyler*>(menus_)) menu->StyleDetected();
     for (TComponent* component : std::exchange(inserted_, {})) {
-        auto* form = dynamic_cast<TCustomForm*>(component);
+        TCustomForm* form = ScreenForm(component);
         if (form && activeMenu_ && !Contains(pendingForms_, form)) pendingForms_.push_back(form);
     }
     if (!pendingForms_.empty()) {

@@ -44,6 +44,10 @@ private:
     static bool Contains(const std::vector<TCustomForm*>& List, const TCustomForm* Form);
     // Whether Form is still a form of the screen (not freed meanwhile).
     static bool IsLiveForm(const TCustomForm* Form);
+    // The form of the screen at Component's address, or nullptr. Compared by
+    // address only: an inserted component may be gone again unheard (the
+    // subclasses of a styler being freed).
+    static TCustomForm* ScreenForm(const TComponent* Component);
     static bool OwnsStyler(const TCustomForm* Form);
     // The menu item a frame request names, when it still exists.
     static TMenuItem* LiveMenuItem(LPARAM Data);

@@ -390,13 +390,23 @@ QV_DEFINE_CLASS(TBitBtn) {
 
 // --- TCustomCheckBox ---------------------------------------------------------
 
+namespace {
+
+// The box sits on the caption's far side: right of a left-justified caption,
+// mirrored when the control lays itself out right to left.
+DWORD BoxSideStyle(const TControl* control, TAlignment alignment) {
+    const bool mirrored = control->BiDiMode() == bdRightToLeft;
+    return (alignment == taLeftJustify) != mirrored ? BS_LEFTTEXT : 0;
+}
+
+}  // namespace
+
 TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 97, 17); }
 
 void TCustomCheckBox::CreateParams(TCreateParams& Params) {
     TButtonControl::CreateParams(Params);
     // The control keeps the state itself: the window only shows it.
-    Params.Style |= BS_3STATE;
-    if (alignment_ == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+    Params.Style |= BS_3STATE | BoxSideStyle(this, alignment_);
 }
 
 void TCustomCheckBox::CreateWnd() {
@@ -432,6 +442,8 @@ void TCustomCheckBox::Dispatch(TMessage& Message) {
         return;
     }
     TButtonControl::Dispatch(Message);
+    // The box changes sides with the layout.
+    if (Message.Msg == CM_BIDIMODECHANGED) RecreateWnd();
 }
 
 void TCustomCheckBox::CMDialogChar(TWMKey& Message) {
@@ -453,8 +465,7 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
 
 void TRadioButton::CreateParams(TCreateParams& Params) {
     TButtonControl::CreateParams(Params);
-    Params.Style |= BS_RADIOBUTTON;
-    if (alignment_ == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+    Params.Style |= BS_RADIOBUTTON | BoxSideStyle(this, alignment_);
 }
 
 void TRadioButton::CreateWnd() {
@@ -497,6 +508,7 @@ void TRadioButton::Dispatch(TMessage& Message) {
         return;
     }
     TButtonControl::Dispatch(Message);
+    if (Message.Msg == CM_BIDIMODECHANGED) RecreateWnd();
 }
 
 void TRadioButton::CMDialogChar(TWMKey& Message) {

@@ -411,8 +411,8 @@ public:
     TDragKind DragKind() const { return dragKind_; }
     void SetDragKind(TDragKind Value) { dragKind_ = Value; }
     // Reading order. Kept, streamed and passed on to children that follow their
-    // parent (CM_BIDIMODECHANGED, CM_PARENTBIDIMODECHANGED); this layer always
-    // lays out and reads left to right.
+    // parent (CM_BIDIMODECHANGED, CM_PARENTBIDIMODECHANGED); this layer reads
+    // left to right and mirrors only check, radio and group box layouts.
     TBiDiMode BiDiMode() const { return biDiMode_; }
     void SetBiDiMode(TBiDiMode Value);
     bool ParentBiDiMode() const { return parentBiDiMode_; }

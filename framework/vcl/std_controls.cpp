@@ -598,10 +598,17 @@ void TCustomGroupBox::Paint() {
     TRect textRect = Rect(8, 0, 0, h);
     HDC dc = canvas->Handle();
     DrawTextW(dc, caption.c_str(), -1, textRect.AsRect(), DT_SINGLELINE | DT_CALCRECT);
+    // Right to left, the caption keeps the same distance from the right edge.
+    if (BiDiMode() == bdRightToLeft) {
+        const Integer width = textRect.Width();
+        textRect.Right = client.Right - 8;
+        textRect.Left = textRect.Right - width;
+    }
     SetBkColor(dc, ColorToRGB(Color()));
     SetBkMode(dc, OPAQUE);
     SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
-    DrawTextW(dc, caption.c_str(), -1, textRect.AsRect(), DT_SINGLELINE);
+    DrawTextW(dc, caption.c_str(), -1, textRect.AsRect(),
+              DT_SINGLELINE | (BiDiMode() != bdLeftToRight ? DT_RTLREADING : 0));
 }
 
 void TCustomGroupBox::TextChanged() {

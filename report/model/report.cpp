@@ -478,6 +478,10 @@ void TrpReport::LoadFromStream(TStream* Stream) {
     if (!infoOnly && !Reloading && !engineOptions_->WorkerThread && !CheckPassword(password))
         throw ErpPasswordError(L"The report password was not given: the report is not loaded");
 
+    // With errors re-raised, a template that logs errors is refused: it is read into
+    // a report of its own first, so that the refusal leaves this one as it was.
+    if (!infoOnly && engineOptions_->NewSilentMode() == simReThrow) CheckReadsCleanly(doc);
+
     errorLog_->Clear();
     TrpEngineOptions engineOptions;
     engineOptions.Assign(engineOptions_);
@@ -521,6 +525,21 @@ void TrpReport::LoadFromStream(TStream* Stream) {
         Clear();
     else if (errorLog_->Count() > 0)
         ShowErrors();
+}
+
+void TrpReport::CheckReadsCleanly(TrpXMLDocument& Doc) {
+    String errors;
+    auto read = [&] {
+        TrpReport trial(nullptr);
+        trial.engineOptions_->SerializedLoading = engineOptions_->SerializedLoading;
+        trial.ReadDocument(Doc);
+        errors = trial.errorLog_->Text();
+    };
+    if (TThread* worker = engineOptions_->WorkerThread)
+        TThread::Synchronize(worker, read);
+    else
+        read();
+    if (!errors.empty()) throw ErpReportError(Resources().Get(L"clErrors") + L"\r\n" + errors);
 }
 
 void TrpReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues) {

@@ -430,7 +430,8 @@ public:
     TCustomIniFile* OpenSettings() const;
 
     // Reads a template; damaged input, a failed password check and read errors
-    // with the silent mode simReThrow raise, and a refused load changes nothing.
+    // with the silent mode simReThrow raise, and a refused load changes nothing
+    // (ErrorLog included: the read errors are in the exception's message).
     // The options of the report itself (engine and preview options but the
     // ones a template sets, IniFile, Preview, the flags) stay.
     void LoadFromStream(TStream* Stream) override;
@@ -512,6 +513,9 @@ private:
     void Reset();
     void PrepareTimerTick(TObject* Sender);
     bool CheckPassword(const String& Password);
+    // Reads Doc into a report of its own and raises ErpReportError with the
+    // errors it logged, as ShowErrors would; this report stays as it is.
+    void CheckReadsCleanly(TrpXMLDocument& Doc);
     // Get, Set and the macro functions the script calls.
     Variant ScriptFunction(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
     Variant MacroCall(const String& Name, const Variant& Params);

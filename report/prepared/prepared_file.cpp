@@ -66,8 +66,10 @@ bool IsObjectClass(const AnsiString& Name, bool Page) {
     return cls->InheritsFrom(TrpReportPage::StaticClass()) == Page;
 }
 
-// Objects a page written in full may hold: report object classes, at any depth.
+// A page written in full: its values, and objects of report object classes at any
+// depth, each with values it may take.
 void CheckFullObjects(const String& Source, const TrpXMLItem* Element) {
+    TrpXMLSerializer::CheckValues(GetClass(Text(Element->Name)), Element, Source);
     for (int i = 0; i < Element->Count(); ++i) {
         const TrpXMLItem* child = Element->Items(i);
         if (!IsObjectClass(child->Name, false)) Refuse(Source, child, L"no report object class of that name");
@@ -103,15 +105,22 @@ void CheckPageElement(const String& Source, TrpXMLItem* Page, const TrpDictionar
         return;
     }
     if (index >= SourceCount) Refuse(Source, Page, L"the source page " + IntToStr(index) + L" does not exist");
-    // Stored objects: aliases of the dictionary or object classes, at any depth.
+    // Stored objects: aliases of the dictionary or object classes, at any depth,
+    // their differences values the object's class may take.
     std::vector<const TrpXMLItem*> pending{Page};
     while (!pending.empty()) {
         const TrpXMLItem* element = pending.back();
         pending.pop_back();
         for (int i = 0; i < element->Count(); ++i) {
             const TrpXMLItem* child = element->Items(i);
-            if (!Dictionary.GetObject(Text(child->Name)) && !IsObjectClass(child->Name, false))
+            TClass cls = nullptr;
+            if (TObject* object = Dictionary.GetObject(Text(child->Name)))
+                cls = object->ClassType();
+            else if (IsObjectClass(child->Name, false))
+                cls = GetClass(Text(child->Name));
+            else
                 Refuse(Source, child, L"names neither an object of the dictionary nor a report object class");
+            TrpXMLSerializer::CheckValues(cls, child, Source);
             pending.push_back(child);
         }
     }

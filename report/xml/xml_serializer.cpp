@@ -1,6 +1,8 @@
 #include "report/xml/xml_serializer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -13,8 +15,10 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/variant.h"
+#include "framework/vcl/graphics.h"
 #include "report/model/report.h"
 #include "report/model/report_component.h"
+#include "report/model/report_view.h"
 #include "report/support/report_resources.h"
 #include "report/support/report_utils.h"
 #include "report/xml/xml_document.h"
@@ -43,6 +47,14 @@ AnsiString Ascii(const String& text) {
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A equals the lower-case B, ASCII case ignored.
+bool SameAscii(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    for (size_t i = 0; i < A.size(); ++i)
+        if (LowerAscii(A[i]) != B[i]) return false;
+    return true;
+}
 
 // One ` name="value"` item of an attribute text, as parts of it.
 struct TAttribute {
@@ -144,6 +156,116 @@ String WithoutTrailingBreak(String text) {
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
+// ---- what a value may be -----------------------------------------------------------------------
+
+// "Invalid property value V of Name", the value shortened, and the detail when there is one.
+String InvalidValue(std::string_view Name, const String& Value, const String& Detail = {}) {
+    constexpr size_t kShownChars = 40;
+    String shown = Value.size() > kShownChars ? Value.substr(0, kShownChars) + L"..." : Value;
+    String text = L"Invalid property value " + shown + L" of " + Wide(AnsiString(Name));
+    if (!Detail.empty()) text += L": " + Detail;
+    return text;
+}
+
+String RangeText(Int64 Min, Int64 Max) { return L"not from " + IntToStr(Min) + L" to " + IntToStr(Max); }
+
+// The values an integer property's type holds.
+void IntegerRange(const TTypeInfo* Type, Int64& Min, Int64& Max) {
+    const String& name = Type->TypeName;
+    if (Type->Kind == tkInt64) {
+        Min = std::numeric_limits<Int64>::min();
+        Max = std::numeric_limits<Int64>::max();
+    } else if (Type->Kind == tkChar || name == L"Byte") {
+        Min = 0, Max = 255;
+    } else if (Type->Kind == tkWChar || name == L"Word") {
+        Min = 0, Max = 65535;
+    } else if (name == L"ShortInt") {
+        Min = -128, Max = 127;
+    } else if (name == L"SmallInt") {
+        Min = -32768, Max = 32767;
+    } else if (Type->Unsigned) {
+        Min = 0, Max = 4294967295LL;
+    } else {
+        Min = std::numeric_limits<Integer>::min();
+        Max = std::numeric_limits<Integer>::max();
+    }
+}
+
+// A number for a float property: finite, and within Bound when Bound is not 0.
+String FloatProblem(std::string_view Name, std::string_view Value, Extended Bound) {
+    const String text = RawText(Value);
+    Extended number = 0;
+    try {
+        number = StrToFloatLenient(text);
+    } catch (const Exception&) {
+        return InvalidValue(Name, text, L"no number");
+    }
+    if (!std::isfinite(static_cast<double>(number))) return InvalidValue(Name, text, L"no finite number");
+    if (Bound > 0 && std::fabs(static_cast<double>(number)) > Bound)
+        return InvalidValue(Name, text, L"beyond " + FloatToStr(-Bound) + L" to " + FloatToStr(Bound));
+    return {};
+}
+
+// Why Value cannot be set to Prop of an object of class Class (see ValueProblem).
+String PropertyProblem(TClass Class, const TPropInfo* Prop, std::string_view Name, std::string_view Value) {
+    const TTypeInfo* type = Prop->PropType;
+    switch (Prop->Kind()) {
+    case tkEnumeration: {
+        const String text = RawText(Value);
+        Int64 number;
+        if (TryStrToInt64(text, number)) {
+            const Int64 count = static_cast<Int64>(type->EnumNames.size());
+            if (count > 0 && (number < 0 || number >= count)) return InvalidValue(Name, text, RangeText(0, count - 1));
+        } else if (type->EnumValue(text) < 0) {
+            return InvalidValue(Name, text);
+        }
+        return {};
+    }
+    case tkSet: {
+        const String text = RawText(Value);
+        Int64 mask;
+        if (!TryStrToInt64(text, mask)) return InvalidValue(Name, text, L"no integer");
+        const TTypeInfo* element = type->ElementType();
+        const size_t count = element ? element->EnumNames.size() : 0;
+        if (count > 0 && count < 63 && (mask < 0 || mask >= (Int64{1} << count)))
+            return InvalidValue(Name, text, RangeText(0, (Int64{1} << count) - 1));
+        return {};
+    }
+    case tkInteger:
+    case tkChar:
+    case tkWChar:
+    case tkInt64: {
+        const String text = RawText(Value);
+        Int64 number;
+        if (!TryStrToInt64(text, number)) return InvalidValue(Name, text, L"no integer");
+        Int64 min, max;
+        IntegerRange(type, min, max);
+        if (Class->InheritsFrom(TFont::StaticClass())) {
+            const Int64 bound = SameText(Prop->Name, L"Height") ? kMaxReportFontHeight
+                                : SameText(Prop->Name, L"Size") ? kMaxReportFontSize
+                                                                : 0;
+            if (bound > 0) min = -bound, max = bound;
+        }
+        if (number < min || number > max) return InvalidValue(Name, text, RangeText(min, max));
+        return {};
+    }
+    case tkFloat: {
+        Extended bound = 0;
+        const bool frame = Class->InheritsFrom(TrpFrame::StaticClass());
+        if ((frame && (SameText(Prop->Name, L"Width") || SameText(Prop->Name, L"ShadowWidth"))) ||
+            SameText(Prop->Name, L"CharSpacing"))
+            bound = kMaxReportStroke;
+        else if (frame || Class->InheritsFrom(TrpComponent::StaticClass()))
+            bound = kMaxReportExtent;
+        return FloatProblem(Name, Value, bound);
+    }
+    default: return {};
+    }
+}
+
+// Left, Top, Width and Height under their one-letter names.
+bool IsBoundsLetter(char Letter) { return Letter == 'l' || Letter == 't' || Letter == 'w' || Letter == 'h'; }
+
 }  // namespace
 
 // A writer that streams only the defined properties of an object.
@@ -221,8 +343,10 @@ void TrpXMLSerializer::AppendPropertyText(AnsiString& Out, TPersistent* Obj, std
             break;
         case tkString: {
             if (!prop->Writable) break;
+            // Also an empty text whose property has another default: read back, it must stay empty.
             const String value = prop->GetStr(Obj);
-            if (!value.empty() || SerializeDefaultValues) add(prop->Name, value, true);
+            if (!value.empty() || SerializeDefaultValues || (prop->DefaultStr && *prop->DefaultStr != value))
+                add(prop->Name, value, true);
             break;
         }
         case tkVariant: {
@@ -324,24 +448,23 @@ void TrpXMLSerializer::ReadPropData(TPersistent* Obj, const AnsiString& Hex) {
 void TrpXMLSerializer::SetProperty(TPersistent* Obj, std::string_view Name, std::string_view Value) {
     auto* component = dynamic_cast<TrpComponent*>(Obj);
     if (Name.size() == 1 && component) {
-        switch (Name[0]) {
-        case 'l': component->SetLeft(StrToFloatLenient(RawText(Value))); return;
-        case 't': component->SetTop(StrToFloatLenient(RawText(Value))); return;
-        case 'w': component->SetWidth(StrToFloatLenient(RawText(Value))); return;
-        case 'h': component->SetHeight(StrToFloatLenient(RawText(Value))); return;
-        case 'u':
+        const char letter = LowerAscii(Name[0]);
+        if (IsBoundsLetter(letter)) {
+            if (const String problem = FloatProblem(Name, Value, kMaxReportExtent); !problem.empty())
+                throw EPropertyConvertError(problem);
+            const Extended number = StrToFloatLenient(RawText(Value));
+            switch (letter) {
+            case 'l': component->SetLeft(number); return;
+            case 't': component->SetTop(number); return;
+            case 'w': component->SetWidth(number); return;
+            default: component->SetHeight(number); return;
+            }
+        }
+        if (letter == 'u' || letter == 'x') {
             if (auto* memo = Supports<IrpMemoText>(Obj)) {
-                memo->SetMemoText(FromUtf8(XMLUnescape(Value)));
+                memo->SetMemoText(letter == 'u' ? FromUtf8(XMLUnescape(Value)) : ValueText(Value));
                 return;
             }
-            break;
-        case 'x':
-            if (auto* memo = Supports<IrpMemoText>(Obj)) {
-                memo->SetMemoText(ValueText(Value));
-                return;
-            }
-            break;
-        default: break;
         }
     }
     // Follow a dotted name through class-typed properties.
@@ -354,7 +477,7 @@ void TrpXMLSerializer::SetProperty(TPersistent* Obj, std::string_view Name, std:
         if (!target) return;
         name.remove_prefix(dot + 1);
     }
-    if (name == "text") {
+    if (SameAscii(name, "text")) {
         if (auto* strings = dynamic_cast<TStrings*>(target)) {
             strings->SetText(ValueText(Value));
             return;
@@ -364,23 +487,20 @@ void TrpXMLSerializer::SetProperty(TPersistent* Obj, std::string_view Name, std:
             return;
         }
     }
-    if (name == "propdata") {
+    if (SameAscii(name, "propdata")) {
         ReadPropData(target, AnsiString(Value));
         return;
     }
     const TPropInfo* prop = FindPropertyAscii(target->ClassType(), name);
     if (!prop || !prop->Writable) return;
+    // Nothing beyond what the property may be is taken.
+    if (const String problem = PropertyProblem(target->ClassType(), prop, Name, Value); !problem.empty())
+        throw EPropertyConvertError(problem);
     switch (prop->Kind()) {
     case tkEnumeration: {
         const String text = RawText(Value);
         Int64 number;
-        if (TryStrToInt64(text, number)) {
-            prop->SetOrd(target, number);
-        } else {
-            const int value = prop->PropType->EnumValue(text);
-            if (value < 0) throw EPropertyConvertError(L"Invalid property value " + text + L" of " + prop->Name);
-            prop->SetOrd(target, value);
-        }
+        prop->SetOrd(target, TryStrToInt64(text, number) ? number : prop->PropType->EnumValue(text));
         break;
     }
     case tkFloat: prop->SetFloat(target, StrToFloatLenient(RawText(Value))); break;
@@ -400,18 +520,22 @@ void TrpXMLSerializer::ReadPropertyText(TPersistent* Obj, const AnsiString& Text
     size_t pos = 0;
     TAttribute attr;
     bool unclosed;
-    AnsiString name;
     while (NextAttribute(Text, pos, attr, unclosed)) {
-        name.assign(attr.Name);
-        for (char& c : name) c = LowerAscii(c);
         try {
-            SetProperty(Obj, name, attr.Value);
+            SetProperty(Obj, attr.Name, attr.Value);
         } catch (const ErpXMLError&) {
             throw;
         } catch (const Exception& e) {
-            errors_->Add(e.Message());
+            errors_->Add(e.Message() + Position());
         }
     }
+}
+
+String TrpXMLSerializer::Position() const {
+    if (!current_) return {};
+    String text = L" (";
+    if (!Source.empty()) text += L"in \"" + Source + L"\" ";
+    return text + L"at line " + IntToStr(current_->Line) + L", element " + ReportBytesToString(current_->Name) + L")";
 }
 
 void TrpXMLSerializer::ResolveFixups() {
@@ -472,6 +596,7 @@ void TrpXMLSerializer::ReadItem(TrpXMLItem* Item, TrpComponent* Target, TrpCompo
     }
     Target->SerializerLoading = true;
     Read.push_back(Target);
+    current_ = Item;
     ReadPropertyText(Target, Item->Text);
     for (int i = 0; i < Item->Count(); ++i) ReadItem(Item->Items(i), nullptr, Target, UseExisting, Read);
 }
@@ -483,12 +608,14 @@ void TrpXMLSerializer::ReadRootComponent(TrpComponent* Obj, TrpXMLItem* Item, bo
         doc = std::make_unique<TrpXMLDocument>();
         doc->LoadFromStream(stream_);
         CheckTree(doc->Root(), doc->LoadedFrom());
+        if (Source.empty()) Source = doc->LoadedFrom();
         Item = doc->Root();
     }
     std::vector<TrpComponent*> read;
     ++reading_;
     TScopeExit finish([&] {
         --reading_;
+        current_ = nullptr;
         fixups_.clear();
         propDataReads_.clear();
         for (TrpComponent* c : read) {
@@ -565,3 +692,33 @@ void CheckItem(const TrpXMLItem* Item, const String& Source) {
 }  // namespace
 
 void TrpXMLSerializer::CheckTree(const TrpXMLItem* Root, const String& Source) { CheckItem(Root, Source); }
+
+String TrpXMLSerializer::ValueProblem(TClass Class, std::string_view Name, std::string_view Value) {
+    if (!Class) return {};
+    if (Name.size() == 1) {
+        if (IsBoundsLetter(LowerAscii(Name[0])) && Class->InheritsFrom(TrpComponent::StaticClass()))
+            return FloatProblem(Name, Value, kMaxReportExtent);
+        if (Class->InheritsFrom(TrpComponent::StaticClass())) return {};
+    }
+    TClass target = Class;
+    std::string_view name = Name;
+    for (size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.')) {
+        const TPropInfo* prop = FindPropertyAscii(target, name.substr(0, dot));
+        if (!prop || prop->Kind() != tkClass || !prop->PropType->ClassType()) return {};
+        target = prop->PropType->ClassType();
+        name.remove_prefix(dot + 1);
+    }
+    if (SameAscii(name, "text") || SameAscii(name, "propdata")) return {};
+    const TPropInfo* prop = FindPropertyAscii(target, name);
+    if (!prop || !prop->Writable) return {};
+    return PropertyProblem(target, prop, Name, Value);
+}
+
+void TrpXMLSerializer::CheckValues(TClass Class, const TrpXMLItem* Item, const String& Source) {
+    size_t pos = 0;
+    TAttribute attr;
+    bool unclosed;
+    while (NextAttribute(Item->Text, pos, attr, unclosed))
+        if (const String problem = ValueProblem(Class, attr.Name, attr.Value); !problem.empty())
+            Refuse(Source, Item, problem);
+}

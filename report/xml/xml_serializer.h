@@ -24,6 +24,16 @@ class TStringList;
 class TrpComponent;
 class TrpXMLItem;
 
+// Bounds of what a report file may set; beyond them a value is damage and is not
+// taken. Positions and sizes in pixels at 96 per inch: about 26 m, far beyond the
+// widest paper a page takes (10 m). Frame and shadow widths and the character
+// spacing, drawn pixel by pixel and summed along a line: 200 pixels (53 mm).
+// Font heights in pixels: 2000 (letters of 53 cm), sizes in points to match.
+constexpr Extended kMaxReportExtent = 100000;
+constexpr Extended kMaxReportStroke = 200;
+constexpr Integer kMaxReportFontHeight = 2000;
+constexpr Integer kMaxReportFontSize = kMaxReportFontHeight * 72 / 96;
+
 // A memo view's text: kept as UTF-8 in the attribute "Text" ("u" and "x" read too).
 class IrpMemoText {
 public:
@@ -45,6 +55,8 @@ public:
     TStringList* Errors() const { return errors_; }
     // Where names are resolved: the first object read or written unless set before.
     TComponent* Owner = nullptr;
+    // The file being read, named with the errors collected.
+    String Source;
     // Write ordinal and string properties also when they hold their defaults.
     bool SerializeDefaultValues = false;
 
@@ -72,6 +84,14 @@ public:
     // closing quote, bad character references, PropData that is not pairs of hex
     // digits. ErpXMLError names Source and the element's line.
     static void CheckTree(const TrpXMLItem* Root, const String& Source);
+    // Why Value (escaped) cannot be set to the attribute Name (any case) of an
+    // object of class Class: an enumeration or set beyond its values, no number, an
+    // integer beyond its type, a position, size, stroke or font height beyond the
+    // bounds above. Empty when it can, or when the attribute sets nothing checked.
+    static String ValueProblem(TClass Class, std::string_view Name, std::string_view Value);
+    // Refuses an element whose attribute values ValueProblem refuses for Class:
+    // ErpXMLError naming Source and the element's line.
+    static void CheckValues(TClass Class, const TrpXMLItem* Item, const String& Source);
 
 private:
     struct Fixup {
@@ -79,8 +99,11 @@ private:
         const TPropInfo* Prop;
         String Name;
     };
-    // Name in lower case, Value escaped as in the attribute text.
+    // Name in any case, Value escaped as in the attribute text; a value beyond
+    // what the property may be raises EPropertyConvertError.
     void SetProperty(TPersistent* Obj, std::string_view Name, std::string_view Value);
+    // Where the attributes being read stand, for the errors collected: "" outside a tree.
+    String Position() const;
     // The registered report class of an element name, nullptr when none.
     TClass ReportClass(const AnsiString& Name);
     void ReadPropData(TPersistent* Obj, const AnsiString& Hex);
@@ -103,7 +126,8 @@ private:
         std::unique_ptr<TReader> Reader;
     };
     std::vector<TPropDataRead> propDataReads_;
-    int reading_ = 0;  // trees being read (ReadRootComponent)
+    int reading_ = 0;                      // trees being read (ReadRootComponent)
+    const TrpXMLItem* current_ = nullptr;  // the element whose attributes are being read
     class TrpPropDataWriter;
     std::unique_ptr<TMemoryStream> propData_;
     std::unique_ptr<TrpPropDataWriter> propWriter_;

@@ -70,6 +70,15 @@ QV_DEFINE_CLASS(TStyledForm) {
     c.Field(L"Styler", &F::Styler);
 }
 
+// A lookup combo, which the styler knows by its class name only.
+class TDBLookupComboBox : public TCustomControl {
+    QV_CLASS(TDBLookupComboBox, TCustomControl)
+public:
+    explicit TDBLookupComboBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+};
+
+QV_DEFINE_CLASS(TDBLookupComboBox) {}
+
 namespace {
 
 using qvtest::Rgb;
@@ -219,6 +228,23 @@ TEST_F(MenuStylerTest, ItemsDrawTheirColumnSelectionCheckDisabledTextAndSeparato
     }
 }
 
+TEST_F(MenuStylerTest, CaptionsAreDrawnWithOneLeadingBlank) {
+    TMenuStyler* styler = form->Styler;
+    DrawnItem item(styler, form->nOpen, false);
+    TBitmap measure;
+    measure.Canvas()->SetFont(styler->Font());
+    // The text starts 3 pixels past the 24-pixel icon column; the blank comes first.
+    const int textLeft = DrawnItem::kLeft + 24 + 3;
+    const int blank = measure.Canvas()->TextWidth(L" ");
+    ASSERT_GT(blank, 1);
+    int firstInk = DrawnItem::kLeft + DrawnItem::kWidth;
+    for (int y = 0; y < DrawnItem::kHeight; ++y)
+        for (int x = textLeft - 2; x < firstInk; ++x)
+            if (item.At(x, y) != Rgb(clWhite)) firstInk = x;
+    EXPECT_GE(firstInk, textLeft + blank);
+    EXPECT_LE(firstInk, textLeft + blank + 2);
+}
+
 TEST_F(MenuStylerTest, ToolBarButtonsHotAndPressed) {
     TMenuStyler* styler = form->Styler;
     form->Show();
@@ -330,9 +356,25 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
     auto* disabledCheck = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 160, 220, 120, 24));
     disabledCheck->SetChecked(true);
     disabledCheck->SetEnabled(false);
+    // Right to left: the box on the right, the group's caption 9 pixels from the right.
+    auto* rtlCheck = static_cast<TCheckBox*>(place(new TCheckBox(form.get()), 300, 220, 120, 24));
+    rtlCheck->SetBiDiMode(bdRightToLeft);
+    auto* rtlRadio = static_cast<TRadioButton*>(place(new TRadioButton(form.get()), 430, 220, 120, 24));
+    rtlRadio->SetBiDiMode(bdRightToLeft);
+    rtlRadio->SetChecked(true);
+    auto* rtlGroup = place(new TGroupBox(form.get()), 160, 250, 120, 70);
+    rtlGroup->SetCaption(L"Group");
+    rtlGroup->SetBiDiMode(bdRightToLeft);
+    auto* lookup = place(new TDBLookupComboBox(form.get()), 20, 260, 120, 22);
     // The box: SM_CXHTHUMB square at the left, centred in the client less 3 at top and bottom.
     const int side = GetSystemMetrics(SM_CXHTHUMB);
     const int boxTop = 3 + std::max((24 - 6 - side) / 2, 0);
+    // A radio button's circle is one smaller, in the client less 4.
+    const int radioSide = side - 1;
+    const int radioTop = 4 + std::max((24 - 8 - radioSide) / 2, 0);
+    TBitmap groupMeasure;
+    groupMeasure.Canvas()->SetFont(rtlGroup->Font());
+    const int groupLine = groupMeasure.Canvas()->TextExtent(L"Group").cy / 2;
     const std::vector<Case> cases = {
         {"combo: its own colour where the sunken edge was", combo, {0, 12}, [&] { return Rgb(combo->Color()); }},
         {"list border: the parent darkened", list, {0, 20}, [&] { return Rgb(DarkenColor(parent, 60)); }},
@@ -353,6 +395,22 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
          disabledCheck,
          {2 + 3, boxTop + side - 2 - 4},
          [&] { return Rgb(styler->Colors().DisabledText); }},
+        {"right-to-left check box: the box outlined on the right",
+         rtlCheck,
+         {120 - side + 2, boxTop + side / 2},
+         [&] { return Rgb(clBtnShadow); }},
+        {"right-to-left radio button: the checked dot on the right",
+         rtlRadio,
+         {120 - radioSide + radioSide / 2, radioTop + radioSide / 2},
+         [&] { return Rgb(clHighlight); }},
+        {"right-to-left group box: the top line left of the caption",
+         rtlGroup,
+         {12, groupLine},
+         [&] { return Rgb(DarkenColor(rtlGroup->Color(), 60)); }},
+        {"lookup combo: the arrow 8 below the top and 9 in, on the whole window",
+         lookup,
+         {120 - 8, 9},
+         [&] { return Rgb(clBlack); }},
     };
     // Styled anew with the controls in place, none hot and none focused.
     styler->SetActive(false);
@@ -393,6 +451,68 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
             << c.name << ": its own look again";
     }
     EXPECT_TRUE(list->Ctl3D());
+}
+
+// Flat speed buttons on a yellow panel: hot under the mouse, a transparent one
+// blending its face into the panel, the glyph laid out as a bit button's.
+TEST_F(MenuStylerTest, FlatSpeedButtonsHotTransparentAndLaidOut) {
+    TMenuStyler* styler = form->Styler;
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(20, 100, 220, 80);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clYellow);
+    const auto speedButton = [&](int left, int top) {
+        auto* b = new TSpeedButton(form.get());
+        b->SetParent(panel);
+        b->SetBounds(left, top, 60, 60);
+        b->SetFlat(true);
+        styler->ActivateComponent(b, true, true);
+        return b;
+    };
+    auto* opaque = speedButton(10, 10);
+    opaque->SetTransparent(false);
+    opaque->SetCaption(L"Go");
+    opaque->SetLayout(blGlyphTop);
+    TBitmap glyph;
+    glyph.SetSize(16, 16);
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    glyph.Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour
+    opaque->SetGlyph(&glyph);
+    auto* clear = speedButton(120, 10);
+    clear->SetTransparent(true);
+    form->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    const auto pixel = [&](TSpeedButton* b, int x, int y) {
+        return static_cast<TColor>(qvtest::WindowPixel(panel->Handle(), b->Left() + x, b->Top() + y));
+    };
+    const auto hover = [&](TSpeedButton* b) {
+        qvtest::MoveMouseTo(form->Handle(), panel->Left() + b->Left() + 30, panel->Top() + b->Top() + 55);
+    };
+    const TMenuStylerColors& k = styler->Colors();
+
+    hover(opaque);
+    EXPECT_TRUE(PumpUntil([&] { return pixel(opaque, 55, 55) == Rgb(k.SelectFill); }, kFlatFrameMs))
+        << std::hex << pixel(opaque, 55, 55);
+    EXPECT_EQ(Rgb(k.SelectFrame), pixel(opaque, 30, 59)) << "framed in the selection frame colour";
+    TBitmap measure;
+    measure.Canvas()->SetFont(opaque->Font());
+    TPoint glyphAt, textAt;
+    CalcButtonLayout(TRect(0, 0, 60, 60), TSize{16, 16}, measure.Canvas()->TextExtent(L"Go"), blGlyphTop, -1,
+                     opaque->Spacing(), glyphAt, textAt);
+    const Cardinal glyphPixel = pixel(opaque, glyphAt.X + 8, glyphAt.Y + 8);
+    EXPECT_EQ(0xFFu, glyphPixel & 0xFF) << std::hex << glyphPixel << ": the glyph above the caption";
+    EXPECT_EQ(0u, glyphPixel & 0xFFFF00) << std::hex << glyphPixel;
+
+    // The transparent one: the panel ANDed with the lightened hot face.
+    hover(clear);
+    const TColor blended = Rgb(clYellow) & Rgb(styler->HighColor() ? LightenColor(k.SelectFill, 20) : k.SelectFill);
+    EXPECT_TRUE(PumpUntil([&] { return pixel(clear, 30, 30) == blended; }, kFlatFrameMs))
+        << std::hex << pixel(clear, 30, 30) << " " << blended;
+    EXPECT_EQ(Rgb(k.SelectFrame), pixel(clear, 30, 59));
+    EXPECT_TRUE(PumpUntil([&] { return pixel(opaque, 55, 55) == Rgb(opaque->Color()); }, kFlatFrameMs))
+        << "the other button at rest again";
 }
 
 TEST_F(MenuStylerTest, PopupMenuWindowGetsItsRegion) {
@@ -479,26 +599,40 @@ TEST(MenuStylerManagerTest, OtherFormsAreStyledHandedOverAndGivenBack) {
     delete passing;
     EXPECT_FALSE(styled(passing));
 
+    // A styler loaded with DisableSubclassing never takes the role.
+    std::unique_ptr<TForm> lonerForm(CreateForm<TForm>(nullptr));
+    auto* loner = new TMenuStyler(lonerForm.get());
+    loner->SetDisableSubclassing(true);
+    loner->SetActive(true);
+    manager->AddMenu(loner);  // as its loading does
+    EXPECT_TRUE(loner->DisableSubclassing());
     // A second styler: when the first goes, it takes over the plain form's controls.
     std::unique_ptr<TStyledForm> second(CreateForm<TStyledForm>(nullptr));
     EXPECT_EQ(first->Styler, manager->ActiveMenu()) << "the first keeps the role while it lives";
     first.reset();
-    EXPECT_EQ(second->Styler, manager->ActiveMenu());
+    EXPECT_EQ(second->Styler, manager->ActiveMenu()) << "the styler loaded earlier keeps out";
     ASSERT_NE(nullptr, subclass(edit));
     EXPECT_EQ(second->Styler, subclass(edit)->Menu());
-    // Setting DisableSubclassing keeps no value; on the active styler it hands the role on.
+    // Set on the active styler, DisableSubclassing hands the role on, and keeps
+    // it away once the successor goes; cleared, the styler takes the role up again.
     std::unique_ptr<TStyledForm> third(CreateForm<TStyledForm>(nullptr));
     second->Styler->SetDisableSubclassing(true);
-    EXPECT_FALSE(second->Styler->DisableSubclassing());
+    EXPECT_TRUE(second->Styler->DisableSubclassing());
     EXPECT_EQ(third->Styler, manager->ActiveMenu());
     third.reset();
+    EXPECT_EQ(nullptr, manager->ActiveMenu());
+    EXPECT_EQ(nullptr, subclass(edit));
+    second->Styler->SetDisableSubclassing(false);
     ASSERT_EQ(second->Styler, manager->ActiveMenu());
-    ASSERT_NE(nullptr, subclass(edit));
+    PostMessageW(Application->Handle(), WM_NULL, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return subclass(edit) != nullptr; }));
+    EXPECT_EQ(second->Styler, subclass(edit)->Menu());
     // RestoreForm gives the plain form's edit its own procedure back.
     manager->RestoreForm(plain.get());
     EXPECT_EQ(nullptr, subclass(edit));
     EXPECT_TRUE(edit->Ctl3D());
     second.reset();
+    lonerForm.reset();
     unstyled.reset();
     plain.reset();
     qvtest::PumpPending();

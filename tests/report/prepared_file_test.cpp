@@ -265,6 +265,30 @@ const Damage kDamages[] = {
     {"lying count", [](const std::string& s) { return Replaced(s, "page=\"0\"", "page=\"99999999999\""); }},
     {"unknown part", [](const std::string& s) { return Replaced(s, "<anchors>", "<extra/><anchors>"); }},
     {"page class unknown", [](const std::string& s) { return Replaced(s, "TrpReportPage", "TrpNoPage", true); }},
+    // Values the stored object's class cannot take: beyond an enumeration, a set,
+    // an integer type or the bounds of what can be drawn.
+    {"top beyond every page", [](const std::string& s) { return Replaced(s, " u=\"A\"", " t=\"1e4932\" u=\"A\""); }},
+    {"left beyond every page", [](const std::string& s) { return Replaced(s, " u=\"A\"", " l=\"1e20\" u=\"A\""); }},
+    {"gap beyond every page", [](const std::string& s) { return Replaced(s, " u=\"A\"", " GapX=\"1e300\" u=\"A\""); }},
+    {"height that is no number", [](const std::string& s) { return Replaced(s, " u=\"A\"", " h=\"NAN\" u=\"A\""); }},
+    {"frame style beyond its values",
+     [](const std::string& s) { return Replaced(s, " u=\"A\"", " Frame.Style=\"65536\" u=\"A\""); }},
+    {"alignment beyond its values",
+     [](const std::string& s) { return Replaced(s, " u=\"A\"", " HAlign=\"16\" u=\"A\""); }},
+    {"font height", [](const std::string& s) { return Replaced(s, " u=\"A\"", " Font.Height=\"100000\" u=\"A\""); }},
+    {"source page: frame style",
+     [](const std::string& s) {
+         return Replaced(s, "<TrpMemoView Name=\"GroupText\"", "<TrpMemoView Name=\"GroupText\" Frame.Style=\"6\"");
+     }},
+    {"source page: shape kind",
+     [](const std::string& s) {
+         return Replaced(s, "<TrpMemoView Name=\"GroupText\"",
+                         "<TrpShapeView Name=\"Shape9\" Shape=\"10001\"/><TrpMemoView Name=\"GroupText\"");
+     }},
+    {"source page: font height",
+     [](const std::string& s) {
+         return Replaced(s, "<TrpReportPage Name=\"", "<TrpReportPage Font.Height=\"-99999\" Name=\"");
+     }},
     {"deep nesting",
      [](const std::string& s) {
          std::string open, close;

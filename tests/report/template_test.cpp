@@ -7,9 +7,14 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/graphics.h"
+#include "report/model/bands.h"
+#include "report/model/memo_view.h"
+#include "report/model/pages.h"
+#include "report/model/report_view.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
 #include "tests/report/report_fixture.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -20,6 +25,39 @@ std::string Replace(std::string text, const std::string& from, const std::string
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
 }
+
+// Text with Attribute put last into the start tag that begins with Tag.
+std::string WithAttribute(std::string Text, const std::string& Tag, const std::string& Attribute) {
+    const size_t at = Text.find(Tag);
+    EXPECT_NE(at, std::string::npos) << Tag;
+    if (at == std::string::npos) return Text;
+    size_t end = Text.find('>', at);
+    if (Text[end - 1] == '/') --end;
+    return Text.insert(end, " " + Attribute);
+}
+
+// A template of the report classes themselves: a page, a title band, a memo and a shape.
+struct TRealTemplate {
+    TRealTemplate() {
+        report.EngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TrpReportPage(&report);
+        page->SetName(L"Page1");
+        auto* band = new TrpReportTitle(page);
+        band->SetName(L"Title1");
+        band->SetHeight(40);
+        memo = new TrpMemoView(band);
+        memo->SetName(L"Memo1");
+        memo->SetBounds(10, 5, 200, 20);
+        memo->SetText(L"Total: [1+2]");
+        shape = new TrpShapeView(band);
+        shape->SetName(L"Shape1");
+        shape->SetBounds(220, 5, 40, 20);
+        shape->SetShape(skEllipse);
+    }
+    TrpReport report{nullptr};
+    TrpMemoView* memo;
+    TrpShapeView* shape;
+};
 
 }  // namespace
 
@@ -243,5 +281,116 @@ TEST(ReportTemplate, DamagedTemplatesAreRefusedNamingThePlaceAndChangeNothing) {
         }
         EXPECT_EQ(SaveText(t.Report), before);
         EXPECT_EQ(t.Report->FindObject(L"Memo1"), t.Memo);
+    }
+}
+
+// Values beyond what their property may be: what the loaded report would keep
+// could not be drawn, or would be saved as a file that does not read back.
+TEST(ReportTemplate, ValuesBeyondTheirPropertyAreNotTakenAndARefusedLoadChangesNothing) {
+    TRealTemplate source;
+    const std::string good = SaveText(&source.report);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* named;  // what the error names
+        bool unchanged;     // the load takes everything but the bad value
+    };
+    const std::string memo = "<TrpMemoView Name=\"Memo1\"", shape = "<TrpShapeView Name=\"Shape1\"";
+    const Case cases[] = {
+        {"frame style beyond its values", WithAttribute(good, memo, "Frame.Style=\"65536\""), "Frame.Style", true},
+        {"alignment beyond its values", WithAttribute(good, memo, "HAlign=\"16\""), "HAlign", true},
+        {"shape kind beyond its values", WithAttribute(good, shape, "Shape=\"10001\""), "Shape", true},
+        {"Boolean beyond its values", WithAttribute(good, memo, "WordWrap=\"2\""), "WordWrap", true},
+        {"frame sides beyond the set", WithAttribute(good, memo, "Frame.Typ=\"16\""), "Frame.Typ", true},
+        {"top beyond every page", WithAttribute(good, memo, "t=\"1e4932\""), "t", true},
+        {"left beyond every page", WithAttribute(good, memo, "Left=\"1e20\""), "Left", true},
+        {"width that is no finite number", WithAttribute(good, shape, "Width=\"INF\""), "Width", true},
+        {"gap beyond every page", WithAttribute(good, memo, "GapX=\"1e300\""), "GapX", true},
+        {"frame width", WithAttribute(good, shape, "Frame.Width=\"1e6\""), "Frame.Width", true},
+        {"character spacing", WithAttribute(good, memo, "CharSpacing=\"-5000\""), "CharSpacing", true},
+        {"font height", WithAttribute(good, memo, "Font.Height=\"100000\""), "Font.Height", true},
+        {"font size", WithAttribute(good, memo, "Font.Size=\"-2000\""), "Font.Size", true},
+        {"integer beyond its type", WithAttribute(good, memo, "Cursor=\"70000\""), "Cursor", true},
+        {"integer that is no number", WithAttribute(good, shape, "Curve=\"12x\""), "Curve", true},
+        {"class not registered", Replace(good, shape, "<TrpNoSuchView Name=\"Shape1\""), "TrpNoSuchView", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Errors shown: the value is not taken, and what was taken saves as it was.
+        {
+            TrpReport copy(nullptr);
+            copy.EngineOptions()->SetNewSilentMode(simSilent);
+            LoadText(&copy, c.text);
+            ASSERT_EQ(copy.ErrorLog()->Count(), 1) << ToUtf8(copy.ErrorLog()->Text());
+            const std::string error = ToUtf8(copy.ErrorLog()->Strings(0));
+            EXPECT_NE(error.find(c.named), std::string::npos) << error;
+            if (c.unchanged) {
+                EXPECT_NE(error.find("at line "), std::string::npos) << error;
+                EXPECT_EQ(SaveText(&copy), good);
+            }
+        }
+        // Errors raised: the load is refused and the report stays as it was.
+        TRealTemplate target;
+        target.report.EngineOptions()->SetNewSilentMode(simReThrow);
+        target.memo->SetText(L"kept");
+        target.report.ErrorLog()->Add(L"earlier");
+        const std::string before = SaveText(&target.report);
+        try {
+            LoadText(&target.report, c.text);
+            ADD_FAILURE() << "loaded";
+        } catch (const ErpReportError& e) {
+            EXPECT_NE(ToUtf8(e.Message()).find(c.named), std::string::npos) << ToUtf8(e.Message());
+        }
+        EXPECT_EQ(SaveText(&target.report), before);
+        EXPECT_EQ(target.report.FindObject(L"Memo1"), target.memo);
+        EXPECT_EQ(target.report.ErrorLog()->Text(), L"earlier\r\n");
+    }
+    // A clean template loads with errors raised.
+    TRealTemplate target;
+    target.report.EngineOptions()->SetNewSilentMode(simReThrow);
+    LoadText(&target.report, good);
+    EXPECT_EQ(SaveText(&target.report), Replace(good, "simSilent", "simReThrow"));
+    EXPECT_NE(target.report.FindObject(L"Memo1"), target.memo);
+}
+
+TEST(ReportTemplate, AnEmptyTextWhoseDefaultIsNotEmptyStaysEmpty) {
+    TRealTemplate source;
+    source.memo->ExpressionDelimiters = L"";
+    const std::string text = SaveText(&source.report);
+    EXPECT_NE(text.find("ExpressionDelimiters=\"\""), std::string::npos) << text;
+    TrpReport copy(nullptr);
+    copy.EngineOptions()->SetNewSilentMode(simSilent);
+    LoadText(&copy, text);
+    auto* memo = dynamic_cast<TrpMemoView*>(copy.FindObject(L"Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->ExpressionDelimiters, L"");
+    EXPECT_EQ(SaveText(&copy), text);
+}
+
+// What the bounds let through still draws, on the screen and at a printer's scale.
+TEST(ReportTemplate, ValuesAtTheirBoundsLoadAndDraw) {
+    TRealTemplate source;
+    const std::string memo = "<TrpMemoView Name=\"Memo1\"", shape = "<TrpShapeView Name=\"Shape1\"";
+    std::string text = SaveText(&source.report);
+    for (const char* attribute : {"l=\"0\"", "w=\"100000\"", "h=\"100000\"", "CharSpacing=\"200\"",
+                                  "LineSpacing=\"100000\"", "Frame.Typ=\"15\"", "Frame.Width=\"200\"",
+                                  "Frame.DropShadow=\"True\"", "Frame.ShadowWidth=\"200\"", "Font.Height=\"-2000\""})
+        text = WithAttribute(text, memo, attribute);
+    for (const char* attribute : {"t=\"100000\"", "h=\"-100000\"", "Frame.Typ=\"15\"", "Frame.Width=\"-200\"",
+                                  "Frame.Style=\"5\"", "Curve=\"2147483647\"", "Shape=\"1\""})
+        text = WithAttribute(text, shape, attribute);
+    TrpReport copy(nullptr);
+    copy.EngineOptions()->SetNewSilentMode(simReThrow);
+    LoadText(&copy, text);
+    auto* memoView = dynamic_cast<TrpMemoView*>(copy.FindObject(L"Memo1"));
+    auto* shapeView = dynamic_cast<TrpShapeView*>(copy.FindObject(L"Shape1"));
+    ASSERT_TRUE(memoView && shapeView);
+    EXPECT_EQ(memoView->Font()->Height(), -2000);
+    EXPECT_EQ(shapeView->Top(), 100000);
+    qvtest::BitmapFixture picture(200, 200, clWhite);
+    for (const Extended scale : {1.0L, 6.25L}) {
+        SCOPED_TRACE(static_cast<double>(scale));
+        EXPECT_NO_THROW(memoView->Paint(picture.bitmap.Canvas(), scale, scale, 0, 0));
+        EXPECT_NO_THROW(shapeView->Paint(picture.bitmap.Canvas(), scale, scale, 0, 0));
     }
 }

@@ -135,6 +135,48 @@ TEST_F(WindowTest, CheckBoxesCycleTheirStates) {
     EXPECT_EQ(BST_CHECKED, SendMessageW(box->Handle(), BM_GETCHECK, 0, 0));
 }
 
+// Right to left, the box goes to the other side and a group box's caption to
+// the right; reading order alone moves neither.
+TEST_F(WindowTest, RightToLeftMirrorsCheckBoxesRadioButtonsAndGroupCaptions) {
+    TForm* form = NewForm(300, 200);
+    auto* box = Make<TCheckBox>(form, L"Box", 8, 8);
+    auto* radio = Make<TRadioButton>(form, L"Radio", 8, 40);
+    auto* group = Make<TGroupBox>(form, L"Group", 8, 80);
+    group->SetBounds(8, 80, 200, 80);
+    group->SetCaption(L"Group");
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    const auto boxOnRight = [](TWinControl* c) { return (GetWindowLongW(c->Handle(), GWL_STYLE) & BS_LEFTTEXT) != 0; };
+    EXPECT_FALSE(boxOnRight(box));
+    EXPECT_FALSE(boxOnRight(radio));
+    box->SetBiDiMode(bdRightToLeft);
+    radio->SetBiDiMode(bdRightToLeft);
+    EXPECT_TRUE(boxOnRight(box));
+    EXPECT_TRUE(boxOnRight(radio));
+    box->SetAlignment(taLeftJustify);
+    EXPECT_FALSE(boxOnRight(box)) << "left-justified mirrors back";
+    radio->SetBiDiMode(bdRightToLeftReadingOnly);
+    EXPECT_FALSE(boxOnRight(radio));
+
+    // Dark caption ink in the first rows: near the left edge, or near the right one.
+    const auto inkNear = [&](bool right) {
+        RedrawWindow(group->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const int from = right ? group->Width() - 48 : 8;
+        int ink = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = from; x < from + 40; ++x) {
+                const COLORREF c = qvtest::WindowPixel(group->Handle(), x, y);
+                ink += GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60 ? 1 : 0;
+            }
+        return ink;
+    };
+    EXPECT_GT(inkNear(false), 0);
+    EXPECT_EQ(0, inkNear(true));
+    group->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(0, inkNear(false));
+    EXPECT_GT(inkNear(true), 0);
+}
+
 TEST_F(WindowTest, RadioButtonsAreExclusiveAmongSiblingsOnly) {
     TForm* form = NewForm(400, 200);
     auto* groupA = Make<TGroupBox>(form, L"GroupA", 8, 8);
