@@ -199,7 +199,7 @@ Integer MapDTFlagsToTextOut(Integer AFlags) {
 }
 
 Integer DrawTextBiDiModeFlags(const TControl* AControl, Integer AFlags) {
-    if (!AControl || !AControl->UseRightToLeftReading()) return AFlags;
+    if (!AControl || AControl->BiDiMode() == bdLeftToRight) return AFlags;
     if (AControl->BiDiMode() == bdRightToLeft) {
         if ((AFlags & DT_RIGHT) == DT_RIGHT)
             AFlags &= ~DT_RIGHT;

@@ -181,24 +181,11 @@ TEST_F(GroupBoxTest, ALeftCaptionIsTurnedAndARasterFontBecomesArial) {
     EXPECT_EQ(child->Left(), CaptionHeight() + 3);
 }
 
-// A group box read right to left.
-class TRightToLeftGroupBox : public TqxGroupBox {
-public:
-    using TqxGroupBox::TqxGroupBox;
-    // As on a system whose locale reads right to left.
-    bool UseRightToLeftReading() const override { return BiDiMode() != bdLeftToRight; }
-};
-
 // The caption is drawn as the platform draws the text in right-to-left reading
 // order, which puts the leading bracket at the other end.
 TEST_F(GroupBoxTest, ARightToLeftCaptionIsDrawnInRightToLeftReadingOrder) {
-    delete box;
-    box = new TRightToLeftGroupBox(form);
     box->SetBiDiMode(bdRightToLeft);
-    box->SetParent(form);
-    box->SetBounds(10, 10, 361, 177);
     box->SetCaption(L"(Port");
-    box->GetStyle()->LookAndFeel()->SetNativeStyle(false);
     Show();
     box->Repaint();
     const TRect caption = ViewInfo()->CaptionRect;

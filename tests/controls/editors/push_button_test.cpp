@@ -268,19 +268,11 @@ TEST_F(PushButtonTest, MarginAndSpacingPlaceGlyphAndCaption) {
     }
 }
 
-// A button laid out right to left.
-class TRightToLeftButton : public TqxButton {
-public:
-    using TqxButton::TqxButton;
-    // As on a system whose locale reads right to left.
-    bool UseRightToLeftReading() const override { return BiDiMode() != bdLeftToRight; }
-};
-
 // Right to left, a glyph on the left goes to the right of the caption.
 TEST_F(PushButtonTest, RightToLeftTheGlyphLayoutIsMirrored) {
     TBitmap glyph;
     SolidGlyph(glyph, 16, 16, clRed);
-    auto* button = new TRightToLeftButton(form);
+    auto* button = new TqxButton(form);
     button->SetBiDiMode(bdRightToLeft);
     button->SetParent(form);
     button->SetBounds(10, 60, 120, 30);
