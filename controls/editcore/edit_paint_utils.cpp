@@ -198,6 +198,17 @@ Integer MapDTFlagsToTextOut(Integer AFlags) {
     return result;
 }
 
+Integer DrawTextBiDiModeFlags(const TControl* AControl, Integer AFlags) {
+    if (!AControl || AControl->BiDiMode() == bdLeftToRight) return AFlags;
+    if (AControl->BiDiMode() == bdRightToLeft) {
+        if ((AFlags & DT_RIGHT) == DT_RIGHT)
+            AFlags &= ~DT_RIGHT;
+        else if ((AFlags & DT_CENTER) != DT_CENTER)
+            AFlags |= DT_RIGHT;
+    }
+    return AFlags | DT_RTLREADING;
+}
+
 void StripHotKeyPrefixes(const String& S, String& AResult) {
     AResult.clear();
     for (size_t i = 0; i < S.size(); ++i) {

@@ -125,6 +125,10 @@ TqxCustomLookAndFeelPainterClass PainterClassForKind(bool ANativeStyle, TqxLookA
 
 Integer MapTextOutFlagsToDT(Integer AFlags);
 Integer MapDTFlagsToTextOut(Integer AFlags);
+// AFlags with the DrawText flags of AControl's BiDiMode: right-to-left reading
+// unless it is bdLeftToRight, and left and right swapped (centred text stays)
+// with bdRightToLeft.
+Integer DrawTextBiDiModeFlags(const TControl* AControl, Integer AFlags);
 // The text without "&" prefixes; "&&" gives "&", a trailing "&" gives "_".
 void StripHotKeyPrefixes(const String& S, String& AResult);
 void SetCanvasLogFont(TqxCanvas* ACanvas, const LOGFONTW& ALogFont);

@@ -68,7 +68,7 @@ TqxCanvas* TqxCustomEditListBox::MeasureCanvas() {
     return canvas;
 }
 
-Integer TqxCustomEditListBox::GetHeight(Integer ARowCount) { return ARowCount * GetItemHeight(-1); }
+Integer TqxCustomEditListBox::GetHeight(Integer ARowCount, Integer) { return ARowCount * GetItemHeight(-1); }
 
 Integer TqxCustomEditListBox::GetItemHeight(Integer) { return MeasureCanvas()->TextHeight(L"Wg"); }
 

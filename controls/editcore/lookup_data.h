@@ -63,8 +63,8 @@ public:
     virtual bool DoDrawItem(Integer, const TRect&, TOwnerDrawState) { return false; }
     virtual void GetItemText(Integer AIndex, String& AText);
     virtual void ApplyItemStyle() {}
-    // The height ARowCount rows take.
-    virtual Integer GetHeight(Integer ARowCount);
+    // The height ARowCount rows take; AMaxHeight is the room there is for them.
+    virtual Integer GetHeight(Integer ARowCount, Integer AMaxHeight);
     // The height of "Wg" in the list's font, whatever AIndex.
     virtual Integer GetItemHeight(Integer AIndex);
     virtual Integer GetItemWidth(Integer AIndex);

@@ -1,5 +1,6 @@
 #include "controls/editors/buttonspin/push_button.h"
 
+#include "controls/editcore/edit_paint_utils.h"
 #include "controls/foundation/control.h"
 #include "controls/foundation/native_painter.h"
 #include "controls/foundation/popup_window.h"
@@ -293,8 +294,8 @@ void TqxCustomButton::DrawButton(const TRect&, UINT) {
         TqxRegion* saved = canvas->GetClipRegion();
         TScopeExit restore([&] { canvas->SetClipRegion(saved, rcmSet); });
         canvas->SetClipRegion(new TqxRegion(contentRect(state)), rcmSet);
-        buttonGlyph_->Draw(canvas, contentRect(qxbsDefault), offset, Caption(), layout_, margin_, spacing_, state, 0,
-                           xpPainter, WordWrap());
+        buttonGlyph_->Draw(canvas, contentRect(qxbsDefault), offset, Caption(), layout_, margin_, spacing_, state,
+                           DrawTextBiDiModeFlags(this, 0), xpPainter, WordWrap());
     }
     if (kind_ == qxbkDropDownButton) {
         painter->DrawPushButton(canvas, dropDownPart, String(), state, true, color, textColor);

@@ -153,7 +153,11 @@ QV_DEFINE_CLASS(TqxSpinEditPropertiesValues) {
 // --- TqxCustomSpinEditProperties ------------------------------------------------------
 
 TqxCustomSpinEditProperties::TqxCustomSpinEditProperties(TPersistent* AOwner)
-    : TqxCustomMaskEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxSpinEditPropertiesValues>()) {
+    : TqxCustomSpinEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxSpinEditPropertiesValues>()) {}
+
+TqxCustomSpinEditProperties::TqxCustomSpinEditProperties(TPersistent* AOwner,
+                                                         TqxCustomEditPropertiesValuesClass AValuesClass)
+    : TqxCustomMaskEditProperties(AOwner, AValuesClass) {
     BeginUpdate();
     Buttons()->Add();
     Buttons()->Add();

@@ -61,7 +61,7 @@ public:
     bool ValueType() const { return valueType_; }
     void SetValueType(bool Value);
 
-private:
+protected:
     friend class TqxCustomSpinEditProperties;
     bool valueType_ = false;
 };
@@ -134,6 +134,10 @@ public:
                               IqxEditValidation* AEdit) override;
 
     TqxSpinEditGetValueEvent OnGetValue;
+
+protected:
+    // AValuesClass: a TqxSpinEditPropertiesValues of the kind.
+    TqxCustomSpinEditProperties(TPersistent* AOwner, TqxCustomEditPropertiesValuesClass AValuesClass);
 
 private:
     // The value of a defined bound, else the type's limit, as the value type.

@@ -119,9 +119,16 @@ QV_DEFINE_CLASS(TqxTimeEditMaskMode) { c.Constructor<IqxMaskEditModeEditor*, Tqx
 
 // --- TqxCustomTimeEditProperties -------------------------------------------------------
 
-TqxCustomTimeEditProperties::TqxCustomTimeEditProperties(TPersistent* AOwner) : TqxCustomSpinEditProperties(AOwner) {
+QV_DEFINE_CLASS(TqxTimeEditPropertiesValues) {
+    using V = TqxTimeEditPropertiesValues;
+    c.Property(L"ValueType", &V::ValueType, &V::SetValueType).Default(true);
+}
+
+TqxCustomTimeEditProperties::TqxCustomTimeEditProperties(TPersistent* AOwner)
+    : TqxCustomSpinEditProperties(AOwner, TqxCustomEditPropertiesValuesClass::Of<TqxTimeEditPropertiesValues>()) {
     BeginUpdate();
-    // Without a defaults provider the value type is vtFloat unassigned.
+    // A time has a fraction whatever a defaults provider says of its field.
+    SetValueType(vtFloat);
     SetIgnoreMaskBlank(true);
     SetIncrement(1);
     SetMinValue(0);

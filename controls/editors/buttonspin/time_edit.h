@@ -37,6 +37,15 @@ public:
     WideChar GetBlankChar(Integer APosition) override;
 };
 
+// A time edit's value type is assigned from the start.
+class TqxTimeEditPropertiesValues : public TqxSpinEditPropertiesValues {
+    QV_CLASS(TqxTimeEditPropertiesValues, TqxSpinEditPropertiesValues)
+public:
+    explicit TqxTimeEditPropertiesValues(TPersistent* AOwner) : TqxSpinEditPropertiesValues(AOwner) {
+        valueType_ = true;
+    }
+};
+
 class TqxCustomTimeEditProperties : public TqxCustomSpinEditProperties {
     QV_CLASS(TqxCustomTimeEditProperties, TqxCustomSpinEditProperties)
 public:

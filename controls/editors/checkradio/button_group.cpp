@@ -400,12 +400,15 @@ void TqxCustomButtonGroup::ArrangeButtons() {
 void TqxCustomButtonGroup::InitializeButton(TWinControl* AButton) {
     AButton->SetParentShowHint(false);
     AButton->SetParent(this);
+    AButton->OnDragDrop = TDragDropEvent(this, &TqxCustomButtonGroup::ButtonDragDrop);
+    AButton->OnDragOver = TDragOverEvent(this, &TqxCustomButtonGroup::ButtonDragOver);
     AButton->OnKeyDown = TKeyEvent(this, &TqxCustomButtonGroup::ButtonKeyDown);
     AButton->OnKeyPress = TKeyPressEvent(this, &TqxCustomButtonGroup::ButtonKeyPress);
     AButton->OnKeyUp = TKeyEvent(this, &TqxCustomButtonGroup::ButtonKeyUp);
     AButton->OnMouseDown = TMouseEvent(this, &TqxCustomButtonGroup::ButtonMouseDown);
     AButton->OnMouseMove = TMouseMoveEvent(this, &TqxCustomButtonGroup::ButtonMouseMove);
     AButton->OnMouseUp = TMouseEvent(this, &TqxCustomButtonGroup::ButtonMouseUp);
+    AButton->OnMouseWheel = TMouseWheelEvent(this, &TqxCustomButtonGroup::ButtonMouseWheel);
 }
 
 void TqxCustomButtonGroup::SetButtonCount(Integer ACount) {
@@ -546,6 +549,19 @@ void TqxCustomButtonGroup::DoEditKeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TqxCustomButtonGroup::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CM_ENABLEDCHANGED:
+        TqxCustomGroupBox::Dispatch(Message);
+        UpdateButtons();
+        return;
+    case WM_WINDOWPOSCHANGED:
+        TqxCustomGroupBox::Dispatch(Message);
+        // The buttons show the parent through them: what they showed moved with the group.
+        if (!IsDestroying() && HandleAllocated() && IsTransparentBackground())
+            RedrawWindow(WindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        return;
+    default: break;
+    }
     // The arrows of a focused button come here before the form's dialog navigation takes them.
     if (Message.Msg == CM_CHILDKEY) {
         const Word key = static_cast<Word>(Message.WParam);
@@ -558,6 +574,17 @@ void TqxCustomButtonGroup::Dispatch(TMessage& Message) {
     TqxCustomGroupBox::Dispatch(Message);
 }
 
+void TqxCustomButtonGroup::ButtonDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y) {
+    auto* button = static_cast<TControl*>(Sender);
+    DragDrop(Source, X + button->Left(), Y + button->Top());
+}
+
+void TqxCustomButtonGroup::ButtonDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
+                                          bool& Accept) {
+    auto* button = static_cast<TControl*>(Sender);
+    Accept = DoDragOver(Source, X + button->Left(), Y + button->Top(), State);
+}
+
 void TqxCustomButtonGroup::ButtonKeyDown(TObject*, Word& Key, TShiftState Shift) { KeyDown(Key, Shift); }
 
 void TqxCustomButtonGroup::ButtonKeyPress(TObject*, WideChar& Key) { KeyPress(Key); }
@@ -567,6 +594,8 @@ void TqxCustomButtonGroup::ButtonKeyUp(TObject*, Word& Key, TShiftState Shift) {
 void TqxCustomButtonGroup::ButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
                                            Integer Y) {
     auto* button = static_cast<TControl*>(Sender);
+    SetForwardedMouseEvent(true);
+    TScopeExit done([this] { SetForwardedMouseEvent(false); });
     MouseDown(Button, Shift, X + button->Left(), Y + button->Top());
 }
 
@@ -574,6 +603,8 @@ void TqxCustomButtonGroup::ButtonMouseMove(TObject* Sender, TShiftState Shift, I
     auto* button = static_cast<TControl*>(Sender);
     MouseMove(Shift, X + button->Left(), Y + button->Top());
 }
+
+void TqxCustomButtonGroup::ButtonMouseWheel(TObject*, TShiftState, Integer, TPoint, bool& Handled) { Handled = false; }
 
 void TqxCustomButtonGroup::ButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
                                          Integer Y) {

@@ -227,12 +227,15 @@ protected:
 
 private:
     void InitializeButtonGroup();
+    void ButtonDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+    void ButtonDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
     void ButtonKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void ButtonKeyPress(TObject* Sender, WideChar& Key);
     void ButtonKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
     void ButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void ButtonMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
     void ButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void ButtonMouseWheel(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled);
 
     std::vector<TWinControl*> buttons_;  // owned through the control hierarchy
     bool updatingButtons_ = false;

@@ -131,7 +131,7 @@ void TqxGroupBoxViewData::Calculate(TqxCanvas* ACanvas, const TRect& ABounds, co
     // A single-line measurement; prefixes count only for captions that are not turned.
     ACanvas->SetFont(box->CaptionFont());
     RECT measured{kCaptionIndent, 0, kCaptionIndent, ACanvas->TextHeight(L"Qq")};
-    UINT flags = DT_CALCRECT | DT_SINGLELINE;
+    UINT flags = static_cast<UINT>(DrawTextBiDiModeFlags(box, DT_CALCRECT | DT_SINGLELINE));
     if (side == csdLeft || side == csdRight) flags |= DT_NOPREFIX;
     ::DrawTextW(ACanvas->GetHandle(), text.c_str(), static_cast<int>(text.size()), &measured, flags);
     const Integer w = measured.right - kCaptionIndent;
@@ -303,14 +303,19 @@ void TqxGroupBoxViewInfo::DrawFrame(TqxCanvas* ACanvas, const TRect& ACaptionRec
     default: break;
     }
     // The border: each drawn strip is filled, then left out of the clip.
-    auto strip = [&](TqxBorders ASides, TColor AColor) {
-        TRect before = R;
-        DrawRectSides(ACanvas, R, ASides * Edges, AColor);
+    auto leaveOut = [&](const TRect& AInner) {
+        const TRect before = R;
+        R = AInner;
         if (before.Left != R.Left) ACanvas->ExcludeClipRect(TRect(before.Left, before.Top, R.Left, before.Bottom));
         if (before.Top != R.Top) ACanvas->ExcludeClipRect(TRect(before.Left, before.Top, before.Right, R.Top));
         if (before.Right != R.Right) ACanvas->ExcludeClipRect(TRect(R.Right, before.Top, before.Right, before.Bottom));
         if (before.Bottom != R.Bottom)
             ACanvas->ExcludeClipRect(TRect(before.Left, R.Bottom, before.Right, before.Bottom));
+    };
+    auto strip = [&](TqxBorders ASides, TColor AColor) {
+        TRect inner = R;
+        DrawRectSides(ACanvas, inner, ASides * Edges, AColor);
+        leaveOut(inner);
     };
     switch (GetBorderStyle()) {
     case cbsSingle: strip(qxBordersAll, BorderColor); break;
@@ -323,6 +328,11 @@ void TqxGroupBoxViewInfo::DrawFrame(TqxCanvas* ACanvas, const TRect& ACaptionRec
         strip(qxBordersAll, clBtnHighlight);
         break;
     case cbs3D: {
+        if (Edit && !Edit->Ctl3D()) {
+            strip(qxBordersAll, clWindowFrame);
+            strip(qxBordersAll, BackgroundColor);
+            break;
+        }
         // An etched line: highlight one pixel right and down, shadow over it.
         const TRect outer = R;
         TRect light(outer.Left + 1, outer.Top + 1, outer.Right, outer.Bottom);
@@ -331,8 +341,10 @@ void TqxGroupBoxViewInfo::DrawFrame(TqxCanvas* ACanvas, const TRect& ACaptionRec
         DrawRectSides(ACanvas, dark, Edges, clBtnShadow);
         FillRectSolid(ACanvas, TRect(outer.Left, outer.Bottom - 1, outer.Left + 1, outer.Bottom), BackgroundColor);
         FillRectSolid(ACanvas, TRect(outer.Right - 1, outer.Top, outer.Right, outer.Top + 1), BackgroundColor);
-        strip(qxBordersAll, BackgroundColor);
-        strip(qxBordersAll, BackgroundColor);
+        // Both lines are left out of the clip.
+        leaveOut(TRect(outer.Left + (Edges.Contains(bLeft) ? 2 : 0), outer.Top + (Edges.Contains(bTop) ? 2 : 0),
+                       outer.Right - (Edges.Contains(bRight) ? 2 : 0),
+                       outer.Bottom - (Edges.Contains(bBottom) ? 2 : 0)));
         break;
     }
     default: break;
@@ -379,7 +391,8 @@ void TqxGroupBoxViewInfo::DrawCaption(TqxCanvas* ACanvas) {
         return;
     }
     RECT r = *CaptionRect.AsRect();
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              static_cast<UINT>(DrawTextBiDiModeFlags(Edit, DT_SINGLELINE)));
 }
 
 QV_DEFINE_CLASS(TqxGroupBoxViewInfo) { c.Constructor<>(); }

@@ -307,16 +307,37 @@ void TqxCustomRadioGroupButton::Click() {
     if (group_ && !ComponentState().Contains(csLoading)) group_->ButtonClicked();
 }
 
+TqxContainer* TqxCustomRadioGroupButton::GetControlContainer() { return group_; }
+
+void TqxCustomRadioGroupButton::WndProc(TMessage& Message) {
+    if (group_ && group_->InnerControlMessage(Message)) return;
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && group_ &&
+        group_->DragMode() == dmAutomatic && !group_->IsDesigning()) {
+        group_->BeginDrag(false);
+        return;
+    }
+    TqxRadioButton::WndProc(Message);
+}
+
+void TqxCustomRadioGroupButton::DefaultHandler(TMessage& Message) {
+    if (group_ && group_->InnerControlDefaultHandler(Message)) return;
+    TqxRadioButton::DefaultHandler(Message);
+}
+
 void TqxCustomRadioGroupButton::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case WM_SETFOCUS:
         // The group decides: the radio button's own check on focus is not used.
         TButtonControl::Dispatch(Message);
-        if (group_) group_->ButtonFocused(this);
+        if (!group_) return;
+        GroupFocusChanged(reinterpret_cast<HWND>(Message.WParam));
+        group_->ButtonFocused(this);
         return;
     case WM_KILLFOCUS:
         TqxRadioButton::Dispatch(Message);
-        if (group_) group_->RefreshContainer(false);
+        if (!group_) return;
+        GroupFocusChanged(reinterpret_cast<HWND>(Message.WParam));
+        group_->RefreshContainer(false);
         return;
     case CN_COMMAND: {
         const Word code = HIWORD(Message.WParam);
@@ -333,6 +354,12 @@ void TqxCustomRadioGroupButton::Dispatch(TMessage& Message) {
     default: break;
     }
     TqxRadioButton::Dispatch(Message);
+}
+
+void TqxCustomRadioGroupButton::GroupFocusChanged(HWND AOther) {
+    if (group_->IsDestroying() || ComponentState().Contains(csDestroying)) return;
+    if (group_->HandleAllocated() && AOther == group_->WindowHandle()) return;
+    static_cast<TqxControl*>(group_)->FocusChanged();
 }
 
 QV_DEFINE_CLASS(TqxCustomRadioGroupButton) { c.Constructor<TComponent*>(); }
@@ -481,6 +508,41 @@ void TqxCustomRadioGroup::UpdateButtonStyles() {
     }
 }
 
+void TqxCustomRadioGroup::Activate(TqxCustomEditData*& AEditData) {
+    TqxCustomButtonGroup::Activate(AEditData);
+    if (ButtonCount() == 0) return;
+    TWinControl* button = Buttons(std::max<Integer>(ItemIndex(), 0));
+    if (button->CanFocus()) button->SetFocus();
+}
+
+bool TqxCustomRadioGroup::IsInternalControl(TControl* AControl) const {
+    if (!AControl) return false;
+    return TqxCustomButtonGroup::IsInternalControl(AControl) ||
+           std::find(ButtonsBegin(), ButtonsEnd(), AControl) != ButtonsEnd();
+}
+
+void TqxCustomRadioGroup::SetDragMode(TDragMode AValue) {
+    TqxCustomButtonGroup::SetDragMode(AValue);
+    for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetDragMode(AValue);
+}
+
+void TqxCustomRadioGroup::SetDragKind(TDragKind AValue) {
+    TqxCustomButtonGroup::SetDragKind(AValue);
+    for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetDragKind(AValue);
+}
+
+void TqxCustomRadioGroup::GetTabOrderList(std::vector<TWinControl*>& List) {
+    TqxCustomButtonGroup::GetTabOrderList(List);
+    if (!TabStop()) List.erase(std::remove(List.begin(), List.end(), this), List.end());
+    const Integer checked = ItemIndex();
+    if (checked != -1) List.push_back(Buttons(checked));
+}
+
+void TqxCustomRadioGroup::ParentBackgroundChanged() {
+    TqxCustomButtonGroup::ParentBackgroundChanged();
+    for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetParentBackground(ParentBackground());
+}
+
 bool TqxCustomRadioGroup::IsFocusWithin() {
     if (FocusedButtonIndex() != -1) return false;
     return TqxCustomButtonGroup::Focused();
@@ -488,7 +550,7 @@ bool TqxCustomRadioGroup::IsFocusWithin() {
 
 void TqxCustomRadioGroup::Loaded() {
     TqxCustomButtonGroup::Loaded();
-    SetEditValueField(ActiveProperties()->DefaultValue());
+    if (!IsDataBound()) SetEditValueField(ActiveProperties()->DefaultValue());
     LockChangeEvents(true);
     LockClick(true);
     {

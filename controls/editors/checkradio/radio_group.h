@@ -105,8 +105,9 @@ public:
 
 class TqxCustomRadioGroup;
 
-// One item's button: its look and its editing rules are the group's.
-class TqxCustomRadioGroupButton : public TqxRadioButton {
+// One item's button: its look and its editing rules are the group's. It is an
+// inner control of the group, which sees its messages first.
+class TqxCustomRadioGroupButton : public TqxRadioButton, public IqxContainerInnerControl {
     QV_CLASS(TqxCustomRadioGroupButton, TqxRadioButton)
 public:
     explicit TqxCustomRadioGroupButton(TComponent* AOwner);
@@ -122,10 +123,19 @@ public:
     bool IsTransparent() override;
     void Click() override;
 
+    // IqxContainerInnerControl
+    TWinControl* GetHostedControl() override { return this; }
+    TqxContainer* GetControlContainer() override;
+
 protected:
+    void WndProc(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
 
 private:
+    // The focus moved between the button and AOther: the group hears of it unless AOther is the group.
+    void GroupFocusChanged(HWND AOther);
+
     TqxCustomRadioGroup* group_;
 };
 
@@ -166,10 +176,18 @@ public:
     bool IsFocusWithin() override;
     bool HandlesTabKey() override { return IsInplace(); }
     void AdjustInnerControl() override {}
+    void Activate(TqxCustomEditData*& AEditData) override;
+    bool IsInternalControl(TControl* AControl) const override;
+    // The group's and every button's.
+    void SetDragMode(TDragMode AValue);
+    void SetDragKind(TDragKind AValue) override;
+    // Without its own tab stop the group is left out; the checked button is a tab stop.
+    void GetTabOrderList(std::vector<TWinControl*>& List) override;
 
 protected:
     TqxCustomRadioGroup(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass);
 
+    void ParentBackgroundChanged() override;
     void Loaded() override;
     void Dispatch(TMessage& Message) override;
 

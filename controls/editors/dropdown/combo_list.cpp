@@ -99,7 +99,7 @@ void TqxCustomComboBoxListBox::ApplyItemStyle() {
     if (HandleAllocated()) RecreateWnd();
 }
 
-Integer TqxCustomComboBoxListBox::GetHeight(Integer ARowCount) {
+Integer TqxCustomComboBoxListBox::GetHeight(Integer ARowCount, Integer) {
     Integer height = 0;
     for (Integer i = 0; i < ARowCount; ++i) height += GetItemHeight(i);
     return height;
@@ -175,10 +175,9 @@ void TqxComboBoxLookupData::CalculateListSize(Integer AMaxHeight, Integer AMaxWi
         ASize = TSize();
         return;
     }
-    (void)AMaxHeight;
     const Integer count = GetItemCount();
     const Integer rows = std::min(count, properties->DropDownRows());
-    ASize.cy = list->GetHeight(rows);
+    ASize.cy = list->GetHeight(rows, AMaxHeight);
     Integer widest = 0;
     for (Integer i = 0; i < count; ++i) widest = std::max(widest, list->GetItemWidth(i));
     ASize.cx = widest + 4;

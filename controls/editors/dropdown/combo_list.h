@@ -30,7 +30,7 @@ public:
     void GetItemText(Integer AIndex, String& AText) override;
     void ApplyItemStyle() override;
     // The rows' own heights added up.
-    Integer GetHeight(Integer ARowCount) override;
+    Integer GetHeight(Integer ARowCount, Integer AMaxHeight) override;
 
 protected:
     void MeasureItem(Integer Index, Integer& Height) override;

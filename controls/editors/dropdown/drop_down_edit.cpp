@@ -305,6 +305,11 @@ void TqxCustomDropDownEdit::CreateHandle() {
     InitializeLookupList();
 }
 
+void TqxCustomDropDownEdit::DoStartDock(TObject*& DragObject) {
+    CloseUp(pcrOther);
+    TqxCustomMaskEdit::DoStartDock(DragObject);
+}
+
 void TqxCustomDropDownEdit::DestroyWnd() {
     CloseUp(pcrOther);
     if (popupWindow_) popupWindow_->DestroyPopupHandle();
@@ -511,7 +516,8 @@ void TqxCustomDropDownEdit::CloseUp(TqxPopupCloseReason AReason) {
                 }
                 Variant current;
                 GetLookupData()->GetCurrentItemValue(current);
-                if (!SameKey(previous, current)) SetModifiedAndClick();
+                // A pick the editing check refused left the editor unmodified.
+                if (UserModified() && !SameKey(previous, current)) SetModifiedAndClick();
             }
             if (!ActiveProperties()->PostOnPopupClosed() && ActiveProperties()->ImmediatePost() && CanPostEditValue())
                 CommitEditValue(true);

@@ -254,6 +254,8 @@ protected:
     void BeforeDestruction() override;
     void CreateHandle() override;
     void DestroyWnd() override;
+    // Docking closes the popup first.
+    void DoStartDock(TObject*& DragObject) override;
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;

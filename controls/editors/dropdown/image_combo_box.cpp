@@ -396,6 +396,21 @@ void TqxImageComboBoxViewData::EditValueToDisplayText(const Variant& AEditValue,
     ImageProperties()->GetDescriptionAndImageByValue(AEditValue, AText, image);
 }
 
+void TqxImageComboBoxViewData::CalculateConstantPartSize(TqxCanvas* ACanvas, bool AIsInplace, TSize& ASize,
+                                                         TqxCustomEditViewInfo* AViewInfo, TSize& AMinContentSize) {
+    TqxCustomComboBoxViewData::CalculateConstantPartSize(ACanvas, AIsInplace, ASize, AViewInfo, AMinContentSize);
+    if (TImageList* images = ImageProperties()->Images())
+        AMinContentSize.cy = std::max<Integer>(AMinContentSize.cy, images->Height());
+}
+
+void TqxImageComboBoxViewData::InternalGetEditContentSize(TqxCanvas* ACanvas, const Variant& AEditValue,
+                                                          const TqxEditSizeProperties& AEditSizeProperties,
+                                                          TSize& ASize) {
+    TqxCustomComboBoxViewData::InternalGetEditContentSize(ACanvas, AEditValue, AEditSizeProperties, ASize);
+    TImageList* images = ImageProperties()->Images();
+    ASize.cx += images ? images->Width() + 5 : 1;
+}
+
 QV_DEFINE_CLASS(TqxImageComboBoxViewData) { c.Constructor<TqxCustomEditProperties*, TqxContainerStyle*, bool>(); }
 
 // --- TqxImageComboBoxListBox ---------------------------------------------------------
@@ -454,7 +469,7 @@ Integer TqxImageComboBoxListBox::GetItemHeight(Integer AIndex) {
     return std::max<Integer>(canvas->TextHeight(L"Wg") + 2, imagePart);
 }
 
-Integer TqxImageComboBoxListBox::GetHeight(Integer ARowCount) {
+Integer TqxImageComboBoxListBox::GetHeight(Integer ARowCount, Integer AMaxHeight) {
     TqxCustomImageComboBoxProperties* properties = ImageProperties();
     const bool multiLine = properties && properties->MultiLineText();
     measureWidth_ = 0;
@@ -466,10 +481,11 @@ Integer TqxImageComboBoxListBox::GetHeight(Integer ARowCount) {
         combo->GetPopupOwnerRect(owner);
         measureWidth_ = owner.Width() - extent.Left - extent.Right;
     }
-    Integer height = TqxComboBoxListBox::GetHeight(ARowCount);
-    if (multiLine && properties && ARowCount < properties->ImageItems()->Count()) {
+    Integer height = TqxComboBoxListBox::GetHeight(ARowCount, AMaxHeight);
+    // Rows that do not all show, or do not fit the room, get a scroll bar beside them.
+    if (multiLine && properties && (ARowCount < properties->ImageItems()->Count() || height > AMaxHeight)) {
         measureWidth_ -= GetSystemMetrics(SM_CXVSCROLL);
-        height = TqxComboBoxListBox::GetHeight(ARowCount);
+        height = TqxComboBoxListBox::GetHeight(ARowCount, AMaxHeight);
     }
     return height;
 }

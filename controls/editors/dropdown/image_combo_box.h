@@ -150,6 +150,12 @@ public:
                    TqxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
     void PrepareDrawnValue(TqxCanvas* ACanvas, const Variant& AValue, TqxCustomEditViewInfo* AViewInfo) override;
     void EditValueToDisplayText(const Variant& AEditValue, String& AText) override;
+    // At least as high as the images.
+    void CalculateConstantPartSize(TqxCanvas* ACanvas, bool AIsInplace, TSize& ASize, TqxCustomEditViewInfo* AViewInfo,
+                                   TSize& AMinContentSize) override;
+    // Wider by the image and its gap.
+    void InternalGetEditContentSize(TqxCanvas* ACanvas, const Variant& AEditValue,
+                                    const TqxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
 
 private:
     TqxCustomImageComboBoxProperties* ImageProperties() const {
@@ -167,7 +173,7 @@ public:
 
     bool DoDrawItem(Integer AIndex, const TRect& ARect, TOwnerDrawState AState) override;
     Integer GetItemHeight(Integer AIndex) override;
-    Integer GetHeight(Integer ARowCount) override;
+    Integer GetHeight(Integer ARowCount, Integer AMaxHeight) override;
     void ApplyItemStyle() override;
 
 private:

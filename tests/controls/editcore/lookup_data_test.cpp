@@ -423,7 +423,7 @@ protected:
     TqxCustomEditListBox* Open() {
         data->PrepareList(popup);
         TqxCustomEditListBox* list = data->List();
-        const Integer height = list->GetHeight(8);
+        const Integer height = list->GetHeight(8, 0);
         popup->SetOwnerParent(editor);
         popup->SetOwnerBounds(TRect(0, 0, editor->Width(), editor->Height()));
         popup->SetBounds(popup->Left(), popup->Top(), 150, height);
@@ -536,7 +536,7 @@ TEST_F(EditListBoxTest, HotTrackingSelectsTheRowUnderTheMouse) {
     EXPECT_EQ(list->ItemIndex(), 5);
 
     // The mouse over the list, in screen coordinates; the list may sit inside the popup.
-    data->SetListBounds(TRect(6, 4, 140, 4 + list->GetHeight(8) - 8));
+    data->SetListBounds(TRect(6, 4, 140, 4 + list->GetHeight(8, 0) - 8));
     const TPoint origin = list->ClientToScreen(TPoint(0, 0));
     EXPECT_TRUE(data->IsMouseOverList(origin));
     EXPECT_TRUE(data->IsMouseOverList(TPoint(origin.X + list->Width() - 1, origin.Y + list->Height() - 1)));
@@ -553,7 +553,7 @@ TEST_F(EditListBoxTest, RowsAreAsHighAsTheTextInTheListsFont) {
     const Integer height = bitmap.Canvas()->TextHeight(L"Wg");
     EXPECT_EQ(list->GetItemHeight(-1), height);
     EXPECT_EQ(list->GetItemHeight(7), height);
-    EXPECT_EQ(list->GetHeight(8), 8 * height);
+    EXPECT_EQ(list->GetHeight(8, 0), 8 * height);
     for (Integer i : {0, 1, 5}) EXPECT_EQ(list->ItemRect(i).Height(), height);
     // Eight rows fill the popup sized for eight: the ninth starts at its bottom.
     EXPECT_EQ(list->ItemRect(8).Top, list->ClientHeight());
@@ -598,7 +598,7 @@ TEST_F(EditListBoxTest, ItemsAreDrawnAsTheirTextOnTheListsColours) {
     textData->PrepareList(popup);
     TqxCustomEditListBox* list = textData->List();
     ASSERT_NE(dynamic_cast<TTestTextListBox*>(list), nullptr);
-    const Integer height = list->GetHeight(8);
+    const Integer height = list->GetHeight(8, 0);
     popup->SetOwnerParent(editor);
     popup->SetOwnerBounds(TRect(0, 0, editor->Width(), editor->Height()));
     popup->SetBounds(popup->Left(), popup->Top(), 150, height);

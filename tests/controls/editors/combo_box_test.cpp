@@ -2,8 +2,9 @@
 // ItemIndex and the change events from code and from the user; a fixed tone
 // list searched by typed digits; Down stepping with one event each; OnKeyPress
 // dropping a key; opening and closing with the value taken or dropped by each
-// way of closing; the list sized by its rows, its widest item and the room on
-// the screen; and a dragged grip snapping to whole rows.
+// way of closing, a row refused by OnEditing; the list sized by its rows, its
+// widest item and the room on the screen; and a dragged grip snapping to whole
+// rows.
 #include "controls/editors/dropdown/combo_box.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,9 @@ struct Log : TObject {
     int valueChanges = 0;
     int clicks = 0;
     WideChar dropped = 0;
+    bool canEdit = true;
     void Change(TObject*) { ++changes; }
+    void Editing(TObject*, bool& CanEdit) { CanEdit = canEdit; }
     void ValueChanged(TObject*) { ++valueChanges; }
     void Click(TObject*) { ++clicks; }
     void KeyPress(TObject*, WideChar& Key) {
@@ -359,6 +362,31 @@ TEST_F(ComboBoxTest, ClosingTakesOrDropsTheHighlightedRowByItsWay) {
         EXPECT_EQ(events, log.valueChanges);
         EXPECT_EQ(events, log.clicks);  // OnClick only when the item changed
     }
+}
+
+// The highlighted row is taken only through the editing check: refused, the
+// editor stays unmodified and no click is raised.
+TEST_F(ComboBoxTest, ARowRefusedByOnEditingLeavesTheEditorUnmodifiedAndUnclicked) {
+    FillTones();
+    combo->Properties()->SetDropDownListStyle(lsFixedList);
+    combo->OnEditing = TqxEditEditingEvent(&log, &Log::Editing);
+    combo->SetItemIndex(1);
+    Show();
+    Focus();
+    Open();
+    log.canEdit = false;
+    ResetLog();
+    qvtest::PressKey(VK_DOWN);
+    qvtest::PumpPending();
+    EXPECT_EQ(2, List()->ItemIndex());
+    qvtest::PressKey(VK_F4);
+    ASSERT_TRUE(WaitClosed());
+    qvtest::PumpPending();
+    EXPECT_EQ(pcrToggle, combo->CloseReason());
+    EXPECT_EQ(String(kTones[1]), combo->Text());
+    EXPECT_FALSE(combo->UserModified());
+    EXPECT_EQ(0, log.clicks);
+    EXPECT_EQ(0, log.changes);
 }
 
 TEST_F(ComboBoxTest, TheListIsSizedByItsRowsItsWidestItemAndTheRoomOnTheScreen) {

@@ -1,12 +1,13 @@
 // The drop-down edit base on a shown form, with a stand-in editor whose popup
 // has a fixed content size: the setters' clamps, opening and closing by the
 // button, keys, typing, Tab and clicks as a table with the close reason of
-// each, a show request posted twice, a form hidden under an open popup, and
-// a size the user gives the popup kept for the next opening.
+// each, docking, a show request posted twice, a form hidden under an open
+// popup, and a size the user gives the popup kept for the next opening.
 #include "controls/editors/dropdown/drop_down_edit.h"
 
 #include <gtest/gtest.h>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/support/form_fixture.h"
@@ -165,6 +166,22 @@ TEST_F(DropDownEditTest, TwoQuickDropDownsShowThePopupOnce) {
     qvtest::PumpPending();
     EXPECT_EQ(1, log.popups);
     EXPECT_EQ(1u, OpenPopupWindows().size());
+}
+
+TEST_F(DropDownEditTest, StartingToDockClosesThePopup) {
+    edit->SetDragKind(dkDock);
+    Show();
+    Focus();
+    qvtest::PressKey(VK_F4);
+    ASSERT_TRUE(WaitOpen());
+    const int closeUps = log.closeUps;
+    edit->BeginDrag(true);
+    TScopeExit end([&] {
+        if (edit->Dragging()) edit->EndDrag(false);
+    });
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(closeUps + 1, log.closeUps);
+    EXPECT_EQ(pcrOther, edit->CloseReason());
 }
 
 TEST_F(DropDownEditTest, AFormHiddenUnderAnOpenPopupLeavesNoPopupOrCapture) {

@@ -1,12 +1,14 @@
 // The group box on a shown form, on pixels: a top caption with its children
 // aligned below the caption band, captions in every place, a turned left
-// caption (a raster font becomes Arial), and the theme's frame enabled and
-// disabled.
+// caption (a raster font becomes Arial), a caption read right to left, the
+// frame of every border style with and without Ctl3D, and the theme's frame
+// of every border style enabled and disabled.
 #include "controls/editors/checkradio/group_box.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "controls/editors/checkradio/radio_button.h"
 #include "controls/foundation/themes.h"
@@ -179,36 +181,143 @@ TEST_F(GroupBoxTest, ALeftCaptionIsTurnedAndARasterFontBecomesArial) {
     EXPECT_EQ(child->Left(), CaptionHeight() + 3);
 }
 
+// The caption is drawn as the platform draws the text in right-to-left reading
+// order, which puts the leading bracket at the other end.
+TEST_F(GroupBoxTest, ARightToLeftCaptionIsDrawnInRightToLeftReadingOrder) {
+    box->SetBiDiMode(bdRightToLeft);
+    box->SetCaption(L"(Port");
+    Show();
+    box->Repaint();
+    const TRect caption = ViewInfo()->CaptionRect;
+    ASSERT_FALSE(caption.IsEmpty());
+    // The caption's rectangle drawn in either reading order.
+    auto draw = [&](UINT AFlags) {
+        qvtest::BitmapFixture expected(caption.Width(), caption.Height(), ViewInfo()->BackgroundColor);
+        TCanvas* canvas = expected.bitmap.Canvas();
+        canvas->SetFont(box->CaptionFont());
+        const HDC dc = canvas->Handle();
+        SetTextColor(dc, ColorToRGB(box->CaptionFont()->Color()));
+        SetBkMode(dc, TRANSPARENT);
+        RECT r{0, 0, caption.Width(), caption.Height()};
+        DrawTextW(dc, L"(Port", -1, &r, DT_SINGLELINE | AFlags);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < caption.Height(); ++y)
+            for (int x = 0; x < caption.Width(); ++x) pixels.push_back(expected.At(x, y) & 0xFFFFFF);
+        return pixels;
+    };
+    const std::vector<COLORREF> rightToLeft = draw(DT_RIGHT | DT_RTLREADING);
+    ASSERT_NE(rightToLeft, draw(0)) << "the reading order shows no difference to test with";
+    const qvtest::Pixels pixels = qvtest::CaptureClient(box->Handle());
+    std::vector<COLORREF> shown;
+    for (int y = caption.Top; y < caption.Bottom; ++y)
+        for (int x = caption.Left; x < caption.Right; ++x) shown.push_back(pixels.At(x, y));
+    EXPECT_EQ(shown, rightToLeft);
+}
+
+// The frame by border style on the left, right and bottom sides, from the edge inwards.
+TEST_F(GroupBoxTest, TheFrameFollowsTheBorderStyleAndCtl3D) {
+    const TColor background = clDefault;  // the view info's background colour
+    const TColor border = clNone;         // the view info's border colour
+    struct Case {
+        TqxContainerBorderStyle style;
+        bool ctl3D;
+        std::vector<TColor> left, right, bottom;
+    };
+    const Case cases[] = {
+        {cbsNone, true, {background}, {background}, {background}},
+        // One pixel of a transparent border outside a single line.
+        {cbsSingle,
+         true,
+         {background, border, background},
+         {background, border, background},
+         {background, border, background}},
+        {cbsThick, true, {border, border, background}, {border, border, background}, {border, border, background}},
+        {cbsFlat,
+         true,
+         {clBtnShadow, clBtnHighlight, background},
+         {clBtnShadow, clBtnHighlight, background},
+         {clBtnShadow, clBtnHighlight, background}},
+        // An etched line: the shadow one pixel up and left of the highlight.
+        {cbs3D,
+         true,
+         {clBtnShadow, clBtnHighlight, background},
+         {clBtnHighlight, clBtnShadow, background},
+         {clBtnHighlight, clBtnShadow, background}},
+        {cbs3D,
+         false,
+         {clWindowFrame, background, background},
+         {clWindowFrame, background, background},
+         {clWindowFrame, background, background}},
+        {cbsUltraFlat,
+         true,
+         {background, border, background},
+         {background, border, background},
+         {background, border, background}},
+        {cbsOffice11,
+         true,
+         {background, border, background},
+         {background, border, background},
+         {background, border, background}},
+    };
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.style) << (c.ctl3D ? " Ctl3D" : ""));
+        box->GetStyle()->SetBorderStyle(c.style);
+        box->SetCtl3D(c.ctl3D);
+        box->Repaint();
+        qvtest::PumpPending();
+        const qvtest::Pixels pixels = qvtest::CaptureClient(box->Handle());
+        auto rgb = [&](TColor color) {
+            if (color == background) color = ViewInfo()->BackgroundColor;
+            if (color == border) color = ViewInfo()->BorderColor;
+            return qvtest::Rgb(color) & 0xFFFFFF;
+        };
+        const int W = pixels.width;
+        const int H = pixels.height;
+        for (size_t i = 0; i < c.left.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "pixel " << i << " from the edge");
+            const int n = static_cast<int>(i);
+            EXPECT_EQ(pixels.At(n, H / 2), rgb(c.left[i])) << "left";
+            EXPECT_EQ(pixels.At(W - 1 - n, H / 2), rgb(c.right[i])) << "right";
+            EXPECT_EQ(pixels.At(W / 2, H - 1 - n), rgb(c.bottom[i])) << "bottom";
+        }
+    }
+}
+
 TEST_F(GroupBoxTest, TheNativeFrameIsTheThemesGroupBoxEnabledAndDisabled) {
     ASSERT_TRUE(ThemeClassUsable(totButton)) << "the test prefixes run with a visual style";
     box->GetStyle()->LookAndFeel()->SetNativeStyle(true);
     Show();
-    for (bool enabled : {true, false}) {
-        SCOPED_TRACE(enabled ? "enabled" : "disabled");
-        box->SetEnabled(enabled);
-        box->Repaint();
-        qvtest::PumpPending();
-        TqxGroupBoxViewInfo* vi = ViewInfo();
-        ASSERT_TRUE(vi->NativeStyle);
-        const qvtest::Pixels pixels = qvtest::CaptureClient(box->Handle());
-        // What the theme draws for the frame on the group box's background, the caption left out.
-        qvtest::BitmapFixture expected(box->Width(), box->Height(), vi->BackgroundColor);
-        TRect frame(0, CaptionHeight() / 2, box->Width(), box->Height());
-        qd::DrawThemeBackgroundByRef(CachedThemeHandle(totButton), expected.bitmap.Canvas()->Handle(), 4,
-                                     enabled ? 1 : 2, frame);
-        const TRect caption = vi->CaptionRect;
-        int differing = 0;
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x) {
-                if (x >= caption.Left && x < caption.Right && y >= caption.Top && y < caption.Bottom) continue;
-                differing += (expected.At(x, y) & 0xFFFFFF) != pixels.At(x, y);
-            }
-        EXPECT_EQ(differing, 0);
-        // The caption is in the theme's text colour of the state.
-        COLORREF text = 0;
-        ASSERT_TRUE(SUCCEEDED(qd::GetThemeColor(CachedThemeHandle(totButton), 4, enabled ? 1 : 2, 3803, &text)));
-        EXPECT_GT(Count(pixels, static_cast<TColor>(text), caption), 0);
-    }
+    for (TqxContainerBorderStyle style : {cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat, cbsOffice11})
+        for (bool enabled : {true, false}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(style) << (enabled ? " enabled" : " disabled"));
+            box->GetStyle()->SetBorderStyle(style);
+            box->SetEnabled(enabled);
+            box->Repaint();
+            qvtest::PumpPending();
+            TqxGroupBoxViewInfo* vi = ViewInfo();
+            ASSERT_TRUE(vi->NativeStyle);
+            const qvtest::Pixels pixels = qvtest::CaptureClient(box->Handle());
+            // What the theme draws for the frame on the group box's background, the caption left out; no frame
+            // without a border.
+            qvtest::BitmapFixture expected(box->Width(), box->Height(), vi->BackgroundColor);
+            TRect frame(0, CaptionHeight() / 2, box->Width(), box->Height());
+            if (style != cbsNone)
+                qd::DrawThemeBackgroundByRef(CachedThemeHandle(totButton), expected.bitmap.Canvas()->Handle(), 4,
+                                             enabled ? 1 : 2, frame);
+            const TRect caption = vi->CaptionRect;
+            int differing = 0;
+            for (int y = 0; y < pixels.height; ++y)
+                for (int x = 0; x < pixels.width; ++x) {
+                    if (x >= caption.Left && x < caption.Right && y >= caption.Top && y < caption.Bottom) continue;
+                    differing += (expected.At(x, y) & 0xFFFFFF) != pixels.At(x, y);
+                }
+            EXPECT_EQ(differing, 0);
+            // The caption is in the theme's text colour of the state.
+            COLORREF text = 0;
+            ASSERT_TRUE(SUCCEEDED(qd::GetThemeColor(CachedThemeHandle(totButton), 4, enabled ? 1 : 2, 3803, &text)));
+            EXPECT_GT(Count(pixels, static_cast<TColor>(text), caption), 0);
+        }
 }
 
 }  // namespace

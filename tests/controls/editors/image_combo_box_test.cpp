@@ -1,7 +1,9 @@
 // The image combo box on a shown form: edit values mapped to items (the
 // default description and image for a value no item has, True not matching
 // -1) as a table, the image beside the text and the rows of the list on
-// pixels, a row picked by a click, and the image index a new item gets.
+// pixels, a row picked by a click, the image index a new item gets, the editor
+// grown to its images and a multi-line list wrapping beside a scroll bar when
+// there is no room.
 #include "controls/editors/dropdown/image_combo_box.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,47 @@ TEST_F(ImageComboBoxTest, TheListShowsEachRowsImageAndAClickPicksItsValue) {
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !combo->DroppedDown(); }));
     EXPECT_EQ(3, combo->EditValue().AsInt64());
     EXPECT_EQ(L"Three", combo->Text());
+}
+
+// Auto size makes the editor as high as its images, so that they are not cut.
+TEST_F(ImageComboBoxTest, AnEditorGrowsToTheHeightOfItsImages) {
+    constexpr Integer kImageSize = 40;
+    auto* large = new TImageList(form, kImageSize, kImageSize);
+    TBitmap bitmap;
+    qvtest::Fill(bitmap, kImageSize, kImageSize, clRed);
+    large->Add(&bitmap, nullptr);
+    combo->Properties()->SetImages(large);
+    combo->Properties()->ImageItems()->Items(0)->SetImageIndex(0);
+    combo->SetEditValue(Variant(1));
+    Show();
+    EXPECT_GT(combo->Height(), kImageSize);
+    UpdateWindow(combo->Handle());
+    EXPECT_EQ(kImageSize * kImageSize, CountIn(combo->Handle(), clRed));
+}
+
+// With MultiLineText a list that will not fit the room below or above the editor
+// gets a scroll bar, so its rows wrap in the narrower width and grow.
+TEST_F(ImageComboBoxTest, AMultiLineListWithoutRoomWrapsItsRowsBesideAScrollBar) {
+    TqxImageComboBoxProperties* p = combo->Properties();
+    p->SetMultiLineText(true);
+    String text;
+    for (int i = 0; i < 3; ++i) {
+        text += L"a description long enough to wrap over several lines ";
+        p->ImageItems()->Items(i)->SetDescription(text);
+    }
+    Show();
+    combo->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return combo->Focused(); }));
+    qvtest::PressKey(VK_F4);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return combo->DroppedDown(); }));
+    qvtest::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !combo->DroppedDown(); }));
+    auto* list = static_cast<TqxImageComboBoxListBox*>(combo->GetLookupData()->GetListControl());
+    ASSERT_NE(nullptr, list);
+    const Integer rows = p->ImageItems()->Count();
+    const Integer roomy = list->GetHeight(rows, 10000);
+    const Integer cramped = list->GetHeight(rows, roomy - 1);
+    EXPECT_GT(cramped, roomy);
 }
 
 }  // namespace

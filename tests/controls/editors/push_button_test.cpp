@@ -1,6 +1,7 @@
 // The push button on a shown dialog, driven by real keys and mouse: Enter and
 // Esc, hot tracking, the drop-down kinds and their menu, the glyph and caption
-// layout on pixels, and the glyph images kept in the shared cache.
+// layout on pixels (mirrored right to left), and the glyph images kept in the
+// shared cache.
 #include "controls/editors/buttonspin/push_button.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,27 @@ TEST_F(PushButtonTest, MarginAndSpacingPlaceGlyphAndCaption) {
             if (shown.At(x, 15) == COLORREF(qvtest::Rgb(clRed))) firstRed = x;
         EXPECT_EQ(firstRed, glyphPos.X);
     }
+}
+
+// Right to left, a glyph on the left goes to the right of the caption.
+TEST_F(PushButtonTest, RightToLeftTheGlyphLayoutIsMirrored) {
+    TBitmap glyph;
+    SolidGlyph(glyph, 16, 16, clRed);
+    auto* button = new TqxButton(form);
+    button->SetBiDiMode(bdRightToLeft);
+    button->SetParent(form);
+    button->SetBounds(10, 60, 120, 30);
+    button->SetCaption(L"Test");
+    button->LookAndFeel()->SetKind(lfStandard);
+    button->SetGlyph(&glyph);
+    button->SetLayout(blGlyphLeft);
+    Show();
+    qvtest::PumpPending();
+    const qvtest::Pixels shown = qvtest::CaptureClient(button->Handle());
+    Integer firstRed = -1;
+    for (Integer x = 0; x < shown.width && firstRed < 0; ++x)
+        if (shown.At(x, 15) == COLORREF(qvtest::Rgb(clRed))) firstRed = x;
+    EXPECT_GT(firstRed, shown.width / 2);
 }
 
 // An action's image becomes the glyph of a button that has none: on the

@@ -1,16 +1,23 @@
 // The radio group on a shown form: columns and rows of its buttons, the arrow
 // keys moving by row and column, the value mapping (values, captions,
 // DefaultValue, ItemIndex clamped) as a table, the order of the events from
-// code and from a click, a read-only group ignoring clicks, and exactly the
-// deleted item's button freed.
+// code and from a click, a read-only group ignoring clicks, exactly the
+// deleted item's button freed; the buttons following the group (disabled with
+// it, a disabled item's caption in the disabled style's colour, drag settings,
+// the parent background, the tab order, activation), drags over a button
+// reaching the group, and a press dragging a group with automatic drag.
 #include "controls/editors/checkradio/radio_group.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "controls/foundation/class_registries.h"
+#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/edit_controls.h"
 #include "framework/vcl/std_controls.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -233,6 +240,154 @@ TEST_F(RadioGroupTest, DeletingAnItemFreesExactlyItsButton) {
     Add(L"D");
     ASSERT_EQ(3, group->ButtonCount());
     EXPECT_EQ(L"D", group->RadioButton(2)->Caption());
+}
+
+TEST_F(RadioGroupTest, DisablingTheGroupDisablesItsButtonsAndADisabledItemKeepsItsOwnOff) {
+    Add(L"A");
+    Add(L"B")->SetEnabled(false);
+    Show();
+    EXPECT_TRUE(group->Buttons(0)->Enabled());
+    EXPECT_FALSE(group->Buttons(1)->Enabled());
+    group->SetEnabled(false);
+    EXPECT_FALSE(group->Buttons(0)->Enabled());
+    EXPECT_FALSE(group->Buttons(1)->Enabled());
+    group->SetEnabled(true);
+    EXPECT_TRUE(group->Buttons(0)->Enabled());
+    EXPECT_FALSE(group->Buttons(1)->Enabled());
+}
+
+TEST_F(RadioGroupTest, ADisabledItemsCaptionIsDrawnInTheDisabledStylesColour) {
+    Add(L"Alpha");
+    Add(L"Beta")->SetEnabled(false);
+    group->GetStyleDisabled()->SetTextColor(clRed);
+    Show();
+    for (Integer i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        HWND button = group->Buttons(i)->Handle();
+        RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const qvtest::Pixels pixels = qvtest::CaptureClient(button);
+        // The caption, right of the glyph.
+        int red = 0, highlight = 0;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = group->RadioButton(i)->ButtonRect().Right; x < pixels.width; ++x) {
+                red += pixels.At(x, y) == (qvtest::Rgb(clRed) & 0xFFFFFF);
+                highlight += pixels.At(x, y) == (qvtest::Rgb(clBtnHighlight) & 0xFFFFFF);
+            }
+        // Not embossed: no highlight under the text.
+        if (i == 1) {
+            EXPECT_GT(red, 0);
+            EXPECT_EQ(highlight, 0);
+        } else {
+            EXPECT_EQ(red, 0);
+        }
+    }
+}
+
+TEST_F(RadioGroupTest, DragSettingsAndTheParentBackgroundPassOnToTheButtons) {
+    Add(L"A");
+    Add(L"B");
+    Show();
+    group->SetDragMode(dmAutomatic);
+    group->SetDragKind(dkDock);
+    group->SetParentBackground(false);
+    group->Repaint();
+    qvtest::PumpPending();
+    for (Integer i = 0; i < group->ButtonCount(); ++i) {
+        EXPECT_EQ(group->Buttons(i)->DragMode(), dmAutomatic);
+        EXPECT_EQ(group->Buttons(i)->DragKind(), dkDock);
+        EXPECT_FALSE(group->Buttons(i)->ParentBackground());
+    }
+}
+
+TEST_F(RadioGroupTest, APressOnAButtonOfAGroupWithAutomaticDragDragsTheGroup) {
+    Add(L"A", Variant(1));
+    Add(L"B", Variant(2));
+    group->SetItemIndex(0);
+    group->SetDragMode(dmAutomatic);
+    Show();
+    HWND button = group->RadioButton(1)->Handle();
+    RECT r;
+    GetClientRect(button, &r);
+    qvtest::MoveMouseTo(button, 6, r.bottom / 2);
+    qvtest::PressMouseButton();
+    TScopeExit release([] { qvtest::ReleaseMouseButton(); });
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return group->Dragging(); }));
+    EXPECT_FALSE(group->Buttons(1)->Dragging());
+    group->EndDrag(false);
+    qvtest::ReleaseMouseButton();
+    qvtest::PumpPending();
+    EXPECT_EQ(0, group->ItemIndex());
+}
+
+struct DragLog : TObject {
+    TPoint overAt{-1, -1};
+    TPoint dropAt{-1, -1};
+    TObject* source = nullptr;
+    void DragOver(TObject*, TObject* Source, Integer X, Integer Y, TDragState, bool& Accept) {
+        overAt = TPoint(X, Y);
+        source = Source;
+        Accept = true;
+    }
+    void DragDrop(TObject*, TObject*, Integer X, Integer Y) { dropAt = TPoint(X, Y); }
+};
+
+TEST_F(RadioGroupTest, ADragOverAndADropOnAButtonReachTheGroupAtTheGroupsPoint) {
+    Add(L"A");
+    Add(L"B");
+    auto* source = new TPanel(form);
+    source->SetParent(form);
+    source->SetBounds(10, 200, 60, 40);
+    source->SetDragMode(dmAutomatic);
+    DragLog drag;
+    group->OnDragOver = TDragOverEvent(&drag, &DragLog::DragOver);
+    group->OnDragDrop = TDragDropEvent(&drag, &DragLog::DragDrop);
+    Show();
+    TScopeExit release([] { qvtest::ReleaseMouseButton(); });
+    qvtest::MoveMouseTo(source->Handle(), 20, 20);
+    qvtest::PressMouseButton();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return source->Dragging(); }));
+    HWND button = group->Buttons(1)->Handle();
+    RECT r;
+    GetClientRect(button, &r);
+    qvtest::MoveMouseTo(button, r.right / 2 - 4, r.bottom / 2);
+    qvtest::MoveMouseTo(button, r.right / 2, r.bottom / 2);
+    const TPoint expected(group->Buttons(1)->Left() + r.right / 2, group->Buttons(1)->Top() + r.bottom / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return drag.overAt == expected; }));
+    EXPECT_NE(drag.source, nullptr);
+    qvtest::ReleaseMouseButton();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return drag.dropAt == expected; }));
+}
+
+TEST_F(RadioGroupTest, TabReachesTheCheckedButtonOfAGroupWithoutTabStop) {
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 200, 100, 24);
+    edit->SetTabOrder(0);
+    Add(L"A");
+    Add(L"B");
+    Add(L"C");
+    group->SetTabStop(false);
+    group->SetItemIndex(1);
+    Show();
+    edit->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == edit->Handle(); }));
+    qvtest::PressKey(VK_TAB);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == group->Buttons(1)->Handle(); }));
+    EXPECT_EQ(1, group->ItemIndex());
+}
+
+TEST_F(RadioGroupTest, ActivatingTheGroupFocusesItsCheckedButtonOrTheFirst) {
+    Add(L"A");
+    Add(L"B");
+    Show();
+    for (Integer checked : {1, -1}) {
+        SCOPED_TRACE(checked);
+        form->SetFocus();
+        group->SetItemIndex(checked);
+        TqxCustomEditData* data = nullptr;
+        group->Activate(data);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == group->Buttons(std::max(checked, 0))->Handle(); }));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The time edit on a shown form with real keys: steps by the part under the
 // caret (24- and 12-hour, with and without Circular) as a table, typed digits
 // kept within each part's range as a table, the AM/PM designator typed and
-// toggled, and the date of an assigned value kept when the time changes.
+// toggled, the date of an assigned value kept when the time changes, and the
+// value type kept float under a whole-number defaults provider.
 #include "controls/editors/buttonspin/time_edit.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,16 @@ TEST_F(TimeEditTest, IsRegisteredWithTheSecondsOfADay) {
     EXPECT_EQ(L"00:00:00 cc;1;0", edit->Properties()->EditMask());
     edit->Properties()->SetTimeFormat(tfHour);
     EXPECT_EQ(L"00 cc;1;0", edit->Properties()->EditMask());
+}
+
+// A defaults provider of a whole-number field does not make the time a whole number.
+TEST_F(TimeEditTest, TheValueTypeIsFloatWhateverTheDefaultsProviderSays) {
+    TqxCustomEditDefaultValuesProvider wholeNumbers;
+    ASSERT_FALSE(wholeNumbers.DefaultIsFloatValue());
+    edit->Properties()->SetDefaultValuesProvider(&wholeNumbers);
+    EXPECT_TRUE(edit->Properties()->AssignedValues()->ValueType());
+    EXPECT_EQ(vtFloat, edit->Properties()->ValueType());
+    edit->Properties()->SetDefaultValuesProvider(nullptr);
 }
 
 TEST_F(TimeEditTest, KeysStepThePartUnderTheCaret) {
