@@ -130,7 +130,8 @@ void TSerCustomComPort::Loaded() {
 void TSerCustomComPort::Assign(TPersistent* Source) {
     auto* source = dynamic_cast<TSerCustomComPort*>(Source);
     if (source == nullptr) return;
-    if (source->dispatcher_ != nullptr && source->portState_ == psOpen) source->dispatcher_->SaveTriggers(savedTriggers_);
+    if (source->dispatcher_ != nullptr && source->portState_ == psOpen)
+        source->dispatcher_->SaveTriggers(savedTriggers_);
     force_ = source->force_;
     deviceLayer_ = source->deviceLayer_;
     comNumber_ = source->comNumber_;
@@ -240,8 +241,10 @@ void TSerCustomComPort::SetComNumber(Word Value) {
 void TSerCustomComPort::SetDTR(bool Value) {
     if (portState_ == psOpen && dispatcher_ != nullptr) {
         const int result = dispatcher_->SetDTRLine(Value);
-        if (result == 0) dtr_ = Value;
-        else if (result < 0) Check(result);
+        if (result == 0)
+            dtr_ = Value;
+        else if (result < 0)
+            Check(result);
     } else {
         dtr_ = Value;
     }
@@ -250,8 +253,10 @@ void TSerCustomComPort::SetDTR(bool Value) {
 void TSerCustomComPort::SetRTS(bool Value) {
     if (portState_ == psOpen && dispatcher_ != nullptr) {
         const int result = dispatcher_->SetRTSLine(Value);
-        if (result == 0) rts_ = Value;
-        else if (result < 0) Check(result);
+        if (result == 0)
+            rts_ = Value;
+        else if (result < 0)
+            Check(result);
     } else {
         rts_ = Value;
     }
@@ -286,8 +291,10 @@ void TSerCustomComPort::SetSWFlowOptions(TSWFlowOptions Value) {
         if (bufferResume_ == 0 || bufferResume_ > bufferFull_) bufferResume_ = static_cast<Word>(Percent(inSize_, 25));
     }
     if (portState_ == psOpen && dispatcher_ != nullptr) {
-        if (options != 0) Check(dispatcher_->SetSoftwareFlow(bufferFull_, bufferResume_, options));
-        else Check(dispatcher_->ClearSoftwareFlow());
+        if (options != 0)
+            Check(dispatcher_->SetSoftwareFlow(bufferFull_, bufferResume_, options));
+        else
+            Check(dispatcher_->ClearSoftwareFlow());
     }
     swFlowOptions_ = Value;
 }
@@ -376,8 +383,9 @@ void TSerCustomComPort::EnsurePortNumber() {
 
 TSerBaseDispatcher* TSerCustomComPort::MakeDispatcher() {
     if (deviceLayer_ != dlWin32) Check(ecNullApi);
-    TSerBaseDispatcher* dispatcher = tapiMode_ == TTapiMode::tmOn ? new TSerTAPI32Dispatcher(this, tapiHandle_)
-                                                       : static_cast<TSerBaseDispatcher*>(new TSerWin32Dispatcher(this));
+    TSerBaseDispatcher* dispatcher = tapiMode_ == TTapiMode::tmOn
+                                         ? new TSerTAPI32Dispatcher(this, tapiHandle_)
+                                         : static_cast<TSerBaseDispatcher*>(new TSerWin32Dispatcher(this));
     dispatcher->SetDeviceName(L"COM" + std::to_wstring(comNumber_));
     return dispatcher;
 }

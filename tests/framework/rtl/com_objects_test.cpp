@@ -82,9 +82,10 @@ TEST(ComObjectsTest, TheObjectsExceptionTextsMakeTheMessage) {
     } catch (const EOleException& e) {
         EXPECT_EQ(DISP_E_EXCEPTION, e.ErrorCode());
         EXPECT_EQ(L"The disk is full", e.Description());
-        EXPECT_EQ(L"OLE error:80020009: Fail\r\nSource        ::  Test.Server\r\n"
-                  L"Description ::  The disk is full\r\nHelp File     ::  server.hlp",
-                  e.Message());
+        EXPECT_EQ(
+            L"OLE error:80020009: Fail\r\nSource        ::  Test.Server\r\n"
+            L"Description ::  The disk is full\r\nHelp File     ::  server.hlp",
+            e.Message());
     }
     EXPECT_EQ(1u, object.references);
 }
