@@ -1,5 +1,5 @@
 // A window on the test display paints through GDI and what it shows is read back.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
 

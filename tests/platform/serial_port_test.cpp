@@ -1,6 +1,6 @@
 // A COM port under Wine reaches a peer on the other end of a pseudo-terminal:
 // overlapped open, line settings, event wait and data both ways.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // file in, so a class added to an area later is swept too): a freshly created
 // object holds the declared default of each of its published properties. The form writer leaves out values equal to
 // their default, so a default that is not the fresh value loses that value from saved forms.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Late-bound calls on automation objects: a dictionary object the system
 // provides, and an object of the test's own that fails with exception texts.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <oleauto.h>
 
