@@ -3,6 +3,7 @@
 
 #include "comm/com_select_form.h"
 #include "comm/ser_win32_dispatcher.h"
+#include "framework/rtl/scope_guard.h"
 
 QV_DEFINE_CLASS(TSerBaseComponent) {
     c.Property(L"Version", &TSerBaseComponent::Version, &TSerBaseComponent::SetVersion).Stored(false);
@@ -403,55 +404,54 @@ int TSerCustomComPort::OpenThroughDispatcher() {
 void TSerCustomComPort::OpenPort() {
     if (tapiMode_ != TTapiMode::tmOn) EnsurePortNumber();
     dispatcher_.reset(MakeDispatcher());
-    try {
-        if (tapiMode_ == TTapiMode::tmOn) {
-            if (tapiHandle_ == nullptr) Check(ecNotOpenedByTapi);
-        }
-        int result = OpenThroughDispatcher();
-        if (result == -5) result = ecAlreadyOpen;
-        if (result == -2 || result == -3) result = ecBadId;
-        if (result != 0) Check(result);
-        if (tapiMode_ == TTapiMode::tmOn) {
-            int baud = 0, parity = 0, stop = 0, data = 0;
-            dispatcher_->ReadLineSettings(baud, parity, stop, data);
-            baud_ = baud;
-            parity_ = static_cast<TParity>(parity);
-            stopBits_ = static_cast<Word>(stop);
-            dataBits_ = static_cast<Word>(data);
-        }
-        portState_ = psOpen;
-        RefreshHandlerFlags();
-        force_ = true;
-        const TTraceLogState tracing = tracing_, logging = logging_;
-        tracing_ = logging_ = tlOff;
-        SetTracing(tracing);
-        SetLogging(logging);
-        SetHWFlowOptions(hwFlowOptions_);
-        SetSWFlowOptions(swFlowOptions_);
-        Check(dispatcher_->SetFlowChars(xOnChar_, xOffChar_));
-        dispatcher_->SetLengthTrigger(lengthTrigger_);
-        // OpenLine set the lines already; a device without modem-control lines
-        // refusing them again does not fail the open.
-        dispatcher_->SetDTRLine(dtr_);
-        if (!rs485Mode_) dispatcher_->SetRTSLine(rts_);
-        dispatcher_->SetOptionFlag(4, useEventWord_);
-        dispatcher_->SetRS485Mode(rs485Mode_);
-        dispatcher_->ApplyPriorityBoost(priorityBoost_);
-        force_ = false;
-        open_ = true;
-        SetupPortWindow(true);
-        if (savedTriggers_.Saved) {
-            dispatcher_->RestoreTriggers(savedTriggers_);
-            TSerBaseDispatcher::FreeTriggerCopy(savedTriggers_);
-        }
-    } catch (...) {
+    TScopeExit undo([this] {
         force_ = false;
         open_ = false;
         portState_ = psClosed;
         SetupPortWindow(false);
         dispatcher_.reset();
-        throw;
+    });
+    if (tapiMode_ == TTapiMode::tmOn) {
+        if (tapiHandle_ == nullptr) Check(ecNotOpenedByTapi);
     }
+    int result = OpenThroughDispatcher();
+    if (result == -5) result = ecAlreadyOpen;
+    if (result == -2 || result == -3) result = ecBadId;
+    if (result != 0) Check(result);
+    if (tapiMode_ == TTapiMode::tmOn) {
+        int baud = 0, parity = 0, stop = 0, data = 0;
+        dispatcher_->ReadLineSettings(baud, parity, stop, data);
+        baud_ = baud;
+        parity_ = static_cast<TParity>(parity);
+        stopBits_ = static_cast<Word>(stop);
+        dataBits_ = static_cast<Word>(data);
+    }
+    portState_ = psOpen;
+    RefreshHandlerFlags();
+    force_ = true;
+    const TTraceLogState tracing = tracing_, logging = logging_;
+    tracing_ = logging_ = tlOff;
+    SetTracing(tracing);
+    SetLogging(logging);
+    SetHWFlowOptions(hwFlowOptions_);
+    SetSWFlowOptions(swFlowOptions_);
+    Check(dispatcher_->SetFlowChars(xOnChar_, xOffChar_));
+    dispatcher_->SetLengthTrigger(lengthTrigger_);
+    // OpenLine set the lines already; a device without modem-control lines
+    // refusing them again does not fail the open.
+    dispatcher_->SetDTRLine(dtr_);
+    if (!rs485Mode_) dispatcher_->SetRTSLine(rts_);
+    dispatcher_->SetOptionFlag(4, useEventWord_);
+    dispatcher_->SetRS485Mode(rs485Mode_);
+    dispatcher_->ApplyPriorityBoost(priorityBoost_);
+    force_ = false;
+    open_ = true;
+    SetupPortWindow(true);
+    if (savedTriggers_.Saved) {
+        dispatcher_->RestoreTriggers(savedTriggers_);
+        TSerBaseDispatcher::FreeTriggerCopy(savedTriggers_);
+    }
+    undo.Dismiss();
     AnnouncePortOpened();
 }
 
