@@ -7,6 +7,9 @@
 //                              language file, the main window with its port
 //                              probes), shown and painted, then sets event E
 //   start_benchmark --plain E  one plain window, shown and painted, then sets E
+// A slow start is measured however long it takes; a start that fails (the
+// program cannot start, ends before its window is painted or does not end
+// cleanly) ends the benchmark with its reason.
 #include "framework/rtl/win32.h"
 #include "benchmarks/timing.h"
 
@@ -17,6 +20,7 @@
 
 #include "app/main_frame.h"
 #include "app/program_start.h"
+#include "framework/rtl/exceptions.h"
 #include "framework/rtl/handles.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/application.h"
@@ -25,35 +29,66 @@ namespace {
 
 constexpr int kRuns = 10;
 constexpr int kWarmUpRuns = 1;
-constexpr DWORD kRunBoundMs = 60000;
+// Only for a start that hangs: a start takes a second or two, some tens of
+// seconds on a loaded machine, and is measured whatever it takes below this.
+constexpr DWORD kHangMs = 10 * 60 * 1000;
+// A role that fails in its own code says why on standard error and ends so.
+constexpr int kRoleFailed = 3;
 
-// Handles every message until no window of the thread waits to be painted.
-void PumpUntilPainted() {
+// Whether the window and every visible window inside it are shown and painted.
+bool Painted(HWND window) {
+    if (!IsWindowVisible(window) || GetUpdateRect(window, nullptr, FALSE)) return false;
+    bool painted = true;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            if (!IsWindowVisible(child) || !GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+            *reinterpret_cast<bool*>(data) = false;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&painted));
+    return painted;
+}
+
+// Handles messages until the window is shown and it and everything in it are
+// painted, waiting for messages in between.
+void PumpUntilPainted(HWND window) {
     for (;;) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        if (!(GetQueueStatus(QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE) & 0xFFFF0000u)) return;
+        if (Painted(window)) return;
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
 
-void Signal(const wchar_t* eventName) {
+// Sets the measuring process's event: 0, or the error that stopped it.
+DWORD Signal(const wchar_t* eventName) {
     const TKernelHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName));
-    if (event) SetEvent(event);
+    if (!event || !SetEvent(event)) return GetLastError();
+    return 0;
 }
 
 int RunMain(const wchar_t* eventName) {
-    InitializeUnits();
-    Application->Initialize();
-    CreateProgramForms();
-    Application->MainForm()->Show();
-    PumpUntilPainted();
-    Signal(eventName);
-    // Leave without the exit questions.
-    delete Application->MainForm();
-    FinalizeUnits();
+    try {
+        InitializeUnits();
+        Application->Initialize();
+        CreateProgramForms();
+        Application->MainForm()->Show();
+        PumpUntilPainted(Application->MainForm()->Handle());
+        if (const DWORD error = Signal(eventName)) {
+            std::fprintf(stderr, "could not signal the measuring process (error %lu)\n", error);
+            return kRoleFailed;
+        }
+        // Leave without the exit questions.
+        delete Application->MainForm();
+        FinalizeUnits();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "start-up failed: %s\n", ToUtf8(e.Message()).c_str());
+        return kRoleFailed;
+    }
     return 0;
 }
 
@@ -79,17 +114,51 @@ int RunPlain(const wchar_t* eventName) {
                                   600, nullptr, nullptr, windowClass.hInstance, nullptr);
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
-    PumpUntilPainted();
-    Signal(eventName);
+    PumpUntilPainted(window);
+    const DWORD error = Signal(eventName);
     DestroyWindow(window);
+    if (error) {
+        std::fprintf(stderr, "could not signal the measuring process (error %lu)\n", error);
+        return kRoleFailed;
+    }
     return 0;
 }
 
-// Milliseconds from the creation of a process in `role` to its signal.
-double TimeStart(const wchar_t* role, int run) {
+// What ended a process, for a reason given in words.
+std::string ExitText(DWORD code) {
+    char text[96];
+    switch (code) {
+    case kRoleFailed: return "it failed (its reason above)";
+    case static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION):
+        std::snprintf(text, sizeof text, "an access violation (0x%08lX)", static_cast<unsigned long>(code));
+        return text;
+    case static_cast<DWORD>(EXCEPTION_STACK_OVERFLOW):
+        std::snprintf(text, sizeof text, "a stack overflow (0x%08lX)", static_cast<unsigned long>(code));
+        return text;
+    default:
+        std::snprintf(text, sizeof text, "exit code %lu (0x%08lX)", static_cast<unsigned long>(code),
+                      static_cast<unsigned long>(code));
+        return text;
+    }
+}
+
+// One start: its time in milliseconds, or why it failed.
+struct StartRun {
+    double ms = 0;
+    std::string failure;  // empty when the start was measured
+};
+
+// Milliseconds from the creation of a process in `role` to its signal that its
+// window is painted; then the process must end with status 0.
+StartRun TimeStart(const wchar_t* role, int run) {
+    StartRun result;
     const std::wstring eventName =
         L"QvStartBenchmark" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(run);
     const TKernelHandle painted(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+    if (!painted) {
+        result.failure = "could not create the event it signals (error " + std::to_string(GetLastError()) + ")";
+        return result;
+    }
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + role + L" " + eventName;
@@ -99,16 +168,36 @@ double TimeStart(const wchar_t* role, int run) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return -1;
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        result.failure = "could not start the program (error " + std::to_string(GetLastError()) + ")";
+        return result;
+    }
     const TKernelHandle process(info.hProcess);
     const TKernelHandle thread(info.hThread);
     HANDLE waits[] = {painted, process};
-    const DWORD which = WaitForMultipleObjects(2, waits, FALSE, kRunBoundMs);
+    const DWORD which = WaitForMultipleObjects(2, waits, FALSE, kHangMs);
     QueryPerformanceCounter(&end);
-    WaitForSingleObject(process, kRunBoundMs);
-    if (which != WAIT_OBJECT_0) return -1;
-    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    DWORD code = 0;
+    if (which == WAIT_OBJECT_0 + 1) {
+        GetExitCodeProcess(process, &code);
+        result.failure = "ended before its window was painted: " + ExitText(code);
+        return result;
+    }
+    if (which != WAIT_OBJECT_0) {
+        TerminateProcess(process, 1);
+        result.failure = "hung: its window was not painted within " + std::to_string(kHangMs / 1000) + " s";
+        return result;
+    }
+    result.ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    // The next start begins once this one has ended, so that two never overlap.
+    if (WaitForSingleObject(process, kHangMs) != WAIT_OBJECT_0) {
+        TerminateProcess(process, 1);
+        result.failure = "hung: painted, then did not end within " + std::to_string(kHangMs / 1000) + " s";
+        return result;
+    }
+    GetExitCodeProcess(process, &code);
+    if (code != 0) result.failure = "painted, then ended with " + ExitText(code);
+    return result;
 }
 
 int Measure() {
@@ -116,15 +205,17 @@ int Measure() {
     std::vector<double> plainTimes;
     // Alternating, so that a change of the machine's load reaches both.
     for (int run = 0; run < kWarmUpRuns + kRuns; ++run) {
-        const double main = TimeStart(L"--main", 2 * run);
-        const double plain = TimeStart(L"--plain", 2 * run + 1);
-        if (main < 0 || plain < 0) {
-            std::printf("a start failed or did not paint within %lu ms\n", static_cast<unsigned long>(kRunBoundMs));
+        const StartRun main = TimeStart(L"--main", 2 * run);
+        const StartRun plain = TimeStart(L"--plain", 2 * run + 1);
+        for (const StartRun* start : {&main, &plain}) {
+            if (start->failure.empty()) continue;
+            std::printf("start %d of the %s failed: %s\n", run + 1, start == &main ? "main window" : "trivial window",
+                        start->failure.c_str());
             return 1;
         }
         if (run < kWarmUpRuns) continue;
-        mainTimes.push_back(main);
-        plainTimes.push_back(plain);
+        mainTimes.push_back(main.ms);
+        plainTimes.push_back(plain.ms);
     }
     const double mainMedian = bench::Median(mainTimes);
     const double plainMedian = bench::Median(plainTimes);
@@ -142,6 +233,9 @@ int Measure() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // A fault ends a role at once with its code (no debugger is started), which the
+    // measuring process reports.
+    SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
     if (argc == 3 && std::wstring(argv[1]) == L"--main") return RunMain(argv[2]);
     if (argc == 3 && std::wstring(argv[1]) == L"--plain") return RunPlain(argv[2]);
     return Measure();
