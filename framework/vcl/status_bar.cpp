@@ -70,9 +70,7 @@ void TStatusPanels::Update(TCollectionItem* Item) {
 // --- TStatusBar --------------------------------------------------------------
 
 TStatusBar::TStatusBar(TComponent* AOwner)
-    : TWinControl(AOwner),
-      panels_(std::make_unique<TStatusPanels>(this)),
-      canvas_(std::make_unique<TControlCanvas>()) {
+    : TWinControl(AOwner), panels_(std::make_unique<TStatusPanels>(this)), canvas_(std::make_unique<TControlCanvas>()) {
     controlStyle_ = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
     canvas_->SetControl(this);
     SetColor(clBtnFace);
