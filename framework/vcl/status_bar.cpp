@@ -174,11 +174,6 @@ void TStatusBar::UpdatePanel(int Index) {
     SendMessageW(WindowHandle(), SB_SETTEXTW, flags, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void TStatusBar::WMSize(TWMSize& Message) {
-    TWinControl::WMSize(Message);
-    if (HandleAllocated()) SendMessageW(WindowHandle(), WM_SIZE, 0, 0);
-}
-
 void TStatusBar::Dispatch(TMessage& Message) {
     if (Message.Msg == CN_DRAWITEM) {
         CNDrawItem(Crack<TWMDrawItem>(Message));
