@@ -11,6 +11,7 @@
 // and master-detail answer neutrally: nothing is found or detailed.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "controls/data/controller/data_change.h"
@@ -111,7 +112,12 @@ public:
     virtual void UpdateItemIndexes();
     virtual bool GetItemCompareByValue(Integer) { return false; }
     virtual bool GetItemTextStored(Integer AItemIndex);
-    virtual bool IsItemTextStored(Integer AItemIndex) { return GetItemTextStored(AItemIndex); }
+    // The item shows its stored text; with AExceptCurrency a text stored only for
+    // the currency format does not count (descendants that know the format answer).
+    virtual bool IsItemTextStored(Integer AItemIndex, bool AExceptCurrency) {
+        (void)AExceptCurrency;
+        return GetItemTextStored(AItemIndex);
+    }
     virtual void SetItemCompareByValue(Integer AItemIndex, bool AValue);
     virtual void SetItemTextStored(Integer AItemIndex, bool AValue);
     virtual void SetItemValueTypeClass(Integer AItemIndex, TqxValueTypeClass AValue);
@@ -146,6 +152,9 @@ public:
     // AIndex may be the record count (appends).
     Integer InsertRecord(Integer ARecordIndex);
     void DeleteRecord(Integer ARecordIndex);
+    // DeleteRecord of each listed storage record (ascending, no repeats, in range)
+    // from the last to the first, in one pass over the storage.
+    void DeleteStorageRecords(const std::vector<Integer>& ARecordIndexes);
     virtual Integer AppendRecordFromProvider();
     virtual Integer AppendRecordFromReader(TqxValueDefReader* AReader);
     virtual Integer AppendRecordFromReader(TqxDataRecordHandle AHandle);
@@ -614,6 +623,11 @@ private:
     TPersistent* owner_;
     TqxCustomDataProvider* provider_ = nullptr;
     TqxCustomDataField* recordHandleField_ = nullptr;
+    // Records by handle (the lowest of records sharing one), made again when the
+    // storage's records changed otherwise than by AddRecordHandle.
+    std::unordered_map<TqxDataRecordHandle, Integer> recordsByHandle_;
+    Int64 recordsByHandleChangeCount_ = -1;
+    TqxValueDef* recordsByHandleDef_ = nullptr;
     bool refreshPending_ = false;
     bool dataReloadWanted_ = false;
     bool refreshInProgress_ = false;

@@ -148,7 +148,19 @@ TqxRowInfo TqxCustomDataControllerInfo::GetRowInfo(Integer ARowIndex) const {
 }
 
 Integer TqxCustomDataControllerInfo::GetRecordListIndex(Integer ARecordIndex) const {
-    for (size_t i = 0; i < recordList_.size(); ++i)
+    if (!recordPositionsValid_) {
+        // The list holds records from 0 up; the first place of each counts.
+        Integer highest = -1;
+        for (Integer record : recordList_) highest = std::max(highest, record);
+        recordPositions_.assign(static_cast<size_t>(highest + 1), -1);
+        for (size_t i = recordList_.size(); i-- > 0;)
+            if (recordList_[i] >= 0) recordPositions_[static_cast<size_t>(recordList_[i])] = static_cast<Integer>(i);
+        recordPositionsValid_ = true;
+    }
+    if (ARecordIndex >= 0 && static_cast<size_t>(ARecordIndex) < recordPositions_.size())
+        return recordPositions_[static_cast<size_t>(ARecordIndex)];
+    // Only the storage's records are listed.
+    for (size_t i = 0; ARecordIndex < 0 && i < recordList_.size(); ++i)
         if (recordList_[i] == ARecordIndex) return static_cast<Integer>(i);
     return -1;
 }
@@ -201,6 +213,7 @@ void TqxCustomDataControllerInfo::Calculate() {
         const Integer count = dataController_->GetRecordCount();
         recordList_.resize(static_cast<size_t>(count));
         for (Integer i = 0; i < count; ++i) recordList_[static_cast<size_t>(i)] = i;
+        recordPositionsValid_ = false;
         FilterRecords();
     }
     if (summariesWanted && !dataController_->Summary()->Options().Contains(soSelectedRecords))
@@ -244,6 +257,7 @@ void TqxCustomDataControllerInfo::FilterRecords() {
                                                 rejected[static_cast<size_t>(ARecord)];
                                      }),
                       recordList_.end());
+    recordPositionsValid_ = false;
     if (GetRecordListCount() >= before) return;
     selection_->RemoveRecordsNotInList();
     if (controller->FilterChangedFlag) {
@@ -268,7 +282,10 @@ void TqxCustomDataControllerInfo::SortRecords() {
     std::vector<Integer> records = recordList_;
     qxQuickSort(records, 0, static_cast<Integer>(records.size()) - 1,
                 [this](Integer A, Integer B) { return dataController_->CompareRecords(A, B); });
-    if (records.size() == recordList_.size()) recordList_ = std::move(records);
+    if (records.size() == recordList_.size()) {
+        recordList_ = std::move(records);
+        recordPositionsValid_ = false;
+    }
 }
 
 void TqxCustomDataControllerInfo::BuildGroups() {
@@ -339,12 +356,19 @@ void TqxCustomDataControllerInfo::SaveExpandingState(Byte AMode) {
     expandingInfos_->SaveMode = AMode;
     for (Integer i = 0; i < dataGroups_->FieldCount(); ++i) expandingInfos_->AddField(dataGroups_->GetField(i));
     const bool alwaysExpanded = dataController_->Options().Contains(optGroupsAlwaysExpanded);
+    // The selected group rows, by group.
+    std::vector<bool> selected(static_cast<size_t>(dataGroups_->Count()));
+    for (Integer i = 0; i < selection_->Count(); ++i) {
+        const TqxDataSelectionInfo& entry = selection_->Items(i);
+        if (entry.Level == -1 && entry.RecordIndex >= 0 && entry.RecordIndex < dataGroups_->Count())
+            selected[static_cast<size_t>(entry.RecordIndex)] = true;
+    }
     auto save = [&](Integer AGroup) {
         const TqxDataGroupInfo& group = dataGroups_->Items(AGroup);
         const Integer record = FirstRecordOfGroup(AGroup);
         if (record == -1) return;
         Byte state = group.Expanded && !alwaysExpanded ? 1 : 0;
-        if ((AMode & 2) && selection_->FindGroupEntry(AGroup) != -1) state |= 2;
+        if ((AMode & 2) && selected[static_cast<size_t>(AGroup)]) state |= 2;
         if (state != 0)
             expandingInfos_->AddItem(
                 group.Level, dataController_->GetSortingValue(record, dataGroups_->GetField(group.Level)), state);
@@ -375,8 +399,8 @@ void TqxCustomDataControllerInfo::RestoreExpandingState() {
         return;
     }
     // Group entries come back from the saved state; data entries keep their records.
-    for (Integer i = selection_->Count() - 1; i >= 0; --i)
-        if (selection_->Items(i).Level != dataGroups_->FieldCount()) selection_->InternalDelete(i);
+    const Integer dataLevel = dataGroups_->FieldCount();
+    selection_->InternalDeleteIf([dataLevel](const TqxDataSelectionInfo& AEntry) { return AEntry.Level != dataLevel; });
     if (!HasGroups()) {
         if ((mode & 2) && !dataController_->Provider()->IsGridMode()) RebuildSelectionRows();
         return;

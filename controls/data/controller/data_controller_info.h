@@ -148,6 +148,9 @@ private:
     Word changesDuringCalculation_ = 0;
     Integer lockCount_ = 0;
     std::vector<Integer> recordList_;
+    // Record-list positions by record, made when first asked after the list changed.
+    mutable std::vector<Integer> recordPositions_;
+    mutable bool recordPositionsValid_ = false;
     TqxSortingFieldList* sortingFieldList_ = nullptr;
     TqxSortingFieldList* totalSortingFieldList_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // may free the controller (and its provider with it): a link is checked after
 // each before anything is touched again.
 #include <algorithm>
+#include <functional>
 
 #include "controls/data/controller/data_controller.h"
 #include "controls/data/controller/data_groups.h"
@@ -499,14 +500,23 @@ void TqxCustomDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
         TScopeExit endUpdate([&] {
             if (link.Alive()) controller->EndUpdate();
         });
-        for (auto place = AList.rbegin(); place != AList.rend(); ++place) {
-            controller->DoBeforeDelete(*place);
-            if (!link.Alive()) return;
-            controller->DeleteRecord(*place);
-            if (!link.Alive()) return;
-            controller->DoAfterDelete();
-            if (!link.Alive()) return;
-        }
+        // With nobody told of each record, the storage's records go in one pass.
+        const bool atOnce =
+            !fullUpdate && !controller->IsProviderMode() && !controller->OnBeforeDelete.Assigned() &&
+            !controller->OnAfterDelete.Assigned() && !AList.empty() && AList.front() >= 0 &&
+            AList.back() < controller->GetRecordCount() &&
+            std::adjacent_find(AList.begin(), AList.end(), std::greater_equal<Integer>()) == AList.end();
+        if (atOnce)
+            controller->DeleteStorageRecords(AList);
+        else
+            for (auto place = AList.rbegin(); place != AList.rend(); ++place) {
+                controller->DoBeforeDelete(*place);
+                if (!link.Alive()) return;
+                controller->DeleteRecord(*place);
+                if (!link.Alive()) return;
+                controller->DoAfterDelete();
+                if (!link.Alive()) return;
+            }
         if (controller->deletingSelection_) controller->ClearSelection();
     }
     if (link.Alive()) controller->FocusAfterDelete();

@@ -66,13 +66,16 @@ void TqxDataFilterValueList::Load(Integer AItemIndex) {
     if (!blanks) {
         TqxCustomDataField* field = controller->Fields()->Items(AItemIndex);
         const Integer count = controller->GetRecordCount();
+        std::vector<std::pair<Variant, String>> values;
+        values.reserve(static_cast<size_t>(count));
         for (Integer record = 0; record < count; ++record) {
-            const Variant value = controller->GetFilterDataValue(record, field);
+            Variant value = controller->GetFilterDataValue(record, field);
             if (Criteria()->IsNullValue(value))
                 blanks = true;
             else
-                AddEntry(fviValue, value, controller->GetFilterDisplayText(record, AItemIndex));
+                values.emplace_back(std::move(value), controller->GetFilterDisplayText(record, AItemIndex));
         }
+        AddValueEntries(values);
     }
     if (blanks) {
         AddEntry(fviBlanks, Null, FilterWord(sqxFilterBoxBlanksCaption));

@@ -68,6 +68,18 @@ void TqxDataSelection::InternalDelete(Integer APosition) {
     entries_.erase(entries_.begin() + APosition);
 }
 
+void TqxDataSelection::InternalDeleteMarked(const std::vector<bool>& AMarked) {
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (i < AMarked.size() && AMarked[i]) {
+            if (entries_[i].RowIndex == AnchorRowIndex) ClearAnchor();
+            continue;
+        }
+        entries_[kept++] = entries_[i];
+    }
+    entries_.resize(kept);
+}
+
 void TqxDataSelection::Delete(Integer APosition) {
     InternalDelete(APosition);
     Changed();
@@ -121,8 +133,9 @@ void TqxDataSelection::SortByRowIndex() {
 }
 
 void TqxDataSelection::RemoveRecordsNotInList() {
-    for (Integer i = Count() - 1; i >= 0; --i)
-        if (Items(i).Level != -1 && info_->GetRecordListIndex(Items(i).RecordIndex) == -1) InternalDelete(i);
+    InternalDeleteIf([this](const TqxDataSelectionInfo& AEntry) {
+        return AEntry.Level != -1 && info_->GetRecordListIndex(AEntry.RecordIndex) == -1;
+    });
 }
 
 // Info: focus -------------------------------------------------------------------
@@ -342,13 +355,10 @@ void TqxCustomDataControllerInfo::ValidateSelection() {
     // In grid mode the entries stand for bookmarks, not for loaded records.
     if (dataController_->Provider()->IsGridMode()) return;
     if (dataController_->IsKeyNavigation() && !dataController_->IsSmartRefresh()) return;
-    bool changed = false;
-    for (Integer i = selection_->Count() - 1; i >= 0; --i)
-        if (selection_->Items(i).RecordIndex >= dataController_->GetRecordCount()) {
-            selection_->InternalDelete(i);
-            changed = true;
-        }
-    if (changed) selection_->Changed();
+    const Integer count = dataController_->GetRecordCount();
+    const Integer before = selection_->Count();
+    selection_->InternalDeleteIf([count](const TqxDataSelectionInfo& AEntry) { return AEntry.RecordIndex >= count; });
+    if (selection_->Count() != before) selection_->Changed();
 }
 
 void TqxCustomDataControllerInfo::RebuildSelectionRows() {
@@ -372,8 +382,8 @@ void TqxCustomDataControllerInfo::RebuildSelectionRows() {
             } else if (position != -1 && !dataController_->Provider()->IsGridMode())
                 entry.RowIndex = position;
         }
-        if (entry.RowIndex == -1) selection_->InternalDelete(i);
     }
+    selection_->InternalDeleteIf([](const TqxDataSelectionInfo& AEntry) { return AEntry.RowIndex == -1; });
     selection_->SortByRowIndex();
     if (selection_->AnchorRowIndex != -1 && !selection_->IsRowSelected(selection_->AnchorRowIndex))
         selection_->ClearAnchor();

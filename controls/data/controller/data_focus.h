@@ -58,6 +58,8 @@ public:
     virtual void InternalClear();
     // Clears the anchor when the entry held the anchor's row.
     virtual void InternalDelete(Integer APosition);
+    // InternalDelete of every marked entry, in one pass.
+    virtual void InternalDeleteMarked(const std::vector<bool>& AMarked);
     virtual void SetInternalCount(Integer ACount);
     virtual void Add(Integer APosition, Integer ARowIndex, Integer ALevel, Integer ARecordIndex);
     // Found: true and its position; else false and the place it would take.
@@ -72,6 +74,14 @@ public:
     bool IsRowSelected(Integer ARowIndex) const {
         Integer position;
         return FindByRowIndex(ARowIndex, position);
+    }
+    // InternalDelete of every entry APredicate holds for.
+    template <class P>
+    void InternalDeleteIf(P APredicate) {
+        std::vector<bool> marked(entries_.size());
+        bool any = false;
+        for (size_t i = 0; i < entries_.size(); ++i) any |= marked[i] = APredicate(entries_[i]);
+        if (any) InternalDeleteMarked(marked);
     }
     void SortByRowIndex();
     // Drops data entries whose record left the record list.

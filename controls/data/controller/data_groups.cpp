@@ -9,10 +9,12 @@
 void TqxDataGroups::Clear() {
     fields_.clear();
     items_.clear();
+    lookupValid_ = false;
 }
 
 Integer TqxDataGroups::AddItem() {
     items_.emplace_back();
+    lookupValid_ = false;
     return Count() - 1;
 }
 
@@ -114,14 +116,49 @@ TqxRowInfo TqxDataGroups::GetRowInfo(Integer ARowIndex) const {
     return info;
 }
 
-Integer TqxDataGroups::FindGroupOfRecordListIndex(Integer APosition, Integer ALevel) const {
-    Integer remembered = -1;
+void TqxDataGroups::BuildLookup() const {
+    const Integer levels = FieldCount();
+    lastLevelGroups_.clear();
+    groupsAbove_.clear();
+    std::vector<Integer> last(static_cast<size_t>(std::max(levels, 0)), -1);
+    std::vector<Integer> above;
     for (Integer i = 0; i < Count(); ++i) {
-        if (Items(i).Level == ALevel) remembered = i;
-        if (IsLastLevel(i) && Items(i).BeginRecordListIndex <= APosition && APosition <= Items(i).EndRecordListIndex)
-            return remembered;
+        const Integer level = Items(i).Level;
+        if (level >= 0 && level < levels) last[static_cast<size_t>(level)] = i;
+        if (!IsLastLevel(i)) continue;
+        lastLevelGroups_.push_back(i);
+        above.insert(above.end(), last.begin(), last.end());
     }
-    return -1;
+    // By first position; item order among equal ones.
+    std::vector<size_t> order(lastLevelGroups_.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t A, size_t B) {
+        return Items(lastLevelGroups_[A]).BeginRecordListIndex < Items(lastLevelGroups_[B]).BeginRecordListIndex;
+    });
+    std::vector<Integer> groups;
+    groups.reserve(order.size());
+    groupsAbove_.reserve(above.size());
+    for (size_t k : order) {
+        groups.push_back(lastLevelGroups_[k]);
+        groupsAbove_.insert(groupsAbove_.end(), above.begin() + static_cast<std::ptrdiff_t>(k * levels),
+                            above.begin() + static_cast<std::ptrdiff_t>((k + 1) * levels));
+    }
+    lastLevelGroups_ = std::move(groups);
+    lookupValid_ = true;
+}
+
+Integer TqxDataGroups::FindGroupOfRecordListIndex(Integer APosition, Integer ALevel) const {
+    // The last-level group whose range holds the position, then the last group
+    // of the level up to it in item order (its ancestor of that level).
+    if (!lookupValid_) BuildLookup();
+    auto place = std::upper_bound(
+        lastLevelGroups_.begin(), lastLevelGroups_.end(), APosition,
+        [this](Integer APlace, Integer AGroup) { return APlace < Items(AGroup).BeginRecordListIndex; });
+    if (place == lastLevelGroups_.begin()) return -1;
+    --place;
+    if (APosition > Items(*place).EndRecordListIndex || ALevel < 0 || ALevel >= FieldCount()) return -1;
+    const size_t k = static_cast<size_t>(place - lastLevelGroups_.begin());
+    return groupsAbove_[k * static_cast<size_t>(FieldCount()) + static_cast<size_t>(ALevel)];
 }
 
 void TqxDataGroups::SetAllExpanded(bool AValue) {
@@ -193,6 +230,7 @@ void TqxDataGroups::SortBySummary(Integer AItemIndex, TqxDataSortOrder ASortOrde
     sorted.reserve(items_.size());
     for (Integer index : order) sorted.push_back(items_[static_cast<size_t>(index)]);
     items_ = std::move(sorted);
+    lookupValid_ = false;
     Renumber();
 }
 

@@ -24,7 +24,10 @@ public:
     TqxDataGroups() = default;
 
     void Clear();
-    void AddField(TqxCustomDataField* AField) { fields_.push_back(AField); }
+    void AddField(TqxCustomDataField* AField) {
+        fields_.push_back(AField);
+        lookupValid_ = false;
+    }
     Integer AddItem();
     Integer FieldCount() const { return static_cast<Integer>(fields_.size()); }
     TqxCustomDataField* GetField(Integer AIndex) const { return fields_.at(static_cast<size_t>(AIndex)); }
@@ -52,9 +55,16 @@ public:
 
 private:
     bool IsLastLevel(Integer AIndex) const { return Items(AIndex).Level == FieldCount() - 1; }
+    // The last-level groups by their first record-list position, each with the
+    // last group of every level up to it in item order.
+    void BuildLookup() const;
 
     std::vector<TqxCustomDataField*> fields_;
     std::vector<TqxDataGroupInfo> items_;
+    // Made when first asked after the items, their order or the fields changed.
+    mutable bool lookupValid_ = false;
+    mutable std::vector<Integer> lastLevelGroups_;
+    mutable std::vector<Integer> groupsAbove_;  // FieldCount() per last-level group
 };
 
 struct TqxDataExpandingInfo {

@@ -92,7 +92,7 @@ void TqxCustomDataController::SetItemTextStored(Integer AItemIndex, bool AValue)
     CheckItemRange(AItemIndex);
     if (GetItemTextStored(AItemIndex) == AValue) return;
     fields_->Items(AItemIndex)->SetTextStored(AValue);
-    LayoutOrSummaryChanged(true);
+    info_->FieldChanged(fields_->Items(AItemIndex));
 }
 
 void TqxCustomDataController::SetItemCompareByValue(Integer AItemIndex, bool AValue) {
@@ -107,7 +107,7 @@ void TqxCustomDataController::SetItemValueTypeClass(Integer AItemIndex, TqxValue
     if (GetItemValueTypeClass(AItemIndex) == AValue) return;
     if (IsCustomDataSourceMode()) ResetData();
     fields_->Items(AItemIndex)->SetValueTypeClass(AValue);
-    LayoutOrSummaryChanged(true);
+    info_->FieldChanged(fields_->Items(AItemIndex));
     ItemValueTypeClassChanged(AItemIndex);
 }
 
@@ -271,6 +271,40 @@ void TqxCustomDataController::DeleteRecord(Integer ARecordIndex) {
     DataChanged(dckRecordsDeleted, -1, -1);
 }
 
+void TqxCustomDataController::DeleteStorageRecords(const std::vector<Integer>& ARecordIndexes) {
+    if (ARecordIndexes.empty()) return;
+    CheckRecordRange(ARecordIndexes.back());
+    // The edit ends as it would with the records going one by one from the last.
+    Integer count = GetRecordCount();
+    for (auto record = ARecordIndexes.rbegin(); record != ARecordIndexes.rend(); ++record) {
+        --count;
+        if (*record == provider_->EditingRecordIndex()) provider_->SetEditingRecordIndex(kqxNoRecordIndex);
+        const Integer editing = provider_->EditingRecordIndex();
+        if (*record <= editing || editing >= count) provider_->ResetEditing();
+    }
+    storage_->DiscardRecords(ARecordIndexes);
+    // Every record left moves up by the number deleted before it; so do its details.
+    if (relations_ && relations_->DetailObjectField()) {
+        const Integer deletedCount = static_cast<Integer>(ARecordIndexes.size());
+        size_t deleted = 0;
+        for (Integer old = ARecordIndexes.front(); old < count + deletedCount; ++old) {
+            if (deleted < ARecordIndexes.size() && ARecordIndexes[deleted] == old) {
+                ++deleted;
+                continue;
+            }
+            TqxDetailObject* detail = relations_->ReadDetailObject(old - static_cast<Integer>(deleted));
+            if (!detail) continue;
+            for (Integer i = 0; i < detail->InfoObjectCount(); ++i)
+                if (TqxCustomDataController* controller = GetDetailDataControllerByLinkObject(detail->GetLinkObject(i)))
+                    controller->masterRecordIndex_ -= static_cast<Integer>(deleted);
+        }
+    }
+    for (Integer record : ARecordIndexes)
+        if (record == bookmarkRecordIndex_) CheckBookmarkValid(record);
+    ResetAfterRecordChange(-1);
+    DataChanged(dckRecordsDeleted, -1, -1);
+}
+
 void TqxCustomDataController::DeleteProviderRecord(Integer ARecordIndex) {
     if (IsCustomDataSourceMode()) provider_->DeleteSourceRecord(ARecordIndex);
     storage_->DiscardRecord(ARecordIndex);
@@ -337,16 +371,29 @@ TqxDataRecordHandle TqxCustomDataController::GetRecordHandle(Integer ARecordInde
 
 Integer TqxCustomDataController::GetRecordIndexByHandle(TqxDataRecordHandle AHandle) {
     if (!recordHandleField_) return -1;
-    for (Integer i = 0; i < GetRecordCount(); ++i)
-        if (GetRecordHandle(i) == AHandle) return i;
-    return -1;
+    TqxValueDef* def = recordHandleField_->GetValueDef();
+    if (recordsByHandleChangeCount_ != storage_->RecordsChangeCount() || recordsByHandleDef_ != def) {
+        recordsByHandle_.clear();
+        for (Integer i = GetRecordCount() - 1; i >= 0; --i) recordsByHandle_[GetRecordHandle(i)] = i;
+        recordsByHandleChangeCount_ = storage_->RecordsChangeCount();
+        recordsByHandleDef_ = def;
+    }
+    const auto found = recordsByHandle_.find(AHandle);
+    return found == recordsByHandle_.end() ? -1 : found->second;
 }
 
 Integer TqxCustomDataController::AddRecordHandle(TqxDataRecordHandle AHandle) {
+    // The records by handle stay whole when they were before.
+    const bool current = recordHandleField_ && recordsByHandleChangeCount_ == storage_->RecordsChangeCount() &&
+                         recordsByHandleDef_ == recordHandleField_->GetValueDef();
     const Integer index = storage_->AppendBlankRecord();
     if (recordHandleField_)
         storage_->PutValueAt(index, recordHandleField_->GetValueDef(),
                              Variant(static_cast<Int64>(reinterpret_cast<intptr_t>(AHandle))));
+    if (current) {
+        recordsByHandle_.emplace(AHandle, index);
+        recordsByHandleChangeCount_ = storage_->RecordsChangeCount();
+    }
     return index;
 }
 

@@ -404,6 +404,11 @@ bool TqxDBDataController::IsProviderField(TqxCustomDataField* AField) {
     return field && field->Field();
 }
 
+bool TqxDBDataController::IsItemTextStored(Integer AItemIndex, bool AExceptCurrency) {
+    if (!TqxCustomDataController::IsItemTextStored(AItemIndex, AExceptCurrency)) return false;
+    return !(AExceptCurrency && UsesCurrencyFormat(GetItemField(AItemIndex)));
+}
+
 void TqxDBDataController::SetItemValueTypeClass(Integer AItemIndex, TqxValueTypeClass AValue) {
     CheckItemRange(AItemIndex);
     if (!DBField(AItemIndex)->Field()) TqxCustomDataController::SetItemValueTypeClass(AItemIndex, AValue);
@@ -581,6 +586,20 @@ Integer TqxDBDataController::FindRecordIndexByKey(const Variant& AKeyValues, Int
 
 bool TqxDBDataController::LocateByKey(const Variant& AKeyValues) {
     const Integer record = FindRecordIndexByKey(AKeyValues);
+    if (record == -1 && IsGridMode()) {
+        // Only the buffer is loaded: the data set finds the record, and the buffer follows it.
+        TDataSet* dataSet = DataSet();
+        if (!dataSet || !dataSet->Active()) return false;
+        TqxDBDataProvider* provider = DBProvider();
+        bool found;
+        {
+            provider->BeginLocate();
+            TScopeExit done([&] { provider->EndLocate(); });
+            found = dataSet->Locate(keyFieldNames_, AKeyValues, TLocateOptions());
+        }
+        if (found) SetFocusSelected(true);
+        return found;
+    }
     ChangeFocusedRowIndex(record == -1 ? -1 : GetRowIndexByRecordIndex(record, true));
     return record != -1;
 }

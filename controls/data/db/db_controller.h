@@ -147,6 +147,7 @@ public:
     Variant GetRecordValue(Integer ARecordIndex, TqxCustomDataField* AField) override;
     Variant GetFilterDataValue(Integer ARecordIndex, TqxCustomDataField* AField) override;
     bool IsProviderField(TqxCustomDataField* AField) override;
+    bool IsItemTextStored(Integer AItemIndex, bool AExceptCurrency) override;
     void SetItemValueTypeClass(Integer AItemIndex, TqxValueTypeClass AValue) override;
     void UpdateField(TqxCustomDataField* AField) override;
     void FieldRemoved(TqxCustomDataField* AField) override;

@@ -347,13 +347,31 @@ bool TqxDBDataProvider::IsModified() { return TqxCustomDataProvider::IsModified(
 
 bool TqxDBDataProvider::IsDataSetModified() {
     TDataSet* dataSet = DataSet();
-    if (!dataSet || !dataSet->Modified()) return false;
+    if (!dataSet) return false;
+    if (IsDataSetRecordModified(dataSet)) return true;
+    // Values of unbound items live in the controller: input there is worth a record too.
+    if (!TqxCustomDataProvider::IsModified()) return false;
+    TqxDBDataController* controller = DBDataController();
+    const Integer record = controller->GetEditingRecordIndex();
+    if (record == kqxNoRecordIndex) return false;
+    for (Integer i = 0; i < controller->Fields()->Count(); ++i) {
+        auto* field = dynamic_cast<TqxDBDataField*>(controller->Fields()->Items(i));
+        if (!field || !field->IsUnbound()) continue;
+        Variant value;
+        GetEditValue(record, field, value, 0);
+        if (!VarIsNull(value)) return true;
+    }
+    return false;
+}
+
+bool TqxDBDataProvider::IsDataSetRecordModified(TDataSet* ADataSet) {
+    if (!ADataSet->Modified()) return false;
     if (assignedFields_->IsEmpty()) return true;
     // Only what the controller filled itself does not make a record worth
     // posting; nor do values the data set works out itself (a lookup follows
     // the master key the controller gave).
-    for (Integer i = 0; i < dataSet->FieldCount(); ++i) {
-        TField* field = dataSet->Fields()->Fields(i);
+    for (Integer i = 0; i < ADataSet->FieldCount(); ++i) {
+        TField* field = ADataSet->Fields()->Fields(i);
         if (field->FieldKind() != fkData || field->DataType() == ftAutoInc) continue;
         if (!assignedFields_->Contains(field) && !field->IsNull()) return true;
     }
@@ -673,7 +691,7 @@ void TqxDBDataProvider::CursorMoved(Integer ADistance) {
         // The buffer moved: every row shows another record.
         if (ADistance != 0) {
             controller->Change(chLayout);
-            if (!controller->RelationsIfAny() || !controller->RelationsIfAny()->NoPatternControllers())
+            if (controller->RelationsIfAny() && !controller->RelationsIfAny()->NoPatternControllers())
                 controller->CollapseDetails();
         }
     } else
@@ -738,7 +756,18 @@ void TqxDBDataProvider::Scroll(Integer ADistance) {
     controller->SetFocusSelected(true);
 }
 
-void TqxDBDataProvider::StructureChanged(Integer AArgument) { TqxCustomDataProvider::StructureChanged(AArgument); }
+void TqxDBDataProvider::StructureChanged(Integer AArgument) {
+    // A detail holding the data set is moving it to its own records: the others
+    // only bind their fields anew and keep the records they read.
+    std::vector<TqxDBDataProvider*> all{this};
+    for (TqxDBDataProvider* other : OtherProviders()) all.push_back(other);
+    for (TqxDBDataProvider* holder : all)
+        if (holder->NotifyLock() != 0 && holder->DBDataController()->IsDetailMode()) {
+            if (IsActive()) DBDataController()->UpdateFields();
+            return;
+        }
+    TqxCustomDataProvider::StructureChanged(AArgument);
+}
 
 bool TqxDBDataProvider::BookmarkValid(const TBookmark& ABookmark) {
     return ValidDataSet() && DataSet()->BookmarkValid(ABookmark);

@@ -205,6 +205,8 @@ private:
     bool IsDetail() const;
     bool IsDetailEOF();
     void SetPostLocateFlags();
+    // The data set's record holds more than what the controller assigned itself.
+    bool IsDataSetRecordModified(TDataSet* ADataSet);
 
     TqxDBDataAssignedFields* assignedFields_;
     TqxDBDataLink* dataLink_;

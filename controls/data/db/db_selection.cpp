@@ -34,6 +34,20 @@ void TqxDBDataSelection::InternalDelete(Integer APosition) {
     bookmarks_.erase(bookmarks_.begin() + APosition);
 }
 
+void TqxDBDataSelection::InternalDeleteMarked(const std::vector<bool>& AMarked) {
+    TqxDataSelection::InternalDeleteMarked(AMarked);
+    if (!IsGridMode() || internalUpdate_) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < bookmarks_.size(); ++i) {
+        if (i < AMarked.size() && AMarked[i]) {
+            if (bookmarks_[i] == AnchorBookmark) ClearAnchor();
+            continue;
+        }
+        bookmarks_[kept++] = std::move(bookmarks_[i]);
+    }
+    bookmarks_.resize(kept);
+}
+
 bool TqxDBDataSelection::FindByRowIndex(Integer ARowIndex, Integer& APosition) const {
     if (!IsGridMode()) return TqxDataSelection::FindByRowIndex(ARowIndex, APosition);
     return FindBookmark(GetRowBookmark(ARowIndex), APosition);

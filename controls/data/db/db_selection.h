@@ -21,6 +21,7 @@ public:
     void InternalAdd(Integer APosition, Integer ARowIndex, Integer ALevel, Integer ARecordIndex) override;
     void InternalClear() override;
     void InternalDelete(Integer APosition) override;
+    void InternalDeleteMarked(const std::vector<bool>& AMarked) override;
     bool FindByRowIndex(Integer ARowIndex, Integer& APosition) const override;
 
     const std::vector<TBookmark>& Bookmarks() const { return bookmarks_; }

@@ -43,8 +43,8 @@ QV_DEFINE_CLASS(TqxLookupDBGrid) {
 
 // --- Provider and columns ---------------------------------------------------------
 
-bool TqxLookupDBGridDefaultValuesProvider::IsDisplayFormatDefined(bool) {
-    return LookupGridColumnTextStored(dynamic_cast<TqxLookupGridColumn*>(Owner()));
+bool TqxLookupDBGridDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyAccepted) {
+    return LookupGridColumnTextStored(dynamic_cast<TqxLookupGridColumn*>(Owner()), AIsCurrencyAccepted);
 }
 
 TqxCustomLookupDBGrid* TqxLookupDBGridColumn::DBGrid() const { return dynamic_cast<TqxCustomLookupDBGrid*>(Grid()); }

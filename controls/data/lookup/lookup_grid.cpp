@@ -111,15 +111,16 @@ void TqxLookupGridOptions::Changed() {
 
 // --- Columns ---------------------------------------------------------------------
 
-bool TqxLookupGridDefaultValuesProvider::IsDisplayFormatDefined(bool) {
-    return LookupGridColumnTextStored(dynamic_cast<TqxLookupGridColumn*>(Owner()));
+bool TqxLookupGridDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyAccepted) {
+    return LookupGridColumnTextStored(dynamic_cast<TqxLookupGridColumn*>(Owner()), AIsCurrencyAccepted);
 }
 
-bool LookupGridColumnTextStored(TqxLookupGridColumn* AColumn) {
+bool LookupGridColumnTextStored(TqxLookupGridColumn* AColumn, bool AIsCurrencyAccepted) {
     if (!AColumn || !AColumn->Grid() || !AColumn->Collection()) return false;
     TqxCustomDataController* controller = AColumn->Grid()->DataController();
     const Integer index = AColumn->Index();
-    return controller && index < controller->GetItemCount() && controller->IsItemTextStored(index);
+    return controller && index < controller->GetItemCount() &&
+           controller->IsItemTextStored(index, !AIsCurrencyAccepted);
 }
 
 TqxLookupGridColumn::TqxLookupGridColumn(TCollection* Collection) : TCollectionItem(Collection) {

@@ -96,8 +96,10 @@ public:
 
 using TqxLookupGridDefaultValuesProviderClass = TClassOf<TqxCustomEditDefaultValuesProvider, TPersistent*>;
 
-// True when the text of AColumn's item is kept by the data controller.
-bool LookupGridColumnTextStored(TqxLookupGridColumn* AColumn);
+// True when the text of AColumn's item is kept by the data controller; without
+// AIsCurrencyAccepted a text kept only for the currency format does not count,
+// as a data set field's currency format counts only for editors that accept it.
+bool LookupGridColumnTextStored(TqxLookupGridColumn* AColumn, bool AIsCurrencyAccepted);
 
 class TqxLookupGridColumn : public TCollectionItem, public IqxRepositoryItemWatcher {
     QV_CLASS(TqxLookupGridColumn, TCollectionItem)

@@ -208,6 +208,7 @@ TqxDataStorage::Buffer TqxDataStorage::Allocate(Integer ARecordIndex) {
 
 void TqxDataStorage::ReleaseBuffer(Buffer& ABuffer, const TqxValueDefs* ADefs) {
     if (!ABuffer) return;
+    ++recordsChangeCount_;
     for (TqxValueDef* def : ADefs->items_) {
         if (!def->IsHeld()) continue;
         TqxCell* slot = ABuffer + def->offset_;
@@ -256,6 +257,7 @@ void TqxDataStorage::IssueRecordId(Buffer ABuffer) {
 }
 
 Integer TqxDataStorage::AppendBlankRecord() {
+    ++recordsChangeCount_;
     records_.push_back(nullptr);
     const Integer index = RecordsHeld() - 1;
     if (usesRecordIds_) IssueRecordId(Allocate(index));
@@ -264,6 +266,7 @@ Integer TqxDataStorage::AppendBlankRecord() {
 
 void TqxDataStorage::InsertBlankRecord(Integer ARecordIndex) {
     if (ARecordIndex < 0 || ARecordIndex > RecordsHeld()) RaiseIndexError(ARecordIndex);
+    ++recordsChangeCount_;
     records_.insert(records_.begin() + ARecordIndex, nullptr);
     if (usesRecordIds_) IssueRecordId(Allocate(ARecordIndex));
 }
@@ -275,8 +278,32 @@ void TqxDataStorage::DiscardRecord(Integer ARecordIndex) {
         return;
     }
     ReleaseBuffer(entry, defs_);
+    ++recordsChangeCount_;
     records_.erase(records_.begin() + ARecordIndex);
     if (records_.empty()) nextRecordId_ = 1;
+}
+
+void TqxDataStorage::DiscardRecords(const std::vector<Integer>& ARecordIndexes) {
+    for (Integer index : ARecordIndexes)
+        if (index < 0 || index >= RecordsHeld()) RaiseIndexError(index);
+    ++recordsChangeCount_;
+    // The records are gone before their values are released (a value may own an
+    // object that looks at the storage), the last first.
+    std::vector<Buffer> discarded;
+    discarded.reserve(ARecordIndexes.size());
+    size_t next = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        if (next < ARecordIndexes.size() && static_cast<size_t>(ARecordIndexes[next]) == i) {
+            discarded.push_back(records_[i]);
+            ++next;
+            continue;
+        }
+        records_[kept++] = records_[i];
+    }
+    records_.resize(kept);
+    if (records_.empty()) nextRecordId_ = 1;
+    for (auto buffer = discarded.rbegin(); buffer != discarded.rend(); ++buffer) ReleaseBuffer(*buffer, defs_);
 }
 
 Integer TqxDataStorage::AcquireInternalRecord() {
@@ -402,6 +429,7 @@ void TqxDataStorage::ResetStorage(bool AKeepInternal) {
 }
 
 void TqxDataStorage::DiscardAllRecords(bool AEmptyList) {
+    ++recordsChangeCount_;
     for (Buffer& buffer : records_) ReleaseBuffer(buffer, defs_);
     if (AEmptyList) records_.clear();
     if (records_.empty()) nextRecordId_ = 1;
@@ -451,6 +479,7 @@ void TqxDataStorage::DefinitionAdded(TqxValueDef* ADef) {
 }
 
 void TqxDataStorage::DefinitionRemoving(TqxValueDef* ADef) {
+    ++recordsChangeCount_;
     TqxValueDefs* list = ADef->Owner();
     if (list == defs_) delete internalDefs_->FindByMain(ADef);
     if (!ADef->IsHeld() || ADef->slotSize_ == 0) return;

@@ -159,11 +159,16 @@ public:
     Integer AppendBlankRecord();
     void InsertBlankRecord(Integer ARecordIndex);
     void DiscardRecord(Integer ARecordIndex);
+    // DiscardRecord of each ordinary record listed (ascending, no repeats), in one pass.
+    void DiscardRecords(const std::vector<Integer>& ARecordIndexes);
     Integer AcquireInternalRecord();
     Integer RecordsHeld() const { return static_cast<Integer>(records_.size()); }
     void SetRecordsHeld(Integer AValue);
     Integer InternalRecordCount() const { return static_cast<Integer>(internalRecords_.size()); }
     bool HasBuffer(Integer ARecordIndex) const { return BufferAt(ARecordIndex) != nullptr; }
+    // Grows whenever records come or go, or values are dropped other than by a
+    // write: what was found by value may have changed.
+    Int64 RecordsChangeCount() const { return recordsChangeCount_; }
 
     // Values
     Variant ValueAt(Integer ARecordIndex, TqxValueDef* ADef) const;
@@ -223,6 +228,7 @@ private:
     TqxInternalValueDefs* internalDefs_ = nullptr;
     bool heldValuesOnly_ = false;
     std::vector<Buffer> records_;
+    Int64 recordsChangeCount_ = 0;
     Integer nextRecordId_ = 1;
     bool usesRecordIds_ = false;
     // Internal records were dropped to blank buffers of the old layout: the next

@@ -49,9 +49,10 @@ void TqxFilterCriteriaItemList::WriteNode(TStream* AStream) {
 }
 
 void TqxFilterCriteriaItemList::RemoveChild(TqxCustomFilterCriteriaItem* ANode) {
-    const auto at = std::find(children_.begin(), children_.end(), ANode);
-    if (at == children_.end()) return;
-    children_.erase(at);
+    // From the back: a group frees its children from the last to the first.
+    const auto at = std::find(children_.rbegin(), children_.rend(), ANode);
+    if (at == children_.rend()) return;
+    children_.erase(std::next(at).base());
     ANode->parent_ = nullptr;
     NotifyChanged();
 }
@@ -506,11 +507,9 @@ void TqxFilterCriteria::ReadConditions(TStream* AStream) {
     // Take the read tree over.
     root_->Clear();
     root_->kind_ = read->kind_;
-    while (read->Count() > 0) {
-        TqxCustomFilterCriteriaItem* child = read->children_.front();
-        read->children_.erase(read->children_.begin());
-        root_->Append(child);
-    }
+    for (TqxCustomFilterCriteriaItem* child : read->children_) child->parent_ = root_;
+    root_->children_ = std::move(read->children_);
+    read->children_.clear();
     delete read;
     changed_ = true;
 }
@@ -580,7 +579,12 @@ void TqxFilterCriteria::SetUnderscoreWildcard(wchar_t AValue) {
 // Value list -----------------------------------------------------------------------
 
 Integer TqxFilterValueList::CompareEntry(Integer AIndex, const Variant& AValue, const String& ADisplayText) const {
-    const TqxFilterValueItem& entry = Items(AIndex);
+    return Compare(Items(AIndex), AValue, ADisplayText);
+}
+
+Integer TqxFilterValueList::Compare(const TqxFilterValueItem& AEntry, const Variant& AValue,
+                                    const String& ADisplayText) const {
+    const TqxFilterValueItem& entry = AEntry;
     if (sortByDisplayText_) {
         if (criteria_->Options().Contains(fcoCaseInsensitive))
             return AnsiCompareStr(AnsiUpperCase(entry.DisplayText), AnsiUpperCase(ADisplayText));
@@ -626,6 +630,60 @@ void TqxFilterValueList::AddEntry(TqxFilterValueItemKind AKind, const Variant& A
         break;
     }
     items_.insert(items_.begin() + index, TqxFilterValueItem{AKind, AValue, ADisplayText});
+}
+
+void TqxFilterValueList::AddValueEntries(std::vector<std::pair<Variant, String>>& AValues) {
+    if (AValues.empty()) return;
+    // The first of equal values counts, as when each is found before it is added.
+    std::vector<size_t> order(AValues.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto compare = [&](size_t A, size_t B) {
+        return Compare(TqxFilterValueItem{fviValue, AValues[A].first, AValues[A].second}, AValues[B].first,
+                       AValues[B].second);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t A, size_t B) { return compare(A, B) < 0; });
+    std::vector<size_t> firsts;
+    for (size_t k = 0; k < order.size(); ++k)
+        if (firsts.empty() || compare(firsts.back(), order[k]) != 0) firsts.push_back(order[k]);
+    // Values already listed, above the separator or among the ordinary ones, are not added again.
+    std::vector<size_t> fresh;
+    fresh.reserve(firsts.size());
+    for (size_t first : firsts) {
+        Integer index;
+        if (!FindEntry(AValues[first].first, AValues[first].second, index)) fresh.push_back(first);
+    }
+    // A limited list takes the values met first while it has room.
+    const Integer limit = criteria_->MaxValueListCount();
+    if (limit != 0) {
+        const size_t room = static_cast<size_t>(std::max<Integer>(limit - Count(), 0));
+        if (fresh.size() > room) {
+            std::vector<size_t> byArrival = fresh;
+            std::sort(byArrival.begin(), byArrival.end());
+            byArrival.resize(room);
+            std::vector<bool> taken(AValues.size());
+            for (size_t first : byArrival) taken[first] = true;
+            fresh.erase(std::remove_if(fresh.begin(), fresh.end(), [&](size_t AFirst) { return !taken[AFirst]; }),
+                        fresh.end());
+        }
+    }
+    if (fresh.empty()) return;
+    // Merged into the ordinary values, which are sorted already.
+    Integer start = FirstOfKind(fviValue);
+    if (start < 0) start = Count();
+    std::vector<TqxFilterValueItem> values(items_.begin() + start, items_.end());
+    items_.resize(static_cast<size_t>(start));
+    items_.reserve(items_.size() + values.size() + fresh.size());
+    size_t next = 0;
+    auto take = [&] {
+        std::pair<Variant, String>& value = AValues[fresh[next++]];
+        items_.push_back({fviValue, std::move(value.first), std::move(value.second)});
+    };
+    for (TqxFilterValueItem& value : values) {
+        while (next < fresh.size() && Compare(value, AValues[fresh[next]].first, AValues[fresh[next]].second) > 0)
+            take();
+        items_.push_back(std::move(value));
+    }
+    while (next < fresh.size()) take();
 }
 
 bool TqxFilterValueList::FindEntry(const Variant& AValue, const String& ADisplayText, Integer& AIndex) const {

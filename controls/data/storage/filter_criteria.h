@@ -5,6 +5,7 @@
 // supply record values, link captions and field names, and link ids in streams.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "controls/data/storage/filter_operators.h"
@@ -259,6 +260,9 @@ public:
     virtual bool FindEntry(const Variant& AValue, const String& ADisplayText, Integer& AIndex) const;
     virtual Integer EntryIndexFor(TqxFilterCriteriaItem* ACondition) const;
 
+    // Ordinary values (value, display text) in the order met: what AddEntry of
+    // each in turn would give, sorted once instead of inserted one by one.
+    void AddValueEntries(std::vector<std::pair<Variant, String>>& AValues);
     Integer Count() const { return static_cast<Integer>(items_.size()); }
     const TqxFilterValueItem& Items(Integer AIndex) const;  // EListError out of range
     bool SortByDisplayText() const { return sortByDisplayText_; }
@@ -266,6 +270,8 @@ public:
     TqxFilterCriteria* Criteria() const { return criteria_; }
 
 private:
+    // CompareEntry of an entry against a value.
+    Integer Compare(const TqxFilterValueItem& AEntry, const Variant& AValue, const String& ADisplayText) const;
     // The count of the leading recently used values when a separator follows them, else -1.
     Integer SeparatorIndex() const;
     Integer FirstOfKind(TqxFilterValueItemKind AKind) const;

@@ -40,6 +40,23 @@ std::vector<String> SplitNames(const String& AText) {
 
 String Negated(const String& AText) { return L"NOT (" + AText + L")"; }
 
+// An operand array of exactly two elements: the bounds of a range.
+bool IsPair(const Variant& AValue) {
+    return VarIsArray(AValue) && VarArrayDimCount(AValue) == 1 &&
+           VarArrayHighBound(AValue, 1) - VarArrayLowBound(AValue, 1) == 1;
+}
+
+// A value's text; an array's is the list of its elements' texts.
+String OperandText(const Variant& AValue) {
+    if (!VarIsArray(AValue)) return VarToStr(AValue);
+    String text;
+    for (const Variant& element : Elements(AValue)) {
+        if (!text.empty()) text += L", ";
+        text += OperandText(element);
+    }
+    return Parenthesized(text);
+}
+
 }  // namespace
 
 // Base ---------------------------------------------------------------------------
@@ -57,7 +74,17 @@ String TqxFilterOperator::ValueExpression(const Variant& AValue) const {
         case varOleStr:
         case varString: text = QuotedStr(AValue.AsString()); break;
         case varBoolean: text = Criteria()->BooleanText(AValue); break;
-        default: text = VarToStr(AValue); break;
+        default:
+            if (VarIsArray(AValue)) {
+                // Any array a stream brings: the list of its elements.
+                for (const Variant& element : Elements(AValue)) {
+                    if (!text.empty()) text += L", ";
+                    text += ValueExpression(element);
+                }
+                text = Parenthesized(text);
+            } else
+                text = VarToStr(AValue);
+            break;
         }
     }
     Criteria()->FormatValueText(criteriaItem_, AValue, text);
@@ -125,7 +152,7 @@ QV_DEFINE_CLASS(TqxFilterGreaterEqualOperator) {}
 // Like ---------------------------------------------------------------------------
 
 Integer TqxFilterLikeOperator::EdgeWildcards() const {
-    String text = VarToStr(CriteriaItem()->Value());
+    String text = OperandText(CriteriaItem()->Value());
     return StripEdgeWildcards(text, Criteria()->PercentWildcard());
 }
 
@@ -165,12 +192,17 @@ QV_DEFINE_CLASS(TqxFilterNotLikeOperator) {}
 
 // Between ------------------------------------------------------------------------
 
-bool TqxFilterBetweenOperator::IsExpressionExpanded() const { return Criteria()->TranslateBetween(); }
+bool TqxFilterBetweenOperator::IsExpressionExpanded() const {
+    // Only a pair of bounds makes a range; anything else is written as it stands.
+    return Criteria()->TranslateBetween() && IsPair(CriteriaItem()->Value());
+}
 
 String TqxFilterBetweenOperator::ExpandedExpression(const Variant& AValue) const {
+    if (!IsPair(AValue)) return ValueExpression(AValue);
     const String field = FieldText();
-    return Parenthesized(field + L" >= " + ValueExpression(AValue[0])) + L" AND " +
-           Parenthesized(field + L" <= " + ValueExpression(AValue[1]));
+    const std::vector<Variant> bounds = Elements(AValue);
+    return Parenthesized(field + L" >= " + ValueExpression(bounds[0])) + L" AND " +
+           Parenthesized(field + L" <= " + ValueExpression(bounds[1]));
 }
 
 void TqxFilterBetweenOperator::AdjustDisplayValue(String& AText) const {
@@ -185,8 +217,9 @@ void TqxFilterBetweenOperator::AdjustDisplayValue(String& AText) const {
 }
 
 bool TqxFilterBetweenOperator::ListValueExpression(const Variant& AValue, String& AText) const {
-    if (!VarIsArray(AValue)) return false;
-    AText = ValueExpression(AValue[0]) + L" AND " + ValueExpression(AValue[1]);
+    if (!IsPair(AValue)) return false;
+    const std::vector<Variant> bounds = Elements(AValue);
+    AText = ValueExpression(bounds[0]) + L" AND " + ValueExpression(bounds[1]);
     return true;
 }
 

@@ -233,6 +233,37 @@ TEST(DataEditTest, DeletingASelectionDeletesItsRecordsAndFocusesTheNextRow) {
     EXPECT_EQ(controller.ValueAt(controller.GetFocusedRecordIndex()), Variant(30));
 }
 
+TEST(DataEditTest, ListedRecordsGoAtOnceWhenNobodyIsToldOfEachAndEndTheSame) {
+    // Without delete events the selected records leave the storage in one pass;
+    // the outcome is that of deleting them one by one.
+    struct Outcome {
+        String texts;
+        Variant focused;
+        Integer bookmark;
+        Integer selected;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto run = [](bool AEvents) {
+        RecordingController controller;
+        if (!AEvents) {
+            controller.OnBeforeDelete = {};
+            controller.OnAfterDelete = {};
+        }
+        controller.SetMultiSelect(true);
+        controller.FillColumn({Variant(10), Variant(20), Variant(30), Variant(40), Variant(50), Variant(60)});
+        controller.ChangeFocusedRowIndex(2);
+        controller.SetBookmark();
+        controller.ChangeFocusedRowIndex(4);
+        for (Integer row : {1, 3, 4}) controller.ChangeRowSelection(row, true);
+        controller.DeleteSelection();
+        return Outcome{Texts(controller), controller.ValueAt(controller.GetFocusedRecordIndex()),
+                       controller.BookmarkRecordIndex(), controller.GetSelectedCount()};
+    };
+    const Outcome oneByOne = run(true);
+    EXPECT_EQ(oneByOne.texts, L"10,30,60");
+    EXPECT_EQ(run(false), oneByOne);
+}
+
 namespace {
 
 class Raiser : public TObject {

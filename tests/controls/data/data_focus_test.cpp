@@ -260,6 +260,34 @@ TEST(DataSelectionTest, SelectedGroupRowsSurviveARegroupingByValue) {
     EXPECT_EQ(controller.GetDisplayTextByItem(controller.GetRowInfo(0).RecordIndex, 0), L"b");
 }
 
+TEST(DataSelectionTest, ANewSettingOfASortedItemReSortsAndOfAGroupedOneClearsTheSelection) {
+    // Either setting makes the item's values anew (Null), so a sorted item's
+    // records fall back to their own order, and selected rows of a grouped one
+    // no longer stand for what was selected.
+    const std::function<void(RecordingController&)> settings[] = {
+        [](RecordingController& c) { c.SetItemValueTypeClass(0, TqxValueTypeClass::Of<TqxVariantValueType>()); },
+        [](RecordingController& c) { c.SetItemTextStored(0, true); },
+    };
+    for (const auto& change : settings) {
+        RecordingController sorted;
+        sorted.FillColumn(Ints({30, 10, 20}));
+        sorted.ChangeSorting(0, soAscending);
+        ASSERT_EQ(sorted.RecordList(), (std::vector<Integer>{1, 2, 0}));
+        change(sorted);
+        EXPECT_EQ(sorted.RecordList(), (std::vector<Integer>{0, 1, 2}));
+
+        RecordingController grouped;
+        grouped.SetMultiSelect(true);
+        grouped.FillColumn({Variant(L"b"), Variant(L"a"), Variant(L"c")}, StringType());
+        grouped.AddTestItem();
+        grouped.ChangeGroupIndex(0, 0);
+        grouped.ChangeRowSelection(1, true);
+        ASSERT_EQ(grouped.GetSelectedCount(), 1);
+        change(grouped);
+        EXPECT_EQ(grouped.GetSelectedCount(), 0);
+    }
+}
+
 TEST(DataBookmarkTest, BookmarkGoesBackAndIsDroppedWithItsRecord) {
     RecordingController controller;
     controller.FillColumn(Ints({1, 2, 3, 4}));

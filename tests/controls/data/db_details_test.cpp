@@ -207,6 +207,23 @@ TEST(DBDetailsTest, ADetailsInsertTakesTheMasterKey) {
     EXPECT_EQ(detail->GetValueByItem(loaded, oAmount), Variant(77.0));
 }
 
+TEST(DBDetailsTest, ADetailsInsertWithOnlyAnUnboundValueIsPosted) {
+    MasterDetail md(false);
+    TDataSet* orders = md.Orders();
+    const Integer count = orders->RecordCount();
+    auto* detail = static_cast<TestDBController*>(md.master->Detail(kCustomers - 1));
+    // An item bound to no field keeps its values in the controller.
+    const Integer note = detail->AddFieldItem(L"");
+    detail->SetItemValueTypeClass(note, TqxValueTypeClass::Of<TqxStringValueType>());
+    detail->Append();
+    ASSERT_EQ(orders->State(), dsInsert);
+    detail->SetEditValue(note, Variant(L"call back"), 0);
+    // The master key alone would not be worth a record; the user's value is.
+    detail->CheckBrowseMode();
+    EXPECT_EQ(orders->State(), dsBrowse);
+    EXPECT_EQ(orders->RecordCount(), count + 1);
+}
+
 TEST(DBDetailsTest, ADetailLeavingItsRowFinishesTheMastersEdit) {
     MasterDetail md(false);
     TqxDBDataController* detail = md.master->Detail(1);
@@ -224,6 +241,27 @@ TEST(DBDetailsTest, ADetailLeavingItsRowFinishesTheMastersEdit) {
     EXPECT_EQ(md.shop.customers->State(), dsBrowse);
     EXPECT_TRUE(md.shop.customers->Locate(L"Name", Variant(L"Renamed"), TLocateOptions()));
     EXPECT_EQ(LoadedOrderIds(md.master->Detail(1)), OrderIdsOf(2));
+}
+
+TEST(DBDetailsTest, ALayoutChangeWhileADetailHoldsTheDataSetOnlyRebindsTheFields) {
+    MasterDetail md(false);
+    TDataSet* orders = md.Orders();
+    TqxDBDataController* second = md.master->Detail(1);
+    TqxDBDataController* fifth = md.master->Detail(4);
+    const long read = qv_test::recordsRead;
+    // The second detail holds the shared data set (as it does while it moves it
+    // to its own records); a field's layout changes meanwhile.
+    second->DBProvider()->BeginNotifyLock();
+    orders->FieldByName(L"Amount")->SetDisplayWidth(12);
+    second->DBProvider()->EndNotifyLock();
+    EXPECT_EQ(qv_test::recordsRead, read) << "no detail reloads";
+    for (TqxDBDataController* detail : {second, fifth})
+        EXPECT_EQ(detail->GetItemField(oAmount), orders->FieldByName(L"Amount"));
+    EXPECT_EQ(LoadedOrderIds(second), OrderIdsOf(2));
+    EXPECT_EQ(LoadedOrderIds(fifth), OrderIdsOf(5));
+    // Without a holder the change reloads the controllers.
+    orders->FieldByName(L"Amount")->SetDisplayWidth(14);
+    EXPECT_GT(qv_test::recordsRead, read);
 }
 
 TEST(DBDetailsTest, DetailsInSQLModeReopenTheQueryWithTheirParams) {

@@ -362,3 +362,42 @@ TEST(DBControllerGridModeTest, SelectedBookmarksOnlyInGridMode) {
 }
 
 }  // namespace
+
+TEST(DBControllerGridModeTest, AKeyOutsideTheBufferIsLocatedInTheDataSet) {
+    ShopData shop(40);
+    TestDBController controller;
+    controller.DataModeController()->SetGridMode(true);
+    controller.DataModeController()->SetGridModeBufferCount(10);
+    controller.Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
+    ASSERT_EQ(controller.FindRecordIndexByKey(Variant(25)), -1) << "not in the buffer";
+    EXPECT_TRUE(controller.LocateByKey(Variant(25)));
+    EXPECT_EQ(shop.customers->FieldByName(L"ID")->Value(), Variant(25));
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(25));
+    // Within the buffer the loaded record is focused; a key nowhere leaves the data set alone.
+    EXPECT_TRUE(controller.LocateByKey(Variant(24)));
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(24));
+    EXPECT_FALSE(controller.LocateByKey(Variant(99)));
+    EXPECT_EQ(shop.customers->FieldByName(L"ID")->Value(), Variant(24));
+}
+
+// A grid-mode controller that counts how often it finishes an edit.
+class EditFinishCounter : public TestDBController {
+public:
+    void CheckBrowseMode() override {
+        ++finished;
+        TestDBController::CheckBrowseMode();
+    }
+    int finished = 0;
+};
+
+TEST(DBControllerGridModeTest, ScrollingWithoutDetailsFinishesNoEdit) {
+    ShopData shop(30);
+    EditFinishCounter controller;
+    controller.DataModeController()->SetGridMode(true);
+    controller.DataModeController()->SetGridModeBufferCount(10);
+    controller.Bind(shop.customerSource.get(), {L"ID", L"Name"});
+    controller.finished = 0;
+    shop.customers->MoveBy(14);  // the buffer moves
+    EXPECT_EQ(controller.FocusedValue(cID), Variant(15));
+    EXPECT_EQ(controller.finished, 0) << "no details to collapse";
+}

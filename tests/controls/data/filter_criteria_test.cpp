@@ -241,14 +241,28 @@ TEST_F(FilterCriteriaTest, DamagedStreamsAreRefusedAndChangeNothing) {
         return bytes;
     };
     auto truncated = [&](size_t length) { return std::vector<Byte>(good.begin(), good.begin() + length); };
+    // An AND root with one condition on Name (empty display value) whose value is AValue's bytes.
+    auto condition = [](const std::vector<Byte>& AValue) {
+        std::vector<Byte> bytes = {0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        bytes.insert(bytes.end(), AValue.begin(), AValue.end());
+        return bytes;
+    };
+    // A value array of ACount elements (tag 1, count as a 1-byte integer) holding one Null.
+    auto list = [](Byte ACount) { return std::vector<Byte>{1, 2, ACount, 0}; };
+    auto deepList = [](int ADepth) {
+        std::vector<Byte> bytes;
+        for (int i = 0; i < ADepth; ++i) bytes.insert(bytes.end(), {1, 2, 1});
+        bytes.push_back(0);
+        return bytes;
+    };
     const struct {
         const char* what;
         std::vector<Byte> bytes;
         const wchar_t* message;
     } cases[] = {
-        {"empty", {}, L""},
-        {"cut in the first node", truncated(12), L""},
-        {"cut in the last value", truncated(good.size() - 1), L""},
+        {"empty", {}, L"at position 0"},
+        {"cut in the first node", truncated(12), L"at position 5"},
+        {"cut in the last value", truncated(good.size() - 1), L"at position"},
         {"root kind 4", patched(4, 4), L"group kind 4 at position 4"},
         {"operator kind 26", patched(10, 26), L"operator kind 26 at position 10"},
         {"operator kind 255", patched(10, 255), L"operator kind 255"},
@@ -256,6 +270,10 @@ TEST_F(FilterCriteriaTest, DamagedStreamsAreRefusedAndChangeNothing) {
         {"count larger than the data", patched(8, 0x10), L"at position 5"},
         {"negative count", patched(8, 0x80), L"at position 5"},
         {"nesting too deep", nested(kqxMaxFilterNesting + 1), L"nested deeper"},
+        {"display value longer than the data", patched(11, 0x7F), L"length 127 at position 11"},
+        {"unknown value tag", patched(good.size() - 1, 200), L"unknown value tag 200 at position"},
+        {"value array longer than the data", condition(list(0x7F)), L"length 127 at position 20"},
+        {"value arrays nested too deep", condition(deepList(40)), L"nested deeper than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +290,46 @@ TEST_F(FilterCriteriaTest, DamagedStreamsAreRefusedAndChangeNothing) {
     // Nesting up to the bound reads.
     Read(criteria, nested(kqxMaxFilterNesting - 1));
     EXPECT_EQ(criteria.Root()->Count(), 1);
+    EXPECT_EQ(Written(criteria), nested(kqxMaxFilterNesting - 1));
+}
+
+TEST_F(FilterCriteriaTest, ArrayValuesReadFromAStreamShowAsTheirElements) {
+    // The writer stores any array value; what a stream brings back is shown, an
+    // array as the list of its elements (nested ones in their own parentheses).
+    const Variant pair = VarArrayOf({1, 2});
+    const struct {
+        TqxFilterOperatorKind kind;
+        Variant value;
+        const wchar_t* expression;
+    } cases[] = {
+        {foLess, pair, L"(Qty < (1, 2))"},
+        {foLike, VarArrayOf({L"a%", L"b"}), L"(Qty LIKE ('a%', 'b'))"},
+        {foNotLike, VarArrayOf({}), L"(Qty NOT LIKE ())"},
+        {foInList, VarArrayOf({1, pair}), L"(Qty IN (1, (1, 2)))"},
+        {foBetween, VarArrayOf({1, 2, 3}), L"(Qty BETWEEN (1, 2, 3))"},
+        {foBetween, VarArrayOf({7}), L"(Qty BETWEEN (7))"},
+        {foEqual, VarArrayOf({pair}), L"((Qty = (1, 2)))"},
+    };
+    for (bool translate : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << (translate ? ", translated" : ""));
+            TestCriteria written;
+            written.AddCondition(nullptr, written.AddColumn(L"Qty"), c.kind, c.value, L"shown");
+            TestCriteria read;
+            read.AddColumn(L"Qty");
+            read.SetTranslateBetween(translate);
+            read.SetTranslateIn(translate);
+            Read(read, Written(written));
+            EXPECT_EQ(Written(read), Written(written));
+            if (!translate) {
+                EXPECT_EQ(read.FilterExpression(), c.expression);
+            }
+            EXPECT_NO_THROW(read.FilterExpression());
+            EXPECT_NO_THROW(read.FilterCaption());
+            read.SetOptions(TqxFilterCriteriaOptions() + fcoShowOperatorDescription);
+            EXPECT_NO_THROW(read.FilterCaption());
+        }
+    }
 }
 
 TEST_F(FilterCriteriaTest, RemovingALinksConditionsTidiesGroups) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/data/lookup/edit_repository_items.h"
 #include "controls/data/lookup/lookup_grid_view_info.h"
+#include "controls/editcore/text_edit_view_info.h"
+#include "controls/editors/buttonspin/currency_edit.h"
 #include "framework/rtl/scope_guard.h"
 #include "tests/controls/data/db_fixture.h"
 #include "tests/support/bitmap_fixture.h"
@@ -91,6 +94,24 @@ TEST_F(LookupDBGridTest, ShowsTheFieldsOfTheRecordSet) {
     ASSERT_EQ(columns->Count(), 1);
     EXPECT_EQ(columns->Items(0)->FieldName(), L"City");
     EXPECT_EQ(TextAt(0, 0), L"Paris");
+}
+
+TEST_F(LookupDBGridTest, ACurrencyColumnShowsItsEditorsFormat) {
+    // A currency field's text is kept for editors that show currency as the field
+    // does; the currency editor formats the value its own way.
+    static_cast<TFloatField*>(shop.customers->FieldByName(L"Balance"))->SetCurrency(true);
+    TqxEditRepositoryCurrencyItem currency(nullptr);
+    currency.Properties()->SetDisplayFormat(L"0.000");
+    grid->SetListFieldNames(L"Name;Balance");
+    grid->SetKeyFieldNames(L"ID");
+    grid->SetDataSource(shop.customerSource.get());
+    TScopeExit detach([&] { grid->Columns()->Items(1)->SetRepositoryItem(nullptr); });
+    grid->Columns()->Items(1)->SetRepositoryItem(&currency);
+    Show();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Info()->Rows.size() > 2; }));
+    auto* text = dynamic_cast<TqxCustomTextEditViewInfo*>(Info()->FindRow(1)->Cells[1]->EditViewInfo.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text, L"1.500");
 }
 
 TEST_F(LookupDBGridTest, ClosedDataSetGivesFieldNamesAndDefaultWidths) {
