@@ -142,21 +142,24 @@ void TfRadioLink::SendHandshake() {
     }
 }
 
-void TfRadioLink::SendAckAndWait() {
+void TfRadioLink::SendAckAndWait(bool AAdvanceBar) {
     AwaitAck = true;
     Expected = 1;
     RecvLen = 0;
     Send({kRadioAck});
+    if (AAdvanceBar) pBar->SetPosition(pBar->Position() + 1);
     WaitOutputDrained();
     TryTime->SetEnabled(true);
 }
 
 void TfRadioLink::WaitOutputDrained() {
-    int pauses = 0;
-    while ((myPort->PendingOutputCount() & 0xFFFF) != 0 && pauses <= DrainPauseLimit()) {
-        RadioPause(DrainPauseMs());
-        ++pauses;
-    }
+    // The port's output thread hands the bytes to the device a moment after
+    // they were queued: a whole pause after each request would hold the next
+    // answer up by it, so the count is looked at each millisecond, up to the
+    // same bound.
+    const ULONGLONG limit = static_cast<ULONGLONG>(DrainPauseLimit() + 1) * static_cast<ULONGLONG>(DrainPauseMs());
+    const ULONGLONG start = GetTickCount64();
+    while ((myPort->PendingOutputCount() & 0xFFFF) != 0 && GetTickCount64() - start < limit) RadioPause(1);
 }
 
 void TfRadioLink::EndTransfer() {

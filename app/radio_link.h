@@ -82,9 +82,11 @@ protected:
     void Send(std::initializer_list<Byte> bytes);
     void Send(const Byte* bytes, int count);
     void SendHandshake();
-    void SendAckAndWait();
-    // Waits until the port has sent everything, or gives up after a bounded
-    // number of pauses.
+    // AAdvanceBar advances the progress bar while the acknowledgement goes
+    // out, so that its repaint does not hold the acknowledgement up.
+    void SendAckAndWait(bool AAdvanceBar = false);
+    // Waits until the port has sent everything, or gives up after the time of
+    // DrainPauseLimit() + 1 pauses of DrainPauseMs().
     void WaitOutputDrained();
     // The end byte after the last block: the radio leaves programming mode.
     void EndTransfer();

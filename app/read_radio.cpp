@@ -100,8 +100,7 @@ void TfReadRadio::StepBlock() {
     }
     std::copy_n(RecvBuf.begin() + 4, kRadioBlockSize, ReadArea.begin() + ReadCount);
     ReadCount += kRadioBlockSize;
-    pBar->SetPosition(pBar->Position() + 1);
-    SendAckAndWait();
+    SendAckAndWait(true);
 }
 
 void TfReadRadio::FinishRead() {

@@ -13,9 +13,11 @@ namespace {
 
 constexpr wchar_t kPortWindowClass[] = L"awComWindow";
 
+// Lives as long as the process: a port closed at exit, when the units still
+// started are stopped, may report through it after the static objects are gone.
 TSerExceptionHandler& ExceptionHandler() {
-    static TSerExceptionHandler handler;
-    return handler;
+    static auto* handler = new TSerExceptionHandler;
+    return *handler;
 }
 
 DWORD MainThreadId() {
@@ -25,8 +27,10 @@ DWORD MainThreadId() {
 
 void Report(const std::exception& error) {
     if (GetCurrentThreadId() != MainThreadId()) return;
-    if (ExceptionHandler()) ExceptionHandler()(error);
-    else OutputDebugStringA(error.what());
+    if (ExceptionHandler())
+        ExceptionHandler()(error);
+    else
+        OutputDebugStringA(error.what());
 }
 
 LRESULT CALLBACK PortWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -40,8 +44,10 @@ LRESULT CALLBACK PortWindowProcedure(HWND window, UINT message, WPARAM wParam, L
         if (message == SER_CLOSEPENDING) {
             // The close came from inside a notification: finish it once the
             // worker threads have wound down.
-            if (dispatcher->ThreadsRunning()) PostMessageW(window, message, wParam, lParam);
-            else port->FinishDeferredClose();
+            if (dispatcher->ThreadsRunning())
+                PostMessageW(window, message, wParam, lParam);
+            else
+                port->FinishDeferredClose();
             return 0;
         }
         TSerHandlerScope scope(port);
@@ -49,35 +55,21 @@ LRESULT CALLBACK PortWindowProcedure(HWND window, UINT message, WPARAM wParam, L
         port->HandleTrigger(static_cast<Word>(message), handle,
                             message == SER_TRIGGERAVAIL ? handle : static_cast<Word>(LOWORD(lParam)));
         switch (message) {
-        case SER_TRIGGERAVAIL:
-            port->NotifyAvail(handle);
-            break;
-        case SER_TRIGGERDATA:
-            port->NotifyData(handle);
-            break;
-        case SER_TRIGGERTIMER:
-            port->NotifyTimer(handle);
-            break;
+        case SER_TRIGGERAVAIL: port->NotifyAvail(handle); break;
+        case SER_TRIGGERDATA: port->NotifyData(handle); break;
+        case SER_TRIGGERTIMER: port->NotifyTimer(handle); break;
         case SER_TRIGGERSTATUS:
             port->NotifyStatus(handle);
             switch (handle & 7) {
-            case stModem:
-                port->NotifyModemStatus();
-                break;
+            case stModem: port->NotifyModemStatus(); break;
             case stLine: {
                 const int error = dispatcher->TakeLineError();
                 port->NotifyLineError(static_cast<Word>(error), dispatcher->TakeLineBreak());
                 break;
             }
-            case stOutBuffFree:
-                port->NotifyOutbuffFree();
-                break;
-            case stOutBuffUsed:
-                port->NotifyOutbuffUsed();
-                break;
-            case stOutSent:
-                port->NotifyOutSent();
-                break;
+            case stOutBuffFree: port->NotifyOutbuffFree(); break;
+            case stOutBuffUsed: port->NotifyOutbuffUsed(); break;
+            case stOutSent: port->NotifyOutSent(); break;
             }
             break;
         }
@@ -138,10 +130,10 @@ void TSerCustomComPort::NotifyOutbuffUsed() { onTriggerOutbuffUsed_(this); }
 void TSerCustomComPort::NotifyOutSent() { onTriggerOutSent_(this); }
 void TSerCustomComPort::NotifyWaitChar(char) {}
 
-#define QV_EVENT_SETTER(Name, Type, Field)                \
-    void TSerCustomComPort::Set##Name(Type Value) {       \
-        Field = Value;                                    \
-        RefreshHandlerFlags();                            \
+#define QV_EVENT_SETTER(Name, Type, Field)          \
+    void TSerCustomComPort::Set##Name(Type Value) { \
+        Field = Value;                              \
+        RefreshHandlerFlags();                      \
     }
 QV_EVENT_SETTER(OnTrigger, TTriggerEvent, onTrigger_)
 QV_EVENT_SETTER(OnTriggerAvail, TTriggerAvailEvent, onTriggerAvail_)

@@ -13,14 +13,16 @@ struct DispatcherList {
     std::vector<TSerBaseDispatcher*> entries;
 };
 
+// Lives as long as the process: ports closed at exit, when the units still
+// started are stopped, leave it after the static objects are gone.
 DispatcherList& List() {
-    static DispatcherList list;
-    return list;
+    static auto* list = new DispatcherList;
+    return *list;
 }
 
 // Baud codes of the old driver interface, 0xFF10 onwards.
-constexpr Cardinal kBaudCodes[24] = {110,   300, 600, 1200, 2400,  4800, 9600, 14400, 19200, 0, 0, 38400,
-                                     0,     0,   0,   56000, 0,    0,    0,    128000, 0,     0, 0, 256000};
+constexpr Cardinal kBaudCodes[24] = {110, 300, 600, 1200,  2400, 4800, 9600, 14400,  19200, 0, 0, 38400,
+                                     0,   0,   0,   56000, 0,    0,    0,    128000, 0,     0, 0, 256000};
 
 Cardinal DecodeBaud(Cardinal code) {
     if (code == 0xFEFF) return 115200;
@@ -70,8 +72,8 @@ void TSerBaseDispatcher::Detach() {
     while (!list.entries.empty() && list.entries.back() == nullptr) list.entries.pop_back();
 }
 
-int TSerBaseDispatcher::OpenLine(const String& name, int baud, Cardinal flags, int outSize, int inSize,
-                                 int stopBits, int dataBits, int parity) {
+int TSerBaseDispatcher::OpenLine(const String& name, int baud, Cardinal flags, int outSize, int inSize, int stopBits,
+                                 int dataBits, int parity) {
     ringSeen_ = false;
     notifying_ = false;
     purgePending_ = false;
@@ -212,9 +214,9 @@ int TSerBaseDispatcher::ApplyLineSettings(int baud, int parity, int stopBits, in
         const DCB& now = deviceState_;
         // The mode bits count as well: a device left in text mode or stripping
         // nulls would lose bytes although its line values match.
-        if (now.BaudRate == wanted.BaudRate && now.Parity == wanted.Parity &&
-            now.ByteSize == wanted.ByteSize && now.StopBits == wanted.StopBits && now.fBinary &&
-            !now.fParity && !now.fDsrSensitivity && now.fTXContinueOnXoff && !now.fNull)
+        if (now.BaudRate == wanted.BaudRate && now.Parity == wanted.Parity && now.ByteSize == wanted.ByteSize &&
+            now.StopBits == wanted.StopBits && now.fBinary && !now.fParity && !now.fDsrSensitivity &&
+            now.fTXContinueOnXoff && !now.fNull)
             return 0;
     }
     WaitLineIdle();

@@ -13,9 +13,11 @@ QV_DEFINE_CLASS(TqxCustomPopupWindow) {}
 
 namespace {
 
+// Lives as long as the process: popups freed at exit, when the units still
+// started are stopped, leave it after the static objects are gone.
 std::vector<TqxCustomPopupWindow*>& OpenList() {
-    static std::vector<TqxCustomPopupWindow*> list;
-    return list;
+    static auto* list = new std::vector<TqxCustomPopupWindow*>;
+    return *list;
 }
 
 void LeaveOpenList(const TqxCustomPopupWindow* APopup) {

@@ -347,6 +347,11 @@ void TqxPageControl::SelectNextPage(bool AGoForward, bool ACheckTabVisible) {
     if (page && page != activePage_) SetActivePage(page);
 }
 
+void TqxPageControl::ShowControl(TControl* AControl) {
+    if (auto* page = dynamic_cast<TqxTabSheet*>(AControl); page && page->pageControl_ == this) SetActivePage(page);
+    TqxCustomTabControl::ShowControl(AControl);
+}
+
 void TqxPageControl::SetActivePage(TqxTabSheet* Value) {
     if (Value && Value->pageControl_ != this) return;
     ChangeActivePage(Value);

@@ -124,6 +124,8 @@ public:
 protected:
     friend class TqxTabSheet;
     void Loaded() override;
+    // Showing one of the pages makes it the active page first.
+    void ShowControl(TControl* AControl) override;
     void AlignControls(TControl* AControl, TRect& Rect) override;
     void DockDrop(TDragDockObject* Source, Integer X, Integer Y) override;
     void DoAddDockClient(TControl* Client, const TRect& ARect) override;

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "framework/rtl/scope_guard.h"
+
 namespace {
 
 struct Unit {
@@ -83,8 +85,10 @@ std::vector<size_t> StartOrder(const std::vector<Unit>& units) {
 // A program that leaves main with units started has them stopped here, in
 // order, before static destruction frees the areas' process-wide objects in
 // whatever order the objects were linked (an object outliving one it uses).
-// Registered after every static object is made, so it runs before their
-// destructors.
+// Registered once the start steps have run, so it runs before the destructors
+// of the static objects made until then. A process-wide object first made
+// later, which a stop step or an object it frees reaches, is never destroyed
+// (made with new and kept), as its destructor would run before this.
 void FinalizeUnitsAtExit() {
     if (UnitsInitialized()) FinalizeUnits();
 }
@@ -93,8 +97,10 @@ void FinalizeUnitsAtExit() {
 
 void InitializeUnits() {
     auto& t = Table();
-    static std::once_flag atExit;
-    std::call_once(atExit, [] { std::atexit(FinalizeUnitsAtExit); });
+    TScopeExit registerAtExit([] {
+        static std::once_flag atExit;
+        std::call_once(atExit, [] { std::atexit(FinalizeUnitsAtExit); });
+    });
     std::vector<size_t> order;
     {
         std::lock_guard guard(t.lock);

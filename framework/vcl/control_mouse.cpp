@@ -243,9 +243,11 @@ TObject* EventSource(TDragObject* object) {
 // and whether it accepts.
 class TDragController {
 public:
+    // Lives as long as the process: controls freed at exit, when the units still
+    // started are stopped, leave it after the static objects are gone.
     static TDragController& Instance() {
-        static TDragController instance;
-        return instance;
+        static auto* instance = new TDragController;
+        return *instance;
     }
 
     void Begin(TControl* source, bool immediate, Integer threshold) {

@@ -798,7 +798,8 @@ protected:
     void UpdateBounds();  // bounds from the window
     virtual void UpdateShowing();
     void UpdateControlState();
-    void ShowControl(TControl* AControl);
+    // Asks the parents to show this control (a page control brings up its page).
+    virtual void ShowControl(TControl* AControl);
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -257,8 +257,9 @@ void TCustomEdit::Change() {
 
 void TCustomEdit::CMTextChanged(TMessage& Message) {
     TWinControl::CMTextChanged(Message);
-    // A single-line window reports a change of its text itself (EN_CHANGE).
-    if (!HandleAllocated() || IsMultiLine()) Change();
+    // A single-line window reports a change of its text itself (EN_CHANGE); a text put
+    // into the window as it is made is no change, as EN_CHANGE then is none.
+    if (!creating_ && (!HandleAllocated() || IsMultiLine())) Change();
 }
 
 void TCustomEdit::CMEnter(TMessage& Message) {
@@ -348,7 +349,20 @@ void TMemoStrings::Clear() { memo_->SetText(String()); }
 
 String TMemoStrings::GetTextStr() const { return TStrings::GetTextStr(); }
 
-void TMemoStrings::SetTextStr(const String& text) { memo_->SetText(text); }
+void TMemoStrings::SetTextStr(const String& text) {
+    // The window breaks lines only at CR LF: a lone CR or LF becomes one.
+    String adjusted;
+    adjusted.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            adjusted += L"\r\n";
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+        } else {
+            adjusted += text[i];
+        }
+    }
+    memo_->SetText(adjusted);
+}
 
 void TMemoStrings::SetUpdateState(bool updating) {
     if (!memo_->HandleAllocated()) return;

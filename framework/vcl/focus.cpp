@@ -2,8 +2,10 @@
 #include "framework/vcl/controls.h"
 
 #include <algorithm>
+#include <map>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/read_tab_order.h"
 
 bool TWinControl::CanFocus() {
     TCustomForm* form = GetParentForm(this);
@@ -44,6 +46,10 @@ int TWinControl::TabOrder() const {
 
 void TWinControl::SetTabOrder(int Value) {
     if (!parent_) return;
+    if (ComponentState().Contains(csReading) && parent_->ComponentState().Contains(csReading)) {
+        tab_order_detail::Remember(this, Value);
+        return;
+    }
     auto& list = parent_->tabList_;
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
@@ -52,6 +58,45 @@ void TWinControl::SetTabOrder(int Value) {
     if (Value < 0 || Value > count) Value = count;
     list.insert(list.begin() + Value, this);
 }
+
+namespace tab_order_detail {
+
+namespace {
+
+// Lives as long as the process: a control freed at exit still leaves it.
+std::map<const TWinControl*, int>& ReadOrders() {
+    static auto* orders = new std::map<const TWinControl*, int>;
+    return *orders;
+}
+
+}  // namespace
+
+void Remember(const TWinControl* Control, int Order) { ReadOrders()[Control] = Order; }
+
+void Forget(const TWinControl* Control) {
+    if (!ReadOrders().empty()) ReadOrders().erase(Control);
+}
+
+void Place(std::vector<TWinControl*>& TabList) {
+    auto& orders = ReadOrders();
+    if (orders.empty()) return;
+    const size_t count = TabList.size();
+    std::vector<TWinControl*> claims(count, nullptr);
+    for (TWinControl* c : TabList) {
+        const auto it = orders.find(c);
+        if (it == orders.end()) continue;
+        if (it->second >= 0 && static_cast<size_t>(it->second) < count) claims[static_cast<size_t>(it->second)] = c;
+        orders.erase(it);
+    }
+    for (size_t at = 0; at < count; ++at) {
+        TWinControl* c = claims[at];
+        if (!c) continue;
+        TabList.erase(std::find(TabList.begin(), TabList.end(), c));
+        TabList.insert(TabList.begin() + static_cast<std::ptrdiff_t>(at), c);
+    }
+}
+
+}  // namespace tab_order_detail
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
     for (TWinControl* c : tabList_) {

@@ -32,9 +32,11 @@ namespace {
 
 // Live items by command number. WM_COMMAND carries the number; owner-draw
 // requests carry the item, which is trusted only when it is found here.
+// Lives as long as the process: items freed at exit, when the units still
+// started are stopped, leave it after the static objects are gone.
 std::map<Word, TMenuItem*>& Commands() {
-    static std::map<Word, TMenuItem*> commands;
-    return commands;
+    static auto* commands = new std::map<Word, TMenuItem*>;
+    return *commands;
 }
 
 constexpr Word kFirstCommand = 1;

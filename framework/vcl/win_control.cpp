@@ -9,6 +9,7 @@
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
+#include "framework/vcl/read_tab_order.h"
 #include "framework/vcl/screen.h"
 
 QV_DEFINE_CLASS(TWinControl) {
@@ -57,6 +58,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), brush_(std::mak
 }
 
 TWinControl::~TWinControl() {
+    tab_order_detail::Forget(this);
     for (TControl* client : dockClients_) client->hostDockSite_ = nullptr;
     dockClients_.clear();
     // Children go with their parent, as the windows do.
@@ -662,6 +664,7 @@ void TWinControl::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TWinControl::Loaded() {
+    tab_order_detail::Place(tabList_);
     TControl::Loaded();
     if (handle_) UpdateBounds();
     Realign();

@@ -94,14 +94,14 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
                 FreeSpace() < Band->Height()) {
                 if (ShowingHeaders) {
                     // Headers that do not fit stay where they are: a new page would print them again.
-                    Report()->ErrorLog()->Add(L"The band " + Band->Name() + L" does not fit on the page");
+                    Report()->WarningLog()->Add(L"The band " + Band->Name() + L" does not fit on the page");
                 } else if ((Band->AllowSplit && !Band->HasCrossObjects) ||
                            PageHeight - FooterSpace() - FreshPageTop < Band->Height()) {
                     // A band taller than an empty page or column would never fit: it is split
-                    // as AllowSplit would split it, with a word in the error log.
+                    // as AllowSplit would split it, with a word in the warning log.
                     if (!Band->AllowSplit)
-                        Report()->ErrorLog()->Add(L"The band " + Band->Name() +
-                                                  L" is taller than the page and was split over pages");
+                        Report()->WarningLog()->Add(L"The band " + Band->Name() +
+                                                    L" is taller than the page and was split over pages");
                     SplitBand(Band);
                     split = true;
                 } else {
@@ -145,8 +145,10 @@ bool HasBottomFrameLine(const TrpComponent* Object) {
 void TrpEngine::PrepareBand(TrpBand* Band) {
     TrpReport* report = Report();
     AggregateBand = Band;
-    BuildShiftList(Band);
     const bool cross = Band == CrossBand;
+    // A cross band's cells are new objects in every row: its shift lists are made for them.
+    if (cross) Band->ShiftList()->Clear();
+    BuildShiftList(Band);
     if (!cross) {
         Band->BeginOutput();
         report->CurrentObjectName = Band->Name();
@@ -155,10 +157,10 @@ void TrpEngine::PrepareBand(TrpBand* Band) {
     bool stretched = false;
     const bool bandVisible = Band->Visible();
     for (TrpReportComponent* object : OutputObjects(Band)) {
-        if (cross) continue;
-        object->BeginOutput();
         object->StretchDelta = 0;
-        if (bandVisible) {
+        // A cross band began its output before its cells were made; the cells hold their data.
+        if (!cross) object->BeginOutput();
+        if (bandVisible && !cross) {
             report->CurrentObjectName = object->Name();
             report->DoBeforePrint(object);
             if (object->Visible()) {

@@ -209,16 +209,17 @@ void TrpEngine::ShowPageObjects(TrpReportPage* Page) {
         if (!object->IsBand() && object->IsView() && object != static_cast<TrpComponent*>(Page->BackgroundView()))
             loose.push_back(object);
     if (loose.empty()) return;
-    // The null band holds them for the output; they go back to the page after it.
+    // The null band holds them for the output without becoming their parent:
+    // they stay in the page and the report, which evaluate their expressions.
     std::unique_ptr<TrpNullBand> null(new TrpNullBand(nullptr));
     null->SetWidth(PageWidth);
     null->SetHeight(PageHeight);
     const Extended savedY = CurY;
     TScopeExit restore([&] {
-        for (TrpComponent* object : loose) object->SetParent(Page);
+        null->SetObjectList({});
         CurY = savedY;
     });
-    for (TrpComponent* object : loose) object->SetParent(null.get());
+    null->SetObjectList(loose);
     null->ArrangeChildren();
     CurY = 0;
     ShowBand(null.get());

@@ -319,6 +319,9 @@ TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
     errorLog_ = new TStringList;
     errorLog_->SetSorted(true);
     errorLog_->SetDuplicates(dupIgnore);
+    warningLog_ = std::make_unique<TStringList>();
+    warningLog_->SetSorted(true);
+    warningLog_->SetDuplicates(dupIgnore);
     sysVariables_ = new TStringList;
     if (ReportParts().CreateEngine) engine_ = ReportParts().CreateEngine(this);
     if (ReportParts().CreatePreviewPages) previewPages_ = ReportParts().CreatePreviewPages(this);
@@ -365,6 +368,10 @@ void TrpReport::SetTerminated(bool Value) {
 void TrpReport::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
+    if (AComponent == preview_ || AComponent == previewForm_) {
+        // A preview closed before the deferred run began leaves nothing to prepare.
+        if (prepareTimer_) prepareTimer_->SetEnabled(false);
+    }
     if (AComponent == preview_) preview_ = nullptr;
     if (AComponent == previewForm_) previewForm_ = nullptr;
     // By address: a component is no longer of its class when its removal is heard.

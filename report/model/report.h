@@ -408,6 +408,10 @@ public:
     TrpExpressionCache* ExpressionCache() const { return expressionCache_; }
     // Errors of loading, preparing and evaluating: sorted, no duplicates.
     TStringList* ErrorLog() const { return errorLog_; }
+    // What a run noted but went on past (a band too tall for its page, split
+    // over pages): sorted, no duplicates, emptied by Prepare. Unlike the
+    // errors, nothing fails and nothing is shown for them.
+    TStringList* WarningLog() const { return warningLog_.get(); }
     // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#".
     TStringList* SysVariables() const { return sysVariables_; }
     const String& FileName() const { return fileName_; }
@@ -436,7 +440,7 @@ public:
     // ones a template sets, IniFile, Preview, the flags) stay.
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false) override;
-    // False for a missing file (the report is then cleared) unless
+    // False for a missing file, which changes nothing, unless
     // ExceptionIfMissing, when the open fails.
     bool LoadFromFile(const String& AFileName, bool ExceptionIfMissing = false);
     void SaveToFile(const String& AFileName);
@@ -551,6 +555,7 @@ private:
     // that names itself.
     Integer variableDepth_ = 0;
     TStringList* errorLog_;
+    std::unique_ptr<TStringList> warningLog_;
     TStringList* sysVariables_;
     String fileName_;
     TrpXMLSerializer* currentReader_ = nullptr;

@@ -66,7 +66,7 @@ void PaintPreparedPage(TrpCustomPreviewPages* Pages, Integer Index, TCanvas* Can
                        Round((view->AbsLeft() + view->Width()) * ScaleX + OffsetX) + 20,
                        Round((view->AbsTop() + view->Height()) * ScaleY + OffsetY) + 20};
         if (!metafile && !RectVisible(Canvas->Handle(), &box)) continue;
-        if (auto* memo = dynamic_cast<TrpMemoView*>(view)) memo->TotalPages = pageCount;
+        if (auto* memo = dynamic_cast<TrpCustomMemoView*>(view)) memo->TotalPages = pageCount;
         view->Paint(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
     }
 }

@@ -170,17 +170,20 @@ TrpPreviewPages* TrpPreviewWorkspace::KeepablePages() const {
     return dynamic_cast<TrpPreviewPages*>(Preview->PreviewPages());
 }
 
-Integer TrpPreviewWorkspace::ShownPages(std::vector<TRect>& Shown) {
+std::vector<TrpPreviewWorkspace::TShownPage> TrpPreviewWorkspace::ShownPages() {
+    std::vector<TShownPage> shown;
     const Extended zoom = Preview->Zoom();
-    const Integer first = std::max<Integer>(0, PageList.PageAtOffset(VertPosition(), true, zoom));
-    const Integer last = std::min(PageList.Count() - 1, first + kPaintedPages - 1);
+    // Pages around the one at the view's top: the others of its row lie before it.
+    const Integer atTop = PageList.PageAtOffset(VertPosition(), false, zoom);
+    const Integer first = std::max<Integer>(0, atTop - kPaintedPages / 2);
+    const Integer last = std::min(PageList.Count() - 1, std::max<Integer>(atTop, 0) + kPaintedPages / 2);
     const Integer bottom = ClientHeight();
     for (Integer i = first; i <= last; ++i) {
         const TRect r = Shifted(PageList.PageBounds(i, ClientWidth(), zoom), -HorzPosition(), -VertPosition());
-        if (r.Top > bottom) break;
-        Shown.push_back(r);
+        if (r.Top > bottom || r.Bottom < 0) continue;
+        shown.push_back({i, r});
     }
-    return first;
+    return shown;
 }
 
 // Pages shown from their kept pictures are copied whole onto a background that
@@ -188,10 +191,8 @@ Integer TrpPreviewWorkspace::ShownPages(std::vector<TRect>& Shown) {
 void TrpPreviewWorkspace::WMPaint(TWMPaint& Message) {
     bool unbuffered = !Message.DC && DoubleBuffered() && KeepablePages();
     if (unbuffered) {
-        std::vector<TRect> shown;
-        ShownPages(shown);
-        for (const TRect& r : shown)
-            if (static_cast<Int64>(r.Width() + 1) * (r.Height() + 1) > kPicturePixels) unbuffered = false;
+        for (const TShownPage& page : ShownPages())
+            if (static_cast<Int64>(page.Box.Width() + 1) * (page.Box.Height() + 1) > kPicturePixels) unbuffered = false;
     }
     if (!unbuffered) {
         TrpScrollWin::WMPaint(Message);
@@ -220,17 +221,17 @@ void TrpPreviewWorkspace::Paint() {
         if (keep) picturesOf_ = of;
     }
     // The background around the pages, then each page with its frame and shadow.
-    std::vector<TRect> shown;
-    const Integer first = ShownPages(shown);
+    const std::vector<TShownPage> shown = ShownPages();
     TGdiObject<HRGN> around(CreateRectRgn(client.Left, client.Top, client.Right, client.Bottom));
-    for (const TRect& r : shown) {
-        TGdiObject<HRGN> page(CreateRectRgn(r.Left, r.Top, r.Right + 1, r.Bottom + 1));
-        CombineRgn(around.Get(), around.Get(), page.Get(), RGN_DIFF);
+    for (const TShownPage& page : shown) {
+        const TRect& r = page.Box;
+        TGdiObject<HRGN> box(CreateRectRgn(r.Left, r.Top, r.Right + 1, r.Bottom + 1));
+        CombineRgn(around.Get(), around.Get(), box.Get(), RGN_DIFF);
     }
     FillRgn(canvas->Handle(), around.Get(), canvas->Brush()->Handle());
-    for (size_t n = 0; n < shown.size(); ++n) {
-        const Integer index = first + static_cast<Integer>(n);
-        const TRect& r = shown[n];
+    for (const TShownPage& page : shown) {
+        const Integer index = page.Index;
+        const TRect& r = page.Box;
         if (TBitmap* picture = keep ? PagePicture(keep, index, r) : nullptr)
             canvas->Draw(r.Left, r.Top, picture);
         else

@@ -90,8 +90,12 @@ private:
     // The prepared pages when pictures of them may be kept (they no longer
     // change), else nil.
     TrpPreviewPages* KeepablePages() const;
-    // The boxes of the pages in view, from the first at the view's top; its index.
-    Integer ShownPages(std::vector<TRect>& Shown);
+    struct TShownPage {
+        Integer Index;
+        TRect Box;
+    };
+    // The pages in view with their boxes, in page order.
+    std::vector<TShownPage> ShownPages();
     // Page Index with its frame and shadow in Box.
     void DrawPage(TCanvas* Canvas, TrpCustomPreviewPages* Pages, Integer Index, const TRect& Box);
     // The kept picture of page Index in a box of Box's size, drawn when there is

@@ -40,10 +40,8 @@ void TrpReport::ShowReport(bool ClearLastReport) {
     } else if (!Prepare(false)) {
         return;
     }
-    // A window closed before the timer fired leaves nothing to prepare.
-    TScopeExit disarm([this] {
-        if (prepareTimer_) prepareTimer_->SetEnabled(false);
-    });
+    // The timer stays armed when this returns before it fired (a window that does
+    // not wait, a preview of the host's): closing the window disarms it.
     ShowPrepared();
 }
 
@@ -94,6 +92,7 @@ void TrpReport::ShowPrepared() {
 bool TrpReport::Prepare(bool ClearLastReport) {
     if (ClearLastReport && previewPages_) previewPages_->Clear();
     errorLog_->Clear();
+    warningLog_->Clear();
     SetTerminated(false);
     bool result = false;
     for (Integer i = 0; i < datasets_->Count(); ++i)

@@ -44,14 +44,16 @@ struct HandleTable {
     }
 };
 
+// Both live as long as the process: objects freed at exit, when the units still
+// started are stopped, end their handles after the static objects are gone.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static auto* table = new HandleTable;
+    return *table;
 }
 
 THandleNotifier& Notifier() {
-    static THandleNotifier notifier;
-    return notifier;
+    static auto* notifier = new THandleNotifier;
+    return *notifier;
 }
 
 void THandleNotifier::Notification(TComponent* AComponent, TOperation Operation) {

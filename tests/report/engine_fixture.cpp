@@ -74,6 +74,7 @@ TRowsDataSet* ReportBuilder::AddData(const wchar_t* Name, std::vector<std::vecto
 
 bool ReportBuilder::Run() {
     report->ErrorLog()->Clear();
+    report->WarningLog()->Clear();
     report->PreviewPages()->Clear();
     if (!report->SetUpScript()) return false;
     return report->Engine()->Run();
@@ -100,3 +101,5 @@ std::vector<PreparedPage> ReportBuilder::Pages() {
 }
 
 String ReportBuilder::Errors() const { return report->ErrorLog()->Text(); }
+
+String ReportBuilder::Warnings() const { return report->WarningLog()->Text(); }

@@ -66,6 +66,8 @@ public:
     // Each prepared page as rows, built from the stored page objects.
     std::vector<PreparedPage> Pages();
     String Errors() const;
+    // What the run noted and went on past.
+    String Warnings() const;
 
     std::unique_ptr<TrpReport> report;
 

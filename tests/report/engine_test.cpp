@@ -3,6 +3,7 @@
 // and the aggregate functions; each prepared page read back as rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -11,9 +12,12 @@
 #include "report/engine/aggregates.h"
 #include "report/engine/engine.h"
 #include "report/model/report_variables.h"
+#include "report/prepared/page_output.h"
 #include "report/prepared/preview_pages.h"
+#include "report/support/dot_matrix.h"
 #include "report/support/report_resources.h"
 #include "tests/report/engine_fixture.h"
+#include "tests/support/bitmap_fixture.h"
 
 // A view that asks for the height the test gives it.
 class TStretchView : public TrpStretcheable {
@@ -177,6 +181,52 @@ TEST_F(Engine, DoublePassKnowsTheTotalPagesAndTheAnchors) {
     EXPECT_EQ(b.Pages().size(), 3u);
 }
 
+// Objects placed on the page itself print as parts of their report: their
+// expressions and links are filled in, and they stay on their page.
+TEST_F(Engine, ObjectsOnThePageTakeTheirDataFromTheReport) {
+    b.AddBand<TrpMasterData>(page, L"Master", 0, 30)->SetRowCount(1);
+    auto* memo = b.AddMemo(page, L"OnPage", L"Sum [1 + 2]", 200, 20, 0, 200);
+    memo->SetURL(L"#[2 * 3]");
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    const PreparedPage rows = FirstPage();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), PreparedRow{L"OnPage", L"Sum 3", 200, 20}), rows.end());
+    TrpReportPage* prepared = b.report->PreviewPages()->PageObject(0);
+    ASSERT_NE(prepared, nullptr);
+    auto* printed = dynamic_cast<TrpView*>(prepared->FindObject(L"OnPage"));
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->URL(), L"#6");
+    EXPECT_EQ(memo->Parent(), page);
+    EXPECT_EQ(memo->URL(), L"#[2 * 3]");
+}
+
+// Every kind of memo draws [TotalPages#] as the number of prepared pages.
+TEST_F(Engine, EveryKindOfMemoDrawsTheTotalPages) {
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 0, 300);
+    master->SetRowCount(2);
+    TrpCustomMemoView* memos[] = {new TrpMemoView(master), new TrpSysMemoView(master), new TrpDMPMemoView(master)};
+    for (size_t i = 0; i < std::size(memos); ++i) {
+        memos[i]->SetName(L"Memo" + IntToStr(static_cast<Integer>(i)));
+        memos[i]->SetBounds(120.0 * static_cast<Extended>(i), 0, 96, 34);
+        memos[i]->SetText(L"[TotalPages#]");
+    }
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    TrpCustomPreviewPages* pages = b.report->PreviewPages();
+    ASSERT_EQ(pages->PageCount(), 2);
+    qvtest::BitmapFixture drawn(800, 400, clWhite);
+    PaintPreparedPage(pages, 0, drawn.bitmap.Canvas(), 1, 1, 0, 0);
+    // The page drawn stays in the prepared pages' cache with its texts as drawn.
+    TrpReportPage* page0 = pages->PageObject(0);
+    ASSERT_NE(page0, nullptr);
+    Integer seen = 0;
+    for (TrpComponent* object : page0->AllObjects()) {
+        auto* memo = dynamic_cast<TrpCustomMemoView*>(object);
+        if (!memo) continue;
+        ++seen;
+        EXPECT_EQ(memo->Text(), L"2\r\n") << ToUtf8(memo->ClassName());
+    }
+    EXPECT_EQ(seen, 3);
+}
+
 TEST_F(Engine, HeadersReprintedOnNewPagesOnlyWhenAsked) {
     auto* data = b.AddData(L"Data", Numbers(1, 10));
     auto* header = b.AddBand<TrpHeader>(page, L"Header", 0, 20);
@@ -294,6 +344,29 @@ TEST_F(Engine, VerticalBandsWiderThanThePageGoOnToTheNextPage) {
     // A second run finds the cells where the first one moved them.
     ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
     EXPECT_EQ(b.Pages().size(), 2u);
+}
+
+// Cells of vertical bands stretch as any object does, and a stretched band
+// with them.
+TEST_F(Engine, CellsOfVerticalBandsStretch) {
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 0, 20);
+    master->SetRowCount(2);
+    master->Stretched = true;
+    b.AddMemo(master, L"Cell", L"[Line]\r\nsecond\r\nthird", 0, 20, 110, 100)->SetStretchMode(smActualHeight);
+    auto* columns = b.AddBand<TrpMasterData>(page, L"Columns", 0, 200);
+    columns->Vertical = true;
+    columns->SetBounds(100, 0, 200, page->Height());
+    columns->SetRowCount(2);
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    const PreparedPage rows = FirstPage();
+    ASSERT_EQ(rows.size(), 6u);
+    const Integer height = rows[1].Height;
+    EXPECT_GT(height, 40);
+    for (Integer row = 0; row < 2; ++row) {
+        EXPECT_EQ(rows[3 * row], (PreparedRow{L"Master", L"", row * height, height}));
+        for (Integer cell = 1; cell <= 2; ++cell)
+            EXPECT_EQ(rows[3 * row + cell], (PreparedRow{L"Cell", IntToStr(cell) + L"\r\nsecond\r\nthird", 0, height}));
+    }
 }
 
 TEST_F(Engine, TreeErrorsNameTheBands) {
@@ -494,7 +567,8 @@ TEST_F(Engine, AllowSplitSpreadsALongMemoOverPages) {
     EXPECT_EQ(b.Errors(), L"");
 }
 
-// A band that fits no page and may not split is split all the same, with a word in the error log.
+// A band that fits no page and may not split is split all the same, with a
+// word in the warning log and none in the error log.
 TEST_F(Engine, BandTallerThanThePageIsSplitAndLogged) {
     auto* master = b.AddBand<TrpMasterData>(page, L"Tall", 0, 500);
     master->SetRowCount(1);
@@ -505,7 +579,8 @@ TEST_F(Engine, BandTallerThanThePageIsSplitAndLogged) {
     lower->SetName(L"Lower");
     lower->SetBounds(0, 420, 100, 60);
     ASSERT_TRUE(b.Run());
-    EXPECT_NE(b.Errors().find(L"Tall"), String::npos) << ToUtf8(b.Errors());
+    EXPECT_NE(b.Warnings().find(L"Tall"), String::npos) << ToUtf8(b.Warnings());
+    EXPECT_EQ(b.Errors(), L"");
     auto pages = b.Pages();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0], (Rows{{L"Tall", L"", 0, 100}, {L"Upper", L"", 0, 100}}));
@@ -522,7 +597,8 @@ TEST_F(Engine, HeadersTallerThanThePageStayOnTheirPage) {
     master->SetRowCount(3);
     (new TStretchView(master))->SetBounds(0, 0, 100, 20);
     ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
-    EXPECT_NE(b.Errors().find(L"Header"), String::npos) << ToUtf8(b.Errors());
+    EXPECT_NE(b.Warnings().find(L"Header"), String::npos) << ToUtf8(b.Warnings());
+    EXPECT_EQ(b.Errors(), L"");
     EXPECT_GE(b.Pages().size(), 1u);
 }
 

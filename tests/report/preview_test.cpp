@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "framework/rtl/strings.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/colors.h"
@@ -230,6 +231,60 @@ TEST_F(PreviewTest, KeptPagePicturesShowThePageAsItIsNow) {
     const TRect large = workspace->PageList.PageBounds(0, workspace->ClientWidth(), 8);
     EXPECT_EQ(shown.At(large.Left - workspace->HorzPosition() + 10, large.Top - workspace->VertPosition() + 10),
               RGB(255, 0, 0));
+}
+
+// In the two-pages zoom both pages of a row are drawn once the view has
+// scrolled into the row, not only the right-hand one.
+TEST_F(PreviewTest, TwoPagesZoomDrawsBothPagesOfTheRowAtTheTop) {
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 1; i <= 36; ++i) rows.push_back({Variant(L"row " + IntToStr(i))});
+    static_cast<TRowsDataSet*>(builder.report->GetDataset(L"Data"))->SetRows({L"x"}, rows);
+    ASSERT_TRUE(builder.Run()) << ToUtf8(builder.Errors());
+    ASSERT_EQ(builder.report->PreviewPages()->PageCount(), 12);
+    preview->Connect(builder.report.get());
+    preview->SetZoomMode(zmManyPages);
+    TrpPreviewWorkspace* workspace = preview->Workspace();
+    const Extended zoom = preview->Zoom();
+    const TRect left = workspace->PageList.PageBounds(2, workspace->ClientWidth(), zoom);
+    const TRect right = workspace->PageList.PageBounds(3, workspace->ClientWidth(), zoom);
+    ASSERT_EQ(left.Top, right.Top);
+    workspace->SetVertPosition(left.Top + 20);
+    ASSERT_EQ(workspace->VertPosition(), left.Top + 20);
+    qvtest::PumpPending();
+    const qvtest::Pixels pixels = qvtest::CaptureClient(Workspace());
+    // Near the bottom right corner of each page, below and beside its memos.
+    for (const TRect& page : {left, right}) {
+        const Integer x = page.Right - 5 - workspace->HorzPosition(), y = page.Bottom - 8 - workspace->VertPosition();
+        ASSERT_LT(y, pixels.height);
+        EXPECT_EQ(pixels.At(x, y), RGB(255, 255, 255)) << x << "," << y;
+    }
+}
+
+// AddPage puts an empty page before the current one and shows it; deleting
+// the last page shows the new last one.
+TEST_F(PreviewTest, AddPageAndDeletePage) {
+    auto* pages = builder.report->PreviewPages();
+    auto objectsOn = [&](Integer Index) { return pages->PageObject(Index)->AllObjects().size(); };
+    const size_t onSecond = objectsOn(1);
+    ASSERT_GT(onSecond, 0u);
+    preview->SetPageNo(2);
+    preview->AddPage();
+    ASSERT_EQ(pages->PageCount(), 3);
+    EXPECT_EQ(preview->Workspace()->PageList.Count(), 3);
+    EXPECT_EQ(preview->PageNo(), 2);
+    EXPECT_EQ(objectsOn(1), 0u);
+    EXPECT_EQ(objectsOn(2), onSecond);
+
+    preview->Last();
+    preview->DeletePage();
+    ASSERT_EQ(pages->PageCount(), 2);
+    EXPECT_EQ(preview->Workspace()->PageList.Count(), 2);
+    EXPECT_EQ(preview->PageNo(), 2);
+    EXPECT_EQ(objectsOn(1), 0u);
+    preview->DeletePage();
+    ASSERT_EQ(pages->PageCount(), 1);
+    EXPECT_EQ(preview->PageNo(), 1);
+    EXPECT_GT(objectsOn(0), 0u);
 }
 
 TEST_F(PreviewTest, FindAndF3WalkTheOccurrences) {

@@ -185,6 +185,11 @@ const GoldenCase kGolden[] = {
      L"Engine.ShowBand(v);",
      {},
      L"ShowBand: Object of class TrpMemoView is not a TrpBand"},
+    {L"ShowReportWhileRunning",
+     L"",
+     L"Report.ShowReport;",
+     {},
+     L"Report.ShowReport cannot be called while the report runs"},
     {L"NumberStoredAsLineObject",
      L"v: Variant;",
      L"v := 2000000001;\r\n"
@@ -418,6 +423,20 @@ TEST(ReportClassesScripts, LoadingAMissingFileLeavesTheReportAsItWas) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0], (PreparedPage{{L"Title", L"", 0, 40}, {L"Memo1", L"not loaded Memo1", 0, 20}}));
     EXPECT_EQ(b.report->PageAt(0), page);
+}
+
+// The report's script cannot show its own report: its main block runs inside
+// the preparation that showing would start once more (and again from there),
+// so the run stops with the error and no window opens.
+TEST(ReportClassesScripts, ShowingTheReportFromItsScriptIsRefused) {
+    ReportBuilder b;
+    TrpReportPage* page = b.AddPage(100);
+    b.AddMemo(b.AddBand<TrpReportTitle>(page, L"Title", 0, 40), L"Memo1", L"template", 0, 20);
+    SetScript(b, L"begin\r\n  Report.ShowReport;\r\nend.");
+    EXPECT_FALSE(b.report->Prepare(true));
+    EXPECT_NE(b.Errors().find(L"Report.ShowReport is not available"), String::npos) << ToUtf8(b.Errors());
+    EXPECT_EQ(b.report->PreviewForm(), nullptr);
+    EXPECT_EQ(b.report->PreviewPages()->PageCount(), 0);
 }
 
 }  // namespace

@@ -57,6 +57,15 @@ protected:
         report->OnProgress = TrpProgressEvent(&probe, &ProgressProbe::Progress);
     }
     TrpPreviewForm* Form() const { return dynamic_cast<TrpPreviewForm*>(builder.report->PreviewForm()); }
+    // A preview placed by a host on its form, shown.
+    static TrpPreview* ShowHostPreview(TForm* Host) {
+        Host->SetBounds(0, 0, 400, 300);
+        auto* preview = new TrpPreview(Host);
+        preview->SetParent(Host);
+        preview->SetAlign(alClient);
+        Host->Show();
+        return preview;
+    }
     bool Shown() const { return Form() && IsWindowVisible(Form()->Handle()); }
 
     qvtest::ScopedMessagePump pump{&qvtest::PumpApplication};
@@ -231,6 +240,53 @@ TEST_F(ReportRun, PrintPreparesTheCurrentDataAndReportsARefusedDocument) {
     EXPECT_TRUE(probe.started.empty());
 }
 
+// A band taller than the page is split with a warning: the run succeeds and
+// Print goes on to print (here refused: no printers).
+TEST_F(ReportRun, ABandTallerThanThePageWarnsAndStillPrints) {
+    Build(2);
+    band->SetHeight(500);
+    TrpReport* report = builder.report.get();
+    report->PrintOptions()->ShowDialog = false;
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    ASSERT_TRUE(report->Prepare()) << ToUtf8(report->ErrorLog()->Text());
+    EXPECT_GT(report->PreviewPages()->PageCount(), 0);
+    EXPECT_EQ(report->ErrorLog()->Count(), 0);
+    EXPECT_NE(report->WarningLog()->Text().find(L"Rows"), String::npos) << ToUtf8(report->WarningLog()->Text());
+    probe.started.clear();
+    try {
+        report->Print();
+        ADD_FAILURE() << "printing without printers succeeded";
+    } catch (const ErpReportError& e) {
+        EXPECT_NE(String(e.Message()).find(Resources().Get(L"clNoPrinters")), String::npos) << ToUtf8(e.Message());
+    }
+    EXPECT_EQ(probe.started, (std::vector<TrpProgressType>{ptRunning, ptPrinting}));
+}
+
+// A preview window that does not wait, and a preview placed by the host, are
+// prepared 50 ms after ShowReport returned.
+TEST_F(ReportRun, ShowReportPreparesAWindowThatDoesNotWaitAndAHostsPreview) {
+    Build(3);
+    TrpReport* report = builder.report.get();
+    report->PreviewOptions()->Modal = false;
+    report->ShowReport();
+    TrpPreviewForm* form = Form();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(
+        qvtest::PumpUntil([&] { return report->PreviewPages()->PageCount() == 3 && !report->Engine()->Running; }));
+    EXPECT_EQ(form->Preview()->PageCount(), 3);
+    form->Close();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return report->PreviewForm() == nullptr; }));
+
+    std::unique_ptr<TForm> host(CreateForm<TForm>(nullptr));
+    TrpPreview* preview = ShowHostPreview(host.get());
+    report->SetPreview(preview);
+    report->ShowReport();
+    EXPECT_EQ(report->PreviewPages()->PageCount(), 0);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return preview->PageCount() == 3 && !preview->Working(); }));
+    EXPECT_EQ(preview->Workspace()->PageList.Count(), 3);
+    report->SetPreview(nullptr);
+}
+
 // The link under the mouse shows in the second status panel of the preview
 // window the report made, and goes when the mouse leaves it.
 TEST_F(ReportRun, TheLinkUnderTheMouseShowsInTheStatusBar) {
@@ -326,11 +382,7 @@ TEST_F(ReportRun, SettingThePreviewConnectsItAndNilForgetsIt) {
     TrpReport* report = builder.report.get();
     ASSERT_TRUE(report->Prepare());
     std::unique_ptr<TForm> host(CreateForm<TForm>(nullptr));
-    host->SetBounds(0, 0, 400, 300);
-    auto* preview = new TrpPreview(host.get());
-    preview->SetParent(host.get());
-    preview->SetAlign(alClient);
-    host->Show();
+    TrpPreview* preview = ShowHostPreview(host.get());
     report->SetPreview(preview);
     EXPECT_EQ(preview->Report(), report);
     EXPECT_EQ(preview->Workspace()->PageList.Count(), 3);

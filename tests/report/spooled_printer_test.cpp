@@ -47,6 +47,11 @@ protected:
         queues = qvtest::PrintQueues();
         ASSERT_FALSE(queues.empty()) << "no queues: this suite runs under tools/print-server";
     }
+    // The short PDF queue, made the list's current printer.
+    static TrpCustomPrinter* PdfQueue(TrpPrinters& List) {
+        List.SetPrinterIndex(List.IndexOf(L"QV-PDF"));
+        return List.Printer();
+    }
     std::vector<std::wstring> queues;
 };
 
@@ -72,6 +77,7 @@ TEST_F(SpooledPrinters, QueuesAreListedWithTheLongDefaultCurrent) {
     // refuses documents.
     TrpCustomPrinter* printer = list.Printer();
     if (printer->Initialized()) {
+        EXPECT_GT(printer->Papers()->Count(), 1);
         EXPECT_GT(printer->DPI().Y, 0);
     } else {
         EXPECT_EQ(printer->Papers()->Count(), 1);
@@ -296,12 +302,27 @@ TEST_F(SpooledPrinters, ARawDocumentGoesToTheQueueAsItIs) {
     EXPECT_NE(ReadFileBytes(DosPath(folder + "/raw.txt")).find("Written raw"), std::string::npos);
 }
 
-TEST_F(SpooledPrinters, AFileInAMissingFolderRefusesTheDocument) {
+// Printing to a file: the driver's output goes to the file; a file in a
+// missing folder refuses the document, and the printer stays usable.
+TEST_F(SpooledPrinters, PrintingToAFileAndToAMissingFolder) {
     TrpPrinters list;
-    list.SetPrinterIndex(list.IndexOf(L"QV-PDF"));
-    TrpCustomPrinter* printer = list.Printer();
-    const std::wstring target = DosPath(Environment("QV_TEST_PRINT_OUTPUT") + "/missing/out.prn");
+    TrpCustomPrinter* printer = PdfQueue(list);
+    const std::wstring target = DosPath(Environment("QV_TEST_PRINT_OUTPUT") + "/to-file.prn");
     printer->SetFileName(target);
+    printer->SetTitle(L"qvtofile");
+    printer->BeginDocument();
+    printer->BeginPage();
+    printer->Canvas()->TextOut(printer->DPI().X, printer->DPI().Y, L"Printed to a file");
+    printer->EndPage();
+    printer->EndDocument();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return FileExists(target); }));
+    const std::string bytes = ReadFileBytes(target);
+    EXPECT_EQ(bytes.rfind("%!PS-Adobe", 0), 0u) << bytes.substr(0, 40);
+    EXPECT_NE(bytes.find("qvtofile"), std::string::npos);
+    EXPECT_NE(bytes.find("showpage"), std::string::npos);
+
+    const std::wstring missing = DosPath(Environment("QV_TEST_PRINT_OUTPUT") + "/missing/out.prn");
+    printer->SetFileName(missing);
     printer->SetTitle(L"qvmissing");
     try {
         printer->BeginDocument();
@@ -311,10 +332,50 @@ TEST_F(SpooledPrinters, AFileInAMissingFolderRefusesTheDocument) {
         EXPECT_NE(String(e.Message()).find(L"QV-PDF"), String::npos) << e.Message();
     }
     EXPECT_FALSE(printer->Printing());
-    EXPECT_FALSE(FileExists(target));
-    // The printer stays usable.
+    EXPECT_FALSE(FileExists(missing));
     EXPECT_NE(printer->Canvas()->Handle(), nullptr);
     EXPECT_GT(printer->DPI().X, 0);
+}
+
+// The driver's properties dialog works on the printer's settings: Cancel
+// leaves them, OK keeps what was chosen there and makes the driver's paper
+// source the printer's bin. (Wine's driver answers Cancel as OK, so the bin
+// is checked after OK only.)
+TEST_F(SpooledPrinters, ThePropertiesDialogChangesTheSettingsOnlyWithOK) {
+    qvtest::ScopedMessagePump pump(&qvtest::PumpApplication);
+    for (int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button);
+        TrpPrinters list;
+        list.SetPrinterIndex(list.IndexOf(L"QV-PDF"));
+        auto* printer = static_cast<TrpPrinter*>(list.Printer());
+        ASSERT_EQ(printer->DevMode()->dmOrientation, DMORIENT_PORTRAIT);
+        ASSERT_EQ(printer->Bin(), -1);
+        qvtest::DialogDriver driver;
+        driver.Then([] { return qvtest::FindThreadWindow(L"#32770") != nullptr; },
+                    [&] {
+                        const HWND sheet = qvtest::FindThreadWindow(L"#32770");
+                        HWND landscape = nullptr;
+                        EnumChildWindows(
+                            sheet,
+                            [](HWND Child, LPARAM Found) {
+                                if (qvtest::WindowText(Child) != L"&Landscape") return TRUE;
+                                *reinterpret_cast<HWND*>(Found) = Child;
+                                return FALSE;
+                            },
+                            reinterpret_cast<LPARAM>(&landscape));
+                        ASSERT_NE(landscape, nullptr);
+                        qvtest::ClickControl(landscape);
+                        qvtest::ClickControl(GetDlgItem(sheet, button));
+                    });
+        printer->ShowPropertiesDialog();
+        EXPECT_FALSE(driver.TimedOut());
+        if (button == IDCANCEL) {
+            EXPECT_EQ(printer->DevMode()->dmOrientation, DMORIENT_PORTRAIT);
+        } else {
+            EXPECT_EQ(printer->DevMode()->dmOrientation, DMORIENT_LANDSCAPE);
+            EXPECT_EQ(printer->Bin(), printer->DevMode()->dmDefaultSource);
+        }
+    }
 }
 
 // Another printer chosen in the print dialog is current while it shows; Cancel
@@ -367,10 +428,12 @@ TEST(SpooledWithoutDefault, TheFirstPrinterIsCurrentAndInitialised) {
     ASSERT_NE(list.Printer(), nullptr);
     EXPECT_TRUE(list.Printer()->Initialized());
     EXPECT_GT(list.Printer()->DefPaperWidth(), 0);
-    // Wine names a default of its own when the server has none; without one the first is current.
-    if (list.DefaultPrinterName().empty()) {
-        EXPECT_EQ(list.PrinterIndex(), 0);
-    }
+    // Wine may name a default of its own when the server has none: then that
+    // one is current, without one the first.
+    const String named = list.DefaultPrinterName();
+    const Integer expected = named.empty() ? 0 : list.IndexOf(named);
+    ASSERT_GE(expected, 0) << "the default named is no queue: " << ToUtf8(named);
+    EXPECT_EQ(list.PrinterIndex(), expected);
 }
 
 // ---- a prepared report printed ----

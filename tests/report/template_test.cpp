@@ -348,9 +348,12 @@ TEST(ReportTemplate, ValuesBeyondTheirPropertyAreNotTakenAndARefusedLoadChangesN
     // A clean template loads with errors raised.
     TRealTemplate target;
     target.report.EngineOptions()->SetNewSilentMode(simReThrow);
+    // A mark of the old memo: its address may come back for the new one.
+    target.memo->SetTag(7);
     LoadText(&target.report, good);
     EXPECT_EQ(SaveText(&target.report), Replace(good, "simSilent", "simReThrow"));
-    EXPECT_NE(target.report.FindObject(L"Memo1"), target.memo);
+    ASSERT_NE(target.report.FindObject(L"Memo1"), nullptr);
+    EXPECT_EQ(target.report.FindObject(L"Memo1")->Tag(), 0);
 }
 
 TEST(ReportTemplate, AnEmptyTextWhoseDefaultIsNotEmptyStaysEmpty) {

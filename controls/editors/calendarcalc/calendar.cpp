@@ -18,6 +18,11 @@ namespace {
 
 constexpr Cardinal kScrollInterval = 200;
 
+// The theme's header item (its left part, normal state) over R.
+void DrawHeaderBackground(TqxCanvas* ACanvas, const TRect& R) {
+    qd::DrawThemeBackgroundByRef(CachedThemeHandle(totHeader), ACanvas->GetHandle(), 2, 1, R);
+}
+
 TDateTime DatePart(TDateTime D) { return std::trunc(D); }
 // The time of day of a date-time, before or after the epoch.
 TDateTime TimePart(TDateTime D) { return std::fabs(D - std::trunc(D)); }
@@ -168,6 +173,10 @@ void TqxCustomCalendar::SetSelectDate(TDateTime Value) {
 bool TqxCustomCalendar::IsOffice11() const {
     // Resizes during construction come before the buttons.
     return todayButton_ && todayButton_->LookAndFeel()->GetPainter().ClassOps()->PainterStyle() == qxpsOffice11;
+}
+
+bool TqxCustomCalendar::IsNativeLook() const {
+    return todayButton_ && todayButton_->LookAndFeel()->GetNativeStyle() && ThemeClassUsable(totHeader);
 }
 
 bool TqxCustomCalendar::MonthListShowing() const { return monthList_ && monthList_->Visible(); }
@@ -507,17 +516,21 @@ void TqxCustomCalendar::Paint() {
 }
 
 void TqxCustomCalendar::PaintDateBand(TqxCanvas* ACanvas) {
-    const TColor header =
-        IsOffice11() ? todayButton_->LookAndFeel()->GetPainter().ClassOps()->DefaultContentColor() : clBtnFace;
-    ACanvas->SetBrushColor(header);
-    ACanvas->FillRect(dateBandRect_);
-    if (!IsOffice11()) {
-        if (flat_) {
-            ACanvas->GetPen()->SetColor(clBtnText);
-            ACanvas->MoveTo(dateBandRect_.Left, dateBandRect_.Bottom - 1);
-            ACanvas->LineTo(dateBandRect_.Right, dateBandRect_.Bottom - 1);
-        } else {
-            ACanvas->DrawEdge(dateBandRect_, false, false);
+    if (IsNativeLook()) {
+        DrawHeaderBackground(ACanvas, dateBandRect_);
+    } else {
+        const TColor header =
+            IsOffice11() ? todayButton_->LookAndFeel()->GetPainter().ClassOps()->DefaultContentColor() : clBtnFace;
+        ACanvas->SetBrushColor(header);
+        ACanvas->FillRect(dateBandRect_);
+        if (!IsOffice11()) {
+            if (flat_) {
+                ACanvas->GetPen()->SetColor(clBtnText);
+                ACanvas->MoveTo(dateBandRect_.Left, dateBandRect_.Bottom - 1);
+                ACanvas->LineTo(dateBandRect_.Right, dateBandRect_.Bottom - 1);
+            } else {
+                ACanvas->DrawEdge(dateBandRect_, false, false);
+            }
         }
     }
     if (selectDate_ == NullDate) return;
@@ -531,9 +544,14 @@ void TqxCustomCalendar::PaintDateBand(TqxCanvas* ACanvas) {
 void TqxCustomCalendar::PaintTitle(TqxCanvas* ACanvas) {
     const TqxCustomLookAndFeelPainterClass painter = todayButton_->LookAndFeel()->GetPainter();
     const bool office = IsOffice11();
+    const bool native = IsNativeLook();
     const TColor header = office ? painter.ClassOps()->DefaultContentColor() : clBtnFace;
-    ACanvas->SetBrushColor(header);
-    ACanvas->FillRect(titleRect_);
+    if (native) {
+        DrawHeaderBackground(ACanvas, titleRect_);
+    } else {
+        ACanvas->SetBrushColor(header);
+        ACanvas->FillRect(titleRect_);
+    }
     for (Integer i = 0; i < 4; ++i) {
         TRect cell = arrowRects_[i];
         if (IsRectEmpty(cell.AsRect())) continue;
@@ -558,6 +576,7 @@ void TqxCustomCalendar::PaintTitle(TqxCanvas* ACanvas) {
         ACanvas->DrawText(LongMonthNames[month] + L" " + IntToStr(year), MonthTitleRect(), flags);
     }
     ACanvas->GetBrush()->SetStyle(bsSolid);
+    if (native) return;  // the theme's header has its own edges
     if (!flat_) {
         ACanvas->DrawEdge(titleRect_, false, false);
     } else if (kind_ == ckDateTime) {

@@ -70,6 +70,9 @@ public:
     Integer ButtonsAreaHeight() const { return buttonsAreaHeight_; }
     const TRect& ArrowRect(Integer AIndex) const { return arrowRects_[AIndex]; }
     const TRect& DaysRect() const { return daysRect_; }
+    // The title band across the calendar and, in date-and-time mode, the band above it.
+    const TRect& TitleRect() const { return titleRect_; }
+    const TRect& DateBandRect() const { return dateBandRect_; }
     // The title rectangles as drawn and hit-tested.
     TRect MonthTitleRect() const;
     TRect YearTitleRect() const;
@@ -124,6 +127,8 @@ protected:
     // SelectDate set without bringing its month into view.
     void SetSelectDateDirectly(TDateTime Value) { selectDate_ = Value; }
     bool IsOffice11() const;
+    // The bands are drawn as the theme's header: the buttons' look is native and styles are on.
+    bool IsNativeLook() const;
     bool MonthListShowing() const;
 
 private:

@@ -339,13 +339,16 @@ void TqxCustomProgressBarViewInfo::PaintProgressBar(TqxCanvas* ACanvas) {
         canvas->Brush()->SetStyle(bsClear);
         const TSize extent = canvas->TextExtent(text);
         const Integer tw = extent.cx, th = extent.cy;
-        // Draws the text into a white mask in black, then turns it white on black.
-        auto makeMask = [&](TBitmap& AMask, Integer AWidth, Integer AHeight, Integer X, Integer Y, TFont* AFont) {
+        // Draws the text into a white mask in black, then turns it white on black; a turned
+        // text in the font ATurned describes.
+        auto makeMask = [&](TBitmap& AMask, Integer AWidth, Integer AHeight, Integer X, Integer Y,
+                            const LOGFONTW* ATurned) {
             AMask.SetSize(AWidth, AHeight);
             TCanvas* mask = AMask.Canvas();
             FillSolid(mask, TRect(0, 0, AWidth, AHeight), clWhite);
-            mask->SetFont(AFont);
+            mask->SetFont(canvas->Font());
             mask->Font()->SetColor(clBlack);
+            if (ATurned) mask->Font()->SetHandle(CreateFontIndirectW(ATurned));
             mask->Brush()->SetStyle(bsClear);
             mask->TextOut(X, Y, text);
             BitBlt(mask->Handle(), 0, 0, AWidth, AHeight, nullptr, 0, 0, DSTINVERT);
@@ -357,7 +360,7 @@ void TqxCustomProgressBarViewInfo::PaintProgressBar(TqxCanvas* ACanvas) {
             } else {
                 const Integer w = std::min(chunk.Right - x, tw);
                 TBitmap mask, save;
-                makeMask(mask, w, th, 0, 0, canvas->Font());
+                makeMask(mask, w, th, 0, 0, nullptr);
                 save.SetSize(w, th);
                 BitBlt(save.Canvas()->Handle(), 0, 0, w, th, canvas->Handle(), x, y, SRCCOPY);
                 canvas->TextOut(x, y, text);
@@ -372,10 +375,9 @@ void TqxCustomProgressBarViewInfo::PaintProgressBar(TqxCanvas* ACanvas) {
             if (!(metrics.tmPitchAndFamily & TMPF_TRUETYPE)) wcscpy_s(logFont.lfFaceName, L"Arial");
             logFont.lfEscapement = 2700;
             logFont.lfOrientation = 2700;
-            TFont rotated;
-            rotated.SetHandle(CreateFontIndirectW(&logFont));
-            rotated.SetColor(TextColor);
-            canvas->SetFont(&rotated);
+            // The canvas's own font takes the turned handle, keeping its colour: a font
+            // assigned from another would be made again from its name and size, unturned.
+            canvas->Font()->SetHandle(CreateFontIndirectW(&logFont));
             const Integer y0 = (Q - tw) / 2 + oy;
             const Integer x0 = (P - th) / 2 + th + ox;
             if (chunk.Top >= y0 + tw || SolidTextColor) {
@@ -384,10 +386,10 @@ void TqxCustomProgressBarViewInfo::PaintProgressBar(TqxCanvas* ACanvas) {
                 TBitmap mask, save;
                 Integer ym;
                 if (chunk.Top < y0) {
-                    makeMask(mask, th, tw, th, 0, &rotated);
+                    makeMask(mask, th, tw, th, 0, &logFont);
                     ym = y0;
                 } else {
-                    makeMask(mask, th, tw, th, y0 - chunk.Top, &rotated);
+                    makeMask(mask, th, tw, th, y0 - chunk.Top, &logFont);
                     ym = chunk.Top;
                 }
                 save.SetSize(th, tw);

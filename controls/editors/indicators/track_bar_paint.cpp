@@ -132,10 +132,9 @@ void TqxCustomTrackBarViewInfo::DrawTicks(TqxCanvas* ACanvas) {
         if (!(metrics.tmPitchAndFamily & TMPF_TRUETYPE)) wcscpy_s(log.lfFaceName, L"Arial");
         log.lfEscapement = 900;
         log.lfOrientation = 900;
-        TFont turned;
-        turned.SetHandle(CreateFontIndirectW(&log));
-        turned.SetColor(TextColor);
-        canvas->SetFont(&turned);
+        // The canvas's own font takes the turned handle, keeping its colour: a font
+        // assigned from another would be made again from its name and size, unturned.
+        canvas->Font()->SetHandle(CreateFontIndirectW(&log));
     }
     const bool below = p->TickMarks() != qxtmTopLeft;
     const bool above = p->TickMarks() != qxtmBottomRight;

@@ -600,6 +600,14 @@ bool TqxCustomBlobEdit::SetMessageText(const String& AText) {
     return true;
 }
 
+void TqxCustomBlobEdit::SetTextByUser(const String& Value) {
+    if (ActiveProperties()->ResolveBlobEditKind() != bekMemo) return;
+    if (HasPopupWindow() && popupEditor_)
+        SetText(Value);
+    else
+        TqxCustomPopupEdit::SetTextByUser(Value);
+}
+
 QV_DEFINE_CLASS(TqxCustomBlobEdit) {}
 
 // --- TqxBlobEdit ------------------------------------------------------------------------------------

@@ -188,6 +188,9 @@ public:
     void PreparePopupWindow() override;
     void PropertiesChanged(TObject* Sender) override;
     bool IsInnerEditShown() override { return false; }
+    // Only a memo takes a text; while its popup is open the text goes to the popup memo and
+    // the editor itself is not modified until the popup closes with it.
+    void SetTextByUser(const String& Value) override;
     void SynchronizeDisplayValue() override;
     void SynchronizeEditValue() override {}
     // While the popup is open its memo and buttons follow the editor's colour and font.

@@ -268,11 +268,13 @@ void TqxCustomInnerMemo::CreateWindowHandle(const TCreateParams& Params) {
     TScopeExit unlock([&] {
         if (lock) owner->LockEditValueChanging(false);
     });
-    // The text goes in through the memo's own procedure, past the owner's text handling.
+    // The text goes in through Lines once, which makes a lone CR or LF a line break the
+    // window knows; a text that changed so becomes the editor's value.
+    const String text = text_;
     TCreateParams params = Params;
     params.Caption = L"";
     TCustomMemo::CreateWindowHandle(params);
-    CallWindowProcW(DefWndProc(), WindowHandle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text_.c_str()));
+    Lines()->SetText(text);
 }
 
 void TqxCustomInnerMemo::CreateWnd() {

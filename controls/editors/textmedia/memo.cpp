@@ -276,6 +276,9 @@ void TqxCustomMemo::AdjustInnerEditPosition() {
     const TRect client = ViewInfo()->ClientRect;
     const TRect bounds(client.Left - 2, client.Top - 2, client.Right + 2, client.Bottom + 2);
     if (memo->BoundsRect() != bounds) memo->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    // The memo is larger than the client area: the alignment clips it to that area.
+    TRect r = client;
+    AlignControls(memo, r);
 }
 
 void TqxCustomMemo::AdjustInnerControl() {

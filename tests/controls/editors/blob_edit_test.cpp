@@ -3,8 +3,8 @@
 // form: kept by OK and dropped by Esc with AlwaysSaveData on and off, only
 // "&Close" when read-only, OK disabled until the memo changes, a typed character
 // opening it (replacing the text with MemoAutoReplace) and the memo following the
-// editor's colour; the popup picture sized to its picture and keeping a value it
-// cannot read.
+// editor's colour; a text set as by the user taken only by a memo; the popup
+// picture sized to its picture and keeping a value it cannot read.
 #include "controls/editors/textmedia/blob_edit.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +220,42 @@ TEST_F(BlobEditTest, ACharacterOpensThePopupAndWithMemoAutoReplaceReplacesTheTex
         EXPECT_EQ(L"old", VarToStr(edit->EditValue()));
         edit->GetStyle()->SetColor(clWindow);
     }
+}
+
+TEST_F(BlobEditTest, ATextSetByTheUserIsTakenOnlyByAMemo) {
+    struct Case {
+        TqxBlobEditKind kind;
+        const wchar_t* value;
+        bool modified;
+    };
+    const Case cases[] = {
+        {bekMemo, L"new", true}, {bekPict, L"old", false}, {bekOle, L"old", false}, {bekBlob, L"old", false}};
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        edit->Properties()->SetBlobEditKind(c.kind);
+        edit->SetEditValue(String(L"old"));
+        ASSERT_FALSE(edit->Modified());
+        edit->SetTextByUser(L"new");
+        EXPECT_EQ(String(c.value), VarToStr(edit->EditValue()));
+        EXPECT_EQ(c.modified, edit->Modified());
+    }
+    // With the popup open the text goes to the popup memo; the editor takes it only when the
+    // popup closes keeping it, so Esc leaves it as it was.
+    edit->Properties()->SetBlobEditKind(bekMemo);
+    edit->SetEditValue(String(L"old"));
+    String shown;
+    bool modifiedWhileOpen = true;
+    WithPopup([&] {
+        edit->SetTextByUser(L"new");
+        shown = edit->PopupEditor()->Text();
+        modifiedWhileOpen = edit->Modified();
+        qvtest::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(L"new", shown);
+    EXPECT_FALSE(modifiedWhileOpen);
+    EXPECT_EQ(L"old", VarToStr(edit->EditValue()));
+    EXPECT_FALSE(edit->Modified());
 }
 
 TEST_F(BlobEditTest, APopupPictureTakesThePictureSizeAndKeepsAValueItCannotRead) {

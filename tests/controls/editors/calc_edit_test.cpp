@@ -1,7 +1,9 @@
 // The calc edit on a shown form: the calculator dropped down by key and by the
 // button, its keys writing the editor's text while open, Enter keeping the
 // result, Esc giving back the text and value from before opening, an "Error"
-// becoming 0 on closing, the typed-character filter and the precision cap.
+// becoming 0 on closing, the typed-character filter and the precision cap; the
+// clipboard through the editor and the popup, QuickClose, DisplayFormat and
+// thousand separators.
 #include "controls/editors/calendarcalc/calc_edit.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 
 #include "controls/foundation/class_registries.h"
 #include "framework/rtl/format_settings.h"
+#include "framework/vcl/clipboard.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
@@ -172,6 +175,78 @@ TEST_F(CalcEditTest, PrecisionIsCappedAtFifteenAndShapesTheDisplay) {
     EXPECT_EQ(String(L"1") + DecimalSeparator + L"05E+3", Text());
     edit->SetValue(1000);
     EXPECT_EQ(L"1E+3", Text());
+}
+
+TEST_F(CalcEditTest, TheClipboardGoesThroughTheCalculator) {
+    const wchar_t separator = DecimalSeparator;
+    // Pasted into the editor: converted by the calculator and shown in its general format.
+    Clipboard()->SetAsText(L"1e3");
+    qvtest::PressKey('V', {VK_CONTROL});
+    qvtest::PumpPending();
+    EXPECT_EQ(L"1000", Text());
+    // In the popup Shift+Insert pastes without the currency sign, and the pasted number
+    // takes further digits; Ctrl+Insert copies.
+    Clipboard()->SetAsText(CurrencyString + L"12" + separator + L"5");
+    Open();
+    qvtest::PressKey(VK_INSERT, {VK_SHIFT});
+    EXPECT_EQ(String(L"12") + separator + L"5", Text());
+    qvtest::TypeText(L"3");
+    EXPECT_EQ(String(L"12") + separator + L"53", Text());
+    qvtest::PressKey(VK_INSERT, {VK_CONTROL});
+    EXPECT_EQ(String(L"12") + separator + L"53", Clipboard()->AsText());
+    // A text that is no number pastes as 0.
+    Clipboard()->SetAsText(L"none");
+    qvtest::PressKey(VK_INSERT, {VK_SHIFT});
+    EXPECT_EQ(L"0", Text());
+    qvtest::PressKey(VK_ESCAPE);
+    WaitClosed();
+}
+
+TEST_F(CalcEditTest, WithQuickCloseTheEqualsKeyClosesAccepting) {
+    for (bool quickClose : {false, true}) {
+        SCOPED_TRACE(quickClose);
+        edit->Properties()->SetQuickClose(quickClose);
+        edit->SetValue(0);
+        Open();
+        qvtest::TypeText(L"2+3=");
+        EXPECT_EQ(L"5", Text());
+        if (!quickClose) {
+            qvtest::PumpPending();
+            EXPECT_TRUE(edit->DroppedDown());
+            qvtest::PressKey(VK_RETURN);
+        }
+        WaitClosed();
+        EXPECT_EQ(pcrAccept, edit->CloseReason());
+        EXPECT_EQ(L"5", Text());
+    }
+}
+
+TEST_F(CalcEditTest, DisplayFormatAndThousandSeparatorsShapeTheText) {
+    const wchar_t separator = DecimalSeparator;
+    TqxCalcEditProperties* p = edit->Properties();
+    // DisplayFormat shapes only the unfocused text.
+    p->SetDisplayFormat(L"0.00");
+    edit->SetValue(3.5);
+    EXPECT_EQ(String(L"3") + separator + L"5", Text()) << "focused";
+    other->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == other->Handle(); }));
+    EXPECT_EQ(String(L"3") + separator + L"50", Text()) << "unfocused";
+    p->SetDisplayFormat(L"");
+    p->AssignedValues()->SetDisplayFormat(false);
+    // Thousand separators in both texts, taken out again for the value.
+    if (ThousandSeparator == 0) GTEST_SKIP() << "the locale groups without a separator";
+    const String grouped = String(L"1") + ThousandSeparator + L"234" + ThousandSeparator + L"567";
+    p->SetUseThousandSeparator(true);
+    edit->SetValue(1234567);
+    EXPECT_EQ(grouped, Text()) << "unfocused";
+    Focus();
+    EXPECT_EQ(grouped, Text()) << "focused";
+    edit->SetEditValue(Null);
+    qvtest::TypeText(L"1234567");
+    qvtest::PressKey(VK_TAB);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == other->Handle(); }));
+    EXPECT_EQ(1234567, edit->Value());
+    EXPECT_EQ(grouped, Text());
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 // mouse: the 42-day grid with Monday as start of week, the moving keys, the
 // year limits, pressing and releasing in date mode, the double click of
 // date-and-time mode, the cells on pixels; the month list's pick in months
-// mode, its capture-held scrolling in years mode and its blank years before 100.
+// mode, its capture-held scrolling in years mode and its blank years before 100;
+// with a native look, the title and date bands drawn as the theme's header.
 #include "controls/editors/calendarcalc/calendar.h"
 
 #include <gtest/gtest.h>
 
 #include "controls/editcore/format_controller.h"
 #include "controls/editors/calendarcalc/month_list.h"
+#include "controls/foundation/themes.h"
 #include "framework/rtl/scope_guard.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -229,6 +232,40 @@ TEST_F(CalendarTest, CellsShowTheSelectionTodayAndOtherMonthsOnPixels) {
     UpdateWindow(Handle());
     const qvtest::Pixels none = qvtest::CaptureClient(Handle());
     EXPECT_EQ(ColorToRGB(clHighlight), none.At(t.X + 2, t.Y + calendar->RowHeight() / 2));
+}
+
+TEST_F(CalendarTest, WithANativeLookTheBandsAreTheThemesHeader) {
+    ASSERT_TRUE(ThemeClassUsable(totHeader)) << "the test prefixes run with a visual style";
+    calendar->TodayButton()->LookAndFeel()->SetNativeStyle(true);
+    calendar->SetSelectDate(NullDate);  // the date band then holds no text
+    // Pixels of a band's rows that differ from the theme's header drawn alone at the band's size.
+    auto differing = [&](const qvtest::Pixels& APixels, const TRect& ABand, Integer AFirstRow, Integer ALastRow) {
+        TBitmap expected;
+        qvtest::Fill(expected, ABand.Width(), ABand.Height(), calendar->Color());
+        qd::DrawThemeBackgroundByRef(CachedThemeHandle(totHeader), expected.Canvas()->Handle(), 2, 1,
+                                     TRect(0, 0, ABand.Width(), ABand.Height()));
+        int count = 0;
+        for (Integer y = AFirstRow; y <= ALastRow; ++y)
+            for (Integer x = 0; x < ABand.Width(); ++x)
+                count += (expected.Canvas()->Pixels(x, y) & 0xFFFFFF) != APixels.At(ABand.Left + x, ABand.Top + y);
+        return count;
+    };
+    for (TqxCalendarKind kind : {ckDate, ckDateTime}) {
+        SCOPED_TRACE(kind == ckDate ? "date" : "date and time");
+        calendar->SetKind(kind);
+        calendar->Invalidate();
+        UpdateWindow(Handle());
+        const qvtest::Pixels pixels = qvtest::CaptureClient(Handle());
+        // The title band's first and last rows hold neither the title nor the arrows.
+        const TRect title = calendar->TitleRect();
+        EXPECT_EQ(0, differing(pixels, title, 0, 0));
+        EXPECT_EQ(0, differing(pixels, title, title.Height() - 1, title.Height() - 1));
+        // Without a selected date the date band holds no text at all.
+        if (kind == ckDateTime) {
+            const TRect band = calendar->DateBandRect();
+            EXPECT_EQ(0, differing(pixels, band, 0, band.Height() - 1));
+        }
+    }
 }
 
 TEST_F(CalendarTest, TheMonthListPicksAMonthInMonthsMode) {

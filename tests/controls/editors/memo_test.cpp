@@ -1,8 +1,10 @@
 // The memo: Enter, Ctrl+Enter and Tab by WantReturns and WantTabs, Esc and Enter
 // left to the form's Cancel and default buttons, Ctrl+A, MaxLength counted in
 // characters, LF CR inserted as two line breaks, the corner between both native
-// bars on pixels, the display text of a value; text set before the window exists
-// and a memo read from a form with stored lines.
+// bars on pixels, the inner memo clipped to the client area on pixels, the
+// display text of a value; the clipboard keys in a read-only memo; text set
+// before the window exists, a lone LF made a
+// line break, and a memo read from a form with stored lines.
 #include "controls/editors/textmedia/memo.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "controls/foundation/class_registries.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/vcl/buttons.h"
+#include "framework/vcl/clipboard.h"
 #include "framework/vcl/colors.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/support/form_fixture.h"
@@ -194,6 +197,37 @@ TEST_F(MemoTest, InsertedLfCrGivesTwoLineBreaksAndCrLfStays) {
     EXPECT_EQ(3, memo->Lines()->Count());
 }
 
+TEST_F(MemoTest, InAReadOnlyMemoCutCopiesAndPasteAndDeleteChangeNothing) {
+    Show();
+    memo->SetEditValue(String(L"keep this"));
+    memo->Properties()->SetReadOnly(true);
+    Focus();
+    IqxInnerTextEdit* inner = memo->GetInnerTextEdit();
+    HWND window = memo->InnerControl()->Handle();
+    auto selectKeep = [&] {
+        inner->SetSelStart(0);
+        inner->SetSelLength(4);
+    };
+    // The window itself sends no cut for Ctrl+X when read-only; a cut sent to it copies.
+    Clipboard()->SetAsText(L"before");
+    selectKeep();
+    SendMessageW(window, WM_CUT, 0, 0);
+    EXPECT_EQ(L"keep", Clipboard()->AsText()) << "cut copies";
+    EXPECT_EQ(L"keep this", Value()) << "and deletes nothing";
+    // Paste and delete, by keys and by messages, change nothing.
+    Clipboard()->SetAsText(L"pasted");
+    selectKeep();
+    qvtest::PressKey('V', {VK_CONTROL});
+    qvtest::PressKey(VK_DELETE);
+    qvtest::PressKey(VK_BACK);
+    SendMessageW(window, WM_PASTE, 0, 0);
+    SendMessageW(window, WM_CLEAR, 0, 0);
+    qvtest::PumpPending();
+    EXPECT_EQ(L"keep this", Value());
+    EXPECT_EQ(L"keep this", memo->InnerControl()->Text());
+    EXPECT_FALSE(memo->Modified());
+}
+
 TEST_F(MemoTest, TheCornerBetweenBothNativeBarsIsButtonFace) {
     memo->SetBounds(10, 10, 150, 90);
     memo->Style()->SetColor(clWhite);
@@ -249,6 +283,50 @@ TEST_F(MemoTest, TextSetBeforeTheWindowExistsIsTheValueAndShows) {
     EXPECT_EQ(L"six", inner->Text());
     EXPECT_EQ(L"six", Value());
     EXPECT_EQ(changes, changeLog.changes);
+}
+
+TEST_F(MemoTest, ALoneLineFeedBecomesALineBreakOfTheWindow) {
+    auto* inner = static_cast<TqxCustomInnerMemo*>(memo->InnerControl());
+    auto windowLines = [&] { return SendMessageW(inner->Handle(), EM_GETLINECOUNT, 0, 0); };
+    // Set before the window exists, the text passes through the lines as the window is made
+    // and the value follows what the window holds.
+    memo->SetEditValue(String(L"one\ntwo"));
+    ASSERT_FALSE(inner->HandleAllocated());
+    Show();
+    EXPECT_EQ(L"one\r\ntwo", inner->Text());
+    EXPECT_EQ(2, windowLines());
+    EXPECT_EQ(L"one\r\ntwo", Value());
+    // Set with the window there, a lone CR or LF reaches it as a line break too.
+    memo->SetEditValue(String(L"a\nb\rc"));
+    EXPECT_EQ(L"a\r\nb\r\nc", inner->Text());
+    EXPECT_EQ(3, windowLines());
+}
+
+TEST_F(MemoTest, TheInnerMemoIsClippedToTheClientArea) {
+    memo->Style()->SetColor(clYellow);
+    Show();
+    auto* inner = static_cast<TqxCustomInnerMemo*>(memo->InnerControl());
+    const TRect client = memo->ViewInfo()->ClientRect;
+    // The memo lies 2 pixels beyond the client area on every side...
+    EXPECT_EQ(TRect(client.Left - 2, client.Top - 2, client.Right + 2, client.Bottom + 2), inner->BoundsRect());
+    // ...but shows nothing of itself over the editor's border.
+    memo->Invalidate();
+    memo->Update();
+    RedrawWindow(inner->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    qvtest::PumpPending();
+    const qvtest::Pixels pixels = qvtest::CaptureClient(memo->Handle());
+    const COLORREF yellow = ColorToRGB(clYellow);
+    int outside = 0, inside = 0;
+    for (Integer y = 0; y < memo->ClientHeight(); ++y)
+        for (Integer x = 0; x < memo->ClientWidth(); ++x) {
+            if (pixels.At(x, y) != yellow) continue;
+            if (x < client.Left || y < client.Top || x >= client.Right || y >= client.Bottom)
+                ++outside;
+            else
+                ++inside;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(0, outside);
 }
 
 // --- A memo read from a form -----------------------------------------------------------

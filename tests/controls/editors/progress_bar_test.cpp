@@ -1,11 +1,14 @@
 // The progress bar: its range rules and position as a table of setter steps,
 // the peak, the displayed text, the layout, and its painting on pixels (the
-// solid bar with its text inverted over the fill, LEDs, the visual-style road),
+// solid bar with its text inverted over the fill, LEDs, the visual-style road,
+// gradients, bevels, a tiled image, a vertical bar with text reading downwards),
 // and its registrations.
 #include "controls/editors/indicators/progress_bar.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <functional>
 
 #include "controls/editcore/edit_repository.h"
@@ -245,6 +248,103 @@ TEST_F(ProgressBarTest, TheNativeBarRepeatsTheThemesChunk) {
     const Integer x = vi->BarRect.Right + 20, y = (vi->BarRect.Top + vi->BarRect.Bottom) / 2;
     EXPECT_EQ(shown.At(x, y), static_cast<COLORREF>(trough.Canvas()->Pixels(x, y)));
     EXPECT_NE(shown.At(vi->BarRect.Left, y), shown.At(x, y));
+}
+
+// A gradient runs from BeginColor to EndColor over the outer width, a bevel edges
+// the fill, and the bitmap style tiles its image from the control's origin.
+TEST_F(ProgressBarTest, GradientBevelsAndTheTiledImageOnPixels) {
+    PlainLook();
+    TqxProgressBarProperties* p = bar->Properties();
+    p->SetShowText(false);
+    p->SetBarStyle(qxbsGradient);
+    p->SetBeginColor(TColor(0x0000FF));  // plain RGB values: red to blue
+    p->SetEndColor(TColor(0xFF0000));
+    bar->SetAutoSize(false);
+    Show();
+    bar->SetHeight(25);
+    bar->SetPosition(100);
+    TqxCustomProgressBarViewInfo* vi = bar->ProgressBarViewInfo();
+    const qvtest::Pixels gradient = Shown();
+    const TRect fill = vi->BarRect;
+    const Integer width = vi->OuterRect.Width(), y = (fill.Top + fill.Bottom) / 2;
+    for (Integer step : {0, width / 3, fill.Width() - 1}) {
+        // Each channel truncated as the bar computes it.
+        const auto red = static_cast<BYTE>(std::trunc(step * -255.0 / width + 255));
+        const auto blue = static_cast<BYTE>(std::trunc(step * 255.0 / width));
+        EXPECT_EQ(gradient.At(fill.Left + step, y), COLORREF(RGB(red, 0, blue))) << "step " << step;
+    }
+    // Lowered: shadow on the left and top, highlight on the right and bottom; raised the reverse.
+    struct Bevel {
+        TqxProgressBarBevelOuter kind;
+        TColor topLeft, bottomRight;
+    };
+    for (const Bevel& b :
+         {Bevel{qxbvLowered, clBtnShadow, clBtnHighlight}, Bevel{qxbvRaised, clBtnHighlight, clBtnShadow}}) {
+        SCOPED_TRACE(int(b.kind));
+        p->SetBarBevelOuter(b.kind);
+        const qvtest::Pixels bevelled = Shown();
+        EXPECT_EQ(bevelled.At(fill.Left, y), COLORREF(qvtest::Rgb(b.topLeft)));
+        EXPECT_EQ(bevelled.At(fill.Left + 5, fill.Top), COLORREF(qvtest::Rgb(b.topLeft)));
+        EXPECT_EQ(bevelled.At(fill.Right - 1, y), COLORREF(qvtest::Rgb(b.bottomRight)));
+        EXPECT_EQ(bevelled.At(fill.Left + 5, fill.Bottom - 1), COLORREF(qvtest::Rgb(b.bottomRight)));
+    }
+    p->SetBarBevelOuter(qxbvNone);
+    // A 2 x 2 checker of red and lime tiles the fill.
+    TBitmap image;
+    image.SetPixelFormat(pf24bit);
+    image.SetSize(2, 2);
+    for (Integer iy = 0; iy < 2; ++iy)
+        for (Integer ix = 0; ix < 2; ++ix) image.Canvas()->SetPixels(ix, iy, (ix + iy) % 2 ? clLime : clRed);
+    p->SetForegroundImage(&image);
+    p->SetTransparentImage(false);
+    p->SetBarStyle(qxbsBitmap);
+    bar->SetPosition(50);
+    const qvtest::Pixels tiled = Shown();
+    Integer differing = 0;
+    for (Integer ty = vi->BarRect.Top; ty < vi->BarRect.Bottom; ++ty)
+        for (Integer tx = vi->BarRect.Left; tx < vi->BarRect.Right; ++tx)
+            differing += tiled.At(tx, ty) != COLORREF(qvtest::Rgb((tx + ty) % 2 ? clLime : clRed));
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(tiled.At(vi->BarRect.Right + 5, y), COLORREF(qvtest::Rgb(bar->Color()))) << "beyond the fill";
+}
+
+// A vertical bar fills from the bottom; vertical text reads downwards, centred.
+TEST_F(ProgressBarTest, AVerticalBarFillsFromTheBottomWithItsTextTurned) {
+    PlainLook();
+    TqxProgressBarProperties* p = bar->Properties();
+    p->SetOrientation(qxorVertical);
+    p->SetTextOrientation(qxorVertical);
+    bar->SetAutoSize(false);
+    Show();
+    bar->SetBounds(10, 10, 40, 200);
+    bar->SetPosition(0);
+    TqxCustomProgressBarViewInfo* vi = bar->ProgressBarViewInfo();
+    const qvtest::Pixels empty = Shown();
+    // The text "0 %": its dark pixels stand in a column taller than wide, about the middle.
+    const COLORREF back = COLORREF(qvtest::Rgb(bar->Color()));
+    TRect text(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (Integer y = vi->OuterRect.Top; y < vi->OuterRect.Bottom; ++y)
+        for (Integer x = vi->OuterRect.Left; x < vi->OuterRect.Right; ++x)
+            if (empty.At(x, y) != back) {
+                text.Left = std::min(text.Left, x);
+                text.Top = std::min(text.Top, y);
+                text.Right = std::max(text.Right, x + 1);
+                text.Bottom = std::max(text.Bottom, y + 1);
+            }
+    ASSERT_LT(text.Left, text.Right);
+    EXPECT_GT(text.Height(), 2 * text.Width());
+    EXPECT_NEAR((text.Top + text.Bottom) / 2, (vi->OuterRect.Top + vi->OuterRect.Bottom) / 2, 3);
+    // Half the range fills the lower half.
+    p->SetShowText(false);
+    bar->SetPosition(50);
+    const qvtest::Pixels half = Shown();
+    const COLORREF navy = COLORREF(qvtest::Rgb(clNavy));
+    const Integer x = (vi->BarRect.Left + vi->BarRect.Right) / 2;
+    EXPECT_EQ(vi->BarRect.Bottom, vi->BorderRect.Bottom);
+    EXPECT_NEAR(vi->BarRect.Height(), vi->BorderRect.Height() / 2, 1);
+    EXPECT_EQ(half.At(x, vi->BarRect.Bottom - 1), navy);
+    EXPECT_EQ(half.At(x, vi->BarRect.Top), navy);
+    EXPECT_EQ(half.At(x, vi->BarRect.Top - 2), back);
 }
 
 TEST_F(ProgressBarTest, AStandAloneBarNeverTakesTheFocus) {

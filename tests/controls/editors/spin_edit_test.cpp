@@ -2,13 +2,16 @@
 // Circular, increments, page keys, Ctrl-only stepping, the 64-bit limit), a
 // value typed outside the bounds, characters refused by value type, the
 // auto-repeat of a held button with its pause off the button, the wheel, and
-// the buttons' layout and painting on pixels (classic and themed).
+// the buttons' layout and painting on pixels (classic and themed); a held step
+// key drawing its button pressed and refusing mouse presses; the hot-flat frames
+// and the left-right layout.
 #include "controls/editors/buttonspin/spin_edit.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editors/buttonspin/spin_edit_view_info.h"
 #include "controls/editors/filter_edit_helpers.h"
@@ -369,6 +372,93 @@ TEST_F(SpinEditTest, FastButtonsAddTwoOuterButtonsHalfAsWideAgain) {
     EXPECT_TRUE(qvtest::PumpUntil([&] { return IntValue() == 10; }));
     spin->Properties()->SpinButtons()->SetShowFastButtons(false);
     EXPECT_EQ(spin->Properties()->Buttons()->Count(), 2);
+}
+
+TEST_F(SpinEditTest, AHeldStepKeyDrawsItsButtonPressedAndRefusesMousePresses) {
+    spin->Style()->LookAndFeel()->SetNativeStyle(false);
+    spin->SetValueVariant(Variant(Int64(5)));
+    Show();
+    Focus();
+    TqxCustomEditViewInfo* vi = spin->GetViewInfo();
+    const TPoint down = ButtonCentre(0);
+    const TRect upBounds = vi->ButtonInfo(1)->Bounds;
+    // The pointer rests away from the buttons before the key is held.
+    qvtest::MoveMouseTo(spin->Handle(), 5, 5);
+    {
+        qvtest::THeldKey held(VK_UP);
+        qvtest::PumpPending();
+        EXPECT_EQ(IntValue(), 6);
+        EXPECT_EQ(spin->KeySpinButton(), 2);
+        EXPECT_EQ(vi->ButtonInfo(1)->Data.State, ebsPressed);
+        const qvtest::Pixels pixels = qvtest::CaptureClient(spin->Handle());
+        EXPECT_EQ(pixels.At(upBounds.Left + 2, upBounds.Top + 2),
+                  ColorToRGB(GetEditButtonHighlightColor(true, false)) & 0xFFFFFF);
+        // A press on the other button meanwhile steps nothing and presses nothing.
+        const LPARAM at = MAKELPARAM(down.X, down.Y);
+        SendMessageW(spin->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        EXPECT_NE(vi->ButtonInfo(0)->Data.State, ebsPressed);
+        SendMessageW(spin->Handle(), WM_LBUTTONUP, 0, at);
+        qvtest::PumpPending();
+        EXPECT_EQ(IntValue(), 6);
+    }
+    qvtest::PumpPending();
+    EXPECT_EQ(spin->KeySpinButton(), 0);
+    EXPECT_NE(vi->ButtonInfo(1)->Data.State, ebsPressed);
+}
+
+TEST_F(SpinEditTest, HotFlatFramesFollowTheButtonAndTheLayout) {
+    // Which sides of a button are drawn in the shadow colour (the rest in the face colour).
+    struct Sides {
+        bool left, top, right, bottom;
+    };
+    struct Case {
+        TqxSpinEditButtonsPosition position;
+        Sides down, up;
+    };
+    const Sides frame{true, true, true, true};
+    const Case cases[] = {
+        {sbpHorzLeftRight, frame, frame},
+        {sbpHorzRight, frame, {false, true, true, true}},
+        {sbpVert, {true, false, true, true}, frame},
+    };
+    spin->Style()->LookAndFeel()->SetNativeStyle(false);
+    spin->GetStyle()->SetButtonStyle(btsHotFlat);
+    spin->SetValueVariant(Variant(Int64(5)));
+    Show();
+    other->SetFocus();
+    qvtest::MoveMouseTo(other->Handle(), 5, 5);
+    qvtest::PumpPending();
+    const COLORREF shadow = ColorToRGB(clBtnShadow) & 0xFFFFFF;
+    const COLORREF face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.position));
+        spin->Properties()->SpinButtons()->SetPosition(c.position);
+        spin->Invalidate();
+        qvtest::PumpPending();
+        TqxCustomEditViewInfo* vi = spin->GetViewInfo();
+        ASSERT_EQ(vi->ButtonCount(), 2);
+        const qvtest::Pixels pixels = qvtest::CaptureClient(spin->Handle());
+        for (Integer code : {0, 1}) {
+            SCOPED_TRACE(code == 0 ? "down" : "up");
+            const TRect r = vi->ButtonInfo(code)->Bounds;
+            const Sides& sides = code == 0 ? c.down : c.up;
+            const Integer midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+            EXPECT_EQ(pixels.At(r.Left, midY), sides.left ? shadow : face);
+            EXPECT_EQ(pixels.At(midX, r.Top), sides.top ? shadow : face);
+            EXPECT_EQ(pixels.At(r.Right - 1, midY), sides.right ? shadow : face);
+            EXPECT_EQ(pixels.At(midX, r.Bottom - 1), sides.bottom ? shadow : face);
+        }
+        if (c.position != sbpHorzLeftRight) continue;
+        // Left-right: the down button stands at the left end, before the text, and steps down.
+        const TRect downBounds = vi->ButtonInfo(0)->Bounds;
+        EXPECT_LT(downBounds.Right, vi->ClientRect.Left + vi->ClientRect.Width() / 2);
+        EXPECT_GT(vi->ButtonInfo(1)->Bounds.Left, vi->ClientRect.Left + vi->ClientRect.Width() / 2);
+        const TPoint p = ButtonCentre(0);
+        qvtest::ClickAt(spin->Handle(), p.X, p.Y);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return IntValue() == 4; }));
+        qvtest::MoveMouseTo(other->Handle(), 5, 5);
+        qvtest::PumpPending();
+    }
 }
 
 TEST(SpinEditRegistrationTest, IsRegisteredAndTheFilterHelperFindsIt) {

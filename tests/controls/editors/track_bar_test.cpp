@@ -1,7 +1,8 @@
 // The track bar on a shown form: its range and keys as a table, edit values of
 // each kind read as positions, the Shift selection, clicks and drags of the
 // thumb by the real mouse, the layout and its pixels (ticks, numbers, the
-// pointed thumb, the themed thumb), and its registrations.
+// pointed thumb, the themed thumb, the frames of track and rectangular thumb by
+// look, the reversed thumb, turned numbers), and its registrations.
 #include "controls/editors/indicators/track_bar.h"
 
 #include <gtest/gtest.h>
@@ -414,6 +415,89 @@ TEST_F(TrackBarTest, AVerticalBarMarksToTheRightAndACustomThumbIsAskedFor) {
               static_cast<COLORREF>(ColorToRGB(clRed)));
     p->OnGetThumbRect = {};
     p->OnDrawThumb = {};
+}
+
+TEST_F(TrackBarTest, TrackAndRectangularThumbAreFramedByTheLook) {
+    struct Case {
+        TqxLookAndFeelKind kind;
+        TColor trackTopLeft, trackBottomRight, trackInner;
+        TColor thumbTopLeft, thumbBottomRight;
+    };
+    TqxTrackBarProperties* p = bar->Properties();
+    const Case cases[] = {
+        {lfFlat, clBtnShadow, clBtnHighlight, clBtnFace, clWindow, clBtnShadow},
+        {lfStandard, clBtnShadow, clBtnHighlight, cl3DDkShadow, clWindow, clWindowFrame},
+        {lfUltraFlat, clWindowFrame, clWindowFrame, p->TrackColor(), clWindowFrame, clWindowFrame},
+    };
+    p->SetTickMarks(qxtmBoth);  // a rectangular thumb
+    Show();
+    bar->SetPosition(5);
+    auto rgb = [](TColor AColor) { return static_cast<COLORREF>(ColorToRGB(AColor)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        for (TqxContainerStyle* style :
+             {(TqxContainerStyle*)bar->Style(), bar->StyleDisabled(), bar->StyleFocused(), bar->StyleHot()})
+            style->LookAndFeel()->SetKind(c.kind);
+        const qvtest::Pixels pixels = Shown();
+        // The track's frame, with the thumb standing in its middle.
+        const TRect track = Info()->TrackRect;
+        const Integer midY = (track.Top + track.Bottom) / 2;
+        EXPECT_EQ(pixels.At(track.Left, midY), rgb(c.trackTopLeft));
+        EXPECT_EQ(pixels.At(track.Left + 3, track.Top), rgb(c.trackTopLeft));
+        EXPECT_EQ(pixels.At(track.Right - 1, midY), rgb(c.trackBottomRight));
+        EXPECT_EQ(pixels.At(track.Left + 3, track.Bottom), rgb(c.trackBottomRight));
+        EXPECT_EQ(pixels.At(track.Left + 1, midY), rgb(c.trackInner));
+        // The thumb: a frame of two colours around its face.
+        const TRect T = Info()->ThumbRect;
+        const Integer thumbMidY = (T.Top + T.Bottom) / 2;
+        EXPECT_EQ(pixels.At(T.Left, thumbMidY), rgb(c.thumbTopLeft));
+        EXPECT_EQ(pixels.At(T.Left + 2, T.Top), rgb(c.thumbTopLeft));
+        EXPECT_EQ(pixels.At(T.Right, thumbMidY), rgb(c.thumbBottomRight));
+        EXPECT_EQ(pixels.At(T.Left + 2, T.Bottom), rgb(c.thumbBottomRight));
+    }
+}
+
+TEST_F(TrackBarTest, MarksAboveTurnTheThumbUpAndNumbersCanStandTurned) {
+    TqxTrackBarProperties* p = bar->Properties();
+    p->SetTickMarks(qxtmTopLeft);
+    Show();
+    bar->SetPosition(5);
+    const qvtest::Pixels pixels = Shown();
+    const TRect T = Info()->ThumbRect;
+    const COLORREF background = pixels.At(2, 2);
+    const Integer c = Info()->ThumbLength / 2;
+    // Pointing up: the tip at the top, the top corners empty, the bottom corners drawn.
+    EXPECT_NE(pixels.At(T.Left + c, T.Top), background);
+    EXPECT_EQ(pixels.At(T.Left, T.Top), background);
+    EXPECT_EQ(pixels.At(T.Right, T.Top), background);
+    EXPECT_NE(pixels.At(T.Left, T.Bottom), background);
+    EXPECT_NE(pixels.At(T.Right, T.Bottom), background);
+    // Ticks above the thumb, none below.
+    const COLORREF tick = static_cast<COLORREF>(ColorToRGB(clWindowText));
+    EXPECT_EQ(pixels.At(TickX(0), T.Top - 3), tick);
+    EXPECT_NE(pixels.At(TickX(0), T.Bottom + 4), tick);
+
+    // Numbers turned upright: the text of Max stands taller than wide beside its place.
+    p->SetTickMarks(qxtmBottomRight);
+    p->SetMax(1000);
+    p->SetFrequency(0);
+    p->SetTickType(tbttNumbers);
+    p->SetTextOrientation(tbtoVertical);
+    const qvtest::Pixels turned = Shown();
+    const TRect thumb = Info()->ThumbRect;
+    TRect text(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    // Inside the border, which may share the text's colour.
+    for (int y = thumb.Bottom + 2; y < turned.height - 3; ++y)
+        for (int x = turned.width / 2; x < turned.width - 3; ++x)
+            if (turned.At(x, y) == tick) {
+                text.Left = std::min(text.Left, x);
+                text.Top = std::min(text.Top, y);
+                text.Right = std::max(text.Right, x + 1);
+                text.Bottom = std::max(text.Bottom, y + 1);
+            }
+    ASSERT_LT(text.Left, text.Right) << "the number 1000 is drawn";
+    EXPECT_GT(text.Height(), 2 * text.Width());
+    EXPECT_NEAR((text.Left + text.Right) / 2, TickX(1000), 3);
 }
 
 TEST_F(TrackBarTest, TheThemedThumbIsCentredInTheHitRectangle) {

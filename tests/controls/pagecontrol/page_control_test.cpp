@@ -279,6 +279,29 @@ TEST_F(PageControlTest, AClickOnATabChangesThePageWithItsEventsInOrder) {
     EXPECT_EQ(Pages()->TabIndex(), 1);
 }
 
+TEST_F(PageControlTest, ShowingASheetOrAControlOnItBringsUpThatPageAlone) {
+    Show();
+    TqxPageControl* pages = Pages();
+    Listen();
+    // A control on an inactive page: its page becomes the active one.
+    Form()->EditB->Show();
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetB);
+    EXPECT_EQ(pages->TabIndex(), 1);
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"PageChanging Beta", L"Show Beta", L"Hide Alpha", L"Change"}));
+    // An inactive sheet itself: it is shown instead of the active one, not beside it.
+    Form()->SheetC->Show();
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetC);
+    EXPECT_EQ(pages->TabIndex(), 2);
+    EXPECT_TRUE(Form()->SheetC->Visible());
+    for (TqxTabSheet* sheet : {Form()->SheetA, Form()->SheetB}) EXPECT_FALSE(sheet->Visible()) << sheet->Caption();
+    // A veto keeps the page shown, and the sheet asked for stays hidden behind it.
+    log.events.clear();
+    log.allowPageChange = false;
+    Form()->EditA->Show();
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetC);
+    EXPECT_FALSE(Form()->SheetA->Visible());
+}
+
 TEST_F(PageControlTest, KeysStepThroughEnabledTabsAndCtrlTabWraps) {
     Show();
     Form()->SheetB->SetEnabled(false);

@@ -1,5 +1,6 @@
 // Focus moves by Tab and Shift+Tab, a control that refuses to give up the focus,
 // and the order in which the key handlers see a key.
+#include "framework/rtl/form_text.h"
 #include "framework/vcl/screen.h"
 #include "tests/framework/vcl/window_fixture.h"
 
@@ -187,4 +188,67 @@ TEST_F(FocusTest, MenuShortcutHookTakesKeysOfTheFormsMenu) {
     form->SetMenu(nullptr);
     EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(), static_cast<TShortCut>(scCtrl | 'O')));
     EXPECT_EQ(handler.log.end(), std::find(handler.log.begin(), handler.log.end(), L"Box.OnKeyDown"));
+}
+
+// Siblings read from a form take the tab orders the file gives them, whatever the
+// order they are read in (one placed at once would push those read before it),
+// and Tab visits them so.
+TEST_F(WindowTest, AFormReadKeepsTheTabOrderOfItsFile) {
+    TForm* form = NewForm(300, 200);
+    ReadComponentText(
+        LR"(object F: TForm
+  object A: TEdit
+    Left = 10
+    Top = 10
+    TabOrder = 3
+  end
+  object B: TPanel
+    Left = 10
+    Top = 40
+    Width = 200
+    Height = 40
+    TabOrder = 2
+    object B1: TEdit
+      Left = 10
+      Top = 10
+      Width = 80
+      TabOrder = 1
+    end
+    object B2: TEdit
+      Left = 100
+      Top = 10
+      Width = 80
+      TabOrder = 0
+    end
+  end
+  object C: TEdit
+    Left = 10
+    Top = 90
+    TabOrder = 1
+  end
+  object D: TEdit
+    Left = 10
+    Top = 120
+    TabOrder = 0
+  end
+end
+)",
+        form);
+    const std::pair<const wchar_t*, int> stored[] = {{L"A", 3},  {L"B", 2}, {L"B1", 1},
+                                                     {L"B2", 0}, {L"C", 1}, {L"D", 0}};
+    for (const auto& [name, order] : stored) {
+        auto* control = dynamic_cast<TWinControl*>(form->FindComponent(name));
+        ASSERT_NE(control, nullptr) << ToUtf8(name);
+        EXPECT_EQ(control->TabOrder(), order) << ToUtf8(name);
+    }
+
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    static_cast<TWinControl*>(form->FindComponent(L"D"))->SetFocus();
+    std::vector<std::wstring> visited;
+    for (int i = 0; i < 4; ++i) {
+        PressKey(VK_TAB);
+        visited.push_back(form->ActiveControl() ? form->ActiveControl()->Name() : L"(none)");
+    }
+    EXPECT_EQ(visited, (std::vector<std::wstring>{L"C", L"B2", L"B1", L"A"}));
 }
