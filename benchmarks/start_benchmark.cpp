@@ -1,17 +1,21 @@
 // Start-up of the main window against a trivial Win32 window: the time from
-// process creation to the window painted, median of 10 runs after a warm-up run.
+// process creation to the window painted, and the working set at rest after it
+// (painted, its queue empty), medians of 10 runs after a warm-up run.
 // The program starts itself in each role:
 //   start_benchmark            measures both and prints the figures
 //   start_benchmark --main E   the program's start sequence (every area's unit
 //                              start-up, the data module with its settings and
 //                              language file, the main window with its port
-//                              probes), shown and painted, then sets event E
-//   start_benchmark --plain E  one plain window, shown and painted, then sets E
+//                              probes), shown and painted, then sets event E;
+//                              at rest sets E_rest and waits for E_done
+//   start_benchmark --plain E  one plain window, the same
 // A slow start is measured however long it takes; a start that fails (the
 // program cannot start, ends before its window is painted or does not end
 // cleanly) ends the benchmark with its reason.
 #include "framework/rtl/win32.h"
 #include "benchmarks/timing.h"
+
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,9 +69,31 @@ void PumpUntilPainted(HWND window) {
 }
 
 // Sets the measuring process's event: 0, or the error that stopped it.
-DWORD Signal(const wchar_t* eventName) {
-    const TKernelHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName));
+DWORD Signal(const std::wstring& eventName) {
+    const TKernelHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName.c_str()));
     if (!event || !SetEvent(event)) return GetLastError();
+    return 0;
+}
+
+// Once painted: handles messages until none waits, says so with E_rest, then
+// keeps handling them until the measuring process has read the working set
+// and sets E_done. 0, or the error that stopped it.
+DWORD RestUntilMeasured(const std::wstring& eventName) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    const TKernelHandle done(OpenEventW(SYNCHRONIZE, FALSE, (eventName + L"_done").c_str()));
+    if (!done) return GetLastError();
+    if (const DWORD error = Signal(eventName + L"_rest")) return error;
+    HANDLE waits[] = {done};
+    while (MsgWaitForMultipleObjectsEx(1, waits, kHangMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
     return 0;
 }
 
@@ -78,7 +104,9 @@ int RunMain(const wchar_t* eventName) {
         CreateProgramForms();
         Application->MainForm()->Show();
         PumpUntilPainted(Application->MainForm()->Handle());
-        if (const DWORD error = Signal(eventName)) {
+        DWORD error = Signal(eventName);
+        if (!error) error = RestUntilMeasured(eventName);
+        if (error) {
             std::fprintf(stderr, "could not signal the measuring process (error %lu)\n", error);
             return kRoleFailed;
         }
@@ -115,7 +143,8 @@ int RunPlain(const wchar_t* eventName) {
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
     PumpUntilPainted(window);
-    const DWORD error = Signal(eventName);
+    DWORD error = Signal(eventName);
+    if (!error) error = RestUntilMeasured(eventName);
     DestroyWindow(window);
     if (error) {
         std::fprintf(stderr, "could not signal the measuring process (error %lu)\n", error);
@@ -142,11 +171,17 @@ std::string ExitText(DWORD code) {
     }
 }
 
-// One start: its time in milliseconds, or why it failed.
+// One start: its time in milliseconds and working set at rest, or why it failed.
 struct StartRun {
     double ms = 0;
+    double workingSetMb = 0;
     std::string failure;  // empty when the start was measured
 };
+
+// A manual-reset event of this process named `name`.
+TKernelHandle MakeEvent(const std::wstring& name) {
+    return TKernelHandle(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+}
 
 // Milliseconds from the creation of a process in `role` to its signal that its
 // window is painted; then the process must end with status 0.
@@ -154,8 +189,10 @@ StartRun TimeStart(const wchar_t* role, int run) {
     StartRun result;
     const std::wstring eventName =
         L"QvStartBenchmark" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(run);
-    const TKernelHandle painted(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
-    if (!painted) {
+    const TKernelHandle painted = MakeEvent(eventName);
+    const TKernelHandle rest = MakeEvent(eventName + L"_rest");
+    const TKernelHandle done = MakeEvent(eventName + L"_done");
+    if (!painted || !rest || !done) {
         result.failure = "could not create the event it signals (error " + std::to_string(GetLastError()) + ")";
         return result;
     }
@@ -189,6 +226,29 @@ StartRun TimeStart(const wchar_t* role, int run) {
         return result;
     }
     result.ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    HANDLE restWaits[] = {rest, process};
+    const DWORD atRest = WaitForMultipleObjects(2, restWaits, FALSE, kHangMs);
+    if (atRest == WAIT_OBJECT_0 + 1) {
+        GetExitCodeProcess(process, &code);
+        result.failure = "painted, then ended before it was at rest: " + ExitText(code);
+        return result;
+    }
+    if (atRest != WAIT_OBJECT_0) {
+        TerminateProcess(process, 1);
+        result.failure = "hung: painted, then not at rest within " + std::to_string(kHangMs / 1000) + " s";
+        return result;
+    }
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    const bool read = GetProcessMemoryInfo(process, &counters, sizeof counters);
+    const DWORD readError = GetLastError();
+    SetEvent(done);
+    if (!read) {
+        WaitForSingleObject(process, kHangMs);
+        result.failure = "could not read its working set (error " + std::to_string(readError) + ")";
+        return result;
+    }
+    result.workingSetMb = static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
     // The next start begins once this one has ended, so that two never overlap.
     if (WaitForSingleObject(process, kHangMs) != WAIT_OBJECT_0) {
         TerminateProcess(process, 1);
@@ -201,8 +261,8 @@ StartRun TimeStart(const wchar_t* role, int run) {
 }
 
 int Measure() {
-    std::vector<double> mainTimes;
-    std::vector<double> plainTimes;
+    std::vector<double> mainTimes, mainSets;
+    std::vector<double> plainTimes, plainSets;
     // Alternating, so that a change of the machine's load reaches both.
     for (int run = 0; run < kWarmUpRuns + kRuns; ++run) {
         const StartRun main = TimeStart(L"--main", 2 * run);
@@ -216,6 +276,8 @@ int Measure() {
         if (run < kWarmUpRuns) continue;
         mainTimes.push_back(main.ms);
         plainTimes.push_back(plain.ms);
+        mainSets.push_back(main.workingSetMb);
+        plainSets.push_back(plain.workingSetMb);
     }
     const double mainMedian = bench::Median(mainTimes);
     const double plainMedian = bench::Median(plainTimes);
@@ -227,6 +289,16 @@ int Measure() {
                 *std::min_element(plainTimes.begin(), plainTimes.end()),
                 *std::max_element(plainTimes.begin(), plainTimes.end()));
     std::printf("  ratio            %8.2f\n", mainMedian / plainMedian);
+    const double mainSet = bench::Median(mainSets);
+    const double plainSet = bench::Median(plainSets);
+    std::printf("working set at rest (painted, queue empty), median of the same runs:\n");
+    std::printf("  main window      %8.1f MB (min %.1f, max %.1f)\n", mainSet,
+                *std::min_element(mainSets.begin(), mainSets.end()),
+                *std::max_element(mainSets.begin(), mainSets.end()));
+    std::printf("  trivial window   %8.1f MB (min %.1f, max %.1f)\n", plainSet,
+                *std::min_element(plainSets.begin(), plainSets.end()),
+                *std::max_element(plainSets.begin(), plainSets.end()));
+    std::printf("  ratio            %8.2f\n", mainSet / plainSet);
     return 0;
 }
 

@@ -64,7 +64,8 @@ void RefreshPattern(bool dark) {
 class TResourcePaletteHandler : public TObject {
 public:
     void PaletteChanged(TObject*) {
-        RefreshScrollBarPatterns();
+        for (bool dark : {false, true})
+            if (patterns[dark]) RefreshPattern(dark);
         if (radioButtons) radioButtons->Rebuild();
     }
 } paletteHandler;
@@ -81,12 +82,39 @@ void RefreshScrollBarPatterns() {
     RefreshPattern(true);
 }
 
-TBitmap* PinBitmap(bool APinned) { return pins[APinned].get(); }
+// The images below come from the program's resources on first use: most runs
+// draw none of them, and what they look like does not depend on when they are read.
+TBitmap* PinBitmap(bool APinned) {
+    if (!pins[APinned]) {
+        static const wchar_t* const pinNames[] = {L"QX_AUTOHIDEON", L"QX_AUTOHIDEOFF"};
+        auto pin = std::make_unique<TBitmap>();
+        pin->LoadFromResourceName(GetModuleHandleW(nullptr), pinNames[APinned]);
+        pin->SetTransparentColor(clWhite);
+        pin->SetTransparent(true);
+        pins[APinned] = std::move(pin);
+    }
+    return pins[APinned].get();
+}
 
-TImageList* IndicatorImages() { return indicators.get(); }
+TImageList* IndicatorImages() {
+    if (!indicators) {
+        static const wchar_t* const indicatorNames[] = {L"QX_ARROWBITMAP", L"QX_EDITBITMAP", L"QX_INSERTBITMAP",
+                                                        L"QX_MULTIDOTBITMAP", L"QX_MULTIARROWBITMAP"};
+        std::unique_ptr<TImageList> images;
+        for (const wchar_t* name : indicatorNames) {
+            TBitmap bitmap;
+            bitmap.LoadFromResourceName(GetModuleHandleW(nullptr), name);
+            if (!images) images = std::make_unique<TImageList>(nullptr, bitmap.Width(), bitmap.Height());
+            images->AddMasked(&bitmap, clWhite);
+        }
+        indicators = std::move(images);
+    }
+    return indicators.get();
+}
 
 void DrawIndicatorBitmap(TqxCanvas* ACanvas, const TRect& R, Integer AIndex) {
-    if (!indicators || AIndex < 0 || AIndex >= indicators->Count()) return;
+    TImageList* indicators = IndicatorImages();
+    if (AIndex < 0 || AIndex >= indicators->Count()) return;
     indicators->Draw(ACanvas->Canvas(), (R.Left + R.Right - indicators->Width()) / 2,
                      (R.Top + R.Bottom - indicators->Height()) / 2, AIndex);
 }
@@ -304,23 +332,6 @@ TqxRadioButtonImageList* GetRadioButtonImageList() {
 namespace {
 
 void StartPainterResources() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    static const wchar_t* const indicatorNames[] = {L"QX_ARROWBITMAP", L"QX_EDITBITMAP", L"QX_INSERTBITMAP",
-                                                    L"QX_MULTIDOTBITMAP", L"QX_MULTIARROWBITMAP"};
-    for (const wchar_t* name : indicatorNames) {
-        TBitmap bitmap;
-        bitmap.LoadFromResourceName(instance, name);
-        if (!indicators) indicators = std::make_unique<TImageList>(nullptr, bitmap.Width(), bitmap.Height());
-        indicators->AddMasked(&bitmap, clWhite);
-    }
-    RefreshScrollBarPatterns();
-    static const wchar_t* const pinNames[] = {L"QX_AUTOHIDEON", L"QX_AUTOHIDEOFF"};
-    for (int i = 0; i < 2; ++i) {
-        pins[i] = std::make_unique<TBitmap>();
-        pins[i]->LoadFromResourceName(instance, pinNames[i]);
-        pins[i]->SetTransparentColor(clWhite);
-        pins[i]->SetTransparent(true);
-    }
     paletteNotifier = std::make_unique<TqxSystemPaletteChangedNotifier>(true);
     paletteNotifier->OnSystemPaletteChanged = TNotifyEvent(&paletteHandler, &TResourcePaletteHandler::PaletteChanged);
 }

@@ -15,7 +15,7 @@
 TBitmap* ScrollBarPatternBitmap(bool ADark);
 // Recolours the checkers from the current system colours.
 void RefreshScrollBarPatterns();
-// The pin bitmap (transparent; nullptr before start-up).
+// The pin bitmap (transparent), read on first use.
 TBitmap* PinBitmap(bool APinned);
 // Indicator image AIndex (0 to 4) centred in R.
 void DrawIndicatorBitmap(TqxCanvas* ACanvas, const TRect& R, Integer AIndex);

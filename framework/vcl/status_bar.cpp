@@ -70,9 +70,7 @@ void TStatusPanels::Update(TCollectionItem* Item) {
 // --- TStatusBar --------------------------------------------------------------
 
 TStatusBar::TStatusBar(TComponent* AOwner)
-    : TWinControl(AOwner),
-      panels_(std::make_unique<TStatusPanels>(this)),
-      canvas_(std::make_unique<TControlCanvas>()) {
+    : TWinControl(AOwner), panels_(std::make_unique<TStatusPanels>(this)), canvas_(std::make_unique<TControlCanvas>()) {
     controlStyle_ = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
     canvas_->SetControl(this);
     SetColor(clBtnFace);
@@ -174,11 +172,6 @@ void TStatusBar::UpdatePanel(int Index) {
     if (panel->Alignment() == taRightJustify) text = L"\t\t";
     text += panel->Text();
     SendMessageW(WindowHandle(), SB_SETTEXTW, flags, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-void TStatusBar::WMSize(TWMSize& Message) {
-    TWinControl::WMSize(Message);
-    if (HandleAllocated()) SendMessageW(WindowHandle(), WM_SIZE, 0, 0);
 }
 
 void TStatusBar::Dispatch(TMessage& Message) {

@@ -91,7 +91,6 @@ protected:
     void CreateWnd() override;
     void Loaded() override;
     void Dispatch(TMessage& Message) override;
-    void WMSize(TWMSize& Message) override;
     virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
 
 private:

@@ -44,7 +44,7 @@ const THelpTopic kHelpTopics[] = {
     {L"TrpSQLEditorForm", L"Data access components/TrpADOQuery.htm"},
 };
 
-// The HTML help function, bound at start-up when the library is there.
+// The HTML help function, bound when help is first asked for and the library is there.
 using THtmlHelp = HWND(WINAPI*)(HWND Caller, const char* File, UINT Command, DWORD_PTR Data);
 HMODULE helpLibrary = nullptr;
 THtmlHelp htmlHelp = nullptr;
@@ -149,6 +149,12 @@ String TrpResources::HelpTopic(const String& FormClassName) {
 }
 
 void TrpResources::Help(TComponent* Form) const {
+    // The help viewer is loaded when help is first asked for: few runs ask.
+    if (!helpLibrary) {
+        helpLibrary = LoadLibraryW(L"HHCtrl.OCX");
+        if (helpLibrary)
+            htmlHelp = reinterpret_cast<THtmlHelp>(reinterpret_cast<void*>(GetProcAddress(helpLibrary, "HtmlHelpA")));
+    }
     if (!htmlHelp) return;
     const String file = helpFile_ + (Form ? HelpTopic(Form->ClassName()) : String());
     htmlHelp(Application ? Application->Handle() : nullptr, StringToAnsi(file).c_str(), kHelpDisplayTopic, 0);
@@ -164,12 +170,7 @@ TrpResources& Resources() {
 
 namespace {
 
-void StartReportTexts() {
-    Resources();
-    helpLibrary = LoadLibraryW(L"HHCtrl.OCX");
-    if (helpLibrary)
-        htmlHelp = reinterpret_cast<THtmlHelp>(reinterpret_cast<void*>(GetProcAddress(helpLibrary, "HtmlHelpA")));
-}
+void StartReportTexts() { Resources(); }
 
 void StopReportTexts() {
     htmlHelp = nullptr;

@@ -23,14 +23,10 @@ namespace {
 
 constexpr int kRadioButtonPart = 2;  // BP_RADIOBUTTON
 
-TSize radioGlyphSize{12, 12};
-bool radioButtonStarted = false;
-
-// The circle of the system's radio mask: the columns and rows holding black;
-// then the radio group's registration.
-void StartRadioButton() {
-    if (radioButtonStarted) return;
-    radioButtonStarted = true;
+// The circle of the system's radio mask: the columns and rows holding black.
+// Measured when a radio button first needs it: the system's glyph is the same then.
+TSize MeasureRadioGlyph() {
+    TSize size{12, 12};
     const Integer w = GetSystemMetrics(SM_CXMENUCHECK) + 4;
     const Integer h = GetSystemMetrics(SM_CYMENUCHECK) + 4;
     TBitmap mask;
@@ -54,7 +50,16 @@ void StartRadioButton() {
         rows += black ? 1 : 0;
     }
     // A mask drawn as nothing but black (or not at all) tells nothing.
-    if (columns > 0 && rows > 0 && columns < w && rows < h) radioGlyphSize = TSize(columns, rows);
+    if (columns > 0 && rows > 0 && columns < w && rows < h) size = TSize(columns, rows);
+    return size;
+}
+
+bool radioButtonStarted = false;
+
+// The radio group's registration.
+void StartRadioButton() {
+    if (radioButtonStarted) return;
+    radioButtonStarted = true;
     EditorPropertiesRegistry()->Register(TqxRadioGroupProperties::StaticClass(),
                                          GetEditText(sqxSEditRepositoryRadioGroupItem));
 }
@@ -86,7 +91,10 @@ bool PointIn(const TRect& R, const TPoint& P) { return PtInRect(R.AsRect(), *P.A
 
 QV_UNIT(kUnitEditors + 12, EditorsRadioButton, StartRadioButton, nullptr);
 
-TSize RadioButtonGlyphSize() { return radioGlyphSize; }
+TSize RadioButtonGlyphSize() {
+    static const TSize size = MeasureRadioGlyph();
+    return size;
+}
 
 TqxRadioButton::TqxRadioButton(TComponent* AOwner) : TRadioButton(AOwner) {
     SetControlStyle(ControlStyle() + csDoubleClicks);

@@ -16,7 +16,6 @@ namespace {
 
 void StartBlobEdit() {
     EditorPropertiesRegistry()->Register(TqxBlobEditProperties::StaticClass(), GetEditText(sqxSEditRepositoryBlobItem));
-    CreateBlobImages();
 }
 
 }  // namespace

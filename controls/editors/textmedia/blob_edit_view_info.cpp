@@ -35,7 +35,11 @@ Integer BaseIconIndex(TqxBlobEditKind AKind) {
 
 }  // namespace
 
-TImageList* BlobImages() { return blobImages.get(); }
+// Read from the resources when a blob editor first draws or measures one.
+TImageList* BlobImages() {
+    CreateBlobImages();
+    return blobImages.get();
+}
 
 void CreateBlobImages() {
     if (blobImages) return;

@@ -34,7 +34,21 @@ constexpr Integer kMenuImageCount = 6;
 
 void StartImage() {
     EditorPropertiesRegistry()->Register(TqxImageProperties::StaticClass(), GetEditText(sqxSEditRepositoryImageItem));
-    if (menuImages) return;
+}
+
+void StopImage() { menuImages.reset(); }
+
+// Positions of the context menu's items; separators after Delete and Save.
+enum TMenuPosition { mpCut, mpCopy, mpPaste, mpDelete, mpSeparator1, mpLoad, mpSave, mpSeparator2, mpCustom };
+
+}  // namespace
+
+// The registration stays until the registry itself goes.
+QV_UNIT(kUnitEditors + 61, EditorsImage, StartImage, StopImage);
+
+// Read from the resources when a context menu first shows them.
+TImageList* MenuImages() {
+    if (menuImages) return menuImages.get();
     auto images = std::make_unique<TImageList>(nullptr);
     bool sized = false;
     for (Integer id = kFirstMenuImage; id < kFirstMenuImage + kMenuImageCount; ++id) {
@@ -48,19 +62,8 @@ void StartImage() {
         images->AddMasked(&glyph, clDefault);
     }
     menuImages = std::move(images);
+    return menuImages.get();
 }
-
-void StopImage() { menuImages.reset(); }
-
-// Positions of the context menu's items; separators after Delete and Save.
-enum TMenuPosition { mpCut, mpCopy, mpPaste, mpDelete, mpSeparator1, mpLoad, mpSave, mpSeparator2, mpCustom };
-
-}  // namespace
-
-// The registration stays until the registry itself goes.
-QV_UNIT(kUnitEditors + 61, EditorsImage, StartImage, StopImage);
-
-TImageList* MenuImages() { return menuImages.get(); }
 
 // --- TqxPopupMenuLayout ---------------------------------------------------------------------
 

@@ -245,3 +245,44 @@ TEST_F(WindowTest, StatusBarShowsPanelTextsPartsAndOwnerDrawnPanels) {
     SendMessageW(wnd, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(L"Busy", text);
 }
+
+namespace {
+
+// Counts how deep WM_SIZE nests in the control whose WindowProc it takes over.
+class TSizeNesting : public TObject {
+public:
+    explicit TSizeNesting(TControl* AControl) : control_(AControl), saved_(AControl->WindowProc) {
+        AControl->WindowProc = TWndMethod(this, &TSizeNesting::WndProc);
+    }
+    ~TSizeNesting() override { control_->WindowProc = saved_; }
+    void WndProc(TMessage& Message) {
+        const bool size = Message.Msg == WM_SIZE;
+        if (size) deepest = std::max(deepest, ++depth_);
+        saved_(Message);
+        if (size) --depth_;
+    }
+    int deepest = 0;
+
+private:
+    TControl* control_;
+    TWndMethod saved_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, StatusBarTakesASizeOnceAndFollowsItsForm) {
+    TForm* form = NewForm(400, 200);
+    auto* status = new TStatusBar(form);
+    status->SetParent(form);
+    status->Panels()->Add()->SetWidth(50);
+    form->Show();
+    TSizeNesting nesting(status);
+    form->SetBounds(form->Left(), form->Top(), 500, 300);
+    EXPECT_EQ(1, nesting.deepest);  // it used to send itself WM_SIZE again from its WM_SIZE, without end
+    EXPECT_EQ(form->ClientHeight(), status->Top() + status->Height());
+    EXPECT_EQ(form->ClientWidth(), status->Width());
+    RECT bar{};
+    GetWindowRect(status->Handle(), &bar);
+    EXPECT_EQ(form->ClientWidth(), bar.right - bar.left);
+}
