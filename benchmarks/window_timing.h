@@ -1,7 +1,7 @@
 // Timing of window work for the benchmark programs.
 #pragma once
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include "benchmarks/timing.h"
 

@@ -3,6 +3,7 @@
 
 #include "comm/com_select_form.h"
 #include "comm/ser_win32_dispatcher.h"
+#include "framework/rtl/scope_guard.h"
 
 QV_DEFINE_CLASS(TSerBaseComponent) {
     c.Property(L"Version", &TSerBaseComponent::Version, &TSerBaseComponent::SetVersion).Stored(false);
@@ -130,7 +131,8 @@ void TSerCustomComPort::Loaded() {
 void TSerCustomComPort::Assign(TPersistent* Source) {
     auto* source = dynamic_cast<TSerCustomComPort*>(Source);
     if (source == nullptr) return;
-    if (source->dispatcher_ != nullptr && source->portState_ == psOpen) source->dispatcher_->SaveTriggers(savedTriggers_);
+    if (source->dispatcher_ != nullptr && source->portState_ == psOpen)
+        source->dispatcher_->SaveTriggers(savedTriggers_);
     force_ = source->force_;
     deviceLayer_ = source->deviceLayer_;
     comNumber_ = source->comNumber_;
@@ -240,8 +242,10 @@ void TSerCustomComPort::SetComNumber(Word Value) {
 void TSerCustomComPort::SetDTR(bool Value) {
     if (portState_ == psOpen && dispatcher_ != nullptr) {
         const int result = dispatcher_->SetDTRLine(Value);
-        if (result == 0) dtr_ = Value;
-        else if (result < 0) Check(result);
+        if (result == 0)
+            dtr_ = Value;
+        else if (result < 0)
+            Check(result);
     } else {
         dtr_ = Value;
     }
@@ -250,8 +254,10 @@ void TSerCustomComPort::SetDTR(bool Value) {
 void TSerCustomComPort::SetRTS(bool Value) {
     if (portState_ == psOpen && dispatcher_ != nullptr) {
         const int result = dispatcher_->SetRTSLine(Value);
-        if (result == 0) rts_ = Value;
-        else if (result < 0) Check(result);
+        if (result == 0)
+            rts_ = Value;
+        else if (result < 0)
+            Check(result);
     } else {
         rts_ = Value;
     }
@@ -286,8 +292,10 @@ void TSerCustomComPort::SetSWFlowOptions(TSWFlowOptions Value) {
         if (bufferResume_ == 0 || bufferResume_ > bufferFull_) bufferResume_ = static_cast<Word>(Percent(inSize_, 25));
     }
     if (portState_ == psOpen && dispatcher_ != nullptr) {
-        if (options != 0) Check(dispatcher_->SetSoftwareFlow(bufferFull_, bufferResume_, options));
-        else Check(dispatcher_->ClearSoftwareFlow());
+        if (options != 0)
+            Check(dispatcher_->SetSoftwareFlow(bufferFull_, bufferResume_, options));
+        else
+            Check(dispatcher_->ClearSoftwareFlow());
     }
     swFlowOptions_ = Value;
 }
@@ -376,8 +384,9 @@ void TSerCustomComPort::EnsurePortNumber() {
 
 TSerBaseDispatcher* TSerCustomComPort::MakeDispatcher() {
     if (deviceLayer_ != dlWin32) Check(ecNullApi);
-    TSerBaseDispatcher* dispatcher = tapiMode_ == TTapiMode::tmOn ? new TSerTAPI32Dispatcher(this, tapiHandle_)
-                                                       : static_cast<TSerBaseDispatcher*>(new TSerWin32Dispatcher(this));
+    TSerBaseDispatcher* dispatcher = tapiMode_ == TTapiMode::tmOn
+                                         ? new TSerTAPI32Dispatcher(this, tapiHandle_)
+                                         : static_cast<TSerBaseDispatcher*>(new TSerWin32Dispatcher(this));
     dispatcher->SetDeviceName(L"COM" + std::to_wstring(comNumber_));
     return dispatcher;
 }
@@ -395,55 +404,54 @@ int TSerCustomComPort::OpenThroughDispatcher() {
 void TSerCustomComPort::OpenPort() {
     if (tapiMode_ != TTapiMode::tmOn) EnsurePortNumber();
     dispatcher_.reset(MakeDispatcher());
-    try {
-        if (tapiMode_ == TTapiMode::tmOn) {
-            if (tapiHandle_ == nullptr) Check(ecNotOpenedByTapi);
-        }
-        int result = OpenThroughDispatcher();
-        if (result == -5) result = ecAlreadyOpen;
-        if (result == -2 || result == -3) result = ecBadId;
-        if (result != 0) Check(result);
-        if (tapiMode_ == TTapiMode::tmOn) {
-            int baud = 0, parity = 0, stop = 0, data = 0;
-            dispatcher_->ReadLineSettings(baud, parity, stop, data);
-            baud_ = baud;
-            parity_ = static_cast<TParity>(parity);
-            stopBits_ = static_cast<Word>(stop);
-            dataBits_ = static_cast<Word>(data);
-        }
-        portState_ = psOpen;
-        RefreshHandlerFlags();
-        force_ = true;
-        const TTraceLogState tracing = tracing_, logging = logging_;
-        tracing_ = logging_ = tlOff;
-        SetTracing(tracing);
-        SetLogging(logging);
-        SetHWFlowOptions(hwFlowOptions_);
-        SetSWFlowOptions(swFlowOptions_);
-        Check(dispatcher_->SetFlowChars(xOnChar_, xOffChar_));
-        dispatcher_->SetLengthTrigger(lengthTrigger_);
-        // OpenLine set the lines already; a device without modem-control lines
-        // refusing them again does not fail the open.
-        dispatcher_->SetDTRLine(dtr_);
-        if (!rs485Mode_) dispatcher_->SetRTSLine(rts_);
-        dispatcher_->SetOptionFlag(4, useEventWord_);
-        dispatcher_->SetRS485Mode(rs485Mode_);
-        dispatcher_->ApplyPriorityBoost(priorityBoost_);
-        force_ = false;
-        open_ = true;
-        SetupPortWindow(true);
-        if (savedTriggers_.Saved) {
-            dispatcher_->RestoreTriggers(savedTriggers_);
-            TSerBaseDispatcher::FreeTriggerCopy(savedTriggers_);
-        }
-    } catch (...) {
+    TScopeExit undo([this] {
         force_ = false;
         open_ = false;
         portState_ = psClosed;
         SetupPortWindow(false);
         dispatcher_.reset();
-        throw;
+    });
+    if (tapiMode_ == TTapiMode::tmOn) {
+        if (tapiHandle_ == nullptr) Check(ecNotOpenedByTapi);
     }
+    int result = OpenThroughDispatcher();
+    if (result == -5) result = ecAlreadyOpen;
+    if (result == -2 || result == -3) result = ecBadId;
+    if (result != 0) Check(result);
+    if (tapiMode_ == TTapiMode::tmOn) {
+        int baud = 0, parity = 0, stop = 0, data = 0;
+        dispatcher_->ReadLineSettings(baud, parity, stop, data);
+        baud_ = baud;
+        parity_ = static_cast<TParity>(parity);
+        stopBits_ = static_cast<Word>(stop);
+        dataBits_ = static_cast<Word>(data);
+    }
+    portState_ = psOpen;
+    RefreshHandlerFlags();
+    force_ = true;
+    const TTraceLogState tracing = tracing_, logging = logging_;
+    tracing_ = logging_ = tlOff;
+    SetTracing(tracing);
+    SetLogging(logging);
+    SetHWFlowOptions(hwFlowOptions_);
+    SetSWFlowOptions(swFlowOptions_);
+    Check(dispatcher_->SetFlowChars(xOnChar_, xOffChar_));
+    dispatcher_->SetLengthTrigger(lengthTrigger_);
+    // OpenLine set the lines already; a device without modem-control lines
+    // refusing them again does not fail the open.
+    dispatcher_->SetDTRLine(dtr_);
+    if (!rs485Mode_) dispatcher_->SetRTSLine(rts_);
+    dispatcher_->SetOptionFlag(4, useEventWord_);
+    dispatcher_->SetRS485Mode(rs485Mode_);
+    dispatcher_->ApplyPriorityBoost(priorityBoost_);
+    force_ = false;
+    open_ = true;
+    SetupPortWindow(true);
+    if (savedTriggers_.Saved) {
+        dispatcher_->RestoreTriggers(savedTriggers_);
+        TSerBaseDispatcher::FreeTriggerCopy(savedTriggers_);
+    }
+    undo.Dismiss();
     AnnouncePortOpened();
 }
 

@@ -282,10 +282,7 @@ void TCustomCellGrid::ResizeGrid(Integer NewColCount, Integer NewRowCount) {
         scrollOrigin_.X = std::max(std::min(scrollOrigin_.X, max.X), fixedCols_ + 1);
         scrollOrigin_.Y = std::max(std::min(scrollOrigin_.Y, max.Y), fixedRows_ + 1);
     }
-    try {
-        SizeListTo(colWidths_, colCount_, defaultColWidth_);
-        SizeListTo(rowHeights_, rowCount_, defaultRowHeight_);
-    } catch (...) {
+    TScopeExit restore([&] {
         colCount_ = oldCols;
         rowCount_ = oldRows;
         scrollOrigin_ = oldOrigin;
@@ -293,8 +290,10 @@ void TCustomCellGrid::ResizeGrid(Integer NewColCount, Integer NewRowCount) {
         SizeListTo(rowHeights_, rowCount_, defaultRowHeight_);
         GrowColumns(oldCols);
         GrowRows(oldRows);
-        throw;
-    }
+    });
+    SizeListTo(colWidths_, colCount_, defaultColWidth_);
+    SizeListTo(rowHeights_, rowCount_, defaultRowHeight_);
+    restore.Dismiss();
     if (currentCell_.X >= colCount_ || currentCell_.Y >= rowCount_) {
         // Moved without asking OnSelectCell: a veto cannot keep it outside the grid.
         currentCell_ = TPoint(std::min(currentCell_.X, colCount_ - 1), std::min(currentCell_.Y, rowCount_ - 1));

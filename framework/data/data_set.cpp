@@ -74,28 +74,27 @@ void TDataSet::Loaded() {
 void TDataSet::DoOpen() {
     BeforeOpen_(this);
     state_ = dsOpening;
-    try {
-        InitFieldDefs();
-        defaultFields_ = fields_->Count() == 0;
-        if (defaultFields_) CreateFields();
-        BindFields(true);
-        OpenCursor();
-        RebuildView();
-        cur_ = view_.empty() ? -1 : 0;
-        bof_ = true;
-        eof_ = view_.empty();
-        firstRecord_ = 0;
-        readIndex_ = -1;
-        LoadCurrent();
-        UpdateAggregates();
-    } catch (...) {
+    TScopeExit undo([this] {
         state_ = dsInactive;
         BindFields(false);
         if (defaultFields_) {
             for (TField* f : std::vector<TField*>(fields_->list_)) delete f;
         }
-        throw;
-    }
+    });
+    InitFieldDefs();
+    defaultFields_ = fields_->Count() == 0;
+    if (defaultFields_) CreateFields();
+    BindFields(true);
+    OpenCursor();
+    RebuildView();
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    firstRecord_ = 0;
+    readIndex_ = -1;
+    LoadCurrent();
+    UpdateAggregates();
+    undo.Dismiss();
     state_ = dsInactive;
     SetState(dsBrowse);
     AfterOpen_(this);

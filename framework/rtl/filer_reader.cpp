@@ -700,23 +700,23 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     owner_ = Root;
     parent_ = nullptr;
     try {
+        TScopeExit undo([this, Root, created] {
+            for (TComponent* c : loaded_) c->state_ -= TComponentState{csLoading, csReading};
+            loaded_.clear();
+            if (created) delete Root;
+        });
         Root->state_ += TComponentState{csLoading, csReading};
         loaded_.push_back(Root);
         if (!name.empty() && Root->Name() != name) Root->SetName(name);
         Root->ReadState(this);
         Root->state_ -= csReading;
         FixupReferences();
-    } catch (...) {
-        for (TComponent* c : loaded_) c->state_ -= TComponentState{csLoading, csReading};
-        loaded_.clear();
-        if (created) delete Root;
-        try {
-            throw;
-        } catch (const EReadError&) {
-            throw;
-        } catch (const Exception& e) {
-            Error(e.Message());
-        }
+        undo.Dismiss();
+    } catch (const EReadError&) {
+        throw;
+    } catch (const Exception& e) {
+        // Any other error of the stream reaches the caller as a read error.
+        Error(e.Message());
     }
     std::vector<TComponent*> loaded;
     loaded.swap(loaded_);

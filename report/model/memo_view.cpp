@@ -1,6 +1,6 @@
 #include "report/model/memo_view.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "report/model/picture_views.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <memory>
 

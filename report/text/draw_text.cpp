@@ -1,6 +1,6 @@
 #include "report/text/draw_text.h"
 
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // A window on the test display paints through GDI and what it shows is read back.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,8 @@ TEST(DisplayTest, PaintedWindowShowsItsPixels) {
     windowClass.lpszClassName = L"QvDisplayTestWindow";
     ASSERT_NE(RegisterClassW(&windowClass), 0);
 
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"display test",
-                                  WS_POPUP | WS_VISIBLE, 50, 50, 100, 80, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"display test", WS_POPUP | WS_VISIBLE, 50,
+                                  50, 100, 80, nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
     UpdateWindow(window);
 
@@ -71,8 +70,8 @@ TEST(DisplayTest, PaintedWindowShowsItsPixels) {
 TEST(DisplayTest, CommonControlsAreVersionSix) {
     ACTCTX_SECTION_KEYED_DATA found{};
     found.cbSize = sizeof(found);
-    EXPECT_TRUE(FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll",
-                                         &found));
+    EXPECT_TRUE(
+        FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &found));
     HMODULE controls = LoadLibraryW(L"comctl32.dll");
     ASSERT_NE(controls, nullptr);
     wchar_t path[MAX_PATH] = {};

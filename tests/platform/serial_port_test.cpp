@@ -1,6 +1,6 @@
 // A COM port under Wine reaches a peer on the other end of a pseudo-terminal:
 // overlapped open, line settings, event wait and data both ways.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(SerialPortTest, ExchangesBytesWithPeerAndReportsReceivedCharacters) {
     ASSERT_GT(number, 0);
     const std::wstring name = L"\\\\.\\COM" + std::to_wstring(number);
     TKernelHandle port(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OVERLAPPED, nullptr));
+                                   FILE_FLAG_OVERLAPPED, nullptr));
     ASSERT_TRUE(static_cast<bool>(port)) << "CreateFile error " << GetLastError();
 
     ASSERT_TRUE(SetupComm(port.Get(), 8192, 8192));

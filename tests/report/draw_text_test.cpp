@@ -4,9 +4,9 @@
 // at zoom 1 and 2, a 100,000-character line, and a drawing re-entered while
 // another holds the shared layout. The page font is stood in for by DejaVu
 // Sans, installed on the test machine.
-#include <gtest/gtest.h>
+#include "framework/rtl/win32.h"
 
-#include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // views placed by their stretch, aspect and centre settings, and pictures
 // loaded from blob data of every kind, with and without the blob header,
 // refusing short or damaged data.
-#include <gtest/gtest.h>
+#include "framework/rtl/win32.h"
 
-#include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>

@@ -1,8 +1,8 @@
 // Every registered class of the program (each area's test program compiles this
 // file in, so a class added to an area later is swept too): a freshly created
-// object holds the declared default of each of its published properties. The form writer leaves out values equal to their default,
-// so a default that is not the fresh value loses that value from saved forms.
-#include <windows.h>
+// object holds the declared default of each of its published properties. The form writer leaves out values equal to
+// their default, so a default that is not the fresh value loses that value from saved forms.
+#include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
 
@@ -53,21 +53,21 @@ TObject* CreateFresh(TClass aClass) {
 
 String ValueText(TObject* instance, const TPropInfo* prop) {
     switch (prop->Kind()) {
-        case tkFloat: return std::to_wstring(static_cast<double>(GetFloatProp(instance, prop)));
-        case tkString: return L"'" + GetStrProp(instance, prop) + L"'";
-        case tkEnumeration: return GetEnumProp(instance, prop);
-        case tkSet: return GetSetProp(instance, prop, true);
-        default: return std::to_wstring(GetOrdProp(instance, prop));
+    case tkFloat: return std::to_wstring(static_cast<double>(GetFloatProp(instance, prop)));
+    case tkString: return L"'" + GetStrProp(instance, prop) + L"'";
+    case tkEnumeration: return GetEnumProp(instance, prop);
+    case tkSet: return GetSetProp(instance, prop, true);
+    default: return std::to_wstring(GetOrdProp(instance, prop));
     }
 }
 
 String DefaultText(const TPropInfo* prop) {
     switch (prop->Kind()) {
-        case tkFloat: return std::to_wstring(static_cast<double>(prop->DefaultFloat.value_or(0)));
-        case tkString: return L"'" + prop->DefaultStr.value_or(String()) + L"'";
-        case tkEnumeration: return prop->PropType->EnumName(*prop->DefaultOrd);
-        case tkSet: return SetToString(prop->PropType, *prop->DefaultOrd, true);
-        default: return std::to_wstring(*prop->DefaultOrd);
+    case tkFloat: return std::to_wstring(static_cast<double>(prop->DefaultFloat.value_or(0)));
+    case tkString: return L"'" + prop->DefaultStr.value_or(String()) + L"'";
+    case tkEnumeration: return prop->PropType->EnumName(*prop->DefaultOrd);
+    case tkSet: return SetToString(prop->PropType, *prop->DefaultOrd, true);
+    default: return std::to_wstring(*prop->DefaultOrd);
     }
 }
 
@@ -75,13 +75,13 @@ String DefaultText(const TPropInfo* prop) {
 // one, every float and string (their default is 0 or empty when none is declared).
 bool HasDefault(const TPropInfo* prop) {
     switch (prop->Kind()) {
-        case tkFloat:
-        case tkString: return true;
-        case tkClass:
-        case tkMethod:
-        case tkVariant:
-        case tkUnknown: return false;
-        default: return prop->DefaultOrd.has_value();
+    case tkFloat:
+    case tkString: return true;
+    case tkClass:
+    case tkMethod:
+    case tkVariant:
+    case tkUnknown: return false;
+    default: return prop->DefaultOrd.has_value();
     }
 }
 
@@ -98,8 +98,8 @@ void CheckDefaults(TObject* instance, const String& path, int depth, std::vector
             continue;
         }
         if (!HasDefault(prop) || AlwaysWritten(prop) || IsDefaultPropValue(instance, prop)) continue;
-        faults.push_back(path + prop->Name + L": new object has " + ValueText(instance, prop) +
-                         L", declared default " + DefaultText(prop));
+        faults.push_back(path + prop->Name + L": new object has " + ValueText(instance, prop) + L", declared default " +
+                         DefaultText(prop));
     }
 }
 

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <gmock/gmock.h>
 

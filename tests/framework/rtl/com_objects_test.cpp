@@ -1,6 +1,6 @@
 // Late-bound calls on automation objects: a dictionary object the system
 // provides, and an object of the test's own that fails with exception texts.
-#include <windows.h>
+#include "framework/rtl/win32.h"
 
 #include <oleauto.h>
 
@@ -82,9 +82,10 @@ TEST(ComObjectsTest, TheObjectsExceptionTextsMakeTheMessage) {
     } catch (const EOleException& e) {
         EXPECT_EQ(DISP_E_EXCEPTION, e.ErrorCode());
         EXPECT_EQ(L"The disk is full", e.Description());
-        EXPECT_EQ(L"OLE error:80020009: Fail\r\nSource        ::  Test.Server\r\n"
-                  L"Description ::  The disk is full\r\nHelp File     ::  server.hlp",
-                  e.Message());
+        EXPECT_EQ(
+            L"OLE error:80020009: Fail\r\nSource        ::  Test.Server\r\n"
+            L"Description ::  The disk is full\r\nHelp File     ::  server.hlp",
+            e.Message());
     }
     EXPECT_EQ(1u, object.references);
 }
