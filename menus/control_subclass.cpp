@@ -534,18 +534,26 @@ void TControlSubClass::PaintBitButton() {
         glyph->SetPixelFormat(pf24bit);
         CopyGlyphImage(source, button->NumGlyphs(), 0, *glyph);
     }
-    const bool blank = Trim(caption).empty();
-    const TSize text = blank ? TSize{0, 0} : canvas->TextExtent(caption);
-    const TSize glyphSize = glyph ? TSize{glyph->Width(), glyph->Height()} : TSize{0, 0};
+    DrawGlyphAndCaption(canvas, r, glyph ? &*glyph : nullptr, caption, &font, button->Layout(), button->Spacing(), rtl,
+                        false, button->Default());
+}
+
+void TControlSubClass::DrawGlyphAndCaption(TCanvas* ACanvas, const TRect& R, TBitmap* Glyph, const String& Caption,
+                                           TFont* AFont, TButtonLayout Layout, Integer Spacing, bool RightToLeft,
+                                           bool Down, bool Default) {
+    const bool enabled = control_->Enabled();
+    const bool blank = Trim(Caption).empty();
+    const TSize text = blank ? TSize{0, 0} : ACanvas->TextExtent(Caption);
+    const TSize glyphSize = Glyph ? TSize{Glyph->Width(), Glyph->Height()} : TSize{0, 0};
     TPoint glyphPos, textPos;
-    CalcButtonLayout(r, glyphSize, text, button->Layout(), -1, blank ? 0 : button->Spacing(), glyphPos, textPos);
-    if (glyph)
-        menu_->DrawGlyph(control_, canvas, rtl, false, false, enabled, pressed_, hot_,
-                         GlyphPlace(menu_, glyphPos, glyphSize.cx, rtl, r.Bottom), &*glyph);
+    CalcButtonLayout(R, glyphSize, text, Layout, -1, blank ? 0 : Spacing, glyphPos, textPos);
+    if (Glyph)
+        menu_->DrawGlyph(control_, ACanvas, RightToLeft, false, Down, enabled, pressed_, hot_,
+                         GlyphPlace(menu_, glyphPos, glyphSize.cx, RightToLeft, R.Bottom), Glyph);
     if (!blank)
-        menu_->DrawItemText(control_, caption, DT_LEFT | DT_SINGLELINE | (rtl ? DT_RTLREADING : 0), &font, rtl, false,
-                            button->Default(), enabled, false,
-                            TRect(textPos.X, textPos.Y, textPos.X + text.cx + 1, textPos.Y + text.cy), canvas,
+        menu_->DrawItemText(control_, Caption, DT_LEFT | DT_SINGLELINE | (RightToLeft ? DT_RTLREADING : 0), AFont,
+                            RightToLeft, false, Default, enabled, false,
+                            TRect(textPos.X, textPos.Y, textPos.X + text.cx + 1, textPos.Y + text.cy), ACanvas,
                             String());
 }
 
@@ -633,18 +641,8 @@ void TControlSubClass::PaintSpeedButton() {
     TFont font;
     font.Assign(control_->Font());
     canvas->SetFont(&font);
-    const bool blank = Trim(caption).empty();
-    const TSize text = blank ? TSize{0, 0} : canvas->TextExtent(caption);
-    const TSize glyphSize = glyph ? TSize{glyph->Width(), glyph->Height()} : TSize{0, 0};
-    TPoint glyphPos, textPos;
-    CalcButtonLayout(r, glyphSize, text, button->Layout(), -1, blank ? 0 : button->Spacing(), glyphPos, textPos);
-    if (glyph)
-        menu_->DrawGlyph(control_, canvas, false, false, button->Down(), control_->Enabled(), pressed_, hot_,
-                         GlyphPlace(menu_, glyphPos, glyphSize.cx, false, r.Bottom), &*glyph);
-    if (!blank)
-        menu_->DrawItemText(control_, caption, DT_LEFT | DT_SINGLELINE, &font, false, false, false, control_->Enabled(),
-                            false, TRect(textPos.X, textPos.Y, textPos.X + text.cx + 1, textPos.Y + text.cy), canvas,
-                            String());
+    DrawGlyphAndCaption(canvas, r, glyph ? &*glyph : nullptr, caption, &font, button->Layout(), button->Spacing(),
+                        false, button->Down(), false);
 }
 
 void TControlSubClass::PaintPanel() {

@@ -8,6 +8,7 @@
 
 #include "framework/rtl/win32.h"
 
+#include "framework/vcl/buttons.h"
 #include "framework/vcl/controls.h"
 #include "menus/menu_styler.h"
 
@@ -52,6 +53,10 @@ private:
     void PaintButtonFace(TCanvas* ACanvas, const TRect& R);
     void PaintButton();
     void PaintBitButton();
+    // A glyph and a caption (in the canvas's font) as one block by Layout and
+    // Spacing, as the bit and speed buttons share it.
+    void DrawGlyphAndCaption(TCanvas* ACanvas, const TRect& R, TBitmap* Glyph, const String& Caption, TFont* AFont,
+                             TButtonLayout Layout, Integer Spacing, bool RightToLeft, bool Down, bool Default);
     void PaintUpDown();
     void PaintSpeedButton();
     void PaintPanel();
