@@ -211,33 +211,27 @@ StartRun TimeStart(const wchar_t* role, int run) {
     }
     const TKernelHandle process(info.hProcess);
     const TKernelHandle thread(info.hThread);
-    HANDLE waits[] = {painted, process};
-    const DWORD which = WaitForMultipleObjects(2, waits, FALSE, kHangMs);
-    QueryPerformanceCounter(&end);
     DWORD code = 0;
-    if (which == WAIT_OBJECT_0 + 1) {
-        GetExitCodeProcess(process, &code);
-        result.failure = "ended before its window was painted: " + ExitText(code);
-        return result;
-    }
-    if (which != WAIT_OBJECT_0) {
-        TerminateProcess(process, 1);
-        result.failure = "hung: its window was not painted within " + std::to_string(kHangMs / 1000) + " s";
-        return result;
-    }
+    // Waits for the role's signal `event`; true when it came, else the failure is
+    // said ("<ended> <exit>" or "hung: <hung> within N s") and the role is ended.
+    const auto awaitSignal = [&](HANDLE event, const char* ended, const char* hung) {
+        HANDLE waits[] = {event, process};
+        const DWORD which = WaitForMultipleObjects(2, waits, FALSE, kHangMs);
+        if (which == WAIT_OBJECT_0) return true;
+        if (which == WAIT_OBJECT_0 + 1) {
+            GetExitCodeProcess(process, &code);
+            result.failure = ended + ExitText(code);
+        } else {
+            TerminateProcess(process, 1);
+            result.failure = std::string("hung: ") + hung + " within " + std::to_string(kHangMs / 1000) + " s";
+        }
+        return false;
+    };
+    const bool wasPainted = awaitSignal(painted, "ended before its window was painted: ", "its window was not painted");
+    QueryPerformanceCounter(&end);
+    if (!wasPainted) return result;
     result.ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-    HANDLE restWaits[] = {rest, process};
-    const DWORD atRest = WaitForMultipleObjects(2, restWaits, FALSE, kHangMs);
-    if (atRest == WAIT_OBJECT_0 + 1) {
-        GetExitCodeProcess(process, &code);
-        result.failure = "painted, then ended before it was at rest: " + ExitText(code);
-        return result;
-    }
-    if (atRest != WAIT_OBJECT_0) {
-        TerminateProcess(process, 1);
-        result.failure = "hung: painted, then not at rest within " + std::to_string(kHangMs / 1000) + " s";
-        return result;
-    }
+    if (!awaitSignal(rest, "painted, then ended before it was at rest: ", "painted, then not at rest")) return result;
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     const bool read = GetProcessMemoryInfo(process, &counters, sizeof counters);
