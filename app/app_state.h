@@ -14,18 +14,18 @@ class TLanguage;
 // Map of the 448-byte radio image. Offsets 16 to 383 are the radio's memory
 // addresses 0 to 367; the rest lives only in the program and in files.
 constexpr int kImageSize = 448;
-constexpr int kPasswordOffset = 0;       // 8 characters
-constexpr int kNewPasswordOffset = 8;    // 8 characters
-constexpr int kRadioOffset = 16;         // radio address 0
+constexpr int kPasswordOffset = 0;     // 8 characters
+constexpr int kNewPasswordOffset = 8;  // 8 characters
+constexpr int kRadioOffset = 16;       // radio address 0
 constexpr int kRadioSize = 368;
 constexpr int kChannelRecordSize = 16;
-constexpr int kFunctionOffset = 304;     // 20 function settings, one byte each
+constexpr int kFunctionOffset = 304;  // 20 function settings, one byte each
 constexpr int kFunctionCount = 20;
-constexpr int kIdentOffset = 336;        // 'P', model code, band code, 0, 0
+constexpr int kIdentOffset = 336;  // 'P', model code, band code, 0, 0
 constexpr int kBandCodeOffset = 341;
 constexpr int kRadioPasswordOffset = 344;
-constexpr int kSerialOffset = 352;       // 16 characters
-constexpr int kTimeStampOffset = 368;    // 7 bytes
+constexpr int kSerialOffset = 352;     // 16 characters
+constexpr int kTimeStampOffset = 368;  // 7 bytes
 
 // Image offset of the record of channel n (1 to 16).
 constexpr int ChannelOffset(int channel) { return kChannelRecordSize * (channel + 1); }
@@ -38,12 +38,12 @@ public:
     Integer LanguageIndex = 0;
     Integer CurrentChannel = 0;
     String PortName;
-    String AppDir;             // with its trailing separator
+    String AppDir;  // with its trailing separator
     String Title;
     Integer ChannelCount = 0;
     String ModelName;
     String BandText;
-    double ModelUpper = 0;     // MHz
+    double ModelUpper = 0;  // MHz
     double ModelLower = 0;
     double BandHigh = 0;
     double BandLow = 0;

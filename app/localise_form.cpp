@@ -86,8 +86,8 @@ void Relabel(TRelabeller& relabel, TComponent* c, bool withLists) {
             const bool own = IsKindOf(c, {L"TComboBox"});
             relabel.Items(c, own ? L"Items" : L"Properties.Items", last);
         }
-    } else if (IsKindOf(c, {L"TCheckBox", L"TqxCheckBox", L"TRadioButton", L"TqxRadioButton",
-                            L"TGroupBox", L"TTabSheet", L"TqxTabSheet"})) {
+    } else if (IsKindOf(c, {L"TCheckBox", L"TqxCheckBox", L"TRadioButton", L"TqxRadioButton", L"TGroupBox",
+                            L"TTabSheet", L"TqxTabSheet"})) {
         relabel.Text(c, name + L".Caption", L"Caption");
     } else if (IsKindOf(c, {L"TListBox"})) {
         if (c->Tag() != kTagNoRelabel) relabel.Items(c, L"Items", -1);

@@ -11,8 +11,8 @@
 class TComponent;
 
 // Tag values that steer relabelling.
-constexpr Integer kTagNoRelabel = -2;     // a grid, list box or combo box keeps its texts
-constexpr Integer kTagFirstItemOnly = -3; // a combo box relabels only item 0
+constexpr Integer kTagNoRelabel = -2;      // a grid, list box or combo box keeps its texts
+constexpr Integer kTagFirstItemOnly = -3;  // a combo box relabels only item 0
 
 // Components are matched by class name along their class's ancestry, so a rule
 // applies as soon as a class of that name (or a descendant) is registered.

@@ -26,9 +26,7 @@ void TMacType::AddBand(const String& band) { Bands.push_back(band); }
 
 void TMacType::SetDefaultBand(const String& band) { DefaultBand = band; }
 
-bool TMacType::HasBand(const String& band) const {
-    return std::find(Bands.begin(), Bands.end(), band) != Bands.end();
-}
+bool TMacType::HasBand(const String& band) const { return std::find(Bands.begin(), Bands.end(), band) != Bands.end(); }
 
 void TMacList::Add(TMacType* model) { models_.emplace_back(model); }
 
@@ -79,10 +77,9 @@ void LoadBandTable() {
         const wchar_t* text;
         Byte code;
     } kBands[] = {
-        {L" 27 -  72MHz", 253}, {L"136 - 150MHz", 241}, {L"136 - 174MHz", 242},
-        {L"150 - 174MHz", 240}, {L"216 - 223MHz", 243}, {L"350 - 370MHz", 250},
-        {L"350 - 390MHz", 251}, {L"370 - 390MHz", 252}, {L"400 - 420MHz", 248},
-        {L"400 - 470MHz", 247}, {L"440 - 480MHz", 249}, {L"450 - 470MHz", 244},
+        {L" 27 -  72MHz", 253}, {L"136 - 150MHz", 241}, {L"136 - 174MHz", 242}, {L"150 - 174MHz", 240},
+        {L"216 - 223MHz", 243}, {L"350 - 370MHz", 250}, {L"350 - 390MHz", 251}, {L"370 - 390MHz", 252},
+        {L"400 - 420MHz", 248}, {L"400 - 470MHz", 247}, {L"440 - 480MHz", 249}, {L"450 - 470MHz", 244},
         {L"450 - 490MHz", 245}, {L"470 - 650MHz", 246},
     };
     for (const auto& band : kBands) BandTable->Add(band.text, band.code);
@@ -91,17 +88,15 @@ void LoadBandTable() {
 void LoadModelTable() {
     auto* uhf = new TMacType(L"QVMA", L"QV-420(UHF)", 16);
     uhf->SetLimits(650, 300);
-    for (const wchar_t* band : {L"350 - 370MHz", L"350 - 390MHz", L"370 - 390MHz", L"400 - 420MHz",
-                                L"400 - 470MHz", L"440 - 480MHz", L"450 - 470MHz", L"450 - 490MHz",
-                                L"470 - 650MHz"})
+    for (const wchar_t* band : {L"350 - 370MHz", L"350 - 390MHz", L"370 - 390MHz", L"400 - 420MHz", L"400 - 470MHz",
+                                L"440 - 480MHz", L"450 - 470MHz", L"450 - 490MHz", L"470 - 650MHz"})
         uhf->AddBand(band);
     uhf->SetDefaultBand(L"450 - 470MHz");
     ModelTable->Add(uhf);
 
     auto* vhf = new TMacType(L"QVMA", L"QV-420(VHF)", 16);
     vhf->SetLimits(300, 67);
-    for (const wchar_t* band : {L"136 - 150MHz", L"136 - 174MHz", L"150 - 174MHz", L"216 - 223MHz"})
-        vhf->AddBand(band);
+    for (const wchar_t* band : {L"136 - 150MHz", L"136 - 174MHz", L"150 - 174MHz", L"216 - 223MHz"}) vhf->AddBand(band);
     vhf->SetDefaultBand(L"150 - 174MHz");
     ModelTable->Add(vhf);
 

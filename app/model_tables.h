@@ -18,10 +18,10 @@ public:
     void SetDefaultBand(const String& band);
     bool HasBand(const String& band) const;
 
-    String Code;          // four-character identification code
-    String Name;          // display name
+    String Code;  // four-character identification code
+    String Name;  // display name
     Integer ChannelCount;
-    double Upper = 0;     // MHz
+    double Upper = 0;  // MHz
     double Lower = 0;
     std::vector<String> Bands;  // in the order added
     String DefaultBand;

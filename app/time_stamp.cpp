@@ -27,8 +27,7 @@ String TwoDigits(int value) {
 
 void EncodeTimeStamp(const String& text, Byte* bytes) {
     EncodeTimeStamp(DecimalField(text, 0, 4), DecimalField(text, 5, 2), DecimalField(text, 8, 2),
-                    DecimalField(text, 11, 2), DecimalField(text, 14, 2), DecimalField(text, 17, 2),
-                    bytes);
+                    DecimalField(text, 11, 2), DecimalField(text, 14, 2), DecimalField(text, 17, 2), bytes);
 }
 
 void EncodeTimeStamp(int year, int month, int day, int hour, int minute, int second, Byte* bytes) {
@@ -42,7 +41,6 @@ void EncodeTimeStamp(int year, int month, int day, int hour, int minute, int sec
 }
 
 String FormatTimeStamp(const Byte* bytes) {
-    return std::to_wstring(bytes[0] + 256 * bytes[1]) + L"-" + TwoDigits(bytes[2]) + L"-" +
-           TwoDigits(bytes[3]) + L" " + TwoDigits(bytes[4]) + L":" + TwoDigits(bytes[5]) + L":" +
-           TwoDigits(bytes[6]);
+    return std::to_wstring(bytes[0] + 256 * bytes[1]) + L"-" + TwoDigits(bytes[2]) + L"-" + TwoDigits(bytes[3]) + L" " +
+           TwoDigits(bytes[4]) + L":" + TwoDigits(bytes[5]) + L":" + TwoDigits(bytes[6]);
 }

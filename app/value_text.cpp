@@ -11,8 +11,8 @@ std::array<Byte, 8> ScramblePassword(const Byte* password) {
 }
 
 String PrintableCharText(Byte value) {
-    const bool printable = (value >= 'A' && value <= 'Z') || (value >= 'a' && value <= 'z') ||
-                           (value >= '0' && value <= '9');
+    const bool printable =
+        (value >= 'A' && value <= 'Z') || (value >= 'a' && value <= 'z') || (value >= '0' && value <= '9');
     return String(1, printable ? static_cast<WideChar>(value) : L' ');
 }
 

@@ -100,9 +100,11 @@ int main() {
     }
     port.SetOpen(false);
     std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double q) { return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * (latencies.size() - 1))]; };
+    const auto at = [&](double q) {
+        return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * (latencies.size() - 1))];
+    };
     std::printf("idle: %.3f s CPU over %.2f s = %.2f%% of one core\n", idleCpu, idleWall, 100.0 * idleCpu / idleWall);
-    std::printf("round trip to 0x7E01 over %zu bytes: median %.2f ms, 90%% %.2f ms, max %.2f ms\n",
-                latencies.size(), at(0.5), at(0.9), at(1.0));
+    std::printf("round trip to 0x7E01 over %zu bytes: median %.2f ms, 90%% %.2f ms, max %.2f ms\n", latencies.size(),
+                at(0.5), at(0.9), at(1.0));
     return 0;
 }

@@ -49,8 +49,10 @@ void TSerCustomComPort::DiscardOutput() {
 }
 
 void TSerCustomComPort::Yield() {
-    if (dispatcher_ != nullptr) dispatcher_->Yield();
-    else Sleep(0);
+    if (dispatcher_ != nullptr)
+        dispatcher_->Yield();
+    else
+        Sleep(0);
 }
 
 Integer TSerCustomComPort::AddTimerTrigger() { return Check(RequireDispatcher()->AddTimerTrigger()); }
@@ -92,8 +94,10 @@ TTraceLogState ApplyState(TTraceLogState current, TTraceLogState wanted, Begin b
         end();
         return tlOff;
     case tlOn:
-        if (current == tlPause) resume();
-        else begin();
+        if (current == tlPause)
+            resume();
+        else
+            begin();
         return tlOn;
     case tlDump:
     case tlAppend:
@@ -140,8 +144,8 @@ void TSerCustomComPort::SetLogging(TTraceLogState Value) {
     if (Value == logging_ && !force_) return;
     TSerBaseDispatcher* d = dispatcher_.get();
     logging_ = ApplyState(
-        force_ && Value == tlOn ? tlOff : logging_, Value, [&] { Check(d->BeginLog(logSize_)); },
-        [&] { d->EndLog(); }, [&] { d->ResumeLog(); }, [&] { d->PauseLog(); }, [&] { d->ClearLog(); },
+        force_ && Value == tlOn ? tlOff : logging_, Value, [&] { Check(d->BeginLog(logSize_)); }, [&] { d->EndLog(); },
+        [&] { d->ResumeLog(); }, [&] { d->PauseLog(); }, [&] { d->ClearLog(); },
         [&](bool append) {
             logging_ = tlOff;
             Check(d->WriteLogFile(logName_, append, logHex_, logAllHex_));

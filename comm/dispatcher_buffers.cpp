@@ -90,8 +90,9 @@ bool TSerBaseDispatcher::FillInputRing() {
         if (got > 0) {
             {
                 TCriticalSectionLock general(generalLock_);
-                if (log_.On) AddLogEntry(lkDispatch, lsReadCom, static_cast<Cardinal>(got), inBuffer_.data() + inHead_,
-                                         static_cast<Cardinal>(got));
+                if (log_.On)
+                    AddLogEntry(lkDispatch, lsReadCom, static_cast<Cardinal>(got), inBuffer_.data() + inHead_,
+                                static_cast<Cardinal>(got));
             }
             inHead_ = (inHead_ + got) % kInputRingSize;
             if (inHead_ == inTail_) inFull_ = true;
@@ -124,7 +125,8 @@ int TSerBaseDispatcher::WriteOutput(const Byte* data, int length) {
     }
     SetEvent(outputEvent_);
     TCriticalSectionLock lock(generalLock_);
-    if (log_.On) AddLogEntry(lkDispatch, lsWriteCom, static_cast<Cardinal>(length), data, static_cast<Cardinal>(length));
+    if (log_.On)
+        AddLogEntry(lkDispatch, lsWriteCom, static_cast<Cardinal>(length), data, static_cast<Cardinal>(length));
     if (trace_.On)
         for (int i = 0; i < length; ++i) AddTraceEntry(kTraceTransmit, data[i]);
     return 0;
@@ -158,11 +160,16 @@ void TSerBaseDispatcher::RefreshLineStatus() {
 int TSerBaseDispatcher::TakeLineError() {
     TCriticalSectionLock lock(generalLock_);
     int result = 0;
-    if (lineErrors_ & kLineOverflow) result = 1;
-    else if (lineErrors_ & kLineOverrun) result = 2;
-    else if (lineErrors_ & kLineParity) result = 3;
-    else if (lineErrors_ & kLineFraming) result = 4;
-    else if (lineErrors_ & kLineBreak) result = 9;
+    if (lineErrors_ & kLineOverflow)
+        result = 1;
+    else if (lineErrors_ & kLineOverrun)
+        result = 2;
+    else if (lineErrors_ & kLineParity)
+        result = 3;
+    else if (lineErrors_ & kLineFraming)
+        result = 4;
+    else if (lineErrors_ & kLineBreak)
+        result = 9;
     if (result != 0 && result != 9) lineErrors_ &= ~0x0Fu;
     return result;
 }

@@ -14,8 +14,8 @@ namespace {
 constexpr DWORD kStartWaitMs = 3000;
 constexpr DWORD kDispatchPollMs = 50;
 constexpr DWORD kEventMaskNT = EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD | EV_BREAK | EV_ERR | EV_RING;  // 0x1F9
-constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING | 0x2000;                     // 0x2138
-constexpr DWORD kLineEvents = EV_BREAK | EV_ERR;                                                  // 0xC0
+constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING | 0x2000;                         // 0x2138
+constexpr DWORD kLineEvents = EV_BREAK | EV_ERR;                                                     // 0xC0
 
 // Waits for `handle` while handling this thread's messages, so that
 // notifications already sent to the port window can still be answered.
@@ -47,7 +47,8 @@ bool TSerBaseDispatcher::CreateEvents() {
 }
 
 void TSerBaseDispatcher::CloseEvents() {
-    for (TKernelHandle* event : {&comEvent_, &readyEvent_, &generalEvent_, &outputEvent_, &overlappedWriteEvent_, &flushEvent_})
+    for (TKernelHandle* event :
+         {&comEvent_, &readyEvent_, &generalEvent_, &outputEvent_, &overlappedWriteEvent_, &flushEvent_})
         event->Reset();
 }
 
@@ -141,8 +142,8 @@ void TSerBaseDispatcher::ApplyPriorityBoost(int boost) {
 namespace {
 
 TThreadPriority Raised(int steps) {
-    return static_cast<TThreadPriority>(std::clamp(static_cast<int>(tpNormal) + steps, static_cast<int>(tpIdle),
-                                                   static_cast<int>(tpTimeCritical)));
+    return static_cast<TThreadPriority>(
+        std::clamp(static_cast<int>(tpNormal) + steps, static_cast<int>(tpIdle), static_cast<int>(tpTimeCritical)));
 }
 
 }  // namespace

@@ -87,9 +87,7 @@ std::string PlatformDescription() {
     std::string text;
     const bool service = info.dwPlatformId == VER_PLATFORM_WIN32s || info.dwPlatformId == VER_PLATFORM_WIN32_NT;
     switch (info.dwPlatformId) {
-    case VER_PLATFORM_WIN32s:
-        text = "Win32s on Windows ";
-        break;
+    case VER_PLATFORM_WIN32s: text = "Win32s on Windows "; break;
     case VER_PLATFORM_WIN32_WINDOWS:
         if (info.dwMinorVersion == 0)
             text = info.szCSDVersion[1] == L'B' ? "Win32 on Windows 95 OSR 2 " : "Win32 on Windows 95 OSR 1 ";
@@ -101,14 +99,18 @@ std::string PlatformDescription() {
             text = "Win32 on Windows 9x";
         break;
     case VER_PLATFORM_WIN32_NT:
-        if (info.dwMajorVersion == 3) text = "Windows NT 3.5 ";
-        else if (info.dwMajorVersion == 4) text = "Windows NT 4 ";
-        else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 0) text = "Windows 2000 ";
-        else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 1) text = "Windows XP ";
-        else text = "WinNT ";
+        if (info.dwMajorVersion == 3)
+            text = "Windows NT 3.5 ";
+        else if (info.dwMajorVersion == 4)
+            text = "Windows NT 4 ";
+        else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 0)
+            text = "Windows 2000 ";
+        else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 1)
+            text = "Windows XP ";
+        else
+            text = "WinNT ";
         break;
-    default:
-        return "Unknown";
+    default: return "Unknown";
     }
     text += std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) + " ";
     if (service) text += Narrow(info.szCSDVersion);
@@ -201,9 +203,10 @@ int TSerBaseDispatcher::WriteTraceFile(const String& name, bool append, bool hex
                 Writeln(file);
                 Writeln(file);
             }
-            const std::string head = kind == kTraceReceive    ? "Receive: "
-                                     : kind == kTraceTransmit ? "Transmit: "
-                                                              : std::string("Special-") + static_cast<char>(kind) + ": ";
+            const std::string head = kind == kTraceReceive ? "Receive: "
+                                     : kind == kTraceTransmit
+                                         ? "Transmit: "
+                                         : std::string("Special-") + static_cast<char>(kind) + ": ";
             Write(file, Widen(head));
             bytes.SetColumn(head.size());
             previous = kind;
@@ -347,8 +350,8 @@ int TSerBaseDispatcher::WriteLogFile(const String& name, bool append, bool hex, 
         const std::string kindText = Narrow(ErrorText(15001 + header[0]));
         const std::string subText = header[1] == 0 ? std::string() : Narrow(ErrorText(15100 + header[1]));
         char line[128];
-        std::snprintf(line, sizeof line, "%8s  %-8s  %-12s  %.8x  ", time.c_str(), kindText.c_str(),
-                      subText.c_str(), data);
+        std::snprintf(line, sizeof line, "%8s  %-8s  %-12s  %.8x  ", time.c_str(), kindText.c_str(), subText.c_str(),
+                      data);
         Write(file, Widen(line));
         const bool statusEntry =
             (header[0] == lkTrigger && header[1] == lsStatus) ||

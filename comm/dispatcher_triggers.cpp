@@ -32,15 +32,15 @@ void TSerBaseDispatcher::AddWindowHandler(HWND window) {
     TCriticalSectionLock lock(generalLock_);
     windowHandlers_.push_back({window, false});
     serviceNeeded_ = true;
-    if (log_.On) AddLogEntry(lkHandlerAlloc, lsWindow, 0, nullptr, static_cast<Cardinal>(reinterpret_cast<UINT_PTR>(window)));
+    if (log_.On)
+        AddLogEntry(lkHandlerAlloc, lsWindow, 0, nullptr, static_cast<Cardinal>(reinterpret_cast<UINT_PTR>(window)));
 }
 
 void TSerBaseDispatcher::RemoveWindowHandler(HWND window) {
     {
         TCriticalSectionLock lock(generalLock_);
-        const auto found = std::find_if(windowHandlers_.begin(), windowHandlers_.end(), [window](const auto& h) {
-            return h.Window == window && !h.Deleted;
-        });
+        const auto found = std::find_if(windowHandlers_.begin(), windowHandlers_.end(),
+                                        [window](const auto& h) { return h.Window == window && !h.Deleted; });
         if (found != windowHandlers_.end()) {
             if (notifying_) {
                 found->Deleted = true;
@@ -50,7 +50,8 @@ void TSerBaseDispatcher::RemoveWindowHandler(HWND window) {
             }
         }
         if (log_.On)
-            AddLogEntry(lkHandlerDispose, lsWindow, 0, nullptr, static_cast<Cardinal>(reinterpret_cast<UINT_PTR>(window)));
+            AddLogEntry(lkHandlerDispose, lsWindow, 0, nullptr,
+                        static_cast<Cardinal>(reinterpret_cast<UINT_PTR>(window)));
     }
     RefreshServiceFlags(0);
 }
@@ -116,9 +117,7 @@ void TSerBaseDispatcher::RefreshServiceFlags(int mode) {
         portHandlerInstalled_ = false;
         serviceNeeded_ = others;
         break;
-    default:
-        serviceNeeded_ = others || portHandlerInstalled_;
-        break;
+    default: serviceNeeded_ = others || portHandlerInstalled_; break;
     }
 }
 
@@ -200,7 +199,8 @@ int TSerBaseDispatcher::SetStatusTrigger(int handle, Word value, bool activate) 
 int TSerBaseDispatcher::RemoveTrigger(int handle) {
     TCriticalSectionLock lock(generalLock_);
     const auto drop = [handle](auto& list) {
-        const auto found = std::find_if(list.begin(), list.end(), [handle](const auto& t) { return t.Handle == handle; });
+        const auto found =
+            std::find_if(list.begin(), list.end(), [handle](const auto& t) { return t.Handle == handle; });
         if (found == list.end()) return false;
         list.erase(found);
         return true;
@@ -245,8 +245,8 @@ bool TSerBaseDispatcher::NotifyHandlers(UINT message, int triggerHandle, int dat
             for (const TSerWindowHandler& handler : windowHandlers_)
                 if (!handler.Deleted) windows.push_back(handler.Window);
         if (log_.On) {
-            const int sub = message == SER_TRIGGERAVAIL  ? lsAvail
-                            : message == SER_TRIGGERDATA ? lsData
+            const int sub = message == SER_TRIGGERAVAIL   ? lsAvail
+                            : message == SER_TRIGGERDATA  ? lsData
                             : message == SER_TRIGGERTIMER ? lsTimer
                                                           : lsStatus;
             const Byte kind = static_cast<Byte>(triggerHandle & 7);
@@ -393,9 +393,7 @@ bool TSerBaseDispatcher::CheckStatusTriggers() {
             if (!trigger.Active || trigger.Hit) continue;
             bool fires = false;
             switch (trigger.Kind) {
-            case stModem:
-                fires = ((trigger.Value & 0xFF) ^ modemStatus_) & (trigger.Value >> 8);
-                break;
+            case stModem: fires = ((trigger.Value & 0xFF) ^ modemStatus_) & (trigger.Value >> 8); break;
             case stLine:
                 fires = (trigger.Value & lineErrors_) != 0;
                 if (fires) trigger.Value = static_cast<Word>(lineErrors_);

@@ -28,12 +28,12 @@ class TSerDispatcherThread;
 constexpr int kInputRingSize = 8192;
 
 // Line-error bits of the driver, accumulated until taken.
-constexpr Cardinal kLineOverflow = 0x01, kLineOverrun = 0x02, kLineParity = 0x04,
-                   kLineFraming = 0x08, kLineBreak = 0x10;
+constexpr Cardinal kLineOverflow = 0x01, kLineOverrun = 0x02, kLineParity = 0x04, kLineFraming = 0x08,
+                   kLineBreak = 0x10;
 
 // Modem-status byte: current lines in bits 4 to 7, changes in bits 0 to 3.
-constexpr Byte kDeltaCTS = 0x01, kDeltaDSR = 0x02, kTrailingRI = 0x04, kDeltaDCD = 0x08,
-               kLineCTS = 0x10, kLineDSR = 0x20, kLineRI = 0x40, kLineDCD = 0x80;
+constexpr Byte kDeltaCTS = 0x01, kDeltaDSR = 0x02, kTrailingRI = 0x04, kDeltaDCD = 0x08, kLineCTS = 0x10,
+               kLineDSR = 0x20, kLineRI = 0x40, kLineDCD = 0x80;
 
 // OpenLine flags.
 constexpr Cardinal kOpenDTR = 0x01, kOpenRTS = 0x02, kOpenAutoDTR = 0x10, kOpenAutoRTS = 0x20;
@@ -91,8 +91,8 @@ public:
     bool IsOpen() const { return static_cast<bool>(comHandle_); }
 
     // Line.
-    int OpenLine(const String& name, int baud, Cardinal flags, int outSize, int inSize, int stopBits,
-                 int dataBits, int parity);
+    int OpenLine(const String& name, int baud, Cardinal flags, int outSize, int inSize, int stopBits, int dataBits,
+                 int parity);
     // Closes the device. Called from a handler inside a notification
     // (`insideNotification`), the threads and buffers are released when the
     // notification has returned, not here.
@@ -248,27 +248,27 @@ protected:
     std::atomic<DWORD> eventWaitFailure_{0};
 
     // Threads (see dispatcher_threads.cpp).
-    TKernelHandle comEvent_;             // event thread -> dispatch thread
-    TKernelHandle readyEvent_;           // dispatch thread -> event thread
-    TKernelHandle generalEvent_;         // thread started, ended, flush acknowledged
-    TKernelHandle outputEvent_;          // bytes were queued
-    TKernelHandle overlappedWriteEvent_; // output thread's write completion
-    TKernelHandle flushEvent_;           // stop the current write
+    TKernelHandle comEvent_;              // event thread -> dispatch thread
+    TKernelHandle readyEvent_;            // dispatch thread -> event thread
+    TKernelHandle generalEvent_;          // thread started, ended, flush acknowledged
+    TKernelHandle outputEvent_;           // bytes were queued
+    TKernelHandle overlappedWriteEvent_;  // output thread's write completion
+    TKernelHandle flushEvent_;            // stop the current write
     TCriticalSection generalLock_;
     TCriticalSection outputLock_;
     TCriticalSection inputLock_;
-    TCriticalSection threadLock_;         // the thread references below; never held while waiting
+    TCriticalSection threadLock_;  // the thread references below; never held while waiting
     TInterlockedCounter threadCount_;
     bool threadsStarted_ = false;
-    DWORD stopWaitMs_ = 36 * kTickMs;      // a stop's wait for the dispatch thread before it nudges it
+    DWORD stopWaitMs_ = 36 * kTickMs;  // a stop's wait for the dispatch thread before it nudges it
     std::atomic<bool> killThreads_{false};
     std::atomic<bool> releaseAtEnd_{false};
     std::atomic<bool> closeRequested_{false};
-    std::atomic<DWORD> eventMask_{0};        // written by the event thread, taken by the dispatch thread
+    std::atomic<DWORD> eventMask_{0};  // written by the event thread, taken by the dispatch thread
     TSerDispatcherThread* comThread_ = nullptr;
     TSerDispatcherThread* dispThread_ = nullptr;
     TSerDispatcherThread* outThread_ = nullptr;
-    TKernelHandle comThreadHandle_;      // our own handles of the threads, for waiting on their ends
+    TKernelHandle comThreadHandle_;  // our own handles of the threads, for waiting on their ends
     TKernelHandle dispThreadHandle_;
     TKernelHandle outThreadHandle_;
 
@@ -284,9 +284,9 @@ protected:
     bool readInNotification_ = false;
     int notifyReadCount_ = 0;
     int largestReadCount_ = 0;
-    int lastCheckedPos_ = 0;      // next ring position the data triggers look at
-    int lastNotifiedHead_ = -1;   // head at the last 0x7E01
-    bool outputQueued_ = false;   // for the output-sent status trigger
+    int lastCheckedPos_ = 0;     // next ring position the data triggers look at
+    int lastNotifiedHead_ = -1;  // head at the last 0x7E01
+    bool outputQueued_ = false;  // for the output-sent status trigger
 
     // Trace and log (see dispatcher_trace.cpp).
     TSerTrace trace_;

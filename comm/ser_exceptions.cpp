@@ -181,7 +181,8 @@ constexpr CodeClass kCodeClasses[] = {
     {-13935, &Throw<ETapiVoiceNotSupported>},
     {-13936, &Throw<ETapiWaveFail>},
     {-13942, &Throw<ETapiTranslateFail>},
-    {-13980, &Throw<ERasLoadFail>},};
+    {-13980, &Throw<ERasLoadFail>},
+};
 
 }  // namespace
 

@@ -8,8 +8,7 @@ QV_DEFINE_CLASS(TComThread) {}
 QV_DEFINE_CLASS(TDispThread) {}
 QV_DEFINE_CLASS(TOutThread) {}
 
-TSerDispatcherThread::TSerDispatcherThread(TSerBaseDispatcher* dispatcher)
-    : TThread(true), dispatcher_(dispatcher) {
+TSerDispatcherThread::TSerDispatcherThread(TSerBaseDispatcher* dispatcher) : TThread(true), dispatcher_(dispatcher) {
     SetFreeOnTerminate(true);
 }
 

@@ -53,8 +53,7 @@ int TSerWin32Dispatcher::ReadDevice(Byte* buffer, int count) {
     if (!IsOpen()) return 0;
     DWORD got = 0;
     ResetEvent(readOverlapped_.hEvent);
-    if (ReadFile(comHandle_, buffer, static_cast<DWORD>(count), &got, &readOverlapped_))
-        return static_cast<int>(got);
+    if (ReadFile(comHandle_, buffer, static_cast<DWORD>(count), &got, &readOverlapped_)) return static_cast<int>(got);
     const DWORD error = GetLastError();
     if (error == ERROR_IO_PENDING) {
         if (GetOverlappedResult(comHandle_, &readOverlapped_, &got, TRUE)) {

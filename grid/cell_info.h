@@ -26,8 +26,7 @@ enum class TAlignMode : Byte {
     taBottom,
     taBottomRight
 };
-QV_ENUM_INFO(TAlignMode, taTopLeft, taTop, taTopRight, taLeft, taCenter, taRight, taBottomLeft, taBottom,
-             taBottomRight)
+QV_ENUM_INFO(TAlignMode, taTopLeft, taTop, taTopRight, taLeft, taCenter, taRight, taBottomLeft, taBottom, taBottomRight)
 
 // One cell: its two texts and everything painting, editing and copying read.
 struct TCellInfo {

@@ -141,33 +141,33 @@ void TCustomCellGrid::SetCellField(TCellInfo& Cell, Integer ACol, Integer ARow, 
     const Integer v = AValue.Ord;
     const bool flag = static_cast<Byte>(v) != 0;
     switch (ACode) {
-        case cpDataStyle: Cell.DataStyle = static_cast<TDataStyle>(static_cast<Byte>(v)); break;
-        case cpAlignMode: Cell.AlignMode = static_cast<TAlignMode>(static_cast<Byte>(v)); break;
-        case cpReadOnly: Cell.ReadOnly = flag; break;
-        case cpAutoWordBreak: Cell.AutoWordBreak = flag; break;
-        case cpShowForeText: Cell.ShowForeText = flag; break;
-        case cpTopLine: Cell.TopLine = flag; break;
-        case cpLeftLine: Cell.LeftLine = flag; break;
-        case cpRightLine: Cell.RightLine = flag; break;
-        case cpBottomLine: Cell.BottomLine = flag; break;
-        case cpAllowNegative: Cell.AllowNegative = flag; break;
-        case cpTrailingZero: Cell.TrailingZero = flag; break;
-        case cpZeroNull: Cell.ZeroNull = flag; break;
-        case cpThousandSep: Cell.ThousandSep = flag; break;
-        case cpMaxLength: Cell.MaxLength = v; break;
-        case cpIntLength: Cell.IntLength = v; break;
-        case cpDecLength: Cell.DecLength = v; break;
-        case cpLineWidth: Cell.LineWidth = v; break;
-        case cpPenStyle: Cell.PenStyle = static_cast<TPenStyle>(static_cast<Byte>(v)); break;
-        case cpUserValue: Cell.UserValue = v; break;
-        case cpColor: Cell.Color = v; break;
-        case cpFontSize: Cell.FontSize = v; break;
-        case cpFontColor: Cell.FontColor = v; break;
-        case cpFontStyle: Cell.FontStyle = AValue.Styles; break;
-        case cpFontName: Cell.FontName = AValue.Text; break;
-        case cpForeText: SetForeText(ACol, ARow, AValue.Text); break;
-        case cpBackText: SetBackText(ACol, ARow, AValue.Text); break;
-        default: break;  // an unknown code changes nothing
+    case cpDataStyle: Cell.DataStyle = static_cast<TDataStyle>(static_cast<Byte>(v)); break;
+    case cpAlignMode: Cell.AlignMode = static_cast<TAlignMode>(static_cast<Byte>(v)); break;
+    case cpReadOnly: Cell.ReadOnly = flag; break;
+    case cpAutoWordBreak: Cell.AutoWordBreak = flag; break;
+    case cpShowForeText: Cell.ShowForeText = flag; break;
+    case cpTopLine: Cell.TopLine = flag; break;
+    case cpLeftLine: Cell.LeftLine = flag; break;
+    case cpRightLine: Cell.RightLine = flag; break;
+    case cpBottomLine: Cell.BottomLine = flag; break;
+    case cpAllowNegative: Cell.AllowNegative = flag; break;
+    case cpTrailingZero: Cell.TrailingZero = flag; break;
+    case cpZeroNull: Cell.ZeroNull = flag; break;
+    case cpThousandSep: Cell.ThousandSep = flag; break;
+    case cpMaxLength: Cell.MaxLength = v; break;
+    case cpIntLength: Cell.IntLength = v; break;
+    case cpDecLength: Cell.DecLength = v; break;
+    case cpLineWidth: Cell.LineWidth = v; break;
+    case cpPenStyle: Cell.PenStyle = static_cast<TPenStyle>(static_cast<Byte>(v)); break;
+    case cpUserValue: Cell.UserValue = v; break;
+    case cpColor: Cell.Color = v; break;
+    case cpFontSize: Cell.FontSize = v; break;
+    case cpFontColor: Cell.FontColor = v; break;
+    case cpFontStyle: Cell.FontStyle = AValue.Styles; break;
+    case cpFontName: Cell.FontName = AValue.Text; break;
+    case cpForeText: SetForeText(ACol, ARow, AValue.Text); break;
+    case cpBackText: SetBackText(ACol, ARow, AValue.Text); break;
+    default: break;  // an unknown code changes nothing
     }
 }
 
@@ -348,17 +348,17 @@ void TCustomCellGrid::SetForeText(Integer ACol, Integer ARow, const String& Valu
         String text = Value;
         try {
             switch (cell.DataStyle) {
-                case dsNumber:
-                    text = FormatCellNumber(text, cell.IntLength, cell.DecLength, cell.TrailingZero, cell.ZeroNull,
-                                            cell.ThousandSep);
-                    break;
-                case dsDate:
-                    if (!text.empty()) text = FormatDateTime(L"yyyy-mm-dd", StrToDate(text));
-                    break;
-                case dsTime:
-                    if (!text.empty()) text = FormatDateTime(L"hh:nn:ss", StrToTime(text));
-                    break;
-                default: break;
+            case dsNumber:
+                text = FormatCellNumber(text, cell.IntLength, cell.DecLength, cell.TrailingZero, cell.ZeroNull,
+                                        cell.ThousandSep);
+                break;
+            case dsDate:
+                if (!text.empty()) text = FormatDateTime(L"yyyy-mm-dd", StrToDate(text));
+                break;
+            case dsTime:
+                if (!text.empty()) text = FormatDateTime(L"hh:nn:ss", StrToTime(text));
+                break;
+            default: break;
             }
         } catch (const Exception&) {
             const ResourceString* message = cell.DataStyle == dsNumber ? &SCellNumberInvalid

@@ -101,9 +101,10 @@ public:
         regions_[4] = {TRect(0, v.FixedEnd, h.TitleEnd, ht), 0, 0, firstRow_, lastRow_, 0, sy, 1, false, true};
         regions_[5] = {TRect(h.TitleEnd, v.TitleEnd, h.FixedEnd, v.FixedEnd), 1, fc, 1, fr, 1, 1, 2, false, false};
         regions_[6] = {TRect(h.FixedEnd, v.TitleEnd, w, v.FixedEnd), firstCol_, lastCol_, 1, fr, sx, 1, 2, true, false};
-        regions_[7] = {TRect(h.TitleEnd, v.FixedEnd, h.FixedEnd, ht), 1, fc, firstRow_, lastRow_, 1, sy, 2, false, true};
-        regions_[8] = {TRect(h.FixedEnd, v.FixedEnd, w, ht), firstCol_, lastCol_, firstRow_, lastRow_, sx, sy, 3, true,
-                       true};
+        regions_[7] = {
+            TRect(h.TitleEnd, v.FixedEnd, h.FixedEnd, ht), 1, fc, firstRow_, lastRow_, 1, sy, 2, false, true};
+        regions_[8] = {
+            TRect(h.FixedEnd, v.FixedEnd, w, ht), firstCol_, lastCol_, firstRow_, lastRow_, sx, sy, 3, true, true};
 
         if (h.LineWidth > 0 || v.LineWidth > 0) {
             lines_.Reserve(static_cast<size_t>(lastCol_ + lastRow_ + 8));
@@ -229,8 +230,10 @@ private:
     }
 
     void Add(bool vertical, Integer at, Integer from, Integer to) {
-        if (vertical) lines_.Add(at, from, at, to);
-        else lines_.Add(from, at, to, at);
+        if (vertical)
+            lines_.Add(at, from, at, to);
+        else
+            lines_.Add(from, at, to, at);
     }
 
     void DrawCells(const Region& r) {
@@ -268,8 +271,10 @@ private:
     void DrawCell(const Region& r, Integer col, Integer row, const TCellInfo& cell, const TRect& rect,
                   TCellGridOptions o) {
         TCellGridDrawState state;
-        if (r.Kind == 1) state += gdTitled;
-        else if (r.Kind == 2) state += gdFixed;
+        if (r.Kind == 1)
+            state += gdTitled;
+        else if (r.Kind == 2)
+            state += gdFixed;
         const bool current = g_.currentCell_ == TPoint(col, row);
         if (focused_ && current) state += gdFocused;
         if (RangesOverlap(cell.MergeRange, selection_)) state += gdSelected;
@@ -427,14 +432,19 @@ void TCustomCellGrid::PaintCell(Integer ACol, Integer ARow, TCellGridDrawState A
             c.TextRect(measure, probe, format + tfCalcRect);
             const Integer textHeight = measure.Height();
             const Integer mode = static_cast<Integer>(cell.AlignMode);
-            const Integer row = mode / 3;  // 0 top, 1 middle, 2 bottom
+            const Integer row = mode / 3;     // 0 top, 1 middle, 2 bottom
             const Integer column = mode % 3;  // 0 left, 1 centre, 2 right
-            if (row == 1) textRect.Top += (textRect.Height() - textHeight) / 2;
-            else if (row == 2) textRect.Top = textRect.Bottom - textHeight;
+            if (row == 1)
+                textRect.Top += (textRect.Height() - textHeight) / 2;
+            else if (row == 2)
+                textRect.Top = textRect.Bottom - textHeight;
             eventRect = textRect;
-            if (column == 1) format += tfCenter;
-            else if (column == 2) format += tfRight;
-            else format += tfLeft;
+            if (column == 1)
+                format += tfCenter;
+            else if (column == 2)
+                format += tfRight;
+            else
+                format += tfLeft;
             c.TextRect(textRect, text, format);
         }
         (void)AClipRect;  // the clip goes back to the region's when the scope ends

@@ -47,9 +47,8 @@ void WriteCell(std::vector<Byte>& b, size_t at, const TCellInfo& c) {
     Put<std::int32_t>(b, at + 10, c.MergeRange.Top);
     Put<std::int32_t>(b, at + 14, c.MergeRange.Right);
     Put<std::int32_t>(b, at + 18, c.MergeRange.Bottom);
-    const bool flags[] = {c.ReadOnly,  c.AutoWordBreak, c.ShowForeText, c.TopLine,
-                          c.LeftLine,  c.BottomLine,    c.RightLine,    c.AllowNegative,
-                          c.TrailingZero, c.ZeroNull,   c.ThousandSep};
+    const bool flags[] = {c.ReadOnly,  c.AutoWordBreak, c.ShowForeText, c.TopLine,  c.LeftLine,   c.BottomLine,
+                          c.RightLine, c.AllowNegative, c.TrailingZero, c.ZeroNull, c.ThousandSep};
     for (size_t i = 0; i < std::size(flags); ++i) Put<Byte>(b, at + 22 + i, flags[i] ? 1 : 0);
     Put<std::int32_t>(b, at + 36, c.MaxLength);
     Put<std::int32_t>(b, at + 40, c.IntLength);
@@ -110,20 +109,21 @@ void TCustomCellGrid::LoadBufferTo(const TRect& ADest) {
         for (Integer r = 0; r < rows; ++r) {
             if (at + kFixedCellBytes > buffer_.size()) return;
             const std::int32_t size = Get<std::int32_t>(buffer_, at);
-            if (size < static_cast<std::int32_t>(kFixedCellBytes) || at + static_cast<size_t>(size) > buffer_.size()) return;
+            if (size < static_cast<std::int32_t>(kFixedCellBytes) || at + static_cast<size_t>(size) > buffer_.size())
+                return;
             const size_t end = at + static_cast<size_t>(size);
             const Integer col = left + c + dx, row = top + r + dy;
             if (PointInRange(col, row, dest)) {
                 TCellInfo loaded;
                 loaded.DataStyle = static_cast<TDataStyle>(Get<Byte>(buffer_, at + 4));
                 loaded.AlignMode = static_cast<TAlignMode>(Get<Byte>(buffer_, at + 5));
-                const TRect m(Get<std::int32_t>(buffer_, at + 6), Get<std::int32_t>(buffer_, at + 10), Get<std::int32_t>(buffer_, at + 14),
-                              Get<std::int32_t>(buffer_, at + 18));
+                const TRect m(Get<std::int32_t>(buffer_, at + 6), Get<std::int32_t>(buffer_, at + 10),
+                              Get<std::int32_t>(buffer_, at + 14), Get<std::int32_t>(buffer_, at + 18));
                 loaded.MergeRange = TRect(m.Left + dx, m.Top + dy, m.Right + dx, m.Bottom + dy);
-                bool* flags[] = {&loaded.ReadOnly,     &loaded.AutoWordBreak, &loaded.ShowForeText, &loaded.TopLine,
-                                 &loaded.LeftLine,     &loaded.BottomLine,    &loaded.RightLine,
-                                 &loaded.AllowNegative, &loaded.TrailingZero, &loaded.ZeroNull,
-                                 &loaded.ThousandSep};
+                bool* flags[] = {&loaded.ReadOnly,  &loaded.AutoWordBreak, &loaded.ShowForeText,
+                                 &loaded.TopLine,   &loaded.LeftLine,      &loaded.BottomLine,
+                                 &loaded.RightLine, &loaded.AllowNegative, &loaded.TrailingZero,
+                                 &loaded.ZeroNull,  &loaded.ThousandSep};
                 for (size_t i = 0; i < std::size(flags); ++i) *flags[i] = Get<Byte>(buffer_, at + 22 + i) != 0;
                 loaded.MaxLength = Get<std::int32_t>(buffer_, at + 36);
                 loaded.IntLength = Get<std::int32_t>(buffer_, at + 40);
@@ -191,11 +191,15 @@ bool TCustomCellGrid::DropMoveCopy(const TRect& ASource, const TPoint& AOffset, 
 bool TCustomCellGrid::CanDropFill(const TRect& ASource, Integer AAmount, TFillDirection ADirection) {
     TRect strip = ASource;
     if (ADirection == fdHorizontal) {
-        if (AAmount <= 0) strip = TRect(ASource.Left + AAmount, ASource.Top, ASource.Left - 1, ASource.Bottom);
-        else strip = TRect(ASource.Right + 1, ASource.Top, ASource.Right + AAmount, ASource.Bottom);
+        if (AAmount <= 0)
+            strip = TRect(ASource.Left + AAmount, ASource.Top, ASource.Left - 1, ASource.Bottom);
+        else
+            strip = TRect(ASource.Right + 1, ASource.Top, ASource.Right + AAmount, ASource.Bottom);
     } else if (ADirection == fdVertical) {
-        if (AAmount <= 0) strip = TRect(ASource.Left, ASource.Top + AAmount, ASource.Right, ASource.Top - 1);
-        else strip = TRect(ASource.Left, ASource.Bottom + 1, ASource.Right, ASource.Bottom + AAmount);
+        if (AAmount <= 0)
+            strip = TRect(ASource.Left, ASource.Top + AAmount, ASource.Right, ASource.Top - 1);
+        else
+            strip = TRect(ASource.Left, ASource.Bottom + 1, ASource.Right, ASource.Bottom + AAmount);
     }
     if (strip.Left > strip.Right || strip.Top > strip.Bottom) return true;
     if (RangeCutsMerge(strip)) {
@@ -216,17 +220,22 @@ void TCustomCellGrid::FillRange(const TRect& ASource, Integer AAmount, TFillDire
     if (merged && size > 0 && AAmount % size != 0) return;
     // A fill that would leave the scrolling cells is ignored (the drag never asks for one).
     TRect reach = ASource;
-    if (horz) (AAmount < 0 ? reach.Left : reach.Right) += AAmount;
-    else if (ADirection == fdVertical) (AAmount < 0 ? reach.Top : reach.Bottom) += AAmount;
+    if (horz)
+        (AAmount < 0 ? reach.Left : reach.Right) += AAmount;
+    else if (ADirection == fdVertical)
+        (AAmount < 0 ? reach.Top : reach.Bottom) += AAmount;
     if (reach.Left <= fixedCols_ || reach.Top <= fixedRows_ || reach.Right >= colCount_ || reach.Bottom >= rowCount_)
         return;
     if (!CanDropFill(ASource, AAmount, ADirection) || ADirection == fdNone || AAmount == 0 || size <= 0) return;
     auto shifted = [&](const TRect& r, Integer by) {
-        return horz ? TRect(r.Left + by, r.Top, r.Right + by, r.Bottom) : TRect(r.Left, r.Top + by, r.Right, r.Bottom + by);
+        return horz ? TRect(r.Left + by, r.Top, r.Right + by, r.Bottom)
+                    : TRect(r.Left, r.Top + by, r.Right, r.Bottom + by);
     };
     TRect result = ASource;
-    if (horz) (AAmount < 0 ? result.Left : result.Right) += AAmount;
-    else (AAmount < 0 ? result.Top : result.Bottom) += AAmount;
+    if (horz)
+        (AAmount < 0 ? result.Left : result.Right) += AAmount;
+    else
+        (AAmount < 0 ? result.Top : result.Bottom) += AAmount;
     const Integer whole = std::abs(AAmount) / size;
     const Integer rest = std::abs(AAmount) % size;
     SaveRangeToBuffer(ASource);

@@ -40,10 +40,10 @@ void TInplaceEdit::LoadCellText() {
     if (cell_.ShowForeText) {
         String mask;
         switch (cell_.DataStyle) {
-            case dsText: grid_->ReadEditMask(at.X, at.Y, mask); break;
-            case dsDate: mask = L"9999/99/99;1; "; break;
-            case dsTime: mask = L"00:00:00;1; "; break;
-            default: break;
+        case dsText: grid_->ReadEditMask(at.X, at.Y, mask); break;
+        case dsDate: mask = L"9999/99/99;1; "; break;
+        case dsTime: mask = L"00:00:00;1; "; break;
+        default: break;
         }
         SetEditMask(mask);
         grid_->ReadEditText(at.X, at.Y, text);
@@ -129,45 +129,43 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     const bool atStart = start == 0 && (end == 0 || end == length);
     const bool atEnd = (SelLength() == 0 || start == 0) && end == length;
     switch (Key) {
-        case VK_TAB:
-            if (!Shift.Contains(ssAlt)) return PassToGrid(Key, Shift);
-            break;
-        case VK_ESCAPE:
-            SetText(loadedText_);
+    case VK_TAB:
+        if (!Shift.Contains(ssAlt)) return PassToGrid(Key, Shift);
+        break;
+    case VK_ESCAPE: SetText(loadedText_); return PassToGrid(Key, Shift);
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_UP:
+    case VK_DOWN: return PassToGrid(Key, Shift);
+    case VK_LEFT:
+        if (!ctrl && atStart) return PassToGrid(Key, Shift);
+        break;
+    case VK_RIGHT:
+        if (!ctrl && atEnd) return PassToGrid(Key, Shift);
+        break;
+    case VK_HOME:
+        if (!ctrl && atStart) {
+            Key = VK_LEFT;
             return PassToGrid(Key, Shift);
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_UP:
-        case VK_DOWN: return PassToGrid(Key, Shift);
-        case VK_LEFT:
-            if (!ctrl && atStart) return PassToGrid(Key, Shift);
-            break;
-        case VK_RIGHT:
-            if (!ctrl && atEnd) return PassToGrid(Key, Shift);
-            break;
-        case VK_HOME:
-            if (!ctrl && atStart) {
-                Key = VK_LEFT;
-                return PassToGrid(Key, Shift);
-            }
-            break;
-        case VK_END:
-            if (!ctrl && atEnd) {
-                Key = VK_RIGHT;
-                return PassToGrid(Key, Shift);
-            }
-            break;
-        case VK_INSERT:
-            if (Shift.Empty()) return PassToGrid(Key, Shift);
-            break;
-        case VK_F2:
-            if (grid_->OnKeyDown.Assigned()) grid_->OnKeyDown(grid_, Key, Shift);
-            if (Key == VK_F2) {
-                CaretToEnd();
-                Key = 0;
-            }
-            return;
-        default: break;
+        }
+        break;
+    case VK_END:
+        if (!ctrl && atEnd) {
+            Key = VK_RIGHT;
+            return PassToGrid(Key, Shift);
+        }
+        break;
+    case VK_INSERT:
+        if (Shift.Empty()) return PassToGrid(Key, Shift);
+        break;
+    case VK_F2:
+        if (grid_->OnKeyDown.Assigned()) grid_->OnKeyDown(grid_, Key, Shift);
+        if (Key == VK_F2) {
+            CaretToEnd();
+            Key = 0;
+        }
+        return;
+    default: break;
     }
     if (Key != 0 && grid_->OnKeyDown.Assigned()) grid_->OnKeyDown(grid_, Key, Shift);
     if (Key != 0) TCustomMaskEdit::KeyDown(Key, Shift);
@@ -184,26 +182,28 @@ void TInplaceEdit::KeyPress(WideChar& Key) {
     }
     if (Key == VK_RETURN) {
         const bool all = SelStart() == 0 && SelLength() == static_cast<Integer>(Text().size());
-        if (all) CaretToEnd();
-        else SelectAll();
+        if (all)
+            CaretToEnd();
+        else
+            SelectAll();
         Key = 0;
         return;
     }
     switch (cell_.DataStyle) {
-        case dsNumber: {
-            // Control+C, backspace, Control+V, Control+X and Control+Z are the edit's own.
-            if (Key == 3 || Key == VK_BACK || Key == 22 || Key == 24 || Key == 26 || Key < 32) return;
-            String text = Text();
-            const Integer at = SelStart();
-            text.insert(static_cast<size_t>(at), 1, Key);
-            SetText(text);
-            SetSelStart(at + 1);
-            SetSelLength(0);
-            Key = 0;
-            return;
-        }
-        case dsFormula: return;
-        default: TCustomMaskEdit::KeyPress(Key); return;
+    case dsNumber: {
+        // Control+C, backspace, Control+V, Control+X and Control+Z are the edit's own.
+        if (Key == 3 || Key == VK_BACK || Key == 22 || Key == 24 || Key == 26 || Key < 32) return;
+        String text = Text();
+        const Integer at = SelStart();
+        text.insert(static_cast<size_t>(at), 1, Key);
+        SetText(text);
+        SetSelStart(at + 1);
+        SetSelLength(0);
+        Key = 0;
+        return;
+    }
+    case dsFormula: return;
+    default: TCustomMaskEdit::KeyPress(Key); return;
     }
 }
 
@@ -225,39 +225,39 @@ void TInplaceEdit::WndProc(TMessage& Message) {
 
 void TInplaceEdit::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_PASTE:
-            if (cell_.DataStyle != dsText && Clipboard()->HasFormat(CF_UNICODETEXT)) {
-                const String paste = Clipboard()->AsText();
-                String text = Text();
-                const Integer start = SelStart();
-                text.replace(static_cast<size_t>(start), static_cast<size_t>(SelLength()), paste);
-                SetText(text);
-                SetSelStart(start + static_cast<Integer>(paste.size()));
-                SetSelLength(0);
-                return;
-            }
-            break;
-        case WM_GETDLGCODE:
-            TCustomMaskEdit::Dispatch(Message);
-            if (grid_ && grid_->Options().Contains(goTabs)) Message.Result |= DLGC_WANTTAB;
+    case WM_PASTE:
+        if (cell_.DataStyle != dsText && Clipboard()->HasFormat(CF_UNICODETEXT)) {
+            const String paste = Clipboard()->AsText();
+            String text = Text();
+            const Integer start = SelStart();
+            text.replace(static_cast<size_t>(start), static_cast<size_t>(SelLength()), paste);
+            SetText(text);
+            SetSelStart(start + static_cast<Integer>(paste.size()));
+            SetSelLength(0);
             return;
-        case WM_LBUTTONDOWN:
-            if (clickTime_ != 0 && static_cast<UINT>(GetMessageTime() - clickTime_) < GetDoubleClickTime()) {
-                clickTime_ = 0;
-                Message.Msg = WM_LBUTTONDBLCLK;
-            }
-            break;
-        case WM_LBUTTONDBLCLK:
-            if (grid_) grid_->DblClick();
+        }
+        break;
+    case WM_GETDLGCODE:
+        TCustomMaskEdit::Dispatch(Message);
+        if (grid_ && grid_->Options().Contains(goTabs)) Message.Result |= DLGC_WANTTAB;
+        return;
+    case WM_LBUTTONDOWN:
+        if (clickTime_ != 0 && static_cast<UINT>(GetMessageTime() - clickTime_) < GetDoubleClickTime()) {
+            clickTime_ = 0;
+            Message.Msg = WM_LBUTTONDBLCLK;
+        }
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (grid_) grid_->DblClick();
+        return;
+    case WM_MOUSEWHEEL:
+        if (grid_) {
+            grid_->Perform(Message.Msg, Message.WParam, Message.LParam);
             return;
-        case WM_MOUSEWHEEL:
-            if (grid_) {
-                grid_->Perform(Message.Msg, Message.WParam, Message.LParam);
-                return;
-            }
-            break;
-        case CM_SHOWINGCHANGED: return;  // the grid alone shows and hides the editor
-        default: break;
+        }
+        break;
+    case CM_SHOWINGCHANGED: return;  // the grid alone shows and hides the editor
+    default: break;
     }
     TCustomMaskEdit::Dispatch(Message);
 }

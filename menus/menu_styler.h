@@ -23,9 +23,9 @@ class TControlSubClass;
 QV_ENUM(TXPContainer, xccForm, xccFrame, xccToolbar, xccCoolbar, xccControlbar, xccPanel, xccScrollBox, xccGroupBox,
         xccTabSheet, xccPageScroller)
 QV_SET(TXPContainers, TXPContainer)
-QV_ENUM(TXPControl, xcMainMenu, xcPopupMenu, xcToolbar, xcControlbar, xcCombo, xcListBox, xcEdit, xcMaskEdit,
-        xcMemo, xcRichEdit, xcMiscEdit, xcCheckBox, xcRadioButton, xcButton, xcBitBtn, xcSpeedButton, xcUpDown,
-        xcPanel, xcGroupBox, xcTreeView, xcListView, xcProgressBar, xcHotKey)
+QV_ENUM(TXPControl, xcMainMenu, xcPopupMenu, xcToolbar, xcControlbar, xcCombo, xcListBox, xcEdit, xcMaskEdit, xcMemo,
+        xcRichEdit, xcMiscEdit, xcCheckBox, xcRadioButton, xcButton, xcBitBtn, xcSpeedButton, xcUpDown, xcPanel,
+        xcGroupBox, xcTreeView, xcListView, xcProgressBar, xcHotKey)
 QV_SET(TXPControls, TXPControl)
 
 // The tag that keeps a form, menu, item or control out of the styling.
@@ -142,8 +142,8 @@ public:
     void DrawItemText(TComponent* Component, const String& Caption, UINT Flags, TFont* AFont, bool RightToLeft,
                       bool TopItem, bool DefaultItem, bool Enabled, bool Selected, TRect ARect, TCanvas* ACanvas,
                       const String& ShortCutText);
-    void DrawGlyph(TComponent* Component, TCanvas* ACanvas, bool RightToLeft, bool TopItem, bool Checked,
-                   bool Enabled, bool Pressed, bool Selected, TRect ARect, TBitmap* Glyph);
+    void DrawGlyph(TComponent* Component, TCanvas* ACanvas, bool RightToLeft, bool TopItem, bool Checked, bool Enabled,
+                   bool Pressed, bool Selected, TRect ARect, TBitmap* Glyph);
     void DrawTopItemFrame(TComponent* Component, bool RightToLeft, TColor BarColor, TRect R, TCanvas* ACanvas);
     void DrawCheckMark(TMenuItem* Item, bool Selected, TRect C, bool HasGlyph, bool Enabled, TCanvas* ACanvas);
     TColor ContrastTextColor(TColor Color) const;

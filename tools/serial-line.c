@@ -26,14 +26,14 @@ static int driven_count;
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 
 /* Unix98 pseudo-terminal slaves have majors 136 to 143. */
-static int is_pseudo_terminal(int fd, dev_t *device) {
+static int is_pseudo_terminal(int fd, dev_t* device) {
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return 0;
     *device = info.st_rdev;
     return major(info.st_rdev) >= 136 && major(info.st_rdev) <= 143;
 }
 
-static int *lines_of(dev_t device) {
+static int* lines_of(dev_t device) {
     for (int i = 0; i < driven_count; ++i)
         if (driven[i].device == device) return &driven[i].lines;
     if (driven_count == kMaxDevices) return &driven[kMaxDevices - 1].lines;
@@ -46,16 +46,16 @@ int ioctl(int fd, unsigned long request, ...) {
     static int (*next)(int, unsigned long, ...);
     va_list args;
     va_start(args, request);
-    void *argument = va_arg(args, void *);
+    void* argument = va_arg(args, void*);
     va_end(args);
     if (!next) next = (int (*)(int, unsigned long, ...))dlsym(RTLD_NEXT, "ioctl");
 
     dev_t device;
     if ((request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC) &&
         is_pseudo_terminal(fd, &device)) {
-        int *value = argument;
+        int* value = argument;
         pthread_mutex_lock(&lock);
-        int *lines = lines_of(device);
+        int* lines = lines_of(device);
         switch (request) {
         case TIOCMGET: *value = *lines | TIOCM_CTS | TIOCM_DSR | TIOCM_CD; break;
         case TIOCMSET: *lines = *value & (TIOCM_DTR | TIOCM_RTS); break;

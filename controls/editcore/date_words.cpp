@@ -14,10 +14,10 @@
 namespace {
 
 const std::array<const ResourceString*, SmartWordCount> smartWordTexts = {
-    &sqxDateToday,     &sqxDateYesterday, &sqxDateTomorrow, &sqxDateSunday, &sqxDateMonday,
-    &sqxDateTuesday,   &sqxDateWednesday, &sqxDateThursday, &sqxDateFriday, &sqxDateSaturday,
-    &sqxDateFirst,     &sqxDateSecond,    &sqxDateThird,    &sqxDateFourth, &sqxDateFifth,
-    &sqxDateSixth,     &sqxDateSeventh,   &sqxDateBOM,      &sqxDateEOM,    &sqxDateNow,
+    &sqxDateToday,   &sqxDateYesterday, &sqxDateTomorrow, &sqxDateSunday, &sqxDateMonday,
+    &sqxDateTuesday, &sqxDateWednesday, &sqxDateThursday, &sqxDateFriday, &sqxDateSaturday,
+    &sqxDateFirst,   &sqxDateSecond,    &sqxDateThird,    &sqxDateFourth, &sqxDateFifth,
+    &sqxDateSixth,   &sqxDateSeventh,   &sqxDateBOM,      &sqxDateEOM,    &sqxDateNow,
 };
 
 bool UsePlatformFormats() { return FormatControllerInstance()->UsePlatformDateTimeFormats(); }
@@ -111,8 +111,7 @@ bool SmartTextToDate(const String& AText, TDateTime& ADate) {
         const bool platform = UsePlatformFormats();
         if (!platform) text = DateSeparatorsToBlanks(text);
         TDateTime date = 0;
-        if (!SmartWordToDate(text, date))
-            date = platform ? StrToDateTime(text) : Variant(text).AsDateTime();
+        if (!SmartWordToDate(text, date)) date = platform ? StrToDateTime(text) : Variant(text).AsDateTime();
         if (!IsAcceptedDate(date)) {
             ADate = NullDate;
             return false;

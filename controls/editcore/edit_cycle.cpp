@@ -212,40 +212,39 @@ void TqxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         return;
     }
     switch (Key) {
-        case kKeyTab:
-            if (Focused() && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !active->WantsTabKey()) {
-                BeforeTabNavigation(Shift);
-                DoAfterKeyDown(Key, Shift);
-                if (Key != 0) {
-                    Key = 0;
-                    if (TCustomForm* form = GetParentForm(this))
-                        form->SelectNext(form->ActiveControl(), !Shift.Contains(ssShift), true);
-                    if (HandleAllocated() && GetFocus() == Handle() && innerEdit_)
-                        innerEdit_->FocusWithoutSelecting();
-                }
-            }
-            break;
-        case kKeyEnter:
-            if (active->ValidateOnEnter()) {
+    case kKeyTab:
+        if (Focused() && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !active->WantsTabKey()) {
+            BeforeTabNavigation(Shift);
+            DoAfterKeyDown(Key, Shift);
+            if (Key != 0) {
                 Key = 0;
-                LockChangeEvents(true);
-        TScopeExit unlock([this] { LockChangeEvents(false); });
-                if (CheckEnteredValue(true) && CanPostEditValue()) CommitEditValue(false);
+                if (TCustomForm* form = GetParentForm(this))
+                    form->SelectNext(form->ActiveControl(), !Shift.Contains(ssShift), true);
+                if (HandleAllocated() && GetFocus() == Handle() && innerEdit_) innerEdit_->FocusWithoutSelecting();
             }
-            break;
-        case kKeyEscape:
-            if (userModified_) {
-                RevertEditValue();
-                escHandled_ = true;
-                Key = 0;
-            }
-            break;
-        default:
-            if (!WantNavigationKeys() && Key >= kFirstNavigationKey && Key <= kLastNavigationKey) {
-                DoAfterKeyDown(Key, Shift);
-                Key = 0;
-            }
-            break;
+        }
+        break;
+    case kKeyEnter:
+        if (active->ValidateOnEnter()) {
+            Key = 0;
+            LockChangeEvents(true);
+            TScopeExit unlock([this] { LockChangeEvents(false); });
+            if (CheckEnteredValue(true) && CanPostEditValue()) CommitEditValue(false);
+        }
+        break;
+    case kKeyEscape:
+        if (userModified_) {
+            RevertEditValue();
+            escHandled_ = true;
+            Key = 0;
+        }
+        break;
+    default:
+        if (!WantNavigationKeys() && Key >= kFirstNavigationKey && Key <= kLastNavigationKey) {
+            DoAfterKeyDown(Key, Shift);
+            Key = 0;
+        }
+        break;
     }
 }
 
@@ -282,7 +281,7 @@ void TqxCustomEdit::ProcessExit() {
         TScopeExit pop([this] { PopModifiedFlags(); });
         if (userModified_) {
             LockChangeEvents(true);
-        TScopeExit unlock([this] { LockChangeEvents(false); });
+            TScopeExit unlock([this] { LockChangeEvents(false); });
             // A failure without an exception ends here; an exception refuses the focus change.
             if (!CheckEnteredValue(true)) return;
             if (!IsInplace() && CanPostEditValue()) CommitEditValue(false);

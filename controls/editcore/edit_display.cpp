@@ -26,7 +26,8 @@ TqxCustomEditViewInfo* TqxCustomEdit::GetViewInfo() const { return dynamic_cast<
 // View data and view info
 
 TqxCustomEditViewData* TqxCustomEdit::CreateViewData() {
-    TqxCustomEditViewData* data = GetActiveProperties()->CreateViewData(TqxContainer::ActiveStyle(), IsInplace(), false);
+    TqxCustomEditViewData* data =
+        GetActiveProperties()->CreateViewData(TqxContainer::ActiveStyle(), IsInplace(), false);
     if (IsInplace() && contentParamsRemembered_) data->ContentParams = contentParams_;
     data->Edit = IsInnerEditUnavailable() ? nullptr : static_cast<IqxEditLink*>(this);
     data->WindowHandle = HandleAllocated() ? WindowHandle() : nullptr;

@@ -126,8 +126,7 @@ public:
     bool DoInplaceCustomDraw(TqxCanvas* ACanvas) override;
     bool HasCustomDrawHandler() const { return static_cast<bool>(OnCustomDraw); }
     // The handler's, else a gradient for Office 2003 buttons, else a solid fill.
-    void DrawButtonBackground(TqxCanvas* ACanvas, Integer AButtonVisibleIndex, TColor AColor,
-                              const TRect& R) override;
+    void DrawButtonBackground(TqxCanvas* ACanvas, Integer AButtonVisibleIndex, TColor AColor, const TRect& R) override;
 
     // What the painters read.
     TqxContainerViewInfo* PaintContainerInfo() override { return this; }
@@ -240,8 +239,8 @@ public:
     virtual void InternalGetEditContentSize(TqxCanvas* ACanvas, const Variant& AEditValue,
                                             const TqxEditSizeProperties& AEditSizeProperties, TSize& ASize);
     virtual bool IsButtonPressed(TqxCustomEditViewInfo*, Integer) { return false; }
-    virtual void Calculate(TqxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, Integer Button,
-                           TShiftState Shift, TqxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent);
+    virtual void Calculate(TqxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, Integer Button, TShiftState Shift,
+                           TqxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent);
     virtual void CalculateButtonBounds(TqxCanvas* ACanvas, TqxCustomEditViewInfo* AViewInfo, TRect& R,
                                        Integer AButtonVisibleIndex);
     virtual void CalculateButtonsViewInfo(TqxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, Integer Button,

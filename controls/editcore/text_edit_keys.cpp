@@ -26,8 +26,7 @@ void DropLastCharacter(String& S) {
 
 bool TqxCustomTextEdit::IsValueChangingKey(Word Key, TShiftState Shift) {
     if (TqxCustomEdit::IsValueChangingKey(Key, Shift) || Key == VK_DELETE) return true;
-    if (!UsesLookupData() || lookupData_->HasNoItems() || !CanChangeLookupItem(false) || HasPopupWindow())
-        return false;
+    if (!UsesLookupData() || lookupData_->HasNoItems() || !CanChangeLookupItem(false) || HasPopupWindow()) return false;
     if (Key == VK_PRIOR || Key == VK_NEXT) return true;
     return (Key == VK_UP || Key == VK_DOWN) && !Shift.Contains(ssAlt);
 }
@@ -59,8 +58,7 @@ void TqxCustomTextEdit::StepLookupItem(TqxLookupStepDirection ADirection) {
     lookupData_->GetCurrentItemValue(current);
     if (SameKey(previous, current)) return;
     SetModifiedAndClick();
-    if (CanPostEditValue() && GetActiveProperties()->ImmediatePost() && CheckEnteredValue(true))
-        CommitEditValue(false);
+    if (CanPostEditValue() && GetActiveProperties()->ImmediatePost() && CheckEnteredValue(true)) CommitEditValue(false);
 }
 
 void TqxCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
@@ -78,54 +76,54 @@ void TqxCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     TqxCustomEdit::DoEditKeyDown(Key, Shift);
     if (key == VK_RETURN && wasSearching) SelectAll();
     switch (Key) {
-        case 0: break;
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (!Shift.Contains(ssShift) && inner && inner->GetSelLength() > 0) {
-                const Integer start = inner->GetSelStart();
-                inner->SetSelStart(Key == VK_RIGHT ? start + inner->GetSelLength() : start);
-                inner->SetSelLength(0);
-                Key = 0;
-            }
-            SetSearchSelection(false);
-            break;
-        case VK_DELETE:
-            if (mode == qxtemItemOrEmpty) {
-                DoAfterKeyDown(Key, Shift);
-                Key = 0;
-            } else {
-                SetSearchSelection(false);
-            }
-            break;
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_END:
-        case VK_HOME:
-        case VK_UP:
-        case VK_DOWN: {
-            const bool homeOrEnd = Key == VK_HOME || Key == VK_END;
-            if ((!homeOrEnd || mode == qxtemItemsOnly) && UsesLookupData() && CanChangeLookupItem(false) &&
-                !lookupData_->HasNoItems()) {
-                const bool ctrl = Shift.Contains(ssCtrl);
-                TqxLookupStepDirection direction = lsdNext;
-                switch (Key) {
-                    case VK_PRIOR: direction = ctrl ? lsdFirst : lsdPageUp; break;
-                    case VK_NEXT: direction = ctrl ? lsdLast : lsdPageDown; break;
-                    case VK_END: direction = lsdLast; break;
-                    case VK_HOME: direction = lsdFirst; break;
-                    case VK_UP: direction = lsdPrevious; break;
-                    default: direction = lsdNext; break;
-                }
-                StepLookupItem(direction);
-                Key = 0;
-            }
-            if (Key != 0 && Key != VK_HOME && Key != VK_END && !(inner && inner->GetMultiLine())) {
-                DoAfterKeyDown(Key, Shift);
-                Key = 0;
-            }
-            break;
+    case 0: break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (!Shift.Contains(ssShift) && inner && inner->GetSelLength() > 0) {
+            const Integer start = inner->GetSelStart();
+            inner->SetSelStart(Key == VK_RIGHT ? start + inner->GetSelLength() : start);
+            inner->SetSelLength(0);
+            Key = 0;
         }
-        default: break;
+        SetSearchSelection(false);
+        break;
+    case VK_DELETE:
+        if (mode == qxtemItemOrEmpty) {
+            DoAfterKeyDown(Key, Shift);
+            Key = 0;
+        } else {
+            SetSearchSelection(false);
+        }
+        break;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN: {
+        const bool homeOrEnd = Key == VK_HOME || Key == VK_END;
+        if ((!homeOrEnd || mode == qxtemItemsOnly) && UsesLookupData() && CanChangeLookupItem(false) &&
+            !lookupData_->HasNoItems()) {
+            const bool ctrl = Shift.Contains(ssCtrl);
+            TqxLookupStepDirection direction = lsdNext;
+            switch (Key) {
+            case VK_PRIOR: direction = ctrl ? lsdFirst : lsdPageUp; break;
+            case VK_NEXT: direction = ctrl ? lsdLast : lsdPageDown; break;
+            case VK_END: direction = lsdLast; break;
+            case VK_HOME: direction = lsdFirst; break;
+            case VK_UP: direction = lsdPrevious; break;
+            default: direction = lsdNext; break;
+            }
+            StepLookupItem(direction);
+            Key = 0;
+        }
+        if (Key != 0 && Key != VK_HOME && Key != VK_END && !(inner && inner->GetMultiLine())) {
+            DoAfterKeyDown(Key, Shift);
+            Key = 0;
+        }
+        break;
+    }
+    default: break;
     }
     if (key == VK_END && mode != qxtemItemsOnly && inner && inner->GetSelLength() == 0) SetSearchSelection(false);
     if (Key != 0 && inner) inner->SetKeyConsumed(false);

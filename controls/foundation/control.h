@@ -176,8 +176,8 @@ public:
     bool MousePressed() const { return mousePressed_; }
     void SetBoundsOverride(const TRect& R) { boundsOverride_ = R; }
 
-    void SetScrollBarInfo(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer AStep, Integer APage,
-                          Integer APos, bool AAllowShow, bool AAllowHide);
+    void SetScrollBarInfo(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer AStep, Integer APage, Integer APos,
+                          bool AAllowShow, bool AAllowHide);
     bool IsHScrollBarVisible() const;
     bool IsVScrollBarVisible() const;
     void InvalidateRect(const TRect& R, bool AEraseBackground);
@@ -195,9 +195,7 @@ public:
     void FinishDragAndDrop(bool Accepted);
     IqxMouseCaptureObject* MouseCaptureObject() const { return mouseCaptureObject_; }
     void SetMouseCaptureObject(IqxMouseCaptureObject* AValue);
-    bool IsPointInDragDetectArea(Integer X, Integer Y) const {
-        return ::IsPointInDragDetectArea(mouseDownPos_, X, Y);
-    }
+    bool IsPointInDragDetectArea(Integer X, Integer Y) const { return ::IsPointInDragDetectArea(mouseDownPos_, X, Y); }
     TDragImageList* GetDragImageList();
     // The middle-button scrolling mode: runs until a button ends it.
     void MiddleButtonScroll();

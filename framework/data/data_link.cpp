@@ -83,17 +83,12 @@ void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
     if (Event == deUpdateRecord) onUpdateData_(this);
     NotifyLinks(Event, Info);
     switch (Event) {
-        case deFieldChange:
-            onDataChange_(this, reinterpret_cast<TField*>(Info));
-            break;
-        case deRecordChange:
-        case deDataSetChange:
-        case deDataSetScroll:
-        case deLayoutChange:
-            onDataChange_(this, nullptr);
-            break;
-        default:
-            break;
+    case deFieldChange: onDataChange_(this, reinterpret_cast<TField*>(Info)); break;
+    case deRecordChange:
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange: onDataChange_(this, nullptr); break;
+    default: break;
     }
 }
 
@@ -191,33 +186,26 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
     }
     if (!active_) return;
     switch (Event) {
-        case deFieldChange:
-        case deRecordChange:
-            if (!updating_) RecordChanged(reinterpret_cast<TField*>(Info));
-            break;
-        case deDataSetChange:
-        case deDataSetScroll:
-        case deLayoutChange: {
-            const Integer distance = dataSource_->State() == dsSetKey ? 0 : UpdateRange();
-            if (Event == deDataSetScroll)
-                DataSetScrolled(distance);
-            else if (Event == deLayoutChange)
-                LayoutChanged();
-            else
-                DataSetChanged();
-            break;
-        }
-        case deUpdateRecord:
-            UpdateRecord();
-            break;
-        case deCheckBrowseMode:
-            CheckBrowseMode();
-            break;
-        case deFocusControl:
-            FocusControl(reinterpret_cast<TField**>(Info));
-            break;
-        default:
-            break;
+    case deFieldChange:
+    case deRecordChange:
+        if (!updating_) RecordChanged(reinterpret_cast<TField*>(Info));
+        break;
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange: {
+        const Integer distance = dataSource_->State() == dsSetKey ? 0 : UpdateRange();
+        if (Event == deDataSetScroll)
+            DataSetScrolled(distance);
+        else if (Event == deLayoutChange)
+            LayoutChanged();
+        else
+            DataSetChanged();
+        break;
+    }
+    case deUpdateRecord: UpdateRecord(); break;
+    case deCheckBrowseMode: CheckBrowseMode(); break;
+    case deFocusControl: FocusControl(reinterpret_cast<TField**>(Info)); break;
+    default: break;
     }
 }
 

@@ -11,21 +11,20 @@ class TComponent;
 
 // What a data set is doing; fields read and write the record buffer the state names.
 QV_ENUM(TDataSetState,
-        dsInactive,      // closed
-        dsBrowse,        // open, on a record (or on none when empty)
-        dsEdit,          // changing the current record
-        dsInsert,        // filling a new record
-        dsSetKey,        // entering search keys
-        dsCalcFields,    // OnCalcFields is filling the calculated fields
-        dsFilter,        // OnFilterRecord / the filter text is testing a record
+        dsInactive,    // closed
+        dsBrowse,      // open, on a record (or on none when empty)
+        dsEdit,        // changing the current record
+        dsInsert,      // filling a new record
+        dsSetKey,      // entering search keys
+        dsCalcFields,  // OnCalcFields is filling the calculated fields
+        dsFilter,      // OnFilterRecord / the filter text is testing a record
         dsNewValue, dsOldValue, dsCurValue, dsBlockRead, dsInternalCalc, dsOpening)
 
 // Field data types; the ordinal (0 to 37) is a stable key.
-QV_ENUM(TFieldType, ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
-        ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo,
-        ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT, ftArray,
-        ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp,
-        ftFMTBcd)
+QV_ENUM(TFieldType, ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate,
+        ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle,
+        ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT, ftArray, ftReference,
+        ftDataSet, ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd)
 
 // Where a field's value comes from: the record (data), OnCalcFields (calculated),
 // another data set (lookup), the record but computed (internal calc), or a
@@ -37,17 +36,17 @@ QV_ENUM(TFieldKind, fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate)
 // Info 0 right before the deDataSetChange that stands for a layout change made
 // while controls were disabled.
 enum TDataEvent {
-    deFieldChange,       // Info: the TField* whose value changed
-    deRecordChange,      // the current record changed as a whole (Info: TField* or 0)
-    deDataSetChange,     // records changed or the cursor was repositioned
-    deDataSetScroll,     // the cursor moved (Info: distance the buffer window moved)
-    deLayoutChange,      // field list or field display properties changed
-    deUpdateRecord,      // controls are to write their pending edits into the fields
-    deUpdateState,       // State changed (or Active)
-    deCheckBrowseMode,   // about to leave the record: controls finish their edits
+    deFieldChange,      // Info: the TField* whose value changed
+    deRecordChange,     // the current record changed as a whole (Info: TField* or 0)
+    deDataSetChange,    // records changed or the cursor was repositioned
+    deDataSetScroll,    // the cursor moved (Info: distance the buffer window moved)
+    deLayoutChange,     // field list or field display properties changed
+    deUpdateRecord,     // controls are to write their pending edits into the fields
+    deUpdateState,      // State changed (or Active)
+    deCheckBrowseMode,  // about to leave the record: controls finish their edits
     dePropertyChange,
     deFieldListChange,
-    deFocusControl,      // Info: TField** of the field whose control should take the focus
+    deFocusControl,  // Info: TField** of the field whose control should take the focus
     deParentScroll,
     deConnectChange,
     deReconcileError,

@@ -122,27 +122,24 @@ void TField::SetLookupDataSet(TDataSet* Value) {
 }
 
 void TField::PropertyChanged(bool LayoutAffected) {
-    if (dataSet_ && dataSet_->Active())
-        dataSet_->DataEvent(LayoutAffected ? deLayoutChange : deDataSetChange, 0);
+    if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(LayoutAffected ? deLayoutChange : deDataSetChange, 0);
 }
 
 bool TField::CanModify() const {
     if (readOnly_ || !dataSet_ || !dataSet_->CanModify()) return false;
     switch (fieldKind_) {
-        case fkData:
-        case fkInternalCalc:
-            return true;
-        case fkLookup: {
-            std::vector<TField*> keys;
-            try {
-                dataSet_->GetFieldList(keys, keyFields_);
-            } catch (const EDatabaseError&) {
-                return false;
-            }
-            return !keys.empty() && std::all_of(keys.begin(), keys.end(), [](TField* f) { return f->CanModify(); });
-        }
-        default:
+    case fkData:
+    case fkInternalCalc: return true;
+    case fkLookup: {
+        std::vector<TField*> keys;
+        try {
+            dataSet_->GetFieldList(keys, keyFields_);
+        } catch (const EDatabaseError&) {
             return false;
+        }
+        return !keys.empty() && std::all_of(keys.begin(), keys.end(), [](TField* f) { return f->CanModify(); });
+    }
+    default: return false;
     }
 }
 
@@ -353,10 +350,10 @@ QV_DEFINE_CLASS(TFields) {}
 
 QV_DEFINE_CLASS(TField) {
     c.Property(L"Alignment", &TField::Alignment, &TField::SetAlignment).Default(taLeftJustify);
-    c.Property(L"DisplayLabel", &TField::DisplayLabel, &TField::SetDisplayLabel)
-        .StoredBy<TField>([](TField* f) { return f->DisplayLabel() != f->FieldName(); });
-    c.Property(L"DisplayWidth", &TField::DisplayWidth, &TField::SetDisplayWidth)
-        .Stored(&TField::IsDisplayWidthStored);
+    c.Property(L"DisplayLabel", &TField::DisplayLabel, &TField::SetDisplayLabel).StoredBy<TField>([](TField* f) {
+        return f->DisplayLabel() != f->FieldName();
+    });
+    c.Property(L"DisplayWidth", &TField::DisplayWidth, &TField::SetDisplayWidth).Stored(&TField::IsDisplayWidthStored);
     c.Property(L"EditMask", &TField::EditMask, &TField::SetEditMask);
     c.Property(L"FieldKind", &TField::FieldKind, &TField::SetFieldKind).Default(fkData);
     c.Property(L"FieldName", &TField::FieldName, &TField::SetFieldName);

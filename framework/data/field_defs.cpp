@@ -72,8 +72,7 @@ TFieldDefs::TFieldDefs(TDataSet* AOwner)
 TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, Integer Size, bool Required) {
     if (Name.empty()) DatabaseError(L"Field name missing", dataSet_);
     if (IndexOf(Name) >= 0) DatabaseError(L"Duplicate field name '" + Name + L"'", dataSet_);
-    if (!DefaultFieldClass(DataType))
-        DatabaseError(L"Field '" + Name + L"' is of an unknown type", dataSet_);
+    if (!DefaultFieldClass(DataType)) DatabaseError(L"Field '" + Name + L"' is of an unknown type", dataSet_);
     BeginUpdate();
     TFieldDef* def = nullptr;
     TScopeExit endUpdate([&] { EndUpdate(); });

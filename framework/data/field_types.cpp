@@ -11,8 +11,7 @@
 namespace {
 
 String RangeText(const String& value, const String& low, const String& high, const String& field) {
-    return value + L" is not a valid value for field '" + field + L"'. The allowed range is " + low + L" to " +
-           high;
+    return value + L" is not a valid value for field '" + field + L"'. The allowed range is " + low + L" to " + high;
 }
 
 bool IsDigitChar(WideChar ch) { return ch >= L'0' && ch <= L'9'; }
@@ -480,35 +479,40 @@ String TAggregateField::FormatText(const Variant& Value, bool) const {
 
 TFieldClass DefaultFieldClass(TFieldType DataType) {
     switch (DataType) {
-        case ftString: case ftFixedChar: case ftGuid: return TFieldClass::Of<TStringField>();
-        case ftWideString: return TFieldClass::Of<TWideStringField>();
-        case ftSmallint: return TFieldClass::Of<TSmallintField>();
-        case ftInteger: return TFieldClass::Of<TIntegerField>();
-        case ftWord: return TFieldClass::Of<TWordField>();
-        case ftAutoInc: return TFieldClass::Of<TAutoIncField>();
-        case ftLargeint: return TFieldClass::Of<TLargeintField>();
-        case ftBoolean: return TFieldClass::Of<TBooleanField>();
-        case ftFloat: return TFieldClass::Of<TFloatField>();
-        case ftCurrency: return TFieldClass::Of<TCurrencyField>();
-        case ftBCD: return TFieldClass::Of<TBCDField>();
-        case ftFMTBcd: return TFieldClass::Of<TFMTBCDField>();
-        case ftDate: return TFieldClass::Of<TDateField>();
-        case ftTime: return TFieldClass::Of<TTimeField>();
-        case ftDateTime: return TFieldClass::Of<TDateTimeField>();
-        case ftTimeStamp: return TFieldClass::Of<TSQLTimeStampField>();
-        case ftBlob: case ftBytes: case ftVarBytes: case ftTypedBinary: case ftOraBlob:
-            return TFieldClass::Of<TBlobField>();
-        case ftMemo: case ftFmtMemo: case ftOraClob: return TFieldClass::Of<TMemoField>();
-        case ftGraphic: return TFieldClass::Of<TGraphicField>();
-        default: return nullptr;
+    case ftString:
+    case ftFixedChar:
+    case ftGuid: return TFieldClass::Of<TStringField>();
+    case ftWideString: return TFieldClass::Of<TWideStringField>();
+    case ftSmallint: return TFieldClass::Of<TSmallintField>();
+    case ftInteger: return TFieldClass::Of<TIntegerField>();
+    case ftWord: return TFieldClass::Of<TWordField>();
+    case ftAutoInc: return TFieldClass::Of<TAutoIncField>();
+    case ftLargeint: return TFieldClass::Of<TLargeintField>();
+    case ftBoolean: return TFieldClass::Of<TBooleanField>();
+    case ftFloat: return TFieldClass::Of<TFloatField>();
+    case ftCurrency: return TFieldClass::Of<TCurrencyField>();
+    case ftBCD: return TFieldClass::Of<TBCDField>();
+    case ftFMTBcd: return TFieldClass::Of<TFMTBCDField>();
+    case ftDate: return TFieldClass::Of<TDateField>();
+    case ftTime: return TFieldClass::Of<TTimeField>();
+    case ftDateTime: return TFieldClass::Of<TDateTimeField>();
+    case ftTimeStamp: return TFieldClass::Of<TSQLTimeStampField>();
+    case ftBlob:
+    case ftBytes:
+    case ftVarBytes:
+    case ftTypedBinary:
+    case ftOraBlob: return TFieldClass::Of<TBlobField>();
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob: return TFieldClass::Of<TMemoField>();
+    case ftGraphic: return TFieldClass::Of<TGraphicField>();
+    default: return nullptr;
     }
 }
 
 // ---- published parts ----
 
-QV_DEFINE_CLASS(TStringField) {
-    c.Property(L"Size", &TField::Size, &TField::SetSize).Default(20);
-}
+QV_DEFINE_CLASS(TStringField) { c.Property(L"Size", &TField::Size, &TField::SetSize).Default(20); }
 QV_DEFINE_CLASS(TWideStringField) {}
 QV_DEFINE_CLASS(TNumericField) {
     c.Property(L"Alignment", &TField::Alignment, &TField::SetAlignment).Default(taRightJustify);
@@ -555,9 +559,7 @@ QV_DEFINE_CLASS(TDateTimeField) {
 QV_DEFINE_CLASS(TDateField) {}
 QV_DEFINE_CLASS(TTimeField) {}
 QV_DEFINE_CLASS(TSQLTimeStampField) {}
-QV_DEFINE_CLASS(TBlobField) {
-    c.Property(L"Size", &TField::Size, &TField::SetSize).Default(0);
-}
+QV_DEFINE_CLASS(TBlobField) { c.Property(L"Size", &TField::Size, &TField::SetSize).Default(0); }
 QV_DEFINE_CLASS(TMemoField) {}
 QV_DEFINE_CLASS(TGraphicField) {}
 QV_DEFINE_CLASS(TAggregateField) {

@@ -40,8 +40,8 @@ public:
 
 private:
     [[noreturn]] void Fail(const String& what) const {
-        DatabaseError(L"Filter expression error at position " + IntToStr(static_cast<Int64>(token_.pos) + 1) +
-                      L": " + what);
+        DatabaseError(L"Filter expression error at position " + IntToStr(static_cast<Int64>(token_.pos) + 1) + L": " +
+                      what);
     }
 
     bool IsWord(const wchar_t* word) const { return token_.kind == Token::kWord && token_.text == word; }
@@ -84,12 +84,13 @@ private:
             token_.text = text_.substr(start, pos_ - start);
         } else if (std::iswalpha(ch) || ch == L'_' || ch > 127) {
             const size_t start = pos_;
-            while (pos_ < text_.size() && (std::iswalnum(text_[pos_]) || text_[pos_] == L'_' || text_[pos_] == L'.' ||
-                                           text_[pos_] > 127))
+            while (pos_ < text_.size() &&
+                   (std::iswalnum(text_[pos_]) || text_[pos_] == L'_' || text_[pos_] == L'.' || text_[pos_] > 127))
                 ++pos_;
             token_.text = text_.substr(start, pos_ - start);
             const String upper = UpperCase(token_.text);
-            static const wchar_t* const words[] = {L"AND", L"OR", L"NOT", L"LIKE", L"IS", L"NULL", L"TRUE", L"FALSE", L"IN"};
+            static const wchar_t* const words[] = {L"AND",  L"OR",   L"NOT",   L"LIKE", L"IS",
+                                                   L"NULL", L"TRUE", L"FALSE", L"IN"};
             token_.kind = Token::kName;
             for (const wchar_t* w : words)
                 if (upper == w) {
@@ -197,42 +198,39 @@ private:
     std::unique_ptr<FilterNode> ParseOperand() {
         auto node = std::make_unique<FilterNode>();
         switch (token_.kind) {
-            case Token::kString:
-                node->value = Variant(token_.text);
-                break;
-            case Token::kNumber: {
-                Extended x = 0;
-                const String text = StringReplace(token_.text, L".", String(1, DecimalSeparator), {});
-                if (!TryStrToFloat(text, x)) Fail(L"bad number '" + token_.text + L"'");
-                Int64 n;
-                node->value = token_.text.find(L'.') == String::npos && TryStrToInt64(token_.text, n)
-                                  ? Variant(static_cast<long long>(n))
-                                  : Variant(static_cast<double>(x));
-                break;
-            }
-            case Token::kName:
-                node->kind = FilterNode::kField;
-                node->name = token_.text;
-                break;
-            case Token::kWord:
-                if (token_.text == L"NULL")
-                    node->value = Null;
-                else if (token_.text == L"TRUE" || token_.text == L"FALSE")
-                    node->value = Variant(token_.text == L"TRUE");
-                else
-                    Fail(L"unexpected '" + token_.text + L"'");
-                break;
-            case Token::kOp:
-                if (token_.text == L"(") {
-                    Advance();
-                    auto inner = ParseOr();
-                    if (token_.text != L")") Fail(L") expected");
-                    Advance();
-                    return inner;
-                }
+        case Token::kString: node->value = Variant(token_.text); break;
+        case Token::kNumber: {
+            Extended x = 0;
+            const String text = StringReplace(token_.text, L".", String(1, DecimalSeparator), {});
+            if (!TryStrToFloat(text, x)) Fail(L"bad number '" + token_.text + L"'");
+            Int64 n;
+            node->value = token_.text.find(L'.') == String::npos && TryStrToInt64(token_.text, n)
+                              ? Variant(static_cast<long long>(n))
+                              : Variant(static_cast<double>(x));
+            break;
+        }
+        case Token::kName:
+            node->kind = FilterNode::kField;
+            node->name = token_.text;
+            break;
+        case Token::kWord:
+            if (token_.text == L"NULL")
+                node->value = Null;
+            else if (token_.text == L"TRUE" || token_.text == L"FALSE")
+                node->value = Variant(token_.text == L"TRUE");
+            else
                 Fail(L"unexpected '" + token_.text + L"'");
-            case Token::kEnd:
-                Fail(L"operand expected");
+            break;
+        case Token::kOp:
+            if (token_.text == L"(") {
+                Advance();
+                auto inner = ParseOr();
+                if (token_.text != L")") Fail(L") expected");
+                Advance();
+                return inner;
+            }
+            Fail(L"unexpected '" + token_.text + L"'");
+        case Token::kEnd: Fail(L"operand expected");
         }
         Advance();
         return node;
@@ -268,9 +266,7 @@ struct Evaluator {
         return Variant(Test(node));
     }
 
-    String Fold(const String& text) const {
-        return options.Contains(foCaseInsensitive) ? AnsiUpperCase(text) : text;
-    }
+    String Fold(const String& text) const { return options.Contains(foCaseInsensitive) ? AnsiUpperCase(text) : text; }
 
     // Whether l op r holds; values that cannot be compared do not match.
     bool Compare(const Variant& l, const Variant& r, const String& op) const {
@@ -286,10 +282,10 @@ struct Evaluator {
         } else {
             try {
                 switch (VarCompareValue(l, r)) {
-                    case vrEqual: order = 0; break;
-                    case vrLessThan: order = -1; break;
-                    case vrGreaterThan: order = 1; break;
-                    default: return op == L"<>";
+                case vrEqual: order = 0; break;
+                case vrLessThan: order = -1; break;
+                case vrGreaterThan: order = 1; break;
+                default: return op == L"<>";
                 }
             } catch (const EVariantError&) {
                 return false;
@@ -305,44 +301,44 @@ struct Evaluator {
 
     bool Test(const FilterNode& node) const {
         switch (node.kind) {
-            case FilterNode::kAnd: return Test(*node.left) && Test(*node.right);
-            case FilterNode::kOr: return Test(*node.left) || Test(*node.right);
-            case FilterNode::kNot: return !Test(*node.left);
-            case FilterNode::kIsNull: {
-                const Variant v = Value(*node.left);
-                return (v.IsNull() || v.IsEmpty()) != node.negate;
+        case FilterNode::kAnd: return Test(*node.left) && Test(*node.right);
+        case FilterNode::kOr: return Test(*node.left) || Test(*node.right);
+        case FilterNode::kNot: return !Test(*node.left);
+        case FilterNode::kIsNull: {
+            const Variant v = Value(*node.left);
+            return (v.IsNull() || v.IsEmpty()) != node.negate;
+        }
+        case FilterNode::kLike: {
+            const Variant v = Value(*node.left), p = Value(*node.right);
+            if (v.IsNull() || p.IsNull()) return false;
+            return LikeMatch(Fold(VarToStr(v)), 0, Fold(VarToStr(p)), 0) != node.negate;
+        }
+        case FilterNode::kIn: {
+            const Variant v = Value(*node.left);
+            if (v.IsNull()) return false;
+            bool found = false;
+            for (const auto& item : node.list) found = found || Compare(v, Value(*item), L"=");
+            return found != node.negate;
+        }
+        case FilterNode::kCompare: {
+            const Variant l = Value(*node.left), r = Value(*node.right);
+            const bool ln = l.IsNull() || l.IsEmpty(), rn = r.IsNull() || r.IsEmpty();
+            if (ln || rn) {
+                // "= NULL" and "<> NULL" test for no value; other comparisons with no value fail.
+                if (node.op == L"=") return ln && rn;
+                if (node.op == L"<>") return ln != rn;
+                return false;
             }
-            case FilterNode::kLike: {
-                const Variant v = Value(*node.left), p = Value(*node.right);
-                if (v.IsNull() || p.IsNull()) return false;
-                return LikeMatch(Fold(VarToStr(v)), 0, Fold(VarToStr(p)), 0) != node.negate;
+            return Compare(l, r, node.op);
+        }
+        default: {
+            const Variant v = Value(node);
+            try {
+                return !v.IsNull() && v.AsBoolean();
+            } catch (const EVariantError&) {
+                return false;
             }
-            case FilterNode::kIn: {
-                const Variant v = Value(*node.left);
-                if (v.IsNull()) return false;
-                bool found = false;
-                for (const auto& item : node.list) found = found || Compare(v, Value(*item), L"=");
-                return found != node.negate;
-            }
-            case FilterNode::kCompare: {
-                const Variant l = Value(*node.left), r = Value(*node.right);
-                const bool ln = l.IsNull() || l.IsEmpty(), rn = r.IsNull() || r.IsEmpty();
-                if (ln || rn) {
-                    // "= NULL" and "<> NULL" test for no value; other comparisons with no value fail.
-                    if (node.op == L"=") return ln && rn;
-                    if (node.op == L"<>") return ln != rn;
-                    return false;
-                }
-                return Compare(l, r, node.op);
-            }
-            default: {
-                const Variant v = Value(node);
-                try {
-                    return !v.IsNull() && v.AsBoolean();
-                } catch (const EVariantError&) {
-                    return false;
-                }
-            }
+        }
         }
     }
 };

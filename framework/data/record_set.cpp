@@ -45,14 +45,14 @@ QV_DEFINE_CLASS(TADODataSet) {
 
 // Classes that form files name without code naming them.
 static void StartData() {
-    RegisterClasses({TADODataSet::StaticClass(), TDataSource::StaticClass(), TFieldDef::StaticClass(),
-                     TStringField::StaticClass(), TWideStringField::StaticClass(), TSmallintField::StaticClass(),
-                     TIntegerField::StaticClass(), TWordField::StaticClass(), TAutoIncField::StaticClass(),
-                     TLargeintField::StaticClass(), TFloatField::StaticClass(), TCurrencyField::StaticClass(),
-                     TBCDField::StaticClass(), TFMTBCDField::StaticClass(), TBooleanField::StaticClass(),
-                     TDateField::StaticClass(), TTimeField::StaticClass(), TDateTimeField::StaticClass(),
-                     TSQLTimeStampField::StaticClass(), TBlobField::StaticClass(), TMemoField::StaticClass(),
-                     TGraphicField::StaticClass(), TAggregateField::StaticClass()});
+    RegisterClasses({TADODataSet::StaticClass(),        TDataSource::StaticClass(),      TFieldDef::StaticClass(),
+                     TStringField::StaticClass(),       TWideStringField::StaticClass(), TSmallintField::StaticClass(),
+                     TIntegerField::StaticClass(),      TWordField::StaticClass(),       TAutoIncField::StaticClass(),
+                     TLargeintField::StaticClass(),     TFloatField::StaticClass(),      TCurrencyField::StaticClass(),
+                     TBCDField::StaticClass(),          TFMTBCDField::StaticClass(),     TBooleanField::StaticClass(),
+                     TDateField::StaticClass(),         TTimeField::StaticClass(),       TDateTimeField::StaticClass(),
+                     TSQLTimeStampField::StaticClass(), TBlobField::StaticClass(),       TMemoField::StaticClass(),
+                     TGraphicField::StaticClass(),      TAggregateField::StaticClass()});
 }
 
 QV_UNIT(kUnitData, Data, StartData, nullptr);

@@ -58,7 +58,7 @@ public:
 
     TCollectionItemClass ItemClass() const { return itemClass_; }
     int Count() const { return static_cast<int>(items_.size()); }
-    TCollectionItem* Items(int Index) const;          // raises EListError out of range
+    TCollectionItem* Items(int Index) const;           // raises EListError out of range
     void SetItems(int Index, TCollectionItem* Value);  // assigns Value into the item
     TCollectionItem* Add();
     TCollectionItem* Insert(int Index);

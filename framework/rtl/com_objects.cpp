@@ -63,8 +63,8 @@ String HexCode(HRESULT code) {
 
 }  // namespace
 
-EOleException::EOleException(Integer ErrorCode, const String& Member, const String& Source,
-                             const String& Description, const String& HelpFile)
+EOleException::EOleException(Integer ErrorCode, const String& Member, const String& Source, const String& Description,
+                             const String& HelpFile)
     : Exception(L""), errorCode_(ErrorCode), source_(Source), description_(Description), helpFile_(HelpFile) {
     String text = L"OLE error:" + HexCode(ErrorCode) + L": " + Member;
     if (!Source.empty()) text += L"\r\nSource        ::  " + Source;
@@ -81,14 +81,13 @@ TComInitialization::~TComInitialization() {
 
 Variant CreateOleObject(const String& ClassName) {
     CLSID id;
-    HRESULT hr = ClassName.starts_with(L"{") ? CLSIDFromString(ClassName.c_str(), &id)
-                                              : CLSIDFromProgID(ClassName.c_str(), &id);
+    HRESULT hr =
+        ClassName.starts_with(L"{") ? CLSIDFromString(ClassName.c_str(), &id) : CLSIDFromProgID(ClassName.c_str(), &id);
     if (FAILED(hr)) throw EOleSysError(L"Invalid class string \"" + ClassName + L"\" (" + HexCode(hr) + L")");
     TComRef<IDispatch> object;
     hr = CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
                           reinterpret_cast<void**>(&object.p));
-    if (FAILED(hr))
-        throw EOleSysError(L"Cannot create the object \"" + ClassName + L"\" (" + HexCode(hr) + L")");
+    if (FAILED(hr)) throw EOleSysError(L"Cannot create the object \"" + ClassName + L"\" (" + HexCode(hr) + L")");
     return Variant(object.p);  // the Variant holds a reference of its own
 }
 

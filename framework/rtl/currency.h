@@ -12,7 +12,7 @@ public:
 
     constexpr Currency() = default;
     // Rounds to the nearest ten-thousandth (ties to even). EOverflow outside the range.
-    Currency(Extended value);  // NOLINT: converts implicitly, as amounts do
+    Currency(Extended value);                                           // NOLINT: converts implicitly, as amounts do
     Currency(double value) : Currency(static_cast<Extended>(value)) {}  // NOLINT
     constexpr Currency(int value) : scaled_(Int64(value) * Scale) {}
     static constexpr Currency FromScaled(Int64 scaled) {

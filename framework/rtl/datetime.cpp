@@ -56,108 +56,116 @@ public:
             size_t run = 1;
             while (at + run < pattern.size() && towupper(pattern[at + run]) == upper) ++run;
             switch (upper) {
-                case L'\'':
-                case L'"': {
-                    const size_t close = pattern.find(ch, at + 1);
-                    const size_t end = close == String::npos ? pattern.size() : close;
-                    out_.append(pattern, at + 1, end - at - 1);
-                    at = end + 1;
-                    continue;
+            case L'\'':
+            case L'"': {
+                const size_t close = pattern.find(ch, at + 1);
+                const size_t end = close == String::npos ? pattern.size() : close;
+                out_.append(pattern, at + 1, end - at - 1);
+                at = end + 1;
+                continue;
+            }
+            case L'C':
+                Append(ShortDateFormat, depth + 1);
+                if (hour_ != 0 || minute_ != 0 || second_ != 0 || millisecond_ != 0) {
+                    out_ += L' ';
+                    Append(LongTimeFormat, depth + 1);
                 }
-                case L'C':
+                at += 1;
+                continue;
+            case L'D':
+                if (run == 1 || run == 2)
+                    out_ += Digits(day_, static_cast<int>(run));
+                else if (run == 3)
+                    out_ += ShortDayNames[DayOfWeek(value_)];
+                else if (run == 4)
+                    out_ += LongDayNames[DayOfWeek(value_)];
+                else if (run == 5)
                     Append(ShortDateFormat, depth + 1);
-                    if (hour_ != 0 || minute_ != 0 || second_ != 0 || millisecond_ != 0) {
-                        out_ += L' ';
-                        Append(LongTimeFormat, depth + 1);
-                    }
-                    at += 1;
-                    continue;
-                case L'D':
-                    if (run == 1 || run == 2) out_ += Digits(day_, static_cast<int>(run));
-                    else if (run == 3) out_ += ShortDayNames[DayOfWeek(value_)];
-                    else if (run == 4) out_ += LongDayNames[DayOfWeek(value_)];
-                    else if (run == 5) Append(ShortDateFormat, depth + 1);
-                    else Append(LongDateFormat, depth + 1);
-                    at += std::min<size_t>(run, 6);
-                    afterHour = false;
-                    continue;
-                case L'M':
-                    if (afterHour && run <= 2) {
-                        out_ += Digits(minute_, static_cast<int>(run));
-                        at += run;
-                    } else {
-                        if (run == 1 || run == 2) out_ += Digits(month_, static_cast<int>(run));
-                        else if (run == 3) out_ += ShortMonthNames[month_];
-                        else out_ += LongMonthNames[month_];
-                        at += std::min<size_t>(run, 4);
-                    }
-                    afterHour = false;
-                    continue;
-                case L'Y':
-                    out_ += run <= 2 ? Digits(year_ % 100, 2) : Digits(year_, 4);
+                else
+                    Append(LongDateFormat, depth + 1);
+                at += std::min<size_t>(run, 6);
+                afterHour = false;
+                continue;
+            case L'M':
+                if (afterHour && run <= 2) {
+                    out_ += Digits(minute_, static_cast<int>(run));
                     at += run;
-                    afterHour = false;
-                    continue;
-                case L'H': {
-                    int hour = hour_;
-                    if (twelveHour) {
-                        hour %= 12;
-                        if (hour == 0) hour = 12;
-                    }
-                    out_ += Digits(hour, run >= 2 ? 2 : 1);
-                    at += std::min<size_t>(run, 2);
-                    afterHour = true;
-                    continue;
+                } else {
+                    if (run == 1 || run == 2)
+                        out_ += Digits(month_, static_cast<int>(run));
+                    else if (run == 3)
+                        out_ += ShortMonthNames[month_];
+                    else
+                        out_ += LongMonthNames[month_];
+                    at += std::min<size_t>(run, 4);
                 }
-                case L'N':
-                    out_ += Digits(minute_, run >= 2 ? 2 : 1);
-                    at += std::min<size_t>(run, 2);
-                    afterHour = false;
-                    continue;
-                case L'S':
-                    out_ += Digits(second_, run >= 2 ? 2 : 1);
-                    at += std::min<size_t>(run, 2);
-                    afterHour = false;
-                    continue;
-                case L'Z':
-                    out_ += Digits(millisecond_, run >= 3 ? 3 : 1);
-                    at += std::min<size_t>(run, 3);
-                    afterHour = false;
-                    continue;
-                case L'T':
-                    Append(run >= 2 ? LongTimeFormat : ShortTimeFormat, depth + 1);
-                    at += std::min<size_t>(run, 2);
-                    afterHour = false;
-                    continue;
-                case L'A': {
-                    const bool pm = hour_ >= 12;
-                    if (StartsWithNoCase(pattern, at, L"AM/PM")) {
-                        out_ += pattern.substr(pm ? at + 3 : at, 2);
-                        at += 5;
-                    } else if (StartsWithNoCase(pattern, at, L"A/P")) {
-                        out_ += pattern[pm ? at + 2 : at];
-                        at += 3;
-                    } else if (StartsWithNoCase(pattern, at, L"AMPM")) {
-                        out_ += pm ? TimePMString : TimeAMString;
-                        at += 4;
-                    } else {
-                        out_ += ch;
-                        at += 1;
-                    }
-                    continue;
+                afterHour = false;
+                continue;
+            case L'Y':
+                out_ += run <= 2 ? Digits(year_ % 100, 2) : Digits(year_, 4);
+                at += run;
+                afterHour = false;
+                continue;
+            case L'H': {
+                int hour = hour_;
+                if (twelveHour) {
+                    hour %= 12;
+                    if (hour == 0) hour = 12;
                 }
-                case L'/':
-                    if (DateSeparator != L'\0') out_ += DateSeparator;
-                    at += 1;
-                    continue;
-                case L':':
-                    if (TimeSeparator != L'\0') out_ += TimeSeparator;
-                    at += 1;
-                    continue;
-                default:
+                out_ += Digits(hour, run >= 2 ? 2 : 1);
+                at += std::min<size_t>(run, 2);
+                afterHour = true;
+                continue;
+            }
+            case L'N':
+                out_ += Digits(minute_, run >= 2 ? 2 : 1);
+                at += std::min<size_t>(run, 2);
+                afterHour = false;
+                continue;
+            case L'S':
+                out_ += Digits(second_, run >= 2 ? 2 : 1);
+                at += std::min<size_t>(run, 2);
+                afterHour = false;
+                continue;
+            case L'Z':
+                out_ += Digits(millisecond_, run >= 3 ? 3 : 1);
+                at += std::min<size_t>(run, 3);
+                afterHour = false;
+                continue;
+            case L'T':
+                Append(run >= 2 ? LongTimeFormat : ShortTimeFormat, depth + 1);
+                at += std::min<size_t>(run, 2);
+                afterHour = false;
+                continue;
+            case L'A': {
+                const bool pm = hour_ >= 12;
+                if (StartsWithNoCase(pattern, at, L"AM/PM")) {
+                    out_ += pattern.substr(pm ? at + 3 : at, 2);
+                    at += 5;
+                } else if (StartsWithNoCase(pattern, at, L"A/P")) {
+                    out_ += pattern[pm ? at + 2 : at];
+                    at += 3;
+                } else if (StartsWithNoCase(pattern, at, L"AMPM")) {
+                    out_ += pm ? TimePMString : TimeAMString;
+                    at += 4;
+                } else {
                     out_ += ch;
                     at += 1;
-                    continue;
+                }
+                continue;
+            }
+            case L'/':
+                if (DateSeparator != L'\0') out_ += DateSeparator;
+                at += 1;
+                continue;
+            case L':':
+                if (TimeSeparator != L'\0') out_ += TimeSeparator;
+                at += 1;
+                continue;
+            default:
+                out_ += ch;
+                at += 1;
+                continue;
             }
         }
     }

@@ -7,8 +7,8 @@
 
 using TDateTime = double;
 
-constexpr TDateTime MinDateTime = -657434.0;       // 1 January 100
-constexpr TDateTime MaxDateTime = 2958465.99999;   // 31 December 9999
+constexpr TDateTime MinDateTime = -657434.0;      // 1 January 100
+constexpr TDateTime MaxDateTime = 2958465.99999;  // 31 December 9999
 
 TDateTime Now();
 TDateTime Date();  // today, no time
@@ -44,9 +44,9 @@ TDateTime IncMonth(TDateTime date, Integer months = 1);
 //   'x' "x" literal text; any other character is copied.
 // An empty pattern is "c".
 String FormatDateTime(const String& pattern, TDateTime value);
-String DateToStr(TDateTime date);          // ShortDateFormat
-String TimeToStr(TDateTime time);          // LongTimeFormat
-String DateTimeToStr(TDateTime value);     // "c"
+String DateToStr(TDateTime date);       // ShortDateFormat
+String TimeToStr(TDateTime time);       // LongTimeFormat
+String DateTimeToStr(TDateTime value);  // "c"
 
 // Dates: two or three numbers split by DateSeparator in the order of
 // ShortDateFormat; a missing year is this year; a two-digit year falls in the
@@ -56,9 +56,9 @@ String DateTimeToStr(TDateTime value);     // "c"
 bool TryStrToDate(const String& text, TDateTime& date);
 bool TryStrToTime(const String& text, TDateTime& time);
 bool TryStrToDateTime(const String& text, TDateTime& value);  // a date, then optionally a time
-TDateTime StrToDate(const String& text);      // EConvertError when not a date
-TDateTime StrToTime(const String& text);      // EConvertError when not a time
-TDateTime StrToDateTime(const String& text);  // EConvertError when not a date and time
+TDateTime StrToDate(const String& text);                      // EConvertError when not a date
+TDateTime StrToTime(const String& text);                      // EConvertError when not a time
+TDateTime StrToDateTime(const String& text);                  // EConvertError when not a date and time
 TDateTime StrToDateDef(const String& text, TDateTime defaultValue);
 TDateTime StrToTimeDef(const String& text, TDateTime defaultValue);
 TDateTime StrToDateTimeDef(const String& text, TDateTime defaultValue);

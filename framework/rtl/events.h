@@ -31,8 +31,7 @@ public:
     TEvent() = default;
     TEvent(std::nullptr_t) {}
     template <class C>
-        requires std::is_base_of_v<TObject, C>
-    TEvent(C* object, R (C::*method)(Args...))
+    requires std::is_base_of_v<TObject, C> TEvent(C* object, R (C::*method)(Args...))
         : data_(object), code_(object && method ? static_cast<Code>(method) : nullptr) {
         if (!code_) data_ = nullptr;
     }
@@ -96,7 +95,6 @@ using TNotifyEvent = TEvent<void(TObject* Sender)>;
 
 // The untyped code of a member function, as published method tables keep it.
 template <class C, class R, class... Args>
-    requires std::is_base_of_v<TObject, C>
-TMethodCode MethodCodeOf(R (C::*method)(Args...)) {
+requires std::is_base_of_v<TObject, C> TMethodCode MethodCodeOf(R (C::*method)(Args...)) {
     return std::bit_cast<TMethodCode>(static_cast<R (TObject::*)(Args...)>(method));
 }

@@ -11,27 +11,27 @@
         using Base::Base;                \
     }
 
-QV_DECLARE_EXCEPTION(EAbort, Exception);             // silent: the message loop shows nothing
-QV_DECLARE_EXCEPTION(EConvertError, Exception);      // text that is not a number, date, ...
-QV_DECLARE_EXCEPTION(EVariantError, Exception);      // incompatible variant types or operations
+QV_DECLARE_EXCEPTION(EAbort, Exception);         // silent: the message loop shows nothing
+QV_DECLARE_EXCEPTION(EConvertError, Exception);  // text that is not a number, date, ...
+QV_DECLARE_EXCEPTION(EVariantError, Exception);  // incompatible variant types or operations
 QV_DECLARE_EXCEPTION(EInvalidCast, Exception);
-QV_DECLARE_EXCEPTION(EDBEditError, Exception);      // text that does not fill an edit mask
+QV_DECLARE_EXCEPTION(EDBEditError, Exception);       // text that does not fill an edit mask
 QV_DECLARE_EXCEPTION(EInvalidOperation, Exception);  // an operation the object's state forbids
 QV_DECLARE_EXCEPTION(EInvalidPointer, Exception);
 QV_DECLARE_EXCEPTION(EOutOfResources, Exception);
-QV_DECLARE_EXCEPTION(EOSError, Exception);           // a failed Win32 call
-QV_DECLARE_EXCEPTION(EListError, Exception);         // list index out of bounds, duplicates
+QV_DECLARE_EXCEPTION(EOSError, Exception);    // a failed Win32 call
+QV_DECLARE_EXCEPTION(EListError, Exception);  // list index out of bounds, duplicates
 QV_DECLARE_EXCEPTION(EStringListError, EListError);
-QV_DECLARE_EXCEPTION(EComponentError, Exception);    // duplicate or invalid component names
-QV_DECLARE_EXCEPTION(EMenuError, Exception);         // menu item index out of bounds, item in two menus
+QV_DECLARE_EXCEPTION(EComponentError, Exception);  // duplicate or invalid component names
+QV_DECLARE_EXCEPTION(EMenuError, Exception);       // menu item index out of bounds, item in two menus
 QV_DECLARE_EXCEPTION(EClassNotFound, Exception);
-QV_DECLARE_EXCEPTION(EPropertyError, Exception);     // unknown property, wrong kind
+QV_DECLARE_EXCEPTION(EPropertyError, Exception);  // unknown property, wrong kind
 QV_DECLARE_EXCEPTION(EPropertyConvertError, Exception);
 QV_DECLARE_EXCEPTION(EStreamError, Exception);
-QV_DECLARE_EXCEPTION(EFCreateError, EStreamError);   // a file that cannot be created
-QV_DECLARE_EXCEPTION(EFOpenError, EStreamError);     // a file that cannot be opened
+QV_DECLARE_EXCEPTION(EFCreateError, EStreamError);  // a file that cannot be created
+QV_DECLARE_EXCEPTION(EFOpenError, EStreamError);    // a file that cannot be opened
 QV_DECLARE_EXCEPTION(EFilerError, EStreamError);
-QV_DECLARE_EXCEPTION(EReadError, EFilerError);       // malformed stream or form file
+QV_DECLARE_EXCEPTION(EReadError, EFilerError);  // malformed stream or form file
 QV_DECLARE_EXCEPTION(EWriteError, EFilerError);
 QV_DECLARE_EXCEPTION(EResNotFound, Exception);
 QV_DECLARE_EXCEPTION(EIniFileException, Exception);  // an INI file that cannot be written

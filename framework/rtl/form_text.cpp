@@ -35,10 +35,10 @@ bool IsName(const String& s, bool dotted) {
 // Literal values past what their stream form holds are refused, not made infinite.
 bool FitsFloat(Extended v, wchar_t suffix) {
     switch (suffix) {
-        case L's': return std::fabs(v) <= std::numeric_limits<float>::max();
-        case L'd': return std::fabs(v) <= std::numeric_limits<double>::max();
-        case L'c': return std::fabs(v * 10000) < 9223372036854775808.0L;  // 2^63
-        default: return std::isfinite(v);
+    case L's': return std::fabs(v) <= std::numeric_limits<float>::max();
+    case L'd': return std::fabs(v) <= std::numeric_limits<double>::max();
+    case L'c': return std::fabs(v * 10000) < 9223372036854775808.0L;  // 2^63
+    default: return std::isfinite(v);
     }
 }
 
@@ -48,7 +48,7 @@ enum class Tok { End, Ident, Integer, Float, String, Symbol };
 
 struct Token {
     Tok kind = Tok::End;
-    String text;     // identifier, string value, symbol
+    String text;  // identifier, string value, symbol
     Int64 integer = 0;
     Extended number = 0;
     wchar_t suffix = 0;  // float suffix s, c, d
@@ -82,10 +82,10 @@ private:
     }
     String Found() const {
         switch (tok_.kind) {
-            case Tok::End: return L" but the text ended";
-            case Tok::Ident: return L" but '" + tok_.text + L"' found";
-            case Tok::Symbol: return L" but '" + tok_.text + L"' found";
-            default: return L" but a value found";
+        case Tok::End: return L" but the text ended";
+        case Tok::Ident: return L" but '" + tok_.text + L"' found";
+        case Tok::Symbol: return L" but '" + tok_.text + L"' found";
+        default: return L" but a value found";
         }
     }
     String ExpectIdent(const wchar_t* what) {
@@ -168,92 +168,87 @@ private:
 
     void ParseValue() {
         switch (tok_.kind) {
-            case Tok::Integer:
-                writer_.WriteInteger(tok_.integer);
-                Next();
-                return;
-            case Tok::Float:
-                switch (tok_.suffix) {
-                    case L's': writer_.WriteSingle(static_cast<float>(tok_.number)); break;
-                    case L'c': writer_.WriteCurrency(static_cast<Int64>(std::llround(tok_.number * 10000))); break;
-                    case L'd': writer_.WriteDate(static_cast<double>(tok_.number)); break;
-                    default: writer_.WriteFloat(tok_.number);
-                }
-                Next();
-                return;
-            case Tok::String:
-                writer_.WriteString(tok_.text);
-                Next();
-                return;
-            case Tok::Ident:
-                if (IsKeyword(L"object") || IsKeyword(L"end") || IsKeyword(L"item")) Error(L"Value expected" + Found());
-                writer_.WriteIdent(tok_.text);
-                Next();
-                return;
-            case Tok::End:
-                Error(L"Value expected" + Found());
-            case Tok::Symbol:
-                break;
+        case Tok::Integer:
+            writer_.WriteInteger(tok_.integer);
+            Next();
+            return;
+        case Tok::Float:
+            switch (tok_.suffix) {
+            case L's': writer_.WriteSingle(static_cast<float>(tok_.number)); break;
+            case L'c': writer_.WriteCurrency(static_cast<Int64>(std::llround(tok_.number * 10000))); break;
+            case L'd': writer_.WriteDate(static_cast<double>(tok_.number)); break;
+            default: writer_.WriteFloat(tok_.number);
+            }
+            Next();
+            return;
+        case Tok::String:
+            writer_.WriteString(tok_.text);
+            Next();
+            return;
+        case Tok::Ident:
+            if (IsKeyword(L"object") || IsKeyword(L"end") || IsKeyword(L"item")) Error(L"Value expected" + Found());
+            writer_.WriteIdent(tok_.text);
+            Next();
+            return;
+        case Tok::End: Error(L"Value expected" + Found());
+        case Tok::Symbol: break;
         }
         switch (tok_.text[0]) {
-            case L'[': {
+        case L'[': {
+            Next();
+            writer_.WriteValue(vaSet);
+            while (!IsSymbol(L']')) {
+                if (tok_.kind != Tok::Ident && tok_.kind != Tok::Integer) Error(L"Set element expected" + Found());
+                writer_.WriteStr(tok_.kind == Tok::Ident ? tok_.text : std::to_wstring(tok_.integer));
                 Next();
-                writer_.WriteValue(vaSet);
-                while (!IsSymbol(L']')) {
-                    if (tok_.kind != Tok::Ident && tok_.kind != Tok::Integer) Error(L"Set element expected" + Found());
-                    writer_.WriteStr(tok_.kind == Tok::Ident ? tok_.text : std::to_wstring(tok_.integer));
+                if (IsSymbol(L',')) {
                     Next();
-                    if (IsSymbol(L',')) {
-                        Next();
-                        if (IsSymbol(L']')) Error(L"Set element expected" + Found());
-                    } else if (!IsSymbol(L']')) {
-                        Error(L"',' or ']' expected" + Found());
-                    }
+                    if (IsSymbol(L']')) Error(L"Set element expected" + Found());
+                } else if (!IsSymbol(L']')) {
+                    Error(L"',' or ']' expected" + Found());
                 }
-                writer_.WriteStr(String());
-                Next();
-                return;
             }
-            case L'(': {
-                Level level(*this);
+            writer_.WriteStr(String());
+            Next();
+            return;
+        }
+        case L'(': {
+            Level level(*this);
+            Next();
+            writer_.WriteListBegin();
+            while (!IsSymbol(L')')) ParseValue();
+            writer_.WriteListEnd();
+            Next();
+            return;
+        }
+        case L'<': {
+            Level level(*this);
+            Next();
+            writer_.WriteValue(vaCollection);
+            while (!IsSymbol(L'>')) {
+                if (!IsKeyword(L"item")) Error(L"'item' expected" + Found());
                 Next();
+                if (IsSymbol(L'[')) {
+                    Next();
+                    if (tok_.kind != Tok::Integer) Error(L"Item order expected" + Found());
+                    writer_.WriteInteger(tok_.integer);
+                    Next();
+                    Expect(L']');
+                }
                 writer_.WriteListBegin();
-                while (!IsSymbol(L')')) ParseValue();
-                writer_.WriteListEnd();
-                Next();
-                return;
-            }
-            case L'<': {
-                Level level(*this);
-                Next();
-                writer_.WriteValue(vaCollection);
-                while (!IsSymbol(L'>')) {
-                    if (!IsKeyword(L"item")) Error(L"'item' expected" + Found());
-                    Next();
-                    if (IsSymbol(L'[')) {
-                        Next();
-                        if (tok_.kind != Tok::Integer) Error(L"Item order expected" + Found());
-                        writer_.WriteInteger(tok_.integer);
-                        Next();
-                        Expect(L']');
-                    }
-                    writer_.WriteListBegin();
-                    while (!IsKeyword(L"end")) {
-                        if (tok_.kind == Tok::End) Error(L"'end' expected" + Found());
-                        ParseProperty();
-                    }
-                    writer_.WriteListEnd();
-                    Next();
+                while (!IsKeyword(L"end")) {
+                    if (tok_.kind == Tok::End) Error(L"'end' expected" + Found());
+                    ParseProperty();
                 }
                 writer_.WriteListEnd();
                 Next();
-                return;
             }
-            case L'{':
-                ParseBinary();
-                return;
-            default:
-                Error(L"Value expected" + Found());
+            writer_.WriteListEnd();
+            Next();
+            return;
+        }
+        case L'{': ParseBinary(); return;
+        default: Error(L"Value expected" + Found());
         }
     }
 
@@ -313,8 +308,8 @@ private:
         const wchar_t c = text_[pos_];
         if (IdentStart(c)) {
             const size_t start = pos_;
-            while (pos_ < text_.size() && (IdentChar(text_[pos_]) ||
-                                           (text_[pos_] == L'.' && pos_ + 1 < text_.size() && IdentStart(text_[pos_ + 1]))))
+            while (pos_ < text_.size() && (IdentChar(text_[pos_]) || (text_[pos_] == L'.' && pos_ + 1 < text_.size() &&
+                                                                      IdentStart(text_[pos_ + 1]))))
                 ++pos_;
             tok_.kind = Tok::Ident;
             tok_.text = text_.substr(start, pos_ - start);
@@ -413,7 +408,8 @@ private:
             const size_t digitsStart = pos_;
             while (pos_ < text_.size() && std::iswxdigit(text_[pos_])) ++pos_;
             if (pos_ == digitsStart || pos_ - digitsStart > 16) Error(L"Invalid hexadecimal number");
-            const auto v = static_cast<Int64>(std::wcstoull(text_.substr(digitsStart, pos_ - digitsStart).c_str(), nullptr, 16));
+            const auto v =
+                static_cast<Int64>(std::wcstoull(text_.substr(digitsStart, pos_ - digitsStart).c_str(), nullptr, 16));
             tok_.kind = Tok::Integer;
             tok_.integer = negative ? -v : v;
             return;
@@ -562,112 +558,100 @@ private:
     void WriteValue(int indent) {
         r_.MarkPosition();
         switch (r_.NextValue()) {
-            case vaList: {
-                TReader::Nesting level(r_);
-                r_.ReadValue();
-                out_ += L"(";
-                bool first = true;
-                while (!r_.EndOfList()) {
+        case vaList: {
+            TReader::Nesting level(r_);
+            r_.ReadValue();
+            out_ += L"(";
+            bool first = true;
+            while (!r_.EndOfList()) {
+                out_ += L"\r\n";
+                out_.append(static_cast<size_t>(indent + 1) * 2, L' ');
+                WriteValue(indent + 1);
+                first = false;
+            }
+            (void)first;
+            r_.ReadListEnd();
+            out_ += L")";
+            break;
+        }
+        case vaInt8:
+        case vaInt16:
+        case vaInt32:
+        case vaInt64: out_ += std::to_wstring(r_.ReadInt64()); break;
+        case vaExtended: out_ += FloatText(r_.ReadFloat()); break;
+        case vaSingle: out_ += FloatText(r_.ReadSingle()) + L"s"; break;
+        case vaCurrency: {
+            const Int64 v = r_.ReadCurrency();
+            out_ += FloatText(static_cast<Extended>(v) / 10000) + L"c";
+            break;
+        }
+        case vaDate: out_ += FloatText(r_.ReadDate()) + L"d"; break;
+        case vaString:
+        case vaLString:
+        case vaWString: out_ += QuotedText(r_.ReadString()); break;
+        case vaIdent: {
+            const String ident = r_.ReadIdent();
+            if (!IsName(ident, true)) r_.Error(L"Invalid identifier '" + ident + L"'");
+            out_ += ident;
+            break;
+        }
+        case vaFalse:
+        case vaTrue:
+        case vaNil:
+        case vaNull: out_ += r_.ReadIdent(); break;
+        case vaBinary: {
+            const std::vector<Byte> data = r_.ReadBinary();
+            out_ += L"{";
+            static const wchar_t digits[] = L"0123456789ABCDEF";
+            for (size_t i = 0; i < data.size(); ++i) {
+                if (i % 32 == 0) {
                     out_ += L"\r\n";
                     out_.append(static_cast<size_t>(indent + 1) * 2, L' ');
-                    WriteValue(indent + 1);
-                    first = false;
                 }
-                (void)first;
+                out_ += digits[data[i] >> 4];
+                out_ += digits[data[i] & 15];
+            }
+            out_ += L"}";
+            break;
+        }
+        case vaSet: {
+            r_.ReadValue();
+            out_ += L"[";
+            bool first = true;
+            for (String e = r_.ReadStr(); !e.empty(); e = r_.ReadStr()) {
+                if (!IsName(e, false) && !IsSetNumber(e)) r_.Error(L"Invalid set element '" + e + L"'");
+                if (!first) out_ += L", ";
+                out_ += e;
+                first = false;
+            }
+            out_ += L"]";
+            break;
+        }
+        case vaCollection: {
+            TReader::Nesting level(r_);
+            r_.ReadValue();
+            out_ += L"<";
+            while (!r_.EndOfList()) {
+                out_ += L"\r\n";
+                out_.append(static_cast<size_t>(indent + 1) * 2, L' ');
+                out_ += L"item";
+                const TValueType t = r_.NextValue();
+                if (t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64)
+                    out_ += L" [" + std::to_wstring(r_.ReadInt64()) + L"]";
+                out_ += L"\r\n";
+                r_.ReadListBegin();
+                while (!r_.EndOfList()) WriteProperty(indent + 2);
                 r_.ReadListEnd();
-                out_ += L")";
-                break;
+                out_.append(static_cast<size_t>(indent + 1) * 2, L' ');
+                out_ += L"end";
             }
-            case vaInt8:
-            case vaInt16:
-            case vaInt32:
-            case vaInt64:
-                out_ += std::to_wstring(r_.ReadInt64());
-                break;
-            case vaExtended:
-                out_ += FloatText(r_.ReadFloat());
-                break;
-            case vaSingle:
-                out_ += FloatText(r_.ReadSingle()) + L"s";
-                break;
-            case vaCurrency: {
-                const Int64 v = r_.ReadCurrency();
-                out_ += FloatText(static_cast<Extended>(v) / 10000) + L"c";
-                break;
-            }
-            case vaDate:
-                out_ += FloatText(r_.ReadDate()) + L"d";
-                break;
-            case vaString:
-            case vaLString:
-            case vaWString:
-                out_ += QuotedText(r_.ReadString());
-                break;
-            case vaIdent: {
-                const String ident = r_.ReadIdent();
-                if (!IsName(ident, true)) r_.Error(L"Invalid identifier '" + ident + L"'");
-                out_ += ident;
-                break;
-            }
-            case vaFalse:
-            case vaTrue:
-            case vaNil:
-            case vaNull:
-                out_ += r_.ReadIdent();
-                break;
-            case vaBinary: {
-                const std::vector<Byte> data = r_.ReadBinary();
-                out_ += L"{";
-                static const wchar_t digits[] = L"0123456789ABCDEF";
-                for (size_t i = 0; i < data.size(); ++i) {
-                    if (i % 32 == 0) {
-                        out_ += L"\r\n";
-                        out_.append(static_cast<size_t>(indent + 1) * 2, L' ');
-                    }
-                    out_ += digits[data[i] >> 4];
-                    out_ += digits[data[i] & 15];
-                }
-                out_ += L"}";
-                break;
-            }
-            case vaSet: {
-                r_.ReadValue();
-                out_ += L"[";
-                bool first = true;
-                for (String e = r_.ReadStr(); !e.empty(); e = r_.ReadStr()) {
-                    if (!IsName(e, false) && !IsSetNumber(e)) r_.Error(L"Invalid set element '" + e + L"'");
-                    if (!first) out_ += L", ";
-                    out_ += e;
-                    first = false;
-                }
-                out_ += L"]";
-                break;
-            }
-            case vaCollection: {
-                TReader::Nesting level(r_);
-                r_.ReadValue();
-                out_ += L"<";
-                while (!r_.EndOfList()) {
-                    out_ += L"\r\n";
-                    out_.append(static_cast<size_t>(indent + 1) * 2, L' ');
-                    out_ += L"item";
-                    const TValueType t = r_.NextValue();
-                    if (t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64)
-                        out_ += L" [" + std::to_wstring(r_.ReadInt64()) + L"]";
-                    out_ += L"\r\n";
-                    r_.ReadListBegin();
-                    while (!r_.EndOfList()) WriteProperty(indent + 2);
-                    r_.ReadListEnd();
-                    out_.append(static_cast<size_t>(indent + 1) * 2, L' ');
-                    out_ += L"end";
-                }
-                r_.ReadListEnd();
-                out_ += L">";
-                break;
-            }
-            default:
-                r_.ReadValue();  // refuses the unknown tag, naming its position
-                r_.Error(L"Invalid value tag");
+            r_.ReadListEnd();
+            out_ += L">";
+            break;
+        }
+        default:
+            r_.ReadValue();  // refuses the unknown tag, naming its position
+            r_.Error(L"Invalid value tag");
         }
     }
 

@@ -17,7 +17,8 @@ namespace {
 
 class Formatter {
 public:
-    Formatter(const String& format, const FormatArg* args, size_t count) : format_(format), args_(args), count_(count) {}
+    Formatter(const String& format, const FormatArg* args, size_t count)
+        : format_(format), args_(args), count_(count) {}
 
     String Run() {
         String result;
@@ -92,8 +93,10 @@ private:
         String text = Convert(type, arg, precision);
         if (width > 0 && static_cast<int>(text.size()) < width) {
             const size_t pad = static_cast<size_t>(width) - text.size();
-            if (left) text.append(pad, L' ');
-            else text.insert(0, pad, L' ');
+            if (left)
+                text.append(pad, L' ');
+            else
+                text.insert(0, pad, L' ');
         }
         return text;
     }
@@ -106,46 +109,41 @@ private:
 
     String Convert(WideChar type, const FormatArg& arg, int precision) {
         switch (type) {
-            case L'd':
-            case L'u': {
-                if (arg.GetKind() != FormatArg::kInteger) RaiseInvalid(format_);
-                Int64 value = arg.Integer();
-                if (type == L'u' && value < 0 && value >= INT32_MIN) value = static_cast<Cardinal>(value);
-                String digits = std::to_wstring(value < 0 ? UInt64(0) - static_cast<UInt64>(value) : static_cast<UInt64>(value));
-                if (precision > 0 && static_cast<int>(digits.size()) < precision) {
-                    digits.insert(0, static_cast<size_t>(precision) - digits.size(), L'0');
-                }
-                return value < 0 ? L"-" + digits : digits;
+        case L'd':
+        case L'u': {
+            if (arg.GetKind() != FormatArg::kInteger) RaiseInvalid(format_);
+            Int64 value = arg.Integer();
+            if (type == L'u' && value < 0 && value >= INT32_MIN) value = static_cast<Cardinal>(value);
+            String digits =
+                std::to_wstring(value < 0 ? UInt64(0) - static_cast<UInt64>(value) : static_cast<UInt64>(value));
+            if (precision > 0 && static_cast<int>(digits.size()) < precision) {
+                digits.insert(0, static_cast<size_t>(precision) - digits.size(), L'0');
             }
-            case L'x': {
-                if (arg.GetKind() != FormatArg::kInteger) RaiseInvalid(format_);
-                Int64 value = arg.Integer();
-                // 32-bit values print as 32-bit patterns.
-                if (value < 0 && value >= INT32_MIN) value = static_cast<Cardinal>(value);
-                return IntToHex(value, std::max(precision, 0));
+            return value < 0 ? L"-" + digits : digits;
+        }
+        case L'x': {
+            if (arg.GetKind() != FormatArg::kInteger) RaiseInvalid(format_);
+            Int64 value = arg.Integer();
+            // 32-bit values print as 32-bit patterns.
+            if (value < 0 && value >= INT32_MIN) value = static_cast<Cardinal>(value);
+            return IntToHex(value, std::max(precision, 0));
+        }
+        case L'e': return FloatToStrF(FloatOf(arg), ffExponent, precision < 0 ? 15 : precision, 3);
+        case L'f': return FloatToStrF(FloatOf(arg), ffFixed, 18, precision < 0 ? 2 : precision);
+        case L'g': return FloatToStrF(FloatOf(arg), ffGeneral, precision < 0 ? 15 : precision, 3);
+        case L'n': return FloatToStrF(FloatOf(arg), ffNumber, 18, precision < 0 ? 2 : precision);
+        case L'm': return FloatToStrF(FloatOf(arg), ffCurrency, 18, precision < 0 ? CurrencyDecimals : precision);
+        case L'p':
+            if (arg.GetKind() != FormatArg::kPointer) RaiseInvalid(format_);
+            return IntToHex(static_cast<Int64>(reinterpret_cast<UInt64>(arg.Pointer())), 16);
+        case L's': {
+            if (arg.GetKind() != FormatArg::kString) RaiseInvalid(format_);
+            if (precision >= 0 && static_cast<size_t>(precision) < arg.Text().size()) {
+                return arg.Text().substr(0, static_cast<size_t>(precision));
             }
-            case L'e':
-                return FloatToStrF(FloatOf(arg), ffExponent, precision < 0 ? 15 : precision, 3);
-            case L'f':
-                return FloatToStrF(FloatOf(arg), ffFixed, 18, precision < 0 ? 2 : precision);
-            case L'g':
-                return FloatToStrF(FloatOf(arg), ffGeneral, precision < 0 ? 15 : precision, 3);
-            case L'n':
-                return FloatToStrF(FloatOf(arg), ffNumber, 18, precision < 0 ? 2 : precision);
-            case L'm':
-                return FloatToStrF(FloatOf(arg), ffCurrency, 18, precision < 0 ? CurrencyDecimals : precision);
-            case L'p':
-                if (arg.GetKind() != FormatArg::kPointer) RaiseInvalid(format_);
-                return IntToHex(static_cast<Int64>(reinterpret_cast<UInt64>(arg.Pointer())), 16);
-            case L's': {
-                if (arg.GetKind() != FormatArg::kString) RaiseInvalid(format_);
-                if (precision >= 0 && static_cast<size_t>(precision) < arg.Text().size()) {
-                    return arg.Text().substr(0, static_cast<size_t>(precision));
-                }
-                return arg.Text();
-            }
-            default:
-                RaiseInvalid(format_);
+            return arg.Text();
+        }
+        default: RaiseInvalid(format_);
         }
     }
 

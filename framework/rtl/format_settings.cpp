@@ -87,10 +87,10 @@ void GetFormatSettings() {
     DateSeparator = LocaleChar(LOCALE_SDATE, L'/');
     TimeSeparator = LocaleChar(LOCALE_STIME, L':');
     ListSeparator = LocaleChar(LOCALE_SLIST, L',');
-    ShortDateFormat = TranslateLocalePicture(LocaleText(LOCALE_SSHORTDATE, L"M/d/yyyy"), false, DateSeparator,
-                                             TimeSeparator);
-    LongDateFormat = TranslateLocalePicture(LocaleText(LOCALE_SLONGDATE, L"dddd, MMMM d, yyyy"), false,
-                                            DateSeparator, TimeSeparator);
+    ShortDateFormat =
+        TranslateLocalePicture(LocaleText(LOCALE_SSHORTDATE, L"M/d/yyyy"), false, DateSeparator, TimeSeparator);
+    LongDateFormat = TranslateLocalePicture(LocaleText(LOCALE_SLONGDATE, L"dddd, MMMM d, yyyy"), false, DateSeparator,
+                                            TimeSeparator);
     const String timePicture = LocaleText(LOCALE_STIMEFORMAT, L"h:mm:ss tt");
     LongTimeFormat = TranslateLocalePicture(timePicture, true, DateSeparator, TimeSeparator);
     String shortTime = LocaleText(LOCALE_SSHORTTIME, L"");
@@ -131,8 +131,8 @@ const bool settingsRead = (GetFormatSettings(), true);
 }  // namespace
 
 struct TFormatSettingsSnapshot::Values {
-    WideChar decimalSeparator = DecimalSeparator, thousandSeparator = ThousandSeparator,
-             dateSeparator = DateSeparator, timeSeparator = TimeSeparator, listSeparator = ListSeparator;
+    WideChar decimalSeparator = DecimalSeparator, thousandSeparator = ThousandSeparator, dateSeparator = DateSeparator,
+             timeSeparator = TimeSeparator, listSeparator = ListSeparator;
     String shortDate = ShortDateFormat, longDate = LongDateFormat, shortTime = ShortTimeFormat,
            longTime = LongTimeFormat, am = TimeAMString, pm = TimePMString;
     TNameArray<12> shortMonths = ShortMonthNames, longMonths = LongMonthNames;

@@ -42,8 +42,10 @@ public:
 private:
     static bool Valid(H handle) {
         // void* is HANDLE, whose INVALID_HANDLE_VALUE is all ones.
-        if constexpr (std::is_same_v<H, void*>) return handle && handle != reinterpret_cast<void*>(~std::uintptr_t{0});
-        else return handle != H{};
+        if constexpr (std::is_same_v<H, void*>)
+            return handle && handle != reinterpret_cast<void*>(~std::uintptr_t{0});
+        else
+            return handle != H{};
     }
     H handle_{};
 };

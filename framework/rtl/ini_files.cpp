@@ -35,8 +35,8 @@ String EncodeValue(const String& value) {
     if (HasLineBreak(value)) throw EIniFileException(L"An INI value cannot hold a line break");
     if (value.empty()) return value;
     const bool outerBlank = value.front() <= L' ' || value.back() <= L' ';
-    const bool outerQuotes = value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
-                             value.back() == value.front();
+    const bool outerQuotes =
+        value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front();
     return outerBlank || outerQuotes ? L"\"" + value + L"\"" : value;
 }
 

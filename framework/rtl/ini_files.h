@@ -116,5 +116,5 @@ private:
     FileStamp stamp_;
     bool unreadable_ = false;  // the file exists but could not be read
     String unreadableReason_;
-    bool dirty_ = false;       // changed since it was last written
+    bool dirty_ = false;  // changed since it was last written
 };

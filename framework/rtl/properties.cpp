@@ -98,8 +98,7 @@ String GetEnumProp(TObject* instance, const TPropInfo* prop) {
 void SetEnumProp(TObject* instance, const TPropInfo* prop, const String& value) {
     CheckKind(prop, {tkEnumeration});
     const int v = prop->PropType->EnumValue(TrimBlanks(value));
-    if (v < 0)
-        throw EPropertyConvertError(L"Invalid enumeration value '" + value + L"' for property " + prop->Name);
+    if (v < 0) throw EPropertyConvertError(L"Invalid enumeration value '" + value + L"' for property " + prop->Name);
     prop->SetOrd(instance, v);
 }
 
@@ -259,31 +258,25 @@ bool IsStoredProp(TObject* instance, const String& name) {
 
 bool IsDefaultPropValue(TObject* instance, const TPropInfo* prop) {
     switch (prop->Kind()) {
-        case tkInteger:
-        case tkChar:
-        case tkWChar:
-        case tkEnumeration:
-        case tkSet:
-        case tkInt64:
-            return prop->DefaultOrd && *prop->DefaultOrd == prop->GetOrd(instance);
-        case tkFloat: {
-            Extended d = 0;
-            if (prop->DefaultFloat)
-                d = *prop->DefaultFloat;
-            else if (prop->DefaultOrd)
-                d = static_cast<Extended>(*prop->DefaultOrd);
-            return prop->GetFloat(instance) == d;
-        }
-        case tkString:
-            return prop->GetStr(instance) == prop->DefaultStr.value_or(String());
-        case tkClass:
-            return prop->GetObject(instance) == nullptr;
-        case tkMethod:
-            return !prop->GetMethod(instance).Assigned();
-        case tkVariant:
-            return prop->GetVariant(instance).IsEmpty();
-        default:
-            return false;
+    case tkInteger:
+    case tkChar:
+    case tkWChar:
+    case tkEnumeration:
+    case tkSet:
+    case tkInt64: return prop->DefaultOrd && *prop->DefaultOrd == prop->GetOrd(instance);
+    case tkFloat: {
+        Extended d = 0;
+        if (prop->DefaultFloat)
+            d = *prop->DefaultFloat;
+        else if (prop->DefaultOrd)
+            d = static_cast<Extended>(*prop->DefaultOrd);
+        return prop->GetFloat(instance) == d;
+    }
+    case tkString: return prop->GetStr(instance) == prop->DefaultStr.value_or(String());
+    case tkClass: return prop->GetObject(instance) == nullptr;
+    case tkMethod: return !prop->GetMethod(instance).Assigned();
+    case tkVariant: return prop->GetVariant(instance).IsEmpty();
+    default: return false;
     }
 }
 
@@ -313,72 +306,53 @@ bool IsText(const Variant& v) { return (v.Type() & varTypeMask) == varString || 
 Variant GetPropValue(TObject* instance, const String& name) {
     const TPropInfo* p = Resolve(instance, name);
     switch (p->Kind()) {
-        case tkInteger:
-            return Variant(static_cast<Integer>(p->GetOrd(instance)));
-        case tkInt64:
-            return Variant(static_cast<long long>(p->GetOrd(instance)));
-        case tkChar:
-        case tkWChar:
-            return Variant(String(1, static_cast<wchar_t>(p->GetOrd(instance))));
-        case tkEnumeration:
-            if (IsBooleanType(p->PropType)) return Variant(p->GetOrd(instance) != 0);
-            return Variant(GetEnumProp(instance, p));
-        case tkSet:
-            return Variant(GetSetProp(instance, p));
-        case tkFloat:
-            return Variant(static_cast<double>(p->GetFloat(instance)));
-        case tkString:
-            return Variant(p->GetStr(instance));
-        case tkVariant:
-            return p->GetVariant(instance);
-        default:
-            throw EPropertyError(L"Property " + p->Name + L" has no variant value");
+    case tkInteger: return Variant(static_cast<Integer>(p->GetOrd(instance)));
+    case tkInt64: return Variant(static_cast<long long>(p->GetOrd(instance)));
+    case tkChar:
+    case tkWChar: return Variant(String(1, static_cast<wchar_t>(p->GetOrd(instance))));
+    case tkEnumeration:
+        if (IsBooleanType(p->PropType)) return Variant(p->GetOrd(instance) != 0);
+        return Variant(GetEnumProp(instance, p));
+    case tkSet: return Variant(GetSetProp(instance, p));
+    case tkFloat: return Variant(static_cast<double>(p->GetFloat(instance)));
+    case tkString: return Variant(p->GetStr(instance));
+    case tkVariant: return p->GetVariant(instance);
+    default: throw EPropertyError(L"Property " + p->Name + L" has no variant value");
     }
 }
 
 void SetPropValue(TObject* instance, const String& name, const Variant& value) {
     const TPropInfo* p = Resolve(instance, name);
     switch (p->Kind()) {
-        case tkInteger:
-            p->SetOrd(instance, value.AsInteger());
-            break;
-        case tkInt64:
-            p->SetOrd(instance, value.AsInt64());
-            break;
-        case tkChar:
-        case tkWChar: {
-            const String text = value.AsString();
-            p->SetOrd(instance, text.empty() ? 0 : text[0]);
-            break;
+    case tkInteger: p->SetOrd(instance, value.AsInteger()); break;
+    case tkInt64: p->SetOrd(instance, value.AsInt64()); break;
+    case tkChar:
+    case tkWChar: {
+        const String text = value.AsString();
+        p->SetOrd(instance, text.empty() ? 0 : text[0]);
+        break;
+    }
+    case tkEnumeration:
+        if (IsBooleanType(p->PropType))
+            p->SetOrd(instance, value.AsBoolean() ? 1 : 0);
+        else if (IsText(value) && p->PropType->EnumValue(TrimBlanks(value.AsString())) >= 0)
+            SetEnumProp(instance, p, value.AsString());
+        else {
+            const Integer v = value.AsInteger();
+            if (v < 0 || v >= static_cast<Integer>(p->PropType->EnumNames.size()))
+                throw EPropertyConvertError(L"Invalid enumeration value for property " + p->Name);
+            p->SetOrd(instance, v);
         }
-        case tkEnumeration:
-            if (IsBooleanType(p->PropType))
-                p->SetOrd(instance, value.AsBoolean() ? 1 : 0);
-            else if (IsText(value) && p->PropType->EnumValue(TrimBlanks(value.AsString())) >= 0)
-                SetEnumProp(instance, p, value.AsString());
-            else {
-                const Integer v = value.AsInteger();
-                if (v < 0 || v >= static_cast<Integer>(p->PropType->EnumNames.size()))
-                    throw EPropertyConvertError(L"Invalid enumeration value for property " + p->Name);
-                p->SetOrd(instance, v);
-            }
-            break;
-        case tkSet:
-            if (IsText(value))
-                SetSetProp(instance, p, value.AsString());
-            else
-                p->SetOrd(instance, value.AsInt64());
-            break;
-        case tkFloat:
-            p->SetFloat(instance, value.AsDouble());
-            break;
-        case tkString:
-            p->SetStr(instance, value.AsString());
-            break;
-        case tkVariant:
-            p->SetVariant(instance, value);
-            break;
-        default:
-            throw EPropertyError(L"Property " + p->Name + L" takes no variant value");
+        break;
+    case tkSet:
+        if (IsText(value))
+            SetSetProp(instance, p, value.AsString());
+        else
+            p->SetOrd(instance, value.AsInt64());
+        break;
+    case tkFloat: p->SetFloat(instance, value.AsDouble()); break;
+    case tkString: p->SetStr(instance, value.AsString()); break;
+    case tkVariant: p->SetVariant(instance, value); break;
+    default: throw EPropertyError(L"Property " + p->Name + L" takes no variant value");
     }
 }

@@ -10,7 +10,8 @@ struct ResourceString {
 };
 
 // Declares a translatable text: QV_RESOURCE_STRING(sqxEditInvalid, L"The edit value is invalid");
-#define QV_RESOURCE_STRING(Identifier, Text) inline constexpr ResourceString Identifier{L## #Identifier, Text}
+#define QV_RESOURCE_STRING(Identifier, Text) \
+    inline constexpr ResourceString Identifier { L## #Identifier, Text }
 
 // Receives the default text and gives the text to show. Unset at start; the
 // control library installs its substitution routine.

@@ -75,12 +75,12 @@ Integer TStringList::AddObject(const String& s, TObject* object) {
     if (sorted_) {
         if (Find(s, index)) {
             switch (duplicates_) {
-                case dupIgnore: return index;
-                case dupError: throw EStringListError(L"String list does not allow duplicates");
-                case dupAccept:
-                    // After the equal lines, so that they keep the order they came in.
-                    while (index < Count() && CompareStrings(items_[static_cast<size_t>(index)].text, s) == 0) ++index;
-                    break;
+            case dupIgnore: return index;
+            case dupError: throw EStringListError(L"String list does not allow duplicates");
+            case dupAccept:
+                // After the equal lines, so that they keep the order they came in.
+                while (index < Count() && CompareStrings(items_[static_cast<size_t>(index)].text, s) == 0) ++index;
+                break;
             }
         }
     }
@@ -175,7 +175,8 @@ void TStringList::SortItems(const TStringListSortCompare& compare) {
 void TStringList::Sort() {
     if (sorted_) return;
     SortItems([](TStringList* list, Integer a, Integer b) {
-        return list->CompareStrings(list->items_[static_cast<size_t>(a)].text, list->items_[static_cast<size_t>(b)].text);
+        return list->CompareStrings(list->items_[static_cast<size_t>(a)].text,
+                                    list->items_[static_cast<size_t>(b)].text);
     });
 }
 

@@ -16,8 +16,7 @@ WideChar AsciiLower(WideChar ch) { return (ch >= L'A' && ch <= L'Z') ? WideChar(
 
 String MapCase(const String& text, DWORD flags) {
     if (text.empty()) return text;
-    const int size = LCMapStringW(LOCALE_USER_DEFAULT, flags, text.data(), static_cast<int>(text.size()),
-                                  nullptr, 0);
+    const int size = LCMapStringW(LOCALE_USER_DEFAULT, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (size <= 0) return text;
     String result(static_cast<size_t>(size), L'\0');
     LCMapStringW(LOCALE_USER_DEFAULT, flags, text.data(), static_cast<int>(text.size()), result.data(), size);
@@ -54,10 +53,14 @@ bool ParseInteger(const String& text, Int64 minimum, Int64 maximum, Int64& value
     for (; at < end; ++at) {
         const WideChar ch = text[at];
         unsigned digit;
-        if (ch >= L'0' && ch <= L'9') digit = ch - L'0';
-        else if (base == 16 && ch >= L'a' && ch <= L'f') digit = ch - L'a' + 10;
-        else if (base == 16 && ch >= L'A' && ch <= L'F') digit = ch - L'A' + 10;
-        else return false;
+        if (ch >= L'0' && ch <= L'9')
+            digit = ch - L'0';
+        else if (base == 16 && ch >= L'a' && ch <= L'f')
+            digit = ch - L'a' + 10;
+        else if (base == 16 && ch >= L'A' && ch <= L'F')
+            digit = ch - L'A' + 10;
+        else
+            return false;
         if (magnitude > (limit - digit) / base) return false;
         magnitude = magnitude * base + digit;
     }
@@ -72,9 +75,7 @@ bool ParseInteger(const String& text, Int64 minimum, Int64 maximum, Int64& value
     return true;
 }
 
-void RaiseNotInteger(const String& text) {
-    throw EConvertError(L"'" + text + L"' is not a valid integer value");
-}
+void RaiseNotInteger(const String& text) { throw EConvertError(L"'" + text + L"' is not a valid integer value"); }
 
 bool IsPathDelimiter(WideChar ch) { return ch == L'\\' || ch == L'/'; }
 
@@ -126,7 +127,9 @@ void Insert(const String& source, String& text, Integer index) {
     text.insert(at, source);
 }
 
-String StringOfChar(WideChar ch, Integer count) { return count > 0 ? String(static_cast<size_t>(count), ch) : String(); }
+String StringOfChar(WideChar ch, Integer count) {
+    return count > 0 ? String(static_cast<size_t>(count), ch) : String();
+}
 
 String IntToStr(Int64 value) { return std::to_wstring(value); }
 
@@ -138,7 +141,8 @@ String IntToHex(Int64 value, Integer digits) {
         result.insert(result.begin(), kDigits[bits & 15]);
         bits >>= 4;
     } while (bits != 0);
-    if (static_cast<Integer>(result.size()) < digits) result.insert(0, static_cast<size_t>(digits) - result.size(), L'0');
+    if (static_cast<Integer>(result.size()) < digits)
+        result.insert(0, static_cast<size_t>(digits) - result.size(), L'0');
     return result;
 }
 
@@ -243,14 +247,11 @@ bool SameText(const String& left, const String& right) {
 }
 
 Integer AnsiCompareStr(const String& left, const String& right) { return LocaleCompare(left, right, 0); }
-Integer AnsiCompareText(const String& left, const String& right) {
-    return LocaleCompare(left, right, NORM_IGNORECASE);
-}
+Integer AnsiCompareText(const String& left, const String& right) { return LocaleCompare(left, right, NORM_IGNORECASE); }
 bool AnsiSameText(const String& left, const String& right) { return AnsiCompareText(left, right) == 0; }
 bool AnsiSameStr(const String& left, const String& right) { return left == right; }
 
-String StringReplace(const String& text, const String& oldPattern, const String& newPattern,
-                     TReplaceFlags flags) {
+String StringReplace(const String& text, const String& oldPattern, const String& newPattern, TReplaceFlags flags) {
     if (oldPattern.empty()) return text;
     const bool ignoreCase = flags.Contains(rfIgnoreCase);
     // Case folding keeps lengths for the letters it maps, so positions carry over.

@@ -75,8 +75,7 @@ private:
 };
 
 // Replaces the first (or every) occurrence; rfIgnoreCase matches by the locale's case rules.
-String StringReplace(const String& text, const String& oldPattern, const String& newPattern,
-                     TReplaceFlags flags);
+String StringReplace(const String& text, const String& oldPattern, const String& newPattern, TReplaceFlags flags);
 
 // Text in single quotes, inner quotes doubled.
 String QuotedStr(const String& text);
@@ -90,12 +89,12 @@ String AnsiDequotedStr(const String& text, WideChar quote);
 String ExtractFilePath(const String& fileName);  // with the trailing delimiter
 String ExtractFileDir(const String& fileName);   // without it
 String ExtractFileName(const String& fileName);
-String ExtractFileExt(const String& fileName);   // with the dot, or empty
+String ExtractFileExt(const String& fileName);  // with the dot, or empty
 String ChangeFileExt(const String& fileName, const String& extension);
 String IncludeTrailingPathDelimiter(const String& path);
 String ExcludeTrailingPathDelimiter(const String& path);
 String ExpandFileName(const String& fileName);
-bool FileExists(const String& fileName);        // a file, not a folder
+bool FileExists(const String& fileName);  // a file, not a folder
 bool DirectoryExists(const String& directory);
 #ifdef DeleteFile
 #undef DeleteFile

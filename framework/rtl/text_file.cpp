@@ -11,11 +11,11 @@ namespace {
 
 String IOErrorText(Integer code) {
     switch (code) {
-        case ioNotAssigned: return L"File not assigned";
-        case ioNotOpen: return L"File not open";
-        case ioNotOpenForInput: return L"File not open for input";
-        case ioNotOpenForOutput: return L"File not open for output";
-        default: return SystemErrorText(static_cast<Cardinal>(code));
+    case ioNotAssigned: return L"File not assigned";
+    case ioNotOpen: return L"File not open";
+    case ioNotOpenForInput: return L"File not open for input";
+    case ioNotOpenForOutput: return L"File not open for output";
+    default: return SystemErrorText(static_cast<Cardinal>(code));
     }
 }
 

@@ -14,10 +14,10 @@
 #include "framework/rtl/system.h"
 
 // I/O results that are not Win32 error codes.
-constexpr Integer ioNotAssigned = 102;      // no file name assigned
-constexpr Integer ioNotOpen = 103;          // the file is not open
-constexpr Integer ioNotOpenForInput = 104;  // reading a file opened for writing
-constexpr Integer ioNotOpenForOutput = 105; // writing a file opened for reading
+constexpr Integer ioNotAssigned = 102;       // no file name assigned
+constexpr Integer ioNotOpen = 103;           // the file is not open
+constexpr Integer ioNotOpenForInput = 104;   // reading a file opened for writing
+constexpr Integer ioNotOpenForOutput = 105;  // writing a file opened for reading
 
 class TextFile {
 public:

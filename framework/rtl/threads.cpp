@@ -71,9 +71,9 @@ SyncQueue& Requests() {
 bool OnMainThread() { return GetCurrentThreadId() == MainThreadID; }
 
 int PlatformPriority(TThreadPriority priority) {
-    static const int kValues[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
-                                  THREAD_PRIORITY_NORMAL,       THREAD_PRIORITY_ABOVE_NORMAL,
-                                  THREAD_PRIORITY_HIGHEST,      THREAD_PRIORITY_TIME_CRITICAL};
+    static const int kValues[] = {
+        THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
+        THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_TIME_CRITICAL};
     return kValues[priority];
 }
 
@@ -122,7 +122,8 @@ void TThread::Queue(const TThreadMethod& method) {
 
 TThread::TThread(bool createSuspended) {
     unsigned id = 0;
-    handle_.Reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &TThread::ThreadProc, this, CREATE_SUSPENDED, &id)));
+    handle_.Reset(
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &TThread::ThreadProc, this, CREATE_SUSPENDED, &id)));
     if (!handle_) throw EThread(L"Thread creation error: " + std::to_wstring(errno));
     threadId_ = id;
     suspended_ = true;
@@ -241,10 +242,10 @@ void TSyncEvent::ResetEvent() { ::ResetEvent(handle_); }
 
 TWaitResult TSyncEvent::WaitFor(Cardinal timeoutMs) {
     switch (WaitForSingleObject(handle_, timeoutMs)) {
-        case WAIT_OBJECT_0: return wrSignaled;
-        case WAIT_TIMEOUT: return wrTimeout;
-        case WAIT_ABANDONED: return wrAbandoned;
-        default: return wrError;
+    case WAIT_OBJECT_0: return wrSignaled;
+    case WAIT_TIMEOUT: return wrTimeout;
+    case WAIT_ABANDONED: return wrAbandoned;
+    default: return wrError;
     }
 }
 

@@ -18,8 +18,8 @@
 #pragma once
 
 #include <cstdint>
-#include <typeinfo>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/rtl/sets.h"
@@ -50,12 +50,12 @@ using TIntToIdent = bool (*)(Integer value, String& ident);
 
 struct TTypeInfo {
     TTypeKind Kind = tkUnknown;
-    String TypeName;                         // "Integer", "TqxButtonState"; see Name()
-    std::vector<String> EnumNames;           // tkEnumeration: name of value i
-    const TTypeInfo* (*CompType)() = nullptr;  // tkSet: the element type
-    TClass (*ClassOf)() = nullptr;           // tkClass: the property's declared class
+    String TypeName;                            // "Integer", "TqxButtonState"; see Name()
+    std::vector<String> EnumNames;              // tkEnumeration: name of value i
+    const TTypeInfo* (*CompType)() = nullptr;   // tkSet: the element type
+    TClass (*ClassOf)() = nullptr;              // tkClass: the property's declared class
     const std::type_info* Signature = nullptr;  // tkMethod: R(Args...) of the event
-    bool Unsigned = false;                   // tkInteger/tkInt64: unsigned type
+    bool Unsigned = false;                      // tkInteger/tkInt64: unsigned type
 
     // The type name; for classes the class name.
     String Name() const;
@@ -67,8 +67,7 @@ struct TTypeInfo {
     // without names (integer sets) the decimal number.
     String EnumName(Int64 value) const;
     bool IsOrdinal() const {
-        return Kind == tkInteger || Kind == tkChar || Kind == tkWChar || Kind == tkEnumeration ||
-               Kind == tkSet;
+        return Kind == tkInteger || Kind == tkChar || Kind == tkWChar || Kind == tkEnumeration || Kind == tkSet;
     }
 };
 
@@ -124,19 +123,19 @@ std::vector<String> SplitEnumNames(const char* names);
 TTypeInfo MakeEnumTypeInfo(const char* typeName, const char* names);
 TTypeInfo MakeSetTypeInfo(const char* typeName, const TTypeInfo* (*element)());
 
-#define QV_ENUM_INFO(Name, ...)                                                   \
-    inline const TTypeInfo* TypeInfoFor(Name*) {                                  \
-        static const TTypeInfo info = MakeEnumTypeInfo(#Name, #__VA_ARGS__);      \
-        return &info;                                                             \
+#define QV_ENUM_INFO(Name, ...)                                              \
+    inline const TTypeInfo* TypeInfoFor(Name*) {                             \
+        static const TTypeInfo info = MakeEnumTypeInfo(#Name, #__VA_ARGS__); \
+        return &info;                                                        \
     }
 
 #define QV_ENUM(Name, ...)     \
     enum Name { __VA_ARGS__ }; \
     QV_ENUM_INFO(Name, __VA_ARGS__)
 
-#define QV_SET(Name, Element)                                                     \
-    using Name = TSet<Element>;                                                   \
-    inline const TTypeInfo* TypeInfoFor(TSet<Element>*) {                         \
+#define QV_SET(Name, Element)                                                       \
+    using Name = TSet<Element>;                                                     \
+    inline const TTypeInfo* TypeInfoFor(TSet<Element>*) {                           \
         static const TTypeInfo info = MakeSetTypeInfo(#Name, &TypeInfoOf<Element>); \
-        return &info;                                                             \
+        return &info;                                                               \
     }

@@ -69,6 +69,6 @@ struct TUnitRegistration {
 #define QV_UNIT_WIDEN(text) QV_UNIT_WIDEN_(text)
 #define QV_UNIT(Order, Name, Initialize, Finalize) \
     [[maybe_unused]] static const TUnitRegistration qvUnit_##Name(Order, QV_UNIT_WIDEN(#Name), Initialize, Finalize)
-#define QV_UNIT_AFTER(Order, Name, After, Initialize, Finalize)                                    \
-    [[maybe_unused]] static const TUnitRegistration qvUnit_##Name(Order, QV_UNIT_WIDEN(#Name), Initialize, \
-                                                                  Finalize, QV_UNIT_WIDEN(#After))
+#define QV_UNIT_AFTER(Order, Name, After, Initialize, Finalize)                                                      \
+    [[maybe_unused]] static const TUnitRegistration qvUnit_##Name(Order, QV_UNIT_WIDEN(#Name), Initialize, Finalize, \
+                                                                  QV_UNIT_WIDEN(#After))

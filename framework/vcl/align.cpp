@@ -49,14 +49,18 @@ void TWinControl::AnchorControls() {
         const Integer dy = height - c->anchorParentSize_.cy;
         Integer left = b.Left, top = b.Top, w = b.Width(), h = b.Height();
         if (a.Contains(akRight)) {
-            if (a.Contains(akLeft)) w += dx;
-            else left += dx;
+            if (a.Contains(akLeft))
+                w += dx;
+            else
+                left += dx;
         } else if (!a.Contains(akLeft)) {
             left += dx / 2;
         }
         if (a.Contains(akBottom)) {
-            if (a.Contains(akTop)) h += dy;
-            else top += dy;
+            if (a.Contains(akTop))
+                h += dy;
+            else
+                top += dy;
         } else if (!a.Contains(akTop)) {
             top += dy / 2;
         }

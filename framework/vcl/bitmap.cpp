@@ -10,9 +10,9 @@ namespace {
 
 int BitsPerPixel(TPixelFormat format) {
     switch (format) {
-        case pf1bit: return 1;
-        case pf24bit: return 24;
-        default: return 32;
+    case pf1bit: return 1;
+    case pf24bit: return 24;
+    default: return 32;
     }
 }
 
@@ -181,8 +181,10 @@ void TBitmap::SetTransparentColor(TColor color) {
 
 void TBitmap::SetTransparentMode(TTransparentMode mode) {
     if (mode == transparentMode_) return;
-    if (mode == tmAuto) transparentColor_ = clDefault;
-    else transparentColor_ = TransparentColor();
+    if (mode == tmAuto)
+        transparentColor_ = clDefault;
+    else
+        transparentColor_ = TransparentColor();
     transparentMode_ = mode;
     Changed(this);
 }
@@ -253,8 +255,8 @@ void TBitmap::LoadFromResourceName(HINSTANCE instance, const String& name) {
 }
 
 void TBitmap::LoadFromResourceID(HINSTANCE instance, Integer id) {
-    auto bitmap = static_cast<HBITMAP>(
-        LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    auto bitmap =
+        static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bitmap) throw EResNotFound(L"Resource " + std::to_wstring(id) + L" not found");
     SetHandle(bitmap);
 }
@@ -351,8 +353,8 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& rect) {
     HDC dest = canvas->BareHandle();
     HDC source = Canvas()->Handle();
     if (Transparent()) {
-        TransparentBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, width_,
-                       height_, ColorToRGB(TransparentColor()));
+        TransparentBlt(dest, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, width_, height_,
+                       ColorToRGB(TransparentColor()));
         return;
     }
     // One-bit pixels take the destination's text (0) and background (1) colours.

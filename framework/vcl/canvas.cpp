@@ -129,9 +129,7 @@ TCanvas::TCanvas() {
     brush_.OnChange = TNotifyEvent(this, &TCanvas::BrushChanged);
 }
 
-TCanvas::~TCanvas() {
-    DetachHandle();
-}
+TCanvas::~TCanvas() { DetachHandle(); }
 
 void TCanvas::Changing() {
     if (OnChanging) OnChanging(this);
@@ -189,8 +187,10 @@ TCanvasContextScope::TCanvasContextScope(TCanvas& canvas, HDC dc) : canvas_(canv
     canvas_.Lock();
     previousDC_ = canvas_.dc_;
     previousKind_ = canvas_.kind_;
-    if (previousKind_ == TCanvas::ContextKind::Own) canvas_.FreeContext();
-    else canvas_.DetachHandle();
+    if (previousKind_ == TCanvas::ContextKind::Own)
+        canvas_.FreeContext();
+    else
+        canvas_.DetachHandle();
     if (!dc_) return;
     savedState_ = SaveDC(dc_);
     canvas_.Attach(dc_, TCanvas::ContextKind::Scoped);
@@ -339,8 +339,10 @@ void TCanvas::TextOut(Integer x, Integer y, const String& text) {
     POINT after{x, y};
     GetCurrentPositionEx(dc, &after);
     SetTextAlign(dc, align);
-    if (KeepsTools()) MoveToEx(dc, after.x, after.y, nullptr);
-    else MoveToEx(dc, old.x, old.y, nullptr);
+    if (KeepsTools())
+        MoveToEx(dc, after.x, after.y, nullptr);
+    else
+        MoveToEx(dc, old.x, old.y, nullptr);
     penPos_ = TPoint(drawn ? after.x : x, drawn ? after.y : y);
 }
 
@@ -349,8 +351,7 @@ void TCanvas::TextRect(const TRect& rect, Integer x, Integer y, const String& te
     Selection selection(*this, csFontValid | csBrushValid);
     UINT options = ETO_CLIPPED;
     if (brush_.Style() != bsClear) options |= ETO_OPAQUE;
-    ExtTextOutW(selection.dc, x, y, options, rect.AsRect(), text.c_str(),
-                static_cast<UINT>(text.size()), nullptr);
+    ExtTextOutW(selection.dc, x, y, options, rect.AsRect(), text.c_str(), static_cast<UINT>(text.size()), nullptr);
 }
 
 void TCanvas::TextRect(TRect& rect, String& text, TTextFormat format) {
@@ -358,15 +359,29 @@ void TCanvas::TextRect(TRect& rect, String& text, TTextFormat format) {
         TTextFormats option;
         UINT flag;
     } kFlags[] = {
-        {tfBottom, DT_BOTTOM}, {tfCalcRect, DT_CALCRECT}, {tfCenter, DT_CENTER},
-        {tfEditControl, DT_EDITCONTROL}, {tfEndEllipsis, DT_END_ELLIPSIS},
-        {tfPathEllipsis, DT_PATH_ELLIPSIS}, {tfExpandTabs, DT_EXPANDTABS},
-        {tfExternalLeading, DT_EXTERNALLEADING}, {tfLeft, DT_LEFT},
-        {tfModifyString, DT_MODIFYSTRING}, {tfNoClip, DT_NOCLIP}, {tfNoPrefix, DT_NOPREFIX},
-        {tfRight, DT_RIGHT}, {tfRtlReading, DT_RTLREADING}, {tfSingleLine, DT_SINGLELINE},
-        {tfTop, DT_TOP}, {tfVerticalCenter, DT_VCENTER}, {tfWordBreak, DT_WORDBREAK},
-        {tfHidePrefix, DT_HIDEPREFIX}, {tfNoFullWidthCharBreak, DT_NOFULLWIDTHCHARBREAK},
-        {tfPrefixOnly, DT_PREFIXONLY}, {tfTabStop, DT_TABSTOP}, {tfWordEllipsis, DT_WORD_ELLIPSIS},
+        {tfBottom, DT_BOTTOM},
+        {tfCalcRect, DT_CALCRECT},
+        {tfCenter, DT_CENTER},
+        {tfEditControl, DT_EDITCONTROL},
+        {tfEndEllipsis, DT_END_ELLIPSIS},
+        {tfPathEllipsis, DT_PATH_ELLIPSIS},
+        {tfExpandTabs, DT_EXPANDTABS},
+        {tfExternalLeading, DT_EXTERNALLEADING},
+        {tfLeft, DT_LEFT},
+        {tfModifyString, DT_MODIFYSTRING},
+        {tfNoClip, DT_NOCLIP},
+        {tfNoPrefix, DT_NOPREFIX},
+        {tfRight, DT_RIGHT},
+        {tfRtlReading, DT_RTLREADING},
+        {tfSingleLine, DT_SINGLELINE},
+        {tfTop, DT_TOP},
+        {tfVerticalCenter, DT_VCENTER},
+        {tfWordBreak, DT_WORDBREAK},
+        {tfHidePrefix, DT_HIDEPREFIX},
+        {tfNoFullWidthCharBreak, DT_NOFULLWIDTHCHARBREAK},
+        {tfPrefixOnly, DT_PREFIXONLY},
+        {tfTabStop, DT_TABSTOP},
+        {tfWordEllipsis, DT_WORD_ELLIPSIS},
     };
     UINT flags = 0;
     for (const auto& entry : kFlags)
@@ -409,8 +424,8 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source) 
     QV_CANVAS_CHANGE;
     HDC from = canvas->BareHandle();
     Selection selection(*this, csBrushValid);
-    StretchBlt(selection.dc, dest.Left, dest.Top, dest.Width(), dest.Height(), from, source.Left,
-               source.Top, source.Width(), source.Height(), copyMode_);
+    StretchBlt(selection.dc, dest.Left, dest.Top, dest.Width(), dest.Height(), from, source.Left, source.Top,
+               source.Width(), source.Height(), copyMode_);
 }
 
 void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source, TColor color) {
@@ -427,12 +442,11 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source,
     BitBlt(maskDC, 0, 0, width, height, from, source.Left, source.Top, SRCCOPY);
     SetBkColor(from, sourceBack);
     // The image, then the brush where the mask is white (DSPDxax).
-    StretchBlt(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), from, source.Left, source.Top,
-               width, height, SRCCOPY);
+    StretchBlt(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), from, source.Left, source.Top, width, height,
+               SRCCOPY);
     COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
-    StretchBlt(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), maskDC, 0, 0, width, height,
-               0x00E20746);
+    StretchBlt(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), maskDC, 0, 0, width, height, 0x00E20746);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
 }

@@ -151,8 +151,10 @@ void TClipboard::SetAsText(const String& Value) {
 
 void TClipboard::Assign(TPersistent* Source) {
     TGraphic* graphic = nullptr;
-    if (auto* picture = dynamic_cast<TPicture*>(Source)) graphic = picture->Graphic();
-    else graphic = dynamic_cast<TGraphic*>(Source);
+    if (auto* picture = dynamic_cast<TPicture*>(Source))
+        graphic = picture->Graphic();
+    else
+        graphic = dynamic_cast<TGraphic*>(Source);
     if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) {
         TGdiObject<HANDLE> copy(CopyImage(bitmap->Handle(), IMAGE_BITMAP, 0, 0, 0));
         if (!copy) throw EOutOfResources(L"Cannot copy the bitmap");

@@ -24,7 +24,6 @@ void TCommonDialog::DoClose() {
     if (OnClose.Assigned()) OnClose(this);
 }
 
-
 // --- Open and save -----------------------------------------------------------
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), files_(std::make_unique<TStringList>()) {}
@@ -63,23 +62,30 @@ bool TOpenDialog::DoExecute(bool Save) {
         DWORD flag;
     };
     static constexpr Flag kFlags[] = {
-        {ofReadOnly, OFN_READONLY},           {ofOverwritePrompt, OFN_OVERWRITEPROMPT},
-        {ofHideReadOnly, OFN_HIDEREADONLY},   {ofNoChangeDir, OFN_NOCHANGEDIR},
-        {ofShowHelp, OFN_SHOWHELP},           {ofNoValidate, OFN_NOVALIDATE},
-        {ofAllowMultiSelect, OFN_ALLOWMULTISELECT}, {ofPathMustExist, OFN_PATHMUSTEXIST},
-        {ofFileMustExist, OFN_FILEMUSTEXIST}, {ofCreatePrompt, OFN_CREATEPROMPT},
-        {ofShareAware, OFN_SHAREAWARE},       {ofNoReadOnlyReturn, OFN_NOREADONLYRETURN},
-        {ofNoTestFileCreate, OFN_NOTESTFILECREATE}, {ofNoNetworkButton, OFN_NONETWORKBUTTON},
-        {ofNoLongNames, OFN_NOLONGNAMES},     {ofNoDereferenceLinks, OFN_NODEREFERENCELINKS},
-        {ofEnableIncludeNotify, OFN_ENABLEINCLUDENOTIFY}, {ofEnableSizing, OFN_ENABLESIZING},
+        {ofReadOnly, OFN_READONLY},
+        {ofOverwritePrompt, OFN_OVERWRITEPROMPT},
+        {ofHideReadOnly, OFN_HIDEREADONLY},
+        {ofNoChangeDir, OFN_NOCHANGEDIR},
+        {ofShowHelp, OFN_SHOWHELP},
+        {ofNoValidate, OFN_NOVALIDATE},
+        {ofAllowMultiSelect, OFN_ALLOWMULTISELECT},
+        {ofPathMustExist, OFN_PATHMUSTEXIST},
+        {ofFileMustExist, OFN_FILEMUSTEXIST},
+        {ofCreatePrompt, OFN_CREATEPROMPT},
+        {ofShareAware, OFN_SHAREAWARE},
+        {ofNoReadOnlyReturn, OFN_NOREADONLYRETURN},
+        {ofNoTestFileCreate, OFN_NOTESTFILECREATE},
+        {ofNoNetworkButton, OFN_NONETWORKBUTTON},
+        {ofNoLongNames, OFN_NOLONGNAMES},
+        {ofNoDereferenceLinks, OFN_NODEREFERENCELINKS},
+        {ofEnableIncludeNotify, OFN_ENABLEINCLUDENOTIFY},
+        {ofEnableSizing, OFN_ENABLESIZING},
     };
     for (const Flag& f : kFlags)
         if (options_.Contains(f.option)) ofn.Flags |= f.flag;
     if (!options_.Contains(ofOldStyleDialog)) ofn.Flags |= OFN_EXPLORER;
 
-    const bool accepted = Run([&] {
-        return (Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)) != FALSE;
-    });
+    const bool accepted = Run([&] { return (Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)) != FALSE; });
     if (!accepted) return false;
 
     options_ -= TOpenOptions{ofReadOnly, ofExtensionDifferent};
@@ -105,7 +111,8 @@ bool TOpenDialog::DoExecute(bool Save) {
 
 // --- Colour ------------------------------------------------------------------
 
-TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner), customColors_(std::make_unique<TStringList>()) {}
+TColorDialog::TColorDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), customColors_(std::make_unique<TStringList>()) {}
 
 TColorDialog::~TColorDialog() = default;
 
@@ -133,8 +140,7 @@ bool TColorDialog::Execute() {
     if (options_.Contains(cdShowHelp)) cc.Flags |= CC_SHOWHELP;
     if (options_.Contains(cdSolidColor)) cc.Flags |= CC_SOLIDCOLOR;
     if (options_.Contains(cdAnyColor)) cc.Flags |= CC_ANYCOLOR;
-    const bool accepted =
-        Run([&] { return ChooseColorW(&cc) != FALSE; });
+    const bool accepted = Run([&] { return ChooseColorW(&cc) != FALSE; });
     if (!accepted) return false;
     color_ = static_cast<TColor>(cc.rgbResult);
     customColors_->Clear();
@@ -171,11 +177,20 @@ bool TFontDialog::Execute() {
         DWORD flag;
     };
     static constexpr Flag kFlags[] = {
-        {fdAnsiOnly, CF_SCRIPTSONLY},       {fdTrueTypeOnly, CF_TTONLY},      {fdEffects, CF_EFFECTS},
-        {fdFixedPitchOnly, CF_FIXEDPITCHONLY}, {fdForceFontExist, CF_FORCEFONTEXIST},
-        {fdNoFaceSel, CF_NOFACESEL},        {fdNoOEMFonts, CF_NOOEMFONTS},   {fdNoSimulations, CF_NOSIMULATIONS},
-        {fdNoSizeSel, CF_NOSIZESEL},        {fdNoStyleSel, CF_NOSTYLESEL},   {fdNoVectorFonts, CF_NOVECTORFONTS},
-        {fdShowHelp, CF_SHOWHELP},          {fdWysiwyg, CF_WYSIWYG},         {fdScalableOnly, CF_SCALABLEONLY},
+        {fdAnsiOnly, CF_SCRIPTSONLY},
+        {fdTrueTypeOnly, CF_TTONLY},
+        {fdEffects, CF_EFFECTS},
+        {fdFixedPitchOnly, CF_FIXEDPITCHONLY},
+        {fdForceFontExist, CF_FORCEFONTEXIST},
+        {fdNoFaceSel, CF_NOFACESEL},
+        {fdNoOEMFonts, CF_NOOEMFONTS},
+        {fdNoSimulations, CF_NOSIMULATIONS},
+        {fdNoSizeSel, CF_NOSIZESEL},
+        {fdNoStyleSel, CF_NOSTYLESEL},
+        {fdNoVectorFonts, CF_NOVECTORFONTS},
+        {fdShowHelp, CF_SHOWHELP},
+        {fdWysiwyg, CF_WYSIWYG},
+        {fdScalableOnly, CF_SCALABLEONLY},
         {fdApplyButton, CF_APPLY},
     };
     for (const Flag& f : kFlags)
@@ -185,8 +200,7 @@ bool TFontDialog::Execute() {
         cf.nSizeMin = minFontSize_;
         cf.nSizeMax = maxFontSize_;
     }
-    const bool accepted =
-        Run([&] { return ChooseFontW(&cf) != FALSE; });
+    const bool accepted = Run([&] { return ChooseFontW(&cf) != FALSE; });
     if (!accepted) return false;
     const TColor color = static_cast<TColor>(cf.rgbColors);
     font_->SetHandle(CreateFontIndirectW(&lf));
@@ -216,8 +230,7 @@ bool TPrintDialog::Execute() {
     if (!options_.Contains(poWarning)) pd.Flags |= PD_NOWARNING;
     if (options_.Contains(poHelp)) pd.Flags |= PD_SHOWHELP;
     if (options_.Contains(poDisablePrintToFile)) pd.Flags |= PD_DISABLEPRINTTOFILE;
-    const bool accepted =
-        Run([&] { return PrintDlgW(&pd) != FALSE; });
+    const bool accepted = Run([&] { return PrintDlgW(&pd) != FALSE; });
     // The device data the dialog allocated; this dialog does not keep it.
     const TGlobalMemory devMode(pd.hDevMode), devNames(pd.hDevNames);
     if (accepted) {
@@ -236,8 +249,7 @@ bool TPrinterSetupDialog::Execute() {
     pd.lStructSize = sizeof(pd);
     pd.hwndOwner = OwnerWindow();
     pd.Flags = PD_PRINTSETUP;
-    const bool accepted =
-        Run([&] { return PrintDlgW(&pd) != FALSE; });
+    const bool accepted = Run([&] { return PrintDlgW(&pd) != FALSE; });
     return accepted;
 }
 

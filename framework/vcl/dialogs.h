@@ -23,8 +23,8 @@ QV_SET(TOpenOptions, TOpenOption)
 QV_ENUM(TColorDialogOption, cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor)
 QV_SET(TColorDialogOptions, TColorDialogOption)
 QV_ENUM(TFontDialogOption, fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly, fdForceFontExist, fdNoFaceSel,
-        fdNoOEMFonts, fdNoSimulations, fdNoSizeSel, fdNoStyleSel, fdNoVectorFonts, fdShowHelp, fdWysiwyg,
-        fdLimitSize, fdScalableOnly, fdApplyButton)
+        fdNoOEMFonts, fdNoSimulations, fdNoSizeSel, fdNoStyleSel, fdNoVectorFonts, fdShowHelp, fdWysiwyg, fdLimitSize,
+        fdScalableOnly, fdApplyButton)
 QV_SET(TFontDialogOptions, TFontDialogOption)
 QV_ENUM(TFontDialogDevice, fdScreen, fdPrinter, fdBoth)
 QV_ENUM(TPrintDialogOption, poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile)

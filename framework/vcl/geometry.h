@@ -40,8 +40,7 @@ struct TRect {
     const RECT* AsRect() const { return reinterpret_cast<const RECT*>(this); }
 };
 
-static_assert(sizeof(TPoint) == sizeof(POINT) && sizeof(TRect) == sizeof(RECT) &&
-              sizeof(TSize) == sizeof(SIZE));
+static_assert(sizeof(TPoint) == sizeof(POINT) && sizeof(TRect) == sizeof(RECT) && sizeof(TSize) == sizeof(SIZE));
 
 constexpr TRect Rect(Integer left, Integer top, Integer right, Integer bottom) {
     return TRect(left, top, right, bottom);

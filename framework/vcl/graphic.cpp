@@ -9,8 +9,10 @@ void TGraphic::SetTransparent(bool value) {
 }
 
 void TGraphic::SetModified(bool value) {
-    if (value) Changed(this);
-    else modified_ = false;
+    if (value)
+        Changed(this);
+    else
+        modified_ = false;
 }
 
 void TGraphic::Changed(TObject*) {

@@ -2,10 +2,10 @@
 // keeps itself in a stream or file.
 #pragma once
 
-#include "framework/rtl/streams.h"
-#include "framework/vcl/geometry.h"
 #include "framework/rtl/events.h"
 #include "framework/rtl/persistent.h"
+#include "framework/rtl/streams.h"
+#include "framework/vcl/geometry.h"
 
 class TCanvas;
 

@@ -9,8 +9,7 @@ namespace {
 void ReadFramed(TStream* stream, TMemoryStream& data) {
     Integer size = 0;
     stream->ReadBuffer(&size, sizeof(size));
-    if (size < 0 || size > stream->Size() - stream->Position())
-        throw EInvalidGraphic(L"Picture data is not valid");
+    if (size < 0 || size > stream->Size() - stream->Position()) throw EInvalidGraphic(L"Picture data is not valid");
     data.CopyFrom(stream, size);
     data.SetPosition(0);
 }
@@ -29,8 +28,10 @@ void WriteFramed(Graphic& graphic, TStream* stream) {
 void TBitmap::ReadData(TStream* stream) {
     TMemoryStream data;
     ReadFramed(stream, data);
-    if (data.Size() == 0) Assign(nullptr);
-    else LoadFromStream(&data);
+    if (data.Size() == 0)
+        Assign(nullptr);
+    else
+        LoadFromStream(&data);
 }
 
 void TBitmap::WriteData(TStream* stream) { WriteFramed(*this, stream); }
@@ -38,8 +39,10 @@ void TBitmap::WriteData(TStream* stream) { WriteFramed(*this, stream); }
 void TJPEGImage::ReadData(TStream* stream) {
     TMemoryStream data;
     ReadFramed(stream, data);
-    if (data.Size() == 0) Assign(nullptr);
-    else LoadFromStream(&data);
+    if (data.Size() == 0)
+        Assign(nullptr);
+    else
+        LoadFromStream(&data);
 }
 
 void TJPEGImage::WriteData(TStream* stream) { WriteFramed(*this, stream); }

@@ -69,10 +69,7 @@ void TGraphicsObject::AdoptHandle(HGDIOBJ handle) {
 // ---------------------------------------------------------------- TFont
 
 TFont::TFont()
-    : name_(DefaultFontName()),
-      color_(clWindowText),
-      charset_(DEFAULT_CHARSET),
-      pixelsPerInch_(ScreenPixelsPerInch()) {
+    : name_(DefaultFontName()), color_(clWindowText), charset_(DEFAULT_CHARSET), pixelsPerInch_(ScreenPixelsPerInch()) {
     height_ = -MulDiv(8, pixelsPerInch_, 72);
 }
 
@@ -81,9 +78,7 @@ void TFont::Assign(TPersistent* source) {
         if (font == this) return;
         name_ = font->name_;
         // The size in points carries over; the height follows this font's resolution.
-        height_ = pixelsPerInch_ == font->pixelsPerInch_
-                      ? font->height_
-                      : -MulDiv(font->Size(), pixelsPerInch_, 72);
+        height_ = pixelsPerInch_ == font->pixelsPerInch_ ? font->height_ : -MulDiv(font->Size(), pixelsPerInch_, 72);
         color_ = font->color_;
         style_ = font->style_;
         charset_ = font->charset_;
@@ -146,8 +141,7 @@ HFONT TFont::Handle() {
         font.lfOutPrecision = OUT_DEFAULT_PRECIS;
         font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
         font.lfQuality = DEFAULT_QUALITY;
-        font.lfPitchAndFamily = pitch_ == fpFixed ? FIXED_PITCH : pitch_ == fpVariable ? VARIABLE_PITCH
-                                                                                      : DEFAULT_PITCH;
+        font.lfPitchAndFamily = pitch_ == fpFixed ? FIXED_PITCH : pitch_ == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
         lstrcpynW(font.lfFaceName, name_.c_str(), LF_FACESIZE);
         AdoptHandle(CreateFontIndirectW(&font));
     }
@@ -156,8 +150,7 @@ HFONT TFont::Handle() {
 
 void TFont::SetHandle(HFONT handle) {
     LOGFONTW font{};
-    if (!handle || !GetObjectW(handle, sizeof(font), &font))
-        throw EInvalidOperation(L"Invalid font handle");
+    if (!handle || !GetObjectW(handle, sizeof(font), &font)) throw EInvalidOperation(L"Invalid font handle");
     name_ = font.lfFaceName;
     height_ = font.lfHeight;
     TFontStyles style;
@@ -169,7 +162,7 @@ void TFont::SetHandle(HFONT handle) {
     charset_ = font.lfCharSet;
     pitch_ = (font.lfPitchAndFamily & 3) == FIXED_PITCH      ? fpFixed
              : (font.lfPitchAndFamily & 3) == VARIABLE_PITCH ? fpVariable
-                                                              : fpDefault;
+                                                             : fpDefault;
     Changed();
     AdoptHandle(handle);
 }
@@ -214,17 +207,16 @@ void TPen::SetMode(TPenMode mode) {
 }
 
 int TPen::Rop2() const {
-    static const int kRop2[] = {R2_BLACK, R2_WHITE, R2_NOP, R2_NOT, R2_COPYPEN, R2_NOTCOPYPEN,
-                                R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN,
-                                R2_MERGEPEN, R2_NOTMERGEPEN, R2_MASKPEN, R2_NOTMASKPEN,
-                                R2_XORPEN, R2_NOTXORPEN};
+    static const int kRop2[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
+                                R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                                R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                                R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
     return kRop2[mode_];
 }
 
 HPEN TPen::Handle() {
     if (!CachedHandle()) {
-        static const int kStyles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT,
-                                      PS_NULL, PS_INSIDEFRAME};
+        static const int kStyles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
         AdoptHandle(CreatePen(kStyles[style_], width_, ColorToRGB(color_)));
     }
     return static_cast<HPEN>(CachedHandle());
@@ -248,8 +240,10 @@ void TBrush::SetColor(TColor color) {
     if (color == color_ && !(style_ == bsClear && color != clNone)) return;
     color_ = color;
     // A colour makes a clear brush solid again; clNone clears it.
-    if (color == clNone) style_ = bsClear;
-    else if (style_ == bsClear) style_ = bsSolid;
+    if (color == clNone)
+        style_ = bsClear;
+    else if (style_ == bsClear)
+        style_ = bsSolid;
     Changed();
 }
 
@@ -276,8 +270,8 @@ HBRUSH TBrush::Handle() {
         } else if (style_ == bsSolid) {
             brush = CreateSolidBrush(ColorToRGB(color_));
         } else {
-            static const int kHatches[] = {0, 0, HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL,
-                                           HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS};
+            static const int kHatches[] = {
+                0, 0, HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS};
             brush = CreateHatchBrush(kHatches[style_], ColorToRGB(color_));
         }
         AdoptHandle(brush);

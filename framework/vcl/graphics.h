@@ -4,9 +4,9 @@
 
 #include "framework/rtl/win32.h"
 
-#include "framework/vcl/colors.h"
 #include "framework/rtl/events.h"
 #include "framework/rtl/persistent.h"
+#include "framework/vcl/colors.h"
 #include "framework/vcl/gdi_handles.h"
 
 class TBitmap;
@@ -17,10 +17,9 @@ QV_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
 using TFontCharset = Byte;
 
 QV_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame)
-QV_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-        pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor)
-QV_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
-        bsDiagCross)
+QV_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot, pmMergeNotPen,
+        pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor)
+QV_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross)
 
 // Base of the drawing tools: owns the GDI object and announces changes.
 class TGraphicsObject : public TPersistent {

@@ -43,8 +43,9 @@ std::vector<Byte> IconFile(HICON icon) {
     std::vector<Byte> andMask(static_cast<size_t>(maskStride) * height);
     TWindowDC screen(nullptr);
     BITMAPINFOHEADER query = header;
-    if (info->hbmColor) GetDIBits(screen, info->hbmColor, 0, height, color.data(),
-                                 reinterpret_cast<BITMAPINFO*>(&query), DIB_RGB_COLORS);
+    if (info->hbmColor)
+        GetDIBits(screen, info->hbmColor, 0, height, color.data(), reinterpret_cast<BITMAPINFO*>(&query),
+                  DIB_RGB_COLORS);
     struct {
         BITMAPINFOHEADER header;
         RGBQUAD colors[2];
@@ -62,8 +63,9 @@ std::vector<Byte> IconFile(HICON icon) {
     const DWORD bytes = static_cast<DWORD>(sizeof(header) + color.size() + andMask.size());
     std::vector<Byte> file(sizeof(IconDir) + sizeof(IconDirEntry) + bytes);
     IconDir dir{0, 1, 1};
-    IconDirEntry entry{static_cast<BYTE>(width >= 256 ? 0 : width), static_cast<BYTE>(height >= 256 ? 0 : height),
-                       0, 0, 1, 32, bytes, sizeof(IconDir) + sizeof(IconDirEntry)};
+    IconDirEntry entry{
+        static_cast<BYTE>(width >= 256 ? 0 : width), static_cast<BYTE>(height >= 256 ? 0 : height), 0, 0, 1, 32, bytes,
+        sizeof(IconDir) + sizeof(IconDirEntry)};
     Byte* p = file.data();
     std::memcpy(p, &dir, sizeof(dir));
     std::memcpy(p += sizeof(dir), &entry, sizeof(entry));
@@ -109,8 +111,10 @@ void TIcon::SetHeight(Integer height) {
 
 void TIcon::SetHandle(HICON icon) {
     if (icon == handle_) return;
-    if (!icon) Clear();
-    else Adopt(icon, {});
+    if (!icon)
+        Clear();
+    else
+        Adopt(icon, {});
     Changed(this);
 }
 
@@ -164,14 +168,17 @@ void TIcon::LoadFromStream(TStream* stream) {
         if (entry->offset > file.size() || entry->bytes > file.size() - entry->offset || entry->bytes < 40)
             InvalidIcon();
         const int size = entry->width ? entry->width : 256;
-        if (!best) { best = entry; continue; }
+        if (!best) {
+            best = entry;
+            continue;
+        }
         const int bestSize = best->width ? best->width : 256;
         if (std::abs(size - wanted) < std::abs(bestSize - wanted) ||
             (size == bestSize && entry->bitCount > best->bitCount))
             best = entry;
     }
-    HICON icon = CreateIconFromResourceEx(file.data() + best->offset, best->bytes, TRUE, 0x00030000, 0, 0,
-                                          LR_DEFAULTCOLOR);
+    HICON icon =
+        CreateIconFromResourceEx(file.data() + best->offset, best->bytes, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
     if (!icon) InvalidIcon();
     // The file's end is where its last image ends.
     Int64 end = 0;

@@ -34,8 +34,8 @@ Integer MaskRowBytes(Integer width) { return (width + 7) / 8; }
 void TImageList::DefineProperties(TFiler* filer) {
     TComponent::DefineProperties(filer);
     filer->DefineBinaryProperty(
-        L"Bitmap", [this](TStream* stream) { ReadImages(stream); },
-        [this](TStream* stream) { WriteImages(stream); }, Count() > 0);
+        L"Bitmap", [this](TStream* stream) { ReadImages(stream); }, [this](TStream* stream) { WriteImages(stream); },
+        Count() > 0);
 }
 
 void TImageList::WriteImages(TStream* stream) {

@@ -29,9 +29,7 @@ void ErrorExit(j_common_ptr info) {
 
 void NoOutput(j_common_ptr) {}
 
-[[noreturn]] void RaiseJpegError(const char* message) {
-    throw EInvalidGraphic(L"JPEG error: " + FromUtf8(message));
-}
+[[noreturn]] void RaiseJpegError(const char* message) { throw EInvalidGraphic(L"JPEG error: " + FromUtf8(message)); }
 
 struct Decoded {
     Integer width = 0;
@@ -41,8 +39,7 @@ struct Decoded {
 
 // Reads the header only (rows == nullptr) or decodes into the rows, each
 // width * 3 bytes (blue, green, red) long. Returns false with the message on error.
-bool RunDecoder(const std::vector<Byte>& data, bool grayscale, Decoded& result,
-                TBitmap* target, ErrorManager& errors) {
+bool RunDecoder(const std::vector<Byte>& data, bool grayscale, Decoded& result, TBitmap* target, ErrorManager& errors) {
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = ErrorExit;
@@ -61,8 +58,10 @@ bool RunDecoder(const std::vector<Byte>& data, bool grayscale, Decoded& result,
         jpeg_destroy_decompress(&info);
         return true;
     }
-    if (result.cmyk) info.out_color_space = JCS_CMYK;
-    else info.out_color_space = grayscale ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    if (result.cmyk)
+        info.out_color_space = JCS_CMYK;
+    else
+        info.out_color_space = grayscale ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_start_decompress(&info);
     std::vector<Byte> row(static_cast<size_t>(info.output_width) * info.output_components);
     while (info.output_scanline < info.output_height) {
@@ -90,8 +89,7 @@ bool RunDecoder(const std::vector<Byte>& data, bool grayscale, Decoded& result,
     return true;
 }
 
-bool RunEncoder(TBitmap& source, Integer quality, bool grayscale, std::vector<Byte>& out,
-                ErrorManager& errors) {
+bool RunEncoder(TBitmap& source, Integer quality, bool grayscale, std::vector<Byte>& out, ErrorManager& errors) {
     jpeg_compress_struct info;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
@@ -153,8 +151,10 @@ void TJPEGImage::SetCompressionQuality(Integer quality) {
 void TJPEGImage::SetGrayscale(bool value) {
     if (value == grayscale_) return;
     grayscale_ = value;
-    if (!data_.empty()) bitmap_.reset();
-    else if (bitmap_) data_.clear();
+    if (!data_.empty())
+        bitmap_.reset();
+    else if (bitmap_)
+        data_.clear();
     Changed(this);
 }
 
@@ -189,8 +189,10 @@ void TJPEGImage::Compress() {
 
 TBitmap* TJPEGImage::Bitmap() {
     if (!bitmap_) {
-        if (data_.empty()) bitmap_ = std::make_unique<TBitmap>();
-        else Decode();
+        if (data_.empty())
+            bitmap_ = std::make_unique<TBitmap>();
+        else
+            Decode();
     }
     return bitmap_.get();
 }

@@ -54,8 +54,8 @@ private:
     void Compress();
     void Clear();
 
-    std::vector<Byte> data_;          // the compressed image
-    std::unique_ptr<TBitmap> bitmap_; // its pixels, when decoded or assigned
+    std::vector<Byte> data_;           // the compressed image
+    std::unique_ptr<TBitmap> bitmap_;  // its pixels, when decoded or assigned
     Integer width_ = 0;
     Integer height_ = 0;
     Integer quality_ = 90;

@@ -96,8 +96,10 @@ void TMenuItem::DrawItem(TCanvas* ACanvas, TRect ARect, bool Selected) {
     // Glyph column: the image, the item's bitmap or the check mark.
     TImageList* images = GlyphImages();
     Integer glyphWidth = kGlyphSize;
-    if (images && imageIndex_ >= 0) glyphWidth = std::max(glyphWidth, images->Width());
-    else if (HasBitmap()) glyphWidth = std::max(glyphWidth, bitmap_->Width());
+    if (images && imageIndex_ >= 0)
+        glyphWidth = std::max(glyphWidth, images->Width());
+    else if (HasBitmap())
+        glyphWidth = std::max(glyphWidth, bitmap_->Width());
     const TRect glyph(ARect.Left + kTextGap, ARect.Top, ARect.Left + kTextGap + glyphWidth, ARect.Bottom);
     if (images && imageIndex_ >= 0) {
         images->Draw(ACanvas, glyph.Left + (glyph.Width() - images->Width()) / 2,

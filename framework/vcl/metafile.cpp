@@ -158,8 +158,8 @@ void TMetafile::LoadFromStream(TStream* stream) {
         ENHMETAHEADER header{};
         if (available < static_cast<Int64>(sizeof(header))) InvalidMetafile();
         stream->ReadBuffer(&header, sizeof(header));
-        if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE ||
-            header.nBytes < sizeof(header) || header.nBytes > available)
+        if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE || header.nBytes < sizeof(header) ||
+            header.nBytes > available)
             InvalidMetafile();
         std::vector<Byte> data(header.nBytes);
         std::memcpy(data.data(), &header, sizeof(header));

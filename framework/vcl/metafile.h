@@ -51,7 +51,7 @@ protected:
 
 private:
     TEnhMetafileHandle handle_;
-    Integer mmWidth_ = 0;   // 0: the size recorded in the metafile
+    Integer mmWidth_ = 0;  // 0: the size recorded in the metafile
     Integer mmHeight_ = 0;
     Integer inch_ = 0;
     bool enhanced_ = true;
@@ -64,8 +64,7 @@ class TMetafileCanvas : public TCanvas {
 public:
     // referenceDevice: the context whose resolution the recording uses (nullptr: the screen).
     TMetafileCanvas(TMetafile* metafile, HDC referenceDevice);
-    TMetafileCanvas(TMetafile* metafile, HDC referenceDevice, const String& creator,
-                    const String& description);
+    TMetafileCanvas(TMetafile* metafile, HDC referenceDevice, const String& creator, const String& description);
     ~TMetafileCanvas() override;
 
 private:

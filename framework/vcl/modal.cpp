@@ -78,8 +78,10 @@ void TCustomForm::CloseModal() {
         } else {
             DoClose(action);
         }
-        if (action == caNone) modalResult_ = mrNone;
-        else if (action == caFree) Release();
+        if (action == caNone)
+            modalResult_ = mrNone;
+        else if (action == caFree)
+            Release();
     } catch (...) {
         modalResult_ = mrNone;
         Application->HandleException(this);

@@ -42,8 +42,7 @@ String NormalExtension(String extension) {
 
 }  // namespace
 
-void TPicture::RegisterFileFormat(const String& extension, const String& description,
-                                  TGraphicClass graphicClass) {
+void TPicture::RegisterFileFormat(const String& extension, const String& description, TGraphicClass graphicClass) {
     String key = NormalExtension(extension);
     for (auto& format : FileFormats()) {
         if (format.extension == key) {
@@ -143,8 +142,8 @@ void TPicture::Assign(TPersistent* source) {
 void TPicture::LoadFromFile(const String& fileName) {
     size_t dot = fileName.find_last_of(L'.');
     size_t slash = fileName.find_last_of(L"\\/");
-    String extension = dot == String::npos || (slash != String::npos && dot < slash) ? String()
-                                                                                     : fileName.substr(dot + 1);
+    String extension =
+        dot == String::npos || (slash != String::npos && dot < slash) ? String() : fileName.substr(dot + 1);
     TGraphicClass graphicClass = FindFileFormat(extension);
     if (!graphicClass) throw EInvalidGraphic(L"Unknown picture file extension (." + extension + L")");
     std::unique_ptr<TGraphic> graphic(graphicClass.Create());

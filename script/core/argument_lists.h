@@ -17,8 +17,20 @@ struct IUnknown;
 // there is one character kind and one string kind.
 class TscArg {
 public:
-    enum TKind { akInteger, akBoolean, akChar, akFloat, akString, akObject, akPointer, akClass,
-                 akCurrency, akVariant, akInterface, akInt64 };
+    enum TKind {
+        akInteger,
+        akBoolean,
+        akChar,
+        akFloat,
+        akString,
+        akObject,
+        akPointer,
+        akClass,
+        akCurrency,
+        akVariant,
+        akInterface,
+        akInt64
+    };
 
     TscArg(int value) : kind_(akInteger), integer_(value) {}
     TscArg(bool value) : kind_(akBoolean), integer_(value) {}

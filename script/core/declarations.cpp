@@ -116,7 +116,8 @@ Variant ParseConstant(const String& text) {
         return static_cast<long long>(integer);
     }
     String floatText = text;
-    if (DecimalSeparator != L'.') floatText = StringReplace(floatText, L".", String(1, DecimalSeparator), {rfReplaceAll});
+    if (DecimalSeparator != L'.')
+        floatText = StringReplace(floatText, L".", String(1, DecimalSeparator), {rfReplaceAll});
     return static_cast<double>(StrToFloat(floatText));
 }
 

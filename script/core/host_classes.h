@@ -10,7 +10,6 @@
 #include "script/core/argument_lists.h"
 #include "script/core/script.h"
 
-
 // A property of a host class: through the published-property access of the
 // class (FromTypeInfo), or through a module's getter and setter. Read-only
 // when made without a setter.
@@ -108,7 +107,7 @@ public:
 
     TClass HostClass;
     String AncestorName;
-    TscItemList* Members;                        // owned
+    TscItemList* Members;                          // owned
     TscCustomVariable* DefaultProperty = nullptr;  // not owned
     TscScript* Script = nullptr;
 };

@@ -5,23 +5,23 @@
 
 #include "framework/rtl/system.h"
 
-extern String SLangNotFound;      // "Language '%s' not found"
-extern String SInvalidLanguage;   // "Invalid language definition"
-extern String SIdRedeclared;      // "Identifier redeclared: "
-extern String SUnknownType;       // "Unknown type: "
-extern String SIncompatibleTypes; // "Incompatible types", then ": '" a "', '" b "'" when known
-extern String SIdUndeclared;      // "Undeclared identifier: "
-extern String SClassRequired;     // "Class type required"
-extern String SIndexRequired;     // "Index required"
-extern String SStringError;       // "Strings doesn't have properties or methods"
-extern String SClassError;        // "Class %s does not have a default property"
-extern String SArrayRequired;     // "Array type required"
-extern String SVarRequired;       // "Variable required"
-extern String SNotEnoughParams;   // "Not enough actual parameters"
-extern String STooManyParams;     // "Too many actual parameters"
-extern String SLeftCantAssigned;  // "Left side cannot be assigned to"
-extern String SForError;          // "For loop variable must be numeric variable"
-extern String SEventError;        // "Event handler must be a procedure"
+extern String SLangNotFound;       // "Language '%s' not found"
+extern String SInvalidLanguage;    // "Invalid language definition"
+extern String SIdRedeclared;       // "Identifier redeclared: "
+extern String SUnknownType;        // "Unknown type: "
+extern String SIncompatibleTypes;  // "Incompatible types", then ": '" a "', '" b "'" when known
+extern String SIdUndeclared;       // "Undeclared identifier: "
+extern String SClassRequired;      // "Class type required"
+extern String SIndexRequired;      // "Index required"
+extern String SStringError;        // "Strings doesn't have properties or methods"
+extern String SClassError;         // "Class %s does not have a default property"
+extern String SArrayRequired;      // "Array type required"
+extern String SVarRequired;        // "Variable required"
+extern String SNotEnoughParams;    // "Not enough actual parameters"
+extern String STooManyParams;      // "Too many actual parameters"
+extern String SLeftCantAssigned;   // "Left side cannot be assigned to"
+extern String SForError;           // "For loop variable must be numeric variable"
+extern String SEventError;         // "Event handler must be a procedure"
 
 struct TscMessage {
     const wchar_t* Key;  // the variable's name

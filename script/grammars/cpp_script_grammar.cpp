@@ -7,7 +7,8 @@
 
 namespace {
 
-const wchar_t* const kGrammar = LR"xml(<?xml version="1.0"?>
+const wchar_t* const kGrammar =
+    LR"xml(<?xml version="1.0"?>
 <language text="C++Script">
   <parser>
     <commentline1 text="//"/>

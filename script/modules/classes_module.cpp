@@ -24,9 +24,9 @@ TFunctions::TFunctions(TscScript* AScript) : TscRTTIModule(AScript) {
     const TscPropertySetter set(this, &TFunctions::WriteProperty);
 
     const std::pair<const wchar_t*, Integer> constants[] = {
-        {L"fmCreate", 65535},        {L"fmOpenRead", 0},      {L"fmOpenWrite", 1},      {L"fmOpenReadWrite", 2},
-        {L"fmShareExclusive", 16},   {L"fmShareDenyWrite", 32}, {L"fmShareDenyNone", 64}, {L"soFromBeginning", 0},
-        {L"soFromCurrent", 1},       {L"soFromEnd", 2},
+        {L"fmCreate", 65535},      {L"fmOpenRead", 0},        {L"fmOpenWrite", 1},      {L"fmOpenReadWrite", 2},
+        {L"fmShareExclusive", 16}, {L"fmShareDenyWrite", 32}, {L"fmShareDenyNone", 64}, {L"soFromBeginning", 0},
+        {L"soFromCurrent", 1},     {L"soFromEnd", 2},
     };
     for (const auto& [name, value] : constants) s->AddConst(name, L"Integer", value);
     s->AddEnum(L"TDuplicates", L"dupIgnore, dupAccept, dupError");
@@ -165,38 +165,64 @@ T* Self(TObject* instance) {
 
 Variant ListMethod(TList* list, const String& name, TscMethodHelper* caller) {
     if (name == L"ADD") return list->Add(ObjArg<TObject>(caller, 0));
-    if (name == L"CLEAR") list->Clear();
-    else if (name == L"DELETE") list->Delete(IntArg(caller, 0));
-    else if (name == L"INDEXOF") return list->IndexOf(ObjArg<TObject>(caller, 0));
-    else if (name == L"INSERT") list->Insert(IntArg(caller, 0), ObjArg<TObject>(caller, 1));
-    else if (name == L"REMOVE") return list->Remove(ObjArg<TObject>(caller, 0));
-    else if (name == L"ITEMS.GET") return ObjectToVariant(static_cast<TObject*>(list->Items(IntArg(caller, 0))));
-    else if (name == L"ITEMS.SET") list->SetItems(IntArg(caller, 0), ObjArg<TObject>(caller, 1));
+    if (name == L"CLEAR")
+        list->Clear();
+    else if (name == L"DELETE")
+        list->Delete(IntArg(caller, 0));
+    else if (name == L"INDEXOF")
+        return list->IndexOf(ObjArg<TObject>(caller, 0));
+    else if (name == L"INSERT")
+        list->Insert(IntArg(caller, 0), ObjArg<TObject>(caller, 1));
+    else if (name == L"REMOVE")
+        return list->Remove(ObjArg<TObject>(caller, 0));
+    else if (name == L"ITEMS.GET")
+        return ObjectToVariant(static_cast<TObject*>(list->Items(IntArg(caller, 0))));
+    else if (name == L"ITEMS.SET")
+        list->SetItems(IntArg(caller, 0), ObjArg<TObject>(caller, 1));
     return 0;
 }
 
 Variant StringsMethod(TStrings* strings, const String& name, TscMethodHelper* caller) {
     if (name == L"ADD") return strings->Add(StrArg(caller, 0));
     if (name == L"ADDOBJECT") return strings->AddObject(StrArg(caller, 0), ObjArg<TObject>(caller, 1));
-    if (name == L"CLEAR") strings->Clear();
-    else if (name == L"DELETE") strings->Delete(IntArg(caller, 0));
-    else if (name == L"INDEXOF") return strings->IndexOf(StrArg(caller, 0));
-    else if (name == L"INDEXOFNAME") return strings->IndexOfName(StrArg(caller, 0));
-    else if (name == L"INDEXOFOBJECT") return strings->IndexOfObject(ObjArg<TObject>(caller, 0));
-    else if (name == L"INSERT") strings->Insert(IntArg(caller, 0), StrArg(caller, 1));
-    else if (name == L"INSERTOBJECT") strings->InsertObject(IntArg(caller, 0), StrArg(caller, 1), ObjArg<TObject>(caller, 2));
-    else if (name == L"LOADFROMFILE") strings->LoadFromFile(StrArg(caller, 0));
-    else if (name == L"LOADFROMSTREAM") strings->LoadFromStream(RequiredObjArg<TStream>(caller, 0));
-    else if (name == L"SAVETOFILE") strings->SaveToFile(StrArg(caller, 0));
-    else if (name == L"MOVE") strings->Move(IntArg(caller, 0), IntArg(caller, 1));
-    else if (name == L"SAVETOSTREAM") strings->SaveToStream(RequiredObjArg<TStream>(caller, 0));
-    else if (name == L"NAMES.GET") return strings->Names(IntArg(caller, 0));
-    else if (name == L"OBJECTS.GET") return ObjectToVariant(strings->Objects(IntArg(caller, 0)));
-    else if (name == L"OBJECTS.SET") strings->SetObjects(IntArg(caller, 0), ObjArg<TObject>(caller, 1));
-    else if (name == L"VALUES.GET") return strings->Values(StrArg(caller, 0));
-    else if (name == L"VALUES.SET") strings->SetValues(StrArg(caller, 0), StrArg(caller, 1));
-    else if (name == L"STRINGS.GET") return strings->Strings(IntArg(caller, 0));
-    else if (name == L"STRINGS.SET") strings->SetStrings(IntArg(caller, 0), StrArg(caller, 1));
+    if (name == L"CLEAR")
+        strings->Clear();
+    else if (name == L"DELETE")
+        strings->Delete(IntArg(caller, 0));
+    else if (name == L"INDEXOF")
+        return strings->IndexOf(StrArg(caller, 0));
+    else if (name == L"INDEXOFNAME")
+        return strings->IndexOfName(StrArg(caller, 0));
+    else if (name == L"INDEXOFOBJECT")
+        return strings->IndexOfObject(ObjArg<TObject>(caller, 0));
+    else if (name == L"INSERT")
+        strings->Insert(IntArg(caller, 0), StrArg(caller, 1));
+    else if (name == L"INSERTOBJECT")
+        strings->InsertObject(IntArg(caller, 0), StrArg(caller, 1), ObjArg<TObject>(caller, 2));
+    else if (name == L"LOADFROMFILE")
+        strings->LoadFromFile(StrArg(caller, 0));
+    else if (name == L"LOADFROMSTREAM")
+        strings->LoadFromStream(RequiredObjArg<TStream>(caller, 0));
+    else if (name == L"SAVETOFILE")
+        strings->SaveToFile(StrArg(caller, 0));
+    else if (name == L"MOVE")
+        strings->Move(IntArg(caller, 0), IntArg(caller, 1));
+    else if (name == L"SAVETOSTREAM")
+        strings->SaveToStream(RequiredObjArg<TStream>(caller, 0));
+    else if (name == L"NAMES.GET")
+        return strings->Names(IntArg(caller, 0));
+    else if (name == L"OBJECTS.GET")
+        return ObjectToVariant(strings->Objects(IntArg(caller, 0)));
+    else if (name == L"OBJECTS.SET")
+        strings->SetObjects(IntArg(caller, 0), ObjArg<TObject>(caller, 1));
+    else if (name == L"VALUES.GET")
+        return strings->Values(StrArg(caller, 0));
+    else if (name == L"VALUES.SET")
+        strings->SetValues(StrArg(caller, 0), StrArg(caller, 1));
+    else if (name == L"STRINGS.GET")
+        return strings->Strings(IntArg(caller, 0));
+    else if (name == L"STRINGS.SET")
+        strings->SetStrings(IntArg(caller, 0), StrArg(caller, 1));
     return 0;
 }
 
@@ -207,7 +233,8 @@ Variant StreamMethod(TStream* stream, const String& name, TscMethodHelper* calle
         return static_cast<Integer>(buffer.size());
     }
     if (name == L"WRITE") return ScriptStreamWrite(stream, StrArg(caller, 0), IntArg(caller, 1));
-    if (name == L"SEEK") return Int64Result(stream->Seek(Int64{IntArg(caller, 0)}, static_cast<Word>(IntArg(caller, 1))));
+    if (name == L"SEEK")
+        return Int64Result(stream->Seek(Int64{IntArg(caller, 0)}, static_cast<Word>(IntArg(caller, 1))));
     if (name == L"COPYFROM") {
         return Int64Result(stream->CopyFrom(RequiredObjArg<TStream>(caller, 0), caller->GetParam(1).AsInt64()));
     }
@@ -215,11 +242,16 @@ Variant StreamMethod(TStream* stream, const String& name, TscMethodHelper* calle
 }
 
 Variant MemoryStreamMethod(TMemoryStream* stream, const String& name, TscMethodHelper* caller) {
-    if (name == L"CLEAR") stream->Clear();
-    else if (name == L"LOADFROMSTREAM") stream->LoadFromStream(RequiredObjArg<TStream>(caller, 0));
-    else if (name == L"LOADFROMFILE") stream->LoadFromFile(StrArg(caller, 0));
-    else if (name == L"SAVETOSTREAM") stream->SaveToStream(RequiredObjArg<TStream>(caller, 0));
-    else if (name == L"SAVETOFILE") stream->SaveToFile(StrArg(caller, 0));
+    if (name == L"CLEAR")
+        stream->Clear();
+    else if (name == L"LOADFROMSTREAM")
+        stream->LoadFromStream(RequiredObjArg<TStream>(caller, 0));
+    else if (name == L"LOADFROMFILE")
+        stream->LoadFromFile(StrArg(caller, 0));
+    else if (name == L"SAVETOSTREAM")
+        stream->SaveToStream(RequiredObjArg<TStream>(caller, 0));
+    else if (name == L"SAVETOFILE")
+        stream->SaveToFile(StrArg(caller, 0));
     return 0;
 }
 
@@ -257,10 +289,14 @@ Variant XMLItemMethod(TObject* instance, const String& name, TscMethodHelper* ca
 Variant XMLDocumentMethod(TObject* instance, const String& name, TscMethodHelper* caller) {
     if (name == L"CREATE") return ConstructExact<TscXMLDocument>(instance, caller, [] { return new TscXMLDocument(); });
     auto* document = Self<TscXMLDocument>(instance);
-    if (name == L"SAVETOSTREAM") document->SaveToStream(RequiredObjArg<TStream>(caller, 0));
-    else if (name == L"LOADFROMSTREAM") document->LoadFromStream(RequiredObjArg<TStream>(caller, 0));
-    else if (name == L"SAVETOFILE") document->SaveToFile(StrArg(caller, 0));
-    else if (name == L"LOADFROMFILE") document->LoadFromFile(StrArg(caller, 0));
+    if (name == L"SAVETOSTREAM")
+        document->SaveToStream(RequiredObjArg<TStream>(caller, 0));
+    else if (name == L"LOADFROMSTREAM")
+        document->LoadFromStream(RequiredObjArg<TStream>(caller, 0));
+    else if (name == L"SAVETOFILE")
+        document->SaveToFile(StrArg(caller, 0));
+    else if (name == L"LOADFROMFILE")
+        document->LoadFromFile(StrArg(caller, 0));
     return 0;
 }
 
@@ -365,8 +401,10 @@ void TFunctions::WriteProperty(TObject* Instance, TClass ClassType, const String
     if (!Instance) throw EscRuntimeError(L"Property " + name + L" of a nil object");
     if (ClassType == TStrings::StaticClass()) {
         auto* strings = static_cast<TStrings*>(Instance);
-        if (name == L"COMMATEXT") strings->SetCommaText(VarToStr(Value));
-        else if (name == L"TEXT") strings->SetText(VarToStr(Value));
+        if (name == L"COMMATEXT")
+            strings->SetCommaText(VarToStr(Value));
+        else if (name == L"TEXT")
+            strings->SetText(VarToStr(Value));
     } else if (ClassType == TStringList::StaticClass()) {
         auto* list = static_cast<TStringList*>(Instance);
         if (name == L"DUPLICATES") {
@@ -380,9 +418,12 @@ void TFunctions::WriteProperty(TObject* Instance, TClass ClassType, const String
         if (name == L"POSITION") static_cast<TStream*>(Instance)->SetPosition(Value.AsInt64());
     } else if (ClassType == TscXMLItem::StaticClass()) {
         auto* item = static_cast<TscXMLItem*>(Instance);
-        if (name == L"DATA") item->SetData(reinterpret_cast<void*>(static_cast<intptr_t>(Value.AsInteger())));
-        else if (name == L"NAME") item->SetName(VarToStr(Value));
-        else if (name == L"TEXT") item->SetText(VarToStr(Value));
+        if (name == L"DATA")
+            item->SetData(reinterpret_cast<void*>(static_cast<intptr_t>(Value.AsInteger())));
+        else if (name == L"NAME")
+            item->SetName(VarToStr(Value));
+        else if (name == L"TEXT")
+            item->SetText(VarToStr(Value));
     }
 }
 

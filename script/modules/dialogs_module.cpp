@@ -35,18 +35,19 @@ TFunctions::TFunctions(TscScript* AScript) : TscRTTIModule(AScript) {
     s->AddEnum(L"TMsgDlgType", L"mtWarning, mtError, mtInformation, mtConfirmation, mtCustom");
 
     s->AddClass(TCommonDialog::StaticClass(), L"TComponent")->AddMethod(L"function Execute: Boolean", m);
-    for (TClass dialog : {TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TColorDialog::StaticClass(),
-                          TFontDialog::StaticClass(), TPrintDialog::StaticClass(),
-                          TPrinterSetupDialog::StaticClass()}) {
+    for (TClass dialog :
+         {TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TColorDialog::StaticClass(),
+          TFontDialog::StaticClass(), TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass()}) {
         s->AddClass(dialog, L"TCommonDialog");
     }
 
-    s->AddMethod(L"function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; "
-                 L"HelpCtx: Longint): Integer",
-                 L"ctOther", String(), m);
+    s->AddMethod(
+        L"function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; "
+        L"HelpCtx: Longint): Integer",
+        L"ctOther", String(), m);
     s->AddMethod(L"function InputBox(ACaption, APrompt, ADefault: string): string", L"ctOther", String(), m);
-    s->AddMethod(L"function InputQuery(ACaption, APrompt: string; var Value: string): Boolean", L"ctOther",
-                 String(), m);
+    s->AddMethod(L"function InputQuery(ACaption, APrompt: string; var Value: string): Boolean", L"ctOther", String(),
+                 m);
 }
 
 Variant TFunctions::CallMethod(TObject* Instance, TClass ClassType, const String& MethodName, TscMethodHelper* Caller) {
@@ -59,7 +60,8 @@ Variant TFunctions::CallMethod(TObject* Instance, TClass ClassType, const String
     if (ClassType) return 0;
     if (name == L"MESSAGEDLG") {
         const Integer type = IntArg(Caller, 1);
-        if (type < mtWarning || type > mtCustom) throw EscRuntimeError(L"Invalid message type " + std::to_wstring(type));
+        if (type < mtWarning || type > mtCustom)
+            throw EscRuntimeError(L"Invalid message type " + std::to_wstring(type));
         // Bit n of Buttons stands for the n-th button name.
         const auto buttons = TMsgDlgButtons::FromBits(static_cast<std::uint32_t>(IntArg(Caller, 2)) & 0x7FF);
         return MessageDlg(StrArg(Caller, 0), static_cast<TMsgDlgType>(type), buttons, IntArg(Caller, 3));

@@ -30,8 +30,8 @@ void TscNotifyEvent::Handler(TObject* Sender) { CallHandler({TscArg(Sender)}); }
 
 TMethod TscMouseEvent::GetMethod() { return TMouseEvent(this, &TscMouseEvent::Handler).Method(); }
 void TscMouseEvent::Handler(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    CallHandler({TscArg(Sender), TscArg(static_cast<int>(Button)), TscArg(ShiftToInteger(Shift)), TscArg(X),
-                 TscArg(Y)});
+    CallHandler(
+        {TscArg(Sender), TscArg(static_cast<int>(Button)), TscArg(ShiftToInteger(Shift)), TscArg(X), TscArg(Y)});
 }
 
 TMethod TscMouseMoveEvent::GetMethod() { return TMouseMoveEvent(this, &TscMouseMoveEvent::Handler).Method(); }
@@ -63,7 +63,8 @@ void TscCloseEvent::Handler(TObject* Sender, TCloseAction& Action) {
     if (action.IsNull()) return;
     const Integer value = action.AsInteger();
     // Only the four actions there are; anything else leaves the action as it was.
-    if (value >= static_cast<Integer>(caNone) && value <= static_cast<Integer>(caMinimize)) Action = static_cast<TCloseAction>(value);
+    if (value >= static_cast<Integer>(caNone) && value <= static_cast<Integer>(caMinimize))
+        Action = static_cast<TCloseAction>(value);
 }
 
 TMethod TscCloseQueryEvent::GetMethod() { return TCloseQueryEvent(this, &TscCloseQueryEvent::Handler).Method(); }

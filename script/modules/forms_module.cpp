@@ -26,27 +26,26 @@ TFunctions::TFunctions(TscScript* AScript) : TscRTTIModule(AScript) {
     const TscPropertySetter set(this, &TFunctions::WriteProperty);
 
     const std::pair<const wchar_t*, Integer> constants[] = {
-        {L"mrNone", 0}, {L"mrOk", 1}, {L"mrCancel", 2}, {L"mrAbort", 3}, {L"mrRetry", 4}, {L"mrIgnore", 5},
-        {L"mrYes", 6}, {L"mrNo", 7}, {L"mrAll", 8}, {L"mrNoToAll", 9}, {L"mrYesToAll", 10},
-        {L"crDefault", 0}, {L"crNone", -1}, {L"crArrow", -2}, {L"crCross", -3}, {L"crIBeam", -4},
-        {L"crSize", -22}, {L"crSizeNESW", -6}, {L"crSizeNS", -7}, {L"crSizeNWSE", -8}, {L"crSizeWE", -9},
-        {L"crUpArrow", -10}, {L"crHourGlass", -11}, {L"crDrag", -12}, {L"crNoDrop", -13}, {L"crHSplit", -14},
-        {L"crVSplit", -15}, {L"crMultiDrag", -16}, {L"crSQLWait", -17}, {L"crNo", -18}, {L"crAppStart", -19},
-        {L"crHelp", -20}, {L"crHandPoint", -21}, {L"crSizeAll", -22},
-        {L"bsNone", 0}, {L"bsSingle", 1}, {L"bsSizeable", 2}, {L"bsDialog", 3}, {L"bsToolWindow", 4},
-        {L"bsSizeToolWin", 5},
-        {L"VK_RBUTTON", 2}, {L"VK_CANCEL", 3}, {L"VK_MBUTTON", 4}, {L"VK_BACK", 8}, {L"VK_TAB", 9},
-        {L"VK_RETURN", 13}, {L"VK_SHIFT", 16}, {L"VK_CONTROL", 17}, {L"VK_MENU", 18}, {L"VK_PAUSE", 19},
-        {L"VK_CAPITAL", 20}, {L"VK_ESCAPE", 27}, {L"VK_SPACE", 32}, {L"VK_PRIOR", 33}, {L"VK_NEXT", 34},
-        {L"VK_END", 35}, {L"VK_HOME", 36}, {L"VK_LEFT", 37}, {L"VK_UP", 38}, {L"VK_RIGHT", 39}, {L"VK_DOWN", 40},
-        {L"VK_INSERT", 45}, {L"VK_DELETE", 46}, {L"VK_HELP", 47}, {L"VK_LWIN", 91}, {L"VK_RWIN", 92},
-        {L"VK_APPS", 93},
+        {L"mrNone", 0},       {L"mrOk", 1},        {L"mrCancel", 2},      {L"mrAbort", 3},      {L"mrRetry", 4},
+        {L"mrIgnore", 5},     {L"mrYes", 6},       {L"mrNo", 7},          {L"mrAll", 8},        {L"mrNoToAll", 9},
+        {L"mrYesToAll", 10},  {L"crDefault", 0},   {L"crNone", -1},       {L"crArrow", -2},     {L"crCross", -3},
+        {L"crIBeam", -4},     {L"crSize", -22},    {L"crSizeNESW", -6},   {L"crSizeNS", -7},    {L"crSizeNWSE", -8},
+        {L"crSizeWE", -9},    {L"crUpArrow", -10}, {L"crHourGlass", -11}, {L"crDrag", -12},     {L"crNoDrop", -13},
+        {L"crHSplit", -14},   {L"crVSplit", -15},  {L"crMultiDrag", -16}, {L"crSQLWait", -17},  {L"crNo", -18},
+        {L"crAppStart", -19}, {L"crHelp", -20},    {L"crHandPoint", -21}, {L"crSizeAll", -22},  {L"bsNone", 0},
+        {L"bsSingle", 1},     {L"bsSizeable", 2},  {L"bsDialog", 3},      {L"bsToolWindow", 4}, {L"bsSizeToolWin", 5},
+        {L"VK_RBUTTON", 2},   {L"VK_CANCEL", 3},   {L"VK_MBUTTON", 4},    {L"VK_BACK", 8},      {L"VK_TAB", 9},
+        {L"VK_RETURN", 13},   {L"VK_SHIFT", 16},   {L"VK_CONTROL", 17},   {L"VK_MENU", 18},     {L"VK_PAUSE", 19},
+        {L"VK_CAPITAL", 20},  {L"VK_ESCAPE", 27},  {L"VK_SPACE", 32},     {L"VK_PRIOR", 33},    {L"VK_NEXT", 34},
+        {L"VK_END", 35},      {L"VK_HOME", 36},    {L"VK_LEFT", 37},      {L"VK_UP", 38},       {L"VK_RIGHT", 39},
+        {L"VK_DOWN", 40},     {L"VK_INSERT", 45},  {L"VK_DELETE", 46},    {L"VK_HELP", 47},     {L"VK_LWIN", 91},
+        {L"VK_RWIN", 92},     {L"VK_APPS", 93},
     };
     for (const auto& [name, value] : constants) s->AddConst(name, L"Integer", value);
     for (Integer i = 0; i <= 9; ++i) s->AddConst(L"VK_NUMPAD" + std::to_wstring(i), L"Integer", 96 + i);
     const std::pair<const wchar_t*, Integer> more[] = {
-        {L"VK_MULTIPLY", 106}, {L"VK_ADD", 107}, {L"VK_SEPARATOR", 108}, {L"VK_SUBTRACT", 109},
-        {L"VK_DECIMAL", 110}, {L"VK_DIVIDE", 111}, {L"VK_F1", 112},
+        {L"VK_MULTIPLY", 106}, {L"VK_ADD", 107},    {L"VK_SEPARATOR", 108}, {L"VK_SUBTRACT", 109},
+        {L"VK_DECIMAL", 110},  {L"VK_DIVIDE", 111}, {L"VK_F1", 112},
     };
     for (const auto& [name, value] : more) s->AddConst(name, L"Integer", value);
     for (Integer i = 3; i <= 12; ++i) s->AddConst(L"VK_F" + std::to_wstring(i), L"Integer", 111 + i);
@@ -162,8 +161,10 @@ Variant TFunctions::CallMethod(TObject* Instance, TClass ClassType, const String
     const String& name = MethodName;
     if (ClassType == TControl::StaticClass()) {
         auto* control = Self<TControl>(Instance);
-        if (name == L"HIDE") control->Hide();
-        else if (name == L"SHOW") control->Show();
+        if (name == L"HIDE")
+            control->Hide();
+        else if (name == L"SHOW")
+            control->Show();
         else if (name == L"SETBOUNDS") {
             control->SetBounds(IntArg(Caller, 0), IntArg(Caller, 1), IntArg(Caller, 2), IntArg(Caller, 3));
         }
@@ -175,15 +176,22 @@ Variant TFunctions::CallMethod(TObject* Instance, TClass ClassType, const String
         if (name == L"SELECTED.SET") list->SetSelected(IntArg(Caller, 0), BoolArg(Caller, 1));
     } else if (ClassType == TCustomForm::StaticClass()) {
         auto* form = Self<TCustomForm>(Instance);
-        if (name == L"CLOSE") form->Close();
-        else if (name == L"HIDE") form->Hide();
-        else if (name == L"SHOW") form->Show();
-        else if (name == L"SHOWMODAL") return form->ShowModal();
+        if (name == L"CLOSE")
+            form->Close();
+        else if (name == L"HIDE")
+            form->Hide();
+        else if (name == L"SHOW")
+            form->Show();
+        else if (name == L"SHOWMODAL")
+            return form->ShowModal();
     } else if (ClassType == TApplication::StaticClass()) {
         auto* application = Self<TApplication>(Instance);
-        if (name == L"MINIMIZE") application->Minimize();
-        else if (name == L"PROCESSMESSAGES") application->ProcessMessages();
-        else if (name == L"RESTORE") application->Restore();
+        if (name == L"MINIMIZE")
+            application->Minimize();
+        else if (name == L"PROCESSMESSAGES")
+            application->ProcessMessages();
+        else if (name == L"RESTORE")
+            application->Restore();
     }
     return 0;
 }
@@ -219,8 +227,10 @@ void TFunctions::WriteProperty(TObject* Instance, TClass ClassType, const String
         }
     } else if (ClassType == TCustomComboBox::StaticClass()) {
         auto* combo = static_cast<TCustomComboBox*>(Instance);
-        if (PropName == L"DROPPEDDOWN") combo->SetDroppedDown(Value == Variant(true));
-        else if (PropName == L"ITEMINDEX") combo->SetItemIndex(Value.AsInteger());
+        if (PropName == L"DROPPEDDOWN")
+            combo->SetDroppedDown(Value == Variant(true));
+        else if (PropName == L"ITEMINDEX")
+            combo->SetItemIndex(Value.AsInteger());
     } else if (ClassType == TCustomListBox::StaticClass()) {
         if (PropName == L"ITEMINDEX") static_cast<TCustomListBox*>(Instance)->SetItemIndex(Value.AsInteger());
     } else if (ClassType == TCustomForm::StaticClass()) {

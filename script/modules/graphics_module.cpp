@@ -90,18 +90,30 @@ Variant CanvasMethod(TObject* instance, const String& name, TscMethodHelper* cal
     if (name == L"CREATE") return ConstructOwn<TCanvas>(instance, caller);
     auto* canvas = Self<TCanvas>(instance);
     const auto i = [caller](Integer index) { return IntArg(caller, index); };
-    if (name == L"DRAW") canvas->Draw(i(0), i(1), ObjArg<TGraphic>(caller, 2));
-    else if (name == L"ELLIPSE") canvas->Ellipse(i(0), i(1), i(2), i(3));
-    else if (name == L"LINETO") canvas->LineTo(i(0), i(1));
-    else if (name == L"MOVETO") canvas->MoveTo(i(0), i(1));
-    else if (name == L"RECTANGLE") canvas->Rectangle(i(0), i(1), i(2), i(3));
-    else if (name == L"ROUNDRECT") canvas->RoundRect(i(0), i(1), i(2), i(3), i(4), i(5));
-    else if (name == L"STRETCHDRAW") canvas->StretchDraw(TRect(i(0), i(1), i(2), i(3)), ObjArg<TGraphic>(caller, 4));
-    else if (name == L"TEXTHEIGHT") return canvas->TextHeight(StrArg(caller, 0));
-    else if (name == L"TEXTOUT") canvas->TextOut(i(0), i(1), StrArg(caller, 2));
-    else if (name == L"TEXTWIDTH") return canvas->TextWidth(StrArg(caller, 0));
-    else if (name == L"PIXELS.GET") return static_cast<Integer>(canvas->Pixels(i(0), i(1)));
-    else if (name == L"PIXELS.SET") canvas->SetPixels(i(0), i(1), static_cast<TColor>(i(2)));
+    if (name == L"DRAW")
+        canvas->Draw(i(0), i(1), ObjArg<TGraphic>(caller, 2));
+    else if (name == L"ELLIPSE")
+        canvas->Ellipse(i(0), i(1), i(2), i(3));
+    else if (name == L"LINETO")
+        canvas->LineTo(i(0), i(1));
+    else if (name == L"MOVETO")
+        canvas->MoveTo(i(0), i(1));
+    else if (name == L"RECTANGLE")
+        canvas->Rectangle(i(0), i(1), i(2), i(3));
+    else if (name == L"ROUNDRECT")
+        canvas->RoundRect(i(0), i(1), i(2), i(3), i(4), i(5));
+    else if (name == L"STRETCHDRAW")
+        canvas->StretchDraw(TRect(i(0), i(1), i(2), i(3)), ObjArg<TGraphic>(caller, 4));
+    else if (name == L"TEXTHEIGHT")
+        return canvas->TextHeight(StrArg(caller, 0));
+    else if (name == L"TEXTOUT")
+        canvas->TextOut(i(0), i(1), StrArg(caller, 2));
+    else if (name == L"TEXTWIDTH")
+        return canvas->TextWidth(StrArg(caller, 0));
+    else if (name == L"PIXELS.GET")
+        return static_cast<Integer>(canvas->Pixels(i(0), i(1)));
+    else if (name == L"PIXELS.SET")
+        canvas->SetPixels(i(0), i(1), static_cast<TColor>(i(2)));
     return 0;
 }
 
@@ -120,13 +132,17 @@ Variant TFunctions::CallMethod(TObject* Instance, TClass ClassType, const String
             if (!named) return ObjectToVariant(Instance);
             return ConstructedResult(TClassOf<TGraphic>(named).Create());
         }
-        if (name == L"LOADFROMFILE") Self<TGraphic>(Instance)->LoadFromFile(StrArg(Caller, 0));
-        else if (name == L"SAVETOFILE") Self<TGraphic>(Instance)->SaveToFile(StrArg(Caller, 0));
+        if (name == L"LOADFROMFILE")
+            Self<TGraphic>(Instance)->LoadFromFile(StrArg(Caller, 0));
+        else if (name == L"SAVETOFILE")
+            Self<TGraphic>(Instance)->SaveToFile(StrArg(Caller, 0));
         return 0;
     }
     if (ClassType == TPicture::StaticClass()) {
-        if (name == L"LOADFROMFILE") Self<TPicture>(Instance)->LoadFromFile(StrArg(Caller, 0));
-        else if (name == L"SAVETOFILE") Self<TPicture>(Instance)->SaveToFile(StrArg(Caller, 0));
+        if (name == L"LOADFROMFILE")
+            Self<TPicture>(Instance)->LoadFromFile(StrArg(Caller, 0));
+        else if (name == L"SAVETOFILE")
+            Self<TPicture>(Instance)->SaveToFile(StrArg(Caller, 0));
         return 0;
     }
     if (ClassType == TMetafileCanvas::StaticClass()) {
@@ -164,8 +180,10 @@ void TFunctions::WriteProperty(TObject* Instance, TClass ClassType, const String
     if (!Instance) throw EscRuntimeError(L"Property " + PropName + L" of a nil object");
     if (ClassType == TGraphic::StaticClass()) {
         auto* graphic = static_cast<TGraphic*>(Instance);
-        if (PropName == L"HEIGHT") graphic->SetHeight(Value.AsInteger());
-        else if (PropName == L"WIDTH") graphic->SetWidth(Value.AsInteger());
+        if (PropName == L"HEIGHT")
+            graphic->SetHeight(Value.AsInteger());
+        else if (PropName == L"WIDTH")
+            graphic->SetWidth(Value.AsInteger());
     }
 }
 

@@ -4,8 +4,7 @@
 
 QV_DEFINE_CLASS(TscOLEHelper) {}
 
-TscOLEHelper::TscOLEHelper(const String& name, Integer argumentCount)
-    : TscCustomHelper(name, L"Variant", tcVariant) {
+TscOLEHelper::TscOLEHelper(const String& name, Integer argumentCount) : TscCustomHelper(name, L"Variant", tcVariant) {
     for (Integer i = 0; i < argumentCount; ++i) Add(new TscParamItem(String(), false, false, L"Variant", tcVariant));
 }
 

@@ -52,9 +52,12 @@ TEST_F(ModelTablesTest, BandCodeSelectsModelAndBand) {
         const wchar_t* band;
         double low, high;
     } cases[] = {
-        {240, L"QV-420(VHF)", L"150 - 174MHz", 150, 174}, {243, L"QV-420(VHF)", L"216 - 223MHz", 216, 223},
-        {244, L"QV-420(UHF)", L"450 - 470MHz", 450, 470}, {252, L"QV-420(UHF)", L"370 - 390MHz", 370, 390},
-        {0x00, L"QV-420(UHF)", L"440 - 480MHz", 440, 480}, {0xFF, L"QV-420(UHF)", L"440 - 480MHz", 440, 480},
+        {240, L"QV-420(VHF)", L"150 - 174MHz", 150, 174},
+        {243, L"QV-420(VHF)", L"216 - 223MHz", 216, 223},
+        {244, L"QV-420(UHF)", L"450 - 470MHz", 450, 470},
+        {252, L"QV-420(UHF)", L"370 - 390MHz", 370, 390},
+        {0x00, L"QV-420(UHF)", L"440 - 480MHz", 440, 480},
+        {0xFF, L"QV-420(UHF)", L"440 - 480MHz", 440, 480},
         // The band no model offers falls back like an unknown code.
         {253, L"QV-420(UHF)", L"440 - 480MHz", 440, 480},
     };

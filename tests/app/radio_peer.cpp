@@ -26,8 +26,7 @@ std::string RadioPeer::Command(const std::string& words) {
     SetCommTimeouts(raw, &timeouts);
     const std::string frame = "\x1bQVPEER:" + words + "\n";
     DWORD written = 0;
-    if (!WriteFile(raw, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr) ||
-        written != frame.size()) {
+    if (!WriteFile(raw, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr) || written != frame.size()) {
         ADD_FAILURE() << "cannot write to the peer";
         return {};
     }
@@ -58,8 +57,7 @@ RadioPeerState RadioPeer::Dump() {
     }
     for (size_t i = 0; i < state.memory.size(); ++i)
         state.memory[i] = static_cast<uint8_t>(std::stoi(reply.substr(2 * i, 2), nullptr, 16));
-    std::sscanf(reply.c_str() + hexSize, " ends=%d sessions=%d blocks=%d", &state.ends, &state.sessions,
-                &state.blocks);
+    std::sscanf(reply.c_str() + hexSize, " ends=%d sessions=%d blocks=%d", &state.ends, &state.sessions, &state.blocks);
     return state;
 }
 

@@ -1,5 +1,5 @@
-#include "app/time_stamp.h"
 #include "app/value_text.h"
+#include "app/time_stamp.h"
 #include "framework/rtl/exceptions.h"
 
 #include <gtest/gtest.h>

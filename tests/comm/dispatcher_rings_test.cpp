@@ -154,7 +154,7 @@ TEST_F(DispatcherRingsTest, UnreadBytesAreAnnouncedAgainAndHandlersShareTheBytes
     EXPECT_EQ(first.seen[0].triggerHandle, 6);
     EXPECT_EQ(first.seen[0].read, "ab");
     EXPECT_EQ(second.seen[0].read, "abcd");  // from the same start
-    EXPECT_EQ(dispatcher.InputCount(), 2);  // the ring gave up the larger read
+    EXPECT_EQ(dispatcher.InputCount(), 2);   // the ring gave up the larger read
     // The rest is announced again with the next batch.
     first.readLimit = second.readLimit = -1;
     dispatcher.Arrive("g");

@@ -13,8 +13,7 @@
 // A driver whose input queue the test fills; its output is the output ring.
 class TFakeDispatcher : public TSerBaseDispatcher {
 public:
-    explicit TFakeDispatcher(bool workerThreads = false)
-        : TSerBaseDispatcher(nullptr), workerThreads_(workerThreads) {}
+    explicit TFakeDispatcher(bool workerThreads = false) : TSerBaseDispatcher(nullptr), workerThreads_(workerThreads) {}
     ~TFakeDispatcher() override {
         if (IsOpen()) CloseLine();
     }

@@ -132,8 +132,7 @@ void Settle(RadioPort& radio) {
     radio.Send(kStopStream);
     radio.Send("M");
     EXPECT_TRUE(qvtest::PumpUntil(
-        [&] { return !radio.listener.received.empty() && radio.listener.received.back() == 'N'; },
-        kPeerSettleMs));
+        [&] { return !radio.listener.received.empty() && radio.listener.received.back() == 'N'; }, kPeerSettleMs));
     radio.listener.received.clear();
 }
 
@@ -379,7 +378,8 @@ TEST_F(SerialComPortTest, WritesTraceAndLogFilesWhenClosed) {
     EXPECT_EQ(ReadFileText(trace), "Transmit: PROGRAM\r\n\r\nReceive: QSPHSBN\r\n");
     const std::string text = ReadFileText(log);
     EXPECT_EQ(text.rfind("SERIAL v4.05\r\nCompiler : Unknown\r\nOperating System : ", 0), 0u);
-    EXPECT_NE(text.find("\r\nDevice: COM" + std::to_string(qvtest::TestComPort()) + "\r\nDate/time: "), std::string::npos);
+    EXPECT_NE(text.find("\r\nDevice: COM" + std::to_string(qvtest::TestComPort()) + "\r\nDate/time: "),
+              std::string::npos);
     EXPECT_NE(text.find("Time      Type      SubType       Data      OtherData\r\n"
                         "--------  --------  ------------  --------  ---------\r\n"),
               std::string::npos);

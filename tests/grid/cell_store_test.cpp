@@ -49,8 +49,7 @@ TEST_F(GridTest, BulkSettersTouchOnlyNonTitleCellsOfTheirSet) {
 
     grid->SetRangeCellProp(TRect(0, 0, 100, 100), cpUserValue, 7);
     for (Integer col = 0; col < 5; ++col)
-        for (Integer row = 0; row < 5; ++row)
-            EXPECT_EQ(col > 0 && row > 0 ? 7 : 0, grid->CellAt(col, row).UserValue);
+        for (Integer row = 0; row < 5; ++row) EXPECT_EQ(col > 0 && row > 0 ? 7 : 0, grid->CellAt(col, row).UserValue);
     grid->SetRangeCellProp(TRect(3, 3, 2, 2), cpUserValue, 9);  // corners crossed: nothing
     EXPECT_EQ(7, grid->CellAt(2, 2).UserValue);
 
@@ -123,11 +122,9 @@ TEST_F(GridTest, MergeQueries) {
         TRect expanded;
     };
     const Case cases[] = {
-        {{1, 1}, {5, 6}, {1, 1, 5, 6}},  // unmerged corners: their normalised range
-        {{5, 6}, {1, 1}, {1, 1, 5, 6}},
-        {{1, 1}, {2, 2}, {1, 1, 3, 4}},  // the block is pulled in whole
-        {{3, 3}, {3, 3}, {2, 2, 3, 4}},
-        {{1, 3}, {2, 3}, {1, 2, 3, 4}},
+        {{1, 1}, {5, 6}, {1, 1, 5, 6}},                                  // unmerged corners: their normalised range
+        {{5, 6}, {1, 1}, {1, 1, 5, 6}}, {{1, 1}, {2, 2}, {1, 1, 3, 4}},  // the block is pulled in whole
+        {{3, 3}, {3, 3}, {2, 2, 3, 4}}, {{1, 3}, {2, 3}, {1, 2, 3, 4}},
         {{1, 1}, {6, 6}, {1, 1, 6, 6}},  // a block wholly inside changes nothing
     };
     for (const Case& c : cases) EXPECT_EQ(c.expanded, grid->ExpandToMerges(c.a, c.b)) << c.a.X << "," << c.a.Y;

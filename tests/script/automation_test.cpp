@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "framework/rtl/com_objects.h"
 #include "framework/rtl/win32.h"
+#include "framework/rtl/com_objects.h"
 #include "script/core/script.h"
 
 #include <oleauto.h>

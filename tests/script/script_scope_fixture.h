@@ -30,9 +30,7 @@ public:
         symbols_[UpperCase(name)] = std::move(symbol);
         return result;
     }
-    void AddConst(const String& name, TscTypeCode code, const Variant& value) {
-        AddType(name, code)->Value = value;
-    }
+    void AddConst(const String& name, TscTypeCode code, const Variant& value) { AddType(name, code)->Value = value; }
     void AddClass(TClass hostClass) {
         AddType(hostClass->ClassName(), tcClass);
         classes_[UpperCase(hostClass->ClassName())] = hostClass;

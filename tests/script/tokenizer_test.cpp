@@ -60,70 +60,72 @@ void ExpectTokens(const String& language, std::initializer_list<Fragment> fragme
 }
 
 TEST(ScriptTokenizer, PascalScriptFragments) {
-    ExpectTokens(kPascalScript, {
-        {L"abc{comment}def", L"id:abc id:def"},
-        {L"a (* one\r\ntwo *) b // to the end", L"id:a id:b"},
-        {L"x //", L"id:x"},
-        {L"a {", L"id:a ch:{"},  // a marker at the very last character is no comment
-        {L"a { never closed", L"id:a"},
-        {L"a (* never closed *", L"id:a"},
-        {L"BEGIN Begin begin beginning", L"kw:BEGIN kw:Begin kw:begin id:beginning"},
-        {L"_x1 x_2 1x", L"id:_x1 id:x_2 num:1 id:x"},
-        {L"'it''s' ''", L"str:'it's' str:''"},
-        {L"#65#66 #$41", L"str:'AB' str:'A'"},
-        {L"'ab'#13#10'c'", L"str:'ab\r\nc'"},
-        {L"'a' 'b'", L"str:'a' str:'b'"},  // parts join only when adjacent
-        {L"'never closed", L"ch:' id:never id:closed"},
-        {L"'line\r\nbreak'", L"ch:' id:line kw:break ch:'"},
-        {L"'tab\tinside'", L"str:'tab\tinside'"},
-        {L"# x", L"ch:# id:x"},
-        {L"1.5e10 2E-3 6.02e+23 $FF $ff", L"num:1.5e10 num:2E-3 num:6.02e+23 num:$FF num:$ff"},
-        {L"3..5 7.x 1e 2e+ 0.5", L"num:3 ch:. ch:. num:5 num:7 ch:. id:x num:1 id:e num:2 id:e ch:+ num:0.5"},
-        {L"$ $G", L"ch:$ ch:$ id:G"},
-        {L"a:=b+c;", L"id:a ch:: ch:= id:b ch:+ id:c ch:;"},
-        {L"a\r\nb\n\nc", L"id:a id:b id:c"},
-        {L"\u53d8\u91cf caf\u00e9", L"other:\u53d8 other:\u91cf id:caf other:\u00e9"},
-    });
+    ExpectTokens(
+        kPascalScript,
+        {
+            {L"abc{comment}def", L"id:abc id:def"},
+            {L"a (* one\r\ntwo *) b // to the end", L"id:a id:b"},
+            {L"x //", L"id:x"},
+            {L"a {", L"id:a ch:{"},  // a marker at the very last character is no comment
+            {L"a { never closed", L"id:a"},
+            {L"a (* never closed *", L"id:a"},
+            {L"BEGIN Begin begin beginning", L"kw:BEGIN kw:Begin kw:begin id:beginning"},
+            {L"_x1 x_2 1x", L"id:_x1 id:x_2 num:1 id:x"},
+            {L"'it''s' ''", L"str:'it's' str:''"},
+            {L"#65#66 #$41", L"str:'AB' str:'A'"},
+            {L"'ab'#13#10'c'", L"str:'ab\r\nc'"},
+            {L"'a' 'b'", L"str:'a' str:'b'"},  // parts join only when adjacent
+            {L"'never closed", L"ch:' id:never id:closed"},
+            {L"'line\r\nbreak'", L"ch:' id:line kw:break ch:'"},
+            {L"'tab\tinside'", L"str:'tab\tinside'"},
+            {L"# x", L"ch:# id:x"},
+            {L"1.5e10 2E-3 6.02e+23 $FF $ff", L"num:1.5e10 num:2E-3 num:6.02e+23 num:$FF num:$ff"},
+            {L"3..5 7.x 1e 2e+ 0.5", L"num:3 ch:. ch:. num:5 num:7 ch:. id:x num:1 id:e num:2 id:e ch:+ num:0.5"},
+            {L"$ $G", L"ch:$ ch:$ id:G"},
+            {L"a:=b+c;", L"id:a ch:: ch:= id:b ch:+ id:c ch:;"},
+            {L"a\r\nb\n\nc", L"id:a id:b id:c"},
+            {L"\u53d8\u91cf caf\u00e9", L"other:\u53d8 other:\u91cf id:caf other:\u00e9"},
+        });
 }
 
 TEST(ScriptTokenizer, CppScriptFragments) {
     ExpectTokens(kCppScript, {
-        {L"if If IF", L"kw:if id:If id:IF"},
-        {L"a /* block\r\n */ b // line", L"id:a id:b"},
-        {L"x /* never closed", L"id:x"},
-        {L"\"a\\\"b\" \"\\x41\\x\" \"\\n\\R\\\\\\q\"", L"str:'a\"b' str:'A' str:'\n\r\\q'"},
-        {L"\"it's\"", L"str:'it's'"},
-        {L"\"ab\"\"cd\"", L"str:'abcd'"},  // a doubled quote is two adjacent strings here
-        {L"\"never closed", L"ch:\" id:never id:closed"},
-        {L"\"ends in a backslash\\", L"ch:\" id:ends kw:in id:a id:backslash ch:\\"},
-        {L"0x1F 0XAB 017 1.25e-2", L"num:$1F num:0 id:XAB num:017 num:1.25e-2"},
-        {L"#0x41#66", L"str:'AB'"},
-        {L"{ x; }", L"ch:{ id:x ch:; ch:}"},  // braces are no comment in this language
-    });
+                                 {L"if If IF", L"kw:if id:If id:IF"},
+                                 {L"a /* block\r\n */ b // line", L"id:a id:b"},
+                                 {L"x /* never closed", L"id:x"},
+                                 {L"\"a\\\"b\" \"\\x41\\x\" \"\\n\\R\\\\\\q\"", L"str:'a\"b' str:'A' str:'\n\r\\q'"},
+                                 {L"\"it's\"", L"str:'it's'"},
+                                 {L"\"ab\"\"cd\"", L"str:'abcd'"},  // a doubled quote is two adjacent strings here
+                                 {L"\"never closed", L"ch:\" id:never id:closed"},
+                                 {L"\"ends in a backslash\\", L"ch:\" id:ends kw:in id:a id:backslash ch:\\"},
+                                 {L"0x1F 0XAB 017 1.25e-2", L"num:$1F num:0 id:XAB num:017 num:1.25e-2"},
+                                 {L"#0x41#66", L"str:'AB'"},
+                                 {L"{ x; }", L"ch:{ id:x ch:; ch:}"},  // braces are no comment in this language
+                             });
 }
 
 TEST(ScriptTokenizer, BasicScriptFragments) {
     ExpectTokens(kBasicScript, {
-        {L"x = 1 ' comment\r\ny", L"id:x ch:= num:1 eol: id:y"},
-        {L"rem note\r\nz", L"eol: id:z"},
-        {L"a\r\n\r\n  \r\nb", L"id:a eol: eol: id:b"},
-        {L"a _\r\n b", L"id:a id:b"},
-        {L"a _ _\r\n\r\n b", L"id:a id:b"},
-        {L"a _ c", L"id:a id:c"},
-        {L"Dim dim DIM", L"kw:Dim kw:dim kw:DIM"},
-        {L"x /\\ block /\\ y", L"id:x id:y"},
-        {L"\"say \"\"hi\"\"\"", L"str:'say hi'"},
-        {L"&H10 0x10", L"ch:& id:H10 num:$10"},
-    });
+                                   {L"x = 1 ' comment\r\ny", L"id:x ch:= num:1 eol: id:y"},
+                                   {L"rem note\r\nz", L"eol: id:z"},
+                                   {L"a\r\n\r\n  \r\nb", L"id:a eol: eol: id:b"},
+                                   {L"a _\r\n b", L"id:a id:b"},
+                                   {L"a _ _\r\n\r\n b", L"id:a id:b"},
+                                   {L"a _ c", L"id:a id:c"},
+                                   {L"Dim dim DIM", L"kw:Dim kw:dim kw:DIM"},
+                                   {L"x /\\ block /\\ y", L"id:x id:y"},
+                                   {L"\"say \"\"hi\"\"\"", L"str:'say hi'"},
+                                   {L"&H10 0x10", L"ch:& id:H10 num:$10"},
+                               });
 }
 
 TEST(ScriptTokenizer, JScriptFragments) {
     ExpectTokens(kJScript, {
-        {L"var x = \"\\x41\";", L"kw:var id:x ch:= str:'A' ch:;"},
-        {L"Var function Function", L"kw:Var kw:function kw:Function"},
-        {L"0xff 1e3", L"num:$ff num:1e3"},
-        {L"a // c\r\nb /* d */ c", L"id:a id:b id:c"},
-    });
+                               {L"var x = \"\\x41\";", L"kw:var id:x ch:= str:'A' ch:;"},
+                               {L"Var function Function", L"kw:Var kw:function kw:Function"},
+                               {L"0xff 1e3", L"num:$ff num:1e3"},
+                               {L"a // c\r\nb /* d */ c", L"id:a id:b id:c"},
+                           });
 }
 
 TEST(ScriptTokenizer, ExtendedIdentifierCharacters) {
@@ -180,7 +182,8 @@ TEST(ScriptTokenizer, PositionsCountLinesAndColumns) {
     const struct {
         Integer position;
         const wchar_t* text;
-    } cases[] = {{1, L"1:1"}, {3, L"1:3"}, {4, L"2:1"}, {6, L"2:3"}, {7, L"2:4"}, {8, L"3:1"}, {9, L"4:1"}, {10, L"4:2"}};
+    } cases[] = {{1, L"1:1"}, {3, L"1:3"}, {4, L"2:1"}, {6, L"2:3"},
+                 {7, L"2:4"}, {8, L"3:1"}, {9, L"4:1"}, {10, L"4:2"}};
     for (const auto& c : cases) {
         parser.SetPosition(c.position);
         EXPECT_EQ(parser.PositionText(), c.text) << c.position;

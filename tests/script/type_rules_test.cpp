@@ -34,16 +34,11 @@ TEST(ScriptTypeRules, AssignmentCompatibilityByTypeCode) {
         TscTypeCode target;
         const char* accepts;
     } rows[] = {
-        {tcInteger, "I      V E "},
-        {tcBoolean, " B     V   "},
-        {tcFloat, "I F    V   "},
-        {tcChar, "   C S V   "},
-        {tcString, "   C S V   "},
-        {tcClass, "       V   "},  // classes need registered host classes, below
-        {tcArray, "      A V  "},
-        {tcVariant, "I B F C S c A V E K"},
-        {tcEnum, "I      V E "},
-        {tcConstructor, "           "},
+        {tcInteger, "I      V E "}, {tcBoolean, " B     V   "},
+        {tcFloat, "I F    V   "},   {tcChar, "   C S V   "},
+        {tcString, "   C S V   "},  {tcClass, "       V   "},  // classes need registered host classes, below
+        {tcArray, "      A V  "},   {tcVariant, "I B F C S c A V E K"},
+        {tcEnum, "I      V E "},    {tcConstructor, "           "},
     };
     const char letters[] = "IBFCScAVEK";
     scripttest::FakeScope scope;
@@ -52,7 +47,8 @@ TEST(ScriptTypeRules, AssignmentCompatibilityByTypeCode) {
         for (int source = tcInteger; source <= tcConstructor; ++source) {
             const bool expected = rowText.find(static_cast<WideChar>(letters[source])) != String::npos;
             // Enums and classes of the same name, so only the codes decide.
-            EXPECT_EQ(IsCompatible(Typed(row.target, L"TFontStyle"), Typed(static_cast<TscTypeCode>(source), L"TFontStyle"), &scope),
+            EXPECT_EQ(IsCompatible(Typed(row.target, L"TFontStyle"),
+                                   Typed(static_cast<TscTypeCode>(source), L"TFontStyle"), &scope),
                       expected)
                 << "target " << int(row.target) << ", source " << source;
         }
@@ -69,8 +65,8 @@ TEST(ScriptTypeRules, ClassesAcceptTheirDescendantsOnly) {
         const wchar_t* source;
         bool accepted;
     } cases[] = {
-        {L"TAnimal", L"TDog", true},  {L"TAnimal", L"TAnimal", true}, {L"tanimal", L"TDOG", true},
-        {L"TDog", L"TAnimal", false}, {L"TAnimal", L"TStone", false}, {L"TAnimal", L"TUnknown", false},
+        {L"TAnimal", L"TDog", true},   {L"TAnimal", L"TAnimal", true}, {L"tanimal", L"TDOG", true},
+        {L"TDog", L"TAnimal", false},  {L"TAnimal", L"TStone", false}, {L"TAnimal", L"TUnknown", false},
         {L"TUnknown", L"TDog", false},
     };
     for (const auto& c : cases) {
@@ -109,8 +105,8 @@ TEST(ScriptTypeRules, TypeTexts) {
     const struct {
         TscTypeCode code;
         const wchar_t* text;
-    } cases[] = {{tcInteger, L"Integer"}, {tcBoolean, L"Boolean"}, {tcFloat, L"Extended"}, {tcChar, L"Char"},
-                 {tcString, L"String"},   {tcClass, L"Class TFoo"}, {tcArray, L"Array"},   {tcVariant, L"Variant"},
+    } cases[] = {{tcInteger, L"Integer"}, {tcBoolean, L"Boolean"},    {tcFloat, L"Extended"}, {tcChar, L"Char"},
+                 {tcString, L"String"},   {tcClass, L"Class TFoo"},   {tcArray, L"Array"},    {tcVariant, L"Variant"},
                  {tcEnum, L"TFoo"},       {tcConstructor, L"Variant"}};
     for (const auto& c : cases) EXPECT_EQ(Typed(c.code, L"TFoo").TypeText(), c.text) << int(c.code);
 }

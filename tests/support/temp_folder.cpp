@@ -53,8 +53,8 @@ void TempFolder::WriteBytes(const String& name, const std::string& bytes) const 
 }
 
 std::string TempFolder::ReadBytes(const String& name) const {
-    const TKernelHandle file(CreateFileW(File(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    const TKernelHandle file(CreateFileW(File(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
     if (!file) return "<missing>";
     std::string bytes(GetFileSize(file, nullptr), '\0');
     DWORD read = 0;

@@ -7,9 +7,9 @@
 
 #include <array>
 
+#include "controls/editors/dropdown/edit_popup_window.h"
 #include "controls/foundation/control.h"
 #include "controls/foundation/look_and_feel_painters.h"
-#include "controls/editors/dropdown/edit_popup_window.h"
 
 QV_ENUM(TqxCalcButtonKind, cbtBack, cbtClearEntry, cbtClear, cbtMC, cbtMR, cbtMS, cbtMP, cbtNum0, cbtNum1, cbtNum2,
         cbtNum3, cbtNum4, cbtNum5, cbtNum6, cbtNum7, cbtNum8, cbtNum9, cbtSign, cbtDecimal, cbtDiv, cbtMul, cbtSub,

@@ -32,8 +32,9 @@ qvtest::TestLocale GermanLocale() {
 }
 
 String Words(bool AWithTime) {
-    String words = L"'today'|'yesterday'|'tomorrow'|'Sunday'|'Monday'|'Tuesday'|'Wednesday'|'Thursday'|"
-                   L"'Friday'|'Saturday'|'first'|'second'|'third'|'fourth'|'fifth'|'sixth'|'seventh'|'bom'|'eom'";
+    String words =
+        L"'today'|'yesterday'|'tomorrow'|'Sunday'|'Monday'|'Tuesday'|'Wednesday'|'Thursday'|"
+        L"'Friday'|'Saturday'|'first'|'second'|'third'|'fourth'|'fifth'|'sixth'|'seventh'|'bom'|'eom'";
     if (AWithTime) words += L"|'now'";
     return words;
 }
@@ -52,12 +53,22 @@ struct ParseCase {
 TEST(FormatController, ParsesFormatTextsIntoItems) {
     const qvtest::LocaleGuard locale(UsLocale());
     const std::vector<ParseCase> cases = {
-        {L"M/d/yyyy", {{dtiMonth, L"M"}, {dtiDateSeparator, L""}, {dtiDay, L"D"}, {dtiDateSeparator, L""},
-                       {dtiYear, L"YYYY"}}},
-        {L"hh:mm:ss AM/PM", {{dtiHour, L"12HH"}, {dtiTimeSeparator, L""}, {dtiMinute, L"NN"},
-                             {dtiTimeSeparator, L""}, {dtiSecond, L"SS"}, {dtiText, L" "}, {dtiAMPM, L"AM/PM"}}},
-        {L"hh:mm:ss", {{dtiHour, L"24HH"}, {dtiTimeSeparator, L""}, {dtiMinute, L"NN"}, {dtiTimeSeparator, L""},
-                       {dtiSecond, L"SS"}}},
+        {L"M/d/yyyy",
+         {{dtiMonth, L"M"}, {dtiDateSeparator, L""}, {dtiDay, L"D"}, {dtiDateSeparator, L""}, {dtiYear, L"YYYY"}}},
+        {L"hh:mm:ss AM/PM",
+         {{dtiHour, L"12HH"},
+          {dtiTimeSeparator, L""},
+          {dtiMinute, L"NN"},
+          {dtiTimeSeparator, L""},
+          {dtiSecond, L"SS"},
+          {dtiText, L" "},
+          {dtiAMPM, L"AM/PM"}}},
+        {L"hh:mm:ss",
+         {{dtiHour, L"24HH"},
+          {dtiTimeSeparator, L""},
+          {dtiMinute, L"NN"},
+          {dtiTimeSeparator, L""},
+          {dtiSecond, L"SS"}}},
         {L"h a/p", {{dtiHour, L"12H"}, {dtiText, L" "}, {dtiAMPM, L"a/p"}}},
         {L"dd dd", {{dtiDay, L"DD"}, {dtiText, L" "}}},
         {L"dd AM/PM", {{dtiDay, L"DD"}, {dtiText, L" "}}},
@@ -71,8 +82,8 @@ TEST(FormatController, ParsesFormatTextsIntoItems) {
         {L"zzzz", {{dtiMSec, L"ZZZ"}}},
         {L"x-b", {{dtiText, L"x-b"}}},
         {L"t", {{dtiHour, L"12H"}, {dtiTimeSeparator, L""}, {dtiMinute, L"NN"}, {dtiText, L" "}, {dtiAMPM, L"AMPM"}}},
-        {L"ddddd", {{dtiMonth, L"M"}, {dtiDateSeparator, L""}, {dtiDay, L"D"}, {dtiDateSeparator, L""},
-                    {dtiYear, L"YYYY"}}},
+        {L"ddddd",
+         {{dtiMonth, L"M"}, {dtiDateSeparator, L""}, {dtiDay, L"D"}, {dtiDateSeparator, L""}, {dtiYear, L"YYYY"}}},
         {L"dd/gg", {}},
         {L"g", {}},
         {L"'unclosed", {{dtiText, L"unclosed"}}},
@@ -118,9 +129,15 @@ TEST(FormatController, FindsTheItemAtATextPosition) {
         Integer start;
         Integer length;
     };
-    const Case cases[] = {{0, false, 0, 0, 0},        {-3, false, 0, 0, 0},        {1, true, dtiMonth, 1, 2},
-                          {2, true, dtiMonth, 1, 2},  {3, true, dtiDateSeparator, 3, 1}, {10, true, dtiYear, 7, 4},
-                          {12, true, dtiHour, 12, 2}, {19, true, dtiAMPM, 15, 5},       {20, false, 0, 0, 0}};
+    const Case cases[] = {{0, false, 0, 0, 0},
+                          {-3, false, 0, 0, 0},
+                          {1, true, dtiMonth, 1, 2},
+                          {2, true, dtiMonth, 1, 2},
+                          {3, true, dtiDateSeparator, 3, 1},
+                          {10, true, dtiYear, 7, 4},
+                          {12, true, dtiHour, 12, 2},
+                          {19, true, dtiAMPM, 15, 5},
+                          {20, false, 0, 0, 0}};
     for (const Case& c : cases) {
         TqxDateTimeFormatItemInfo item;
         ASSERT_EQ(TqxFormatController::FindFormatItemAtPos(info, c.pos, item), c.found) << c.pos;

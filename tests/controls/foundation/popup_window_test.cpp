@@ -47,16 +47,13 @@ TEST(PopupPlacement, BesideTheOwnerFlippedAndKeptInsideTheWorkArea) {
     };
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CalculatePopupPosition(c.owner, c.width, c.height, c.direction, c.horz, c.vert, &Single),
-                  c.expected);
+        EXPECT_EQ(CalculatePopupPosition(c.owner, c.width, c.height, c.direction, c.horz, c.vert, &Single), c.expected);
     }
 }
 
 TEST(PopupPlacement, TheWorkAreaIsTheOneOfTheReferencePointNotOfTheCursor) {
     // Two monitors side by side; the second one's work area leaves 40 pixels at its top.
-    const auto twoAreas = [](const TPoint& P) {
-        return P.X < 800 ? TRect(0, 0, 800, 600) : TRect(800, 40, 1824, 768);
-    };
+    const auto twoAreas = [](const TPoint& P) { return P.X < 800 ? TRect(0, 0, 800, 600) : TRect(800, 40, 1824, 768); };
     TPoint seen;
     const auto recording = [&](const TPoint& P) {
         seen = P;
@@ -215,4 +212,3 @@ TEST_F(PopupWindowTest, DrawsItsFrameRoundItsChildrenOnItsOwnSurface) {
 }
 
 }  // namespace
-

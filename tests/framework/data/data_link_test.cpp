@@ -60,13 +60,12 @@ TEST_F(LinkFixture, NavigationAndEditingNotifyInOrder) {
     ds->Post();
     ds->Insert();
     ds->Cancel();
-    EXPECT_EQ(log, (std::vector<String>{
-                       L"CheckBrowseMode", L"DataSetScrolled:1", L"CheckBrowseMode", L"DataSetScrolled:2",
-                       L"CheckBrowseMode", L"CheckBrowseMode", L"DataSetChanged",
-                       L"EditingChanged:on", L"RecordChanged:-", L"RecordChanged:Name",
-                       L"UpdateData", L"EditingChanged:off", L"DataSetChanged",
-                       L"CheckBrowseMode", L"EditingChanged:on", L"DataSetChanged",
-                       L"EditingChanged:off", L"DataSetChanged"}));
+    EXPECT_EQ(log,
+              (std::vector<String>{L"CheckBrowseMode", L"DataSetScrolled:1", L"CheckBrowseMode", L"DataSetScrolled:2",
+                                   L"CheckBrowseMode", L"CheckBrowseMode", L"DataSetChanged", L"EditingChanged:on",
+                                   L"RecordChanged:-", L"RecordChanged:Name", L"UpdateData", L"EditingChanged:off",
+                                   L"DataSetChanged", L"CheckBrowseMode", L"EditingChanged:on", L"DataSetChanged",
+                                   L"EditingChanged:off", L"DataSetChanged"}));
 }
 
 TEST_F(LinkFixture, UpdateRecordWritesPendingEditBeforePost) {
@@ -92,7 +91,7 @@ TEST_F(LinkFixture, ActiveChangesReachEveryLinkInAttachOrder) {
     ds->Open();
     source.SetEnabled(false);
     EXPECT_EQ(log, (std::vector<String>{L"ActiveChanged:off", L"2.ActiveChanged:off", L"ActiveChanged:on",
-                                         L"2.ActiveChanged:on", L"ActiveChanged:off", L"2.ActiveChanged:off"}));
+                                        L"2.ActiveChanged:on", L"ActiveChanged:off", L"2.ActiveChanged:off"}));
     EXPECT_EQ(source.State(), dsInactive);
     EXPECT_FALSE(link.Active());
 }
@@ -126,8 +125,8 @@ TEST_F(LinkFixture, BufferWindowFollowsTheCursor) {
     log.clear();
     ds->MoveBy(2);  // still inside the window
     ds->Next();     // the window moves by one
-    EXPECT_EQ(log, (std::vector<String>{L"CheckBrowseMode", L"DataSetScrolled:0", L"CheckBrowseMode",
-                                         L"DataSetScrolled:1"}));
+    EXPECT_EQ(
+        log, (std::vector<String>{L"CheckBrowseMode", L"DataSetScrolled:0", L"CheckBrowseMode", L"DataSetScrolled:1"}));
     EXPECT_EQ(link.ActiveRecord(), 2);
     EXPECT_EQ(ds->BufferCount(), 3);
     // Reading another row of the window, then back.

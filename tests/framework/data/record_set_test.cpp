@@ -66,7 +66,7 @@ TEST(RecordSet, RefusesWhatItCannotDo) {
     EXPECT_FALSE(empty.Active());
 
     auto rows = MakeRows();
-    EXPECT_THROW(rows->CreateDataSet(), EDatabaseError);  // already open
+    EXPECT_THROW(rows->CreateDataSet(), EDatabaseError);                         // already open
     EXPECT_THROW(rows->FieldDefs()->Add(L"typeid", ftInteger), EDatabaseError);  // duplicate name
     rows->Close();
     rows->SetLockType(ltReadOnly);

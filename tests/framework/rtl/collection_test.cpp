@@ -60,8 +60,8 @@ TEST(CollectionTest, ChangesAreReportedOnceOutsideUpdates) {
     b->SetCollection(nullptr);
     delete b;
     items->Delete(0);
-    EXPECT_EQ(items->notifications,
-              (std::vector<std::pair<int, TCollectionNotification>>{{id, cnAdded}, {id, cnExtracting}, {0, cnDeleting}}));
+    EXPECT_EQ(items->notifications, (std::vector<std::pair<int, TCollectionNotification>>{
+                                        {id, cnAdded}, {id, cnExtracting}, {0, cnDeleting}}));
 }
 
 TEST(CollectionTest, AssignCopiesItemsAndNamePathsNameTheOwner) {

@@ -74,7 +74,7 @@ TEST(DamagedInputTest, DamagedValuesAreRefusedWithTheirPosition) {
     const struct {
         const char* what;
         Bytes value;
-        std::string message;  // expected in both errors
+        std::string message;      // expected in both errors
         bool skipRefuses = true;  // skipping checks the structure, not the numbers
     } cases[] = {
         {"unknown tag in a list", Tag(vaList) + Tag(vaInt8) + "\x01" + "\xEE" + Tag(vaNull),
@@ -93,8 +93,8 @@ TEST(DamagedInputTest, DamagedValuesAreRefusedWithTheirPosition) {
          "Invalid floating-point value" + at + std::to_string(valueAt), false},
         {"NaN double", Tag(vaDate) + Raw(std::numeric_limits<double>::quiet_NaN()), "Invalid floating-point value",
          false},
-        {"infinite single", Tag(vaSingle) + Raw(std::numeric_limits<float>::infinity()),
-         "Invalid floating-point value", false},
+        {"infinite single", Tag(vaSingle) + Raw(std::numeric_limits<float>::infinity()), "Invalid floating-point value",
+         false},
     };
     for (const auto& c : cases) {
         const std::string converted = ConvertError(FormWith("Tag", c.value));
@@ -221,8 +221,16 @@ TEST(DamagedInputTest, DeepNestingIsRefusedEverywhere) {
 // Named files that are no regular disk files are never opened.
 TEST(DamagedInputTest, DevicesAndFoldersAreNotOpenedAsFiles) {
     qvtest::TempFolder folder;
-    const String names[] = {L"NUL", L"con", L"AUX.txt", L"COM1", folder.File(L"COM1.Ini"), folder.File(L"lpt3 .x"),
-                            L"\\\\.\\COM1", L"\\\\.\\pipe\\qv", L"\\\\?\\GLOBALROOT\\Device\\Null", folder.Path()};
+    const String names[] = {L"NUL",
+                            L"con",
+                            L"AUX.txt",
+                            L"COM1",
+                            folder.File(L"COM1.Ini"),
+                            folder.File(L"lpt3 .x"),
+                            L"\\\\.\\COM1",
+                            L"\\\\.\\pipe\\qv",
+                            L"\\\\?\\GLOBALROOT\\Device\\Null",
+                            folder.Path()};
     for (const String& name : names) {
         EXPECT_NE(IrregularFileReason(name), L"") << ToUtf8(name);
         try {
@@ -252,7 +260,8 @@ TEST(DamagedInputTest, DevicesAndFoldersAreNotOpenedAsFiles) {
     // Regular files, also by their long-path names, still open; "COM10" and "CONSOLE" are no devices.
     folder.WriteBytes(L"COM10", "x");
     folder.WriteBytes(L"CONSOLE.ini", "x");
-    for (const String& name : {folder.File(L"COM10"), folder.File(L"CONSOLE.ini"), L"\\\\?\\" + folder.File(L"COM10")}) {
+    for (const String& name :
+         {folder.File(L"COM10"), folder.File(L"CONSOLE.ini"), L"\\\\?\\" + folder.File(L"COM10")}) {
         EXPECT_EQ(IrregularFileReason(name), L"") << ToUtf8(name);
         EXPECT_NO_THROW((TFileStream{name, fmOpenRead})) << ToUtf8(name);
     }
@@ -269,14 +278,20 @@ TEST(DamagedInputTest, IniSaveKeepsEveryOtherLineByteForByte) {
         {"comment after a header, unclosed header, spaces in brackets, LF ends, bytes not in code page 936",
          "; top\r\n[Sec] ; about Sec\r\nkey=old\r\nother = 1\n[ Spaced ]\r\na=1\r\n[Unclosed\r\nb=2\r\n"
          "junk=\x80\xFF\xFE\x30 \r\n\r\nlast=3",
-         {{L"Sec", L"key", L"new"}, {L"Unclosed", L"b", L"9"}, {L"Spaced", L"a", L"1"}, {L"Sec", L"added", L"v"},
+         {{L"Sec", L"key", L"new"},
+          {L"Unclosed", L"b", L"9"},
+          {L"Spaced", L"a", L"1"},
+          {L"Sec", L"added", L"v"},
           {L"Unclosed", L"z", L"1"}},
          "; top\r\n[Sec] ; about Sec\r\nkey=new\r\nother = 1\nadded=v\r\n[ Spaced ]\r\na=1\r\n[Unclosed\r\nb=9\r\n"
          "junk=\x80\xFF\xFE\x30 \r\n\r\nlast=3\r\nz=1\r\n"},
         {"UTF-8 with a byte-order mark and CR line ends",
-         "\xEF\xBB\xBF[S]\rk=\xE4\xBF\xA1\r\xC3(\r", {{L"S", L"k", L"\u9053"}},
+         "\xEF\xBB\xBF[S]\rk=\xE4\xBF\xA1\r\xC3(\r",
+         {{L"S", L"k", L"\u9053"}},
          "\xEF\xBB\xBF[S]\rk=\xE9\x81\x93\r\xC3(\r"},
-        {"a new section after a last line without an end", "[A]\r\nx=1", {{L"B", L"y", L"2"}},
+        {"a new section after a last line without an end",
+         "[A]\r\nx=1",
+         {{L"B", L"y", L"2"}},
          "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
     };
     qvtest::TempFolder folder;

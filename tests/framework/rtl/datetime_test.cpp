@@ -28,9 +28,13 @@ protected:
 };
 
 TEST_F(DateTimeTest, EncodeAndDecode) {
-    struct Case { Word y, m, d; double serial; Word dayOfWeek; };
+    struct Case {
+        Word y, m, d;
+        double serial;
+        Word dayOfWeek;
+    };
     const Case cases[] = {
-        {1899, 12, 30, 0, 7}, {1900, 1, 1, 2, 2},     {1899, 12, 29, -1, 6}, {2000, 2, 29, 36585, 3},
+        {1899, 12, 30, 0, 7},   {1900, 1, 1, 2, 2},    {1899, 12, 29, -1, 6},      {2000, 2, 29, 36585, 3},
         {2024, 3, 9, 45360, 7}, {1, 1, 1, -693593, 2}, {9999, 12, 31, 2958465, 6},
     };
     for (const Case& c : cases) {
@@ -41,7 +45,9 @@ TEST_F(DateTimeTest, EncodeAndDecode) {
         EXPECT_EQ(DayOfWeek(c.serial), c.dayOfWeek);
         // The automation layer agrees on the day numbers.
         SYSTEMTIME st{};
-        st.wYear = c.y; st.wMonth = c.m; st.wDay = c.d;
+        st.wYear = c.y;
+        st.wMonth = c.m;
+        st.wDay = c.d;
         double ole = 0;
         if (c.y >= 100) {
             ASSERT_TRUE(SystemTimeToVariantTime(&st, &ole));
@@ -84,20 +90,31 @@ TEST_F(DateTimeTest, EncodeAndDecode) {
 // The platform's date and time pictures next to ours, with the locale's names.
 TEST_F(DateTimeTest, FormatMatchesThePlatform) {
     SYSTEMTIME st{};
-    st.wYear = 2024; st.wMonth = 3; st.wDay = 9; st.wHour = 14; st.wMinute = 5; st.wSecond = 7;
+    st.wYear = 2024;
+    st.wMonth = 3;
+    st.wDay = 9;
+    st.wHour = 14;
+    st.wMinute = 5;
+    st.wSecond = 7;
     st.wDayOfWeek = 6;
     const TDateTime value = EncodeDate(2024, 3, 9) + EncodeTime(14, 5, 7, 0);
-    struct Case { const wchar_t* ours; const wchar_t* picture; bool time; };
+    struct Case {
+        const wchar_t* ours;
+        const wchar_t* picture;
+        bool time;
+    };
     const Case cases[] = {
-        {L"d/m/yy", L"d/M/yy", false},          {L"dd/mm/yyyy", L"dd/MM/yyyy", false},
-        {L"ddd, mmm d", L"ddd, MMM d", false},  {L"dddd d mmmm yyyy", L"dddd d MMMM yyyy", false},
-        {L"h:nn:ss", L"H:mm:ss", true},         {L"hh:nn am/pm", L"hh:mm tt", true},
+        {L"d/m/yy", L"d/M/yy", false},         {L"dd/mm/yyyy", L"dd/MM/yyyy", false},
+        {L"ddd, mmm d", L"ddd, MMM d", false}, {L"dddd d mmmm yyyy", L"dddd d MMMM yyyy", false},
+        {L"h:nn:ss", L"H:mm:ss", true},        {L"hh:nn am/pm", L"hh:mm tt", true},
         {L"h:mm:ss", L"H:mm:ss", true},
     };
     for (const Case& c : cases) {
         wchar_t buffer[100];
-        if (c.time) GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, c.picture, buffer, 100);
-        else GetDateFormatW(LOCALE_USER_DEFAULT, 0, &st, c.picture, buffer, 100);
+        if (c.time)
+            GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, c.picture, buffer, 100);
+        else
+            GetDateFormatW(LOCALE_USER_DEFAULT, 0, &st, c.picture, buffer, 100);
         String expected = buffer;
         if (String(c.ours).find(L"am/pm") != String::npos) {
             for (wchar_t& ch : expected) ch = static_cast<wchar_t>(towlower(ch));  // am/pm keeps the pattern's case
@@ -112,7 +129,11 @@ TEST_F(DateTimeTest, FormatPatterns) {
     LongMonthNames[3] = L"March";
     ShortDayNames[7] = L"Sat";
     LongDayNames[7] = L"Saturday";
-    struct Case { const wchar_t* pattern; const wchar_t* monthFirst; const wchar_t* dayFirst; };
+    struct Case {
+        const wchar_t* pattern;
+        const wchar_t* monthFirst;
+        const wchar_t* dayFirst;
+    };
     const Case cases[] = {
         {L"yyyy/mm/dd", L"2024/03/09", L"2024.03.09"},
         {L"yyyy-mm-dd", L"2024-03-09", L"2024-03-09"},
@@ -151,13 +172,20 @@ TEST_F(DateTimeTest, FormatPatterns) {
 
 TEST_F(DateTimeTest, TextToDateInTheLocalesOrder) {
     // y: the year given; two digits stand for a year near this one, none for this year.
-    struct Case { const wchar_t* text; bool valid; int y; Word m, d; };
+    struct Case {
+        const wchar_t* text;
+        bool valid;
+        int y;
+        Word m, d;
+    };
     constexpr int kThisYear = -1;
     const Case monthFirst[] = {
-        {L"3/9/2024", true, 2024, 3, 9},   {L" 03/09/2024 ", true, 2024, 3, 9}, {L"12/31/99", true, 99, 12, 31},
-        {L"1/2/30", true, 30, 1, 2},       {L"3/9", true, kThisYear, 3, 9},     {L"13/1/2024", false, 0, 0, 0},
-        {L"2/30/2024", false, 0, 0, 0},    {L"3-9-2024", false, 0, 0, 0},       {L"", false, 0, 0, 0},
-        {L"3/9/2024x", false, 0, 0, 0},    {L"3", false, 0, 0, 0},
+        {L"3/9/2024", true, 2024, 3, 9}, {L" 03/09/2024 ", true, 2024, 3, 9},
+        {L"12/31/99", true, 99, 12, 31}, {L"1/2/30", true, 30, 1, 2},
+        {L"3/9", true, kThisYear, 3, 9}, {L"13/1/2024", false, 0, 0, 0},
+        {L"2/30/2024", false, 0, 0, 0},  {L"3-9-2024", false, 0, 0, 0},
+        {L"", false, 0, 0, 0},           {L"3/9/2024x", false, 0, 0, 0},
+        {L"3", false, 0, 0, 0},
     };
     // The century window: a two-digit year is the one of the hundred years from
     // 50 back that ends in those digits.
@@ -210,12 +238,16 @@ TEST_F(DateTimeTest, TextToDateInTheLocalesOrder) {
 }
 
 TEST_F(DateTimeTest, TextToTime) {
-    struct Case { const wchar_t* text; bool valid; Word h, n, s, ms; };
+    struct Case {
+        const wchar_t* text;
+        bool valid;
+        Word h, n, s, ms;
+    };
     const Case cases[] = {
-        {L"14:05", true, 14, 5, 0, 0},       {L"14:05:07", true, 14, 5, 7, 0},   {L"2:05 PM", true, 14, 5, 0, 0},
-        {L"12:00 am", true, 0, 0, 0, 0},     {L"PM 1:30", true, 13, 30, 0, 0},   {L"9 AM", true, 9, 0, 0, 0},
-        {L"1:02:03.5", true, 1, 2, 3, 500},  {L"24:00", false, 0, 0, 0, 0},      {L"10:60", false, 0, 0, 0, 0},
-        {L"13:00 PM", false, 0, 0, 0, 0},    {L"10", false, 0, 0, 0, 0},         {L"10:x", false, 0, 0, 0, 0},
+        {L"14:05", true, 14, 5, 0, 0},      {L"14:05:07", true, 14, 5, 7, 0}, {L"2:05 PM", true, 14, 5, 0, 0},
+        {L"12:00 am", true, 0, 0, 0, 0},    {L"PM 1:30", true, 13, 30, 0, 0}, {L"9 AM", true, 9, 0, 0, 0},
+        {L"1:02:03.5", true, 1, 2, 3, 500}, {L"24:00", false, 0, 0, 0, 0},    {L"10:60", false, 0, 0, 0, 0},
+        {L"13:00 PM", false, 0, 0, 0, 0},   {L"10", false, 0, 0, 0, 0},       {L"10:x", false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         TDateTime time = -1;
@@ -249,10 +281,14 @@ TEST_F(DateTimeTest, SettingsComeFromTheLocale) {
     EXPECT_EQ(TimeAMString, buffer);
     // The locale's own short date picture gives the locale's own text.
     SYSTEMTIME st{};
-    st.wYear = 2024; st.wMonth = 3; st.wDay = 9;
+    st.wYear = 2024;
+    st.wMonth = 3;
+    st.wDay = 9;
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buffer, 100);
     EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 9)), buffer);
-    st.wHour = 14; st.wMinute = 5; st.wSecond = 7;
+    st.wHour = 14;
+    st.wMinute = 5;
+    st.wSecond = 7;
     GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, buffer, 100);
     EXPECT_EQ(TimeToStr(EncodeTime(14, 5, 7, 0)), buffer);
     EXPECT_EQ(StrToDate(DateToStr(EncodeDate(2024, 3, 9))), EncodeDate(2024, 3, 9));

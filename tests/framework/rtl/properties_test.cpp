@@ -14,20 +14,26 @@ std::vector<String> Names(TObject* o) {
 TEST(PropertiesTest, ListsInheritedFirstInDeclarationOrder) {
     TTestWidget widget(nullptr);
     EXPECT_EQ(Names(&widget), (std::vector<String>{L"Name", L"Tag", L"Caption", L"Width", L"AutoSize", L"Ratio",
-                                                   L"Letter", L"Big", L"Color", L"Style", L"Buddy", L"Items",
-                                                   L"Lines", L"Value", L"OnClick", L"OnValidate"}));
+                                                   L"Letter", L"Big", L"Color", L"Style", L"Buddy", L"Items", L"Lines",
+                                                   L"Value", L"OnClick", L"OnValidate"}));
     const struct {
         const wchar_t* name;
         TTypeKind kind;
         const wchar_t* typeName;
     } kinds[] = {
-        {L"Name", tkString, L"String"},        {L"Tag", tkInteger, L"Integer"},
-        {L"AutoSize", tkEnumeration, L"Boolean"}, {L"Ratio", tkFloat, L"Double"},
-        {L"Letter", tkWChar, L"WideChar"},     {L"Big", tkInt64, L"Int64"},
-        {L"Color", tkInteger, L"TTestColor"},  {L"Style", tkClass, L"TTestStyle"},
-        {L"Buddy", tkClass, L"TTestWidget"},   {L"OnClick", tkMethod, L"TMethod"},
+        {L"Name", tkString, L"String"},
+        {L"Tag", tkInteger, L"Integer"},
+        {L"AutoSize", tkEnumeration, L"Boolean"},
+        {L"Ratio", tkFloat, L"Double"},
+        {L"Letter", tkWChar, L"WideChar"},
+        {L"Big", tkInt64, L"Int64"},
+        {L"Color", tkInteger, L"TTestColor"},
+        {L"Style", tkClass, L"TTestStyle"},
+        {L"Buddy", tkClass, L"TTestWidget"},
+        {L"OnClick", tkMethod, L"TMethod"},
         {L"Value", tkVariant, L"Variant"},
-        {L"Style.Font.Style", tkSet, L"TTestFontStyles"}, {L"Style.LookAndFeel.Kind", tkEnumeration, L"TTestKind"},
+        {L"Style.Font.Style", tkSet, L"TTestFontStyles"},
+        {L"Style.LookAndFeel.Kind", tkEnumeration, L"TTestKind"},
     };
     for (const auto& k : kinds) {
         TObject* target = nullptr;
@@ -111,7 +117,7 @@ TEST(PropertiesTest, BadAccessRaisesInsteadOfGuessing) {
     EXPECT_THROW(GetOrdProp(&widget, L"NoSuch"), EPropertyError);
     EXPECT_THROW(GetOrdProp(&widget, L"Style.NoSuch"), EPropertyError);
     EXPECT_THROW(GetOrdProp(&widget, L"Caption.Length"), EPropertyError);  // not an object
-    EXPECT_THROW(GetStrProp(&widget, L"Width"), EPropertyError);         // another kind
+    EXPECT_THROW(GetStrProp(&widget, L"Width"), EPropertyError);           // another kind
     EXPECT_THROW(SetOrdProp(&widget, L"Style.LookAndFeel", 1), EPropertyError);
     EXPECT_THROW(SetObjectProp(&widget, L"Style.LookAndFeel", nullptr), EPropertyError);  // read-only
     EXPECT_THROW(SetEnumProp(&widget, L"Style.LookAndFeel.Kind", L"tkdNone"), EPropertyConvertError);
@@ -129,9 +135,9 @@ TEST(PropertiesTest, DefaultsAndStoredRules) {
         return IsDefaultPropValue(target, p);
     };
     // Fresh values equal the declared defaults; a property without one never does.
-    for (const wchar_t* path : {L"Tag", L"Width", L"AutoSize", L"Ratio", L"Letter", L"Big", L"Color", L"Buddy",
-                                L"OnClick", L"Style.Font.Name", L"Style.Font.Size", L"Style.Font.Style",
-                                L"Style.LookAndFeel.Kind", L"Caption"})
+    for (const wchar_t* path :
+         {L"Tag", L"Width", L"AutoSize", L"Ratio", L"Letter", L"Big", L"Color", L"Buddy", L"OnClick",
+          L"Style.Font.Name", L"Style.Font.Size", L"Style.Font.Style", L"Style.LookAndFeel.Kind", L"Caption"})
         EXPECT_TRUE(isDefault(path)) << ToUtf8(path);
     SetOrdProp(&widget, L"Width", 76);
     SetFloatProp(&widget, L"Ratio", 0.5);

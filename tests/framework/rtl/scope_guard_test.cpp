@@ -10,7 +10,9 @@
 // exit and gives way to the error already under way otherwise.
 TEST(ScopeGuard, UndoesOnEveryExitAndKeepsTheFirstError) {
     int undone = 0;
-    { TScopeExit undo([&] { ++undone; }); }
+    {
+        TScopeExit undo([&] { ++undone; });
+    }
     EXPECT_EQ(1, undone);
 
     EXPECT_THROW(
@@ -35,7 +37,6 @@ TEST(ScopeGuard, UndoesOnEveryExitAndKeepsTheFirstError) {
         undo.Dismiss();
     }
     EXPECT_EQ(2, undone);
-
 }
 
 // An owned handle is closed once, by whoever holds it last; one handed out is not.

@@ -151,8 +151,8 @@ TEST(StringListTest, NameValueLines) {
     list.SetValues(L"PicID", L"0");
     list.SetValues(L"help", L"");
     list.SetValueFromIndex(0, L"COM4");
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"COM=COM4", L"plain", L"=empty name", L"Language=Chinese|English=x",
-                                                L"PicID=0"}));
+    EXPECT_EQ(Lines(list),
+              (std::vector<String>{L"COM=COM4", L"plain", L"=empty name", L"Language=Chinese|English=x", L"PicID=0"}));
 
     list.SetNameValueSeparator(L':');
     list.Clear();
@@ -282,12 +282,22 @@ TEST(StringListTest, ChangesAreNotifiedOncePerUpdateBracket) {
     TStringList source;
     source.SetText(L"x\ny\nz\n");
     const Case cases[] = {
-        {"several edits", [&] { list.Add(L"b"); list.Insert(0, L"c"); list.Delete(1); list.Exchange(0, 1); }},
+        {"several edits",
+         [&] {
+             list.Add(L"b");
+             list.Insert(0, L"c");
+             list.Delete(1);
+             list.Exchange(0, 1);
+         }},
         {"setting the text", [&] { list.SetText(L"one\ntwo\nthree"); }},
         {"comma text", [&] { list.SetCommaText(L"p,q"); }},
         {"assigning", [&] { list.Assign(&source); }},
         {"adding strings", [&] { list.AddStrings(&source); }},
-        {"values", [&] { list.SetValues(L"k", L"v"); list.SetValues(L"k", L"w"); }},
+        {"values",
+         [&] {
+             list.SetValues(L"k", L"v");
+             list.SetValues(L"k", L"w");
+         }},
     };
     for (const Case& c : cases) {
         counter.changing = counter.changed = 0;

@@ -23,7 +23,10 @@ TEST(StringsTest, TrimAndOneBasedEditing) {
     EXPECT_EQ(PosEx(L"lo", L"hello lo", 5), 7);
     EXPECT_EQ(PosEx(L"lo", L"hello lo", 20), 0);
 
-    struct CopyCase { Integer index, count; const wchar_t* expected; };
+    struct CopyCase {
+        Integer index, count;
+        const wchar_t* expected;
+    };
     const CopyCase copies[] = {{1, 3, L"abc"}, {4, 100, L"def"}, {0, 2, L"ab"}, {-5, 1, L"a"},
                                {7, 1, L""},    {3, 0, L""},      {3, -1, L""}};
     for (const CopyCase& c : copies) EXPECT_EQ(Copy(L"abcdef", c.index, c.count), c.expected) << c.index;
@@ -44,14 +47,29 @@ TEST(StringsTest, TrimAndOneBasedEditing) {
 }
 
 TEST(StringsTest, IntegerText) {
-    struct Case { const wchar_t* text; bool valid; Integer value; };
+    struct Case {
+        const wchar_t* text;
+        bool valid;
+        Integer value;
+    };
     const Case cases[] = {
-        {L"0", true, 0},           {L"-17", true, -17},       {L"+5", true, 5},
-        {L"  42 ", true, 42},      {L"$1F", true, 31},        {L"0x1f", true, 31},
-        {L"$FFFFFFFF", true, -1},  {L"-$10", true, -16},      {L"2147483647", true, 2147483647},
-        {L"-2147483648", true, -2147483647 - 1},              {L"2147483648", false, 0},
-        {L"$100000000", false, 0}, {L"", false, 0},           {L"1.5", false, 0},
-        {L"12a", false, 0},        {L"$", false, 0},          {L"- 1", false, 0},
+        {L"0", true, 0},
+        {L"-17", true, -17},
+        {L"+5", true, 5},
+        {L"  42 ", true, 42},
+        {L"$1F", true, 31},
+        {L"0x1f", true, 31},
+        {L"$FFFFFFFF", true, -1},
+        {L"-$10", true, -16},
+        {L"2147483647", true, 2147483647},
+        {L"-2147483648", true, -2147483647 - 1},
+        {L"2147483648", false, 0},
+        {L"$100000000", false, 0},
+        {L"", false, 0},
+        {L"1.5", false, 0},
+        {L"12a", false, 0},
+        {L"$", false, 0},
+        {L"- 1", false, 0},
     };
     for (const Case& c : cases) {
         Integer value = 99;
@@ -114,7 +132,13 @@ TEST(StringsTest, CaseAndComparison) {
 }
 
 TEST(StringsTest, ReplaceAndQuote) {
-    struct Case { const wchar_t* text; const wchar_t* from; const wchar_t* to; TReplaceFlags flags; const wchar_t* expected; };
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* from;
+        const wchar_t* to;
+        TReplaceFlags flags;
+        const wchar_t* expected;
+    };
     const Case cases[] = {
         {L"a.b.c", L".", L",", {}, L"a,b.c"},
         {L"a.b.c", L".", L",", {rfReplaceAll}, L"a,b,c"},
@@ -135,7 +159,13 @@ TEST(StringsTest, ReplaceAndQuote) {
 }
 
 TEST(StringsTest, FileNames) {
-    struct Case { const wchar_t* name; const wchar_t* path; const wchar_t* file; const wchar_t* ext; const wchar_t* changed; };
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* path;
+        const wchar_t* file;
+        const wchar_t* ext;
+        const wchar_t* changed;
+    };
     const Case cases[] = {
         {L"C:\\radio\\image.dat", L"C:\\radio\\", L"image.dat", L".dat", L"C:\\radio\\image.bak"},
         {L"C:image", L"C:", L"image", L"", L"C:image.bak"},

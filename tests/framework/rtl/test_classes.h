@@ -25,13 +25,25 @@ class TTestFont : public TPersistent {
 public:
     TTestFont() = default;
     const String& Name() const { return name_; }
-    void SetName(const String& v) { name_ = v; Changed(); }
+    void SetName(const String& v) {
+        name_ = v;
+        Changed();
+    }
     Integer Size() const { return size_; }
-    void SetSize(Integer v) { size_ = v; Changed(); }
+    void SetSize(Integer v) {
+        size_ = v;
+        Changed();
+    }
     TTestFontStyles Style() const { return style_; }
-    void SetStyle(TTestFontStyles v) { style_ = v; Changed(); }
+    void SetStyle(TTestFontStyles v) {
+        style_ = v;
+        Changed();
+    }
     Integer Color() const { return color_; }
-    void SetColor(Integer v) { color_ = v; Changed(); }
+    void SetColor(Integer v) {
+        color_ = v;
+        Changed();
+    }
     void Assign(TPersistent* Source) override;
     int changes = 0;
 
@@ -75,9 +87,15 @@ class TTestItem : public TCollectionItem {
 public:
     using TCollectionItem::TCollectionItem;
     const String& Caption() const { return caption_; }
-    void SetCaption(const String& v) { caption_ = v; Changed(false); }
+    void SetCaption(const String& v) {
+        caption_ = v;
+        Changed(false);
+    }
     Integer Value() const { return value_; }
-    void SetValue(Integer v) { value_ = v; Changed(false); }
+    void SetValue(Integer v) {
+        value_ = v;
+        Changed(false);
+    }
     void Assign(TPersistent* Source) override;
 
 private:
@@ -123,8 +141,8 @@ public:
     const String& Caption() const { return caption_; }
     void SetCaption(const String& v) {
         caption_ = v;
-        captionSetWhileReading = ComponentState() * TComponentState{csLoading, csReading} ==
-                                 TComponentState{csLoading, csReading};
+        captionSetWhileReading =
+            ComponentState() * TComponentState{csLoading, csReading} == TComponentState{csLoading, csReading};
     }
     bool captionSetWhileReading = false;
     Integer Width() const { return width_; }
@@ -141,7 +159,10 @@ public:
     Integer Color() const { return color_; }
     void SetColor(Integer v) { color_ = v; }
     TTestStyle* Style() { return &style_; }
-    void SetStyle(TTestStyle* v) { style_.Font()->Assign(v->Font()); style_.LookAndFeel()->SetKind(v->LookAndFeel()->Kind()); }
+    void SetStyle(TTestStyle* v) {
+        style_.Font()->Assign(v->Font());
+        style_.LookAndFeel()->SetKind(v->LookAndFeel()->Kind());
+    }
     TTestWidget* Buddy() const { return buddy_; }
     void SetBuddy(TTestWidget* v);
     TTestItems* Items() { return items_; }

@@ -66,17 +66,34 @@ TEST(TextFileTest, FailuresRaiseWithTheirCodeWhileChecking) {
     };
     const String missingFolder = folder.File(L"none\\SERIAL.TRC");
     const std::vector<Case> cases = {
-        {"create in a missing folder", [&](TextFile& f) { AssignFile(f, missingFolder); Rewrite(f); },
+        {"create in a missing folder",
+         [&](TextFile& f) {
+             AssignFile(f, missingFolder);
+             Rewrite(f);
+         },
          ERROR_PATH_NOT_FOUND},
-        {"append to a missing file", [&](TextFile& f) { AssignFile(f, folder.File(L"absent.log")); Append(f); },
+        {"append to a missing file",
+         [&](TextFile& f) {
+             AssignFile(f, folder.File(L"absent.log"));
+             Append(f);
+         },
          ERROR_FILE_NOT_FOUND},
-        {"reset a missing file", [&](TextFile& f) { AssignFile(f, folder.File(L"absent.log")); Reset(f); },
+        {"reset a missing file",
+         [&](TextFile& f) {
+             AssignFile(f, folder.File(L"absent.log"));
+             Reset(f);
+         },
          ERROR_FILE_NOT_FOUND},
         {"rewrite without a name", [](TextFile& f) { Rewrite(f); }, ioNotAssigned},
         {"write to a closed file", [](TextFile& f) { Writeln(f, L"x"); }, ioNotOpen},
         {"close a closed file", [](TextFile& f) { CloseFile(f); }, ioNotOpen},
         {"read a file open for writing",
-         [&](TextFile& f) { AssignFile(f, folder.File(L"out.txt")); Rewrite(f); String s; Readln(f, s); },
+         [&](TextFile& f) {
+             AssignFile(f, folder.File(L"out.txt"));
+             Rewrite(f);
+             String s;
+             Readln(f, s);
+         },
          ioNotOpenForInput},
     };
     for (const Case& c : cases) {

@@ -44,10 +44,14 @@ protected:
 
 TEST_F(UnitsTest, StartByKeyAndStopInReverse) {
     entered = {L"Late", L"Early", L"Broken", L"NoStop"};
-    RegisterUnit(300, L"Late", [] { steps.push_back(L"start late"); }, [] { steps.push_back(L"stop late"); });
-    RegisterUnit(100, L"Early", [] { steps.push_back(L"start early"); }, [] { steps.push_back(L"stop early"); });
-    RegisterUnit(200, L"Broken", [] { throw Exception(L"cannot start"); }, [] { steps.push_back(L"stop broken"); });
-    RegisterUnit(150, L"NoStop", [] { steps.push_back(L"start nostop"); }, nullptr);
+    RegisterUnit(
+        300, L"Late", [] { steps.push_back(L"start late"); }, [] { steps.push_back(L"stop late"); });
+    RegisterUnit(
+        100, L"Early", [] { steps.push_back(L"start early"); }, [] { steps.push_back(L"stop early"); });
+    RegisterUnit(
+        200, L"Broken", [] { throw Exception(L"cannot start"); }, [] { steps.push_back(L"stop broken"); });
+    RegisterUnit(
+        150, L"NoStop", [] { steps.push_back(L"start nostop"); }, nullptr);
     EXPECT_THROW(InitializeUnits(), Exception);
     EXPECT_EQ(steps, (std::vector<String>{L"start early", L"start nostop"}));
     FinalizeUnits();

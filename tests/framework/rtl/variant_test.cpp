@@ -87,13 +87,17 @@ TEST_F(VariantTest, ToText) {
 }
 
 TEST_F(VariantTest, FromTextAndBetweenScalars) {
-    struct Case { Variant from; TVarType to; Variant expected; };
+    struct Case {
+        Variant from;
+        TVarType to;
+        Variant expected;
+    };
     const Case cases[] = {
         {Variant(L"42"), varInteger, Variant(42)},
         {Variant(L" -7 "), varSmallint, Variant(short(-7))},
         {Variant(L"$10"), varInteger, Variant(16)},
         {Variant(L"2.5"), varDouble, Variant(2.5)},
-        {Variant(L"2.5"), varInteger, Variant(2)},      // rounds halves to even
+        {Variant(L"2.5"), varInteger, Variant(2)},  // rounds halves to even
         {Variant(L"3.5"), varInteger, Variant(4)},
         {Variant(L"1e3"), varInt64, Variant(1000LL)},
         {Variant(L"true"), varBoolean, Variant(true)},
@@ -111,8 +115,8 @@ TEST_F(VariantTest, FromTextAndBetweenScalars) {
         {Variant(2.5), varCurrency, Variant(Currency(2.5))},
         {Variant(45000.25), varDate, Variant::FromDateTime(45000.25)},
         {Variant::FromDateTime(45000.25), varDouble, Variant(45000.25)},
-        {Variant(300), varByte, Variant()},              // overflow
-        {Variant(70000), varSmallint, Variant()},        // overflow
+        {Variant(300), varByte, Variant()},        // overflow
+        {Variant(70000), varSmallint, Variant()},  // overflow
         {Variant(), varInteger, Variant(0)},
         {Variant(), varString, Variant(L"")},
     };
@@ -127,9 +131,14 @@ TEST_F(VariantTest, FromTextAndBetweenScalars) {
         EXPECT_TRUE(result == c.expected) << ToUtf8(label) << " gave " << ToUtf8(VarToStr(result));
     }
     const std::pair<Variant, TVarType> failures[] = {
-        {Variant(L"abc"), varInteger}, {Variant(L"abc"), varDouble},  {Variant(L"maybe"), varBoolean},
-        {Variant(L"31/31/2024"), varDate}, {Null, varInteger},         {Null, varString},
-        {VarArrayOf({1}), varInteger},  {Variant::FromError(1), varDouble},
+        {Variant(L"abc"), varInteger},
+        {Variant(L"abc"), varDouble},
+        {Variant(L"maybe"), varBoolean},
+        {Variant(L"31/31/2024"), varDate},
+        {Null, varInteger},
+        {Null, varString},
+        {VarArrayOf({1}), varInteger},
+        {Variant::FromError(1), varDouble},
     };
     for (const auto& [from, to] : failures) {
         EXPECT_THROW(VarAsType(from, to), EVariantError) << ToUtf8(VarTypeAsText(from.Type()));
@@ -154,22 +163,25 @@ TEST_F(VariantTest, FromTextAndBetweenScalars) {
 }
 
 TEST_F(VariantTest, ComparisonAndEquality) {
-    struct Case { Variant a, b; int order; };
+    struct Case {
+        Variant a, b;
+        int order;
+    };
     const Case cases[] = {
         {Variant(1), Variant(2), -1},
         {Variant(2.5), Variant(2), 1},
         {Variant(3000000000LL), Variant(5), 1},
-        {Variant(static_cast<unsigned short>(7)), Variant(7), 0},   // mixed integer kinds
+        {Variant(static_cast<unsigned short>(7)), Variant(7), 0},  // mixed integer kinds
         {Variant(static_cast<unsigned short>(7)), Variant(8.5), -1},
         {Variant(4000000000u), Variant(-1), 1},
         {Variant(static_cast<signed char>(-3)), Variant(static_cast<unsigned char>(3)), -1},
         {Variant(Currency(1.5)), Variant(1.5), 0},
         {Variant(L"abc"), Variant(L"abd"), -1},
         {Variant(L"abc"), Variant(L"abc"), 0},
-        {Variant(L"10"), Variant(9), 1},                  // text read as a number
+        {Variant(L"10"), Variant(9), 1},  // text read as a number
         {Variant(L"1.5"), Variant(1.5), 0},
         {Variant(L"True"), Variant(true), 0},
-        {Variant(true), Variant(false), -1},              // True is -1
+        {Variant(true), Variant(false), -1},  // True is -1
         {Variant(), Variant(0), 0},
         {Variant(), Variant(L""), 0},
         {Variant::FromDateTime(EncodeDate(2024, 1, 2)), Variant(L"1/1/2024"), 1},
@@ -188,12 +200,8 @@ TEST_F(VariantTest, ComparisonAndEquality) {
     EXPECT_EQ(VarCompareValue(Variant(1), Variant(1.0)), vrEqual);
 
     const std::pair<Variant, Variant> incompatible[] = {
-        {Variant(L"abc"), Variant(1)},
-        {Variant(1), Variant(L"x1")},
-        {VarArrayOf({1}), Variant(1)},
-        {Variant(L"yes?"), Variant(true)},
-        {Variant::FromError(1), Variant(1)},
-        {VarArrayOf({1}), Null},
+        {Variant(L"abc"), Variant(1)},     {Variant(1), Variant(L"x1")},        {VarArrayOf({1}), Variant(1)},
+        {Variant(L"yes?"), Variant(true)}, {Variant::FromError(1), Variant(1)}, {VarArrayOf({1}), Null},
     };
     for (const auto& [a, b] : incompatible) {
         EXPECT_THROW((void)(a == b), EVariantError) << ToUtf8(VarTypeAsText(a.Type()));
@@ -202,7 +210,11 @@ TEST_F(VariantTest, ComparisonAndEquality) {
 }
 
 TEST_F(VariantTest, ArithmeticAsTheAutomationLayerComputes) {
-    struct Case { Variant result; Variant expected; TVarType type; };
+    struct Case {
+        Variant result;
+        Variant expected;
+        TVarType type;
+    };
     const Case cases[] = {
         {Variant(2) + Variant(3), Variant(5), varInteger},
         {Variant(2147483647) + Variant(1), Variant(2147483648LL), VarType(Variant(2147483647) + Variant(1))},
@@ -331,8 +343,15 @@ TEST_F(VariantTest, InterfacesAreReferenceCounted) {
 }
 
 TEST_F(VariantTest, CrossesTheAutomationBoundary) {
-    const Variant values[] = {Variant(), Null, Variant(5), Variant(2.5), Variant(true), Variant(Currency(1.5)),
-                              Variant::FromDateTime(45000.5), Variant::FromOleString(L"\u4fe1"), Variant(7LL),
+    const Variant values[] = {Variant(),
+                              Null,
+                              Variant(5),
+                              Variant(2.5),
+                              Variant(true),
+                              Variant(Currency(1.5)),
+                              Variant::FromDateTime(45000.5),
+                              Variant::FromOleString(L"\u4fe1"),
+                              Variant(7LL),
                               Variant(Byte(9))};
     for (const Variant& value : values) {
         VARIANT ole;

@@ -1,6 +1,6 @@
 // The clipboard: text, registered formats, several formats at once, pictures.
-#include "framework/vcl/bitmap.h"
 #include "framework/vcl/clipboard.h"
+#include "framework/vcl/bitmap.h"
 #include "framework/vcl/picture.h"
 #include "tests/framework/vcl/window_fixture.h"
 

@@ -16,8 +16,12 @@ TEST(Colors, NamesAndNumbersBothWays) {
         TColor color;
         const wchar_t* text;
     } cases[] = {
-        {clRed, L"clRed"}, {clBtnFace, L"clBtnFace"}, {clNone, L"clNone"},
-        {clDefault, L"clDefault"}, {clSilver, L"clSilver"}, {0x00123456, L"$00123456"},
+        {clRed, L"clRed"},
+        {clBtnFace, L"clBtnFace"},
+        {clNone, L"clNone"},
+        {clDefault, L"clDefault"},
+        {clSilver, L"clSilver"},
+        {0x00123456, L"$00123456"},
         {clWindowText, L"clWindowText"},
     };
     for (const auto& c : cases) {

@@ -95,7 +95,9 @@ protected:
     }
     static bool HintShows(const std::wstring& text) { return ShownHint() && ShownHint()->Caption() == text; }
     // Pumps a while, bounded, and says whether no hint showed all along.
-    static bool NoHintFor(DWORD ms) { return !PumpUntil([] { return ShownHint() != nullptr; }, ms); }
+    static bool NoHintFor(DWORD ms) {
+        return !PumpUntil([] { return ShownHint() != nullptr; }, ms);
+    }
 
     THintLog log;
     TForm* form = nullptr;
@@ -207,8 +209,7 @@ TEST(HintText, ShortAndLongParts) {
         const wchar_t* longPart;
     };
     for (const Case& c : {Case{L"Open|Opens a file", L"Open", L"Opens a file"}, Case{L"Open", L"Open", L"Open"},
-                          Case{L"", L"", L""}, Case{L"|Only long", L"", L"Only long"},
-                          Case{L"A|B|C", L"A", L"B|C"}}) {
+                          Case{L"", L"", L""}, Case{L"|Only long", L"", L"Only long"}, Case{L"A|B|C", L"A", L"B|C"}}) {
         EXPECT_EQ(c.shortPart, GetShortHint(c.hint)) << c.hint;
         EXPECT_EQ(c.longPart, GetLongHint(c.hint)) << c.hint;
     }

@@ -56,11 +56,11 @@ TEST_F(MaskEditTest, TypedCharactersAreCheckedAgainstTheMask) {
         String mask, typed, editText, text;
     } cases[] = {
         {L"!\\(999\\)000-0000;1;_", L"5551234567", L"(555)123-4567", L"(555)123-4567"},
-        {L"000;1;_", L"1a2", L"12_", L"12 "},                // the letter is refused
-        {L">LL<ll;0;_", L"abCD", L"ABcd", L"ABcd"},          // case by the mask
-        {L"LL;1;_", L"1ab", L"ab", L"ab"},                   // a digit is no letter
+        {L"000;1;_", L"1a2", L"12_", L"12 "},                                        // the letter is refused
+        {L">LL<ll;0;_", L"abCD", L"ABcd", L"ABcd"},                                  // case by the mask
+        {L"LL;1;_", L"1ab", L"ab", L"ab"},                                           // a digit is no letter
         {L"00:00;1;_", L"12" + ts + L"34", L"12" + ts + L"34", L"12" + ts + L"34"},  // typed literal steps over
-        {L"99-99;0;*", L"1-2", L"1*-2*", L"1 2 "},           // blanks as spaces, literals left out
+        {L"99-99;0;*", L"1-2", L"1*-2*", L"1 2 "},  // blanks as spaces, literals left out
         {L"#00;1;_", L"-12", L"-12", L"-12"},
         {L"AAA;1;_", L"a-1b", L"a1b", L"a1b"},
     };

@@ -23,16 +23,16 @@ TEST_F(WindowTest, ShowModalReturnsTheModalResultAndNests) {
     Integer innerResult = -1;
     bool ownerDisabledInside = false;
     RunInTurn(driver, {
-        [&] {
-            ownerDisabledInside = !IsWindowEnabled(owner->Handle());
-            innerResult = inner->ShowModal();
-        },
-        [&] { inner->SetModalResult(mrYes); },
-        [&] {
-            EXPECT_TRUE(outer->FormState().Contains(fsModal));
-            outer->SetModalResult(mrOk);
-        },
-    });
+                          [&] {
+                              ownerDisabledInside = !IsWindowEnabled(owner->Handle());
+                              innerResult = inner->ShowModal();
+                          },
+                          [&] { inner->SetModalResult(mrYes); },
+                          [&] {
+                              EXPECT_TRUE(outer->FormState().Contains(fsModal));
+                              outer->SetModalResult(mrOk);
+                          },
+                      });
     // The inner modal loop takes the second tick, the outer one the third.
     EXPECT_EQ(mrOk, outer->ShowModal());
     EXPECT_TRUE(driver.Done());
@@ -52,7 +52,11 @@ TEST_F(WindowTest, CloseQueryCanKeepAModalFormOpen) {
     } guard;
     form->OnCloseQuery = TCloseQueryEvent(&guard, &TGuard::Query);
     qvtest::DialogDriver driver;
-    RunInTurn(driver, {[&] { form->Close(); }, [&] { EXPECT_TRUE(form->Visible()); form->Close(); }});
+    RunInTurn(driver, {[&] { form->Close(); },
+                       [&] {
+                           EXPECT_TRUE(form->Visible());
+                           form->Close();
+                       }});
     EXPECT_EQ(mrCancel, form->ShowModal());
     EXPECT_EQ(2, guard.asked);
 }

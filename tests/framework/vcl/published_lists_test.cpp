@@ -88,7 +88,7 @@ TEST(PublishedLists, AClassStreamsOnlyItsListAndRefusesTheRest) {
     control->SetName(L"Listed");
     control->SetLevel(7);
     control->SetTabStop(true);
-    control->SetAlign(alClient);          // declared, not published by this class
+    control->SetAlign(alClient);  // declared, not published by this class
     control->SetAnchors(TAnchors{akRight});
     control->SetCtl3D(false);
     const String text = WriteComponentText(&root);
@@ -104,7 +104,8 @@ TEST(PublishedLists, AClassStreamsOnlyItsListAndRefusesTheRest) {
     EXPECT_TRUE(copy->TabStop());
 
     // A form naming a property the class does not publish is refused.
-    const String foreign = L"object Root: TListedRoot\r\n  object Listed: TListedControl\r\n    Align = alClient\r\n  end\r\nend\r\n";
+    const String foreign =
+        L"object Root: TListedRoot\r\n  object Listed: TListedControl\r\n    Align = alClient\r\n  end\r\nend\r\n";
     EXPECT_THROW(delete ReadComponentText(foreign, nullptr), EReadError);
 }
 
@@ -129,9 +130,11 @@ TEST(PublishedLists, StandardControlsPublishTheirOwnLists) {
         std::vector<const wchar_t*> hasNot;
     };
     const Case cases[] = {
-        {TLabel::StaticClass(), {L"Caption", L"Color", L"ParentFont", L"OnClick", L"OnDblClick"},
+        {TLabel::StaticClass(),
+         {L"Caption", L"Color", L"ParentFont", L"OnClick", L"OnDblClick"},
          {L"TabOrder", L"TabStop", L"OnEnter", L"OnKeyDown", L"Ctl3D"}},
-        {TButton::StaticClass(), {L"Caption", L"TabOrder", L"TabStop", L"OnEnter", L"OnKeyPress"},
+        {TButton::StaticClass(),
+         {L"Caption", L"TabOrder", L"TabStop", L"OnEnter", L"OnKeyPress"},
          {L"Color", L"ParentColor", L"OnDblClick", L"Ctl3D"}},
         {TEdit::StaticClass(), {L"Text", L"Anchors", L"Color", L"OnChange", L"OnDblClick"}, {L"Align", L"Caption"}},
         {TBevel::StaticClass(), {L"Shape", L"Style", L"Align"}, {L"Color", L"Enabled", L"OnClick"}},
@@ -185,8 +188,8 @@ TEST(PublishedLists, StandardControlsPublishActionReadingOrderBackgroundAndImeIn
     }
     // And not where the control has no such thing.
     const std::pair<TClass, const wchar_t*> absent[] = {
-        {TButton::StaticClass(), L"ImeMode"},     {TButton::StaticClass(), L"ParentBackground"},
-        {TLabel::StaticClass(), L"ImeName"},      {TBevel::StaticClass(), L"BiDiMode"},
+        {TButton::StaticClass(), L"ImeMode"},        {TButton::StaticClass(), L"ParentBackground"},
+        {TLabel::StaticClass(), L"ImeName"},         {TBevel::StaticClass(), L"BiDiMode"},
         {TEdit::StaticClass(), L"ParentBackground"}, {TTreeView::StaticClass(), L"ImeMode"},
     };
     for (const auto& [aClass, name] : absent)

@@ -38,9 +38,7 @@ private:
     std::wstring saved_;
 };
 
-void SendLocaleChange() {
-    SendMessageW(Application->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
-}
+void SendLocaleChange() { SendMessageW(Application->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl")); }
 
 }  // namespace
 
