@@ -7,8 +7,8 @@
 
 #include "framework/rtl/variant.h"
 #include "report/model/report_view.h"
+#include "report/model/xml_serializer.h"
 #include "report/text/draw_text.h"
-#include "report/xml/xml_serializer.h"
 
 class TWideStrings;
 

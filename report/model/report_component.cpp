@@ -20,11 +20,11 @@
 #include "framework/vcl/graphics.h"
 #include "framework/vcl/screen.h"
 #include "report/model/report.h"
-#include "report/model/report_classes_module.h"
 #include "report/model/report_datasets.h"
+#include "report/model/xml_serializer.h"
+#include "report/scripting/report_classes_module.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 
 QV_DEFINE_CLASS(TrpComponent) {
     c.Declare(L"Left", &TrpComponent::Left, &TrpComponent::SetLeft);

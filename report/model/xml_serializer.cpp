@@ -1,4 +1,4 @@
-#include "report/xml/xml_serializer.h"
+#include "report/model/xml_serializer.h"
 
 #include <algorithm>
 #include <cmath>

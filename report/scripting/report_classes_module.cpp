@@ -1,4 +1,4 @@
-#include "report/model/report_classes_module.h"
+#include "report/scripting/report_classes_module.h"
 
 #include "framework/rtl/arithmetic.h"
 #include "framework/rtl/class_builder.h"
@@ -11,6 +11,7 @@
 #include "report/engine/engine.h"
 #include "report/model/bands.h"
 #include "report/model/dialog_pages.h"
+#include "report/model/dot_matrix.h"
 #include "report/model/memo_view.h"
 #include "report/model/pages.h"
 #include "report/model/picture_views.h"
@@ -18,7 +19,6 @@
 #include "report/model/report_datasets.h"
 #include "report/model/report_variables.h"
 #include "report/prepared/outline.h"
-#include "report/support/dot_matrix.h"
 #include "report/text/wide_strings.h"
 #include "script/modules/module_support.h"
 
