@@ -123,3 +123,6 @@ public:
     explicit TrpSysMemoView(TComponent* AOwner) : TrpCustomMemoView(AOwner) {}
     String DescriptionText() const override;
 };
+
+// The report's layout object, or the shared one without a report.
+TrpDrawText& DrawTextOf(TrpReport* Report);

@@ -6,6 +6,7 @@
 #include "framework/rtl/lists.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/string_lists.h"
+#include "framework/rtl/units.h"
 #include "framework/vcl/controls.h"
 #include "framework/vcl/picture.h"
 #include "report/engine/engine.h"
@@ -511,9 +512,16 @@ void TFunctions::WriteProperty(TObject* Instance, TClass ClassType, const String
     }
 }
 
+namespace {
+
 void RegisterReportClassesModule() {
     if (std::vector<TscRTTIModuleClass>* modules = RTTIModuleList())
         modules->push_back(TscRTTIModuleClass::Of<TFunctions>());
 }
+
+}  // namespace
+
+// Entered after the forms module and the report's own start-up; the dialogs module follows it.
+QV_UNIT_AFTER(kUnitReport + 1, ReportClassesModule, ReportClasses, RegisterReportClassesModule, nullptr);
 
 }  // namespace report_classes
