@@ -128,12 +128,6 @@ TTreeNode* TTreeNode::GetPrev() const {
     return prev;
 }
 
-bool TTreeNode::HasAsParent(TTreeNode* Value) const {
-    for (TTreeNode* p = parent_; p; p = p->parent_)
-        if (p == Value) return true;
-    return false;
-}
-
 bool TTreeNode::Expanded() const {
     TCustomTreeView* view = TreeView();
     if (handle_ && view && view->HandleAllocated())

@@ -175,10 +175,6 @@ void TCustomTreeView::FullExpand() {
     for (TTreeNode* node : items_->roots_) node->Expand(true);
 }
 
-void TCustomTreeView::FullCollapse() {
-    for (TTreeNode* node : items_->roots_) node->Collapse(true);
-}
-
 bool TCustomTreeView::IsEditing() {
     return HandleAllocated() && SendMessageW(WindowHandle(), TVM_GETEDITCONTROL, 0, 0) != 0;
 }
