@@ -39,7 +39,7 @@ public:
 class TCountingFrame : public TForm {
     QV_CLASS(TCountingFrame, TForm)
 public:
-    explicit TCountingFrame(TComponent* AOwner) : TForm(AOwner) { SetFormStyle(fsMDIForm); }
+    explicit TCountingFrame(TComponent* AOwner) : TForm(AOwner) {}
     void Resize() override {
         if (HandleAllocated() && IsWindowVisible(WindowHandle())) ++resizesShown;
         TForm::Resize();
@@ -67,6 +67,7 @@ QV_DEFINE_CLASS(TFarChild) {}
 TEST_F(WindowTest, AMaximisedFrameTakesItsSizeBeforeItShows) {
     // A frame with a menu bar and a bar on top, to show maximised.
     auto* frame = static_cast<TCountingFrame*>(Application->CreateForm(TComponentClass::Of<TCountingFrame>()));
+    frame->SetFormStyle(fsMDIForm);
     auto* menu = new TMainMenu(frame);
     auto* file = new TMenuItem(frame);
     file->SetCaption(L"&File");
