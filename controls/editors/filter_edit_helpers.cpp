@@ -32,11 +32,6 @@ void RegisterHelper() {
     FilterEditsController()->Register(Properties::StaticClass(), Helper::StaticClass());
 }
 
-template <class Properties, class Helper>
-void UnregisterHelper() {
-    if (filterEditsController) filterEditsController->Unregister(Properties::StaticClass(), Helper::StaticClass());
-}
-
 // The editor kinds of this library; the lookup editor's helper is registered with them.
 void StartFilterEdits() {
     RegisterHelper<TqxCalcEditProperties, TqxFilterCalcEditHelper>();

@@ -82,22 +82,6 @@ bool TClipboard::HasFormat(UINT Format) {
 
 int TClipboard::FormatCount() { return CountClipboardFormats(); }
 
-UINT TClipboard::Formats(int Index) {
-    Open();
-    UINT format = 0;
-    for (int i = 0; (format = EnumClipboardFormats(format)) != 0; ++i)
-        if (i == Index) break;
-    Close();
-    return format;
-}
-
-HANDLE TClipboard::GetAsHandle(UINT Format) {
-    Open();
-    HANDLE handle = GetClipboardData(Format);
-    Close();
-    return handle;
-}
-
 void TClipboard::SetAsHandle(UINT Format, HANDLE Value) {
     Open();
     TScopeExit close([&] { Close(); });

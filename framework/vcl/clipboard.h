@@ -27,12 +27,9 @@ public:
 
     bool HasFormat(UINT Format);
     int FormatCount();
-    UINT Formats(int Index);
 
     String AsText();
     void SetAsText(const String& Value);
-    // The clipboard's handle of a format (nullptr when absent); it stays the clipboard's.
-    HANDLE GetAsHandle(UINT Format);
     // Hands a handle to the clipboard, which then owns it.
     void SetAsHandle(UINT Format, HANDLE Value);
     void SetBuffer(UINT Format, const void* Buffer, size_t Size);

@@ -253,22 +253,6 @@ void TProgressBar::SetStep(Integer Value) {
     if (HandleAllocated()) SendMessageW(WindowHandle(), PBM_SETSTEP, step_, 0);
 }
 
-void TProgressBar::StepIt() {
-    Integer next = Position() + step_;
-    if (next > max_) next = min_ + (next - max_);
-    if (next < min_) next = max_ - (min_ - next);
-    position_ = next;
-    if (HandleAllocated()) SendMessageW(WindowHandle(), PBM_SETPOS, position_, 0);
-}
-
-void TProgressBar::StepBy(Integer Delta) {
-    Integer next = Position() + Delta;
-    if (next > max_) next = min_ + (next - max_);
-    if (next < min_) next = max_ - (min_ - next);
-    position_ = next;
-    if (HandleAllocated()) SendMessageW(WindowHandle(), PBM_SETPOS, position_, 0);
-}
-
 void TProgressBar::SetSmooth(bool Value) {
     if (smooth_ == Value) return;
     smooth_ = Value;

@@ -88,9 +88,6 @@ public:
     void SetPosition(Integer Value);
     Integer Step() const { return step_; }
     void SetStep(Integer Value);
-    // Advances Position by Step (wrapping to Min past Max, as the bar does).
-    void StepIt();
-    void StepBy(Integer Delta);
     bool Smooth() const { return smooth_; }
     void SetSmooth(bool Value);
     TProgressBarOrientation Orientation() const { return orientation_; }

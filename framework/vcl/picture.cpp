@@ -42,23 +42,6 @@ String NormalExtension(String extension) {
 
 }  // namespace
 
-void TPicture::RegisterFileFormat(const String& extension, const String& description, TGraphicClass graphicClass) {
-    String key = NormalExtension(extension);
-    for (auto& format : FileFormats()) {
-        if (format.extension == key) {
-            format.description = description;
-            format.graphicClass = graphicClass;
-            return;
-        }
-    }
-    FileFormats().push_back({key, description, graphicClass});
-}
-
-void TPicture::UnregisterGraphicClass(TGraphicClass graphicClass) {
-    auto& formats = FileFormats();
-    std::erase_if(formats, [&](const FileFormat& f) { return f.graphicClass.InheritsFrom(graphicClass); });
-}
-
 TGraphicClass TPicture::FindFileFormat(const String& extension) {
     String key = NormalExtension(extension);
     for (const auto& format : FileFormats())

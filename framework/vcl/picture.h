@@ -41,9 +41,6 @@ public:
     void ReadData(TStream* stream);
     void WriteData(TStream* stream);
 
-    // Extension without the dot ("bmp"), shown description, class.
-    static void RegisterFileFormat(const String& extension, const String& description, TGraphicClass graphicClass);
-    static void UnregisterGraphicClass(TGraphicClass graphicClass);
     // The class registered for an extension (with or without the dot), or nil.
     static TGraphicClass FindFileFormat(const String& extension);
 

@@ -45,7 +45,6 @@ public:
     Integer DesktopTop() const { return GetSystemMetrics(SM_YVIRTUALSCREEN); }
     Integer DesktopWidth() const { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }
     Integer DesktopHeight() const { return GetSystemMetrics(SM_CYVIRTUALSCREEN); }
-    TRect DesktopRect() const;
     TRect WorkAreaRect() const;  // of the primary monitor
     int MonitorCount();
     TMonitor* Monitors(int Index);

@@ -76,7 +76,6 @@ public:
     // The next node in tree order (children first), nullptr after the last.
     TTreeNode* GetNext() const;
     TTreeNode* GetPrev() const;
-    bool HasAsParent(TTreeNode* Value) const;
 
     bool Expanded() const;
     void SetExpanded(bool Value);
@@ -204,7 +203,6 @@ public:
     TTreeNode* GetNodeAt(Integer X, Integer Y);
     THitTests GetHitTestInfoAt(Integer X, Integer Y);
     void FullExpand();
-    void FullCollapse();
     bool IsEditing();
 
     TImageList* Images() const { return images_; }

@@ -34,8 +34,6 @@ void StopDBFilter() {
 
 }  // namespace
 
-TqxDBAdapterList* FilterOperatorAdapters() { return adapters; }
-
 TqxDBFilterOperatorAdapter* FilterOperatorAdapterFor(TDataSet* ADataSet) {
     if (!ADataSet || !adapters) return nullptr;
     Integer index = -1;

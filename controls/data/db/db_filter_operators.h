@@ -32,5 +32,3 @@ public:
 // The adapter for the data set's class or its nearest registered ancestor; nil
 // for no data set or none registered.
 TqxDBFilterOperatorAdapter* FilterOperatorAdapterFor(TDataSet* ADataSet);
-// The list (made at start-up with the adapter for TDataSet).
-TqxDBAdapterList* FilterOperatorAdapters();

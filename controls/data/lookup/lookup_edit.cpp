@@ -210,10 +210,6 @@ Integer TqxCustomLookupEditLookupData::RowCount() {
     return controller ? controller->GetRowCount() : 0;
 }
 
-void TqxCustomLookupEditLookupData::SetFocusedRowMark(bool AValue) {
-    if (TqxCustomDataController* controller = DataController()) controller->SetFocusSelected(AValue);
-}
-
 void TqxCustomLookupEditLookupData::SetCurrentKey(const Variant& AKey) {
     currentKey_ = AKey;
     MoveListToCurrentKey();

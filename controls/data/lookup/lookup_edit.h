@@ -155,7 +155,6 @@ private:
     void MakeRecordCurrent(Integer ARecordIndex);
     void SyncListWithEditText();
     void AdjustPopupHeightToRows();
-    void SetFocusedRowMark(bool AValue);
     void ListCloseRequest(TObject* Sender, bool Accept);
     void ListItemChosen(TObject*) { SelectListItem(); }
     void ListNotification(TObject*) {}

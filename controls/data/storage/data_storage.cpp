@@ -45,11 +45,6 @@ TqxValueDef::~TqxValueDef() {
 
 bool TqxValueDef::IsHeld() const { return holdsValue_ || !owner_->Storage()->HeldValuesOnly(); }
 
-void TqxValueDef::AssignFlags(TqxValueDef* ASource) {
-    SetHoldsValue(ASource->IsHeld());
-    SetHoldsText(ASource->IsTextHeld());
-}
-
 void TqxValueDef::SetHoldsValue(bool AValue) {
     if (holdsValue_ == AValue) return;
     owner_->Storage()->DropBuffersOf(owner_);

@@ -31,8 +31,6 @@ public:
     virtual TObject* BoundObject() const { return boundObject_; }
     virtual bool IsHeld() const;
     virtual void SetBoundObject(TObject* AValue) { boundObject_ = AValue; }
-    // Copies the effective flags of ASource.
-    virtual void AssignFlags(TqxValueDef* ASource);
 
     bool HoldsValue() const { return holdsValue_; }
     void SetHoldsValue(bool AValue);

@@ -528,12 +528,6 @@ TqxValueTypeClass TqxValueTypeClassList::Items(Integer AIndex) const {
     return items_[AIndex];
 }
 
-TqxValueTypeClass TqxValueTypeClassList::ItemByCaption(const String& ACaption) const {
-    for (const TqxValueTypeClass& item : items_)
-        if (SameText(ValueTypeOf(item)->TypeCaption(), ACaption)) return item;
-    return nullptr;
-}
-
 QV_DEFINE_CLASS(TqxValueTypeClassList) {}
 
 namespace {

@@ -219,8 +219,6 @@ public:
     void UnregisterValueType(TqxValueTypeClass AClass);
     Integer Count() const { return static_cast<Integer>(items_.size()); }
     TqxValueTypeClass Items(Integer AIndex) const;  // EListError out of range
-    // The class whose TypeCaption is ACaption (case ignored); nil when none.
-    TqxValueTypeClass ItemByCaption(const String& ACaption) const;
 
 private:
     std::vector<TqxValueTypeClass> items_;

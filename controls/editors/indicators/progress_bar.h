@@ -187,6 +187,21 @@ public:
     String BarText() const;
 
 private:
+    // The steps of PaintProgressBar, in their order, over one paint's state.
+    struct TBarPaint;
+    bool StartBarPaint(TBarPaint& APaint);
+    void PaintBarBackground(TqxCanvas* ACanvas, TBarPaint& APaint);
+    void PaintNativeTroughAndChunk(TBarPaint& APaint);
+    void PaintBar(TBarPaint& APaint);
+    void PaintSolidBar(TBarPaint& APaint);
+    void PaintGradientBar(TBarPaint& APaint);
+    void PaintLEDsBar(TBarPaint& APaint);
+    void PaintGradientLEDsBar(TBarPaint& APaint);
+    void PaintBitmapBar(TBarPaint& APaint);
+    void PaintBarText(TBarPaint& APaint);
+    void PaintHorizontalText(TBarPaint& APaint, const String& AText);
+    void PaintTurnedText(TBarPaint& APaint, const String& AText);
+    void FillBevelled(TCanvas* ACanvas, const TRect& R, TColor AColor);
     void DrawBarBevel(TCanvas* ACanvas, const TRect& R);
 };
 
