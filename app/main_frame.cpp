@@ -15,6 +15,7 @@
 #include "framework/rtl/datetime.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/handles.h"
+#include "framework/rtl/os_version.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/bitmap.h"
@@ -97,13 +98,9 @@ constexpr int kPortsOnNT = 256;
 String NowText(const wchar_t* pattern) { return FormatDateTime(pattern, Now()); }
 
 int PlatformPortCount() {
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    if (!GetVersionExW(&version)) return 0;
-#pragma GCC diagnostic pop
-    switch (version.dwPlatformId) {
+    const auto version = OSVersionInfo();
+    if (!version) return 0;
+    switch (version->dwPlatformId) {
     case VER_PLATFORM_WIN32_WINDOWS: return kPortsOn9x;
     case VER_PLATFORM_WIN32_NT: return kPortsOnNT;
     default: return 0;

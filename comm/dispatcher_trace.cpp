@@ -7,6 +7,7 @@
 #include <string>
 
 #include "comm/ser_dispatcher.h"
+#include "framework/rtl/os_version.h"
 #include "framework/rtl/text_file.h"
 
 namespace {
@@ -78,12 +79,9 @@ std::string Narrow(const String& text) {
 }
 
 std::string PlatformDescription() {
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof(info);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    if (!GetVersionExW(&info)) return "Unknown";
-#pragma GCC diagnostic pop
+    const auto version = OSVersionInfo();
+    if (!version) return "Unknown";
+    const OSVERSIONINFOW& info = *version;
     std::string text;
     const bool service = info.dwPlatformId == VER_PLATFORM_WIN32s || info.dwPlatformId == VER_PLATFORM_WIN32_NT;
     switch (info.dwPlatformId) {

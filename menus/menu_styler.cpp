@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/os_version.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/edit_controls.h"
@@ -87,15 +88,10 @@ TMenuStyler::TMenuStyler(TComponent* AOwner) : TComponent(AOwner), font_(std::ma
         font_->SetPitch(fpDefault);
     }
     selectFontColor_ = font_->Color();
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof(version);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    if (GetVersionExW(&version)) {
-#pragma GCC diagnostic pop
-        isNT_ = version.dwPlatformId == VER_PLATFORM_WIN32_NT;
-        isWin2000_ = version.dwMajorVersion == 5 && version.dwMinorVersion == 0;
-        isWinXP_ = version.dwMajorVersion == 5 && version.dwMinorVersion == 1;
+    if (const auto version = OSVersionInfo()) {
+        isNT_ = version->dwPlatformId == VER_PLATFORM_WIN32_NT;
+        isWin2000_ = version->dwMajorVersion == 5 && version->dwMinorVersion == 0;
+        isWinXP_ = version->dwMajorVersion == 5 && version->dwMinorVersion == 1;
     }
     if (form_) UpdateColors();
     if (!Designing(this)) AcquireMenuStylerManager();

@@ -11,6 +11,7 @@
 #include "controls/foundation/native_painter.h"
 #include "controls/foundation/office11_colors.h"
 #include "controls/foundation/office11_painter.h"
+#include "framework/rtl/os_version.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/controls.h"
@@ -236,12 +237,7 @@ void GetCanvasLogFont(TqxCanvas* ACanvas, LOGFONTW& ALogFont) {
 TColor HotLightColor() {
     // The hot-tracking colour exists on Windows 98/ME and 2000/XP; elsewhere plain blue.
     static const bool systemColor = [] {
-        OSVERSIONINFOW version{};
-        version.dwOSVersionInfoSize = sizeof(version);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        GetVersionExW(&version);
-#pragma GCC diagnostic pop
+        const OSVERSIONINFOW version = OSVersionInfo().value_or(OSVERSIONINFOW{});
         return (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && version.dwMinorVersion > 0) ||
                (version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 5);
     }();

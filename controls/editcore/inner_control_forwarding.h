@@ -71,6 +71,14 @@ public:
             TBase::DragDrop(Source, X, Y);
     }
 
+    // Counts a lock on bounds changes, or drops one (none left: nothing happens).
+    void LockBounds(bool ALock) {
+        if (ALock)
+            ++boundsLockCount_;
+        else if (boundsLockCount_ > 0)
+            --boundsLockCount_;
+    }
+
     // The mouse came over or left the window (AControl: the control concerned).
     virtual void MouseEnter(TControl*) {}
     virtual void MouseLeave(TControl*) {

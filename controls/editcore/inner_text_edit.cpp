@@ -38,37 +38,6 @@ bool ControlKeyDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 // --- TqxCustomInnerTextEditHelper ------------------------------------------
 
-TqxCustomInnerTextEditHelper::TqxCustomInnerTextEditHelper(TqxCustomInnerTextEdit* AEdit)
-    : TqxInterfacedPersistent(nullptr), edit_(AEdit) {}
-
-TWinControl* TqxCustomInnerTextEditHelper::GetHostedControl() { return edit_; }
-
-TqxContainer* TqxCustomInnerTextEditHelper::GetControlContainer() { return edit_->Container(); }
-
-LRESULT TqxCustomInnerTextEditHelper::PassToDefaultWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
-    return CallWindowProcW(edit_->DefWndProc(), edit_->Handle(), Msg, WParam, LParam);
-}
-
-void TqxCustomInnerTextEditHelper::ReadValue(Variant& Value) { Value = Variant(edit_->Text()); }
-
-TNotifyEvent TqxCustomInnerTextEditHelper::GetChangeHandler() { return edit_->OnChange; }
-
-bool TqxCustomInnerTextEditHelper::GetReadOnlyState() { return edit_->ReadOnly(); }
-
-void TqxCustomInnerTextEditHelper::LockBoundsChanges(bool ALock) {
-    if (ALock)
-        ++edit_->boundsLockCount_;
-    else if (edit_->boundsLockCount_ > 0)
-        --edit_->boundsLockCount_;
-}
-
-void TqxCustomInnerTextEditHelper::FocusWithoutSelecting() {
-    const bool prev = edit_->AutoSelect();
-    edit_->SetAutoSelect(false);
-    TScopeExit restore([&] { edit_->SetAutoSelect(prev); });
-    edit_->SetFocus();
-}
-
 void TqxCustomInnerTextEditHelper::WriteValue(const Variant& Value) {
     const String text = VarToStr(Value);
     const bool changed = edit_->Text() != text;
@@ -77,39 +46,11 @@ void TqxCustomInnerTextEditHelper::WriteValue(const Variant& Value) {
     if (changed && edit_->ComponentState().Contains(csDesigning) && edit_->OnChange.Assigned()) edit_->OnChange(edit_);
 }
 
-void TqxCustomInnerTextEditHelper::SetParentControl(TWinControl* AParent) { edit_->SetParent(AParent); }
-
-void TqxCustomInnerTextEditHelper::SetChangeHandler(const TNotifyEvent& Value) { edit_->OnChange = Value; }
-
-void TqxCustomInnerTextEditHelper::SetReadOnlyState(bool Value) { edit_->SetReadOnly(Value); }
-
-void TqxCustomInnerTextEditHelper::DeleteSelectedText() { edit_->TCustomEdit::ClearSelection(); }
-
-void TqxCustomInnerTextEditHelper::CopySelectedText() { edit_->TCustomEdit::CopyToClipboard(); }
-
-TAlignment TqxCustomInnerTextEditHelper::GetAlignment() { return edit_->Alignment(); }
-
-bool TqxCustomInnerTextEditHelper::GetAutoSelect() { return edit_->AutoSelect(); }
-
-TEditCharCase TqxCustomInnerTextEditHelper::GetCharCase() { return edit_->CharCase(); }
-
 bool TqxCustomInnerTextEditHelper::GetEchoMode() { return edit_->EchoMode(); }
-
-bool TqxCustomInnerTextEditHelper::GetHideSelection() { return edit_->HideSelection(); }
 
 WideChar TqxCustomInnerTextEditHelper::GetPendingSecondByte() {
     return edit_->pendingImeChars_ == 2 ? edit_->secondByte_ : WideChar(0);
 }
-
-TImeMode TqxCustomInnerTextEditHelper::GetImeMode() { return edit_->ImeMode(); }
-
-TImeName TqxCustomInnerTextEditHelper::GetImeName() { return edit_->ImeName(); }
-
-bool TqxCustomInnerTextEditHelper::GetKeyConsumed() { return edit_->KeyConsumed(); }
-
-Integer TqxCustomInnerTextEditHelper::GetMaxLength() { return edit_->MaxLength(); }
-
-bool TqxCustomInnerTextEditHelper::GetOEMConvert() { return edit_->OEMConvert(); }
 
 WideChar TqxCustomInnerTextEditHelper::GetPasswordChar() { return edit_->EchoPasswordChar(); }
 
@@ -121,35 +62,13 @@ Integer TqxCustomInnerTextEditHelper::GetSelStart() {
     return edit_->pendingImeChars_ > 0 ? savedSelStart_ : edit_->SelStart();
 }
 
-String TqxCustomInnerTextEditHelper::GetSelText() { return edit_->SelText(); }
-
-void TqxCustomInnerTextEditHelper::SelectAll() {
-    if (edit_->HandleAllocated()) edit_->SelectAll();
-}
-
 void TqxCustomInnerTextEditHelper::SetAlignment(TAlignment Value) {
     auto* owner = dynamic_cast<TqxCustomEdit*>(edit_->Container());
     if (owner && owner->GetActiveProperties()->UseLeftAlignmentOnEditing()) Value = taLeftJustify;
     edit_->SetAlignment(Value);
 }
 
-void TqxCustomInnerTextEditHelper::SetAutoSelect(bool Value) { edit_->SetAutoSelect(Value); }
-
-void TqxCustomInnerTextEditHelper::SetCharCase(TEditCharCase Value) { edit_->TCustomEdit::SetCharCase(Value); }
-
 void TqxCustomInnerTextEditHelper::SetEchoMode(bool Value) { edit_->SetEchoMode(Value); }
-
-void TqxCustomInnerTextEditHelper::SetHideSelection(bool Value) { edit_->TCustomEdit::SetHideSelection(Value); }
-
-void TqxCustomInnerTextEditHelper::SetKeyConsumed(bool Value) { edit_->SetKeyConsumed(Value); }
-
-void TqxCustomInnerTextEditHelper::SetImeMode(TImeMode Value) { edit_->TWinControl::SetImeMode(Value); }
-
-void TqxCustomInnerTextEditHelper::SetImeName(const TImeName& Value) { edit_->TWinControl::SetImeName(Value); }
-
-void TqxCustomInnerTextEditHelper::SetMaxLength(Integer Value) { edit_->TCustomEdit::SetMaxLength(Value); }
-
-void TqxCustomInnerTextEditHelper::SetOEMConvert(bool Value) { edit_->TCustomEdit::SetOEMConvert(Value); }
 
 void TqxCustomInnerTextEditHelper::SetPasswordChar(WideChar Value) { edit_->SetEchoPasswordChar(Value); }
 
@@ -168,8 +87,6 @@ void TqxCustomInnerTextEditHelper::SetSelStart(Integer Value) {
     else
         edit_->TCustomEdit::SetSelStart(Value);
 }
-
-void TqxCustomInnerTextEditHelper::SetSelText(const String& Value) { edit_->TCustomEdit::SetSelText(Value); }
 
 // --- TqxCustomInnerTextEdit ------------------------------------------------
 

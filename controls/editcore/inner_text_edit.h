@@ -86,65 +86,89 @@ public:
     virtual void ClearSelection() = 0;
 };
 
-class TqxCustomInnerTextEditHelper : public TqxInterfacedPersistent, public IqxInnerTextEdit {
-    QV_CLASS(TqxCustomInnerTextEditHelper, TqxInterfacedPersistent)
+// The inner-edit operations that the single-line edit and the memo carry out
+// alike on their window (TEdit: the inner control's class, which offers
+// LockBounds and KeyConsumed beside the platform edit's members).
+template <class TEdit>
+class TqxInnerEditHelper : public TqxInterfacedPersistent, public IqxInnerTextEdit {
 public:
-    explicit TqxCustomInnerTextEditHelper(TqxCustomInnerTextEdit* AEdit);
+    explicit TqxInnerEditHelper(TEdit* AEdit) : TqxInterfacedPersistent(nullptr), edit_(AEdit) {}
 
-    TqxCustomInnerTextEdit* Edit() const { return edit_; }
+    TEdit* Edit() const { return edit_; }
 
     // IqxContainerInnerControl
-    TWinControl* GetHostedControl() override;
-    TqxContainer* GetControlContainer() override;
+    TWinControl* GetHostedControl() override { return edit_; }
+    TqxContainer* GetControlContainer() override { return edit_->Container(); }
     // IqxCustomInnerEdit
-    LRESULT PassToDefaultWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam) override;
-    void ReadValue(Variant& Value) override;
-    TNotifyEvent GetChangeHandler() override;
-    bool GetReadOnlyState() override;
-    void LockBoundsChanges(bool ALock) override;
-    void FocusWithoutSelecting() override;
-    void WriteValue(const Variant& Value) override;
-    void SetParentControl(TWinControl* AParent) override;
-    void SetChangeHandler(const TNotifyEvent& Value) override;
-    void SetReadOnlyState(bool Value) override;
+    LRESULT PassToDefaultWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam) override {
+        return CallWindowProcW(edit_->DefWndProc(), edit_->Handle(), Msg, WParam, LParam);
+    }
+    // The window text itself (a memo's lines joined without a line break after the last).
+    void ReadValue(Variant& Value) override { Value = Variant(edit_->Text()); }
+    TNotifyEvent GetChangeHandler() override { return edit_->OnChange; }
+    bool GetReadOnlyState() override { return edit_->ReadOnly(); }
+    void LockBoundsChanges(bool ALock) override { edit_->LockBounds(ALock); }
+    void FocusWithoutSelecting() override {
+        const bool prev = edit_->AutoSelect();
+        edit_->SetAutoSelect(false);
+        TScopeExit restore([&] { edit_->SetAutoSelect(prev); });
+        edit_->SetFocus();
+    }
+    void SetParentControl(TWinControl* AParent) override { edit_->SetParent(AParent); }
+    void SetChangeHandler(const TNotifyEvent& Value) override { edit_->OnChange = Value; }
+    void SetReadOnlyState(bool Value) override { edit_->SetReadOnly(Value); }
     // IqxInnerTextEdit
-    void DeleteSelectedText() override;
-    void CopySelectedText() override;
-    TAlignment GetAlignment() override;
-    bool GetAutoSelect() override;
-    TEditCharCase GetCharCase() override;
+    void DeleteSelectedText() override { edit_->TCustomEdit::ClearSelection(); }
+    void CopySelectedText() override { edit_->TCustomEdit::CopyToClipboard(); }
+    TAlignment GetAlignment() override { return edit_->Alignment(); }
+    bool GetAutoSelect() override { return edit_->AutoSelect(); }
+    TEditCharCase GetCharCase() override { return edit_->CharCase(); }
+    bool GetHideSelection() override { return edit_->HideSelection(); }
+    TImeMode GetImeMode() override { return edit_->ImeMode(); }
+    TImeName GetImeName() override { return edit_->ImeName(); }
+    bool GetKeyConsumed() override { return edit_->KeyConsumed(); }
+    Integer GetMaxLength() override { return edit_->MaxLength(); }
+    bool GetOEMConvert() override { return edit_->OEMConvert(); }
+    String GetSelText() override { return edit_->SelText(); }
+    void SelectAll() override {
+        if (edit_->HandleAllocated()) edit_->SelectAll();
+    }
+    void SetAutoSelect(bool Value) override { edit_->SetAutoSelect(Value); }
+    void SetCharCase(TEditCharCase Value) override { edit_->TCustomEdit::SetCharCase(Value); }
+    void SetHideSelection(bool Value) override { edit_->TCustomEdit::SetHideSelection(Value); }
+    void SetKeyConsumed(bool Value) override { edit_->SetKeyConsumed(Value); }
+    void SetImeMode(TImeMode Value) override { edit_->TWinControl::SetImeMode(Value); }
+    void SetImeName(const TImeName& Value) override { edit_->TWinControl::SetImeName(Value); }
+    void SetMaxLength(Integer Value) override { edit_->TCustomEdit::SetMaxLength(Value); }
+    void SetOEMConvert(bool Value) override { edit_->TCustomEdit::SetOEMConvert(Value); }
+    void SetSelText(const String& Value) override { edit_->TCustomEdit::SetSelText(Value); }
+
+protected:
+    TEdit* edit_;
+};
+
+class TqxCustomInnerTextEditHelper : public TqxInnerEditHelper<TqxCustomInnerTextEdit> {
+    QV_CLASS(TqxCustomInnerTextEditHelper, TqxInterfacedPersistent)
+public:
+    explicit TqxCustomInnerTextEditHelper(TqxCustomInnerTextEdit* AEdit) : TqxInnerEditHelper(AEdit) {}
+
+    // IqxCustomInnerEdit
+    void WriteValue(const Variant& Value) override;
+    // IqxInnerTextEdit
     bool GetEchoMode() override;
-    bool GetHideSelection() override;
     WideChar GetPendingSecondByte() override;
-    TImeMode GetImeMode() override;
-    TImeName GetImeName() override;
-    bool GetKeyConsumed() override;
-    Integer GetMaxLength() override;
     bool GetMultiLine() override { return false; }
-    bool GetOEMConvert() override;
     WideChar GetPasswordChar() override;
     Integer GetSelLength() override;
     Integer GetSelStart() override;
-    String GetSelText() override;
-    void SelectAll() override;
     void SetAlignment(TAlignment Value) override;
-    void SetAutoSelect(bool Value) override;
-    void SetCharCase(TEditCharCase Value) override;
     void SetEchoMode(bool Value) override;
-    void SetHideSelection(bool Value) override;
-    void SetKeyConsumed(bool Value) override;
-    void SetImeMode(TImeMode Value) override;
-    void SetImeName(const TImeName& Value) override;
-    void SetMaxLength(Integer Value) override;
-    void SetOEMConvert(bool Value) override;
     void SetPasswordChar(WideChar Value) override;
     void SetSelLength(Integer Value) override;
     void SetSelStart(Integer Value) override;
-    void SetSelText(const String& Value) override;
 
 private:
     friend class TqxCustomInnerTextEdit;
-    TqxCustomInnerTextEdit* edit_;
     // The selection while input-method characters are pending.
     Integer savedSelLength_ = 0;
     Integer savedSelStart_ = 0;
@@ -184,6 +208,7 @@ protected:
     void KeyUp(Word& Key, TShiftState Shift) override;
 
 private:
+    friend class TqxInnerEditHelper<TqxCustomInnerTextEdit>;
     friend class TqxCustomInnerTextEditHelper;
     void ApplyPasswordChar();
     void SetMargins();

@@ -3,6 +3,7 @@
 // TqxTextEdit and the registration of the "TextEdit" kind.
 #include "controls/editcore/text_edit.h"
 
+#include "controls/editcore/edit_published.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
@@ -24,23 +25,11 @@ QV_DEFINE_CLASS(TqxCustomTextEdit) {
 QV_DEFINE_CLASS(TqxTextEdit) {
     using E = TqxTextEdit;
     c.Constructor<TComponent*>();
-    c.Publish(L"Anchors");
-    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
-    c.Publish(
-        {L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"ImeMode", L"ImeName"});
-    c.Publish(L"ParentColor").Default(false);
-    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
-    c.Property(L"Properties", &E::Properties, &E::SetProperties);
-    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
-    c.Publish(L"TabStop").Default(true);
+    PublishEditorLayout(c);
+    PublishEditorStyles(c);
     c.Property(L"Text", &E::Text, &E::SetText);
     c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
-    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
-    c.Publish(
-        {L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
-    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
-    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
-    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+    PublishEditorEventTail(c);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/handles.h"
+#include "framework/rtl/os_version.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/gdi_handles.h"
@@ -73,10 +74,9 @@ void TqdThemeChangedEventReceiver::Dispatcher::WndProc(TMessage& Message) {
 }
 
 bool DecideWinXPOrLater() {
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof(info);
-    if (!GetVersionExW(&info)) return false;
-    return info.dwMajorVersion > 5 || (info.dwMajorVersion == 5 && info.dwMinorVersion > 0);
+    const auto info = OSVersionInfo();
+    if (!info) return false;
+    return info->dwMajorVersion > 5 || (info->dwMajorVersion == 5 && info->dwMinorVersion > 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "controls/pagecontrol/tab_control.h"
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/os_version.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/bitmap.h"
 
@@ -19,16 +20,10 @@ TColor hotTrackColor = clBlue;
 
 // The systems on which COLOR_HOTLIGHT is the tracking colour: 98, ME and NT 5.
 void StartPainters() {
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof(info);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const bool known = GetVersionExW(&info) != 0;
-#pragma GCC diagnostic pop
-    const bool hotLight =
-        known &&
-        ((info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && info.dwMajorVersion == 4 && info.dwMinorVersion >= 10) ||
-         (info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 5));
+    const auto info = OSVersionInfo();
+    const bool hotLight = info && ((info->dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && info->dwMajorVersion == 4 &&
+                                    info->dwMinorVersion >= 10) ||
+                                   (info->dwPlatformId == VER_PLATFORM_WIN32_NT && info->dwMajorVersion == 5));
     hotTrackColor = hotLight ? clHotLight : static_cast<TColor>(0xFF0000);
 }
 

@@ -18,29 +18,12 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
+#include "tests/app/channel_records.h"
 #include "tests/support/locale_guard.h"
 
 namespace {
 
 using qvtest::DialogDriver;
-using TRecord = std::array<Byte, kChannelRecordSize>;
-
-TRecord RecordOf(int channel) {
-    TRecord record;
-    std::copy_n(&AppState->Image[ChannelOffset(channel)], kChannelRecordSize, record.begin());
-    return record;
-}
-
-void SetRecord(int channel, const TRecord& record) {
-    std::copy(record.begin(), record.end(), &AppState->Image[ChannelOffset(channel)]);
-}
-
-TRecord Filled(std::initializer_list<Byte> start) {
-    TRecord record;
-    record.fill(0xFF);
-    std::copy(start.begin(), start.end(), record.begin());
-    return record;
-}
 
 // 455.01250 both ways, decode 67.0, encode D023N, low power, wide, every
 // switch on.

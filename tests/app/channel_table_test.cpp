@@ -17,34 +17,17 @@
 #include "framework/vcl/list_controls.h"
 #include "framework/vcl/std_controls.h"
 #include "grid/cell_grid.h"
+#include "tests/app/channel_records.h"
 #include "tests/support/locale_guard.h"
 
 namespace {
 
 using qvtest::DialogDriver;
-using TRecord = std::array<Byte, kChannelRecordSize>;
 
 TCellGrid* Grid() { return fChInfo->gvData; }
 String Cell(Integer col, Integer row) { return Grid()->CellAt(col, row).ForeText; }
 // Row of channel n.
 constexpr Integer RowOf(int channel) { return channel + 1; }
-
-TRecord RecordOf(int channel) {
-    TRecord record;
-    std::copy_n(&AppState->Image[ChannelOffset(channel)], kChannelRecordSize, record.begin());
-    return record;
-}
-
-void SetRecord(int channel, const TRecord& record) {
-    std::copy(record.begin(), record.end(), &AppState->Image[ChannelOffset(channel)]);
-}
-
-TRecord Filled(std::initializer_list<Byte> start) {
-    TRecord record;
-    record.fill(0xFF);
-    std::copy(start.begin(), start.end(), record.begin());
-    return record;
-}
 
 // The middle of a cell, in the grid's client coordinates.
 POINT Middle(TCellGrid* grid, Integer col, Integer row) {

@@ -32,6 +32,7 @@
 #include "report/support/report_resources.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/print_server.h"
+#include "tests/support/screen_forms.h"
 
 namespace {
 
@@ -41,19 +42,9 @@ using qvtest::DialogDriver;
 // through the print dialog and the spooler.
 constexpr DWORD kPreviewShownMs = 20000;
 
-// A shown form of that class, or nullptr.
-template <class Form>
-Form* ShownForm() {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (auto* form = dynamic_cast<Form*>(Screen->Forms(i));
-            form && form->HandleAllocated() && IsWindowVisible(form->Handle()))
-            return form;
-    return nullptr;
-}
-
 // The preview window once its pages are prepared, or nullptr.
 TrpPreviewForm* PreparedPreview() {
-    auto* form = ShownForm<TrpPreviewForm>();
+    auto* form = qvtest::ShownForm<TrpPreviewForm>();
     if (!form || form->Preview()->Working() || form->Preview()->PageCount() == 0) return nullptr;
     return form;
 }
@@ -229,9 +220,9 @@ PreviewSeen RunPreview(const std::function<void()>& open, CloseBy close,
                       qvtest::ClickAt(form->ToolBar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
                   }
               })
-        .Then([] { return !ShownForm<TrpPreviewForm>(); }, [] {});
+        .Then([] { return !qvtest::ShownForm<TrpPreviewForm>(); }, [] {});
     open();
-    seen.closed = qvtest::PumpUntil([&] { return driver.Done() && !ShownForm<TrpPreviewForm>(); });
+    seen.closed = qvtest::PumpUntil([&] { return driver.Done() && !qvtest::ShownForm<TrpPreviewForm>(); });
     EXPECT_FALSE(driver.TimedOut()) << "the preview was not prepared and closed within " << kPreviewShownMs << " ms";
     return seen;
 }
@@ -305,8 +296,8 @@ TEST_F(PrintCommandTest, PrintWithoutAPrinterSaysSoAndChangesNothing) {
         bool dialogShown = false;
         DialogDriver driver;
         driver
-            .Then([] { return qvtest::FindThreadWindow(L"#32770") || ShownForm<TrpPrintDialog>(); },
-                  [&] { dialogShown = ShownForm<TrpPrintDialog>() != nullptr; })
+            .Then([] { return qvtest::FindThreadWindow(L"#32770") || qvtest::ShownForm<TrpPrintDialog>(); },
+                  [&] { dialogShown = qvtest::ShownForm<TrpPrintDialog>() != nullptr; })
             .AnswerMessageBox(IDOK);
         switch (how) {
         case kShortCut: PressShortCut(L"P2"); break;
@@ -341,16 +332,16 @@ protected:
     std::string PrintByKeys(const std::string& title, const String& file = {}) {
         fMaindb->rpReport->ReportOptions()->Name = String(title.begin(), title.end());
         DialogDriver driver(qvtest::kFileDialogMs);
-        driver.Then([] { return ShownForm<TrpPrintDialog>() != nullptr; },
+        driver.Then([] { return qvtest::ShownForm<TrpPrintDialog>() != nullptr; },
                     [&] {
-                        TrpPrintDialog* dialog = ShownForm<TrpPrintDialog>();
+                        TrpPrintDialog* dialog = qvtest::ShownForm<TrpPrintDialog>();
                         if (!file.empty()) qvtest::ClickControl(dialog->FileCB->Handle());
                         qvtest::ClickControl(dialog->OkB->Handle());
                     });
         if (!file.empty()) driver.AnswerFileDialog(file);
         PressShortCut(L"P2");
-        EXPECT_TRUE(
-            qvtest::PumpUntil([&] { return driver.Done() && !ShownForm<TrpPrintDialog>(); }, qvtest::kFileDialogMs));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !qvtest::ShownForm<TrpPrintDialog>(); },
+                                      qvtest::kFileDialogMs));
         EXPECT_FALSE(driver.TimedOut());
         if (!file.empty()) return {};
         const std::string pdf = qvtest::WaitForPdf(title);

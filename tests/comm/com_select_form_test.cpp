@@ -12,6 +12,7 @@
 #include "framework/vcl/list_controls.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/comm/modal_form_driver.h"
+#include "tests/support/screen_forms.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(ComSelectFormTest, CancellingTheFormFailsTheOpenWithNoPortSelected) {
     EXPECT_FALSE(port.Open());
     EXPECT_EQ(port.ComNumber(), 0);
     // The form is gone with its answer.
-    for (int i = 0; i < Screen->FormCount(); ++i) EXPECT_EQ(dynamic_cast<TComSelectForm*>(Screen->Forms(i)), nullptr);
+    EXPECT_EQ(qvtest::ScreenForm<TComSelectForm>(), nullptr);
 }
 
 TEST(ComSelectFormTest, OkWithoutAnyPortListedIsNoPortSelected) {

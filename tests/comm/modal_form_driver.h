@@ -11,6 +11,7 @@
 #include "framework/vcl/list_controls.h"
 #include "framework/vcl/screen.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/screen_forms.h"
 
 // Runs `action` on the port selection form once it is shown modally.
 class ModalFormDriver {
@@ -22,11 +23,8 @@ public:
 
 private:
     static TComSelectForm* ShownForm() {
-        for (int i = 0; i < Screen->FormCount(); ++i) {
-            auto* form = dynamic_cast<TComSelectForm*>(Screen->Forms(i));
-            if (form != nullptr && form->FormState().Contains(fsModal) && IsWindowVisible(form->Handle())) return form;
-        }
-        return nullptr;
+        return qvtest::ScreenForm<TComSelectForm>(
+            [](TComSelectForm& form) { return form.FormState().Contains(fsModal) && IsWindowVisible(form.Handle()); });
     }
 
     qvtest::DialogDriver driver_;

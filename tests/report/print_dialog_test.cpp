@@ -22,17 +22,13 @@
 #include "report/support/report_resources.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/screen_forms.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 using qvtest::DialogDriver;
 
 namespace {
-
-// Presses a button of a common dialog.
-void Press(HWND dialog, int id) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
 
 void SetText(HWND window, const wchar_t* text) { SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); }
 
@@ -157,7 +153,7 @@ TEST_F(PrintDialogTest, PrintingToAFileTakesTheChosenNameWithExtensionPrnAndACan
                     HWND box = qvtest::FindThreadWindow(L"#32770");
                     HWND name = GetDlgItem(box, cmb13) ? GetDlgItem(box, cmb13) : GetDlgItem(box, edt1);
                     SetText(name, folder.File(L"radio.txt").c_str());
-                    Press(box, c.press);
+                    qvtest::PressDialogButton(box, c.press);
                 });
         EXPECT_EQ(dialog->ShowModal(), c.result);
         EXPECT_FALSE(driver.TimedOut());

@@ -26,6 +26,7 @@
 #include "script/core/script.h"
 #include "tests/report/engine_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/screen_forms.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -337,11 +338,7 @@ TEST_F(ReportRun, OldStyleProgressShowsThePageAndCancels) {
     Build(kRows);
     TrpReport* report = builder.report.get();
     report->SetOldStyleProgress(true);
-    auto progressWindow = []() -> TrpProgress* {
-        for (int i = 0; i < Screen->FormCount(); ++i)
-            if (auto* window = dynamic_cast<TrpProgress*>(Screen->Forms(i))) return window;
-        return nullptr;
-    };
+    auto progressWindow = [] { return qvtest::ScreenForm<TrpProgress>(); };
     bool shown = false, barVisible = true;
     Integer messageTop = 0;
     String atPage2, statusAtPage2;
@@ -419,7 +416,7 @@ TEST_F(ReportRun, AnMDIChildWithoutAFrameIsRefusedAndLeavesNoWindow) {
     EXPECT_THROW(report->ShowPrepared(), EInvalidOperation);
     EXPECT_EQ(report->PreviewForm(), nullptr);
     EXPECT_EQ(report->Preview(), nullptr);
-    for (int i = 0; i < Screen->FormCount(); ++i) EXPECT_EQ(dynamic_cast<TrpPreviewForm*>(Screen->Forms(i)), nullptr);
+    EXPECT_EQ(qvtest::ScreenForm<TrpPreviewForm>(), nullptr);
 }
 
 // A script loop that stops the report stops there, and so does the run.
@@ -473,8 +470,7 @@ TEST_F(ReportRun, CancelInTheProgressWindowStopsTheScript) {
         L"end.");
     Integer cancelledAt = 0;
     probe.OnProgress = [&](TrpProgressType, Integer Page) {
-        TrpProgress* window = nullptr;
-        for (int i = 0; i < Screen->FormCount() && !window; ++i) window = dynamic_cast<TrpProgress*>(Screen->Forms(i));
+        TrpProgress* window = qvtest::ScreenForm<TrpProgress>();
         if (!window || Page != 3) return;
         qvtest::ShowInFront(window->Handle());
         qvtest::ClickControl(window->CancelB->Handle());

@@ -36,6 +36,7 @@
 #include "script/core/script.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/locale_guard.h"
+#include "tests/support/screen_forms.h"
 
 #include <dlgs.h>
 
@@ -178,11 +179,6 @@ HWND WindowOf(const Variant& control) {
     return window->Handle();
 }
 
-// Presses a dialog button by the command its click sends.
-void Press(HWND dialog, int id) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 // What the scripts reach of the host: Print, units, the host class's methods
 // and the user's part.
 class TGoldenServices : public TObject {
@@ -216,7 +212,7 @@ public:
             if (!name) name = GetDlgItem(box, edt1);
             if (!name) return false;
             SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-            Press(box, press);
+            qvtest::PressDialogButton(box, press);
             return true;
         }));
         return Variant();

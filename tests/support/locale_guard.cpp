@@ -52,4 +52,10 @@ void LocaleGuard::Use(const TestLocale& locale) {
     CurrencyDecimals = locale.currencyDecimals;
 }
 
+ThreadLocaleGuard::ThreadLocaleGuard(LCID locale) : saved_(GetThreadLocale()) { Use(locale); }
+
+ThreadLocaleGuard::~ThreadLocaleGuard() { SetThreadLocale(saved_); }
+
+void ThreadLocaleGuard::Use(LCID locale) { SetThreadLocale(locale); }
+
 }  // namespace qvtest

@@ -2,6 +2,8 @@
 // guard that switches to one and restores every setting when it goes.
 #pragma once
 
+#include "framework/rtl/win32.h"
+
 #include <array>
 
 #include "framework/rtl/format_settings.h"
@@ -47,6 +49,23 @@ public:
 
 private:
     TFormatSettingsSnapshot saved_;
+};
+
+// Restores the thread locale (which gives, among others, the week's first day)
+// as it was when the guard was made, when it goes.
+class ThreadLocaleGuard {
+public:
+    // Saves the thread locale, then switches to `locale`.
+    explicit ThreadLocaleGuard(LCID locale);
+    ~ThreadLocaleGuard();
+    ThreadLocaleGuard(const ThreadLocaleGuard&) = delete;
+    ThreadLocaleGuard& operator=(const ThreadLocaleGuard&) = delete;
+
+    // Switches the thread locale to `locale`; the saved one still comes back at the end.
+    void Use(LCID locale);
+
+private:
+    LCID saved_;
 };
 
 }  // namespace qvtest

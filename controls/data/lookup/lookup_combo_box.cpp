@@ -4,6 +4,7 @@
 
 #include "controls/data/lookup/lookup_texts.h"
 #include "controls/data/lookup/registered_repository_items.h"
+#include "controls/editcore/edit_published.h"
 #include "controls/foundation/class_registries.h"
 #include "controls/foundation/look_and_feel.h"
 #include "framework/data/data_link.h"
@@ -200,10 +201,7 @@ QV_DEFINE_CLASS(TqxCustomLookupComboBox) {}
 QV_DEFINE_CLASS(TqxLookupComboBox) {
     using E = TqxLookupComboBox;
     c.Constructor<TComponent*>();
-    c.Publish(L"Anchors");
-    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
-    c.Publish(
-        {L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"ImeMode", L"ImeName"});
+    PublishEditorLayout(c);
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
     c.Property(L"Properties", &E::GetProperties, &E::SetProperties);

@@ -128,13 +128,22 @@ bool TqxValueType::CanHoldValue(Variant& AValue) const {
 
 QV_DEFINE_CLASS(TqxValueType) { c.Singleton(); }
 
-// String and wide string ---------------------------------------------------------
+// Reference types ---------------------------------------------------------------
 
-void TqxStringValueType::ReleaseCell(TqxCell* ACell) const { DisposeReference<String>(ACell); }
-
-Variant TqxStringValueType::CellToVariant(const TqxCell* ACell) const {
-    return DataToVariant(ReferenceIn<String>(ACell));
+template <class T>
+void TqxReferenceValueType<T>::ReleaseCell(TqxCell* ACell) const {
+    DisposeReference<T>(ACell);
 }
+
+template <class T>
+const void* TqxReferenceValueType<T>::CellDataPointer(const TqxCell* ACell) const {
+    return ReferenceIn<T>(ACell);
+}
+
+template class TqxReferenceValueType<String>;
+template class TqxReferenceValueType<Variant>;
+
+// String and wide string ---------------------------------------------------------
 
 void TqxStringValueType::LoadCell(TqxCell* ACell, TStream* AStream) const {
     HeapObjectIn<String>(ACell) = FromUtf8(StreamReadAnsiString(AStream));
@@ -163,8 +172,6 @@ Variant TqxStringValueType::DataToVariant(const void* AData) const {
     return text ? Variant(*text) : Null;
 }
 
-const void* TqxStringValueType::CellDataPointer(const TqxCell* ACell) const { return ReferenceIn<String>(ACell); }
-
 QV_DEFINE_CLASS(TqxStringValueType) { c.Singleton(); }
 
 void TqxWideStringValueType::LoadCell(TqxCell* ACell, TStream* AStream) const {
@@ -183,157 +190,139 @@ Variant TqxWideStringValueType::DataToVariant(const void* AData) const {
 
 QV_DEFINE_CLASS(TqxWideStringValueType) { c.Singleton(); }
 
-// Integers --------------------------------------------------------------------
+// Values in the cell --------------------------------------------------------------
 
-Variant TqxSmallintValueType::CellToVariant(const TqxCell* ACell) const { return DataToVariant(ACell); }
-void TqxSmallintValueType::LoadCell(TqxCell* ACell, TStream* AStream) const {
-    WriteAs(ACell, StreamReadSmallInt(AStream));
+namespace {
+
+// The stream and variant forms of a value kept in the cell as a T of kind Kind.
+template <class T, TVarType Kind>
+struct InCellCodec;
+
+template <>
+struct InCellCodec<SmallInt, varSmallint> {
+    static SmallInt Read(TStream* AStream) { return StreamReadSmallInt(AStream); }
+    static void Write(TStream* AStream, SmallInt AValue) { StreamWriteSmallInt(AStream, AValue); }
+    static SmallInt FromVariant(const Variant& AValue) {
+        return static_cast<SmallInt>(VarAsType(AValue, varSmallint).AsInteger());
+    }
+    static Variant ToVariant(SmallInt AValue) { return Variant(static_cast<short>(AValue)); }
+};
+
+template <>
+struct InCellCodec<Integer, varInteger> {
+    static Integer Read(TStream* AStream) { return StreamReadInteger(AStream); }
+    static void Write(TStream* AStream, Integer AValue) { StreamWriteInteger(AStream, AValue); }
+    static Integer FromVariant(const Variant& AValue) { return AValue.AsInteger(); }
+    static Variant ToVariant(Integer AValue) { return Variant(static_cast<int>(AValue)); }
+};
+
+template <>
+struct InCellCodec<Word, varWord> {
+    static Word Read(TStream* AStream) { return StreamReadWord(AStream); }
+    static void Write(TStream* AStream, Word AValue) { StreamWriteWord(AStream, AValue); }
+    static Word FromVariant(const Variant& AValue) { return static_cast<Word>(VarAsType(AValue, varWord).AsInteger()); }
+    static Variant ToVariant(Word AValue) { return Variant(static_cast<unsigned short>(AValue)); }
+};
+
+template <>
+struct InCellCodec<Int64, varInt64> {
+    static Int64 Read(TStream* AStream) { return StreamReadLargeInt(AStream); }
+    static void Write(TStream* AStream, Int64 AValue) { StreamWriteLargeInt(AStream, AValue); }
+    static Int64 FromVariant(const Variant& AValue) { return AValue.AsInt64(); }
+    static Variant ToVariant(Int64 AValue) { return Variant(static_cast<long long>(AValue)); }
+};
+
+template <>
+struct InCellCodec<Byte, varBoolean> {
+    static Byte Read(TStream* AStream) { return StreamReadBoolean(AStream) ? 1 : 0; }
+    static void Write(TStream* AStream, Byte AValue) { StreamWriteBoolean(AStream, AValue != 0); }
+    static Byte FromVariant(const Variant& AValue) { return AValue.AsBoolean() ? 1 : 0; }
+    static Variant ToVariant(Byte AValue) { return Variant(AValue != 0); }
+};
+
+template <>
+struct InCellCodec<double, varDouble> {
+    static double Read(TStream* AStream) { return static_cast<double>(StreamReadExtended(AStream)); }
+    static void Write(TStream* AStream, double AValue) { StreamWriteExtended(AStream, AValue); }
+    static double FromVariant(const Variant& AValue) { return AValue.AsDouble(); }
+    static Variant ToVariant(double AValue) { return Variant(AValue); }
+};
+
+// The amount times 10000.
+template <>
+struct InCellCodec<Int64, varCurrency> {
+    static Int64 Read(TStream* AStream) { return StreamReadCurrency(AStream).Scaled(); }
+    static void Write(TStream* AStream, Int64 AValue) { StreamWriteCurrency(AStream, Currency::FromScaled(AValue)); }
+    static Int64 FromVariant(const Variant& AValue) { return AValue.AsCurrency().Scaled(); }
+    static Variant ToVariant(Int64 AValue) { return Variant(Currency::FromScaled(AValue)); }
+};
+
+template <>
+struct InCellCodec<double, varDate> {
+    static double Read(TStream* AStream) { return static_cast<double>(StreamReadDateTime(AStream)); }
+    static void Write(TStream* AStream, double AValue) { StreamWriteDateTime(AStream, AValue); }
+    static double FromVariant(const Variant& AValue) { return static_cast<double>(AValue.AsDateTime()); }
+    static Variant ToVariant(double AValue) { return Variant::FromDateTime(AValue); }
+};
+
+}  // namespace
+
+template <class T, TVarType Kind>
+void TqxInCellValueType<T, Kind>::LoadCell(TqxCell* ACell, TStream* AStream) const {
+    WriteAs(ACell, InCellCodec<T, Kind>::Read(AStream));
 }
-void TqxSmallintValueType::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
-    WriteAs(ACell, static_cast<SmallInt>(VarAsType(AValue, varSmallint).AsInteger()));
+
+template <class T, TVarType Kind>
+void TqxInCellValueType<T, Kind>::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
+    WriteAs(ACell, InCellCodec<T, Kind>::FromVariant(AValue));
 }
-void TqxSmallintValueType::SaveCell(const TqxCell* ACell, TStream* AStream) const {
-    StreamWriteSmallInt(AStream, ReadAs<SmallInt>(ACell));
+
+template <class T, TVarType Kind>
+void TqxInCellValueType<T, Kind>::SaveCell(const TqxCell* ACell, TStream* AStream) const {
+    InCellCodec<T, Kind>::Write(AStream, ReadAs<T>(ACell));
 }
-Integer TqxSmallintValueType::CompareData(const void* AData1, const void* AData2) const {
-    return Order(ReadAs<SmallInt>(AData1), ReadAs<SmallInt>(AData2));
+
+template <class T, TVarType Kind>
+Integer TqxInCellValueType<T, Kind>::CompareData(const void* AData1, const void* AData2) const {
+    return Order(ReadAs<T>(AData1), ReadAs<T>(AData2));
 }
-Variant TqxSmallintValueType::DataToVariant(const void* AData) const {
-    return Variant(static_cast<short>(ReadAs<SmallInt>(AData)));
+
+template <class T, TVarType Kind>
+Variant TqxInCellValueType<T, Kind>::DataToVariant(const void* AData) const {
+    return InCellCodec<T, Kind>::ToVariant(ReadAs<T>(AData));
 }
+
+template class TqxInCellValueType<SmallInt, varSmallint>;
+template class TqxInCellValueType<Integer, varInteger>;
+template class TqxInCellValueType<Word, varWord>;
+template class TqxInCellValueType<Int64, varInt64>;
+template class TqxInCellValueType<Byte, varBoolean>;
+template class TqxInCellValueType<double, varDouble>;
+template class TqxInCellValueType<Int64, varCurrency>;
+template class TqxInCellValueType<double, varDate>;
+
 QV_DEFINE_CLASS(TqxSmallintValueType) { c.Singleton(); }
-
-Variant TqxIntegerValueType::CellToVariant(const TqxCell* ACell) const { return DataToVariant(ACell); }
-void TqxIntegerValueType::LoadCell(TqxCell* ACell, TStream* AStream) const {
-    WriteAs(ACell, StreamReadInteger(AStream));
-}
-void TqxIntegerValueType::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
-    WriteAs(ACell, AValue.AsInteger());
-}
-void TqxIntegerValueType::SaveCell(const TqxCell* ACell, TStream* AStream) const {
-    StreamWriteInteger(AStream, ReadAs<Integer>(ACell));
-}
-Integer TqxIntegerValueType::CompareData(const void* AData1, const void* AData2) const {
-    return Order(ReadAs<Integer>(AData1), ReadAs<Integer>(AData2));
-}
-Variant TqxIntegerValueType::DataToVariant(const void* AData) const {
-    return Variant(static_cast<int>(ReadAs<Integer>(AData)));
-}
 QV_DEFINE_CLASS(TqxIntegerValueType) { c.Singleton(); }
-
-Variant TqxWordValueType::CellToVariant(const TqxCell* ACell) const { return DataToVariant(ACell); }
-void TqxWordValueType::LoadCell(TqxCell* ACell, TStream* AStream) const { WriteAs(ACell, StreamReadWord(AStream)); }
-void TqxWordValueType::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
-    WriteAs(ACell, static_cast<Word>(VarAsType(AValue, varWord).AsInteger()));
-}
-void TqxWordValueType::SaveCell(const TqxCell* ACell, TStream* AStream) const {
-    StreamWriteWord(AStream, ReadAs<Word>(ACell));
-}
-Integer TqxWordValueType::CompareData(const void* AData1, const void* AData2) const {
-    return Order(ReadAs<Word>(AData1), ReadAs<Word>(AData2));
-}
-Variant TqxWordValueType::DataToVariant(const void* AData) const {
-    return Variant(static_cast<unsigned short>(ReadAs<Word>(AData)));
-}
 QV_DEFINE_CLASS(TqxWordValueType) { c.Singleton(); }
-
-Variant TqxLargeIntValueType::CellToVariant(const TqxCell* ACell) const { return DataToVariant(ACell); }
-void TqxLargeIntValueType::LoadCell(TqxCell* ACell, TStream* AStream) const {
-    WriteAs(ACell, StreamReadLargeInt(AStream));
-}
-void TqxLargeIntValueType::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
-    WriteAs(ACell, AValue.AsInt64());
-}
-void TqxLargeIntValueType::SaveCell(const TqxCell* ACell, TStream* AStream) const {
-    StreamWriteLargeInt(AStream, ReadAs<Int64>(ACell));
-}
-Integer TqxLargeIntValueType::CompareData(const void* AData1, const void* AData2) const {
-    return Order(ReadAs<Int64>(AData1), ReadAs<Int64>(AData2));
-}
-Variant TqxLargeIntValueType::DataToVariant(const void* AData) const {
-    return Variant(static_cast<long long>(ReadAs<Int64>(AData)));
-}
 QV_DEFINE_CLASS(TqxLargeIntValueType) { c.Singleton(); }
 
-// Boolean ------------------------------------------------------------------------
-
-Variant TqxBooleanValueType::CellToVariant(const TqxCell* ACell) const { return DataToVariant(ACell); }
 String TqxBooleanValueType::DefaultCellText(const TqxCell* ACell) const {
     return ReadAs<Byte>(ACell) ? L"True" : L"False";
-}
-void TqxBooleanValueType::LoadCell(TqxCell* ACell, TStream* AStream) const {
-    WriteAs<Byte>(ACell, StreamReadBoolean(AStream) ? 1 : 0);
-}
-void TqxBooleanValueType::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
-    WriteAs<Byte>(ACell, AValue.AsBoolean() ? 1 : 0);
-}
-void TqxBooleanValueType::SaveCell(const TqxCell* ACell, TStream* AStream) const {
-    StreamWriteBoolean(AStream, ReadAs<Byte>(ACell) != 0);
 }
 Integer TqxBooleanValueType::CompareData(const void* AData1, const void* AData2) const {
     return Order(ReadAs<Byte>(AData1) != 0, ReadAs<Byte>(AData2) != 0);
 }
-Variant TqxBooleanValueType::DataToVariant(const void* AData) const { return Variant(ReadAs<Byte>(AData) != 0); }
 QV_DEFINE_CLASS(TqxBooleanValueType) { c.Singleton(); }
 
-// Float, currency, date ----------------------------------------------------------
-
-Variant TqxFloatValueType::CellToVariant(const TqxCell* ACell) const { return DataToVariant(ACell); }
-void TqxFloatValueType::LoadCell(TqxCell* ACell, TStream* AStream) const {
-    WriteAs(ACell, static_cast<double>(StreamReadExtended(AStream)));
-}
-void TqxFloatValueType::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
-    WriteAs(ACell, AValue.AsDouble());
-}
-void TqxFloatValueType::SaveCell(const TqxCell* ACell, TStream* AStream) const {
-    StreamWriteExtended(AStream, ReadAs<double>(ACell));
-}
-Integer TqxFloatValueType::CompareData(const void* AData1, const void* AData2) const {
-    return Order(ReadAs<double>(AData1), ReadAs<double>(AData2));
-}
-Variant TqxFloatValueType::DataToVariant(const void* AData) const { return Variant(ReadAs<double>(AData)); }
 QV_DEFINE_CLASS(TqxFloatValueType) { c.Singleton(); }
-
-Variant TqxCurrencyValueType::CellToVariant(const TqxCell* ACell) const { return DataToVariant(ACell); }
-void TqxCurrencyValueType::LoadCell(TqxCell* ACell, TStream* AStream) const {
-    WriteAs(ACell, StreamReadCurrency(AStream).Scaled());
-}
-void TqxCurrencyValueType::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
-    WriteAs(ACell, AValue.AsCurrency().Scaled());
-}
-void TqxCurrencyValueType::SaveCell(const TqxCell* ACell, TStream* AStream) const {
-    StreamWriteCurrency(AStream, Currency::FromScaled(ReadAs<Int64>(ACell)));
-}
-Integer TqxCurrencyValueType::CompareData(const void* AData1, const void* AData2) const {
-    return Order(ReadAs<Int64>(AData1), ReadAs<Int64>(AData2));
-}
-Variant TqxCurrencyValueType::DataToVariant(const void* AData) const {
-    return Variant(Currency::FromScaled(ReadAs<Int64>(AData)));
-}
 QV_DEFINE_CLASS(TqxCurrencyValueType) { c.Singleton(); }
 
-Variant TqxDateTimeValueType::CellToVariant(const TqxCell* ACell) const { return DataToVariant(ACell); }
 String TqxDateTimeValueType::DefaultCellText(const TqxCell* ACell) const {
     try {
         return VarToStr(CellToVariant(ACell));
     } catch (const EVariantError&) {
         return DateTimeToStr(ReadAs<double>(ACell));
     }
-}
-void TqxDateTimeValueType::LoadCell(TqxCell* ACell, TStream* AStream) const {
-    WriteAs(ACell, static_cast<double>(StreamReadDateTime(AStream)));
-}
-void TqxDateTimeValueType::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
-    WriteAs(ACell, static_cast<double>(AValue.AsDateTime()));
-}
-void TqxDateTimeValueType::SaveCell(const TqxCell* ACell, TStream* AStream) const {
-    StreamWriteDateTime(AStream, ReadAs<double>(ACell));
-}
-Integer TqxDateTimeValueType::CompareData(const void* AData1, const void* AData2) const {
-    return Order(ReadAs<double>(AData1), ReadAs<double>(AData2));
-}
-Variant TqxDateTimeValueType::DataToVariant(const void* AData) const {
-    return Variant::FromDateTime(ReadAs<double>(AData));
 }
 QV_DEFINE_CLASS(TqxDateTimeValueType) { c.Singleton(); }
 
@@ -489,10 +478,6 @@ QV_DEFINE_CLASS(TqxSQLTimeStampValueType) { c.Singleton(); }
 
 // Variant ------------------------------------------------------------------------
 
-void TqxVariantValueType::ReleaseCell(TqxCell* ACell) const { DisposeReference<Variant>(ACell); }
-Variant TqxVariantValueType::CellToVariant(const TqxCell* ACell) const {
-    return DataToVariant(ReferenceIn<Variant>(ACell));
-}
 void TqxVariantValueType::VariantToCell(TqxCell* ACell, const Variant& AValue) const {
     HeapObjectIn<Variant>(ACell) = AValue;
 }
@@ -506,7 +491,6 @@ Variant TqxVariantValueType::DataToVariant(const void* AData) const {
     const auto* value = static_cast<const Variant*>(AData);
     return value ? *value : Null;
 }
-const void* TqxVariantValueType::CellDataPointer(const TqxCell* ACell) const { return ReferenceIn<Variant>(ACell); }
 QV_DEFINE_CLASS(TqxVariantValueType) { c.Singleton(); }
 
 // Object -------------------------------------------------------------------------

@@ -61,18 +61,44 @@ inline const TqxValueType* ValueTypeOf(TqxValueTypeClass AClass) { return AClass
 // Size of a reference held in a cell (a heap string, variant or object).
 constexpr Integer kqxReferenceCellSize = static_cast<Integer>(sizeof(void*));
 
-#define QV_VALUE_TYPE(Name, Parent) \
-    class Name : public Parent {    \
-        QV_CLASS(Name, Parent)      \
-    public:                         \
-        Name() = default;           \
+// A value kept in the cell itself as a T that reads out as a variant of kind
+// Kind: what every such type does alike (value_types.cpp gives each
+// instantiation its stream and variant forms).
+template <class T, TVarType Kind>
+class TqxInCellValueType : public TqxValueType {
+public:
+    Integer ValueSize() const override { return static_cast<Integer>(sizeof(T)); }
+    Variant CellToVariant(const TqxCell* ACell) const override { return DataToVariant(ACell); }
+    void LoadCell(TqxCell* ACell, TStream* AStream) const override;
+    void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
+    void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
+    Integer CompareData(const void* AData1, const void* AData2) const override;
+    Variant DataToVariant(const void* AData) const override;
+    TVarType VariantKind() const override { return Kind; }
+};
+
+// A value kept on the heap as a T, the cell holding the pointer (nil: none).
+template <class T>
+class TqxReferenceValueType : public TqxValueType {
+public:
+    void ReleaseCell(TqxCell* ACell) const override;
+    Integer ValueSize() const override { return kqxReferenceCellSize; }
+    Variant CellToVariant(const TqxCell* ACell) const override { return DataToVariant(CellDataPointer(ACell)); }
+    const void* CellDataPointer(const TqxCell* ACell) const override;
+};
+
+// A value type class: its descriptor names Parent; its code comes from Base
+// (Parent unless given).
+#define QV_VALUE_TYPE_ON(Name, Parent, ...) \
+    class Name : public __VA_ARGS__ {       \
+        QV_CLASS(Name, Parent)              \
+    public:                                 \
+        Name() = default;                   \
         static const Name* Type() { return static_cast<const Name*>(StaticClass()->ClassOps()); }
+#define QV_VALUE_TYPE(Name, Parent) QV_VALUE_TYPE_ON(Name, Parent, Parent)
 
 // varString; a pointer to a heap String (nil: none).
-QV_VALUE_TYPE(TqxStringValueType, TqxValueType)
-void ReleaseCell(TqxCell* ACell) const override;
-Integer ValueSize() const override { return kqxReferenceCellSize; }
-Variant CellToVariant(const TqxCell* ACell) const override;
+QV_VALUE_TYPE_ON(TqxStringValueType, TqxValueType, TqxReferenceValueType<String>)
 void LoadCell(TqxCell* ACell, TStream* AStream) const override;
 void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
 void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
@@ -80,7 +106,6 @@ Integer CompareData(const void* AData1, const void* AData2) const override;
 Variant DataToVariant(const void* AData) const override;
 TVarType VariantKind() const override { return varString; }
 bool IsTextType() const override { return true; }
-const void* CellDataPointer(const TqxCell* ACell) const override;
 }
 ;
 
@@ -93,105 +118,42 @@ TVarType VariantKind() const override { return varOleStr; }
 }
 ;
 
-QV_VALUE_TYPE(TqxSmallintValueType, TqxValueType)
-Integer ValueSize() const override { return 2; }
-Variant CellToVariant(const TqxCell* ACell) const override;
-void LoadCell(TqxCell* ACell, TStream* AStream) const override;
-void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
-void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
-Integer CompareData(const void* AData1, const void* AData2) const override;
-Variant DataToVariant(const void* AData) const override;
-TVarType VariantKind() const override { return varSmallint; }
+QV_VALUE_TYPE_ON(TqxSmallintValueType, TqxValueType, TqxInCellValueType<SmallInt, varSmallint>)
 }
 ;
 
-QV_VALUE_TYPE(TqxIntegerValueType, TqxValueType)
-Integer ValueSize() const override { return 4; }
-Variant CellToVariant(const TqxCell* ACell) const override;
-void LoadCell(TqxCell* ACell, TStream* AStream) const override;
-void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
-void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
-Integer CompareData(const void* AData1, const void* AData2) const override;
-Variant DataToVariant(const void* AData) const override;
-TVarType VariantKind() const override { return varInteger; }
+QV_VALUE_TYPE_ON(TqxIntegerValueType, TqxValueType, TqxInCellValueType<Integer, varInteger>)
 }
 ;
 
-QV_VALUE_TYPE(TqxWordValueType, TqxValueType)
-Integer ValueSize() const override { return 2; }
-Variant CellToVariant(const TqxCell* ACell) const override;
-void LoadCell(TqxCell* ACell, TStream* AStream) const override;
-void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
-void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
-Integer CompareData(const void* AData1, const void* AData2) const override;
-Variant DataToVariant(const void* AData) const override;
-TVarType VariantKind() const override { return varWord; }
+QV_VALUE_TYPE_ON(TqxWordValueType, TqxValueType, TqxInCellValueType<Word, varWord>)
 }
 ;
 
 // One byte; "True" or "False" as text.
-QV_VALUE_TYPE(TqxBooleanValueType, TqxValueType)
-Integer ValueSize() const override { return 1; }
-Variant CellToVariant(const TqxCell* ACell) const override;
+QV_VALUE_TYPE_ON(TqxBooleanValueType, TqxValueType, TqxInCellValueType<Byte, varBoolean>)
 String DefaultCellText(const TqxCell* ACell) const override;
-void LoadCell(TqxCell* ACell, TStream* AStream) const override;
-void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
-void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
 Integer CompareData(const void* AData1, const void* AData2) const override;
-Variant DataToVariant(const void* AData) const override;
-TVarType VariantKind() const override { return varBoolean; }
 }
 ;
 
 // A double; streamed as a 10-byte extended.
-QV_VALUE_TYPE(TqxFloatValueType, TqxValueType)
-Integer ValueSize() const override { return 8; }
-Variant CellToVariant(const TqxCell* ACell) const override;
-void LoadCell(TqxCell* ACell, TStream* AStream) const override;
-void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
-void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
-Integer CompareData(const void* AData1, const void* AData2) const override;
-Variant DataToVariant(const void* AData) const override;
-TVarType VariantKind() const override { return varDouble; }
+QV_VALUE_TYPE_ON(TqxFloatValueType, TqxValueType, TqxInCellValueType<double, varDouble>)
 }
 ;
 
 // The amount times 10000 as a signed 64-bit integer.
-QV_VALUE_TYPE(TqxCurrencyValueType, TqxValueType)
-Integer ValueSize() const override { return 8; }
-Variant CellToVariant(const TqxCell* ACell) const override;
-void LoadCell(TqxCell* ACell, TStream* AStream) const override;
-void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
-void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
-Integer CompareData(const void* AData1, const void* AData2) const override;
-Variant DataToVariant(const void* AData) const override;
-TVarType VariantKind() const override { return varCurrency; }
+QV_VALUE_TYPE_ON(TqxCurrencyValueType, TqxValueType, TqxInCellValueType<Int64, varCurrency>)
 }
 ;
 
 // A date-time double; the text falls back to DateTimeToStr.
-QV_VALUE_TYPE(TqxDateTimeValueType, TqxValueType)
-Integer ValueSize() const override { return 8; }
-Variant CellToVariant(const TqxCell* ACell) const override;
+QV_VALUE_TYPE_ON(TqxDateTimeValueType, TqxValueType, TqxInCellValueType<double, varDate>)
 String DefaultCellText(const TqxCell* ACell) const override;
-void LoadCell(TqxCell* ACell, TStream* AStream) const override;
-void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
-void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
-Integer CompareData(const void* AData1, const void* AData2) const override;
-Variant DataToVariant(const void* AData) const override;
-TVarType VariantKind() const override { return varDate; }
 }
 ;
 
-QV_VALUE_TYPE(TqxLargeIntValueType, TqxValueType)
-Integer ValueSize() const override { return 8; }
-Variant CellToVariant(const TqxCell* ACell) const override;
-void LoadCell(TqxCell* ACell, TStream* AStream) const override;
-void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
-void SaveCell(const TqxCell* ACell, TStream* AStream) const override;
-Integer CompareData(const void* AData1, const void* AData2) const override;
-Variant DataToVariant(const void* AData) const override;
-TVarType VariantKind() const override { return varInt64; }
+QV_VALUE_TYPE_ON(TqxLargeIntValueType, TqxValueType, TqxInCellValueType<Int64, varInt64>)
 }
 ;
 
@@ -222,14 +184,10 @@ TVarType VariantKind() const override { return varDate; }
 ;
 
 // A pointer to a heap Variant.
-QV_VALUE_TYPE(TqxVariantValueType, TqxValueType)
-void ReleaseCell(TqxCell* ACell) const override;
-Integer ValueSize() const override { return kqxReferenceCellSize; }
-Variant CellToVariant(const TqxCell* ACell) const override;
+QV_VALUE_TYPE_ON(TqxVariantValueType, TqxValueType, TqxReferenceValueType<Variant>)
 void VariantToCell(TqxCell* ACell, const Variant& AValue) const override;
 Integer CompareData(const void* AData1, const void* AData2) const override;
 Variant DataToVariant(const void* AData) const override;
-const void* CellDataPointer(const TqxCell* ACell) const override;
 }
 ;
 
@@ -249,6 +207,7 @@ TVarType VariantKind() const override { return varInt64; }
 ;
 
 #undef QV_VALUE_TYPE
+#undef QV_VALUE_TYPE_ON
 
 // The process-wide list of value type classes (the storage unit fills it at
 // start-up in the order String ... Object).

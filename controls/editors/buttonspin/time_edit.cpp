@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "controls/editcore/edit_published.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/format_controller.h"
@@ -537,24 +538,12 @@ TqxTimeEdit::TqxTimeEdit(TComponent* AOwner)
 QV_DEFINE_CLASS(TqxTimeEdit) {
     using E = TqxTimeEdit;
     c.Constructor<TComponent*>();
-    c.Publish(L"Anchors");
-    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
-    c.Publish(
-        {L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"ImeMode", L"ImeName"});
+    PublishEditorLayout(c);
     c.Property(L"EditValue", &E::GetEditValueProp, &E::SetEditValueProp).StoredBy<E>([](E* e) {
         return e->IsEditValueStored();
     });
-    c.Publish(L"ParentColor").Default(false);
-    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
-    c.Property(L"Properties", &E::Properties, &E::SetProperties);
-    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
-    c.Publish(L"TabStop").Default(true);
+    PublishEditorStyles(c);
     c.Property(L"Time", &E::Time, &E::SetTime).Stored(false);
     c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
-    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
-    c.Publish(
-        {L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
-    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
-    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
-    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+    PublishEditorEventTail(c);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/editcore/container_styles.h"
+#include "controls/editcore/edit_published.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/format_controller.h"
@@ -337,11 +338,7 @@ QV_DEFINE_CLASS(TqxDateEdit) {
     c.Publish({L"DragCursor", L"DragKind", L"DragMode"});
     c.Property(L"EditValue", &E::EditValue, &E::SetEditValue).StoredBy<E>([](E* e) { return e->IsEditValueStored(); });
     c.Publish({L"Enabled", L"ImeMode", L"ImeName", L"ParentBiDiMode"});
-    c.Publish(L"ParentColor").Default(false);
-    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
-    c.Property(L"Properties", &E::Properties, &E::SetProperties);
-    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
-    c.Publish(L"TabStop").Default(true);
+    PublishEditorStyles(c);
     c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
     c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
     c.Publish({L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp",

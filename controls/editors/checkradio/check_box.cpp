@@ -1,5 +1,6 @@
 #include "controls/editors/checkradio/check_box.h"
 
+#include "controls/editcore/edit_published.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
 #include "controls/editors/checkradio/check_box_view_info.h"
@@ -511,12 +512,7 @@ QV_DEFINE_CLASS(TqxCheckBox) {
     c.Publish(L"TabStop").Default(true);
     c.Property(L"Transparent", &E::Transparent, &E::SetTransparent).Default(false);
     c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDragDrop", L"OnDragOver"});
-    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
-    c.Publish(
-        {L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
-    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
-    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
-    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+    PublishEditorEventTail(c);
 }
 
 // --- TqxCheckBoxActionLink ---------------------------------------------------------

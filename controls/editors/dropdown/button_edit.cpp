@@ -2,6 +2,7 @@
 // registration of the "ButtonEdit" kind.
 #include "controls/editors/dropdown/button_edit.h"
 
+#include "controls/editcore/edit_published.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_styles.h"
 #include "controls/editcore/edit_texts.h"
@@ -89,10 +90,5 @@ QV_DEFINE_CLASS(TqxButtonEdit) {
     c.Publish(L"ParentColor").Default(false);
     c.Publish({L"ParentFont", L"ParentShowHint", L"ShowHint", L"OnClick", L"OnContextPopup", L"OnDblClick",
                L"OnDragDrop", L"OnDragOver"});
-    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
-    c.Publish(
-        {L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
-    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
-    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
-    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+    PublishEditorEventTail(c);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/editcore/edit_published.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
@@ -625,18 +626,11 @@ TqxImageComboBox::TqxImageComboBox(TComponent* AOwner)
 QV_DEFINE_CLASS(TqxImageComboBox) {
     using E = TqxImageComboBox;
     c.Constructor<TComponent*>();
-    c.Publish(L"Anchors");
-    c.Property(L"AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
-    c.Publish(
-        {L"BeepOnEnter", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"ImeMode", L"ImeName"});
+    PublishEditorLayout(c);
     c.Property(L"EditValue", &E::GetEditValueProp, &E::SetEditValueProp).StoredBy<E>([](E* e) {
         return e->IsEditValueStored();
     });
-    c.Publish(L"ParentColor").Default(false);
-    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
-    c.Property(L"Properties", &E::Properties, &E::SetProperties);
-    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
-    c.Publish(L"TabStop").Default(true);
+    PublishEditorStyles(c);
     c.Publish({L"Visible", L"OnClick", L"OnContextPopup"});
     c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
     c.Publish(

@@ -2,6 +2,7 @@
 // TqxCustomBlobEdit and TqxBlobEdit, and the registration of the "BlobEdit" kind.
 #include "controls/editors/textmedia/blob_edit.h"
 
+#include "controls/editcore/edit_published.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editors/textmedia/blob_edit_view_info.h"
@@ -629,10 +630,5 @@ QV_DEFINE_CLASS(TqxBlobEdit) {
                L"StyleHot", L"TabOrder"});
     c.Publish(L"TabStop").Default(true);
     c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
-    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
-    c.Publish(
-        {L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
-    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
-    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
-    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+    PublishEditorEventTail(c);
 }

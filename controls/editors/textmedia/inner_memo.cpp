@@ -77,38 +77,6 @@ TRect InnerMemoSizeGripRect(TqxCustomInnerMemo* AMemo) {
 
 // --- TqxCustomInnerMemoHelper ------------------------------------------------
 
-TqxCustomInnerMemoHelper::TqxCustomInnerMemoHelper(TqxCustomInnerMemo* AEdit)
-    : TqxInterfacedPersistent(nullptr), edit_(AEdit) {}
-
-TWinControl* TqxCustomInnerMemoHelper::GetHostedControl() { return edit_; }
-
-TqxContainer* TqxCustomInnerMemoHelper::GetControlContainer() { return edit_->Container(); }
-
-LRESULT TqxCustomInnerMemoHelper::PassToDefaultWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
-    return CallWindowProcW(edit_->DefWndProc(), edit_->Handle(), Msg, WParam, LParam);
-}
-
-// The window text itself: the lines joined without a line break after the last.
-void TqxCustomInnerMemoHelper::ReadValue(Variant& Value) { Value = Variant(edit_->Text()); }
-
-TNotifyEvent TqxCustomInnerMemoHelper::GetChangeHandler() { return edit_->OnChange; }
-
-bool TqxCustomInnerMemoHelper::GetReadOnlyState() { return edit_->ReadOnly(); }
-
-void TqxCustomInnerMemoHelper::LockBoundsChanges(bool ALock) {
-    if (ALock)
-        ++edit_->boundsLockCount_;
-    else if (edit_->boundsLockCount_ > 0)
-        --edit_->boundsLockCount_;
-}
-
-void TqxCustomInnerMemoHelper::FocusWithoutSelecting() {
-    const bool prev = edit_->AutoSelect();
-    edit_->SetAutoSelect(false);
-    TScopeExit restore([&] { edit_->SetAutoSelect(prev); });
-    edit_->SetFocus();
-}
-
 void TqxCustomInnerMemoHelper::WriteValue(const Variant& Value) {
     // Restored, not cleared: the write may come from the memo's own WM_SETTEXT.
     const bool settingText = edit_->settingText_;
@@ -132,61 +100,11 @@ void TqxCustomInnerMemoHelper::WriteValue(const Variant& Value) {
     edit_->Lines()->SetText(VarToStr(Value));
 }
 
-void TqxCustomInnerMemoHelper::SetParentControl(TWinControl* AParent) { edit_->SetParent(AParent); }
-
-void TqxCustomInnerMemoHelper::SetChangeHandler(const TNotifyEvent& Value) { edit_->OnChange = Value; }
-
-void TqxCustomInnerMemoHelper::SetReadOnlyState(bool Value) { edit_->SetReadOnly(Value); }
-
-void TqxCustomInnerMemoHelper::DeleteSelectedText() { edit_->TCustomEdit::ClearSelection(); }
-
-void TqxCustomInnerMemoHelper::CopySelectedText() { edit_->TCustomEdit::CopyToClipboard(); }
-
-TAlignment TqxCustomInnerMemoHelper::GetAlignment() { return edit_->Alignment(); }
-
-bool TqxCustomInnerMemoHelper::GetAutoSelect() { return edit_->AutoSelect(); }
-
-TEditCharCase TqxCustomInnerMemoHelper::GetCharCase() { return edit_->CharCase(); }
-
-bool TqxCustomInnerMemoHelper::GetHideSelection() { return edit_->HideSelection(); }
-
-TImeMode TqxCustomInnerMemoHelper::GetImeMode() { return edit_->ImeMode(); }
-
-TImeName TqxCustomInnerMemoHelper::GetImeName() { return edit_->ImeName(); }
-
-bool TqxCustomInnerMemoHelper::GetKeyConsumed() { return edit_->KeyHandled(); }
-
-Integer TqxCustomInnerMemoHelper::GetMaxLength() { return edit_->MaxLength(); }
-
-bool TqxCustomInnerMemoHelper::GetOEMConvert() { return edit_->OEMConvert(); }
-
 Integer TqxCustomInnerMemoHelper::GetSelLength() { return edit_->SelLength(); }
 
 Integer TqxCustomInnerMemoHelper::GetSelStart() { return edit_->SelStart(); }
 
-String TqxCustomInnerMemoHelper::GetSelText() { return edit_->SelText(); }
-
-void TqxCustomInnerMemoHelper::SelectAll() {
-    if (edit_->HandleAllocated()) edit_->SelectAll();
-}
-
 void TqxCustomInnerMemoHelper::SetAlignment(TAlignment Value) { edit_->SetAlignment(Value); }
-
-void TqxCustomInnerMemoHelper::SetAutoSelect(bool Value) { edit_->SetAutoSelect(Value); }
-
-void TqxCustomInnerMemoHelper::SetCharCase(TEditCharCase Value) { edit_->SetCharCase(Value); }
-
-void TqxCustomInnerMemoHelper::SetHideSelection(bool Value) { edit_->SetHideSelection(Value); }
-
-void TqxCustomInnerMemoHelper::SetKeyConsumed(bool Value) { edit_->SetKeyHandled(Value); }
-
-void TqxCustomInnerMemoHelper::SetImeMode(TImeMode Value) { edit_->TWinControl::SetImeMode(Value); }
-
-void TqxCustomInnerMemoHelper::SetImeName(const TImeName& Value) { edit_->TWinControl::SetImeName(Value); }
-
-void TqxCustomInnerMemoHelper::SetMaxLength(Integer Value) { edit_->SetMaxLength(Value); }
-
-void TqxCustomInnerMemoHelper::SetOEMConvert(bool Value) { edit_->SetOEMConvert(Value); }
 
 void TqxCustomInnerMemoHelper::SetSelLength(Integer Value) {
     if (edit_->HandleAllocated()) edit_->SetSelLength(Value);
@@ -195,8 +113,6 @@ void TqxCustomInnerMemoHelper::SetSelLength(Integer Value) {
 void TqxCustomInnerMemoHelper::SetSelStart(Integer Value) {
     if (edit_->HandleAllocated()) edit_->SetSelStart(Value);
 }
-
-void TqxCustomInnerMemoHelper::SetSelText(const String& Value) { edit_->SetSelText(Value); }
 
 TPoint TqxCustomInnerMemoHelper::GetCaretPos() { return edit_->CaretPos(); }
 
@@ -234,7 +150,7 @@ TqxCustomInnerMemo::TqxCustomInnerMemo(TComponent* AOwner) : inherited(AOwner) {
     SetParentColor(true);
     SetParentFont(true);
     helper_ = std::make_unique<TqxCustomInnerMemoHelper>(this);
-    keyHandled_ = false;
+    keyConsumed_ = false;
 }
 
 TqxCustomInnerMemo::~TqxCustomInnerMemo() { helper_.reset(); }
@@ -290,30 +206,30 @@ void TqxCustomInnerMemo::UpdateContainerScrollBars() {
 // --- Keys ------------------------------------------------------------------------------
 
 void TqxCustomInnerMemo::KeyDown(Word& Key, TShiftState Shift) {
-    keyHandled_ = false;
+    keyConsumed_ = false;
     if (TqxContainer* container = Container()) TqxHostAccess::CallKeyDown(container, Key, Shift);
     if (Key == 0)
-        keyHandled_ = true;
+        keyConsumed_ = true;
     else
         TCustomMemo::KeyDown(Key, Shift);
 }
 
 void TqxCustomInnerMemo::KeyPress(WideChar& Key) {
-    keyHandled_ = false;
+    keyConsumed_ = false;
     if (Key == VK_TAB && !WantTabs()) Key = 0;
     if (TqxContainer* container = Container()) TqxHostAccess::CallKeyPress(container, Key);
     if (Key == 0)
-        keyHandled_ = true;
+        keyConsumed_ = true;
     else
         TCustomMemo::KeyPress(Key);
 }
 
 void TqxCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
-    keyHandled_ = false;
+    keyConsumed_ = false;
     if (Key == VK_TAB && !WantTabs()) Key = 0;
     if (TqxContainer* container = Container()) TqxHostAccess::CallKeyUp(container, Key, Shift);
     if (Key == 0)
-        keyHandled_ = true;
+        keyConsumed_ = true;
     else
         TCustomMemo::KeyUp(Key, Shift);
 }
@@ -363,12 +279,12 @@ void TqxCustomInnerMemo::WMKeyDownMessage(TMessage& Message) {
     const Integer selStart = HandleAllocated() ? SelStart() : 0;
     const Integer selLength = HandleAllocated() ? SelLength() : 0;
     const String text = Text();
-    keyHandled_ = false;
+    keyConsumed_ = false;
     TCustomMemo::Dispatch(Message);
     if (!owner) return;
     owner->PostUpdateInnerScrollBars();
     const bool changed = !HandleAllocated() || SelStart() != selStart || SelLength() != selLength || Text() != text;
-    if (!keyHandled_ && !changed && key != 0 && key != VK_UP && key != VK_DOWN) {
+    if (!keyConsumed_ && !changed && key != 0 && key != VK_UP && key != VK_DOWN) {
         Word afterKey = key;
         owner->DoAfterKeyDown(afterKey, shift);
         Message.WParam = afterKey;

@@ -41,61 +41,25 @@ public:
     virtual bool Clearing() = 0;
 };
 
-class TqxCustomInnerMemoHelper : public TqxInterfacedPersistent, public IqxInnerTextEdit, public IqxInnerMemo {
+class TqxCustomInnerMemoHelper : public TqxInnerEditHelper<TqxCustomInnerMemo>, public IqxInnerMemo {
     QV_CLASS(TqxCustomInnerMemoHelper, TqxInterfacedPersistent)
 public:
-    explicit TqxCustomInnerMemoHelper(TqxCustomInnerMemo* AEdit);
+    explicit TqxCustomInnerMemoHelper(TqxCustomInnerMemo* AEdit) : TqxInnerEditHelper(AEdit) {}
 
-    TqxCustomInnerMemo* Edit() const { return edit_; }
-
-    // IqxContainerInnerControl
-    TWinControl* GetHostedControl() override;
-    TqxContainer* GetControlContainer() override;
     // IqxCustomInnerEdit
-    LRESULT PassToDefaultWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam) override;
-    void ReadValue(Variant& Value) override;
-    TNotifyEvent GetChangeHandler() override;
-    bool GetReadOnlyState() override;
-    void LockBoundsChanges(bool ALock) override;
-    void FocusWithoutSelecting() override;
     void WriteValue(const Variant& Value) override;
-    void SetParentControl(TWinControl* AParent) override;
-    void SetChangeHandler(const TNotifyEvent& Value) override;
-    void SetReadOnlyState(bool Value) override;
     // IqxInnerTextEdit
-    void DeleteSelectedText() override;
-    void CopySelectedText() override;
-    TAlignment GetAlignment() override;
-    bool GetAutoSelect() override;
-    TEditCharCase GetCharCase() override;
     bool GetEchoMode() override { return false; }
-    bool GetHideSelection() override;
     WideChar GetPendingSecondByte() override { return 0; }
-    TImeMode GetImeMode() override;
-    TImeName GetImeName() override;
-    bool GetKeyConsumed() override;
-    Integer GetMaxLength() override;
     bool GetMultiLine() override { return true; }
-    bool GetOEMConvert() override;
     WideChar GetPasswordChar() override { return 0; }
     Integer GetSelLength() override;
     Integer GetSelStart() override;
-    String GetSelText() override;
-    void SelectAll() override;
     void SetAlignment(TAlignment Value) override;
-    void SetAutoSelect(bool Value) override;
-    void SetCharCase(TEditCharCase Value) override;
     void SetEchoMode(bool) override {}
-    void SetHideSelection(bool Value) override;
-    void SetKeyConsumed(bool Value) override;
-    void SetImeMode(TImeMode Value) override;
-    void SetImeName(const TImeName& Value) override;
-    void SetMaxLength(Integer Value) override;
-    void SetOEMConvert(bool Value) override;
     void SetPasswordChar(WideChar) override {}
     void SetSelLength(Integer Value) override;
     void SetSelStart(Integer Value) override;
-    void SetSelText(const String& Value) override;
     // IqxInnerMemo
     TPoint GetCaretPos() override;
     TStrings* GetLines() override;
@@ -108,9 +72,6 @@ public:
     void SetWantReturns(bool Value) override;
     void SetWantTabs(bool Value) override;
     void SetWordWrap(bool Value) override;
-
-private:
-    TqxCustomInnerMemo* edit_;
 };
 
 class TqxCustomInnerMemo : public TqxInnerControlForwarding<TCustomMemo> {
@@ -121,8 +82,9 @@ public:
 
     TqxCustomInnerMemoHelper* Helper() const { return helper_.get(); }
 
-    bool KeyHandled() const { return keyHandled_; }
-    void SetKeyHandled(bool Value) { keyHandled_ = Value; }
+    // The memo editor handled the current key itself.
+    bool KeyConsumed() const { return keyConsumed_; }
+    void SetKeyConsumed(bool Value) { keyConsumed_ = Value; }
 
     void* QueryInterface(const std::type_info& iid) override;
 
@@ -136,6 +98,7 @@ protected:
     void KeyUp(Word& Key, TShiftState Shift) override;
 
 private:
+    friend class TqxInnerEditHelper<TqxCustomInnerMemo>;
     friend class TqxCustomInnerMemoHelper;
     void WMKeyDownMessage(TMessage& Message);
     void WMGetDlgCode(TMessage& Message);
@@ -150,7 +113,7 @@ private:
 
     std::unique_ptr<TqxCustomInnerMemoHelper> helper_;
     bool escapeKeyDown_ = false;
-    bool keyHandled_ = false;
+    bool keyConsumed_ = false;
     bool settingText_ = false;
 };
 

@@ -2,6 +2,7 @@
 // TqxMemo and the registration of the "Memo" kind.
 #include "controls/editors/textmedia/memo.h"
 
+#include "controls/editcore/edit_published.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/foundation/class_registries.h"
@@ -382,16 +383,7 @@ QV_DEFINE_CLASS(TqxMemo) {
     c.Publish(L"Anchors");
     c.Publish({L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"Enabled", L"ImeMode", L"ImeName"});
     c.Property(L"Lines", &E::Lines, &E::SetLines);
-    c.Publish(L"ParentColor").Default(false);
-    c.Publish({L"ParentFont", L"ParentShowHint", L"PopupMenu"});
-    c.Property(L"Properties", &E::Properties, &E::SetProperties);
-    c.Publish({L"ShowHint", L"Style", L"StyleDisabled", L"StyleFocused", L"StyleHot", L"TabOrder"});
-    c.Publish(L"TabStop").Default(true);
+    PublishEditorStyles(c);
     c.Publish({L"Visible", L"OnClick", L"OnContextPopup", L"OnDblClick", L"OnDragDrop", L"OnDragOver"});
-    c.Property(L"OnEditing", &E::OnEditing, &E::OnEditing);
-    c.Publish(
-        {L"OnEndDock", L"OnEndDrag", L"OnEnter", L"OnExit", L"OnKeyDown", L"OnKeyPress", L"OnKeyUp", L"OnMouseDown"});
-    c.Property(L"OnMouseEnter", &E::OnMouseEnter, &E::OnMouseEnter);
-    c.Property(L"OnMouseLeave", &E::OnMouseLeave, &E::OnMouseLeave);
-    c.Publish({L"OnMouseMove", L"OnMouseUp", L"OnStartDock", L"OnStartDrag"});
+    PublishEditorEventTail(c);
 }

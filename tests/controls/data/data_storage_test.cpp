@@ -436,14 +436,12 @@ TEST(DataUtils, WeekStartFollowsTheFirstWeekday) {
     EXPECT_EQ(WeekStart(wednesday, 4), EncodeDate(2023, 12, 28));  // Thursday before
 
     // The thread locale gives the first weekday.
-    const LCID saved = GetThreadLocale();
-    SetThreadLocale(MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT));
+    qvtest::ThreadLocaleGuard locale(MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT));
     EXPECT_EQ(FirstWeekDay(), 1);
     EXPECT_EQ(WeekStart(wednesday), monday);
-    SetThreadLocale(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT));
+    locale.Use(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT));
     EXPECT_EQ(FirstWeekDay(), 0);
     EXPECT_EQ(WeekStart(wednesday), sunday);
-    SetThreadLocale(saved);
 }
 
 TEST(DataUtils, CurrencyDisplayFormatPlacesAndQuotesTheSymbol) {

@@ -7,6 +7,7 @@
 
 #include "framework/rtl/datetime.h"
 #include "tests/controls/data/filter_fixture.h"
+#include "tests/support/locale_guard.h"
 
 namespace qvtest {
 QV_DEFINE_CLASS(TestCondition) {}
@@ -164,18 +165,6 @@ TEST(FilterOperators, DateRangeExpressionsUseTheDateFormat) {
     EXPECT_EQ(today->DisplayValue(), L"ignored");
 }
 
-// A thread locale for the week's first day.
-class ThreadLocaleGuard {
-public:
-    explicit ThreadLocaleGuard(LANGID language) : saved_(GetThreadLocale()) {
-        SetThreadLocale(MAKELCID(language, SORT_DEFAULT));
-    }
-    ~ThreadLocaleGuard() { SetThreadLocale(saved_); }
-
-private:
-    LCID saved_;
-};
-
 TEST(FilterOperators, DateRangesForFixedDays) {
     const auto D = [](int y, int m, int d) {
         return EncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d));
@@ -215,7 +204,7 @@ TEST(FilterOperators, DateRangesForFixedDays) {
         {mondayFirst, D(2023, 12, 31), foThisYear, D(2023, 1, 1), D(2024, 1, 1)},
     };
     for (const auto& c : cases) {
-        ThreadLocaleGuard locale(c.locale);
+        qvtest::ThreadLocaleGuard locale(MAKELCID(c.locale, SORT_DEFAULT));
         TestCriteria criteria;
         TqxFilterCriteriaItem* condition = criteria.AddCondition(nullptr, criteria.AddColumn(L"D"), c.kind, Null, L"");
         auto* op = static_cast<TqxFilterDateOperator*>(condition->Operator());

@@ -7,6 +7,7 @@
 #include "controls/editors/calendarcalc/calendar.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "controls/editcore/format_controller.h"
 #include "controls/editors/calendarcalc/month_list.h"
@@ -14,6 +15,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/form_fixture.h"
+#include "tests/support/locale_guard.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -37,8 +39,7 @@ struct CalendarTest : qvtest::ShownFormTest {
         ShownFormTest::SetUp();
         GetCursorPos(&cursor);
         // Monday starts the week.
-        savedLocale = GetThreadLocale();
-        SetThreadLocale(kGermanLocale);
+        threadLocale.emplace(kGermanLocale);
         FormatControllerInstance()->RebuildFormats();
         calendar = new TqxPopupCalendar(form);
         calendar->SetParent(form);
@@ -52,7 +53,7 @@ struct CalendarTest : qvtest::ShownFormTest {
     }
     void TearDown() override {
         ShownFormTest::TearDown();
-        SetThreadLocale(savedLocale);
+        threadLocale.reset();
         FormatControllerInstance()->RebuildFormats();
         SetCursorPos(cursor.x, cursor.y);
     }
@@ -66,7 +67,7 @@ struct CalendarTest : qvtest::ShownFormTest {
 
     TqxPopupCalendar* calendar = nullptr;
     CloseLog log;
-    LCID savedLocale = 0;
+    std::optional<qvtest::ThreadLocaleGuard> threadLocale;
     POINT cursor{};
 };
 

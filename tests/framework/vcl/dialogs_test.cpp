@@ -9,21 +9,12 @@
 #include "framework/rtl/handles.h"
 #include "tests/framework/vcl/window_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/screen_forms.h"
 #include "tests/support/temp_folder.h"
 
 using qvtest::DialogDriver;
 using qvtest::FindThreadWindow;
 using qvtest::WindowText;
-
-namespace {
-
-// Presses a button of a dialog (not a message box: those are answered by the
-// driver's AnswerMessageBox) by the command its click sends.
-void Press(HWND dialog, int id) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-}  // namespace
 
 TEST_F(WindowTest, MessageDlgReturnsThePressedButtonsResult) {
     struct Case {
@@ -76,7 +67,7 @@ TEST_F(WindowTest, InputQueryTakesTheTypedTextOnlyWhenAccepted) {
             if (!edit) return false;
             shownFirst = WindowText(edit);
             SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"433.05000"));
-            Press(box, press);
+            qvtest::PressDialogButton(box, press);
             return true;
         });
         String value = L"430.00000";
@@ -88,7 +79,7 @@ TEST_F(WindowTest, InputQueryTakesTheTypedTextOnlyWhenAccepted) {
     }
     DialogDriver cancel([] {
         HWND box = FindThreadWindow(L"#32770");
-        if (box) Press(box, IDCANCEL);
+        if (box) qvtest::PressDialogButton(box, IDCANCEL);
         return box != nullptr;
     });
     EXPECT_EQ(L"12", InputBox(L"Channel", L"Number:", L"12"));
@@ -131,7 +122,7 @@ TEST_F(WindowTest, FileDialogsTakeATypedNameWithTheDefaultExtension) {
                 if (!name) name = GetDlgItem(box, edt1);
                 if (!name) return false;
                 SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
-                Press(box, c.press);
+                qvtest::PressDialogButton(box, c.press);
                 return true;
             },
             kFileDialogWaitMs);

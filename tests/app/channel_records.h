@@ -1,0 +1,30 @@
+// A channel's record in the radio image, read and written whole by the tests
+// of the channel table and the channel editor.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+#include "app/app_state.h"
+
+using TRecord = std::array<Byte, kChannelRecordSize>;
+
+// The record of channel n as the image holds it.
+inline TRecord RecordOf(int channel) {
+    TRecord record;
+    std::copy_n(&AppState->Image[ChannelOffset(channel)], kChannelRecordSize, record.begin());
+    return record;
+}
+
+inline void SetRecord(int channel, const TRecord& record) {
+    std::copy(record.begin(), record.end(), &AppState->Image[ChannelOffset(channel)]);
+}
+
+// A record that starts with `start`, 0xFF after it.
+inline TRecord Filled(std::initializer_list<Byte> start) {
+    TRecord record;
+    record.fill(0xFF);
+    std::copy(start.begin(), start.end(), record.begin());
+    return record;
+}
