@@ -26,6 +26,7 @@ class TscScript;
 class TrpBand;
 class TrpDataSet;
 class TrpDialogPage;
+class TrpDrawText;
 class TrpExpressionCache;
 class TrpPage;
 class TrpReport;
@@ -311,7 +312,6 @@ private:
 struct TrpReportParts {
     TrpCustomEngine* (*CreateEngine)(TrpReport* Report) = nullptr;
     TrpCustomPreviewPages* (*CreatePreviewPages)(TrpReport* Report) = nullptr;
-    TObject* (*CreateDrawText)(TrpReport* Report) = nullptr;
 };
 TrpReportParts& ReportParts();
 
@@ -404,7 +404,7 @@ public:
     TscScript* Script() const { return script_.get(); }
     TrpCustomEngine* Engine() const { return engine_.get(); }
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_.get(); }
-    TObject* DrawText() const { return drawText_.get(); }
+    TrpDrawText* DrawText() const { return drawText_.get(); }
     TrpExpressionCache* ExpressionCache() const { return expressionCache_.get(); }
     // Errors of loading, preparing and evaluating: sorted, no duplicates.
     TStringList* ErrorLog() const { return errorLog_.get(); }
@@ -565,12 +565,10 @@ private:
     std::unique_ptr<TStringList> sysVariables_;
     std::unique_ptr<TrpCustomEngine> engine_;
     std::unique_ptr<TrpCustomPreviewPages> previewPages_;
-    std::unique_ptr<TObject> drawText_;
+    std::unique_ptr<TrpDrawText> drawText_;
 };
 
 // By the report's NewSilentMode: a message box (simMessageBoxes), nothing
 // (simSilent) or ErpReportError with the text (simReThrow).
 QV_DECLARE_EXCEPTION(ErpReportError, Exception);
 void ReportError(TrpReport* Report, const String& Text);
-// A message box with the text, captioned "mbError", with the error icon.
-void ErrorMessage(const String& Text);

@@ -69,3 +69,5 @@ private:
 TrpResources& Resources();
 // The built-in text, "key=value" lines.
 const wchar_t* BuiltInReportTexts();
+// A message box with the text, captioned "mbError", with the error icon.
+void ErrorMessage(const String& Text);
