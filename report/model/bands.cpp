@@ -121,9 +121,9 @@ QV_DEFINE_CLASS(TrpSubreport) {
 
 // ---- bands -------------------------------------------------------------------------------------
 
-TrpBand::TrpBand(TComponent* AOwner) : TrpReportComponent(AOwner), subBands_(new TList) {}
+TrpBand::TrpBand(TComponent* AOwner) : TrpReportComponent(AOwner), subBands_(std::make_unique<TList>()) {}
 
-TrpBand::~TrpBand() { delete subBands_; }
+TrpBand::~TrpBand() = default;
 
 void TrpBand::SetChild(TrpChild* Value) {
     if (child_ == Value) return;
@@ -176,11 +176,11 @@ String TrpBand::DescriptionText() const { return Resources().Get(L"obBand"); }
 
 // ---- data bands --------------------------------------------------------------------------------
 
-TrpDataBand::TrpDataBand(TComponent* AOwner) : TrpBand(AOwner), rowDataSet_(new TrpUserDataSet(nullptr)) {
+TrpDataBand::TrpDataBand(TComponent* AOwner) : TrpBand(AOwner), rowDataSet_(std::make_unique<TrpUserDataSet>(nullptr)) {
     rowDataSet_->SetRangeEnd(reCount);
 }
 
-TrpDataBand::~TrpDataBand() { delete rowDataSet_; }
+TrpDataBand::~TrpDataBand() = default;
 
 void TrpDataBand::SetColumns(Integer Value) {
     if (Value < 0 || Value > kMaxColumns)

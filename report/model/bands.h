@@ -4,6 +4,8 @@
 // row count. TrpSubreport names another page printed inside the current one.
 #pragma once
 
+#include <memory>
+
 #include "framework/rtl/variant.h"
 #include "report/model/report_view.h"
 
@@ -31,7 +33,7 @@ public:
     bool StartNewPage = false, Stretched = false, PrintChildIfInvisible = false, Vertical = false;
     // Run-time state of the engine.
     bool Overflow = false;
-    TList* SubBands() const { return subBands_; }
+    TList* SubBands() const { return subBands_.get(); }
     Integer LineNumber = 0, LineNumberThrough = 0;
     Integer BaseObjectCount = -1;
     bool HasCrossObjects = false;
@@ -55,7 +57,7 @@ protected:
 
 private:
     TrpChild* child_ = nullptr;
-    TList* subBands_;
+    std::unique_ptr<TList> subBands_;
 };
 
 #define QV_REPORT_BAND(Name, Base)                          \
@@ -134,7 +136,7 @@ public:
     // The band's own row data set then ends after Value rows.
     void SetRowCount(Integer Value);
     TrpNotifyEvent OnMasterDetail;
-    TrpUserDataSet* RowDataSet() const { return rowDataSet_; }
+    TrpUserDataSet* RowDataSet() const { return rowDataSet_.get(); }
     // The lowest position reached in the current row of columns.
     Extended ColumnBottom = 0;
     // The outermost group header; its SubBands hold the chain, outer to inner.
@@ -149,7 +151,7 @@ private:
     Integer columns_ = 0, currentColumn_ = 0, rowCount_ = 0;
     TrpDataSet* dataSet_ = nullptr;
     String dataSetName_;
-    TrpUserDataSet* rowDataSet_;
+    std::unique_ptr<TrpUserDataSet> rowDataSet_;
 };
 
 QV_REPORT_BAND(TrpMasterData, TrpDataBand)

@@ -10,15 +10,14 @@
 QV_DEFINE_CLASS(TrpExpressionCache) {}
 
 TrpExpressionCache::TrpExpressionCache(TscScript* MainScript)
-    : expressions_(new TStringList), script_(new TscScript(nullptr)), mainScript_(MainScript) {
+    : expressions_(std::make_unique<TStringList>()),
+      script_(std::make_unique<TscScript>(nullptr)),
+      mainScript_(MainScript) {
     expressions_->SetSorted(true);
     script_->ExtendedIdentChars = true;
 }
 
-TrpExpressionCache::~TrpExpressionCache() {
-    delete script_;
-    delete expressions_;
-}
+TrpExpressionCache::~TrpExpressionCache() = default;
 
 void TrpExpressionCache::Clear() {
     expressions_->Clear();

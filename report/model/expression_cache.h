@@ -32,15 +32,15 @@ public:
 
     // Texts compiled so far.
     Integer Count() const;
-    TscScript* Script() const { return script_; }
+    TscScript* Script() const { return script_.get(); }
     String ScriptLanguage = L"PascalScript";
 
 private:
     // Texts, case ignored by the locale, each with its function item.
-    TStringList* expressions_;
+    std::unique_ptr<TStringList> expressions_;
     // The same functions by exact text, tried first.
     std::unordered_map<String, TscCustomVariable*> exact_;
-    TscScript* script_;
+    std::unique_ptr<TscScript> script_;
     TscScript* mainScript_;
     // The limits of calls made while no script runs (made once: making a
     // run's limits asks the system for the thread's stack).

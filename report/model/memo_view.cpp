@@ -131,16 +131,15 @@ size_t FindTotalPages(const String& Text) { return UpperCase(Text).find(L"[TOTAL
 }  // namespace
 
 TrpCustomMemoView::TrpCustomMemoView(TComponent* AOwner)
-    : TrpStretcheable(AOwner), displayFormat_(new TrpFormat), highlight_(new TrpHighlight), memo_(new TWideStrings) {
+    : TrpStretcheable(AOwner),
+      displayFormat_(std::make_unique<TrpFormat>()),
+      highlight_(std::make_unique<TrpHighlight>()),
+      memo_(std::make_unique<TWideStrings>()) {
     WriteAllProperties = false;
     SetParentFont(true);
 }
 
-TrpCustomMemoView::~TrpCustomMemoView() {
-    delete memo_;
-    delete highlight_;
-    delete displayFormat_;
-}
+TrpCustomMemoView::~TrpCustomMemoView() = default;
 
 void TrpCustomMemoView::SetFlowTo(TrpCustomMemoView* Value) {
     if (flowTo_ == Value) return;
@@ -226,7 +225,7 @@ void TrpCustomMemoView::ConfigureLayout(TrpDrawText& Layout, TCanvas* ACanvas, E
     SetUpLayout(Layout);
     if (AutoWidth && !CreatedByDesigner()) {
         Layout.SetDimensions(kWideArea, kWideArea, 1, 1);
-        Layout.SetText(memo_);
+        Layout.SetText(memo_.get());
         const Extended oldWidth = Width();
         SetWidth(Layout.CalcWidth() + HorizontalInset());
         if (HAlign == haRight)
@@ -239,7 +238,7 @@ void TrpCustomMemoView::ConfigureLayout(TrpDrawText& Layout, TCanvas* ACanvas, E
     const TRect device = TextRect;
     PrepareDraw(ACanvas, 1, 1, 0, 0);
     Layout.SetDimensions(TextRect, device, AScaleX, AScaleY);
-    Layout.SetText(memo_);
+    Layout.SetText(memo_.get());
 }
 
 // ---- drawing -----------------------------------------------------------------------------------
@@ -252,7 +251,7 @@ void TrpCustomMemoView::Paint(TCanvas* ACanvas, Extended AScaleX, Extended AScal
     std::unique_ptr<TWideStrings> kept;
     if (CreatedByDesigner() && HasDataBinding()) {
         kept = std::make_unique<TWideStrings>();
-        kept->Assign(memo_);
+        kept->Assign(memo_.get());
         memo_->SetText(L"[" + DataSetName() + L".\"" + DataField() + L"\"]");
     }
     ConfigureLayout(*layout, ACanvas, AScaleX, AScaleY, AOffsetX, AOffsetY);
@@ -287,7 +286,7 @@ Extended TrpCustomMemoView::CalcHeight() {
         PrepareDraw(nullptr, 1, 1, 0, 0);
         layout->SetDimensions(TextRect, TextRect, 1, 1);
     }
-    layout->SetText(memo_);
+    layout->SetText(memo_.get());
     return static_cast<Extended>(Px(layout->CalcHeight() + VerticalInset()));
 }
 
@@ -297,7 +296,7 @@ Extended TrpCustomMemoView::CalcWidth() {
     SetUpLayout(*layout);
     SetColor(keptColor);
     layout->SetDimensions(kWideArea, kWideArea, 1, 1);
-    layout->SetText(memo_);
+    layout->SetText(memo_.get());
     return static_cast<Extended>(Px(layout->CalcWidth() + HorizontalInset()));
 }
 
@@ -344,7 +343,7 @@ void TrpCustomMemoView::FetchData() {
     if (HasDataBinding()) {
         TrpDataSet* data = DataSet();
         if (data->IsBlobField(DataField())) {
-            data->CopyBlobTo(DataField(), memo_);
+            data->CopyBlobTo(DataField(), memo_.get());
         } else {
             Value = data->Value(DataField());
             SetText(displayFormat_->Kind != fkText ? FormatValue(Value) : data->DisplayText(DataField()));
@@ -436,7 +435,7 @@ String TrpCustomMemoView::EvaluateAndFormat(const String& Expression) {
 
 String TrpCustomMemoView::FormatValue(const Variant& AValue, TrpFormat* Format) {
     if (VarIsNull(AValue)) return {};
-    TrpFormat* f = Format ? Format : displayFormat_;
+    TrpFormat* f = Format ? Format : displayFormat_.get();
     try {
         switch (f->Kind) {
         case fkText: return VarToStr(AValue);

@@ -5,6 +5,8 @@
 // and split across pages.
 #pragma once
 
+#include <memory>
+
 #include "framework/rtl/variant.h"
 #include "report/model/report_view.h"
 #include "report/model/xml_serializer.h"
@@ -22,7 +24,7 @@ public:
     bool AutoWidth = false;
     Extended CharSpacing = 0;
     bool Clipped = true;
-    TrpFormat* DisplayFormat() const { return displayFormat_; }
+    TrpFormat* DisplayFormat() const { return displayFormat_.get(); }
     void SetDisplayFormat(TrpFormat* Value) { displayFormat_->Assign(Value); }
     // The opening delimiter, a comma, the closing one.
     String ExpressionDelimiters = L"[,]";
@@ -31,11 +33,11 @@ public:
     Extended GapX = 2, GapY = 1;
     TrpHAlign HAlign = haLeft;
     bool HideZeros = false;
-    TrpHighlight* Highlight() const { return highlight_; }
+    TrpHighlight* Highlight() const { return highlight_.get(); }
     void SetHighlight(TrpHighlight* Value) { highlight_->Assign(Value); }
     bool IsHighlightStored() const;
     Extended LineSpacing = 2;
-    TWideStrings* Memo() const { return memo_; }
+    TWideStrings* Memo() const { return memo_.get(); }
     void SetMemo(TWideStrings* Value);
     Extended ParagraphGap = 0;
     Integer Rotation() const { return rotation_; }
@@ -99,10 +101,10 @@ private:
     bool IsZero(const Variant& AValue) const;
     TrpDrawText& Layout();
 
-    TrpFormat* displayFormat_;
+    std::unique_ptr<TrpFormat> displayFormat_;
     TrpCustomMemoView* flowTo_ = nullptr;
-    TrpHighlight* highlight_;
-    TWideStrings* memo_;
+    std::unique_ptr<TrpHighlight> highlight_;
+    std::unique_ptr<TWideStrings> memo_;
     String partText_;
     Integer rotation_ = 0;
     String style_;

@@ -61,12 +61,12 @@ Extended ToPixels(Extended Mm) { return static_cast<Extended>(Round(Mm * kPixels
 
 TrpReportPage::TrpReportPage(TComponent* AOwner)
     : TrpPage(AOwner),
-      background_(new TrpPictureView(nullptr)),
-      columnPositions_(new TStringList),
-      hGuides_(new TStringList),
-      vGuides_(new TStringList) {
-    masterBands_ = new TList;
-    verticalMasterBands_ = new TList;
+      background_(std::make_unique<TrpPictureView>(nullptr)),
+      masterBands_(std::make_unique<TList>()),
+      verticalMasterBands_(std::make_unique<TList>()),
+      columnPositions_(std::make_unique<TStringList>()),
+      hGuides_(std::make_unique<TStringList>()),
+      vGuides_(std::make_unique<TStringList>()) {
     background_->SetColor(clNone);
     background_->SetKeepAspectRatio(false);
     SetBaseName(L"Page");
@@ -75,12 +75,6 @@ TrpReportPage::TrpReportPage(TComponent* AOwner)
 
 TrpReportPage::~TrpReportPage() {
     if (Subreport) Subreport->SetReportPage(nullptr);
-    delete verticalMasterBands_;
-    delete masterBands_;
-    delete vGuides_;
-    delete hGuides_;
-    delete columnPositions_;
-    delete background_;
 }
 
 Extended TrpReportPage::Checked(Extended Value, const wchar_t* Name) {

@@ -4,6 +4,8 @@
 // above real paper so that a template cannot ask for absurd pages.
 #pragma once
 
+#include <memory>
+
 #include "framework/rtl/string_lists.h"
 #include "report/model/bands.h"
 #include "report/output/printers.h"
@@ -39,7 +41,7 @@ public:
     void SetFrame(TrpFrame* Value);
     TPicture* BackPicture() const;
     void SetBackPicture(TPicture* Value);
-    TrpPictureView* BackgroundView() const { return background_; }
+    TrpPictureView* BackgroundView() const { return background_.get(); }
 
     Integer Bin = kDefaultBin, BinOtherPages = kDefaultBin;
     Extended BottomMargin() const { return bottomMargin_; }
@@ -54,16 +56,16 @@ public:
     // 0 to kMaxColumns (others raise ERangeError); spreads the column positions anew.
     void SetColumns(Integer Value);
     Extended ColumnWidth = 0;
-    TStrings* ColumnPositions() const { return columnPositions_; }
+    TStrings* ColumnPositions() const { return columnPositions_.get(); }
     void SetColumnPositions(TStrings* Value) { columnPositions_->Assign(Value); }
     TrpDataSet* DataSet() const { return dataSet_; }
     void SetDataSet(TrpDataSet* Value);
     String DataSetName() const;
     void SetDataSetName(const String& Value);
     TrpDuplexMode Duplex = dmNone;
-    TStrings* HGuides() const { return hGuides_; }
+    TStrings* HGuides() const { return hGuides_.get(); }
     void SetHGuides(TStrings* Value) { hGuides_->Assign(Value); }
-    TStrings* VGuides() const { return vGuides_; }
+    TStrings* VGuides() const { return vGuides_.get(); }
     void SetVGuides(TStrings* Value) { vGuides_->Assign(Value); }
     bool LargeDesignHeight = false;
     bool MirrorMargins = false;
@@ -92,8 +94,8 @@ public:
     TrpBand* FindBand(TClass BandClass) const;
     bool IsSubreportPage() const { return Subreport != nullptr; }
     // The engine's band tree: top-level data bands with records, top to bottom (left to right).
-    TList* MasterBands() const { return masterBands_; }
-    TList* VerticalMasterBands() const { return verticalMasterBands_; }
+    TList* MasterBands() const { return masterBands_.get(); }
+    TList* VerticalMasterBands() const { return verticalMasterBands_.get(); }
     String DescriptionText() const override;
 
 protected:
@@ -104,16 +106,16 @@ protected:
 private:
     static Extended Checked(Extended Value, const wchar_t* Name);
 
-    TrpPictureView* background_;
-    TList* masterBands_ = nullptr;
-    TList* verticalMasterBands_ = nullptr;
+    std::unique_ptr<TrpPictureView> background_;
+    std::unique_ptr<TList> masterBands_;
+    std::unique_ptr<TList> verticalMasterBands_;
     Extended bottomMargin_ = 0, leftMargin_ = 0, rightMargin_ = 0, topMargin_ = 0;
     Integer columns_ = 0;
-    TStringList* columnPositions_;
+    std::unique_ptr<TStringList> columnPositions_;
     TrpDataSet* dataSet_ = nullptr;
     String dataSetName_;
-    TStringList* hGuides_;
-    TStringList* vGuides_;
+    std::unique_ptr<TStringList> hGuides_;
+    std::unique_ptr<TStringList> vGuides_;
     TPrinterOrientation orientation_ = poPortrait;
     Extended paperHeight_ = 0, paperWidth_ = 0;
     Integer paperSize_ = 0;

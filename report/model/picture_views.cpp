@@ -95,13 +95,13 @@ String TrpLineView::DescriptionText() const { return Resources().Get(L"obLine");
 
 // ---- pictures ----------------------------------------------------------------------------------
 
-TrpPictureView::TrpPictureView(TComponent* AOwner) : TrpView(AOwner), picture_(new TPicture) {
+TrpPictureView::TrpPictureView(TComponent* AOwner) : TrpView(AOwner), picture_(std::make_unique<TPicture>()) {
     WriteAllProperties = false;
     SetColor(clWhite);
     picture_->OnChange = TNotifyEvent(this, &TrpPictureView::PictureChanged);
 }
 
-TrpPictureView::~TrpPictureView() { delete picture_; }
+TrpPictureView::~TrpPictureView() = default;
 
 void TrpPictureView::SetPicture(TPicture* Value) { picture_->Assign(Value); }
 
@@ -161,7 +161,7 @@ void TrpPictureView::FetchData() {
 AnsiString TrpPictureView::DiffText(TrpComponent* Reference) {
     AnsiString s;
     // The picture's streamed "Data" as the item Picture.PropData; nothing for an empty picture.
-    if (PictureLoaded) s = TrpXMLSerializer(nullptr).PropertyText(picture_, "Picture.");
+    if (PictureLoaded) s = TrpXMLSerializer(nullptr).PropertyText(picture_.get(), "Picture.");
     return s + inherited::DiffText(Reference);
 }
 

@@ -3,6 +3,8 @@
 // stretched with or without its aspect ratio, centred or at its natural size).
 #pragma once
 
+#include <memory>
+
 #include "report/model/report_view.h"
 
 class TPicture;
@@ -45,7 +47,7 @@ public:
     void SetCenter(bool Value) { center_ = Value; }
     bool KeepAspectRatio() const { return keepAspectRatio_; }
     void SetKeepAspectRatio(bool Value) { keepAspectRatio_ = Value; }
-    TPicture* Picture() const { return picture_; }
+    TPicture* Picture() const { return picture_.get(); }
     void SetPicture(TPicture* Value);
     bool Stretched() const { return stretched_; }
     void SetStretched(bool Value) { stretched_ = Value; }
@@ -67,5 +69,5 @@ private:
     void PictureChanged(TObject* Sender);
 
     bool autoSize_ = false, center_ = false, keepAspectRatio_ = true, stretched_ = true;
-    TPicture* picture_;
+    std::unique_ptr<TPicture> picture_;
 };

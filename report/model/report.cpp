@@ -171,14 +171,11 @@ QV_DEFINE_CLASS(TrpReportOptions) {
 }
 
 TrpReportOptions::TrpReportOptions(TrpReport* AReport)
-    : report_(AReport), description_(new TStringList), picture_(new TPicture) {
+    : report_(AReport), description_(std::make_unique<TStringList>()), picture_(std::make_unique<TPicture>()) {
     CreateDate = LastChange = Now();
 }
 
-TrpReportOptions::~TrpReportOptions() {
-    delete description_;
-    delete picture_;
-}
+TrpReportOptions::~TrpReportOptions() = default;
 
 void TrpReportOptions::SetDescription(TStrings* Value) { description_->Assign(Value); }
 void TrpReportOptions::SetPicture(TPicture* Value) { picture_->Assign(Value); }
@@ -194,11 +191,11 @@ void TrpReportOptions::Assign(TPersistent* Source) {
     ConnectionName = s->ConnectionName;
     CreateDate = s->CreateDate;
     LastChange = s->LastChange;
-    description_->Assign(s->description_);
+    description_->Assign(s->description_.get());
     InitString = s->InitString;
     Name = s->Name;
     Password = s->Password;
-    picture_->Assign(s->picture_);
+    picture_->Assign(s->picture_.get());
     VersionBuild = s->VersionBuild;
     VersionMajor = s->VersionMajor;
     VersionMinor = s->VersionMinor;
@@ -241,8 +238,8 @@ QV_DEFINE_CLASS(TrpCustomEngine) {
     c.Property(L"TotalPages", &T::TotalPages, &T::TotalPages);
 }
 
-TrpCustomEngine::TrpCustomEngine(TrpReport* AReport) : report_(AReport), notifyList_(new TList) {}
-TrpCustomEngine::~TrpCustomEngine() { delete notifyList_; }
+TrpCustomEngine::TrpCustomEngine(TrpReport* AReport) : report_(AReport), notifyList_(std::make_unique<TList>()) {}
+TrpCustomEngine::~TrpCustomEngine() = default;
 bool TrpCustomEngine::DoublePass() const { return report_->EngineOptions()->DoublePass(); }
 void TrpCustomEngine::StopReport() { report_->SetTerminated(true); }
 void TrpCustomEngine::Aggregate(const String&, const String&, TrpComponent*, Integer, Variant&) {}
@@ -251,7 +248,7 @@ QV_DEFINE_CLASS(TrpCustomOutline) {}
 TrpCustomEngine* TrpCustomOutline::Engine() const { return previewPages_->Engine; }
 
 QV_DEFINE_CLASS(TrpCustomPreviewPages) {}
-TrpCustomPreviewPages::~TrpCustomPreviewPages() { delete outline_; }
+TrpCustomPreviewPages::~TrpCustomPreviewPages() = default;
 
 TrpReportParts& ReportParts() {
     static TrpReportParts parts;
@@ -305,29 +302,29 @@ QV_DEFINE_CLASS(TrpReport) {
 TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
     // The report hears of the components of its form, as components do.
     SetSiblingNotifications(true);
-    datasets_ = new TrpReportDataSets(this);
-    variables_ = new TrpVariables;
-    style_ = new TrpStyles(this);
-    script_ = new TscScript(nullptr);
+    datasets_ = std::make_unique<TrpReportDataSets>(this);
+    variables_ = std::make_unique<TrpVariables>();
+    style_ = std::make_unique<TrpStyles>(this);
+    script_ = std::make_unique<TscScript>(nullptr);
     script_->ExtendedIdentChars = true;
     script_->CreateRTTIModules();
-    engineOptions_ = new TrpEngineOptions;
-    previewOptions_ = new TrpPreviewOptions;
-    printOptions_ = new TrpPrintOptions;
-    reportOptions_ = new TrpReportOptions(this);
-    scriptText_ = new TStringList;
-    expressionCache_ = new TrpExpressionCache(script_);
-    errorLog_ = new TStringList;
+    engineOptions_ = std::make_unique<TrpEngineOptions>();
+    previewOptions_ = std::make_unique<TrpPreviewOptions>();
+    printOptions_ = std::make_unique<TrpPrintOptions>();
+    reportOptions_ = std::make_unique<TrpReportOptions>(this);
+    scriptText_ = std::make_unique<TStringList>();
+    expressionCache_ = std::make_unique<TrpExpressionCache>(script_.get());
+    errorLog_ = std::make_unique<TStringList>();
     errorLog_->SetSorted(true);
     errorLog_->SetDuplicates(dupIgnore);
     warningLog_ = std::make_unique<TStringList>();
     warningLog_->SetSorted(true);
     warningLog_->SetDuplicates(dupIgnore);
-    sysVariables_ = new TStringList;
-    if (ReportParts().CreateEngine) engine_ = ReportParts().CreateEngine(this);
-    if (ReportParts().CreatePreviewPages) previewPages_ = ReportParts().CreatePreviewPages(this);
-    if (engine_ && previewPages_) previewPages_->Engine = engine_;
-    drawText_ = new TrpDrawText;
+    sysVariables_ = std::make_unique<TStringList>();
+    if (ReportParts().CreateEngine) engine_.reset(ReportParts().CreateEngine(this));
+    if (ReportParts().CreatePreviewPages) previewPages_.reset(ReportParts().CreatePreviewPages(this));
+    if (engine_ && previewPages_) previewPages_->Engine = engine_.get();
+    drawText_ = std::make_unique<TrpDrawText>();
     Clear();
 }
 
@@ -337,21 +334,6 @@ TrpReport::~TrpReport() {
     ReleaseObjectHandle(this);
     TrpComponent::Clear();
     SetPreview(nullptr);
-    delete drawText_;
-    delete previewPages_;
-    delete engine_;
-    delete sysVariables_;
-    delete errorLog_;
-    delete expressionCache_;
-    delete scriptText_;
-    delete reportOptions_;
-    delete printOptions_;
-    delete previewOptions_;
-    delete engineOptions_;
-    delete script_;
-    delete style_;
-    delete variables_;
-    delete datasets_;
 }
 
 TrpComponent* TrpReport::PageAt(Integer Index) const {
@@ -401,14 +383,14 @@ void TrpReport::SetDataSetName(const String& Value) {
 void TrpReport::DefineProperties(TFiler* Filer) {
     inherited::DefineProperties(Filer);
     Filer->DefineProperty(
-        L"Datasets", [this](TReader* Reader) { ReadCollection(datasets_, Reader, this); },
-        [this](TWriter* Writer) { WriteCollection(datasets_, Writer, this); }, datasets_->Count() > 0);
+        L"Datasets", [this](TReader* Reader) { ReadCollection(datasets_.get(), Reader, this); },
+        [this](TWriter* Writer) { WriteCollection(datasets_.get(), Writer, this); }, datasets_->Count() > 0);
     Filer->DefineProperty(
-        L"Variables", [this](TReader* Reader) { ReadCollection(variables_, Reader, this); },
-        [this](TWriter* Writer) { WriteCollection(variables_, Writer, this); }, variables_->Count() > 0);
+        L"Variables", [this](TReader* Reader) { ReadCollection(variables_.get(), Reader, this); },
+        [this](TWriter* Writer) { WriteCollection(variables_.get(), Writer, this); }, variables_->Count() > 0);
     Filer->DefineProperty(
-        L"Style", [this](TReader* Reader) { ReadCollection(style_, Reader, this); },
-        [this](TWriter* Writer) { WriteCollection(style_, Writer, this); }, style_->Count() > 0);
+        L"Style", [this](TReader* Reader) { ReadCollection(style_.get(), Reader, this); },
+        [this](TWriter* Writer) { WriteCollection(style_.get(), Writer, this); }, style_->Count() > 0);
 }
 
 String TrpReport::DescriptionText() const { return Resources().Get(L"obReport"); }
@@ -492,12 +474,12 @@ void TrpReport::LoadFromStream(TStream* Stream) {
 
     errorLog_->Clear();
     TrpEngineOptions engineOptions;
-    engineOptions.Assign(engineOptions_);
+    engineOptions.Assign(engineOptions_.get());
     const bool serializedLoading = engineOptions_->SerializedLoading;
     const bool freeDialogForms = engineOptions_->FreeDialogForms;
     TThread* workerThread = engineOptions_->WorkerThread;
     TrpPreviewOptions previewOptions;
-    previewOptions.Assign(previewOptions_);
+    previewOptions.Assign(previewOptions_.get());
     const String iniFile = iniFile_;
     TComponent* preview = preview_;
     const bool oldStyleProgress = oldStyleProgress_, showProgress = showProgress_, storeInDFM = storeInDFM_;

@@ -134,9 +134,9 @@ public:
     // init string, name and both passwords.
     void Clear();
 
-    TStrings* Description() const { return description_; }
+    TStrings* Description() const { return description_.get(); }
     void SetDescription(TStrings* Value);
-    TPicture* Picture() const { return picture_; }
+    TPicture* Picture() const { return picture_.get(); }
     void SetPicture(TPicture* Value);
     TrpReport* Report() const { return report_; }
 
@@ -156,8 +156,8 @@ public:
 
 private:
     TrpReport* report_;
-    TStrings* description_;
-    TPicture* picture_;
+    std::unique_ptr<TStrings> description_;
+    std::unique_ptr<TPicture> picture_;
 };
 
 // ---- abstract bases of the run-time objects a report owns ----
@@ -174,7 +174,7 @@ public:
 
     TrpReport* Report() const { return report_; }
     // Objects the engine notifies during a run; emptied by the report before each run.
-    TList* NotifyList() const { return notifyList_; }
+    TList* NotifyList() const { return notifyList_.get(); }
     bool DoublePass() const;
     void StopReport();
     virtual bool Run() = 0;
@@ -207,7 +207,7 @@ public:
 
 private:
     TrpReport* report_;
-    TList* notifyList_;
+    std::unique_ptr<TList> notifyList_;
 };
 
 class TrpCustomPreviewPages;
@@ -250,7 +250,7 @@ public:
 
     TrpReport* Report() const { return report_; }
     // The concrete class makes its outline in its constructor; freed here.
-    TrpCustomOutline* Outline() const { return outline_; }
+    TrpCustomOutline* Outline() const { return outline_.get(); }
     // Empties the prepared pages.
     virtual void Clear() = 0;
     virtual Integer PageCount() = 0;
@@ -300,7 +300,7 @@ public:
     Integer PageNumberBase = 0;
 
 protected:
-    TrpCustomOutline* outline_ = nullptr;
+    std::unique_ptr<TrpCustomOutline> outline_;
 
 private:
     TrpReport* report_;
@@ -349,7 +349,7 @@ public:
     void SetDataSetName(const String& Value);
     bool DotMatrixReport() const { return dotMatrixReport_; }
     void SetDotMatrixReport(bool Value) { dotMatrixReport_ = Value; }
-    TrpEngineOptions* EngineOptions() const { return engineOptions_; }
+    TrpEngineOptions* EngineOptions() const { return engineOptions_.get(); }
     void SetEngineOptions(TrpEngineOptions* Value) { engineOptions_->Assign(Value); }
     const String& IniFile() const { return iniFile_; }
     void SetIniFile(const String& Value) { iniFile_ = Value; }
@@ -358,15 +358,15 @@ public:
     // The preview control the report shows in (a TrpCustomPreview).
     TComponent* Preview() const { return preview_; }
     void SetPreview(TComponent* Value);
-    TrpPreviewOptions* PreviewOptions() const { return previewOptions_; }
+    TrpPreviewOptions* PreviewOptions() const { return previewOptions_.get(); }
     void SetPreviewOptions(TrpPreviewOptions* Value) { previewOptions_->Assign(Value); }
-    TrpPrintOptions* PrintOptions() const { return printOptions_; }
+    TrpPrintOptions* PrintOptions() const { return printOptions_.get(); }
     void SetPrintOptions(TrpPrintOptions* Value) { printOptions_->Assign(Value); }
-    TrpReportOptions* ReportOptions() const { return reportOptions_; }
+    TrpReportOptions* ReportOptions() const { return reportOptions_.get(); }
     void SetReportOptions(TrpReportOptions* Value) { reportOptions_->Assign(Value); }
     const String& ScriptLanguage() const { return scriptLanguage_; }
     void SetScriptLanguage(const String& Value) { scriptLanguage_ = Value; }
-    TStrings* ScriptText() const { return scriptText_; }
+    TStrings* ScriptText() const { return scriptText_.get(); }
     void SetScriptText(TStrings* Value);
     bool ShowProgress() const { return showProgress_; }
     void SetShowProgress(bool Value) { showProgress_ = Value; }
@@ -397,23 +397,23 @@ public:
     TrpComponent* PageAt(Integer Index) const;
     Integer PageCount() const { return static_cast<Integer>(Objects().size()); }
     // The data sets this report may use; the variables stored with it.
-    TrpReportDataSets* Datasets() const { return datasets_; }
-    TrpVariables* Variables() const { return variables_; }
+    TrpReportDataSets* Datasets() const { return datasets_.get(); }
+    TrpVariables* Variables() const { return variables_.get(); }
     // The named styles memos take by their Style.
-    TrpStyles* Style() const { return style_; }
-    TscScript* Script() const { return script_; }
-    TrpCustomEngine* Engine() const { return engine_; }
-    TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
-    TrpDrawText* DrawText() const { return drawText_; }
-    TrpExpressionCache* ExpressionCache() const { return expressionCache_; }
+    TrpStyles* Style() const { return style_.get(); }
+    TscScript* Script() const { return script_.get(); }
+    TrpCustomEngine* Engine() const { return engine_.get(); }
+    TrpCustomPreviewPages* PreviewPages() const { return previewPages_.get(); }
+    TrpDrawText* DrawText() const { return drawText_.get(); }
+    TrpExpressionCache* ExpressionCache() const { return expressionCache_.get(); }
     // Errors of loading, preparing and evaluating: sorted, no duplicates.
-    TStringList* ErrorLog() const { return errorLog_; }
+    TStringList* ErrorLog() const { return errorLog_.get(); }
     // What a run noted but went on past (a band too tall for its page, split
     // over pages): sorted, no duplicates, emptied by Prepare. Unlike the
     // errors, nothing fails and nothing is shown for them.
     TStringList* WarningLog() const { return warningLog_.get(); }
     // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#".
-    TStringList* SysVariables() const { return sysVariables_; }
+    TStringList* SysVariables() const { return sysVariables_.get(); }
     const String& FileName() const { return fileName_; }
     String CurrentObjectName;
     // Setting it stops the run; True also stops the report's script.
@@ -528,41 +528,44 @@ private:
     TrpDataSet* dataSet_ = nullptr;
     String dataSetName_;
     bool dotMatrixReport_ = false;
-    TrpEngineOptions* engineOptions_;
     String iniFile_ = L"\\Software\\Quillsoft";
     bool oldStyleProgress_ = false;
     TComponent* preview_ = nullptr;
     bool terminated_ = false;
-    TrpPreviewOptions* previewOptions_;
-    TrpPrintOptions* printOptions_;
-    TrpReportOptions* reportOptions_;
     String scriptLanguage_ = L"PascalScript";
-    TStrings* scriptText_;
     bool showProgress_ = true;
     bool storeInDFM_ = true;
 
-    TrpReportDataSets* datasets_;
-    TrpStyles* style_;
-    TrpVariables* variables_;
-    TscScript* script_;
-    TrpCustomEngine* engine_ = nullptr;
-    TrpCustomPreviewPages* previewPages_ = nullptr;
-    TrpDrawText* drawText_ = nullptr;
-    TrpExpressionCache* expressionCache_ = nullptr;
     // The script's "Value" while it is set up.
     TscCustomVariable* valueItem_ = nullptr;
     // Report variables being expanded into expressions, to stop a variable
     // that names itself.
     Integer variableDepth_ = 0;
-    TStringList* errorLog_;
     std::unique_ptr<TStringList> warningLog_;
-    TStringList* sysVariables_;
     String fileName_;
     TrpXMLSerializer* currentReader_ = nullptr;
     // The run 50 ms after ShowReport opened the preview window.
     std::unique_ptr<TTimer> prepareTimer_;
     TComponent* previewForm_ = nullptr;
     std::unique_ptr<TCustomForm> progress_;
+
+    // Made in this order and freed in reverse: the preview pages before their
+    // engine, the expression cache before the script it compiles into.
+    std::unique_ptr<TrpReportDataSets> datasets_;
+    std::unique_ptr<TrpVariables> variables_;
+    std::unique_ptr<TrpStyles> style_;
+    std::unique_ptr<TscScript> script_;
+    std::unique_ptr<TrpEngineOptions> engineOptions_;
+    std::unique_ptr<TrpPreviewOptions> previewOptions_;
+    std::unique_ptr<TrpPrintOptions> printOptions_;
+    std::unique_ptr<TrpReportOptions> reportOptions_;
+    std::unique_ptr<TStrings> scriptText_;
+    std::unique_ptr<TrpExpressionCache> expressionCache_;
+    std::unique_ptr<TStringList> errorLog_;
+    std::unique_ptr<TStringList> sysVariables_;
+    std::unique_ptr<TrpCustomEngine> engine_;
+    std::unique_ptr<TrpCustomPreviewPages> previewPages_;
+    std::unique_ptr<TrpDrawText> drawText_;
 };
 
 // By the report's NewSilentMode: a message box (simMessageBoxes), nothing

@@ -63,7 +63,7 @@ AnsiString IntText(Int64 Value) { return std::to_string(Value); }
 // ---- construction ----------------------------------------------------------------------------
 
 TrpComponent::TrpComponent(TComponent* AOwner) : TComponent(PlatformOwner(AOwner)) {
-    font_ = new TFont;
+    font_ = std::make_unique<TFont>();
     font_->SetPixelsPerInch(96);
     font_->SetName(L"Arial");
     font_->SetSize(10);
@@ -82,7 +82,6 @@ TrpComponent::~TrpComponent() {
     SetParent(nullptr);
     Clear();
     font_->OnChange = nullptr;
-    delete font_;
 }
 
 TrpComponent* TrpComponent::CreateForDesigner(TClass AClass, TComponent* AOwner, Word Flags) {
@@ -216,7 +215,7 @@ void TrpComponent::SetFont(TFont* Value) {
 }
 
 void TrpComponent::SetParentFont(bool Value) {
-    if (Value && parent_) SetFont(parent_->font_);
+    if (Value && parent_) SetFont(parent_->font_.get());
     parentFont_ = Value;
 }
 
@@ -483,7 +482,7 @@ AnsiString TrpComponent::BaseDiffText(TrpComponent* Reference) {
     if (!HasAutoWidth() && FloatsDiffer(Reference->width_, width_)) s += Item("w", FloatText(width_));
     if (FloatsDiffer(Reference->height_, height_)) s += Item("h", FloatText(height_));
     if (Reference->visible_ != visible_) s += Item("Visible", visible_ ? "1" : "0");
-    if (!parentFont_) s += FontDiffText(font_, Reference->font_, " ");
+    if (!parentFont_) s += FontDiffText(font_.get(), Reference->font_.get(), " ");
     if (Reference->parentFont_ != parentFont_) s += Item("ParentFont", parentFont_ ? "1" : "0");
     if (Reference->Tag() != Tag()) s += Item("Tag", IntText(Tag()));
     return s;
@@ -571,9 +570,10 @@ void TrpComponent::ArrangeAlongRow(TrpComponent* View, const std::vector<TrpComp
 
 // ---- report component ------------------------------------------------------------------------
 
-TrpReportComponent::TrpReportComponent(TComponent* AOwner) : TrpComponent(AOwner), shiftList_(new TList) {}
+TrpReportComponent::TrpReportComponent(TComponent* AOwner)
+    : TrpComponent(AOwner), shiftList_(std::make_unique<TList>()) {}
 
-TrpReportComponent::~TrpReportComponent() { delete shiftList_; }
+TrpReportComponent::~TrpReportComponent() = default;
 
 void TrpReportComponent::BeginOutput() {
     savedLeft_ = Left();

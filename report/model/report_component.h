@@ -76,7 +76,7 @@ public:
     virtual void SetWidth(Extended Value);
     virtual void SetHeight(Extended Value);
     void SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Extended AHeight);
-    TFont* Font() const { return font_; }
+    TFont* Font() const { return font_.get(); }
     virtual void SetFont(TFont* Value);  // copies; ParentFont becomes False
     bool ParentFont() const { return parentFont_; }
     virtual void SetParentFont(bool Value);
@@ -197,7 +197,7 @@ private:
     void CollectAll(std::vector<TrpComponent*>& List) const;
     void ArrangeAlongRow(TrpComponent* View, const std::vector<TrpComponent*>& Sorted, size_t Index, bool LookLeft);
 
-    TFont* font_;
+    std::unique_ptr<TFont> font_;
     std::vector<TrpComponent*> objects_;
     std::vector<TrpComponent*> allObjects_;
     TrpComponent* parent_ = nullptr;
@@ -239,13 +239,13 @@ public:
     virtual TrpRect AbsoluteRect() const;
 
     // Objects below this one that move when it stretches (the engine's).
-    TList* ShiftList() const { return shiftList_; }
+    TList* ShiftList() const { return shiftList_.get(); }
     // The height it gained by stretching in the current output.
     Extended StretchDelta = 0;
 
 private:
     Extended savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
-    TList* shiftList_;
+    std::unique_ptr<TList> shiftList_;
 };
 
 // True when A and B differ by more than 0.0001.

@@ -189,9 +189,9 @@ bool TrpDataSet::HasField(const String& FieldName) {
 
 // ---- TrpUserDataSet ----------------------------------------------------------------------------
 
-TrpUserDataSet::TrpUserDataSet(TComponent* AOwner) : TrpDataSet(AOwner), fields_(new TStringList) {}
+TrpUserDataSet::TrpUserDataSet(TComponent* AOwner) : TrpDataSet(AOwner), fields_(std::make_unique<TStringList>()) {}
 
-TrpUserDataSet::~TrpUserDataSet() { delete fields_; }
+TrpUserDataSet::~TrpUserDataSet() = default;
 
 void TrpUserDataSet::SetFields(TStrings* Value) { fields_->Assign(Value); }
 
@@ -209,20 +209,17 @@ String TrpUserDataSet::DisplayText(const String& FieldName) {
 
 Integer TrpUserDataSet::FieldsCount() { return fields_->Count(); }
 
-void TrpUserDataSet::GetFieldList(TStrings* List) { List->Assign(fields_); }
+void TrpUserDataSet::GetFieldList(TStrings* List) { List->Assign(fields_.get()); }
 
 // ---- TrpCustomDBDataSet ------------------------------------------------------------------------
 
 TrpCustomDBDataSet::TrpCustomDBDataSet(TComponent* AOwner)
-    : TrpDataSet(AOwner), fieldTable_(new TStringList), fieldAliases_(new TStringList) {
+    : TrpDataSet(AOwner), fieldTable_(std::make_unique<TStringList>()), fieldAliases_(std::make_unique<TStringList>()) {
     fieldTable_->SetSorted(true);
     fieldTable_->SetDuplicates(dupIgnore);
 }
 
-TrpCustomDBDataSet::~TrpCustomDBDataSet() {
-    delete fieldAliases_;
-    delete fieldTable_;
-}
+TrpCustomDBDataSet::~TrpCustomDBDataSet() = default;
 
 void TrpCustomDBDataSet::SetFieldAliases(TStrings* Value) { fieldAliases_->Assign(Value); }
 

@@ -139,7 +139,7 @@ public:
     explicit TrpUserDataSet(TComponent* AOwner);
     ~TrpUserDataSet() override;
 
-    TStrings* Fields() const { return fields_; }
+    TStrings* Fields() const { return fields_.get(); }
     void SetFields(TStrings* Value);  // copies
     TrpUserGetValueEvent OnGetValue;
 
@@ -149,7 +149,7 @@ public:
     void GetFieldList(TStrings* List) override;
 
 private:
-    TStringList* fields_;
+    std::unique_ptr<TStringList> fields_;
 };
 
 // Base of data sets over record sets: field aliases ("FieldName=Alias" lines)
@@ -160,7 +160,7 @@ public:
     explicit TrpCustomDBDataSet(TComponent* AOwner);
     ~TrpCustomDBDataSet() override;
 
-    TStrings* FieldAliases() const { return fieldAliases_; }
+    TStrings* FieldAliases() const { return fieldAliases_.get(); }
     void SetFieldAliases(TStrings* Value);  // copies
     // The field name of the first alias line whose alias equals Alias (locale,
     // case ignored); Alias itself when none does.
@@ -169,11 +169,11 @@ public:
 
 protected:
     // Sorted without regard to case, duplicates ignored; objects are TField*.
-    TStringList* FieldTable() const { return fieldTable_; }
+    TStringList* FieldTable() const { return fieldTable_.get(); }
 
 private:
-    TStringList* fieldTable_;
-    TStringList* fieldAliases_;
+    std::unique_ptr<TStringList> fieldTable_;
+    std::unique_ptr<TStringList> fieldAliases_;
 };
 
 // Base of database connection components; no connection class exists here.

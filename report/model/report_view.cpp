@@ -133,9 +133,11 @@ void DrawThickLine(TCanvas* Canvas, Integer X, Integer Y, Integer X1, Integer Y1
 
 // ---- view --------------------------------------------------------------------------------------
 
-TrpView::TrpView(TComponent* AOwner) : TrpReportComponent(AOwner), frame_(new TrpFrame) { WriteAllProperties = true; }
+TrpView::TrpView(TComponent* AOwner) : TrpReportComponent(AOwner), frame_(std::make_unique<TrpFrame>()) {
+    WriteAllProperties = true;
+}
 
-TrpView::~TrpView() { delete frame_; }
+TrpView::~TrpView() = default;
 
 void TrpView::SetDataSet(TrpDataSet* Value) {
     if (dataSet_ == Value) return;
@@ -394,14 +396,14 @@ String TrpShapeView::DescriptionText() const { return Resources().Get(L"obShape"
 
 // ---- highlight, format ---------------------------------------------------------------------------
 
-TrpHighlight::TrpHighlight() : font_(new TFont) {
+TrpHighlight::TrpHighlight() : font_(std::make_unique<TFont>()) {
     font_->SetName(L"Arial");
     font_->SetSize(10);
     font_->SetColor(static_cast<TColor>(255));
     font_->SetCharset(DEFAULT_CHARSET);
 }
 
-TrpHighlight::~TrpHighlight() { delete font_; }
+TrpHighlight::~TrpHighlight() = default;
 
 void TrpHighlight::Assign(TPersistent* Source) {
     auto* s = dynamic_cast<TrpHighlight*>(Source);
@@ -409,7 +411,7 @@ void TrpHighlight::Assign(TPersistent* Source) {
         inherited::Assign(Source);
         return;
     }
-    font_->Assign(s->font_);
+    font_->Assign(s->font_.get());
     Color = s->Color;
     Condition = s->Condition;
 }
@@ -428,16 +430,13 @@ void TrpFormat::Assign(TPersistent* Source) {
 // ---- styles ------------------------------------------------------------------------------------
 
 TrpStyleItem::TrpStyleItem(TCollection* Collection)
-    : TCollectionItem(Collection), font_(new TFont), frame_(new TrpFrame) {
+    : TCollectionItem(Collection), font_(std::make_unique<TFont>()), frame_(std::make_unique<TrpFrame>()) {
     font_->SetName(L"Arial");
     font_->SetSize(10);
     font_->SetCharset(DEFAULT_CHARSET);
 }
 
-TrpStyleItem::~TrpStyleItem() {
-    delete frame_;
-    delete font_;
-}
+TrpStyleItem::~TrpStyleItem() = default;
 
 void TrpStyleItem::Assign(TPersistent* Source) {
     auto* s = dynamic_cast<TrpStyleItem*>(Source);
@@ -447,8 +446,8 @@ void TrpStyleItem::Assign(TPersistent* Source) {
     }
     name_ = s->name_;
     color_ = s->color_;
-    font_->Assign(s->font_);
-    frame_->Assign(s->frame_);
+    font_->Assign(s->font_.get());
+    frame_->Assign(s->frame_.get());
 }
 
 void TrpStyleItem::SetName(const String& Value) {

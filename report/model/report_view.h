@@ -7,6 +7,8 @@
 // named styles.
 #pragma once
 
+#include <memory>
+
 #include "framework/rtl/collection.h"
 #include "framework/vcl/graphics.h"
 #include "report/model/report_component.h"
@@ -59,7 +61,7 @@ public:
     void SetDataSet(TrpDataSet* Value);
     String DataSetName() const;
     void SetDataSetName(const String& Value);
-    TrpFrame* Frame() const { return frame_; }
+    TrpFrame* Frame() const { return frame_.get(); }
     void SetFrame(TrpFrame* Value) { frame_->Assign(Value); }
     bool Printable() const { return printable_; }
     void SetPrintable(bool Value) { printable_ = Value; }
@@ -106,7 +108,7 @@ private:
     String dataField_;
     TrpDataSet* dataSet_ = nullptr;
     String dataSetName_;
-    TrpFrame* frame_;
+    std::unique_ptr<TrpFrame> frame_;
     bool printable_ = true;
     TrpShiftMode shiftMode_ = smAlways;
     String tagStr_, url_;
@@ -173,11 +175,11 @@ public:
     bool Active = false;
     TColor Color = clNone;
     String Condition;
-    TFont* Font() const { return font_; }
+    TFont* Font() const { return font_.get(); }
     void SetFont(TFont* Value) { font_->Assign(Value); }
 
 private:
-    TFont* font_;
+    std::unique_ptr<TFont> font_;
 };
 
 class TrpFormat : public TPersistent {
@@ -202,16 +204,16 @@ public:
     void SetName(const String& Value);
     TColor Color() const { return color_; }
     void SetColor(TColor Value) { color_ = Value; }
-    TFont* Font() const { return font_; }
+    TFont* Font() const { return font_.get(); }
     void SetFont(TFont* Value) { font_->Assign(Value); }
-    TrpFrame* Frame() const { return frame_; }
+    TrpFrame* Frame() const { return frame_.get(); }
     void SetFrame(TrpFrame* Value) { frame_->Assign(Value); }
 
 private:
     String name_;
     TColor color_ = clNone;
-    TFont* font_;
-    TrpFrame* frame_;
+    std::unique_ptr<TFont> font_;
+    std::unique_ptr<TrpFrame> frame_;
 };
 
 class TrpStyles : public TCollection {

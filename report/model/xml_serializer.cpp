@@ -277,12 +277,12 @@ public:
     void WriteDefined(TPersistent* Instance) { CallDefineProperties(Instance, this); }
 };
 
-TrpXMLSerializer::TrpXMLSerializer(TStream* Stream) : stream_(Stream), errors_(new TStringList) {
+TrpXMLSerializer::TrpXMLSerializer(TStream* Stream) : stream_(Stream), errors_(std::make_unique<TStringList>()) {
     errors_->SetSorted(true);
     errors_->SetDuplicates(dupIgnore);
 }
 
-TrpXMLSerializer::~TrpXMLSerializer() { delete errors_; }
+TrpXMLSerializer::~TrpXMLSerializer() = default;
 
 // ---- writing ---------------------------------------------------------------------------------
 

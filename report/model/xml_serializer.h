@@ -52,7 +52,7 @@ public:
     ~TrpXMLSerializer() override;
 
     // Non-fatal errors met while reading (sorted, no duplicates).
-    TStringList* Errors() const { return errors_; }
+    TStringList* Errors() const { return errors_.get(); }
     // Where names are resolved: the first object read or written unless set before.
     TComponent* Owner = nullptr;
     // The file being read, named with the errors collected.
@@ -117,7 +117,7 @@ private:
     void ResolveFixups();
 
     TStream* stream_;
-    TStringList* errors_;
+    std::unique_ptr<TStringList> errors_;
     std::vector<Fixup> fixups_;
     std::unordered_map<AnsiString, TClass> classes_;
     // The binary readers of the PropData read so far, with the references they hold.

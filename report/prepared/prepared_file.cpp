@@ -272,7 +272,7 @@ void TrpPreviewPages::ReadFrom(TStream* Stream, bool KeepStream) {
     // All of it checked: take it.
     ClearCache();
     FreeSourcePages();
-    static_cast<TrpOutline*>(outline_)->Reset();
+    static_cast<TrpOutline*>(outline_.get())->Reset();
     document_ = std::move(loaded.Document);
     document_->Root()->Name = "preparedreport";
     dictionary_ = std::move(loaded.Dictionary);

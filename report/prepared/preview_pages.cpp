@@ -104,7 +104,7 @@ String TrpDictionary::GetSourceName(const String& Alias) const {
 
 TrpPreviewPages::TrpPreviewPages(TrpReport* AReport)
     : TrpCustomPreviewPages(AReport), document_(std::make_unique<TrpXMLDocument>()) {
-    outline_ = new TrpOutline(this);
+    outline_ = std::make_unique<TrpOutline>(this);
     document_->Root()->Name = "preparedreport";
 }
 
@@ -138,7 +138,7 @@ void TrpPreviewPages::FreeSourcePages() {
 void TrpPreviewPages::Clear() {
     ClearCache();
     FreeSourcePages();
-    static_cast<TrpOutline*>(outline_)->Reset();
+    static_cast<TrpOutline*>(outline_.get())->Reset();
     document_->Clear();
     document_->Root()->Name = "preparedreport";
     dictionary_.Clear();
@@ -303,7 +303,7 @@ void TrpPreviewPages::MarkPassStart() {
 
 void TrpPreviewPages::RollBackPass() {
     ClearCache();
-    static_cast<TrpOutline*>(outline_)->Reset();
+    static_cast<TrpOutline*>(outline_.get())->Reset();
     TrpXMLItem* root = document_->Root();
     if (passStartPage_ == -1) {
         for (Integer i = 0; i < root->Count(); ++i)

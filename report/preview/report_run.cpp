@@ -149,7 +149,7 @@ bool TrpReport::Print() {
     TScopeExit unlock([preview] {
         if (preview) preview->Unlock();
     });
-    return PrintPreparedPages(previewPages_);
+    return PrintPreparedPages(previewPages_.get());
 }
 
 void TrpReport::ShowStatusText(const String& Text) {

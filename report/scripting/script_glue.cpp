@@ -32,7 +32,7 @@ Variant TrpReport::Calc(const String& Expr, TscScript* AScript) {
     Variant value;
     if (GetVariableValue(Expr, value)) return value;
     String error;
-    value = expressionCache_->Evaluate(Expr, AScript ? AScript : script_, error);
+    value = expressionCache_->Evaluate(Expr, AScript ? AScript : script_.get(), error);
     if (!error.empty()) {
         if (!CurrentObjectName.empty()) error = CurrentObjectName + L": " + error;
         errorLog_->Add(error);
@@ -156,7 +156,7 @@ bool TrpReport::SetUpScript() {
     }
     script_->AddObject(L"Report", this);
     // No components: their handles end with the report's (see ~TrpReport).
-    script_->AddObject(L"Engine", engine_, this);
+    script_->AddObject(L"Engine", engine_.get(), this);
     script_->AddObject(L"Outline", previewPages_ ? previewPages_->Outline() : nullptr, this);
     script_->AddVariable(L"Value", L"Variant", Null);
 
@@ -174,7 +174,7 @@ bool TrpReport::SetUpScript() {
                                  String(), call);
     valueItem_ = script_->FindLocal(L"Value");
 
-    script_->SetLines(scriptText_);
+    script_->SetLines(scriptText_.get());
     script_->SetSyntaxType(scriptLanguage_);
     const bool compiled = script_->Compile();
     if (!compiled)
@@ -206,7 +206,7 @@ Variant TrpReport::ScriptFunction(TObject*, TClass, const String& MethodName, Va
 
 Variant TrpReport::MacroCall(const String& Name, const Variant& Params) {
     // Arguments are source texts, evaluated where the script now runs.
-    TscScript* context = script_->RunningProgram ? script_->RunningProgram : script_;
+    TscScript* context = script_->RunningProgram ? script_->RunningProgram : script_.get();
     if (Name == L"IIF") {
         const Variant condition = Calc(Params[0].AsString(), context);
         const bool isTrue = VarType(condition) == varBoolean ? condition.AsBoolean()

@@ -56,14 +56,12 @@ std::unique_ptr<TrpResources> resources;
 
 bool TrpResources::TKeyLess::operator()(const String& a, const String& b) const { return CompareText(a, b) < 0; }
 
-TrpResources::TrpResources() : languages_(new TStringList), previewButtonImages_(new TImageList(nullptr, 16, 16)) {
+TrpResources::TrpResources()
+    : languages_(std::make_unique<TStringList>()), previewButtonImages_(std::make_unique<TImageList>(nullptr, 16, 16)) {
     FindLanguages();
 }
 
-TrpResources::~TrpResources() {
-    delete previewButtonImages_;
-    delete languages_;
-}
+TrpResources::~TrpResources() = default;
 
 TImageList* TrpResources::PreviewButtonImages() {
     if (previewButtonImages_->Count() == 0) {
@@ -71,12 +69,12 @@ TImageList* TrpResources::PreviewButtonImages() {
         strip.LoadFromResourceName(GetModuleHandleW(nullptr), L"PREVIEWBUTTONS");
         SetPreviewButtonImages(&strip, false);
     }
-    return previewButtonImages_;
+    return previewButtonImages_.get();
 }
 
 void TrpResources::SetPreviewButtonImages(TBitmap* Bitmap, bool ClearFirst) {
     if (ClearFirst) previewButtonImages_->Clear();
-    CutImages(Bitmap, 16, 16, nullptr, previewButtonImages_);
+    CutImages(Bitmap, 16, 16, nullptr, previewButtonImages_.get());
 }
 
 String TrpResources::Get(const String& Key) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "framework/rtl/object.h"
@@ -43,7 +44,7 @@ public:
     void SetPreviewButtonImages(TBitmap* Bitmap, bool ClearFirst);
 
     // Names of the "*.rtx" files beside the program ("English" for ENGLISH.RTX), sorted.
-    TStringList* Languages() const { return languages_; }
+    TStringList* Languages() const { return languages_.get(); }
     const String& HelpFile() const { return helpFile_; }
     // The help topic of a form's class ("::/Designer/Designer.htm"), empty when none.
     static String HelpTopic(const String& FormClassName);
@@ -59,8 +60,8 @@ private:
     };
     std::map<String, size_t, TKeyLess> names_;  // key -> index of its value
     std::vector<String> values_;
-    TStringList* languages_;
-    TImageList* previewButtonImages_;
+    std::unique_ptr<TStringList> languages_;
+    std::unique_ptr<TImageList> previewButtonImages_;
     String helpFile_ = L"FRUser.chm";
 };
 

@@ -195,7 +195,7 @@ TscDesignatorNode::TscDesignatorNode(TscDesignator* designator) : Designator(des
 
 String TscDesignatorNode::NodeTypeName() const { return Designator->TypeName; }
 
-TscDesignatorNode::~TscDesignatorNode() { delete Designator; }
+TscDesignatorNode::~TscDesignatorNode() = default;
 
 Variant TscDesignatorNode::GetValue() {
     CheckDeepNesting();
@@ -251,7 +251,7 @@ TscSetNode::TscSetNode(TscSetExpression* set) : Set(set) {
     Depth = 1 + depth;
 }
 
-TscSetNode::~TscSetNode() { delete Set; }
+TscSetNode::~TscSetNode() = default;
 
 Variant TscSetNode::GetValue() {
     CheckDeepNesting();
@@ -741,7 +741,7 @@ namespace {
 
 TscCustomVariable* NamedVariable(TscExpressionNode* node) {
     auto* designatorNode = dynamic_cast<TscDesignatorNode*>(node);
-    if (!designatorNode || !dynamic_cast<TscVariableDesignator*>(designatorNode->Designator)) return nullptr;
+    if (!designatorNode || !dynamic_cast<TscVariableDesignator*>(designatorNode->Designator.get())) return nullptr;
     return static_cast<TscCustomVariable*>(designatorNode->Designator->Target);
 }
 

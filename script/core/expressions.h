@@ -93,7 +93,7 @@ public:
     bool IntegerValue(Integer& value, TscHeldValue& other) override;
     String NodeTypeName() const override;
 
-    TscDesignator* Designator;
+    std::unique_ptr<TscDesignator> Designator;
     TscCustomVariable* ReadTarget;
 
 private:
@@ -110,7 +110,7 @@ public:
     ~TscSetNode() override;
     Variant GetValue() override;
 
-    TscSetExpression* Set;
+    std::unique_ptr<TscSetExpression> Set;
 };
 
 // Operator codes.

@@ -289,7 +289,7 @@ TscClassVariable::TscClassVariable(TClass aClass, const String& ancestorName)
     : TscCustomVariable(aClass->ClassName(), aClass->ClassName(), tcClass),
       HostClass(aClass),
       AncestorName(ancestorName),
-      Members(new TscItemList()) {
+      Members(std::make_unique<TscItemList>()) {
     Add(new TscParamItem(String(), false, true, L"Variant", tcVariant));
     for (const TPropInfo* prop : ClassPropertyList(aClass)) {
         if (prop->Kind() == tkMethod) continue;
@@ -303,7 +303,7 @@ TscClassVariable::TscClassVariable(TClass aClass, const String& ancestorName)
     }
 }
 
-TscClassVariable::~TscClassVariable() { delete Members; }
+TscClassVariable::~TscClassVariable() = default;
 
 Variant TscClassVariable::GetValue() {
     TscParamItem* cast = Params(0);

@@ -107,7 +107,7 @@ public:
 
     TClass HostClass;
     String AncestorName;
-    TscItemList* Members;                          // owned
+    std::unique_ptr<TscItemList> Members;
     TscCustomVariable* DefaultProperty = nullptr;  // not owned
     TscScript* Script = nullptr;
 };

@@ -54,9 +54,9 @@ std::vector<TscRTTIModuleClass>* RTTIModuleList() {
 
 TscScript::TscScript(TComponent* AOwner)
     : TComponent(AOwner),
-      lines_(new TStringList()),
-      rootStatement_(new TscStatement(this, String(), String())),
-      codeLines_(new TStringList()) {}
+      lines_(std::make_unique<TStringList>()),
+      rootStatement_(std::make_unique<TscStatement>(this, String(), String())),
+      codeLines_(std::make_unique<TStringList>()) {}
 
 std::atomic<Integer> TscScript::runLineHandlers_{0};
 
@@ -66,9 +66,6 @@ TscScript::~TscScript() {
     ClearRTTIModules();
     // What Clear keeps (module symbols while no modules were made) goes now.
     FreeItems([](TObject*) { return true; });
-    delete rootStatement_;
-    delete codeLines_;
-    delete lines_;
 }
 
 void TscScript::SetLines(TStrings* value) { lines_->Assign(value); }
@@ -409,14 +406,16 @@ TStringList* TscScript::CodeLines() const {
     }
     // The caller may change the list: gathering starts again from it.
     codeLineUnits_.clear();
-    return codeLines_;
+    return codeLines_.get();
 }
 
 // ---- procedures ----------------------------------------------------------------
 
 TscProcVariable::TscProcVariable(const String& name, bool hasResult, TscScript* declaringScript, const String& typeName,
                                  TscTypeCode typeCode)
-    : TscCustomVariable(name, typeName, typeCode), HasResult(hasResult), localScript_(new TscScript(nullptr)) {
+    : TscCustomVariable(name, typeName, typeCode),
+      HasResult(hasResult),
+      localScript_(std::make_unique<TscScript>(nullptr)) {
     ReadOnly = true;
     localScript_->Parent = declaringScript;
     if (hasResult) {
@@ -429,7 +428,6 @@ TscProcVariable::TscProcVariable(const String& name, bool hasResult, TscScript* 
 TscProcVariable::~TscProcVariable() {
     // The parameters belong to this symbol's own list.
     for (Integer i = 0; i < Count(); ++i) localScript_->Remove(Items(i));
-    delete localScript_;
 }
 
 namespace {
@@ -553,7 +551,7 @@ Variant TscProcVariable::GetValue() {
 
 Variant TscProcVariable::Call(Variant* arguments, Integer count, Variant* results, bool everyParameter) {
     if (localsOfCount_ != localScript_->Count() && !Executing) PlaceLocals();
-    TscScript* const local = localScript_;
+    TscScript* const local = localScript_.get();
     TscScript* mainProgram = nullptr;
     TscRunGuard* run = nullptr;
     TscScript* outermost = local;

@@ -48,7 +48,7 @@ public:
     ~TscScript() override;
 
     // ---- published ----
-    TStrings* Lines() const { return lines_; }
+    TStrings* Lines() const { return lines_.get(); }
     void SetLines(TStrings* value);  // copies the lines
     const String& SyntaxType() const { return syntaxType_; }
     void SetSyntaxType(const String& value) { syntaxType_ = value; }
@@ -123,7 +123,7 @@ public:
     // Records that line of `sourcePos` holds a statement of `unitName`.
     void AddCodeLine(const String& unitName, const String& sourcePos);
 
-    TscStatement* RootStatement() const { return rootStatement_; }
+    TscStatement* RootStatement() const { return rootStatement_.get(); }
     TStringList* CodeLines() const;
 
     TscScript* Parent = nullptr;  // not owned
@@ -164,7 +164,7 @@ private:
     void AddNew(TscCustomVariable* symbol);
     void AddEnumValues(const String& typeName, const String& names, bool asSet);
 
-    TStringList* lines_;
+    std::unique_ptr<TStringList> lines_;
     String syntaxType_ = L"PascalScript";
     TscGetUnitEvent onGetUnit_;
     TscGetUnitEvent onGetILUnit_;
@@ -173,8 +173,8 @@ private:
     TItems items_;
     mutable std::vector<TItems::const_iterator> order_;
     mutable bool orderValid_ = true;
-    TscStatement* rootStatement_;
-    TStringList* codeLines_;
+    std::unique_ptr<TscStatement> rootStatement_;
+    std::unique_ptr<TStringList> codeLines_;
     // Lines gathered by AddCodeLine, by unit name, written into codeLines_ when
     // it is read.
     mutable std::map<String, std::unique_ptr<TCodeLineUnit>> codeLineUnits_;
@@ -222,7 +222,7 @@ public:
     // first `count` (of each one with `everyParameter`) is moved into its entry.
     Variant Call(Variant* arguments, Integer count, Variant* results, bool everyParameter = false);
 
-    TscScript* LocalScript() const { return localScript_; }
+    TscScript* LocalScript() const { return localScript_.get(); }
     bool Executing = false;
     bool HasResult;
 
@@ -230,7 +230,7 @@ private:
     // Gives each parameter (first, in order) and local variable its slot.
     void PlaceLocals();
 
-    TscScript* localScript_;
+    std::unique_ptr<TscScript> localScript_;
     std::vector<TscCustomVariable*> locals_;  // by slot
     std::vector<Variant> kept_;               // by slot: the values between calls
     size_t slotCount_ = 0;                    // kept_.size()

@@ -473,9 +473,9 @@ void TscXMLWriter::WriteItem(const TscXMLItem* item, Integer level) {
 
 // ---- TscXMLDocument ----
 
-TscXMLDocument::TscXMLDocument() : root_(new TscXMLItem) {}
+TscXMLDocument::TscXMLDocument() : root_(std::make_unique<TscXMLItem>()) {}
 
-TscXMLDocument::~TscXMLDocument() { delete root_; }
+TscXMLDocument::~TscXMLDocument() = default;
 
 void TscXMLDocument::Load(TStream* stream, const String& fileName) {
     TscXMLItem loaded;
@@ -511,10 +511,10 @@ void TscXMLDocument::SaveToStream(TStream* stream) const {
     // A document that holds nothing (as one that held only its declaration
     // loads) is its declaration alone.
     const bool empty = root_->Name().empty() && root_->Text().empty() && root_->Count() == 0;
-    if (!empty) CheckNames(root_);
+    if (!empty) CheckNames(root_.get());
     TscXMLWriter writer(stream, indented_);
     writer.WriteLine(L"<?xml version=\"1.0\"?>", 0);
-    if (!empty) writer.WriteItem(root_, 0);
+    if (!empty) writer.WriteItem(root_.get(), 0);
     writer.Flush();
 }
 

@@ -3,6 +3,7 @@
 // Attribute values are decoded on demand; text between elements is ignored.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -98,7 +99,7 @@ public:
     TscXMLDocument& operator=(const TscXMLDocument&) = delete;
 
     // Owned; loading puts the document's top element into it.
-    TscXMLItem* Root() const { return root_; }
+    TscXMLItem* Root() const { return root_.get(); }
     // Writing puts each element on a line of its own, indented by its depth.
     bool Indented() const { return indented_; }
     void SetIndented(bool indented) { indented_ = indented; }
@@ -119,7 +120,7 @@ public:
 private:
     void Load(TStream* stream, const String& fileName);
 
-    TscXMLItem* root_;
+    std::unique_ptr<TscXMLItem> root_;
     bool indented_ = false;
 };
 

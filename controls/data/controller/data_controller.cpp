@@ -53,28 +53,25 @@ TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner)
 
 TqxCustomDataController::TqxCustomDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass)
     : owner_(AOwner) {
-    storage_ = new TqxDataStorage();
-    fields_ = new TqxCustomDataFieldList(this);
-    extraFilters_ = new TqxDataFilterList();
-    filter_ = GetFilterCriteriaClass().Create(this);
-    provider_ = AProviderClass.Create(this);
-    info_ = new TqxCustomDataControllerInfo(this);
-    summary_ = new TqxDataSummary(this);
+    storage_ = std::make_unique<TqxDataStorage>();
+    fields_ = std::make_unique<TqxCustomDataFieldList>(this);
+    extraFilters_ = std::make_unique<TqxDataFilterList>();
+    filter_.reset(GetFilterCriteriaClass().Create(this));
+    provider_.reset(AProviderClass.Create(this));
+    info_ = std::make_unique<TqxCustomDataControllerInfo>(this);
+    summary_ = std::make_unique<TqxDataSummary>(this);
     ResetPendingDataChange();
-    notifier_ = new TqxDataControllerNotifier(this);
+    notifier_ = std::make_unique<TqxDataControllerNotifier>(this);
     storage_->OnInternalRecordsCleared =
         TEvent<void(TqxDataStorage*)>(this, &TqxCustomDataController::StorageInternalRecordsCleared);
     RenewRecordIdUse();
 }
 
 void TqxCustomDataController::RecreateFilterAndSummary() {
-    delete filter_;
-    filter_ = nullptr;
-    filter_ = GetFilterCriteriaClass().Create(this);
-    TqxDataSummary* summary = summary_;
-    summary_ = nullptr;
-    delete summary;
-    summary_ = new TqxDataSummary(this);
+    filter_.reset();
+    filter_.reset(GetFilterCriteriaClass().Create(this));
+    summary_.reset();
+    summary_ = std::make_unique<TqxDataSummary>(this);
 }
 
 TCollectionItemClass TqxCustomDataController::GetSummaryItemClass() {
@@ -91,32 +88,21 @@ void TqxCustomDataController::BeforeDestruction() {
 }
 
 TqxCustomDataController::~TqxCustomDataController() {
-    delete saveObject_;
-    saveObject_ = nullptr;
-    delete notifier_;
-    notifier_ = nullptr;
-    delete relations_;
-    relations_ = nullptr;
-    // Gone before it is freed: a summary item freeing a field of its own is not
-    // answered by the summary being taken apart.
-    TqxDataSummary* summary = summary_;
-    summary_ = nullptr;
-    delete summary;
-    delete filter_;
-    filter_ = nullptr;
-    delete extraFilters_;
-    extraFilters_ = nullptr;
+    // Freed in this order, each pointer emptied before its object goes (reset()):
+    // a summary item freeing a field of its own is not answered by the summary
+    // being taken apart.
+    saveObject_.reset();
+    notifier_.reset();
+    relations_.reset();
+    summary_.reset();
+    filter_.reset();
+    extraFilters_.reset();
     storage_->ResetStorage(false);
-    delete fields_;
-    fields_ = nullptr;
-    delete storage_;
-    storage_ = nullptr;
-    delete provider_;
-    provider_ = nullptr;
-    delete info_;
-    info_ = nullptr;
-    delete search_;
-    search_ = nullptr;
+    fields_.reset();
+    storage_.reset();
+    provider_.reset();
+    info_.reset();
+    search_.reset();
 }
 
 void TqxCustomDataController::Assign(TPersistent* Source) {
@@ -156,14 +142,14 @@ TqxCustomDataProviderClass TqxCustomDataController::GetDataProviderClass() {
 }
 
 TqxCustomDataField* TqxCustomDataController::CreateInternalField() {
-    TqxCustomDataField* field = GetFieldClass().Create(fields_);
+    TqxCustomDataField* field = GetFieldClass().Create(fields_.get());
     field->SetIsInternal(true);
     fields_->Add(field);
     return field;
 }
 
 TqxCustomDataField* TqxCustomDataController::CreateField() {
-    TqxCustomDataField* field = GetFieldClass().Create(fields_);
+    TqxCustomDataField* field = GetFieldClass().Create(fields_.get());
     fields_->Add(field);
     return field;
 }

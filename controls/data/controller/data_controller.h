@@ -11,6 +11,7 @@
 // and master-detail answer neutrally: nothing is found or detailed.
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -215,7 +216,7 @@ public:
     virtual void BeginUpdate();
     virtual void EndUpdate();
     bool IsLocked() const { return info_->LockCount() > 0; }
-    TqxCustomDataControllerInfo* DataControllerInfo() const { return info_; }
+    TqxCustomDataControllerInfo* DataControllerInfo() const { return info_.get(); }
     void Change(Word AFlags);
     virtual void DataChanged(TqxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex);
     virtual void DoDataChanged();
@@ -364,7 +365,7 @@ public:
     // Master-detail (data_details.cpp) --------------------------------------------
     // Made on the first call.
     TqxCustomDataRelationList* GetRelations();
-    TqxCustomDataRelationList* RelationsIfAny() const { return relations_; }
+    TqxCustomDataRelationList* RelationsIfAny() const { return relations_.get(); }
     virtual TqxCustomDataRelationClass GetRelationClass();
     TqxCustomDataRelation* GetMasterRelation() const { return masterRelation_; }
     // A link object is being made for one of its records.
@@ -472,11 +473,11 @@ public:
     void SetLocatingByFields(bool AValue) { locatingByFields_ = AValue; }
 
     // Filtering (data_filter.cpp) --------------------------------------------------
-    TqxDataFilterCriteria* Filter() const { return filter_; }
+    TqxDataFilterCriteria* Filter() const { return filter_.get(); }
     // The class of the filter criteria and of extra filters. The constructor makes
     // its criteria of this class's answer.
     virtual TqxDataFilterCriteriaClass GetFilterCriteriaClass();
-    TqxDataFilterList* ExtraFilters() const { return extraFilters_; }
+    TqxDataFilterList* ExtraFilters() const { return extraFilters_.get(); }
     // A criteria the caller evaluates itself: it takes no part in the filter pass.
     TqxDataFilterCriteria* AddDataFilter();
     void AssignFilter(TqxDataFilterCriteria* ASource);
@@ -515,16 +516,16 @@ public:
     bool Active() const { return active_; }
     TqxDataControllerOptions Options() const { return options_; }
     void SetOptions(TqxDataControllerOptions AValue);
-    TqxDataStorage* DataStorage() const { return storage_; }
-    TqxCustomDataFieldList* Fields() const { return fields_; }
-    TqxCustomDataProvider* Provider() const { return provider_; }
-    TComponent* Notifier() const { return notifier_; }
+    TqxDataStorage* DataStorage() const { return storage_.get(); }
+    TqxCustomDataFieldList* Fields() const { return fields_.get(); }
+    TqxCustomDataProvider* Provider() const { return provider_.get(); }
+    TComponent* Notifier() const { return notifier_.get(); }
     TqxCustomDataSource* CustomDataSource() const { return provider_->CustomDataSource(); }
     void SetCustomDataSource(TqxCustomDataSource* AValue) { provider_->SetCustomDataSource(AValue); }
     Integer StructureLock = 0;
     bool FieldsNeedRecreation = false;
     bool DataSourceChanging() const { return dataSourceChanging_; }
-    TqxDataSummary* Summary() const { return summary_; }
+    TqxDataSummary* Summary() const { return summary_.get(); }
     virtual TCollectionItemClass GetSummaryItemClass();
     // Group rows ordered by a group summary item's values (one grouping field only).
     TqxDataSummaryItem* GroupSummarySortItem() const { return groupSummarySortItem_; }
@@ -599,18 +600,18 @@ private:
     Integer bookmarkRecordIndex_ = -1;
     Integer dataChangeLock_ = 0;
     Word pendingChanges_ = 0;
-    TqxCustomDataControllerInfo* info_ = nullptr;
-    TqxDataSummary* summary_ = nullptr;
+    std::unique_ptr<TqxCustomDataControllerInfo> info_;
+    std::unique_ptr<TqxDataSummary> summary_;
     bool sortingChanged_ = false;
     bool groupingChanged_ = false;
     bool inSortingChangedEvent_ = false;
     Integer lastSelectedCount_ = 0;
     Integer lastSelectedRowIndex_ = -1;
     std::vector<TqxDataListenerLink*> listenerLinks_;
-    TqxDataStorage* storage_ = nullptr;
+    std::unique_ptr<TqxDataStorage> storage_;
     bool destroying_ = false;
     bool activationChanged_ = false;
-    TqxCustomDataFieldList* fields_ = nullptr;
+    std::unique_ptr<TqxCustomDataFieldList> fields_;
     bool dataSourceChanging_ = false;
     bool providerModeRecordOperation_ = false;
     bool revalidatingSelection_ = false;
@@ -618,10 +619,10 @@ private:
     Integer newItemRecordIndex_ = 0;
     Integer masterRecordIndex_ = -1;
     bool multiSelect_ = false;
-    TComponent* notifier_ = nullptr;
+    std::unique_ptr<TComponent> notifier_;
     TqxDataControllerOptions options_ = kqxDefaultDataControllerOptions;
     TPersistent* owner_;
-    TqxCustomDataProvider* provider_ = nullptr;
+    std::unique_ptr<TqxCustomDataProvider> provider_;
     TqxCustomDataField* recordHandleField_ = nullptr;
     // Records by handle (the lowest of records sharing one), made again when the
     // storage's records changed otherwise than by AddRecordHandle.
@@ -645,21 +646,21 @@ private:
     TqxDataSummaryItem* groupSummarySortItem_ = nullptr;
     TqxDataSortOrder groupSummarySortOrder_ = soAscending;
     std::vector<TNotifyEvent> dataChangedListeners_;
-    TqxDataFilterList* extraFilters_ = nullptr;
-    TqxDataFilterCriteria* filter_ = nullptr;
+    std::unique_ptr<TqxDataFilterList> extraFilters_;
+    std::unique_ptr<TqxDataFilterCriteria> filter_;
     TqxCustomDataField* incrementalFilterField_ = nullptr;
     String incrementalFilterText_;
     String incrementalFilterUpperText_;
-    TqxSaveObject* saveObject_ = nullptr;
+    std::unique_ptr<TqxSaveObject> saveObject_;
     Integer fullUpdateCount_ = 0;
     // Search and locate.
-    TqxDataControllerSearch* search_ = nullptr;
+    std::unique_ptr<TqxDataControllerSearch> search_;
     Integer locateCount_ = 0;
     bool locatingByFields_ = false;
     // Master-detail.
     friend class TqxCustomDataRelation;
     friend class TqxCustomDataRelationList;
-    TqxCustomDataRelationList* relations_ = nullptr;
+    std::unique_ptr<TqxCustomDataRelationList> relations_;
     TqxCustomDataRelation* masterRelation_ = nullptr;
     TqxCustomDataController* cloneBeingAttached_ = nullptr;
     bool creatingDetail_ = false;

@@ -12,29 +12,20 @@
 
 TqxCustomDataControllerInfo::TqxCustomDataControllerInfo(TqxCustomDataController* ADataController)
     : dataController_(ADataController) {
-    groupingFieldList_ = new TqxGroupingFieldList();
+    groupingFieldList_ = std::make_unique<TqxGroupingFieldList>();
     groupingFieldList_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::GroupingListChanged);
-    sortingFieldList_ = new TqxSortingFieldList();
+    sortingFieldList_ = std::make_unique<TqxSortingFieldList>();
     sortingFieldList_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::SortingListChanged);
-    totalSortingFieldList_ = new TqxSortingFieldList();
-    dataGroups_ = new TqxDataGroups();
-    expandingInfos_ = new TqxDataExpandingInfos();
-    focusingInfo_ = new TqxDataFocusingInfo(this);
-    prevFocusingInfo_ = new TqxDataFocusingInfo(this);
-    selection_ = new TqxDataSelection(this);
+    totalSortingFieldList_ = std::make_unique<TqxSortingFieldList>();
+    dataGroups_ = std::make_unique<TqxDataGroups>();
+    expandingInfos_ = std::make_unique<TqxDataExpandingInfos>();
+    focusingInfo_ = std::make_unique<TqxDataFocusingInfo>(this);
+    prevFocusingInfo_ = std::make_unique<TqxDataFocusingInfo>(this);
+    selection_ = std::make_unique<TqxDataSelection>(this);
     selection_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::SelectionChanged);
 }
 
-TqxCustomDataControllerInfo::~TqxCustomDataControllerInfo() {
-    delete selection_;
-    delete prevFocusingInfo_;
-    delete focusingInfo_;
-    delete expandingInfos_;
-    delete dataGroups_;
-    delete totalSortingFieldList_;
-    delete sortingFieldList_;
-    delete groupingFieldList_;
-}
+TqxCustomDataControllerInfo::~TqxCustomDataControllerInfo() = default;
 
 void TqxCustomDataControllerInfo::AddChanges(Word AChanges) {
     changes_ |= AChanges;
@@ -96,7 +87,7 @@ void TqxCustomDataControllerInfo::RemoveField(TqxCustomDataField* AField) {
     if (groupingFieldList_->Find(AField) != -1) selection_->ClearAll();
     groupingFieldList_->RemoveField(AField);
     expandingInfos_->RemoveField(AField);
-    groupingFieldList_->SyncSortOrders(sortingFieldList_);
+    groupingFieldList_->SyncSortOrders(sortingFieldList_.get());
     totalSortingFieldList_->RemoveField(AField);
     CheckInfoChanges();
 }
@@ -268,11 +259,11 @@ void TqxCustomDataControllerInfo::FilterRecords() {
 
 void TqxCustomDataControllerInfo::SortRecords() {
     totalSortingFieldList_->Clear();
-    totalSortingFieldList_->AppendMissing(groupingFieldList_);
-    totalSortingFieldList_->AppendMissing(sortingFieldList_);
+    totalSortingFieldList_->AppendMissing(groupingFieldList_.get());
+    totalSortingFieldList_->AppendMissing(sortingFieldList_.get());
     if (dataController_->Provider()->IsGridMode() || recordList_.empty()) return;
-    dataController_->PrepareCompareModes(totalSortingFieldList_);
-    TScopeExit reset([this] { dataController_->ResetCompareModes(totalSortingFieldList_); });
+    dataController_->PrepareCompareModes(totalSortingFieldList_.get());
+    TScopeExit reset([this] { dataController_->ResetCompareModes(totalSortingFieldList_.get()); });
     TqxCustomDataProvider* provider = dataController_->Provider();
     if (dataController_->IsCustomDataSourceMode() && provider->IsCustomSorting()) {
         provider->CustomSort();
@@ -315,8 +306,8 @@ void TqxCustomDataControllerInfo::BuildGroups() {
                 k < levels - 1 ? dataGroups_->Count() - 1 : ALastPosition;
     };
     openFrom(0, 0);
-    dataController_->PrepareCompareModes(totalSortingFieldList_);
-    TScopeExit reset([this] { dataController_->ResetCompareModes(totalSortingFieldList_); });
+    dataController_->PrepareCompareModes(totalSortingFieldList_.get());
+    TScopeExit reset([this] { dataController_->ResetCompareModes(totalSortingFieldList_.get()); });
     for (Integer p = 1; p < count; ++p) {
         const Integer record = recordList_[static_cast<size_t>(p)];
         for (Integer level = 0; level < levels; ++level) {

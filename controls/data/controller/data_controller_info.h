@@ -4,6 +4,7 @@
 // result to the controller's change flags.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "controls/data/controller/data_focus.h"
@@ -55,8 +56,8 @@ public:
     virtual void ValidateSelection();
 
     // Focus -----------------------------------------------------------------------
-    TqxDataFocusingInfo* FocusingInfo() const { return focusingInfo_; }
-    TqxDataFocusingInfo* PrevFocusingInfo() const { return prevFocusingInfo_; }
+    TqxDataFocusingInfo* FocusingInfo() const { return focusingInfo_.get(); }
+    TqxDataFocusingInfo* PrevFocusingInfo() const { return prevFocusingInfo_.get(); }
     Integer GetFocusedRowIndex() const { return focusingInfo_->RowIndex; }
     // The record of the focused row; -1 without one.
     Integer GetFocusedRecordIndex() const;
@@ -71,7 +72,7 @@ public:
     bool InCanFocus() const { return inCanFocus_; }
 
     // Selection -------------------------------------------------------------------
-    TqxDataSelection* Selection() const { return selection_; }
+    TqxDataSelection* Selection() const { return selection_.get(); }
     // A descendant controller's own selection replaces the plain one (owned).
     void SetSelection(TqxDataSelection* ASelection);
     void ChangeRowSelection(Integer ARowIndex, bool ASelect);
@@ -95,11 +96,11 @@ public:
     Integer GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible);
     // The row that takes the focus when ARowIndex is deleted (-1 for the only row).
     Integer GetRowIndexToFocusAfterDelete(Integer ARowIndex) const;
-    TqxDataGroups* DataGroups() const { return dataGroups_; }
+    TqxDataGroups* DataGroups() const { return dataGroups_.get(); }
     bool HasGroups() const;
-    TqxSortingFieldList* SortingFieldList() const { return sortingFieldList_; }
-    TqxGroupingFieldList* GroupingFieldList() const { return groupingFieldList_; }
-    TqxSortingFieldList* TotalSortingFieldList() const { return totalSortingFieldList_; }
+    TqxSortingFieldList* SortingFieldList() const { return sortingFieldList_.get(); }
+    TqxGroupingFieldList* GroupingFieldList() const { return groupingFieldList_.get(); }
+    TqxSortingFieldList* TotalSortingFieldList() const { return totalSortingFieldList_.get(); }
     Word Changes() const { return changes_; }
     bool Calculating() const { return calculating_; }
     TqxCustomDataController* DataController() const { return dataController_; }
@@ -136,12 +137,12 @@ private:
     bool focusing_ = false;
     bool focusFirstRowAfterFilter_ = false;
     bool inCanFocus_ = false;
-    TqxDataFocusingInfo* focusingInfo_ = nullptr;
-    TqxDataFocusingInfo* prevFocusingInfo_ = nullptr;
-    TqxDataSelection* selection_ = nullptr;
-    TqxDataGroups* dataGroups_ = nullptr;
-    TqxDataExpandingInfos* expandingInfos_ = nullptr;
-    TqxGroupingFieldList* groupingFieldList_ = nullptr;
+    std::unique_ptr<TqxDataFocusingInfo> focusingInfo_;
+    std::unique_ptr<TqxDataFocusingInfo> prevFocusingInfo_;
+    std::unique_ptr<TqxDataSelection> selection_;
+    std::unique_ptr<TqxDataGroups> dataGroups_;
+    std::unique_ptr<TqxDataExpandingInfos> expandingInfos_;
+    std::unique_ptr<TqxGroupingFieldList> groupingFieldList_;
     bool calculating_ = false;
     // Changes asked for while a recalculation runs: they wait for its end.
     bool recalculateAgain_ = false;
@@ -151,6 +152,6 @@ private:
     // Record-list positions by record, made when first asked after the list changed.
     mutable std::vector<Integer> recordPositions_;
     mutable bool recordPositionsValid_ = false;
-    TqxSortingFieldList* sortingFieldList_ = nullptr;
-    TqxSortingFieldList* totalSortingFieldList_ = nullptr;
+    std::unique_ptr<TqxSortingFieldList> sortingFieldList_;
+    std::unique_ptr<TqxSortingFieldList> totalSortingFieldList_;
 };

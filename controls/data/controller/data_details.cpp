@@ -61,22 +61,17 @@ Integer TqxCustomDataRelation::GetIndex() const { return relationList_ ? relatio
 // Detail info and detail objects ----------------------------------------------------
 
 TqxDetailInfoObject::~TqxDetailInfoObject() {
-    // Forgotten before it goes: a detail freed with it looks for its link here.
-    TObject* link = linkObject_;
-    linkObject_ = nullptr;
-    delete link;
+    // Forgotten before it goes (reset() empties first): a detail freed with it
+    // looks for its link here.
+    linkObject_.reset();
 }
 
-TObject* TqxDetailInfoObject::ReleaseLinkObject() {
-    TObject* link = linkObject_;
-    linkObject_ = nullptr;
-    return link;
-}
+TObject* TqxDetailInfoObject::ReleaseLinkObject() { return linkObject_.release(); }
 
 void TqxDetailInfoObject::SetLinkObject(TObject* AValue) {
-    if (AValue == linkObject_) return;
-    delete ReleaseLinkObject();
-    linkObject_ = AValue;
+    if (AValue == linkObject_.get()) return;
+    linkObject_.reset();  // the old one goes while none is set
+    linkObject_.reset(AValue);
 }
 
 void TqxDetailObject::SetInfoObjectCount(Integer ACount) {
@@ -283,8 +278,8 @@ void TqxCustomDataRelationList::FieldRemoved(TqxCustomDataField* AField) {
 // Controller: its place as a detail ----------------------------------------------------
 
 TqxCustomDataRelationList* TqxCustomDataController::GetRelations() {
-    if (!relations_) relations_ = new TqxCustomDataRelationList(this);
-    return relations_;
+    if (!relations_) relations_ = std::make_unique<TqxCustomDataRelationList>(this);
+    return relations_.get();
 }
 
 TqxCustomDataRelationClass TqxCustomDataController::GetRelationClass() {
@@ -384,7 +379,7 @@ void TqxCustomDataController::DetachFromMaster() {
     }
     // A clone: its master record's detail forgets the link to it. A link object
     // other than the clone itself is freed here (it must not own the clone).
-    TqxCustomDataRelationList* list = master->relations_;
+    TqxCustomDataRelationList* list = master->relations_.get();
     TqxDetailObject* detail = list ? list->ReadDetailObject(masterRecordIndex_) : nullptr;
     if (!detail) return;
     for (Integer i = 0; i < detail->InfoObjectCount(); ++i) {
@@ -629,7 +624,7 @@ void TqxCustomDataController::ForEachDetail(TqxCustomDataRelation* ARelation, co
     }
     if (!root || chain.empty() || chain.front() == -1) return;
     auto walk = [&](auto& self, TqxCustomDataController* AController, size_t ALevel) -> void {
-        TqxCustomDataRelationList* list = AController->relations_;
+        TqxCustomDataRelationList* list = AController->relations_.get();
         if (!list) return;
         const Integer index = chain[ALevel];
         bool attachingSeen = false;

@@ -7,6 +7,7 @@
 // make the link objects and clones (this library makes none).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "framework/rtl/object.h"
@@ -52,11 +53,11 @@ public:
     // Forgets the link object without freeing it.
     TObject* ReleaseLinkObject();
     void SetLinkObject(TObject* AValue);
-    TObject* LinkObject() const { return linkObject_; }
+    TObject* LinkObject() const { return linkObject_.get(); }
     bool Changed = false;
 
 private:
-    TObject* linkObject_ = nullptr;
+    std::unique_ptr<TObject> linkObject_;
 };
 
 class TqxDetailObject : public TObject {

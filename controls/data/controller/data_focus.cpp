@@ -294,8 +294,7 @@ Integer TqxCustomDataControllerInfo::GetRowIndexToFocusAfterDelete(Integer ARowI
 // Info: selection ---------------------------------------------------------------
 
 void TqxCustomDataControllerInfo::SetSelection(TqxDataSelection* ASelection) {
-    delete selection_;
-    selection_ = ASelection;
+    selection_.reset(ASelection);
     selection_->OnChanged = TEvent<void()>(this, &TqxCustomDataControllerInfo::SelectionChanged);
 }
 

@@ -11,7 +11,7 @@
 
 // Keys ---------------------------------------------------------------------------
 
-TqxDetailKeyInfo::~TqxDetailKeyInfo() { delete SaveObject; }
+TqxDetailKeyInfo::~TqxDetailKeyInfo() = default;
 
 TqxKeys::~TqxKeys() { Clear(); }
 
@@ -82,7 +82,7 @@ void TqxDetailKeys::CollectKeys() {
         auto* key = new TqxDetailKeyInfo();
         key->Key = KeyOf(record);
         key->ActiveRelationIndex = controller->GetDetailActiveRelationIndex(record);
-        key->SaveObject = new TqxSaveObject();
+        key->SaveObject = std::make_unique<TqxSaveObject>();
         Add(key);
         if (TqxCustomDataController* saved = SavableDetail(controller, record, key->ActiveRelationIndex, false))
             key->SaveObject->Save(saved);
@@ -168,12 +168,10 @@ void TqxSelectedKeys::ApplyKeys() {
 
 // Save object ----------------------------------------------------------------------
 
-TqxSaveObject::TqxSaveObject() : detailKeys_(new TqxDetailKeys()), selectedKeys_(new TqxSelectedKeys()) {}
+TqxSaveObject::TqxSaveObject()
+    : detailKeys_(std::make_unique<TqxDetailKeys>()), selectedKeys_(std::make_unique<TqxSelectedKeys>()) {}
 
-TqxSaveObject::~TqxSaveObject() {
-    delete detailKeys_;
-    delete selectedKeys_;
-}
+TqxSaveObject::~TqxSaveObject() = default;
 
 void TqxSaveObject::Save(TqxCustomDataController* ADataController) {
     if (ADataController->creatingDetail_ || ADataController->destroying_ || ADataController->IsDestroying() ||
@@ -216,11 +214,8 @@ void TqxCustomDataController::BeginFullUpdate() {
     if (fullUpdateCount_ == 0) {
         BeginUpdate();
         TScopeExit unlock([this] { EndUpdate(); });
-        saveObject_ = new TqxSaveObject();
-        TScopeExit drop([this] {
-            delete saveObject_;
-            saveObject_ = nullptr;
-        });
+        saveObject_ = std::make_unique<TqxSaveObject>();
+        TScopeExit drop([this] { saveObject_.reset(); });
         saveObject_->Save(this);
         drop.Dismiss();
         unlock.Dismiss();
@@ -232,9 +227,6 @@ void TqxCustomDataController::EndFullUpdate() {
     if (fullUpdateCount_ == 0) return;
     if (--fullUpdateCount_ > 0) return;
     TScopeExit endUpdate([this] { EndUpdate(); });
-    TScopeExit drop([this] {
-        delete saveObject_;
-        saveObject_ = nullptr;
-    });
+    TScopeExit drop([this] { saveObject_.reset(); });
     saveObject_->Restore(this);
 }

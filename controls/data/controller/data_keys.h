@@ -3,6 +3,7 @@
 // record and its expanded details again by their keys.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "framework/rtl/object.h"
@@ -29,7 +30,7 @@ class TqxDetailKeyInfo : public TqxKeyInfo {
 public:
     ~TqxDetailKeyInfo() override;
     Integer ActiveRelationIndex = 0;
-    TqxSaveObject* SaveObject = nullptr;  // owned: the detail controller's state
+    std::unique_ptr<TqxSaveObject> SaveObject;  // the detail controller's state
 };
 
 // Keys sorted by value; the first of equal keys in list order is found first.
@@ -98,6 +99,6 @@ public:
     void Restore(TqxCustomDataController* ADataController);
 
 private:
-    TqxDetailKeys* detailKeys_;
-    TqxSelectedKeys* selectedKeys_;
+    std::unique_ptr<TqxDetailKeys> detailKeys_;
+    std::unique_ptr<TqxSelectedKeys> selectedKeys_;
 };

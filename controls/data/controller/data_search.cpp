@@ -134,8 +134,8 @@ void TqxDataControllerSearch::FieldRemoved(TqxCustomDataField* AField) {
 // Controller: search ----------------------------------------------------------------
 
 TqxDataControllerSearch* TqxCustomDataController::Search() {
-    if (!search_) search_ = GetSearchClass().Create(this);
-    return search_;
+    if (!search_) search_.reset(GetSearchClass().Create(this));
+    return search_.get();
 }
 
 TqxDataControllerSearchClass TqxCustomDataController::GetSearchClass() {

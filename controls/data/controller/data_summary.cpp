@@ -245,20 +245,17 @@ bool TqxDataSummaryGroupItemLinks::ClearField(const TqxCustomDataField* AField) 
 TqxDataSummaryGroup::TqxDataSummaryGroup(TCollection* Collection) : TCollectionItem(Collection) {
     auto* groups = static_cast<TqxDataSummaryGroups*>(Collection);
     TqxDataSummary* summary = groups ? groups->Summary() : nullptr;
-    summaryItems_ = new TqxDataGroupSummaryItems(
+    summaryItems_ = std::make_unique<TqxDataGroupSummaryItems>(
         summary, summary ? summary->ItemClass() : TCollectionItemClass::Of<TqxDataSummaryItem>());
 }
 
-TqxDataSummaryGroup::~TqxDataSummaryGroup() {
-    delete summaryItems_;
-    delete links_;
-}
+TqxDataSummaryGroup::~TqxDataSummaryGroup() = default;
 
 TqxDataSummaryGroups* TqxDataSummaryGroup::Groups() const { return static_cast<TqxDataSummaryGroups*>(Collection()); }
 
 TqxDataSummaryGroupItemLinks* TqxDataSummaryGroup::Links() {
-    if (!links_) links_ = new TqxDataSummaryGroupItemLinks(this);
-    return links_;
+    if (!links_) links_ = std::make_unique<TqxDataSummaryGroupItemLinks>(this);
+    return links_.get();
 }
 
 void TqxDataSummaryGroup::Assign(TPersistent* Source) {
@@ -297,17 +294,15 @@ struct TqxDataSummary::Running {
 };
 
 TqxDataSummary::TqxDataSummary(TqxCustomDataController* ADataController) : dataController_(ADataController) {
-    defaultGroupSummaryItems_ = new TqxDataGroupSummaryItems(this, ItemClass());
-    footerSummaryItems_ = new TqxDataFooterSummaryItems(this, ItemClass());
-    summaryGroups_ = new TqxDataSummaryGroups(this);
+    defaultGroupSummaryItems_ = std::make_unique<TqxDataGroupSummaryItems>(this, ItemClass());
+    footerSummaryItems_ = std::make_unique<TqxDataFooterSummaryItems>(this, ItemClass());
+    summaryGroups_ = std::make_unique<TqxDataSummaryGroups>(this);
     footerSummaryValues_ = Null;
 }
 
 TqxDataSummary::~TqxDataSummary() {
+    // The item collections, freed after this, change nothing more.
     destroying_ = true;
-    delete summaryGroups_;
-    delete footerSummaryItems_;
-    delete defaultGroupSummaryItems_;
 }
 
 TPersistent* TqxDataSummary::GetOwner() { return dataController_; }
@@ -339,7 +334,7 @@ TqxDataGroupSummaryItems* TqxDataSummary::GroupSummaryItems(Integer ALevel) cons
     TqxGroupingFieldList* grouping = dataController_->DataControllerInfo()->GroupingFieldList();
     if (ALevel < 0 || ALevel >= grouping->Count()) return nullptr;
     TqxDataSummaryGroup* group = summaryGroups_->FindByItemLink(grouping->GetEntry(ALevel).Field->Item());
-    return group ? group->SummaryItems() : defaultGroupSummaryItems_;
+    return group ? group->SummaryItems() : defaultGroupSummaryItems_.get();
 }
 
 void TqxDataSummary::BeginUpdate() {
@@ -391,11 +386,11 @@ void TqxDataSummary::EndCalculate() {
 }
 
 void TqxDataSummary::CalculateFooterSummary() {
-    Running running(footerSummaryItems_);
+    Running running(footerSummaryItems_.get());
     TqxCustomDataControllerInfo* info = dataController_->DataControllerInfo();
     if (!dataController_->Provider()->IsGridMode())
-        AccumulateRecords(footerSummaryItems_, 0, info->GetRecordListCount() - 1, running);
-    footerSummaryValues_ = FinishValues(footerSummaryItems_, running);
+        AccumulateRecords(footerSummaryItems_.get(), 0, info->GetRecordListCount() - 1, running);
+    footerSummaryValues_ = FinishValues(footerSummaryItems_.get(), running);
 }
 
 void TqxDataSummary::CalculateGroupSummaries() {

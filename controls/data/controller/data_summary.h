@@ -3,6 +3,8 @@
 // sorted and grouped its records, and formatted for display.
 #pragma once
 
+#include <memory>
+
 #include "controls/data/controller/data_fields.h"
 #include "framework/rtl/collection.h"
 #include "framework/rtl/events.h"
@@ -197,12 +199,12 @@ public:
     // Made on first use.
     TqxDataSummaryGroupItemLinks* Links();
     bool HasLinks() const { return links_ != nullptr; }
-    TqxDataGroupSummaryItems* SummaryItems() const { return summaryItems_; }
+    TqxDataGroupSummaryItems* SummaryItems() const { return summaryItems_.get(); }
     void Assign(TPersistent* Source) override;
 
 private:
-    TqxDataSummaryGroupItemLinks* links_ = nullptr;
-    TqxDataGroupSummaryItems* summaryItems_ = nullptr;
+    std::unique_ptr<TqxDataSummaryGroupItemLinks> links_;
+    std::unique_ptr<TqxDataGroupSummaryItems> summaryItems_;
 };
 
 class TqxDataSummaryGroups : public TCollection {
@@ -236,9 +238,9 @@ public:
     // The controller's summary item class.
     TCollectionItemClass ItemClass() const;
 
-    TqxDataGroupSummaryItems* DefaultGroupSummaryItems() const { return defaultGroupSummaryItems_; }
-    TqxDataFooterSummaryItems* FooterSummaryItems() const { return footerSummaryItems_; }
-    TqxDataSummaryGroups* SummaryGroups() const { return summaryGroups_; }
+    TqxDataGroupSummaryItems* DefaultGroupSummaryItems() const { return defaultGroupSummaryItems_.get(); }
+    TqxDataFooterSummaryItems* FooterSummaryItems() const { return footerSummaryItems_.get(); }
+    TqxDataSummaryGroups* SummaryGroups() const { return summaryGroups_.get(); }
     // The three collections, the options and OnAfterSummary, as one change.
     void Assign(TPersistent* Source) override;
     TqxSummaryOptions Options() const { return options_; }
@@ -275,9 +277,9 @@ private:
     Variant FinishValues(const TqxDataSummaryItems* AItems, Running& ARunning);
 
     TqxCustomDataController* dataController_;
-    TqxDataGroupSummaryItems* defaultGroupSummaryItems_ = nullptr;
-    TqxDataFooterSummaryItems* footerSummaryItems_ = nullptr;
-    TqxDataSummaryGroups* summaryGroups_ = nullptr;
+    std::unique_ptr<TqxDataGroupSummaryItems> defaultGroupSummaryItems_;
+    std::unique_ptr<TqxDataFooterSummaryItems> footerSummaryItems_;
+    std::unique_ptr<TqxDataSummaryGroups> summaryGroups_;
     TqxSummaryOptions options_;
     Variant footerSummaryValues_;
     Integer lockCount_ = 0;

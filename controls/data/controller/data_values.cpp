@@ -350,7 +350,7 @@ void TqxCustomDataController::CopyRecord(Integer ASourceRecordIndex, Integer ADe
         for (Integer i = 0; i < defs->DefinitionCount(); ++i)
             CopyValueToProvider(defs->DefinitionAt(i), ASourceRecordIndex, ADestinationRecordIndex);
     } else {
-        TqxRecordCopyReader reader(storage_, ASourceRecordIndex);
+        TqxRecordCopyReader reader(storage_.get(), ASourceRecordIndex);
         storage_->LoadRecordFromReader(ADestinationRecordIndex, &reader);
     }
     if (ADestinationRecordIndex >= 0) DataChanged(dckRecord, -1, -1);

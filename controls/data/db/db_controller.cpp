@@ -256,7 +256,8 @@ TqxDBDataController::TqxDBDataController(TPersistent* AOwner)
     : TqxDBDataController(AOwner, TqxCustomDataProviderClass::Of<TqxDBDataProvider>()) {}
 
 TqxDBDataController::TqxDBDataController(TPersistent* AOwner, TqxCustomDataProviderClass AProviderClass)
-    : TqxCustomDataController(AOwner, AProviderClass), dataModeController_(new TqxDBDataModeController(this)) {
+    : TqxCustomDataController(AOwner, AProviderClass),
+      dataModeController_(std::make_unique<TqxDBDataModeController>(this)) {
     RecreateFilterAndSummary();
     DataControllerInfo()->SetSelection(new TqxDBDataSelection(DataControllerInfo(), this));
 }
@@ -267,8 +268,6 @@ TqxDBDataController::~TqxDBDataController() {
     TqxDBDataField* key = keyField_;
     keyField_ = nullptr;
     delete key;
-    delete dataModeController_;
-    dataModeController_ = nullptr;
 }
 
 void TqxDBDataController::Assign(TPersistent* Source) {

@@ -4,6 +4,7 @@
 // is the plain controller without a data set.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -129,7 +130,7 @@ public:
     TqxCustomDataProviderClass GetDataProviderClass() override;
     TCollectionItemClass GetSummaryItemClass() override;
     TqxDBDataProvider* DBProvider() const { return static_cast<TqxDBDataProvider*>(Provider()); }
-    TqxDBDataModeController* DataModeController() const { return dataModeController_; }
+    TqxDBDataModeController* DataModeController() const { return dataModeController_.get(); }
     TDataSource* DataSource() const;
     void SetDataSource(TDataSource* AValue);
     TDataSet* DataSet() const;
@@ -268,7 +269,7 @@ private:
     bool RecordHasKey(Integer ARecordIndex, const std::vector<TqxCustomDataField*>& AKeyFields,
                       const Variant& AKeyValues);
 
-    TqxDBDataModeController* dataModeController_;
+    std::unique_ptr<TqxDBDataModeController> dataModeController_;
     String keyFieldNames_;
     TqxDBDataField* keyField_ = nullptr;
     bool reading_ = false;

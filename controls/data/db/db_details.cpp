@@ -231,8 +231,8 @@ bool TqxDBDataController::DoDetailFirst() {
     bool reopened = false;
     TDataSet* dataSet = DataSet();
     if (dataModeController_->OnDetailFirst.Assigned())
-        dataModeController_->OnDetailFirst(dataModeController_, dataSet, detailKeyFieldNames_, masterDetailKeyValues_,
-                                           reopened);
+        dataModeController_->OnDetailFirst(dataModeController_.get(), dataSet, detailKeyFieldNames_,
+                                           masterDetailKeyValues_, reopened);
     else
         DetailFilterAdapterFor(dataSet)->First(dataSet, detailKeyFieldNames_, masterDetailKeyValues_,
                                                dataModeController_->DetailInSQLMode(), reopened);
@@ -242,7 +242,7 @@ bool TqxDBDataController::DoDetailFirst() {
 bool TqxDBDataController::DetailIsCurrentQuery() {
     TDataSet* dataSet = DataSet();
     if (dataModeController_->OnDetailIsCurrentQuery.Assigned())
-        return dataModeController_->OnDetailIsCurrentQuery(dataModeController_, dataSet, detailKeyFieldNames_,
+        return dataModeController_->OnDetailIsCurrentQuery(dataModeController_.get(), dataSet, detailKeyFieldNames_,
                                                            masterDetailKeyValues_);
     return DetailFilterAdapterFor(dataSet)->IsCurrentQuery(dataSet, detailKeyFieldNames_, masterDetailKeyValues_);
 }

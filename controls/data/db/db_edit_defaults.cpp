@@ -47,11 +47,11 @@ bool FieldPrecision(TField* AField, Integer& APrecision) {
 QV_DEFINE_CLASS(TqxCustomDBEditDefaultValuesProvider) {}
 
 TqxCustomDBEditDefaultValuesProvider::TqxCustomDBEditDefaultValuesProvider(TPersistent* AOwner)
-    : TqxCustomEditDefaultValuesProvider(AOwner), freeNotificator_(new TqxFreeNotificator(nullptr)) {
+    : TqxCustomEditDefaultValuesProvider(AOwner), freeNotificator_(std::make_unique<TqxFreeNotificator>(nullptr)) {
     freeNotificator_->OnFreeNotification = {this, &TqxCustomDBEditDefaultValuesProvider::FieldFreed};
 }
 
-TqxCustomDBEditDefaultValuesProvider::~TqxCustomDBEditDefaultValuesProvider() { delete freeNotificator_; }
+TqxCustomDBEditDefaultValuesProvider::~TqxCustomDBEditDefaultValuesProvider() = default;
 
 void TqxCustomDBEditDefaultValuesProvider::SetField(TField* AValue) {
     if (field_ == AValue) return;

@@ -4,6 +4,8 @@
 // answers are the fixed ones, except precision and currency.
 #pragma once
 
+#include <memory>
+
 #include "controls/editcore/edit_properties.h"
 
 class TField;
@@ -47,5 +49,5 @@ private:
     Extended FieldLimit(bool AMaximum, Extended ABase);
 
     TField* field_ = nullptr;
-    TqxFreeNotificator* freeNotificator_;
+    std::unique_ptr<TqxFreeNotificator> freeNotificator_;
 };

@@ -230,8 +230,8 @@ QV_DEFINE_CLASS(TqxDBDataLink) {}
 
 TqxDBDataProvider::TqxDBDataProvider(TqxCustomDataController* ADataController)
     : TqxCustomDataProvider(ADataController),
-      assignedFields_(new TqxDBDataAssignedFields()),
-      dataLink_(new TqxDBDataLink(this)) {
+      assignedFields_(std::make_unique<TqxDBDataAssignedFields>()),
+      dataLink_(std::make_unique<TqxDBDataLink>(this)) {
     if (!providerList) providerList = new std::vector<TqxDBDataProvider*>();
     providerList->push_back(this);
 }
@@ -246,8 +246,6 @@ TqxDBDataProvider::~TqxDBDataProvider() {
         delete providerList;
         providerList = nullptr;
     }
-    delete dataLink_;
-    delete assignedFields_;
 }
 
 const std::vector<TqxDBDataProvider*>& TqxDBDataProvider::ProviderList() {
@@ -729,7 +727,7 @@ Variant TqxDBDataProvider::GetGridModeValue(Integer ARecordIndex, TqxCustomDataF
     if (!field) return Null;
     if (ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount())
         return IsInserting() || IncrementalSearching ? GetFieldValue(field) : Variant(Null);
-    return ReadBufferRow(dataLink_, ARecordIndex, [&] { return GetFieldValue(field); });
+    return ReadBufferRow(dataLink_.get(), ARecordIndex, [&] { return GetFieldValue(field); });
 }
 
 String TqxDBDataProvider::GetGridModeDisplayText(Integer ARecordIndex, TqxCustomDataField* AField) {
@@ -737,12 +735,12 @@ String TqxDBDataProvider::GetGridModeDisplayText(Integer ARecordIndex, TqxCustom
     if (!field) return String();
     if (ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount())
         return IsInserting() || IncrementalSearching ? field->DisplayText() : String();
-    return ReadBufferRow(dataLink_, ARecordIndex, [&] { return field->DisplayText(); });
+    return ReadBufferRow(dataLink_.get(), ARecordIndex, [&] { return field->DisplayText(); });
 }
 
 TBookmark TqxDBDataProvider::GetRowBookmark(Integer ARecordIndex) {
     if (!IsGridMode() || ARecordIndex < 0 || ARecordIndex >= dataLink_->RecordCount()) return TBookmark();
-    return ReadBufferRow(dataLink_, ARecordIndex, [&] { return DataSet()->GetBookmark(); });
+    return ReadBufferRow(dataLink_.get(), ARecordIndex, [&] { return DataSet()->GetBookmark(); });
 }
 
 void TqxDBDataProvider::Scroll(Integer ADistance) {

@@ -13,6 +13,7 @@
 // that no longer matches the data set's current record leaves the controller.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "controls/data/controller/data_provider.h"
@@ -88,8 +89,8 @@ public:
 
     TqxDBDataController* DBDataController() const;
     TDataSet* DataSet() const { return dataLink_->DataSet(); }
-    TqxDBDataLink* DataLink() const { return dataLink_; }
-    TqxDBDataAssignedFields* AssignedFields() const { return assignedFields_; }
+    TqxDBDataLink* DataLink() const { return dataLink_.get(); }
+    TqxDBDataAssignedFields* AssignedFields() const { return assignedFields_.get(); }
     // Every live provider, and the others bound to the same data set.
     static const std::vector<TqxDBDataProvider*>& ProviderList();
     std::vector<TqxDBDataProvider*> OtherProviders() const;
@@ -208,8 +209,8 @@ private:
     // The data set's record holds more than what the controller assigned itself.
     bool IsDataSetRecordModified(TDataSet* ADataSet);
 
-    TqxDBDataAssignedFields* assignedFields_;
-    TqxDBDataLink* dataLink_;
+    std::unique_ptr<TqxDBDataAssignedFields> assignedFields_;
+    std::unique_ptr<TqxDBDataLink> dataLink_;
     TBookmark savedBookmark_;
     Integer savedActiveRecord_ = 0;
     bool savedBOF_ = false;

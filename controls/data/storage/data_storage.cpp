@@ -143,21 +143,19 @@ QV_DEFINE_CLASS(TqxValueDefReader) {}
 // Storage ------------------------------------------------------------------------
 
 TqxDataStorage::TqxDataStorage() {
-    internalDefs_ = new TqxInternalValueDefs(this);
-    defs_ = new TqxValueDefs(this);
+    internalDefs_ = std::make_unique<TqxInternalValueDefs>(this);
+    defs_ = std::make_unique<TqxValueDefs>(this);
 }
 
 TqxDataStorage::~TqxDataStorage() {
     ResetStorage(false);
-    delete defs_;  // takes the internal mirrors with it
-    defs_ = nullptr;
-    delete internalDefs_;
-    internalDefs_ = nullptr;
+    // The definitions go first (members, freed after this): they take the
+    // internal mirrors with them.
 }
 
 void TqxDataStorage::LayOutDefinitions(TqxValueDefs* ADefs) {
     ADefs->LayOut(usesRecordIds_ ? kFlagsSize + kRecordIdSize : kFlagsSize);
-    if (ADefs != internalDefs_ || !internalBuffersStale_) return;
+    if (ADefs != internalDefs_.get() || !internalBuffersStale_) return;
     internalBuffersStale_ = false;
     for (Buffer& buffer : internalRecords_) {
         if (!buffer) continue;
@@ -170,15 +168,15 @@ void TqxDataStorage::LayOutDefinitions(TqxValueDefs* ADefs) {
 
 void TqxDataStorage::DefinitionChanged(TqxValueDef* ADef, bool) {
     LayOutDefinitions(ADef->Owner());
-    if (ADef->Owner() == defs_) IssueRecordIds();
+    if (ADef->Owner() == defs_.get()) IssueRecordIds();
 }
 
 TqxValueDefs* TqxDataStorage::DefinitionsFor(Integer ARecordIndex) const {
-    return ARecordIndex < 0 ? internalDefs_ : defs_;
+    return ARecordIndex < 0 ? internalDefs_.get() : defs_.get();
 }
 
 std::vector<TqxDataStorage::Buffer>& TqxDataStorage::BuffersOf(const TqxValueDefs* ADefs) {
-    return ADefs == internalDefs_ ? internalRecords_ : records_;
+    return ADefs == internalDefs_.get() ? internalRecords_ : records_;
 }
 
 TqxDataStorage::Buffer& TqxDataStorage::EntryAt(Integer ARecordIndex) {
@@ -215,10 +213,10 @@ void TqxDataStorage::ReleaseBuffer(Buffer& ABuffer, const TqxValueDefs* ADefs) {
 }
 
 void TqxDataStorage::DropBuffersOf(const TqxValueDefs* ADefs) {
-    if (ADefs == defs_) {
+    if (ADefs == defs_.get()) {
         // Ids are issued again once the new layout stands: a buffer made now
         // would have the old size.
-        for (Buffer& buffer : records_) ReleaseBuffer(buffer, defs_);
+        for (Buffer& buffer : records_) ReleaseBuffer(buffer, defs_.get());
         if (records_.empty()) nextRecordId_ = 1;
         return;
     }
@@ -226,7 +224,7 @@ void TqxDataStorage::DropBuffersOf(const TqxValueDefs* ADefs) {
     for (Buffer& buffer : internalRecords_) {
         if (!buffer) continue;
         const Byte flags = static_cast<Byte>(buffer[0]);
-        ReleaseBuffer(buffer, internalDefs_);
+        ReleaseBuffer(buffer, internalDefs_.get());
         if (flags & kInternalInUse) {
             buffer = NewBuffer(internalDefs_->RecordSize());
             buffer[0] = static_cast<TqxCell>(flags);
@@ -239,7 +237,7 @@ TqxValueDef* TqxDataStorage::Map(Integer ARecordIndex, TqxValueDef* ADef) const 
     if (!ADef) return nullptr;
     const TqxValueDefs* list = DefinitionsFor(ARecordIndex);
     if (ADef->Owner() == list) return ADef->IsHeld() ? ADef : nullptr;
-    if (ARecordIndex < 0 && ADef->Owner() == defs_) return internalDefs_->FindByMain(ADef);
+    if (ARecordIndex < 0 && ADef->Owner() == defs_.get()) return internalDefs_->FindByMain(ADef);
     return nullptr;
 }
 
@@ -269,10 +267,10 @@ void TqxDataStorage::InsertBlankRecord(Integer ARecordIndex) {
 void TqxDataStorage::DiscardRecord(Integer ARecordIndex) {
     Buffer& entry = EntryAt(ARecordIndex);
     if (ARecordIndex < 0) {
-        ReleaseBuffer(entry, internalDefs_);
+        ReleaseBuffer(entry, internalDefs_.get());
         return;
     }
-    ReleaseBuffer(entry, defs_);
+    ReleaseBuffer(entry, defs_.get());
     ++recordsChangeCount_;
     records_.erase(records_.begin() + ARecordIndex);
     if (records_.empty()) nextRecordId_ = 1;
@@ -298,7 +296,7 @@ void TqxDataStorage::DiscardRecords(const std::vector<Integer>& ARecordIndexes) 
     }
     records_.resize(kept);
     if (records_.empty()) nextRecordId_ = 1;
-    for (auto buffer = discarded.rbegin(); buffer != discarded.rend(); ++buffer) ReleaseBuffer(*buffer, defs_);
+    for (auto buffer = discarded.rbegin(); buffer != discarded.rend(); ++buffer) ReleaseBuffer(*buffer, defs_.get());
 }
 
 Integer TqxDataStorage::AcquireInternalRecord() {
@@ -308,7 +306,7 @@ Integer TqxDataStorage::AcquireInternalRecord() {
         ++entry;
     if (entry == InternalRecordCount()) internalRecords_.push_back(nullptr);
     // A free buffer written to without being acquired starts clean as well.
-    ReleaseBuffer(internalRecords_[entry], internalDefs_);
+    ReleaseBuffer(internalRecords_[entry], internalDefs_.get());
     const Integer index = -(entry + 1);
     Buffer buffer = Allocate(index);
     buffer[0] = static_cast<TqxCell>(kInternalInUse);
@@ -413,7 +411,7 @@ void TqxDataStorage::PutRecordIdOf(Integer ARecordIndex, Integer AId) {
 }
 
 void TqxDataStorage::DropInternalRecords() {
-    for (Buffer& buffer : internalRecords_) ReleaseBuffer(buffer, internalDefs_);
+    for (Buffer& buffer : internalRecords_) ReleaseBuffer(buffer, internalDefs_.get());
     internalRecords_.clear();
     if (OnInternalRecordsCleared) OnInternalRecordsCleared(this);
 }
@@ -425,7 +423,7 @@ void TqxDataStorage::ResetStorage(bool AKeepInternal) {
 
 void TqxDataStorage::DiscardAllRecords(bool AEmptyList) {
     ++recordsChangeCount_;
-    for (Buffer& buffer : records_) ReleaseBuffer(buffer, defs_);
+    for (Buffer& buffer : records_) ReleaseBuffer(buffer, defs_.get());
     if (AEmptyList) records_.clear();
     if (records_.empty()) nextRecordId_ = 1;
     IssueRecordIds();
@@ -438,20 +436,20 @@ void TqxDataStorage::IssueRecordIds() {
 
 void TqxDataStorage::SetHeldValuesOnly(bool AValue) {
     if (heldValuesOnly_ == AValue) return;
-    DropBuffersOf(defs_);
+    DropBuffersOf(defs_.get());
     heldValuesOnly_ = AValue;
-    LayOutDefinitions(defs_);
+    LayOutDefinitions(defs_.get());
     IssueRecordIds();
 }
 
 void TqxDataStorage::SetUsesRecordIds(bool AValue) {
     if (usesRecordIds_ == AValue) return;
     // The header size changes for the internal records too.
-    DropBuffersOf(defs_);
-    DropBuffersOf(internalDefs_);
+    DropBuffersOf(defs_.get());
+    DropBuffersOf(internalDefs_.get());
     usesRecordIds_ = AValue;
-    LayOutDefinitions(defs_);
-    LayOutDefinitions(internalDefs_);
+    LayOutDefinitions(defs_.get());
+    LayOutDefinitions(internalDefs_.get());
     IssueRecordIds();
 }
 
@@ -470,13 +468,13 @@ void TqxDataStorage::DefinitionAdded(TqxValueDef* ADef) {
     }
     list->items_.push_back(ADef);
     LayOutDefinitions(list);
-    if (list == defs_) internalDefs_->NewMirror(ADef);
+    if (list == defs_.get()) internalDefs_->NewMirror(ADef);
 }
 
 void TqxDataStorage::DefinitionRemoving(TqxValueDef* ADef) {
     ++recordsChangeCount_;
     TqxValueDefs* list = ADef->Owner();
-    if (list == defs_) delete internalDefs_->FindByMain(ADef);
+    if (list == defs_.get()) delete internalDefs_->FindByMain(ADef);
     if (!ADef->IsHeld() || ADef->slotSize_ == 0) return;
     const bool onlyHeld = list->HeldCount() == 1;
     const Integer size = list->RecordSize();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/data/storage/value_types.h"
@@ -150,8 +151,8 @@ public:
     // The internal definitions for a negative index, the main ones otherwise.
     virtual TqxValueDefs* DefinitionsFor(Integer ARecordIndex) const;
 
-    TqxValueDefs* Definitions() const { return defs_; }
-    TqxInternalValueDefs* InternalDefinitions() const { return internalDefs_; }
+    TqxValueDefs* Definitions() const { return defs_.get(); }
+    TqxInternalValueDefs* InternalDefinitions() const { return internalDefs_.get(); }
 
     // Records
     Integer AppendBlankRecord();
@@ -223,7 +224,7 @@ private:
     void DefinitionRemoving(TqxValueDef* ADef);
 
     std::vector<Buffer> internalRecords_;
-    TqxInternalValueDefs* internalDefs_ = nullptr;
+    std::unique_ptr<TqxInternalValueDefs> internalDefs_;
     bool heldValuesOnly_ = false;
     std::vector<Buffer> records_;
     Int64 recordsChangeCount_ = 0;
@@ -232,5 +233,5 @@ private:
     // Internal records were dropped to blank buffers of the old layout: the next
     // layout of the internal definitions makes them again at the new size.
     bool internalBuffersStale_ = false;
-    TqxValueDefs* defs_ = nullptr;
+    std::unique_ptr<TqxValueDefs> defs_;
 };

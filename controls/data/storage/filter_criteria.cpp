@@ -104,7 +104,7 @@ TqxFilterCriteriaItem::TqxFilterCriteriaItem(TqxFilterCriteriaItemList* AParent,
       operatorKind_(AOperatorKind),
       value_(AValue) {}
 
-TqxFilterCriteriaItem::~TqxFilterCriteriaItem() { delete operator_; }
+TqxFilterCriteriaItem::~TqxFilterCriteriaItem() = default;
 
 void TqxFilterCriteriaItem::AfterConstruction() {
     RecreateOperator();
@@ -141,9 +141,7 @@ TqxFilterOperatorClass TqxFilterCriteriaItem::OperatorClass() const {
 }
 
 void TqxFilterCriteriaItem::RecreateOperator() {
-    TqxFilterOperator* created = OperatorClass().Create(this);
-    delete operator_;
-    operator_ = created;
+    operator_.reset(OperatorClass().Create(this));
     NotifyChanged();
 }
 
@@ -153,13 +151,12 @@ QV_DEFINE_CLASS(TqxFilterCriteriaItem) {}
 
 // Criteria -----------------------------------------------------------------------
 
-TqxFilterCriteria::TqxFilterCriteria() : root_(new TqxFilterCriteriaItemList(nullptr, fboAnd)) {
+TqxFilterCriteria::TqxFilterCriteria() : root_(std::make_unique<TqxFilterCriteriaItemList>(nullptr, fboAnd)) {
     root_->criteria_ = this;
 }
 
 TqxFilterCriteria::~TqxFilterCriteria() {
-    ++lockCount_;  // no notifications while the tree goes
-    delete root_;
+    ++lockCount_;  // no notifications while the tree (a member) goes
 }
 
 void TqxFilterCriteria::Assign(TPersistent* Source) {
@@ -218,7 +215,7 @@ String TqxFilterCriteria::GroupText(const TqxFilterCriteriaItemList* AGroup, boo
     return text;
 }
 
-String TqxFilterCriteria::BuildFilterText(bool ALocalized) const { return GroupText(root_, ALocalized); }
+String TqxFilterCriteria::BuildFilterText(bool ALocalized) const { return GroupText(root_.get(), ALocalized); }
 
 String TqxFilterCriteria::ConditionText(TqxFilterCriteriaItem* ACondition, bool ALocalized) const {
     if (!ALocalized && ACondition->Operator()->IsExpressionExpanded())
@@ -263,7 +260,7 @@ TClassOf<TqxFilterValueList, TqxFilterCriteria*> TqxFilterCriteria::ValueListCla
 }
 
 void TqxFilterCriteria::PrepareOperators() {
-    ForEachCondition(root_, [](TqxFilterCriteriaItem* condition) {
+    ForEachCondition(root_.get(), [](TqxFilterCriteriaItem* condition) {
         condition->Operator()->PrepareRange();
         return true;
     });
@@ -300,7 +297,7 @@ TqxFilterCriteriaItem* TqxFilterCriteria::AddCondition(TqxFilterCriteriaItemList
                                                        const String& ADisplayValue) {
     BeginUpdate();
     TScopeExit unlock([this] { EndUpdate(); });
-    TqxFilterCriteriaItemList* group = AGroup ? AGroup : root_;
+    TqxFilterCriteriaItemList* group = AGroup ? AGroup : root_.get();
     TqxFilterCriteriaItem* condition = ConditionClass().Create(group, ALink, AOperatorKind, AValue, ADisplayValue);
     group->children_.push_back(condition);
     condition->NotifyChanged();
@@ -314,7 +311,7 @@ void TqxFilterCriteria::Changed() {
 
 TqxFilterCriteriaItem* TqxFilterCriteria::FindConditionByLink(TObject* ALink) const {
     TqxFilterCriteriaItem* found = nullptr;
-    ForEachCondition(root_, [&](TqxFilterCriteriaItem* condition) {
+    ForEachCondition(root_.get(), [&](TqxFilterCriteriaItem* condition) {
         if (condition->Link() != ALink) return true;
         found = condition;
         return false;
@@ -367,13 +364,13 @@ void TqxFilterCriteria::RemoveConditionsOfLink(TObject* ALink) {
         removed = true;
         // Tidy the group: an empty one goes, with the ancestors that leaves empty;
         // one left with a single child is dissolved into its parent.
-        if (group != root_ && group->Count() == 0) {
-            while (group != root_ && group->Count() == 0) {
+        if (group != root_.get() && group->Count() == 0) {
+            while (group != root_.get() && group->Count() == 0) {
                 TqxFilterCriteriaItemList* parent = group->Parent();
                 delete group;
                 group = parent;
             }
-        } else if (group != root_ && group->Count() == 1) {
+        } else if (group != root_.get() && group->Count() == 1) {
             TqxFilterCriteriaItemList* parent = group->Parent();
             TqxCustomFilterCriteriaItem* child = group->Items(0);
             group->RemoveChild(child);
@@ -387,7 +384,7 @@ void TqxFilterCriteria::RemoveConditionsOfLink(TObject* ALink) {
         CancelUpdate();
 }
 
-bool TqxFilterCriteria::EvaluateRecord(Integer ARecordIndex) { return EvaluateNode(root_, ARecordIndex); }
+bool TqxFilterCriteria::EvaluateRecord(Integer ARecordIndex) { return EvaluateNode(root_.get(), ARecordIndex); }
 
 bool TqxFilterCriteria::EvaluateNode(TqxCustomFilterCriteriaItem* ANode, Integer ARecordIndex) {
     if (!ANode->IsGroup()) return EvaluateCondition(static_cast<TqxFilterCriteriaItem*>(ANode), ARecordIndex);
@@ -507,7 +504,7 @@ void TqxFilterCriteria::ReadConditions(TStream* AStream) {
     // Take the read tree over.
     root_->Clear();
     root_->kind_ = read->kind_;
-    for (TqxCustomFilterCriteriaItem* child : read->children_) child->parent_ = root_;
+    for (TqxCustomFilterCriteriaItem* child : read->children_) child->parent_ = root_.get();
     root_->children_ = std::move(read->children_);
     read->children_.clear();
     delete read;

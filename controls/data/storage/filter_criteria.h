@@ -5,6 +5,7 @@
 // supply record values, link captions and field names, and link ids in streams.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -107,14 +108,14 @@ public:
     virtual bool IsNullValue(const Variant& AValue) const;
 
     const String& DisplayValue() const { return displayValue_; }
-    TqxFilterOperator* Operator() const { return operator_; }
+    TqxFilterOperator* Operator() const { return operator_.get(); }
     TqxFilterOperatorKind OperatorKind() const { return operatorKind_; }
     const Variant& Value() const { return value_; }
 
 private:
     String displayValue_;
     TObject* link_;
-    TqxFilterOperator* operator_ = nullptr;
+    std::unique_ptr<TqxFilterOperator> operator_;
     TqxFilterOperatorKind operatorKind_;
     Variant value_;
 };
@@ -178,7 +179,7 @@ public:
     bool HasContent() const { return root_->BoolOperatorKind() != fboAnd || root_->Count() > 0; }
     bool EvaluateRecord(Integer ARecordIndex);
 
-    TqxFilterCriteriaItemList* Root() const { return root_; }
+    TqxFilterCriteriaItemList* Root() const { return root_.get(); }
     String DateTimeFormat() const { return dateTimeFormat_; }
     void SetDateTimeFormat(const String& AValue);
     Integer MaxValueListCount() const { return maxValueListCount_; }
@@ -209,7 +210,7 @@ private:
     Integer maxValueListCount_ = 0;
     TqxFilterCriteriaOptions options_;
     wchar_t percentWildcard_ = L'%';
-    TqxFilterCriteriaItemList* root_;
+    std::unique_ptr<TqxFilterCriteriaItemList> root_;
     bool supportedLike_ = true;
     bool translateBetween_ = false;
     bool translateIn_ = false;
