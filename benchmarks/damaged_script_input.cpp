@@ -2,8 +2,8 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/units.h"
-#include "script/compiler/xml_tree.h"
 #include "script/core/script.h"
+#include "script/core/xml_tree.h"
 
 namespace {
 

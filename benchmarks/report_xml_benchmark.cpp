@@ -12,8 +12,8 @@
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
 #include "report/model/report.h"
+#include "report/model/xml_serializer.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 
 class TBenchPage : public TrpComponent {
     QV_CLASS(TBenchPage, TrpComponent)

@@ -11,10 +11,10 @@
 #include "framework/rtl/strings.h"
 #include "report/engine/aggregates.h"
 #include "report/engine/engine.h"
+#include "report/model/dot_matrix.h"
 #include "report/model/pages.h"
 #include "report/model/report_datasets.h"
 #include "report/model/report_view.h"
-#include "report/support/dot_matrix.h"
 
 namespace {
 

@@ -172,6 +172,11 @@ String TrpCustomMemoView::Text() const { return memo_->Text(); }
 
 void TrpCustomMemoView::SetText(const String& Value) { memo_->SetText(Value); }
 
+TrpDrawText& DrawTextOf(TrpReport* Report) {
+    if (Report && Report->DrawText()) return *Report->DrawText();
+    return SharedDrawText();
+}
+
 TrpDrawText& TrpCustomMemoView::Layout() { return DrawTextOf(Report()); }
 
 // ---- geometry ----------------------------------------------------------------------------------

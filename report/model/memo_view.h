@@ -7,8 +7,8 @@
 
 #include "framework/rtl/variant.h"
 #include "report/model/report_view.h"
+#include "report/model/xml_serializer.h"
 #include "report/text/draw_text.h"
-#include "report/xml/xml_serializer.h"
 
 class TWideStrings;
 
@@ -123,3 +123,6 @@ public:
     explicit TrpSysMemoView(TComponent* AOwner) : TrpCustomMemoView(AOwner) {}
     String DescriptionText() const override;
 };
+
+// The report's layout object, or the shared one without a report.
+TrpDrawText& DrawTextOf(TrpReport* Report);

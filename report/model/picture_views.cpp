@@ -13,9 +13,9 @@
 #include "framework/vcl/metafile.h"
 #include "framework/vcl/picture.h"
 #include "report/model/report_datasets.h"
+#include "report/model/xml_serializer.h"
 #include "report/support/report_graphics.h"
 #include "report/support/report_resources.h"
-#include "report/xml/xml_serializer.h"
 
 QV_DEFINE_CLASS(TrpCustomLineView) {
     c.Declare(L"Diagonal", &TrpCustomLineView::Diagonal, &TrpCustomLineView::SetDiagonal).Default(false);

@@ -16,14 +16,15 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/picture.h"
 #include "framework/vcl/timer.h"
+#include "report/model/collection_streaming.h"
 #include "report/model/expression_cache.h"
 #include "report/model/report_datasets.h"
 #include "report/model/report_variables.h"
 #include "report/model/report_view.h"
+#include "report/model/xml_serializer.h"
 #include "report/support/report_resources.h"
-#include "report/xml/collection_streaming.h"
+#include "report/text/draw_text.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 #include "script/core/object_handles.h"
 #include "script/core/script.h"
 
@@ -326,7 +327,7 @@ TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
     if (ReportParts().CreateEngine) engine_ = ReportParts().CreateEngine(this);
     if (ReportParts().CreatePreviewPages) previewPages_ = ReportParts().CreatePreviewPages(this);
     if (engine_ && previewPages_) previewPages_->Engine = engine_;
-    if (ReportParts().CreateDrawText) drawText_ = ReportParts().CreateDrawText(this);
+    drawText_ = new TrpDrawText;
     Clear();
 }
 
@@ -580,11 +581,6 @@ void TrpReport::SaveToFile(const String& AFileName) {
 void TrpReport::ShowErrors() { ReportError(this, Resources().Get(L"clErrors") + L"\r\n" + errorLog_->Text()); }
 
 // ---- errors ----------------------------------------------------------------------------------
-
-void ErrorMessage(const String& Text) {
-    MessageBoxW(Application ? Application->Handle() : nullptr, Text.c_str(), Resources().Get(L"mbError").c_str(),
-                MB_OK | MB_ICONERROR);
-}
 
 void ReportError(TrpReport* Report, const String& Text) {
     switch (Report->EngineOptions()->NewSilentMode()) {

@@ -26,6 +26,7 @@ class TscScript;
 class TrpBand;
 class TrpDataSet;
 class TrpDialogPage;
+class TrpDrawText;
 class TrpExpressionCache;
 class TrpPage;
 class TrpReport;
@@ -311,7 +312,6 @@ private:
 struct TrpReportParts {
     TrpCustomEngine* (*CreateEngine)(TrpReport* Report) = nullptr;
     TrpCustomPreviewPages* (*CreatePreviewPages)(TrpReport* Report) = nullptr;
-    TObject* (*CreateDrawText)(TrpReport* Report) = nullptr;
 };
 TrpReportParts& ReportParts();
 
@@ -404,7 +404,7 @@ public:
     TscScript* Script() const { return script_; }
     TrpCustomEngine* Engine() const { return engine_; }
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_; }
-    TObject* DrawText() const { return drawText_; }
+    TrpDrawText* DrawText() const { return drawText_; }
     TrpExpressionCache* ExpressionCache() const { return expressionCache_; }
     // Errors of loading, preparing and evaluating: sorted, no duplicates.
     TStringList* ErrorLog() const { return errorLog_; }
@@ -547,7 +547,7 @@ private:
     TscScript* script_;
     TrpCustomEngine* engine_ = nullptr;
     TrpCustomPreviewPages* previewPages_ = nullptr;
-    TObject* drawText_ = nullptr;
+    TrpDrawText* drawText_ = nullptr;
     TrpExpressionCache* expressionCache_ = nullptr;
     // The script's "Value" while it is set up.
     TscCustomVariable* valueItem_ = nullptr;
@@ -569,5 +569,3 @@ private:
 // (simSilent) or ErpReportError with the text (simReThrow).
 QV_DECLARE_EXCEPTION(ErpReportError, Exception);
 void ReportError(TrpReport* Report, const String& Text);
-// A message box with the text, captioned "mbError", with the error icon.
-void ErrorMessage(const String& Text);

@@ -20,11 +20,10 @@
 #include "framework/vcl/graphics.h"
 #include "framework/vcl/screen.h"
 #include "report/model/report.h"
-#include "report/model/report_classes_module.h"
 #include "report/model/report_datasets.h"
+#include "report/model/xml_serializer.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 
 QV_DEFINE_CLASS(TrpComponent) {
     c.Declare(L"Left", &TrpComponent::Left, &TrpComponent::SetLeft);
@@ -606,8 +605,6 @@ void StartReportClasses() {
         Screen->SetCursors(crFormat, LoadCursorResource(module, L"RPFORMAT"));
     }
     Resources().UpdateScriptMessages();
-    // After the forms module, before the dialogs module (which starts after this unit).
-    report_classes::RegisterReportClassesModule();
 }
 
 void StopReportClasses() {

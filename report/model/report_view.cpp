@@ -10,9 +10,9 @@
 #include "framework/vcl/colors.h"
 #include "report/model/report.h"
 #include "report/model/report_datasets.h"
+#include "report/model/xml_serializer.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 
 QV_DEFINE_CLASS(TrpFrame) {
     using T = TrpFrame;

@@ -11,7 +11,6 @@
 #include "framework/vcl/picture.h"
 #include "framework/vcl/screen.h"
 #include "framework/vcl/std_controls.h"
-#include "report/model/report.h"
 #include "report/output/printers.h"
 #include "report/support/report_graphics.h"
 #include "report/support/report_resources.h"

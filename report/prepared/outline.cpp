@@ -3,9 +3,9 @@
 #include <string>
 
 #include "framework/rtl/strings.h"
+#include "report/model/xml_serializer.h"
 #include "report/prepared/preview_pages.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 
 QV_DEFINE_CLASS(TrpOutline) {}
 

@@ -13,10 +13,10 @@
 #include "report/model/pages.h"
 #include "report/model/report.h"
 #include "report/model/report_view.h"
+#include "report/model/xml_serializer.h"
 #include "report/output/printers.h"
 #include "report/prepared/preview_pages.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "framework/rtl/strings.h"
 #include "framework/rtl/threads.h"
 #include "report/model/pages.h"
+#include "report/model/xml_serializer.h"
 #include "report/prepared/outline.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 
 namespace {
 

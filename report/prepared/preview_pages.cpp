@@ -9,10 +9,10 @@
 #include "framework/rtl/units.h"
 #include "report/model/pages.h"
 #include "report/model/report_datasets.h"
+#include "report/model/xml_serializer.h"
 #include "report/prepared/outline.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 
 QV_DEFINE_CLASS(TrpPreviewPages) {}
 

@@ -17,12 +17,12 @@
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/gdi_handles.h"
 #include "framework/vcl/metafile.h"
-#include "report/forms/page_settings_form.h"
 #include "report/forms/report_dialogs.h"
 #include "report/model/pages.h"
 #include "report/prepared/page_output.h"
 #include "report/prepared/page_printing.h"
 #include "report/prepared/preview_pages.h"
+#include "report/preview/page_settings_form.h"
 #include "report/support/report_resources.h"
 
 QV_DEFINE_CLASS(TrpPreviewWorkspace) {}

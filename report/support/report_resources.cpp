@@ -168,6 +168,11 @@ TrpResources& Resources() {
     return *resources;
 }
 
+void ErrorMessage(const String& Text) {
+    MessageBoxW(Application ? Application->Handle() : nullptr, Text.c_str(), Resources().Get(L"mbError").c_str(),
+                MB_OK | MB_ICONERROR);
+}
+
 namespace {
 
 void StartReportTexts() { Resources(); }

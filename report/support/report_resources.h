@@ -68,3 +68,5 @@ private:
 TrpResources& Resources();
 // The built-in text, "key=value" lines.
 const wchar_t* BuiltInReportTexts();
+// A message box with the text, captioned "mbError", with the error icon.
+void ErrorMessage(const String& Text);

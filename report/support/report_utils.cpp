@@ -15,66 +15,9 @@
 #include "framework/rtl/strings.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
-#include "report/model/report.h"
 
 TrpRect MakeRect(Extended ALeft, Extended ATop, Extended ARight, Extended ABottom) {
     return TrpRect{ALeft, ATop, ARight, ABottom};
-}
-
-// ---- component names -------------------------------------------------------------------------
-
-namespace {
-
-// A form or data module of the screen by name.
-TComponent* FindGlobalComponent(const String& Name) {
-    if (!Screen) return nullptr;
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (SameName(Screen->Forms(i)->Name(), Name)) return Screen->Forms(i);
-    for (int i = 0; i < Screen->DataModuleCount(); ++i)
-        if (SameName(Screen->DataModules(i)->Name(), Name)) return Screen->DataModules(i);
-    return nullptr;
-}
-
-// Name parts are short identifiers: longer ones cannot name anything.
-constexpr size_t kMaxNamePart = 255;
-
-}  // namespace
-
-TComponent* FindComponentByName(TComponent* Owner, const String& Name) {
-    try {
-        if (Name.find(L'.') == String::npos) {
-            if (!Owner) return nullptr;
-            TComponent* found = Owner->FindComponent(Name);
-            if (!found && dynamic_cast<TrpReport*>(Owner) && Owner->Owner())
-                found = Owner->Owner()->FindComponent(Name);
-            return found;
-        }
-        std::vector<String> parts;
-        Integer position = 1;
-        while (position <= static_cast<Integer>(Name.size())) {
-            parts.push_back(GetToken(Name, position, L'.'));
-            // An empty part names nothing (an unnamed form is no match).
-            if (parts.back().empty() || parts.back().size() > kMaxNamePart || parts.size() > 3) return nullptr;
-        }
-        TComponent* current = FindGlobalComponent(parts[0]);
-        for (size_t i = 1; current && i < parts.size(); ++i) current = current->FindComponent(parts[i]);
-        return current;
-    } catch (const Exception&) {
-        throw EClassNotFound(L"Missing " + Name);
-    }
-}
-
-String ComponentReferenceName(TComponent* Report, TComponent* Component) {
-    if (!Component) return {};
-    TComponent* owner = Component->Owner();
-    if (!owner || owner == Report || (dynamic_cast<TrpReport*>(Report) && Report->Owner() == owner))
-        return Component->Name();
-    if (dynamic_cast<TCustomForm*>(owner) || dynamic_cast<TDataModule*>(owner))
-        return owner->Name() + L"." + Component->Name();
-    // A frame is a component read inline into its form.
-    if (owner->ComponentState().Contains(csInline) && owner->Owner())
-        return owner->Owner()->Name() + L"." + owner->Name() + L"." + Component->Name();
-    return Component->Name();
 }
 
 // ---- strings ---------------------------------------------------------------------------------

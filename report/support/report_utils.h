@@ -20,17 +20,6 @@ struct TrpRect {
 };
 TrpRect MakeRect(Extended ALeft, Extended ATop, Extended ARight, Extended ABottom);
 
-// ---- component names ----
-
-// A plain name among Owner's components (then, for a report, among its owner's);
-// "Module.Name" and "Form.Frame.Name" through the screen's forms and data modules.
-// nullptr when not found; EClassNotFound "Missing <name>" when the lookup raises.
-TComponent* FindComponentByName(TComponent* Owner, const String& Name);
-// The name a report stores a reference to Component by: plain when it is the
-// report's or its owner's, else qualified by its form or data module, or by the
-// form and the frame (a component read inline) that own it.
-String ComponentReferenceName(TComponent* Report, TComponent* Component);
-
 // ---- strings ----
 
 // The text from the 1-based Position up to the next Separator (or the end);

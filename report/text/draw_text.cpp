@@ -11,7 +11,6 @@
 #include "framework/rtl/units.h"
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/gdi_handles.h"
-#include "report/model/report.h"
 #include "report/output/printers.h"
 #include "report/text/hyphenation.h"
 #include "report/text/wide_strings.h"
@@ -517,28 +516,15 @@ namespace {
 
 std::unique_ptr<TrpDrawText> shared;
 
-void StartDrawText() {
-    shared = std::make_unique<TrpDrawText>();
-    ReportParts().CreateDrawText = [](TrpReport*) -> TObject* { return new TrpDrawText; };
-}
+void StartDrawText() { shared = std::make_unique<TrpDrawText>(); }
 
-void StopDrawText() {
-    ReportParts().CreateDrawText = nullptr;
-    shared.reset();
-}
+void StopDrawText() { shared.reset(); }
 
 }  // namespace
 
 TrpDrawText& SharedDrawText() {
     if (!shared) shared = std::make_unique<TrpDrawText>();
     return *shared;
-}
-
-TrpDrawText& DrawTextOf(TrpReport* Report) {
-    if (Report) {
-        if (auto* own = dynamic_cast<TrpDrawText*>(Report->DrawText())) return *own;
-    }
-    return SharedDrawText();
 }
 
 QV_UNIT(kUnitReport + 3, ReportTextLayout, StartDrawText, StopDrawText);

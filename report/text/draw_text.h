@@ -19,7 +19,7 @@ class TWideStrings;
 QV_ENUM(TrpHAlign, haLeft, haRight, haCenter, haBlock)
 QV_ENUM(TrpVAlign, vaTop, vaBottom, vaCenter)
 
-// Each report has one (TrpReport::DrawText); memos without a report share SharedDrawText().
+// Each report has one (TrpReport::DrawText, see DrawTextOf); memos without a report share SharedDrawText().
 class TrpDrawText : public TObject {
 public:
     static constexpr Integer MeasureDPI = 600;
@@ -130,5 +130,3 @@ private:
 
 // The layout object of memos without a report (made with the unit).
 TrpDrawText& SharedDrawText();
-// Report's layout object, or the shared one.
-TrpDrawText& DrawTextOf(class TrpReport* Report);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "framework/rtl/string_lists.h"
-#include "script/compiler/tokenizer.h"
-#include "script/compiler/xml_tree.h"
 #include "script/core/expression_builder.h"
+#include "script/core/tokenizer.h"
+#include "script/core/xml_tree.h"
 
 class TscStatement;
 

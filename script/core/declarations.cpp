@@ -3,7 +3,7 @@
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/strings.h"
-#include "script/compiler/tokenizer.h"
+#include "script/core/tokenizer.h"
 #include "script/core/type_rules.h"
 
 namespace {

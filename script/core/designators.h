@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "script/compiler/xml_tree.h"
 #include "script/core/symbols.h"
+#include "script/core/xml_tree.h"
 
 class TscScript;
 class TscExpression;

@@ -6,10 +6,10 @@
 #include "framework/rtl/strings.h"
 #include "script/core/declarations.h"
 #include "script/core/host_classes.h"
+#include "script/core/ole_helper.h"
 #include "script/core/run_guard.h"
 #include "script/core/script_messages.h"
 #include "script/core/type_rules.h"
-#include "script/modules/ole_helper.h"
 
 String QuotedName(const String& message, const String& name) { return message + L"'" + name + L"'"; }
 

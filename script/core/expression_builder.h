@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "script/compiler/xml_tree.h"
 #include "script/core/designators.h"
 #include "script/core/expressions.h"
 #include "script/core/run_guard.h"
 #include "script/core/script.h"
+#include "script/core/xml_tree.h"
 
 class TscWithStmt;
 

@@ -9,7 +9,6 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
-#include "script/compiler/il_parser.h"
 #include "script/core/host_classes.h"
 #include "script/core/run_guard.h"
 #include "script/core/statements.h"
@@ -288,15 +287,7 @@ void TscScript::ClearRTTIModules() {
 
 // ---- compiling and running -------------------------------------------------------
 
-bool TscScript::Compile() {
-    ErrorMessage.clear();
-    TscILParser parser(this);
-    parser.SelectLanguage(syntaxType_);
-    if (parser.MakeIL(lines_->Text())) parser.MakeScript();
-    if (!ErrorMessage.empty()) return false;
-    ErrorPosition.clear();
-    return true;
-}
+// Compile is defined with the compiler, in script/compiler/compile.cpp.
 
 // ---- running -------------------------------------------------------------------
 

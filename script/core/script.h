@@ -106,7 +106,7 @@ public:
     // program (adding to what is there). False with ErrorMessage, ErrorPosition
     // and ErrorUnit describing the first error. An unknown language, a grammar
     // that names a rule it lacks and a unit file that cannot be read raise.
-    bool Compile();
+    bool Compile();  // in script/compiler/compile.cpp
     // Runs the program. The run flags are cleared before and after, also when an
     // exception leaves, which propagates.
     void Execute();

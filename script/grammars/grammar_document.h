@@ -34,8 +34,8 @@
 #pragma once
 
 #include "framework/rtl/system.h"
-#include "script/compiler/tokenizer.h"
-#include "script/compiler/xml_tree.h"
+#include "script/core/tokenizer.h"
+#include "script/core/xml_tree.h"
 
 // The names the four languages are registered under.
 extern const wchar_t* const kPascalScript;

@@ -7,8 +7,8 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/units.h"
-#include "script/compiler/xml_tree.h"
 #include "script/core/script_streams.h"
+#include "script/core/xml_tree.h"
 #include "script/modules/module_support.h"
 
 namespace script_classes {

@@ -87,6 +87,6 @@ void RegisterDialogsModule() {
 }  // namespace
 
 // After the report engine's classes when that module is linked, else after the forms.
-QV_UNIT_AFTER(kUnitScript + 5, ScriptDialogsModule, ReportClasses, RegisterDialogsModule, nullptr);
+QV_UNIT_AFTER(kUnitScript + 5, ScriptDialogsModule, ReportClassesModule, RegisterDialogsModule, nullptr);
 
 }  // namespace script_dialogs

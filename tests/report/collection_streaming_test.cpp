@@ -8,8 +8,8 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/variant.h"
+#include "report/model/collection_streaming.h"
 #include "report/support/report_utils.h"
-#include "report/xml/collection_streaming.h"
 #include "report/xml/xml_document.h"
 #include "tests/report/report_fixture.h"
 

@@ -15,8 +15,8 @@
 #include "framework/vcl/graphics.h"
 #include "report/designer/property_editors.h"
 #include "report/designer/registries.h"
+#include "report/model/dot_matrix.h"
 #include "report/model/report_view.h"
-#include "report/support/dot_matrix.h"
 #include "tests/support/bitmap_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "framework/vcl/graphics.h"
 #include "report/model/bands.h"
+#include "report/model/dot_matrix.h"
 #include "report/prepared/preview_pages.h"
-#include "report/support/dot_matrix.h"
 #include "tests/report/engine_fixture.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/bitmap_fixture.h"

@@ -9,9 +9,9 @@
 
 #include "framework/rtl/strings.h"
 #include "report/model/expression_cache.h"
-#include "report/model/report_classes_module.h"
 #include "report/model/report_view.h"
 #include "report/prepared/page_output.h"
+#include "report/scripting/report_classes_module.h"
 #include "script/core/script.h"
 #include "script/modules/classes_module.h"
 #include "script/modules/dialogs_module.h"

@@ -7,7 +7,7 @@
 
 #include "framework/rtl/string_lists.h"
 #include "report/model/report.h"
-#include "report/xml/xml_serializer.h"
+#include "report/model/xml_serializer.h"
 
 class TTestPage : public TrpComponent {
     QV_CLASS(TTestPage, TrpComponent)

@@ -14,6 +14,7 @@
 #include "framework/rtl/strings.h"
 #include "framework/vcl/forms.h"
 #include "report/model/report.h"
+#include "report/model/xml_serializer.h"
 #include "report/support/report_utils.h"
 
 TEST(ReportUtils, ExtractBracketedTable) {

@@ -30,7 +30,4 @@ private:
     std::map<std::pair<const TObject*, bool>, std::unique_ptr<TList>> objectLists_;
 };
 
-// Enters the module in the module list, after the forms module.
-void RegisterReportClassesModule();
-
 }  // namespace report_classes

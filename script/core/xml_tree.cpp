@@ -1,4 +1,4 @@
-#include "script/compiler/xml_tree.h"
+#include "script/core/xml_tree.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "report/model/report_classes_module.h"
+#include "report/scripting/report_classes_module.h"
 
 #include "framework/rtl/arithmetic.h"
 #include "framework/rtl/class_builder.h"
@@ -6,11 +6,13 @@
 #include "framework/rtl/lists.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/string_lists.h"
+#include "framework/rtl/units.h"
 #include "framework/vcl/controls.h"
 #include "framework/vcl/picture.h"
 #include "report/engine/engine.h"
 #include "report/model/bands.h"
 #include "report/model/dialog_pages.h"
+#include "report/model/dot_matrix.h"
 #include "report/model/memo_view.h"
 #include "report/model/pages.h"
 #include "report/model/picture_views.h"
@@ -18,7 +20,6 @@
 #include "report/model/report_datasets.h"
 #include "report/model/report_variables.h"
 #include "report/prepared/outline.h"
-#include "report/support/dot_matrix.h"
 #include "report/text/wide_strings.h"
 #include "script/modules/module_support.h"
 
@@ -511,9 +512,16 @@ void TFunctions::WriteProperty(TObject* Instance, TClass ClassType, const String
     }
 }
 
+namespace {
+
 void RegisterReportClassesModule() {
     if (std::vector<TscRTTIModuleClass>* modules = RTTIModuleList())
         modules->push_back(TscRTTIModuleClass::Of<TFunctions>());
 }
+
+}  // namespace
+
+// Entered after the forms module and the report's own start-up; the dialogs module follows it.
+QV_UNIT_AFTER(kUnitReport + 1, ReportClassesModule, ReportClasses, RegisterReportClassesModule, nullptr);
 
 }  // namespace report_classes

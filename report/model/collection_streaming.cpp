@@ -1,4 +1,4 @@
-#include "report/xml/collection_streaming.h"
+#include "report/model/collection_streaming.h"
 
 #include <memory>
 
@@ -8,8 +8,8 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/variant.h"
 #include "report/model/report.h"
+#include "report/model/xml_serializer.h"
 #include "report/xml/xml_document.h"
-#include "report/xml/xml_serializer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "report/support/dot_matrix.h"
+#include "report/model/dot_matrix.h"
 
 #include <cmath>
 

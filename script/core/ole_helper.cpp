@@ -1,4 +1,4 @@
-#include "script/modules/ole_helper.h"
+#include "script/core/ole_helper.h"
 
 #include "framework/rtl/class_builder.h"
 

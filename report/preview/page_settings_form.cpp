@@ -1,4 +1,4 @@
-#include "report/forms/page_settings_form.h"
+#include "report/preview/page_settings_form.h"
 
 #include <cmath>
 #include <memory>

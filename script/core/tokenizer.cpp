@@ -1,4 +1,4 @@
-#include "script/compiler/tokenizer.h"
+#include "script/core/tokenizer.h"
 
 #include <algorithm>
 
