@@ -29,17 +29,17 @@ String Cell(Integer col, Integer row) { return Grid()->CellAt(col, row).ForeText
 // Row of channel n.
 constexpr Integer RowOf(int channel) { return channel + 1; }
 
-TRecord RecordOf(int channel) {
+TRecord TableRecordOf(int channel) {
     TRecord record;
     std::copy_n(&AppState->Image[ChannelOffset(channel)], kChannelRecordSize, record.begin());
     return record;
 }
 
-void SetRecord(int channel, const TRecord& record) {
+void SetTableRecord(int channel, const TRecord& record) {
     std::copy(record.begin(), record.end(), &AppState->Image[ChannelOffset(channel)]);
 }
 
-TRecord Filled(std::initializer_list<Byte> start) {
+TRecord TableRecordFilled(std::initializer_list<Byte> start) {
     TRecord record;
     record.fill(0xFF);
     std::copy(start.begin(), start.end(), record.begin());
@@ -84,18 +84,21 @@ void SelectAllTyped() {
 }
 
 // The tone picker while it shows.
-TfToneOption* Picker() {
+TfToneOption* TablePicker() {
     return fChInfo ? dynamic_cast<TfToneOption*>(fChInfo->FindComponent(L"fToneOption")) : nullptr;
 }
 
-bool PickerShown() { return Picker() && Picker()->HandleAllocated() && IsWindowVisible(Picker()->Handle()); }
+bool PickerShown() {
+    return TablePicker() && TablePicker()->HandleAllocated() && IsWindowVisible(TablePicker()->Handle());
+}
 
 // The shown selector over the table, once it has the focus.
 bool SelectorShown(TqxComboBox* selector) { return selector->Visible() && IsWindowVisible(selector->Handle()); }
 
 // A UHF channel in use: 455.01250 both ways, decode 67.0, encode D023N, low
 // power, wide, every Yes/No switch on.
-const TRecord kUhfChannel = Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
+const TRecord kUhfChannel =
+    TableRecordFilled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
 
 class ChannelTableTest : public MainWindowTest {
 protected:
@@ -106,7 +109,7 @@ protected:
     }
     // Puts the channel into the image and shows it.
     void ShowChannel(int channel, const TRecord& record) {
-        SetRecord(channel, record);
+        SetTableRecord(channel, record);
         fChInfo->LoadRow(RowOf(channel));
     }
 };
@@ -137,8 +140,9 @@ TEST_F(ChannelTableTest, OpensAtStartWithTitlesAndEmptyRows) {
 
 TEST_F(ChannelTableTest, OpenShowsTheChannelsOfTheFile) {
     std::string file = VhfImageFile();
-    const TRecord first = Filled({0x00, 0x20, 0x65, 0x14, 0x00, 0x50, 0x65, 0x14, 0x70, 0x06, 0x23, 0xC0, 0x2A});
-    const TRecord second = Filled({0x00, 0x00, 0x00, 0x15});
+    const TRecord first =
+        TableRecordFilled({0x00, 0x20, 0x65, 0x14, 0x00, 0x50, 0x65, 0x14, 0x70, 0x06, 0x23, 0xC0, 0x2A});
+    const TRecord second = TableRecordFilled({0x00, 0x00, 0x00, 0x15});
     file.replace(ChannelOffset(1), kChannelRecordSize, reinterpret_cast<const char*>(first.data()), first.size());
     file.replace(ChannelOffset(2), kChannelRecordSize, reinterpret_cast<const char*>(second.data()), second.size());
     folder.WriteBytes(L"vhf.dat", file);
@@ -187,8 +191,9 @@ TEST_F(ChannelTableTest, TypedFrequencyMakesANewChannelThatSaveWrites) {
         EXPECT_EQ(defaults[col - kColDecode], Cell(col, RowOf(3))) << col;
     EXPECT_EQ(L"1", Grid()->CellAt(kColNumber, RowOf(3)).BackText);
     EXPECT_FALSE(Grid()->CellAt(kColTx, RowOf(3)).ReadOnly);
-    const TRecord expected = Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB});
-    EXPECT_EQ(expected, RecordOf(3));
+    const TRecord expected =
+        TableRecordFilled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB});
+    EXPECT_EQ(expected, TableRecordOf(3));
     EXPECT_EQ(1, AppState->Modified);
 
     const String path = folder.File(L"new.dat");
@@ -215,7 +220,8 @@ TEST_F(ChannelTableTest, TypedFrequencyIsReadWithThePointInACommaLocale) {
     StartWithTable();
     TypeInto(kColRx, RowOf(1), L"446.0075", &Messages->OutRange);
     EXPECT_EQ(L"446.00500", Cell(kColRx, RowOf(1)));
-    EXPECT_EQ(Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB}), RecordOf(1));
+    EXPECT_EQ(TableRecordFilled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB}),
+              TableRecordOf(1));
 }
 
 TEST_F(ChannelTableTest, TypedFrequenciesAreCheckedAndStored) {
@@ -231,16 +237,16 @@ TEST_F(ChannelTableTest, TypedFrequenciesAreCheckedAndStored) {
     StartWithTable();
     const Case cases[] = {
         {"above the model", kColRx, L"700", &Messages->ErrRange, L"470.00000",
-         Filled({0x00, 0x00, 0x00, 0x47, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
+         TableRecordFilled({0x00, 0x00, 0x00, 0x47, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
         {"outside the band", kColRx, L"400", &Messages->OutRange, L"400.00000",
-         Filled({0x00, 0x00, 0x00, 0x40, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
+         TableRecordFilled({0x00, 0x00, 0x00, 0x40, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
         {"letters dropped", kColTx, L"4x6y0.0z5", nullptr, L"460.05000",
-         Filled({0x50, 0x12, 0x50, 0x45, 0x00, 0x50, 0x00, 0x46, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
+         TableRecordFilled({0x50, 0x12, 0x50, 0x45, 0x00, 0x50, 0x00, 0x46, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
         {"off the raster", kColTx, L"455.0137", nullptr, L"455.01000",
-         Filled({0x50, 0x12, 0x50, 0x45, 0x00, 0x10, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
-        {"receive emptied", kColRx, L"", nullptr, L"", Filled({}), L""},
+         TableRecordFilled({0x50, 0x12, 0x50, 0x45, 0x00, 0x10, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82}), L"D023N"},
+        {"receive emptied", kColRx, L"", nullptr, L"", TableRecordFilled({}), L""},
         {"transmit emptied", kColTx, L"", nullptr, L"",
-         Filled({0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x06, 0xFF, 0xFF, 0x82}), L"None"},
+         TableRecordFilled({0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x06, 0xFF, 0xFF, 0x82}), L"None"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,12 +254,12 @@ TEST_F(ChannelTableTest, TypedFrequenciesAreCheckedAndStored) {
         AppState->Modified = 0;
         TypeInto(c.col, RowOf(2), c.typed, c.message);
         EXPECT_EQ(c.shown, Cell(c.col, RowOf(2)));
-        EXPECT_EQ(c.record, RecordOf(2));
+        EXPECT_EQ(c.record, TableRecordOf(2));
         EXPECT_EQ(c.encodeShown, Cell(kColEncode, RowOf(2)));
         EXPECT_EQ(1, AppState->Modified);
     }
     // An emptied row takes no transmit frequency.
-    ShowChannel(2, Filled({}));
+    ShowChannel(2, TableRecordFilled({}));
     EXPECT_TRUE(Grid()->CellAt(kColTx, RowOf(2)).ReadOnly);
 }
 
@@ -269,11 +275,11 @@ TEST_F(ChannelTableTest, SwitchAndToneSelectorsStoreWhatIsChosen) {
     qvtest::PressKey(VK_RETURN);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !power->Visible(); }));
     EXPECT_EQ(L"High", Cell(kColPower, RowOf(4)));
-    EXPECT_EQ(0x8A, RecordOf(4)[12]);
+    EXPECT_EQ(0x8A, TableRecordOf(4)[12]);
     EXPECT_EQ(1, AppState->Modified);
 
     // "67.0" from the decode selector's list, the entry after "None".
-    ShowChannel(4, Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0x82}));
+    ShowChannel(4, TableRecordFilled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0x82}));
     ClickCell(kColDecode, RowOf(4));
     TqxComboBox* decode = fChInfo->cbQT;
     ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(decode); }));
@@ -283,8 +289,8 @@ TEST_F(ChannelTableTest, SwitchAndToneSelectorsStoreWhatIsChosen) {
     qvtest::PressKey(VK_DOWN);
     qvtest::PressKey(VK_RETURN);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return Cell(kColDecode, RowOf(4)) == L"67.0"; }));
-    EXPECT_EQ(0x70, RecordOf(4)[8]);
-    EXPECT_EQ(0x06, RecordOf(4)[9]);
+    EXPECT_EQ(0x70, TableRecordOf(4)[8]);
+    EXPECT_EQ(0x06, TableRecordOf(4)[9]);
 
     // "d8" typed into the encode selector is no DCS code.
     ClickCell(kColEncode, RowOf(4));
@@ -296,8 +302,8 @@ TEST_F(ChannelTableTest, SwitchAndToneSelectorsStoreWhatIsChosen) {
     qvtest::PressKey(VK_RETURN);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !encode->Visible(); }));
     EXPECT_EQ(L"D777N", Cell(kColEncode, RowOf(4)));
-    EXPECT_EQ(0x77, RecordOf(4)[10]);
-    EXPECT_EQ(0x87, RecordOf(4)[11]);
+    EXPECT_EQ(0x77, TableRecordOf(4)[10]);
+    EXPECT_EQ(0x87, TableRecordOf(4)[11]);
     // A tone typed as a number that begins no list entry is shown with its decimal.
     ClickCell(kColEncode, RowOf(4));
     ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(encode); }));
@@ -306,14 +312,14 @@ TEST_F(ChannelTableTest, SwitchAndToneSelectorsStoreWhatIsChosen) {
     qvtest::PressKey(VK_RETURN);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !encode->Visible(); }));
     EXPECT_EQ(L"260.0", Cell(kColEncode, RowOf(4)));
-    EXPECT_EQ(0x00, RecordOf(4)[10]);
-    EXPECT_EQ(0x26, RecordOf(4)[11]);
+    EXPECT_EQ(0x00, TableRecordOf(4)[10]);
+    EXPECT_EQ(0x26, TableRecordOf(4)[11]);
 
     // No selector opens on an empty row, nor the encode tone without a transmit frequency.
     ClickCell(kColDecode, RowOf(9));
     qvtest::PumpPending();
     EXPECT_FALSE(decode->Visible());
-    ShowChannel(5, Filled({0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x82}));
+    ShowChannel(5, TableRecordFilled({0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x82}));
     ClickCell(kColEncode, RowOf(5));
     qvtest::PumpPending();
     EXPECT_FALSE(encode->Visible());
@@ -324,12 +330,12 @@ TEST_F(ChannelTableTest, NewAsksToSaveOnlyAfterAChange) {
     StartWithTable();
     ShowChannel(1, kUhfChannel);
     ShowChannel(2, kUhfChannel);
-    const TRecord before = RecordOf(1);
+    const TRecord before = TableRecordOf(1);
     for (Integer col : {kColDecode, kColEncode, kColPower, kColWidth, kColScanAdd, kColBusyLock, kColRx, kColTx})
         for (int channel : {1, 2}) ClickCell(col, RowOf(channel));
     qvtest::PumpPending();
     EXPECT_EQ(0, AppState->Modified);
-    EXPECT_EQ(before, RecordOf(1));
+    EXPECT_EQ(before, TableRecordOf(1));
     {
         DialogDriver driver;
         PressShortCut(L"N1");
@@ -370,24 +376,24 @@ TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
     };
 
     // "XZ" is a code name, no value: the picker stays; "67.0" is taken.
-    ShowChannel(6, Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x23, 0x80, 0x23, 0x80, 0x82}));
+    ShowChannel(6, TableRecordFilled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x23, 0x80, 0x23, 0x80, 0x82}));
     AppState->Modified = 0;
     {
         bool stayed = false;
         DialogDriver driver(kFileDialogMs);
-        driver.Then([] { return PickerShown(); }, [] { RawDoubleClickCell(Picker()->gvCtcss, 3, 1); });
-        driver.Then([] { return PickerShown() && Picker()->gvCtcss->CurrentCell().X == 3; },
+        driver.Then([] { return PickerShown(); }, [] { RawDoubleClickCell(TablePicker()->gvCtcss, 3, 1); });
+        driver.Then([] { return PickerShown() && TablePicker()->gvCtcss->CurrentCell().X == 3; },
                     [&] {
-                        stayed = PickerShown() && Picker()->Code.empty();
-                        RawDoubleClickCell(Picker()->gvCtcss, 2, 1);
+                        stayed = PickerShown() && TablePicker()->Code.empty();
+                        RawDoubleClickCell(TablePicker()->gvCtcss, 2, 1);
                     });
         openPicker();
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !TablePicker(); }, kFileDialogMs));
         EXPECT_TRUE(stayed);
     }
     EXPECT_EQ(L"67.0", Cell(kColDecode, RowOf(6)));
-    EXPECT_EQ(0x70, RecordOf(6)[8]);
-    EXPECT_EQ(0x06, RecordOf(6)[9]);
+    EXPECT_EQ(0x70, TableRecordOf(6)[8]);
+    EXPECT_EQ(0x06, TableRecordOf(6)[9]);
     EXPECT_EQ(1, AppState->Modified);
 
     // DCS-I, entry 35: D245I.
@@ -395,29 +401,29 @@ TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
         DialogDriver driver(kFileDialogMs);
         driver.Then([] { return PickerShown(); },
                     [] {
-                        const TRect r = Picker()->rDCSI->BoundsRect();
-                        RawClick(Picker()->rDCSI->Handle(), 8, r.Height() / 2);
+                        const TRect r = TablePicker()->rDCSI->BoundsRect();
+                        RawClick(TablePicker()->rDCSI->Handle(), 8, r.Height() / 2);
                     });
-        driver.Then([] { return PickerShown() && Picker()->gvDcsI->Visible(); },
-                    [] { RawDoubleClickCell(Picker()->gvDcsI, 8, 2); });
+        driver.Then([] { return PickerShown() && TablePicker()->gvDcsI->Visible(); },
+                    [] { RawDoubleClickCell(TablePicker()->gvDcsI, 8, 2); });
         openPicker();
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !TablePicker(); }, kFileDialogMs));
     }
     EXPECT_EQ(L"D245I", Cell(kColDecode, RowOf(6)));
-    EXPECT_EQ(0x45, RecordOf(6)[8]);
-    EXPECT_EQ(0xC2, RecordOf(6)[9]);
+    EXPECT_EQ(0x45, TableRecordOf(6)[8]);
+    EXPECT_EQ(0xC2, TableRecordOf(6)[9]);
 
     // Closed without a pick: nothing changes.
-    const TRecord before = RecordOf(6);
+    const TRecord before = TableRecordOf(6);
     AppState->Modified = 0;
     {
         DialogDriver driver(kFileDialogMs);
-        driver.Then([] { return PickerShown(); }, [] { PostMessageW(Picker()->Handle(), WM_CLOSE, 0, 0); });
+        driver.Then([] { return PickerShown(); }, [] { PostMessageW(TablePicker()->Handle(), WM_CLOSE, 0, 0); });
         openPicker();
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !TablePicker(); }, kFileDialogMs));
     }
     EXPECT_EQ(L"D245I", Cell(kColDecode, RowOf(6)));
-    EXPECT_EQ(before, RecordOf(6));
+    EXPECT_EQ(before, TableRecordOf(6));
     EXPECT_EQ(0, AppState->Modified);
 }
 
