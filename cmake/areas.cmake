@@ -25,11 +25,14 @@ endfunction()
 # reads beyond the precompiled ones, and the templates and inline functions they
 # instantiate, are compiled once per batch instead of once per source. Names
 # local to a source (anonymous namespace, static) must therefore differ between
-# the sources of one test program.
+# the sources of one test program. GCC's -Wsubobject-linkage (a class with a
+# base from an anonymous namespace, defined in an included file) holds for every
+# test fixture there and is off.
 set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of a test program (0: all, 1: none)")
 function(qv_test_unity target)
   if(NOT QV_TEST_UNITY_BATCH EQUAL 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
