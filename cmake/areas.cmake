@@ -25,7 +25,9 @@ endfunction()
 # reads beyond the precompiled ones, and the templates and inline functions they
 # instantiate, are compiled once per batch instead of once per source. Names
 # local to a source (anonymous namespace, static) must therefore differ between
-# the sources of one test program. GCC's -Wsubobject-linkage (a class with a
+# the sources of one test program (an overload would not clash, but a call could
+# take the other source's helper), and a `using namespace` at file scope reaches
+# the sources after it in its batch. GCC's -Wsubobject-linkage (a class with a
 # base from an anonymous namespace, defined in an included file) holds for every
 # test fixture there and is off.
 set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of a test program (0: all, 1: none)")
