@@ -57,6 +57,7 @@ int TSerBaseDispatcher::TakeInput(Byte& value) {
 int TSerBaseDispatcher::DiscardInputQueue() {
     TCriticalSectionLock lock(inputLock_);
     const int result = PurgeQueue(true);
+    ++inputDiscards_;
     if (readInNotification_) {
         notifyReadCount_ = RawInputCount();
     } else {
@@ -113,17 +114,29 @@ int TSerBaseDispatcher::OutputRingCount() const {
 
 int TSerBaseDispatcher::WriteOutput(const Byte* data, int length) {
     if (length == 0) return 0;
+    bool direct = false;
     {
         TCriticalSectionLock lock(outputLock_);
         if (outBuffer_.empty()) return ecCommNotOpen;
         RefreshLineStatus();
         const int room = outSize_ - OutputRingCount();
         if (room < length) return ecOutputBufferTooSmall;
-        if (QueueOutput(data, length) <= 0) return ecPutBlockFail;
+        // An idle line is written from here: handing the bytes to the output
+        // thread would hold each request up by a thread switch.
+        direct = room == outSize_ && !outWriting_ && handedOverWrite_ == 0 && !killThreads_ && !closeRequested_ &&
+                 OutputThreadRunning();
+        if (direct) outWriting_ = true;
+        if (QueueOutput(data, length) <= 0) {
+            if (direct) outWriting_ = false;
+            return ecPutBlockFail;
+        }
         if (room == length) outFull_ = true;
         outputQueued_ = true;
     }
-    SetEvent(outputEvent_);
+    if (direct)
+        WriteQueuedOutput();
+    else
+        SetEvent(outputEvent_);
     TCriticalSectionLock lock(generalLock_);
     if (log_.On)
         AddLogEntry(lkDispatch, lsWriteCom, static_cast<Cardinal>(length), data, static_cast<Cardinal>(length));
@@ -143,6 +156,8 @@ int TSerBaseDispatcher::DiscardOutputQueue() { return PurgeQueue(false); }
 
 void TSerBaseDispatcher::AdvanceOutputTail(int count) {
     if (outBuffer_.empty()) return;
+    // A write that ends after its bytes were discarded confirms nothing.
+    count = std::min(count, OutputRingCount());
     outTail_ += count;
     if (outTail_ >= outSize_) outTail_ -= outSize_;
     if (outTail_ == outHead_) outTail_ = outHead_ = 0;

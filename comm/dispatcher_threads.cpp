@@ -5,6 +5,7 @@
 #include "framework/rtl/win32.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "comm/ser_dispatcher.h"
 #include "comm/ser_threads.h"
@@ -189,8 +190,11 @@ void TSerBaseDispatcher::RunEventThread() {
     OVERLAPPED overlapped{};
     overlapped.hEvent = waitEvent;
     SetCommMask(comHandle_, kEventMaskNT);
+    // A read returns once its count is there, or after the poll time: the
+    // dispatch thread reads only what the driver holds, and waits with a
+    // one-byte read for the next byte to come (WaitForInput).
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;  // a read returns at once with what is there
+    timeouts.ReadTotalTimeoutConstant = kDispatchPollMs;
     SetCommTimeouts(comHandle_, &timeouts);
     SetEvent(generalEvent_);
 
@@ -224,15 +228,77 @@ void TSerBaseDispatcher::RunEventThread() {
 
 // Dispatch thread.
 void TSerBaseDispatcher::RunDispatchThread() {
+    const TKernelHandle readEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     SetEvent(generalEvent_);
     while (!killThreads_ && !closeRequested_) {
-        WaitForSingleObject(comEvent_, kDispatchPollMs);
+        WaitForInput(readEvent);
         if (killThreads_) break;
         EventPass();
         TimerPass();
     }
     if (closeRequested_) releaseAtEnd_ = true;
     SetEvent(generalEvent_);
+}
+
+// Waits up to the poll time for the com event and meanwhile for the next byte
+// received, with a one-byte read straight into the ring's head that the driver
+// completes as the byte comes in: the communications event for received bytes
+// can come late (under Wine only after tens of milliseconds), the read does
+// not. Without room in the ring, or on a device that refuses the read, only
+// the com event is waited for.
+void TSerBaseDispatcher::WaitForInput(HANDLE readEvent) {
+    const ULONGLONG start = GetTickCount64();
+    if (WaitForSingleObject(comEvent_, 0) == WAIT_OBJECT_0) return;
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = readEvent;
+    int discards = 0;
+    bool pending = false;
+    DWORD got = 0;
+    {
+        // The handle stays open while the lock is held (CloseDevice takes it).
+        TCriticalSectionLock lock(inputLock_);
+        if (readEvent != nullptr && IsOpen() && !killThreads_ && !inBuffer_.empty() && !inFull_) {
+            discards = inputDiscards_;
+            ResetEvent(readEvent);
+            if (!ReadFile(comHandle_, inBuffer_.data() + inHead_, 1, &got, &overlapped)) {
+                got = 0;
+                pending = GetLastError() == ERROR_IO_PENDING;
+            }
+        }
+    }
+    if (pending) {
+        const HANDLE waits[2] = {readEvent, comEvent_};
+        // The read's own time-out ends it after the poll time; this bound is
+        // for a driver that keeps it longer.
+        const DWORD which = WaitForMultipleObjects(2, waits, FALSE, 2 * kDispatchPollMs);
+        if (which != WAIT_OBJECT_0) {
+            TCriticalSectionLock lock(inputLock_);
+            if (IsOpen()) CancelIoEx(comHandle_, &overlapped);
+        }
+        if (!GetOverlappedResult(comHandle_, &overlapped, &got, TRUE)) {
+            got = 0;
+            // A discard stopped the read: it is made again at once.
+            if (GetLastError() == ERROR_OPERATION_ABORTED && which == WAIT_OBJECT_0) return;
+        }
+        if (got == 0 && which == WAIT_OBJECT_0 + 1) return;  // the com event came first
+    }
+    if (got > 0) {
+        TCriticalSectionLock lock(inputLock_);
+        // A byte read across a discard goes with the rest.
+        if (discards != inputDiscards_ || inBuffer_.empty()) return;
+        {
+            TCriticalSectionLock general(generalLock_);
+            if (log_.On) AddLogEntry(lkDispatch, lsReadCom, 1, inBuffer_.data() + inHead_, 1);
+        }
+        inHead_ = (inHead_ + 1) % kInputRingSize;
+        if (inHead_ == inTail_) inFull_ = true;
+        return;
+    }
+    // Nothing came: the rest of the poll time waits for the com event alone, so
+    // that a read ending at once (a line that is gone) does not make this spin.
+    const ULONGLONG spent = GetTickCount64() - start;
+    if (!killThreads_ && spent < kDispatchPollMs)
+        WaitForSingleObject(comEvent_, static_cast<DWORD>(kDispatchPollMs - spent));
 }
 
 bool TSerBaseDispatcher::RunStatusTriggers() {
@@ -302,62 +368,144 @@ void TSerBaseDispatcher::RunOutputThread() {
     while (!killThreads_ && !closeRequested_) {
         const DWORD which = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (which == WAIT_OBJECT_0 + 1) {
+            StopHandedOverWrite();
             SetEvent(generalEvent_);  // acknowledges a flush
             continue;
         }
         if (which != WAIT_OBJECT_0 || killThreads_) break;
         WriteRing(overlapped);
     }
+    StopHandedOverWrite();
+}
+
+// A direct write handed over and not yet taken up when a flush or the thread's
+// end comes is stopped: its bytes are in the ring, which is emptied or goes.
+void TSerBaseDispatcher::StopHandedOverWrite() {
+    {
+        TCriticalSectionLock lock(outputLock_);
+        if (std::exchange(handedOverWrite_, 0) == 0) return;
+    }
+    if (IsOpen()) CancelIoEx(comHandle_, &directWrite_);
+    WaitForSingleObject(directWrite_.hEvent, kStartWaitMs);
+    TCriticalSectionLock lock(outputLock_);
+    outWriting_ = false;
+}
+
+int TSerBaseDispatcher::NextOutputChunk(const Byte*& start) {
+    if (outBuffer_.empty() || (!outFull_ && outHead_ == outTail_)) return 0;
+    int chunk = 0;
+    if (outTail_ < outHead_) {
+        chunk = outHead_ - outTail_;
+    } else if (outHead_ != 0) {
+        // The data wraps: rotate it to start at index 0 so one write sends it.
+        std::rotate(outBuffer_.begin(), outBuffer_.begin() + outTail_, outBuffer_.end());
+        outHead_ = outHead_ + outSize_ - outTail_;
+        outTail_ = 0;
+        chunk = outHead_;
+        if (outHead_ == outSize_) outHead_ = 0;
+    } else {
+        chunk = outSize_ - outTail_;
+    }
+    start = outBuffer_.data() + outTail_;
+    return chunk;
 }
 
 void TSerBaseDispatcher::WriteRing(OVERLAPPED& overlapped) {
     for (;;) {
         int chunk = 0;
         const Byte* start = nullptr;
+        bool handedOver = false;
         {
             TCriticalSectionLock lock(outputLock_);
-            if (outBuffer_.empty() || (!outFull_ && outHead_ == outTail_)) return;
-            if (outTail_ < outHead_) {
-                chunk = outHead_ - outTail_;
-            } else if (outHead_ != 0) {
-                // The data wraps: rotate it to start at index 0 so one write sends it.
-                std::rotate(outBuffer_.begin(), outBuffer_.begin() + outTail_, outBuffer_.end());
-                outHead_ = outHead_ + outSize_ - outTail_;
-                outTail_ = 0;
-                chunk = outHead_;
-                if (outHead_ == outSize_) outHead_ = 0;
+            if (handedOverWrite_ > 0) {
+                chunk = std::exchange(handedOverWrite_, 0);
+                handedOver = true;
             } else {
-                chunk = outSize_ - outTail_;
+                // A direct write on another thread completes, or is handed over.
+                if (outWriting_) return;
+                chunk = NextOutputChunk(start);
+                if (chunk == 0) return;
+                outWriting_ = true;
             }
-            start = outBuffer_.data() + outTail_;
         }
-        DWORD written = 0;
-        ResetEvent(overlapped.hEvent);
-        if (WriteFile(comHandle_, start, static_cast<DWORD>(chunk), &written, &overlapped)) {
-            TCriticalSectionLock lock(outputLock_);
-            AdvanceOutputTail(static_cast<int>(written));
-        } else if (GetLastError() == ERROR_IO_PENDING) {
-            const HANDLE waits[2] = {overlapped.hEvent, flushEvent_};
-            const DWORD which = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-            if (which == WAIT_OBJECT_0) {
-                const BOOL done = GetOverlappedResult(comHandle_, &overlapped, &written, FALSE);
-                if (!done) NoteDeviceFailure(GetLastError());
-                TCriticalSectionLock lock(outputLock_);
-                AdvanceOutputTail(done ? static_cast<int>(written) : chunk);
-            } else {
-                CancelIoEx(comHandle_, &overlapped);
-                GetOverlappedResult(comHandle_, &overlapped, &written, TRUE);
-                SetEvent(generalEvent_);
-                return;
-            }
+        if (handedOver) {
+            if (!FinishPendingWrite(directWrite_, chunk)) return;
         } else {
-            // A failed write drops the chunk; the failure is kept for the caller.
-            NoteDeviceFailure(GetLastError());
-            TCriticalSectionLock lock(outputLock_);
-            AdvanceOutputTail(chunk);
+            DWORD written = 0;
+            ResetEvent(overlapped.hEvent);
+            if (WriteFile(comHandle_, start, static_cast<DWORD>(chunk), &written, &overlapped)) {
+                TCriticalSectionLock lock(outputLock_);
+                AdvanceOutputTail(static_cast<int>(written));
+                outWriting_ = false;
+            } else if (GetLastError() == ERROR_IO_PENDING) {
+                if (!FinishPendingWrite(overlapped, chunk)) return;
+            } else {
+                // A failed write drops the chunk; the failure is kept for the caller.
+                NoteDeviceFailure(GetLastError());
+                TCriticalSectionLock lock(outputLock_);
+                AdvanceOutputTail(chunk);
+                outWriting_ = false;
+            }
         }
         if (killThreads_) return;
     }
+}
+
+bool TSerBaseDispatcher::FinishPendingWrite(OVERLAPPED& overlapped, int chunk) {
+    const HANDLE waits[2] = {overlapped.hEvent, flushEvent_};
+    DWORD written = 0;
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
+        const BOOL done = GetOverlappedResult(comHandle_, &overlapped, &written, FALSE);
+        if (!done) NoteDeviceFailure(GetLastError());
+        TCriticalSectionLock lock(outputLock_);
+        AdvanceOutputTail(done ? static_cast<int>(written) : chunk);
+        outWriting_ = false;
+        return true;
+    }
+    CancelIoEx(comHandle_, &overlapped);
+    GetOverlappedResult(comHandle_, &overlapped, &written, TRUE);
+    {
+        TCriticalSectionLock lock(outputLock_);
+        outWriting_ = false;
+    }
+    SetEvent(generalEvent_);
+    return false;
+}
+
+// On the caller's thread, which claimed the write (outWriting_) while the ring
+// was empty and the output thread idle.
+void TSerBaseDispatcher::WriteQueuedOutput() {
+    const Byte* start = nullptr;
+    int chunk = 0;
+    {
+        TCriticalSectionLock lock(outputLock_);
+        chunk = NextOutputChunk(start);
+        if (chunk == 0) {
+            outWriting_ = false;
+            return;
+        }
+    }
+    directWrite_ = OVERLAPPED{};
+    directWrite_.hEvent = overlappedWriteEvent_;
+    ResetEvent(overlappedWriteEvent_);
+    DWORD written = 0;
+    bool rest = true;
+    if (WriteFile(comHandle_, start, static_cast<DWORD>(chunk), &written, &directWrite_)) {
+        TCriticalSectionLock lock(outputLock_);
+        AdvanceOutputTail(static_cast<int>(written));
+        outWriting_ = false;
+        rest = OutputRingCount() > 0;
+    } else if (GetLastError() == ERROR_IO_PENDING) {
+        TCriticalSectionLock lock(outputLock_);
+        handedOverWrite_ = chunk;
+    } else {
+        NoteDeviceFailure(GetLastError());
+        TCriticalSectionLock lock(outputLock_);
+        AdvanceOutputTail(chunk);
+        outWriting_ = false;
+        rest = OutputRingCount() > 0;
+    }
+    if (rest) SetEvent(outputEvent_);
 }
 
 void TSerBaseDispatcher::RunEventHandler(const TSerEventHandler& handler, UINT message, int triggerHandle,

@@ -206,6 +206,19 @@ protected:
     void RunDispatchThread();
     void RunOutputThread();
     void WriteRing(OVERLAPPED& overlapped);
+    // The next contiguous run of the output ring to write, from its tail; 0 when
+    // empty. Under the output-ring lock.
+    int NextOutputChunk(const Byte*& start);
+    // Finishes a pending write of `chunk` bytes: true when it completed, false
+    // when a flush stopped it. On the output thread.
+    bool FinishPendingWrite(OVERLAPPED& overlapped, int chunk);
+    // Writes what was just queued on the calling thread (the line was idle);
+    // a write that does not complete at once is left to the output thread.
+    void WriteQueuedOutput();
+    void StopHandedOverWrite();
+    // The dispatch thread's wait for its next pass: a communications event, the
+    // first byte received or the poll time (see dispatcher_threads.cpp).
+    void WaitForInput(HANDLE readEvent);
     void ThreadEnded(TSerDispatcherThread* thread);
     void RunEventHandler(const TSerEventHandler& handler, UINT message, int triggerHandle, LPARAM lParam);
     void ApplyThreadPriorities();
@@ -230,6 +243,13 @@ protected:
     int outHead_ = 0;
     int outTail_ = 0;
     bool outFull_ = false;
+    // A write of the ring is under way (on the output thread, or a direct one on
+    // the caller's); a direct write that did not complete at once is handed to
+    // the output thread as `handedOverWrite_` bytes in `directWrite_`.
+    bool outWriting_ = false;
+    int handedOverWrite_ = 0;
+    OVERLAPPED directWrite_{};
+    int inputDiscards_ = 0;  // counts discards, so a byte read across one is dropped
     int inSize_ = 4096;
     int outSize_ = 4096;
 

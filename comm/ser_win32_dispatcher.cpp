@@ -79,8 +79,9 @@ int TSerWin32Dispatcher::QueueOutput(const Byte* data, int count) {
             outBuffer_[outHead_] = data[i];
             if (++outHead_ == outSize_) outHead_ = 0;
         }
+        // A direct write by the caller needs no output thread.
+        if (!outWriting_) SetEvent(outputEvent_);
     }
-    SetEvent(outputEvent_);
     return count;
 }
 

@@ -169,7 +169,12 @@ TEST_F(SerialComPortTest, ExchangesBytesAt2400Baud8N2AndRaisesEventsOnTheUserInt
     EXPECT_EQ(state.StopBits, TWOSTOPBITS);
 
     // The handshake goes out one byte at a time, as the radio dialogs send it.
-    for (char c : std::string("PROGRAM")) radio.Send(std::string(1, c));
+    // On an idle line each byte is written as it is queued: nothing is left
+    // pending for the output thread, so the dialogs' drain check passes at once.
+    for (char c : std::string("PROGRAM")) {
+        radio.Send(std::string(1, c));
+        EXPECT_EQ(radio.port.PendingOutputCount(), 0) << c;
+    }
     ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 7; }));
     EXPECT_EQ(radio.listener.received, "QSPHSBN");
     ASSERT_FALSE(radio.listener.messages.empty());
