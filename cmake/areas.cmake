@@ -20,6 +20,25 @@ function(qv_test_precompiled_headers target)
                             <functional> <map> <memory> <string> <vector>)
 endfunction()
 
+# With QV_TEST_UNITY_BATCH above 1 (1, no batches, by default until every test
+# program passes so), a test program's sources compile in batches, each one
+# translation unit that includes them in turn: the headers every test source
+# reads beyond the precompiled ones, and the templates and inline functions they
+# instantiate, are compiled once per batch instead of once per source. Names
+# local to a source (anonymous namespace, static) must therefore differ between
+# the sources of one test program (an overload would not clash, but a call could
+# take the other source's helper), and a `using namespace` at file scope reaches
+# the sources after it in its batch. GCC's -Wsubobject-linkage (a class with a
+# base from an anonymous namespace, defined in an included file) holds for every
+# test fixture there and is off.
+set(QV_TEST_UNITY_BATCH 1 CACHE STRING "Sources per translation unit of a test program (0: all, 1: none)")
+function(qv_test_unity target)
+  if(NOT QV_TEST_UNITY_BATCH EQUAL 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # Form files (*.form) compiled in as RCDATA resources named by the class on their
 # first `object`/`inherited`/`inline` line. The generated .rc goes to the target's
 # sources with SCOPE (INTERFACE for a library: resources in a static library would
@@ -113,6 +132,7 @@ function(qv_test name)
   target_link_libraries(${name} PRIVATE qv_options qv_testsupport ${depends})
   qv_test_code(${name})
   target_precompile_headers(${name} REUSE_FROM qv_testsupport)
+  qv_test_unity(${name})
   qv_form_resources(${name} PRIVATE)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)

@@ -67,18 +67,21 @@ void SelectAllTyped() {
 }
 
 // The tone picker while it shows.
-TfToneOption* Picker() {
+TfToneOption* TablePicker() {
     return fChInfo ? dynamic_cast<TfToneOption*>(fChInfo->FindComponent(L"fToneOption")) : nullptr;
 }
 
-bool PickerShown() { return Picker() && Picker()->HandleAllocated() && IsWindowVisible(Picker()->Handle()); }
+bool PickerShown() {
+    return TablePicker() && TablePicker()->HandleAllocated() && IsWindowVisible(TablePicker()->Handle());
+}
 
 // The shown selector over the table, once it has the focus.
 bool SelectorShown(TqxComboBox* selector) { return selector->Visible() && IsWindowVisible(selector->Handle()); }
 
 // A UHF channel in use: 455.01250 both ways, decode 67.0, encode D023N, low
 // power, wide, every Yes/No switch on.
-const TRecord kUhfChannel = Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
+const TRecord kUhfChannel =
+    Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
 
 class ChannelTableTest : public MainWindowTest {
 protected:
@@ -120,7 +123,8 @@ TEST_F(ChannelTableTest, OpensAtStartWithTitlesAndEmptyRows) {
 
 TEST_F(ChannelTableTest, OpenShowsTheChannelsOfTheFile) {
     std::string file = VhfImageFile();
-    const TRecord first = Filled({0x00, 0x20, 0x65, 0x14, 0x00, 0x50, 0x65, 0x14, 0x70, 0x06, 0x23, 0xC0, 0x2A});
+    const TRecord first =
+        Filled({0x00, 0x20, 0x65, 0x14, 0x00, 0x50, 0x65, 0x14, 0x70, 0x06, 0x23, 0xC0, 0x2A});
     const TRecord second = Filled({0x00, 0x00, 0x00, 0x15});
     file.replace(ChannelOffset(1), kChannelRecordSize, reinterpret_cast<const char*>(first.data()), first.size());
     file.replace(ChannelOffset(2), kChannelRecordSize, reinterpret_cast<const char*>(second.data()), second.size());
@@ -170,7 +174,8 @@ TEST_F(ChannelTableTest, TypedFrequencyMakesANewChannelThatSaveWrites) {
         EXPECT_EQ(defaults[col - kColDecode], Cell(col, RowOf(3))) << col;
     EXPECT_EQ(L"1", Grid()->CellAt(kColNumber, RowOf(3)).BackText);
     EXPECT_FALSE(Grid()->CellAt(kColTx, RowOf(3)).ReadOnly);
-    const TRecord expected = Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB});
+    const TRecord expected =
+        Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB});
     EXPECT_EQ(expected, RecordOf(3));
     EXPECT_EQ(1, AppState->Modified);
 
@@ -198,7 +203,8 @@ TEST_F(ChannelTableTest, TypedFrequencyIsReadWithThePointInACommaLocale) {
     StartWithTable();
     TypeInto(kColRx, RowOf(1), L"446.0075", &Messages->OutRange);
     EXPECT_EQ(L"446.00500", Cell(kColRx, RowOf(1)));
-    EXPECT_EQ(Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB}), RecordOf(1));
+    EXPECT_EQ(Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB}),
+              RecordOf(1));
 }
 
 TEST_F(ChannelTableTest, TypedFrequenciesAreCheckedAndStored) {
@@ -358,14 +364,14 @@ TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
     {
         bool stayed = false;
         DialogDriver driver(kFileDialogMs);
-        driver.Then([] { return PickerShown(); }, [] { RawDoubleClickCell(Picker()->gvCtcss, 3, 1); });
-        driver.Then([] { return PickerShown() && Picker()->gvCtcss->CurrentCell().X == 3; },
+        driver.Then([] { return PickerShown(); }, [] { RawDoubleClickCell(TablePicker()->gvCtcss, 3, 1); });
+        driver.Then([] { return PickerShown() && TablePicker()->gvCtcss->CurrentCell().X == 3; },
                     [&] {
-                        stayed = PickerShown() && Picker()->Code.empty();
-                        RawDoubleClickCell(Picker()->gvCtcss, 2, 1);
+                        stayed = PickerShown() && TablePicker()->Code.empty();
+                        RawDoubleClickCell(TablePicker()->gvCtcss, 2, 1);
                     });
         openPicker();
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !TablePicker(); }, kFileDialogMs));
         EXPECT_TRUE(stayed);
     }
     EXPECT_EQ(L"67.0", Cell(kColDecode, RowOf(6)));
@@ -378,13 +384,13 @@ TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
         DialogDriver driver(kFileDialogMs);
         driver.Then([] { return PickerShown(); },
                     [] {
-                        const TRect r = Picker()->rDCSI->BoundsRect();
-                        RawClick(Picker()->rDCSI->Handle(), 8, r.Height() / 2);
+                        const TRect r = TablePicker()->rDCSI->BoundsRect();
+                        RawClick(TablePicker()->rDCSI->Handle(), 8, r.Height() / 2);
                     });
-        driver.Then([] { return PickerShown() && Picker()->gvDcsI->Visible(); },
-                    [] { RawDoubleClickCell(Picker()->gvDcsI, 8, 2); });
+        driver.Then([] { return PickerShown() && TablePicker()->gvDcsI->Visible(); },
+                    [] { RawDoubleClickCell(TablePicker()->gvDcsI, 8, 2); });
         openPicker();
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !TablePicker(); }, kFileDialogMs));
     }
     EXPECT_EQ(L"D245I", Cell(kColDecode, RowOf(6)));
     EXPECT_EQ(0x45, RecordOf(6)[8]);
@@ -395,9 +401,9 @@ TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
     AppState->Modified = 0;
     {
         DialogDriver driver(kFileDialogMs);
-        driver.Then([] { return PickerShown(); }, [] { PostMessageW(Picker()->Handle(), WM_CLOSE, 0, 0); });
+        driver.Then([] { return PickerShown(); }, [] { PostMessageW(TablePicker()->Handle(), WM_CLOSE, 0, 0); });
         openPicker();
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Picker(); }, kFileDialogMs));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !TablePicker(); }, kFileDialogMs));
     }
     EXPECT_EQ(L"D245I", Cell(kColDecode, RowOf(6)));
     EXPECT_EQ(before, RecordOf(6));

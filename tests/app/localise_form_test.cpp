@@ -148,7 +148,7 @@ T* Make(TComponent* owner, const String& name, const String& caption = String(),
     return component;
 }
 
-String Text(TObject* items) { return dynamic_cast<TStrings*>(items)->Text(); }
+String ItemsText(TObject* items) { return dynamic_cast<TStrings*>(items)->Text(); }
 
 TStringList* NewItems(std::initializer_list<const wchar_t*> texts) {
     auto* items = new TStringList;
@@ -226,12 +226,12 @@ TEST_F(LocaliseFormTest, RelabelsByClassRules) {
     EXPECT_EQ(tool->Hint(), L"打开文件");
     EXPECT_EQ(edit->Caption(), L"text");  // no rule for its class
     EXPECT_EQ(sheet->Caption(), L"主页");
-    EXPECT_EQ(Text(list->Items()), L"一\r\n二\r\n");
-    EXPECT_EQ(Text(combo->Items()), L"低\r\n高\r\n");
+    EXPECT_EQ(ItemsText(list->Items()), L"一\r\n二\r\n");
+    EXPECT_EQ(ItemsText(combo->Items()), L"低\r\n高\r\n");
     EXPECT_EQ(combo->ItemIndex(), 1);
-    EXPECT_EQ(Text(tones->Properties()->Items()), L"无\r\n67.0\r\n");  // first item only
+    EXPECT_EQ(ItemsText(tones->Properties()->Items()), L"无\r\n67.0\r\n");  // first item only
     EXPECT_EQ(tones->ItemIndex(), 1);
-    EXPECT_EQ(Text(fixedList->Items()), L"A\r\n");  // Tag -2
+    EXPECT_EQ(ItemsText(fixedList->Items()), L"A\r\n");  // Tag -2
     EXPECT_EQ(grid->cells[(std::pair<Integer, Integer>{1, 1})], L"接收");
     EXPECT_EQ(grid->cells[(std::pair<Integer, Integer>{2, 1})], L"发射");
 }
@@ -240,9 +240,9 @@ TEST_F(LocaliseFormTest, WithoutListsOnlyListBoxesTakeItems) {
     WriteLanguage(kFullLanguage);
     LocaliseForm(form, L"Test", false);
     EXPECT_EQ(label->Caption(), L"端口");
-    EXPECT_EQ(Text(list->Items()), L"一\r\n二\r\n");
-    EXPECT_EQ(Text(combo->Items()), L"Low\r\nHigh\r\n");
-    EXPECT_EQ(Text(tones->Properties()->Items()), L"None\r\n67.0\r\n");
+    EXPECT_EQ(ItemsText(list->Items()), L"一\r\n二\r\n");
+    EXPECT_EQ(ItemsText(combo->Items()), L"Low\r\nHigh\r\n");
+    EXPECT_EQ(ItemsText(tones->Properties()->Items()), L"None\r\n67.0\r\n");
 }
 
 TEST_F(LocaliseFormTest, MissingFileSectionOrKeysKeepTheTexts) {
@@ -256,7 +256,7 @@ TEST_F(LocaliseFormTest, MissingFileSectionOrKeysKeepTheTexts) {
     EXPECT_EQ(form->Caption(), L"Form");
     EXPECT_EQ(button->Caption(), L"OK");
     EXPECT_EQ(tool->Hint(), L"Open a file");
-    EXPECT_EQ(Text(combo->Items()), L"Low\r\nHigh\r\n");
+    EXPECT_EQ(ItemsText(combo->Items()), L"Low\r\nHigh\r\n");
     EXPECT_EQ(grid->cells[(std::pair<Integer, Integer>{1, 1})], L"Rx");
 }
 

@@ -25,7 +25,9 @@ Dialog* Showing(const wchar_t* name) {
     return dialog && dialog->HandleAllocated() && IsWindowVisible(dialog->Handle()) ? dialog : nullptr;
 }
 
-void RunMenuCommand(const wchar_t* item) { qvtest::PostMenuCommand(fMainFrm->Handle(), MenuItem(item)->Command()); }
+void RunSmallWindowCommand(const wchar_t* item) {
+    qvtest::PostMenuCommand(fMainFrm->Handle(), MenuItem(item)->Command());
+}
 
 String ImageText(int offset, int count) {
     String text;
@@ -38,7 +40,7 @@ class SmallWindowsTest : public MainWindowTest {};
 TEST_F(SmallWindowsTest, PasswordIsStoredSpacePaddedAndShownPrintable) {
     Start();
     AppState->Image[kNewPasswordOffset] = 'Z';
-    RunMenuCommand(L"P0");
+    RunSmallWindowCommand(L"P0");
     ASSERT_TRUE(qvtest::PumpUntil([] { return fPassWord && IsWindowVisible(fPassWord->Handle()); }));
     EXPECT_FALSE(fPassWord->qxnPasd->Enabled());
     EXPECT_EQ(2, fPassWord->qxoPasd->Tag());
@@ -73,7 +75,7 @@ TEST_F(SmallWindowsTest, PasswordShowsTheHeaderOfTheFileOpened) {
     bytes.replace(5, 3, "\x35\x03\x70");  // 350 - 370 MHz
     folder.WriteBytes(L"band.dat", bytes);
     ASSERT_TRUE(OpenImageFile(folder.File(L"band.dat")));
-    RunMenuCommand(L"P0");
+    RunSmallWindowCommand(L"P0");
     ASSERT_TRUE(qvtest::PumpUntil([] { return fPassWord && IsWindowVisible(fPassWord->Handle()); }));
     EXPECT_EQ(L"PQVMA5 p", fPassWord->qxoPasd->Text());
     EXPECT_EQ(0, AppState->Modified);
@@ -104,7 +106,7 @@ TEST_F(SmallWindowsTest, TestFrequencyOutsideTheModelThenTheMismatchOnClosing) {
                     qvtest::ClickControl(dialog->btnOk->Handle());
                 });
     driver.AnswerMessageBox(IDOK);
-    RunMenuCommand(L"E10");
+    RunSmallWindowCommand(L"E10");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Showing<TfTestFrequency>(L"fTestFrequency"); }));
     EXPECT_EQ((std::vector<String>{L"信道", L"1", L"16"}), shown);
     ASSERT_EQ(2u, driver.AnsweredBoxes().size());
@@ -131,7 +133,7 @@ TEST_F(SmallWindowsTest, EmbeddedMessageTakesOnlyLettersDigitsAndSpaces) {
                     typed = dialog->edEMA->Text();
                     qvtest::ClickControl(dialog->btnCancel->Handle());
                 });
-    RunMenuCommand(L"E11");
+    RunSmallWindowCommand(L"E11");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
     EXPECT_EQ(L"Ab 9z", typed);
 }
@@ -149,7 +151,7 @@ TEST_F(SmallWindowsTest, AboutShowsTheLanguageFileTextsAndClosesOnAClick) {
                     caption = dialog->Caption();
                     qvtest::ClickAt(dialog->Handle(), dialog->ClientWidth() - 4, 4);
                 });
-    RunMenuCommand(L"nAbout");
+    RunSmallWindowCommand(L"nAbout");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Showing<TfFrmAbout>(L"fFrmAbout"); }));
     EXPECT_EQ(L"QV-420 Programming Software", label1);
     EXPECT_EQ(L"QV-420 Programming Software\r\nVersion 1.0\r\n\r\nAll rights reserved.\r\n", memo);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr Word kMissingPort = 199;  // no such device in the test prefix
+constexpr Word kMissingSelectPort = 199;  // no such device in the test prefix
 
 TEST(ComSelectFormTest, IsADialogOfItsOwnWithOkAndCancel) {
     std::unique_ptr<TComSelectForm> form(CreateForm<TComSelectForm>(nullptr));
@@ -50,7 +50,7 @@ TEST(ComSelectFormTest, IsADialogOfItsOwnWithOkAndCancel) {
         EXPECT_LE(needed.right, label->Width()) << label->Name();
         EXPECT_LE(needed.bottom, label->Height()) << label->Name();
     }
-    EXPECT_EQ(ItemOf(*form, L"COM" + std::to_wstring(kMissingPort)), -1);
+    EXPECT_EQ(ItemOf(*form, L"COM" + std::to_wstring(kMissingSelectPort)), -1);
     EXPECT_EQ(form->PortsComboBox->ItemIndex(), form->PortsComboBox->Items()->Count() > 0 ? 0 : -1);
 }
 

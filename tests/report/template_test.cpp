@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -180,8 +180,8 @@ TEST(ReportTemplate, AnUnregisteredClassLosesOnlyItsSubtree) {
     auto* band2 = new TTestBand(t.Page);
     band2->SetName(L"Band2");
     const std::string text =
-        Replace(Replace(SaveText(t.Report), "<TTestBand Name=\"Band1\"", "<TNoSuchBand Name=\"Band1\""), "</TTestBand>",
-                "</TNoSuchBand>");
+        ReplaceAll(ReplaceAll(SaveText(t.Report), "<TTestBand Name=\"Band1\"", "<TNoSuchBand Name=\"Band1\""),
+                   "</TTestBand>", "</TNoSuchBand>");
     TrpReport copy(nullptr);
     copy.EngineOptions()->SetNewSilentMode(simSilent);
     LoadText(&copy, text);
@@ -252,13 +252,14 @@ TEST(ReportTemplate, DamagedTemplatesAreRefusedNamingThePlaceAndChangeNothing) {
         {"cut after complete tags", good.substr(0, good.find("</TTestPage>")), "ends before an end tag"},
         {"cut inside a tag", good.substr(0, good.find("<TTestMemo") + 6), "ends inside a tag"},
         {"no header", good.substr(good.find("<TrpReport")), "header"},
-        {"wrong end tag", Replace(good, "</TTestBand>", "</TTestPage>"), "does not match"},
-        {"'<' inside a tag", Replace(good, "<TTestMemo Name", "<TTestMemo <Name"), "inside a tag"},
-        {"reference beyond one byte", Replace(good, "Name=\"Memo1\"", "Name=\"Memo&#300;\""), "beyond one byte"},
-        {"reference that is no number", Replace(good, "Name=\"Memo1\"", "Name=\"Memo&#x41;\""), "character reference"},
+        {"wrong end tag", ReplaceAll(good, "</TTestBand>", "</TTestPage>"), "does not match"},
+        {"'<' inside a tag", ReplaceAll(good, "<TTestMemo Name", "<TTestMemo <Name"), "inside a tag"},
+        {"reference beyond one byte", ReplaceAll(good, "Name=\"Memo1\"", "Name=\"Memo&#300;\""), "beyond one byte"},
+        {"reference that is no number", ReplaceAll(good, "Name=\"Memo1\"", "Name=\"Memo&#x41;\""),
+         "character reference"},
         {"odd PropData", good.substr(0, hex) + "0" + good.substr(hex), "odd length"},
         {"PropData that is no hex", good.substr(0, hex) + "ZZ" + good.substr(hex), "not hexadecimal"},
-        {"value without its closing quote", Replace(good, "Name=\"Memo1\"", "Name=\"Memo1"), "attribute"},
+        {"value without its closing quote", ReplaceAll(good, "Name=\"Memo1\"", "Name=\"Memo1"), "attribute"},
         {"nesting too deep", deep, "nest too deep"},
         {"empty", "", "header"},
     };
@@ -312,7 +313,7 @@ TEST(ReportTemplate, ValuesBeyondTheirPropertyAreNotTakenAndARefusedLoadChangesN
         {"font size", WithAttribute(good, memo, "Font.Size=\"-2000\""), "Font.Size", true},
         {"integer beyond its type", WithAttribute(good, memo, "Cursor=\"70000\""), "Cursor", true},
         {"integer that is no number", WithAttribute(good, shape, "Curve=\"12x\""), "Curve", true},
-        {"class not registered", Replace(good, shape, "<TrpNoSuchView Name=\"Shape1\""), "TrpNoSuchView", false},
+        {"class not registered", ReplaceAll(good, shape, "<TrpNoSuchView Name=\"Shape1\""), "TrpNoSuchView", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,7 +352,7 @@ TEST(ReportTemplate, ValuesBeyondTheirPropertyAreNotTakenAndARefusedLoadChangesN
     // A mark of the old memo: its address may come back for the new one.
     target.memo->SetTag(7);
     LoadText(&target.report, good);
-    EXPECT_EQ(SaveText(&target.report), Replace(good, "simSilent", "simReThrow"));
+    EXPECT_EQ(SaveText(&target.report), ReplaceAll(good, "simSilent", "simReThrow"));
     ASSERT_NE(target.report.FindObject(L"Memo1"), nullptr);
     EXPECT_EQ(target.report.FindObject(L"Memo1")->Tag(), 0);
 }

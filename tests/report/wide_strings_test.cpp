@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<String> Lines(const TWideStrings& list) {
+std::vector<String> WideLines(const TWideStrings& list) {
     std::vector<String> lines;
     for (Integer i = 0; i < list.Count(); ++i) lines.push_back(list.Strings(i));
     return lines;
@@ -52,7 +52,7 @@ TEST(WideStrings, TextBreaksLinesAtEachKindOfBreak) {
         TWideStrings list;
         list.Add(L"old");
         list.SetText(c.text);
-        EXPECT_EQ(Lines(list), c.lines) << ToUtf8(c.text);
+        EXPECT_EQ(WideLines(list), c.lines) << ToUtf8(c.text);
     }
     TWideStrings list;
     list.SetText(L"a\r\nb");
@@ -72,7 +72,7 @@ TEST(WideStrings, SettingBeyondTheEndFailsAndObjectsArePointerSized) {
             EXPECT_EQ(e.Message(), L"Wide String Out of Bounds");
         }
     }
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"b", L"x"}));
+    EXPECT_EQ(WideLines(list), (std::vector<String>{L"b", L"x"}));
     EXPECT_EQ(list.Strings(-1), L"");
     EXPECT_EQ(list.Strings(2), L"");
     EXPECT_EQ(list.Objects(-1), nullptr);
@@ -98,16 +98,16 @@ TEST(WideStrings, StreamsReadUtf16AfterItsMarkElseAnsi) {
     LoadBytes(list, std::string("\xFF\xFE"
                                 "A\0b\0",
                                 6));
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"Ab"}));
+    EXPECT_EQ(WideLines(list), (std::vector<String>{L"Ab"}));
     TMemoryStream saved;
     list.SaveToStream(&saved);
     ASSERT_EQ(saved.Size(), 8);  // "Ab" CR LF in UTF-16LE, no mark
     EXPECT_EQ(std::string(static_cast<const char*>(saved.Memory()), 8), std::string("A\0b\0\r\0\n\0", 8));
 
     LoadBytes(list, "ab");
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"ab"}));
+    EXPECT_EQ(WideLines(list), (std::vector<String>{L"ab"}));
     LoadBytes(list, "one\r\ntwo");
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"one", L"two"}));
+    EXPECT_EQ(WideLines(list), (std::vector<String>{L"one", L"two"}));
     LoadBytes(list, "");
     EXPECT_EQ(list.Count(), 0);
 }
@@ -120,7 +120,7 @@ TEST(WideStrings, FilesThatCannotBeReadLeaveTheListAsItWas) {
                                               5));
     TWideStrings list;
     list.LoadFromFile(folder.File(L"good.txt"));
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"\x4E2D\x6587"}));
+    EXPECT_EQ(WideLines(list), (std::vector<String>{L"\x4E2D\x6587"}));
 
     list.SetText(L"kept");
     for (const String& name :
@@ -131,7 +131,7 @@ TEST(WideStrings, FilesThatCannotBeReadLeaveTheListAsItWas) {
         } catch (const EStreamError& e) {
             EXPECT_NE(e.Message().find(name), String::npos) << ToUtf8(e.Message());
         }
-        EXPECT_EQ(Lines(list), (std::vector<String>{L"kept"})) << ToUtf8(name);
+        EXPECT_EQ(WideLines(list), (std::vector<String>{L"kept"})) << ToUtf8(name);
     }
 
     list.SaveToFile(folder.File(L"saved.txt"));
@@ -165,10 +165,10 @@ TEST(WideStrings, FormsKeepTheLinesAsUtf8) {
     EXPECT_NE(text.find(L"Memo.UTF8 = ("), String::npos) << ToUtf8(text);
     TTestMemoHolder copy(nullptr);
     ReadComponentText(text, &copy);
-    EXPECT_EQ(Lines(*copy.Memo()), (std::vector<String>{L"[Page#]", L"频道"}));
+    EXPECT_EQ(WideLines(*copy.Memo()), (std::vector<String>{L"[Page#]", L"频道"}));
 
     ReadComponentText(L"object Holder: TTestMemoHolder\r\n  Memo.Strings = (\r\n    'a'\r\n    'b')\r\nend\r\n", &copy);
-    EXPECT_EQ(Lines(*copy.Memo()), (std::vector<String>{L"a", L"b"}));
+    EXPECT_EQ(WideLines(*copy.Memo()), (std::vector<String>{L"a", L"b"}));
 }
 
 TEST(ReportVariables, NamesIgnoreCaseAndTheFirstOfANameWins) {

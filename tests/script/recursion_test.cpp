@@ -20,7 +20,7 @@ struct TRecursionCase {
     const wchar_t* Expected;
 };
 
-const TRecursionCase kCases[] = {
+const TRecursionCase kRecursionCases[] = {
     {"SecondArgumentReadsTheFirstParameter",
      LR"(function F(a, b: Integer): Integer;
 begin
@@ -151,7 +151,7 @@ TEST(ScriptRecursionLimits, DeepExpressionsInRunawayRecursionRaiseAScriptError) 
     EXPECT_EQ(script.Find(L"Answer")->GetValue().AsInteger(), 1200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, ScriptRecursion, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Calls, ScriptRecursion, ::testing::ValuesIn(kRecursionCases),
                          [](const ::testing::TestParamInfo<TRecursionCase>& info) { return info.param.Name; });
 
 }  // namespace

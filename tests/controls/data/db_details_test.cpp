@@ -66,7 +66,7 @@ std::vector<Integer> OrderIdsOf(Integer ACustomer) {
     return ids;
 }
 
-void FillOrders(TDataSet* AOrders) {
+void FillDetailOrders(TDataSet* AOrders) {
     for (Integer c = 1; c <= kCustomers; ++c)
         for (Integer k = 0; k < c % 3; ++k) {
             AOrders->Append();
@@ -133,12 +133,12 @@ struct MasterDetail {
             }
             query->CreateDataSet();
             query->SetFiltered(false);
-            FillOrders(query.get());
+            FillDetailOrders(query.get());
             query->SetFiltered(true);
             querySource = std::make_unique<TDataSource>(nullptr);
             querySource->SetDataSet(query.get());
         } else
-            FillOrders(shop.orders.get());
+            FillDetailOrders(shop.orders.get());
         master = std::make_unique<MasterController>();
         master->detailSource = ASQLMode ? querySource.get() : shop.orderSource.get();
         master->sqlMode = ASQLMode;

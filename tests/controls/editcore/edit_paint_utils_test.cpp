@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr TColor kBack = 0x00FF00;
+constexpr TColor kPaintBack = 0x00FF00;
 
 bool IsLiveBrush(HBRUSH brush) { return GetObjectType(brush) == OBJ_BRUSH; }
 
@@ -72,7 +72,7 @@ TEST(SolidBrushCache, KeepsABrushWhileASelectionHoldsIt) {
 
 struct PaintFixture : ::testing::Test, qvtest::BitmapFixture {
     void SetUp() override {
-        Reset(40, 40, kBack);
+        Reset(40, 40, kPaintBack);
         canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
     }
     std::unique_ptr<TqxCanvas> canvas;
@@ -85,8 +85,8 @@ TEST_F(PaintFixture, RectSidesDrawOnePixelLinesAndMoveInward) {
     EXPECT_EQ(At(5, 5), clRed);
     EXPECT_EQ(At(5, 11), clRed);
     EXPECT_EQ(At(14, 11), clRed);
-    EXPECT_EQ(At(6, 10), kBack);
-    EXPECT_EQ(At(14, 5), kBack);
+    EXPECT_EQ(At(6, 10), kPaintBack);
+    EXPECT_EQ(At(14, 5), kPaintBack);
 }
 
 TEST_F(PaintFixture, ArrowsAreCentredTriangles) {
@@ -102,7 +102,7 @@ TEST_F(PaintFixture, ArrowsAreCentredTriangles) {
     EXPECT_EQ(At(5, 3), clBlue);
     EXPECT_EQ(At(11, 3), clBlue);
     EXPECT_EQ(At(8, 6), clBlue);
-    EXPECT_EQ(At(7, 6), kBack);
+    EXPECT_EQ(At(7, 6), kPaintBack);
     SetUp();
     DrawArrowGlyphs(canvas.get(), 4, TRect(0, 0, 17, 10), 0, true, true, clBlue);
     EXPECT_EQ(Count(clBlue), 32);
@@ -113,8 +113,8 @@ TEST_F(PaintFixture, ContainerShadowAndEllipsisDots) {
     DrawContainerShadow(canvas.get(), TRect(2, 2, 20, 20));
     EXPECT_EQ(At(10, 21), ColorToRGB(clBtnShadow));
     EXPECT_EQ(At(21, 10), ColorToRGB(clBtnShadow));
-    EXPECT_EQ(At(3, 21), kBack);  // the strip starts 3 pixels in
-    EXPECT_EQ(At(21, 3), kBack);
+    EXPECT_EQ(At(3, 21), kPaintBack);  // the strip starts 3 pixels in
+    EXPECT_EQ(At(21, 3), kPaintBack);
     // The strips are out of the clip now.
     FillRectSolid(canvas.get(), TRect(0, 0, 40, 40), clRed);
     EXPECT_EQ(At(10, 21), ColorToRGB(clBtnShadow));
@@ -122,7 +122,7 @@ TEST_F(PaintFixture, ContainerShadowAndEllipsisDots) {
     DrawEditEllipsisDots(canvas.get(), 2, 2, 2, clBlack);
     EXPECT_EQ(Count(clBlack), 12);
     EXPECT_EQ(At(6, 2), clBlack);
-    EXPECT_EQ(At(4, 2), kBack);
+    EXPECT_EQ(At(4, 2), kPaintBack);
 }
 
 TEST(TextFlags, ConvertBetweenTextOutAndCanvasFlags) {

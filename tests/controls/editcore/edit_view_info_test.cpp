@@ -17,8 +17,8 @@
 namespace {
 
 constexpr TColor kBorder = 0x0000FF;
-constexpr TColor kBack = 0x00FF00;
-constexpr TColor kOutside = 0xFF00FF;
+constexpr TColor kViewBack = 0x00FF00;
+constexpr TColor kViewOutside = 0xFF00FF;
 
 // The editor as a view data sees it, answered from fields.
 struct FakeEditLink : IqxEditLink {
@@ -54,7 +54,7 @@ struct EditViewInfoTest : ::testing::Test {
         style->SetTransparentBorder(false);
         style->SetBorderStyle(ebsSingle);
         style->SetBorderColor(kBorder);
-        style->SetColor(kBack);
+        style->SetColor(kViewBack);
     }
 
     TqxEditButton* AddButton(Integer AWidth, TqxEditButtonKind AKind = bkEllipsis, bool ALeft = false) {
@@ -400,7 +400,7 @@ TEST_F(EditViewInfoTest, UltraFlatBorderHighlightsWhenFocusedOrHot) {
     style->SetBorderStyle(ebsSingle);
     Calculate(TRect(0, 0, 100, 21));
     EXPECT_EQ(viewInfo.BorderColor, kBorder);
-    EXPECT_EQ(viewInfo.BackgroundColor, kBack);
+    EXPECT_EQ(viewInfo.BackgroundColor, kViewBack);
 }
 
 TEST_F(EditViewInfoTest, ChangedRegionCoversOnlyWhatChanged) {
@@ -464,7 +464,7 @@ TEST_F(EditViewInfoTest, EditSizeMakesRoomForGlyphsAndButtonsOnlyText) {
 struct EditViewPaintTest : EditViewInfoTest, qvtest::BitmapFixture {
     void SetUp() override {
         EditViewInfoTest::SetUp();
-        Reset(100, 21, kOutside);
+        Reset(100, 21, kViewOutside);
     }
     void Paint() {
         TqxCanvas target(bitmap.Canvas());
@@ -480,7 +480,7 @@ TEST_F(EditViewPaintTest, SingleBorderBackgroundAndHotFlatButtons) {
     EXPECT_EQ(At(0, 10), kBorder);
     EXPECT_EQ(At(50, 0), kBorder);
     EXPECT_EQ(At(99, 10), kBorder);
-    EXPECT_EQ(At(30, 10), kBack);
+    EXPECT_EQ(At(30, 10), kViewBack);
     // The group's leftmost button has a full shadow frame; the other one shows its
     // face colour where it meets its neighbour.
     const TColor shadow = ColorToRGB(clBtnShadow);
@@ -511,7 +511,7 @@ TEST_F(EditViewPaintTest, HotSimpleButtonIsDrawnFlat) {
     Calculate(TRect(0, 0, 100, 21));
     Paint();
     // Normal: a frame in the background colour.
-    EXPECT_EQ(At(90, 0), kBack);
+    EXPECT_EQ(At(90, 0), kViewBack);
 }
 
 TEST_F(EditViewPaintTest, HandlersPaintButtonsAndTheirBackgrounds) {
@@ -573,7 +573,7 @@ TEST_F(EditViewInfoTest, CalculatesForTheEditorItBelongsTo) {
     container->SetBounds(10, 10, 100, 21);
     container->Style()->SetTransparentBorder(false);
     container->Style()->SetBorderStyle(cbsSingle);
-    container->Style()->SetColor(kBack);
+    container->Style()->SetColor(kViewBack);
     container->StyleFocused()->SetColor(0x123456);
     auto* info = dynamic_cast<TqxCustomEditViewInfo*>(container->ViewInfo());
     ASSERT_NE(info, nullptr);
@@ -589,7 +589,7 @@ TEST_F(EditViewInfoTest, CalculatesForTheEditorItBelongsTo) {
     ASSERT_FALSE(innerBounds.IsEmpty());
     run(TPoint(-1, -1));
     EXPECT_EQ(info->ContainerState, TqxContainerState{qcsNormal});
-    EXPECT_EQ(info->BackgroundColor, kBack);
+    EXPECT_EQ(info->BackgroundColor, kViewBack);
     EXPECT_EQ(info->InnerEditRect, innerBounds);
     EXPECT_EQ(info->ClientRect, TRect(1, 1, 82, 20));
     EXPECT_EQ(info->Properties, &properties);

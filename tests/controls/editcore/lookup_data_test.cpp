@@ -32,9 +32,9 @@ public:
 
 // Stands in for the text editor: its properties, style, text and editing
 // permission, and a log of the select handler with the lookup-text flag seen.
-class StandInEditor : public TButton, public IqxTextEditLookupDataOwner {
+class LookupStandInEditor : public TButton, public IqxTextEditLookupDataOwner {
 public:
-    explicit StandInEditor(TComponent* AOwner) : TButton(AOwner) {
+    explicit LookupStandInEditor(TComponent* AOwner) : TButton(AOwner) {
         style.SetFont(&font);
         style.Font()->SetName(L"Tahoma");
         style.Font()->SetSize(8);
@@ -81,16 +81,16 @@ public:
 class LookupDataTest : public testing::Test {
 protected:
     void SetUp() override {
-        editor = std::make_unique<StandInEditor>(nullptr);
+        editor = std::make_unique<LookupStandInEditor>(nullptr);
         editor->SetItems({L"Red", L"Green", L"Blue"});
         data = std::make_unique<TqxCustomTextEditLookupData>(editor.get());
-        data->SetOnSelectItem(TNotifyEvent(editor.get(), &StandInEditor::SelectItem));
+        data->SetOnSelectItem(TNotifyEvent(editor.get(), &LookupStandInEditor::SelectItem));
     }
     void SetTwentyItems() {
         editor->properties.LookupItems()->Clear();
         for (int i = 0; i < 20; ++i) editor->properties.LookupItems()->Add(L"Item" + std::to_wstring(i));
     }
-    std::unique_ptr<StandInEditor> editor;
+    std::unique_ptr<LookupStandInEditor> editor;
     std::unique_ptr<TqxCustomTextEditLookupData> data;
 };
 
@@ -262,8 +262,8 @@ TEST_F(LookupDataTest, StepsByTheDropDownRowCountOfTheProperties) {
         Integer GetDropDownRowCount() override { return 3; }
     };
     ThreeRows rows;
-    struct Editor : StandInEditor {
-        using StandInEditor::StandInEditor;
+    struct Editor : LookupStandInEditor {
+        using LookupStandInEditor::LookupStandInEditor;
         ThreeRows* rows = nullptr;
         TqxCustomTextEditProperties* GetLookupActiveProperties() override { return rows; }
     } threeRowEditor(nullptr);
@@ -361,7 +361,7 @@ TEST_F(LookupDataTest, ThePlainLookupDataHasNoList) {
 }
 
 TEST_F(LookupDataTest, HandlersAreStoredAndGivenBack) {
-    TNotifyEvent select(editor.get(), &StandInEditor::SelectItem);
+    TNotifyEvent select(editor.get(), &LookupStandInEditor::SelectItem);
     EXPECT_TRUE(data->GetOnSelectItem() == select);
     EXPECT_FALSE(data->GetOnCurrentKeyChanged().Assigned());
     data->SetOnCurrentKeyChanged(select);
@@ -400,7 +400,7 @@ protected:
     void SetUp() override {
         ShownFormTest::SetUp();
         form->SetBounds(60, 60, 400, 400);
-        editor = new StandInEditor(form);
+        editor = new LookupStandInEditor(form);
         editor->SetParent(form);
         editor->SetBounds(10, 10, 150, 22);
         for (int i = 0; i < 20; ++i) editor->properties.LookupItems()->Add(L"Item" + std::to_wstring(i));
@@ -408,7 +408,7 @@ protected:
         // The mouse away from where the popup opens, so that hot tracking picks no row.
         qvtest::MoveMouseTo(form->Handle(), 300, 300);
         data = std::make_unique<ListLookupData>(editor);
-        data->SetOnSelectItem(TNotifyEvent(editor, &StandInEditor::SelectItem));
+        data->SetOnSelectItem(TNotifyEvent(editor, &LookupStandInEditor::SelectItem));
         popup = new TqxCustomPopupWindow(editor);
         popup->SetModalMode(false);
         popup->SetCaptureFocus(false);
@@ -432,7 +432,7 @@ protected:
         EXPECT_TRUE(qvtest::PumpUntil([&] { return IsWindowVisible(list->Handle()) != FALSE; }));
         return list;
     }
-    StandInEditor* editor = nullptr;
+    LookupStandInEditor* editor = nullptr;
     TqxCustomPopupWindow* popup = nullptr;
     std::unique_ptr<ListLookupData> data;
 };

@@ -96,10 +96,10 @@ public:
 };
 
 // Counts the change notifications of a properties object.
-class TChangeCounter : public TObject {
+class TTextChangeCounter : public TObject {
 public:
-    explicit TChangeCounter(TqxCustomEditProperties* AProperties) {
-        AProperties->OnSettingsChanged = TNotifyEvent(this, &TChangeCounter::Changed);
+    explicit TTextChangeCounter(TqxCustomEditProperties* AProperties) {
+        AProperties->OnSettingsChanged = TNotifyEvent(this, &TTextChangeCounter::Changed);
     }
     void Changed(TObject*) {
         ++count;
@@ -291,7 +291,7 @@ TEST_F(TextEditPropertiesTest, EffectiveValuesComeFromAssignedThenProviderThenDe
 
 TEST_F(TextEditPropertiesTest, SettersNotifyOnlyRealChanges) {
     TqxTextEditProperties properties(nullptr);
-    TChangeCounter changes(&properties);
+    TTextChangeCounter changes(&properties);
     properties.SetMaxLength(-3);
     EXPECT_EQ(properties.MaxLength(), 0);
     EXPECT_TRUE(properties.AssignedValues()->MaxLength());
@@ -309,7 +309,7 @@ TEST_F(TextEditPropertiesTest, SettersNotifyOnlyRealChanges) {
     properties.SetKeepSearchPrefix(false);
     EXPECT_EQ(changes.count, 2);
     TTestListTextProperties list(nullptr);
-    TChangeCounter listChanges(&list);
+    TTextChangeCounter listChanges(&list);
     list.SetKeepSearchPrefix(false);
     EXPECT_EQ(listChanges.count, 1);
     // Every change of the lookup items is a change.
@@ -471,7 +471,7 @@ TEST_F(TextEditPropertiesTest, EditingModesAndViewStyles) {
     } cases[] = {
         {vsHideCursor, 0, true}, {vsButtonsOnly, 1, true}, {vsButtonsAutoWidth, 2, true}, {vsNormal, 0, false}};
     for (const auto& c : cases) {
-        TChangeCounter changes(&properties);
+        TTextChangeCounter changes(&properties);
         properties.SetViewStyle(c.style);
         EXPECT_EQ(properties.ViewStyle(), c.style);
         EXPECT_EQ(properties.ButtonLayoutMode(), c.layoutMode);
@@ -488,7 +488,7 @@ TEST_F(TextEditPropertiesTest, EditingModesAndViewStyles) {
 
 TEST_F(TextEditPropertiesTest, AssignCopiesSettingsFlagsAndItemsWithOneNotification) {
     TTestNumberTextProperties source(nullptr);
-    TChangeCounter handler(&source);
+    TTextChangeCounter handler(&source);
     source.SetCharCase(ecUpperCase);
     source.SetEchoMode(eemPassword);
     source.SetPasswordChar(L'#');
@@ -510,12 +510,12 @@ TEST_F(TextEditPropertiesTest, AssignCopiesSettingsFlagsAndItemsWithOneNotificat
     source.SetDisplayFormat(L"0.00");
     source.SetMaxLength(7);
     source.SetMaxValue(10);
-    source.OnNewLookupDisplayText = TqxNewLookupDisplayTextEvent(&handler, &TChangeCounter::NewLookupDisplayText);
+    source.OnNewLookupDisplayText = TqxNewLookupDisplayTextEvent(&handler, &TTextChangeCounter::NewLookupDisplayText);
 
     TTestNumberTextProperties target(nullptr);
     target.SetMinValue(3);  // the source's minimum is not assigned: the target's goes
     target.SetEditFormat(L"0");
-    TChangeCounter changes(&target);
+    TTextChangeCounter changes(&target);
     target.Assign(&source);
     EXPECT_EQ(changes.count, 1);
 
@@ -562,7 +562,7 @@ TEST_F(TextEditPropertiesTest, AssignedValuesAssignAndResetNotifyOnce) {
     source.SetMinValue(2);
     source.SetReadOnly(true);
     TTestNumberTextProperties target(nullptr);
-    TChangeCounter changes(&target);
+    TTextChangeCounter changes(&target);
     target.AssignedValues()->Assign(source.AssignedValues());
     EXPECT_EQ(changes.count, 1);
     EXPECT_TRUE(target.AssignedValues()->DisplayFormat());
@@ -669,7 +669,7 @@ TEST_F(TextEditPropertiesTest, TextEditorPropertiesPublishTheirList) {
 
 TEST_F(TextEditPropertiesTest, LocaleChangesAreReportedAsChanges) {
     TqxTextEditProperties properties(nullptr);
-    TChangeCounter changes(&properties);
+    TTextChangeCounter changes(&properties);
     bool changingSeen = false;
     changes.onChange = [&] { changingSeen = properties.FormatChanging(); };
     const HWND wnd = FormatControllerInstance()->WindowHandle();

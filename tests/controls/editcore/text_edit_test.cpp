@@ -58,7 +58,7 @@ public:
 };
 
 // Counts the editor's events.
-class EventLog : public TObject {
+class TextEditEventLog : public TObject {
 public:
     Integer changes = 0;
     Integer valueChanges = 0;
@@ -92,10 +92,10 @@ struct TextEditTest : qvtest::ShownFormTest {
         editor->SetBounds(10, 10, 160, 24);
         editor->SetTabOrder(0);
         auto* props = static_cast<TqxCustomTextEditProperties*>(editor->Properties());
-        props->OnChange = TNotifyEvent(&log, &EventLog::Change);
-        props->OnEditValueChanged = TNotifyEvent(&log, &EventLog::ValueChanged);
-        props->OnNewLookupDisplayText = TqxNewLookupDisplayTextEvent(&log, &EventLog::NewLookupText);
-        editor->OnClick = TNotifyEvent(&log, &EventLog::Click);
+        props->OnChange = TNotifyEvent(&log, &TextEditEventLog::Change);
+        props->OnEditValueChanged = TNotifyEvent(&log, &TextEditEventLog::ValueChanged);
+        props->OnNewLookupDisplayText = TqxNewLookupDisplayTextEvent(&log, &TextEditEventLog::NewLookupText);
+        editor->OnClick = TNotifyEvent(&log, &TextEditEventLog::Click);
         return editor;
     }
     ListTextEdit* AddList(Byte AMode, bool AInplace = false) {
@@ -127,7 +127,7 @@ struct TextEditTest : qvtest::ShownFormTest {
     }
 
     TEdit* other = nullptr;
-    EventLog log;
+    TextEditEventLog log;
 };
 
 TEST_F(TextEditTest, TheTextEditKindIsRegisteredWithItsCaption) {

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr TColor kBack = 0xFFFFFF;
-constexpr TColor kInk = 0x000000;
-constexpr TColor kSelBack = 0xFF0000;  // blue
-constexpr TColor kSelText = 0x00FFFF;  // yellow
-constexpr TColor kOutside = 0xFF00FF;
+constexpr TColor kTextViewBack = 0xFFFFFF;
+constexpr TColor kTextViewInk = 0x000000;
+constexpr TColor kTextViewSelBack = 0xFF0000;  // blue
+constexpr TColor kTextViewSelText = 0x00FFFF;  // yellow
+constexpr TColor kTextViewOutside = 0xFF00FF;
 
 struct EditLink : IqxEditLink {
     TqxCustomEdit* LinkedEdit() override { return edit; }
@@ -36,8 +36,8 @@ struct TextEditViewInfoTest : ::testing::Test {
         style->SetTransparentBorder(false);
         style->SetBorderStyle(ebsSingle);
         style->SetBorderColor(clBlack);
-        style->SetColor(kBack);
-        style->SetTextColor(kInk);
+        style->SetColor(kTextViewBack);
+        style->SetTextColor(kTextViewInk);
         font.SetName(L"Tahoma");
         font.SetHeight(-12);
         style->SetFont(&font);
@@ -215,10 +215,10 @@ TEST_F(TextEditViewInfoTest, SelectionColoursFromTheGivenOnes) {
         TColor back, text;
     };
     const Case cases[] = {
-        {"system colours", clDefault, clDefault, kBack, clHighlight, clHighlightText},
-        {"background given", 0x0000FF, clDefault, kBack, 0x0000FF, 0xFFFF00},
-        {"both given", 0x112233, 0x445566, kBack, 0x112233, 0x445566},
-        {"text given", clDefault, 0x00FF00, kBack, 0xFF00FF, 0x00FF00},
+        {"system colours", clDefault, clDefault, kTextViewBack, clHighlight, clHighlightText},
+        {"background given", 0x0000FF, clDefault, kTextViewBack, 0x0000FF, 0xFFFF00},
+        {"both given", 0x112233, 0x445566, kTextViewBack, 0x112233, 0x445566},
+        {"text given", clDefault, 0x00FF00, kTextViewBack, 0xFF00FF, 0x00FF00},
         {"editor in the highlight colour", clDefault, clDefault, clHighlight, clBlack, clWhite},
     };
     for (const Case& c : cases) {
@@ -258,7 +258,7 @@ TEST_F(TextEditViewInfoTest, EditorTellsWhetherItsInnerEditShowsTheTextAndItsPop
 struct TextEditPaintTest : TextEditViewInfoTest, qvtest::BitmapFixture {
     void SetUp() override {
         TextEditViewInfoTest::SetUp();
-        Reset(120, 24, kOutside);
+        Reset(120, 24, kTextViewOutside);
     }
     void Paint() {
         TqxCanvas target(bitmap.Canvas());
@@ -269,24 +269,24 @@ struct TextEditPaintTest : TextEditViewInfoTest, qvtest::BitmapFixture {
 TEST_F(TextEditPaintTest, TextWithSelectedRangeOnThePixels) {
     selStart = 1;
     selLength = 2;
-    selBack = kSelBack;
-    selText = kSelText;
+    selBack = kTextViewSelBack;
+    selText = kTextViewSelText;
     Prepare(Variant(L"WWWW"));
     Paint();
     const Integer w = TextWidth(L"W");
     const Integer left = viewInfo.TextRect.Left;
     const TRect selected(left + w, viewInfo.TextRect.Top, left + 3 * w, viewInfo.TextRect.Bottom);
     // The highlight covers exactly the second and third character.
-    const TRect highlight = BoundsOf(kSelBack);
+    const TRect highlight = BoundsOf(kTextViewSelBack);
     EXPECT_EQ(highlight.Left, selected.Left);
     EXPECT_EQ(highlight.Right, selected.Right);
-    EXPECT_GT(Count(kSelText, selected), 0);
+    EXPECT_GT(Count(kTextViewSelText, selected), 0);
     // The first and the last character in the text colour on the background.
-    EXPECT_GT(Count(kInk, TRect(left, selected.Top, left + w, selected.Bottom)), 0);
-    EXPECT_GT(Count(kInk, TRect(left + 3 * w, selected.Top, left + 4 * w, selected.Bottom)), 0);
-    EXPECT_EQ(Count(kSelText, TRect(left, selected.Top, left + w, selected.Bottom)), 0);
-    EXPECT_EQ(At(110, 12), kBack);
-    EXPECT_EQ(At(0, 12), kInk);  // the border
+    EXPECT_GT(Count(kTextViewInk, TRect(left, selected.Top, left + w, selected.Bottom)), 0);
+    EXPECT_GT(Count(kTextViewInk, TRect(left + 3 * w, selected.Top, left + 4 * w, selected.Bottom)), 0);
+    EXPECT_EQ(Count(kTextViewSelText, TRect(left, selected.Top, left + w, selected.Bottom)), 0);
+    EXPECT_EQ(At(110, 12), kTextViewBack);
+    EXPECT_EQ(At(0, 12), kTextViewInk);  // the border
     EXPECT_FALSE(viewInfo.TextCut);
 }
 
@@ -298,20 +298,20 @@ TEST_F(TextEditPaintTest, SelectionOutsideTheTextPaintsNone) {
         SCOPED_TRACE(c.start);
         selStart = c.start;
         selLength = c.length;
-        selBack = kSelBack;
-        selText = kSelText;
+        selBack = kTextViewSelBack;
+        selText = kTextViewSelText;
         Prepare(Variant(L"WWWW"));
         bitmap.Canvas()->FillRect(Rect(0, 0, 120, 24));
         Paint();
-        EXPECT_EQ(Count(kSelBack, TRect(0, 0, 120, 24)), 0);
-        EXPECT_GT(Count(kInk, viewInfo.TextRect), 0);
+        EXPECT_EQ(Count(kTextViewSelBack, TRect(0, 0, 120, 24)), 0);
+        EXPECT_GT(Count(kTextViewInk, viewInfo.TextRect), 0);
     }
     // A selection running past the end stops at the last character.
     selStart = 3;
     selLength = 10;
     Prepare(Variant(L"WWWW"));
     Paint();
-    const TRect highlight = BoundsOf(kSelBack);
+    const TRect highlight = BoundsOf(kTextViewSelBack);
     EXPECT_EQ(highlight.Left, viewInfo.TextRect.Left + 3 * TextWidth(L"W"));
     EXPECT_EQ(highlight.Right, viewInfo.TextRect.Left + 4 * TextWidth(L"W"));
 }
@@ -334,7 +334,7 @@ TEST_F(TextEditPaintTest, AlignmentPlacesTheText) {
         Prepare(Variant(L"Mm"));
         Paint();
         // Inside the border.
-        const TRect inside = BoundsOf(kInk, TRect(2, 2, 118, 20));
+        const TRect inside = BoundsOf(kTextViewInk, TRect(2, 2, 118, 20));
         EXPECT_GE(inside.Left, c.inkLeftMin);
         EXPECT_LE(inside.Right, c.inkRightMax);
         EXPECT_LT(inside.Left, c.inkLeftMin + 3);
@@ -347,14 +347,14 @@ TEST_F(TextEditPaintTest, PasswordTextIsPaintedAsEchoCharacters) {
     Prepare(Variant(L"iii"));
     Paint();
     EXPECT_EQ(viewInfo.Text, L"###");
-    const TRect inside = BoundsOf(kInk, TRect(2, 2, 118, 20));
+    const TRect inside = BoundsOf(kTextViewInk, TRect(2, 2, 118, 20));
     // Three number signs are far wider than three narrow letters.
     EXPECT_GT(inside.Right, 2 + TextWidth(L"iii") + 2);
     EXPECT_LE(inside.Right, 2 + TextWidth(L"###"));
 }
 
 TEST_F(TextEditPaintTest, FocusRectangleOnlyWhileTheViewInfoShowsTheText) {
-    auto focusDots = [&] { return Count(kInk, TRect(3, 2, 117, 3)); };
+    auto focusDots = [&] { return Count(kTextViewInk, TRect(3, 2, 117, 3)); };
     Prepare(Variant(L""));
     Paint();
     EXPECT_EQ(focusDots(), 0);
@@ -363,8 +363,8 @@ TEST_F(TextEditPaintTest, FocusRectangleOnlyWhileTheViewInfoShowsTheText) {
     Prepare(Variant(L""));
     Paint();
     EXPECT_GT(focusDots(), 20);
-    EXPECT_GT(Count(kBack, TRect(3, 2, 117, 3)), 20);
-    EXPECT_EQ(Count(kInk, TRect(3, 5, 117, 18)), 0);  // and nothing drawn inside
+    EXPECT_GT(Count(kTextViewBack, TRect(3, 2, 117, 3)), 20);
+    EXPECT_EQ(Count(kTextViewInk, TRect(3, 5, 117, 18)), 0);  // and nothing drawn inside
     // Not while the inner edit shows the text, nor with a popup open, nor in place.
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -383,12 +383,12 @@ TEST_F(TextEditPaintTest, InnerEditShowingTheTextKeepsTheViewInfoFromPaintingIt)
     viewInfo.InnerEditVisible = true;
     viewInfo.InnerEditShowsText = true;
     Paint();
-    EXPECT_EQ(Count(kInk, TRect(2, 2, 118, 20)), 0);
-    EXPECT_EQ(At(50, 10), kBack);
+    EXPECT_EQ(Count(kTextViewInk, TRect(2, 2, 118, 20)), 0);
+    EXPECT_EQ(At(50, 10), kTextViewBack);
     // A hidden inner edit does not show it, whatever it would say.
     viewInfo.InnerEditVisible = false;
     Paint();
-    EXPECT_GT(Count(kInk, TRect(2, 2, 118, 20)), 0);
+    EXPECT_GT(Count(kTextViewInk, TRect(2, 2, 118, 20)), 0);
 }
 
 TEST_F(TextEditPaintTest, SelectedViewInfoPaintsHighlighted) {
@@ -398,7 +398,7 @@ TEST_F(TextEditPaintTest, SelectedViewInfoPaintsHighlighted) {
     Paint();
     EXPECT_EQ(At(100, 10), qvtest::Rgb(clHighlight));
     EXPECT_GT(Count(clHighlightText, viewInfo.TextRect), 0);
-    EXPECT_EQ(Count(kInk, TRect(3, 3, 117, 19)), 0);
+    EXPECT_EQ(Count(kTextViewInk, TRect(3, 3, 117, 19)), 0);
     // The focus rectangle's dots change the highlight.
     EXPECT_GT(120 - 3 - Count(clHighlight, TRect(3, 2, 117, 3)), 20);
 }
@@ -419,13 +419,13 @@ TEST_F(TextEditPaintTest, CustomDrawHandlerPaintsTheTextArea) {
     viewInfo.CustomDrawHandler = TqxTextEditCustomDrawHandler(&recorder, &PaintRecorder::Paint);
     Paint();
     EXPECT_EQ(recorder.data, nullptr);  // assigned, but not to be used
-    EXPECT_GT(Count(kInk, TRect(2, 2, 118, 20)), 0);
+    EXPECT_GT(Count(kTextViewInk, TRect(2, 2, 118, 20)), 0);
     viewInfo.CustomDrawAssigned = true;
     Paint();
     EXPECT_EQ(recorder.data, &viewInfo);
     EXPECT_EQ(recorder.rect, TRect(2, 2, 118, 22));
     EXPECT_EQ(At(50, 10), TColor(0x123456));
-    EXPECT_EQ(Count(kInk, TRect(2, 2, 118, 20)), 0);
+    EXPECT_EQ(Count(kTextViewInk, TRect(2, 2, 118, 20)), 0);
 }
 
 TEST_F(TextEditPaintTest, RowsFollowTheViewInfoWhenItMovesAndTheTextChanges) {
@@ -442,8 +442,8 @@ TEST_F(TextEditPaintTest, RowsFollowTheViewInfoWhenItMovesAndTheTextChanges) {
     EXPECT_FALSE(viewInfo.RowsLaidOut());
     bitmap.Canvas()->FillRect(Rect(0, 0, 120, 24));
     Paint();
-    EXPECT_EQ(Count(kInk, TRect(2 + TextWidth(L"W"), 2, 118, 20)), 0);
-    EXPECT_GT(Count(kInk, TRect(2, 2, 2 + TextWidth(L"W"), 20)), 0);
+    EXPECT_EQ(Count(kTextViewInk, TRect(2 + TextWidth(L"W"), 2, 118, 20)), 0);
+    EXPECT_GT(Count(kTextViewInk, TRect(2, 2, 2 + TextWidth(L"W"), 20)), 0);
 }
 
 TEST_F(TextEditViewInfoTest, HintForTextTheRectangleCuts) {

@@ -12,17 +12,17 @@
 
 namespace {
 
-constexpr TColor kBack = 0x00FF00;  // green
-constexpr TColor kInk = 0x000000;
-constexpr TColor kSelBack = 0xFF0000;  // blue
-constexpr TColor kSelText = 0x0000FF;  // red
+constexpr TColor kLayoutBack = 0x00FF00;  // green
+constexpr TColor kLayoutInk = 0x000000;
+constexpr TColor kLayoutSelBack = 0xFF0000;  // blue
+constexpr TColor kLayoutSelText = 0x0000FF;  // red
 
 struct LayoutFixture : ::testing::Test, qvtest::BitmapFixture {
     void SetUp() override {
-        Reset(200, 120, kBack);
+        Reset(200, 120, kLayoutBack);
         Canvas()->Font()->SetName(L"Tahoma");
         Canvas()->Font()->SetHeight(-12);
-        Canvas()->Font()->SetColor(kInk);
+        Canvas()->Font()->SetColor(kLayoutInk);
         SetTextColor(DC(), 0);
     }
     TCanvas* Canvas() { return bitmap.Canvas(); }
@@ -114,8 +114,9 @@ TEST_F(LayoutFixture, AlignmentPlacesTheInkOnThePixels) {
     for (const auto& c : cases) {
         SetUp();
         TRect r(10, 10, 190, 110);
-        DrawTextLayout(DC(), text.c_str(), r, c.flags | qxtoSingleLine | qxtoAlignVCenter, 0, 0, kSelBack, kSelText);
-        const TRect ink = qvtest::InkBounds(bitmap, kBack);
+        DrawTextLayout(DC(), text.c_str(), r, c.flags | qxtoSingleLine | qxtoAlignVCenter, 0, 0, kLayoutSelBack,
+                       kLayoutSelText);
+        const TRect ink = qvtest::InkBounds(bitmap, kLayoutBack);
         EXPECT_NEAR(ink.Left, c.expectedLeft, 2) << c.flags;
         EXPECT_LE(ink.Right, c.expectedLeft + w + 1) << c.flags;
         // Vertically centred in 10..110.
@@ -126,8 +127,8 @@ TEST_F(LayoutFixture, AlignmentPlacesTheInkOnThePixels) {
 TEST_F(LayoutFixture, EndEllipsisCutsTheLastRowInsideTheRectangle) {
     const String text = L"A rather long line of text that does not fit";
     TRect r(10, 10, 110, 40);
-    DrawTextLayout(DC(), text.c_str(), r, qxtoSingleLine | qxtoEndEllipsis, 0, 0, kSelBack, kSelText);
-    const TRect ink = qvtest::InkBounds(bitmap, kBack);
+    DrawTextLayout(DC(), text.c_str(), r, qxtoSingleLine | qxtoEndEllipsis, 0, 0, kLayoutSelBack, kLayoutSelText);
+    const TRect ink = qvtest::InkBounds(bitmap, kLayoutBack);
     EXPECT_GE(ink.Left, 10);
     EXPECT_LE(ink.Right, 110);
     // The dots end the row: the last inked columns are the ellipsis, right of the cut text.
@@ -137,9 +138,9 @@ TEST_F(LayoutFixture, EndEllipsisCutsTheLastRowInsideTheRectangle) {
     // Without the ellipsis the text is clipped at the right side.
     SetUp();
     TRect plain(10, 10, 110, 40);
-    DrawTextLayout(DC(), text.c_str(), plain, qxtoSingleLine, 0, 0, kSelBack, kSelText);
-    EXPECT_LE(qvtest::InkBounds(bitmap, kBack).Right, 110);
-    EXPECT_GE(qvtest::InkBounds(bitmap, kBack).Right, 105);
+    DrawTextLayout(DC(), text.c_str(), plain, qxtoSingleLine, 0, 0, kLayoutSelBack, kLayoutSelText);
+    EXPECT_LE(qvtest::InkBounds(bitmap, kLayoutBack).Right, 110);
+    EXPECT_GE(qvtest::InkBounds(bitmap, kLayoutBack).Right, 105);
 }
 
 TEST_F(LayoutFixture, MaxLineCountWithWholeRowsCutsWithAnEllipsis) {
@@ -149,12 +150,12 @@ TEST_F(LayoutFixture, MaxLineCountWithWholeRowsCutsWithAnEllipsis) {
     const Integer rows =
         DrawTextLayout(DC(), text.c_str(), r,
                        qxtoWordBreak | qxtoEndEllipsis | qxtoWholeRowsOnly | qxtoAlignVCenter | qxtoCalcRowCount, 0, 0,
-                       kSelBack, kSelText, 2);
+                       kLayoutSelBack, kLayoutSelText, 2);
     EXPECT_EQ(rows, 2);
     // Two rows drawn, centred in the height.
     TqxTextLayoutParams params;
     PrepareTextLayoutParams(DC(), 0, params);
-    const TRect ink = qvtest::InkBounds(bitmap, kBack);
+    const TRect ink = qvtest::InkBounds(bitmap, kLayoutBack);
     EXPECT_GE(ink.Top, (118 - 2 * params.RowHeight) / 2 - 1);
     EXPECT_LE(ink.Bottom, (118 + 2 * params.RowHeight) / 2 + 1);
 }
@@ -162,14 +163,14 @@ TEST_F(LayoutFixture, MaxLineCountWithWholeRowsCutsWithAnEllipsis) {
 TEST_F(LayoutFixture, CalculateOnlyMeasuresWithoutDrawing) {
     const String text = L"first row\r\nsecond";
     TRect r(5, 5, 195, 115);
-    const Integer height = DrawTextLayout(DC(), text.c_str(), r, qxtoCalcRect, 0, 0, kSelBack, kSelText);
+    const Integer height = DrawTextLayout(DC(), text.c_str(), r, qxtoCalcRect, 0, 0, kLayoutSelBack, kLayoutSelText);
     TqxTextLayoutParams params;
     PrepareTextLayoutParams(DC(), 0, params);
     EXPECT_EQ(height, params.RowHeight + params.FontHeight);
     EXPECT_EQ(r.Left, 5);
     EXPECT_EQ(r.Right, 5 + Width(L"first row"));
     EXPECT_EQ(r.Bottom, 5 + height);
-    EXPECT_TRUE(qvtest::InkBounds(bitmap, kBack).IsEmpty());
+    EXPECT_TRUE(qvtest::InkBounds(bitmap, kLayoutBack).IsEmpty());
     TRect counted(5, 5, 195, 115);
     EXPECT_EQ(DrawTextLayout(DC(), text.c_str(), counted, qxtoCalcRect | qxtoCalcRowCount, 0, 0, 0, 0), 2);
     TRect none(5, 5, 195, 115);
@@ -181,20 +182,20 @@ TEST_F(LayoutFixture, CalculateOnlyMeasuresWithoutDrawing) {
 TEST_F(LayoutFixture, HighlightedRangeFillsItsCharactersOnly) {
     const String text = L"abcdef";
     TRect r(10, 10, 190, 40);
-    DrawTextLayout(DC(), text.c_str(), r, qxtoSingleLine, 2, 2, kSelBack, kSelText);
-    const TRect selection = BoundsOf(kSelBack);
+    DrawTextLayout(DC(), text.c_str(), r, qxtoSingleLine, 2, 2, kLayoutSelBack, kLayoutSelText);
+    const TRect selection = BoundsOf(kLayoutSelBack);
     EXPECT_EQ(selection.Left, 10 + Width(L"ab"));
     EXPECT_EQ(selection.Right, 10 + Width(L"abcd"));
-    EXPECT_FALSE(BoundsOf(kSelText).IsEmpty());
+    EXPECT_FALSE(BoundsOf(kLayoutSelText).IsEmpty());
     // Ranges at or after the end highlight nothing; one running past the end stops there.
     SetUp();
     TRect r2(10, 10, 190, 40);
-    DrawTextLayout(DC(), text.c_str(), r2, qxtoSingleLine, 6, 3, kSelBack, kSelText);
-    EXPECT_TRUE(BoundsOf(kSelBack).IsEmpty());
+    DrawTextLayout(DC(), text.c_str(), r2, qxtoSingleLine, 6, 3, kLayoutSelBack, kLayoutSelText);
+    EXPECT_TRUE(BoundsOf(kLayoutSelBack).IsEmpty());
     SetUp();
     TRect r3(10, 10, 190, 40);
-    DrawTextLayout(DC(), text.c_str(), r3, qxtoSingleLine, 4, 50, kSelBack, kSelText);
-    EXPECT_EQ(BoundsOf(kSelBack).Right, 10 + Width(text));
+    DrawTextLayout(DC(), text.c_str(), r3, qxtoSingleLine, 4, 50, kLayoutSelBack, kLayoutSelText);
+    EXPECT_EQ(BoundsOf(kLayoutSelBack).Right, 10 + Width(text));
 }
 
 TEST_F(LayoutFixture, DrawingLeavesTheContextAsFound) {
@@ -203,7 +204,8 @@ TEST_F(LayoutFixture, DrawingLeavesTheContextAsFound) {
     SelectClipRgn(DC(), clip);
     DeleteObject(clip);
     TRect r(10, 10, 60, 30);
-    DrawTextLayout(DC(), L"a long highlighted text", r, qxtoSingleLine | qxtoEndEllipsis, 1, 5, kSelBack, kSelText);
+    DrawTextLayout(DC(), L"a long highlighted text", r, qxtoSingleLine | qxtoEndEllipsis, 1, 5, kLayoutSelBack,
+                   kLayoutSelText);
     EXPECT_EQ(GetBkMode(DC()), OPAQUE);
     RECT box{};
     EXPECT_EQ(GetClipBox(DC(), &box), SIMPLEREGION);

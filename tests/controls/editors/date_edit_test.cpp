@@ -24,7 +24,7 @@ namespace {
 // Half a second of a day: what tells two date-times apart here.
 constexpr double kSameMoment = 0.5 / 86400;
 
-struct Log : TObject {
+struct DateEditLog : TObject {
     std::vector<String> errors;
     void Caught(TObject*, const Exception& E) { errors.push_back(E.Message()); }
 };
@@ -49,7 +49,7 @@ struct DateEditTest : qvtest::ShownFormTest {
         other->SetParent(form);
         other->SetBounds(10, 300, 120, 24);
         other->SetTabOrder(1);
-        Application->OnException = TExceptionEvent(&log, &Log::Caught);
+        Application->OnException = TExceptionEvent(&log, &DateEditLog::Caught);
         Show();
         Focus();
     }
@@ -114,7 +114,7 @@ struct DateEditTest : qvtest::ShownFormTest {
 
     TqxDateEdit* edit = nullptr;
     TEdit* other = nullptr;
-    Log log;
+    DateEditLog log;
     POINT cursor{};
 };
 

@@ -29,7 +29,7 @@ public:
     bool canDropDown = true;
 };
 
-struct Log : TObject {
+struct DropDownLog : TObject {
     int popups = 0;
     int closeUps = 0;
     void Popup(TObject*) { ++popups; }
@@ -49,8 +49,8 @@ struct DropDownEditTest : qvtest::ShownFormTest {
         other->SetParent(form);
         other->SetBounds(10, 200, 120, 24);
         other->SetTabOrder(1);
-        edit->Properties()->OnPopup = TNotifyEvent(&log, &Log::Popup);
-        edit->Properties()->OnCloseUp = TNotifyEvent(&log, &Log::CloseUp);
+        edit->Properties()->OnPopup = TNotifyEvent(&log, &DropDownLog::Popup);
+        edit->Properties()->OnCloseUp = TNotifyEvent(&log, &DropDownLog::CloseUp);
     }
     void TearDown() override {
         ShownFormTest::TearDown();
@@ -73,7 +73,7 @@ struct DropDownEditTest : qvtest::ShownFormTest {
 
     TTestDropDownEdit* edit = nullptr;
     TEdit* other = nullptr;
-    Log log;
+    DropDownLog log;
     POINT cursor{};
 };
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct CloseLog : TObject {
+struct PopupCloseLog : TObject {
     int closeUps = 0;
     void CloseUp(TObject*) { ++closeUps; }
 };
@@ -41,7 +41,7 @@ struct PopupEditTest : qvtest::ShownFormTest {
         cancel->SetBounds(5, 5, 60, 24);
         cancel->SetCancel(true);
         cancel->SetModalResult(mrCancel);
-        edit->Properties()->OnCloseUp = TNotifyEvent(&log, &CloseLog::CloseUp);
+        edit->Properties()->OnCloseUp = TNotifyEvent(&log, &PopupCloseLog::CloseUp);
     }
     void TearDown() override {
         ShownFormTest::TearDown();
@@ -56,7 +56,7 @@ struct PopupEditTest : qvtest::ShownFormTest {
     TqxPopupEdit* edit = nullptr;
     TPanel* panel = nullptr;
     TButton* cancel = nullptr;
-    CloseLog log;
+    PopupCloseLog log;
     POINT cursor{};
 };
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct ClickLog : TObject {
+struct RadioClickLog : TObject {
     std::vector<String> clicks;
     void Click(TObject* Sender) { clicks.push_back(static_cast<TqxRadioButton*>(Sender)->Caption()); }
 };
@@ -36,7 +36,7 @@ struct RadioButtonTest : qvtest::ShownFormTest {
             button->SetBounds(10, 50 + 30 * i, 120, 20);
             button->SetCaption(L"COM" + std::to_wstring(i + 1));
             button->SetTabOrder(i + 1);
-            button->OnClick = TNotifyEvent(&log, &ClickLog::Click);
+            button->OnClick = TNotifyEvent(&log, &RadioClickLog::Click);
             buttons.push_back(button);
         }
     }
@@ -52,7 +52,7 @@ struct RadioButtonTest : qvtest::ShownFormTest {
     POINT cursor{};
     TEdit* edit = nullptr;
     std::vector<TqxRadioButton*> buttons;
-    ClickLog log;
+    RadioClickLog log;
 };
 
 TEST_F(RadioButtonTest, TabOntoAnUncheckedButtonChecksItAndClicksOnce) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-struct EventLog : TObject {
+struct RadioGroupEventLog : TObject {
     String events;
     void Change(TObject*) { events += L"change "; }
     void ValueChanged(TObject*) { events += L"value "; }
@@ -39,9 +39,9 @@ struct RadioGroupTest : qvtest::ShownFormTest {
         group->SetParent(form);
         group->SetBounds(10, 10, 360, 120);
         group->SetCaption(L"Power");
-        group->Properties()->OnChange = TNotifyEvent(&log, &EventLog::Change);
-        group->Properties()->OnEditValueChanged = TNotifyEvent(&log, &EventLog::ValueChanged);
-        group->OnClick = TNotifyEvent(&log, &EventLog::Click);
+        group->Properties()->OnChange = TNotifyEvent(&log, &RadioGroupEventLog::Change);
+        group->Properties()->OnEditValueChanged = TNotifyEvent(&log, &RadioGroupEventLog::ValueChanged);
+        group->OnClick = TNotifyEvent(&log, &RadioGroupEventLog::Click);
     }
     void TearDown() override {
         ShownFormTest::TearDown();
@@ -63,7 +63,7 @@ struct RadioGroupTest : qvtest::ShownFormTest {
     HWND FocusedButton() { return GetFocus(); }
 
     TqxRadioGroup* group = nullptr;
-    EventLog log;
+    RadioGroupEventLog log;
     POINT cursor{};
 };
 

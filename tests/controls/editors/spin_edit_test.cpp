@@ -33,7 +33,7 @@ constexpr DWORD kTimerLatenessMs = 250;
 // Long enough for several 100-ms repeats to have come had the repetition not paused.
 constexpr DWORD kPauseObservedMs = 350;
 
-struct Log : TObject {
+struct SpinLog : TObject {
     int changes = 0;
     int valueChanges = 0;
     std::vector<String> errors;
@@ -57,9 +57,9 @@ struct SpinEditTest : qvtest::ShownFormTest {
         other->SetParent(form);
         other->SetBounds(10, 100, 120, 24);
         other->SetTabOrder(1);
-        spin->Properties()->OnChange = TNotifyEvent(&log, &Log::Change);
-        spin->Properties()->OnEditValueChanged = TNotifyEvent(&log, &Log::ValueChanged);
-        Application->OnException = TExceptionEvent(&log, &Log::Caught);
+        spin->Properties()->OnChange = TNotifyEvent(&log, &SpinLog::Change);
+        spin->Properties()->OnEditValueChanged = TNotifyEvent(&log, &SpinLog::ValueChanged);
+        Application->OnException = TExceptionEvent(&log, &SpinLog::Caught);
     }
     void TearDown() override {
         Application->OnException = nullptr;
@@ -95,7 +95,7 @@ struct SpinEditTest : qvtest::ShownFormTest {
     POINT cursor{};
     TqxSpinEdit* spin = nullptr;
     TEdit* other = nullptr;
-    Log log;
+    SpinLog log;
 };
 
 TEST_F(SpinEditTest, StepsByKeysAsATable) {

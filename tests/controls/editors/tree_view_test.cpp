@@ -51,7 +51,7 @@ QV_DEFINE_CLASS(TCommandTreeForm) {
 
 namespace {
 
-class Recorder : public TObject {
+class TreeRecorder : public TObject {
 public:
     std::vector<String> events;
     std::vector<TObject*> senders;
@@ -98,7 +98,7 @@ protected:
     }
     TqxTreeView* tree() { return treeForm->CommandTree; }
     TCommandTreeForm* treeForm = nullptr;
-    Recorder recorder;
+    TreeRecorder recorder;
 };
 
 TEST_F(CommandTreeTest, TheFormFileKeepsNodesStateIndexesImagesAndReadOnly) {
@@ -159,8 +159,8 @@ TEST_F(CommandTreeTest, TheFormFileKeepsNodesStateIndexesImagesAndReadOnly) {
 
 TEST_F(CommandTreeTest, ADoubleClickReachesTheContainerAndNodeAtPointFindsTheNode) {
     TqxTreeView* t = tree();
-    t->InnerTreeView()->OnChange = TTVChangedEvent(&recorder, &Recorder::Changed);
-    t->InnerTreeView()->OnExpanded = TTVExpandedEvent(&recorder, &Recorder::Expanded);
+    t->InnerTreeView()->OnChange = TTVChangedEvent(&recorder, &TreeRecorder::Changed);
+    t->InnerTreeView()->OnExpanded = TTVExpandedEvent(&recorder, &TreeRecorder::Expanded);
     Show();
     t->ExpandAll();
     TTreeNode* seven = Node(L"No. - 7");
@@ -207,8 +207,8 @@ TEST_F(CommandTreeTest, TabLeavesTheTreeCtrlTabIsNotClaimedAndEnterIsSwallowed) 
     EXPECT_TRUE(withCtrl & DLGC_WANTCHARS);
 
     // Enter reaches the container's OnKeyPress and stops there.
-    t->OnKeyPress = TKeyPressEvent(&recorder, &Recorder::KeyPress);
-    t->InnerTreeView()->OnKeyPress = TKeyPressEvent(&recorder, &Recorder::InnerKeyPress);
+    t->OnKeyPress = TKeyPressEvent(&recorder, &TreeRecorder::KeyPress);
+    t->InnerTreeView()->OnKeyPress = TKeyPressEvent(&recorder, &TreeRecorder::InnerKeyPress);
     t->SetFocus();
     ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == inner; }));
     qvtest::PressKey(VK_RETURN);
@@ -221,8 +221,8 @@ TEST_F(CommandTreeTest, DockingDragsTheContainerInsteadOfSelecting) {
     TqxTreeView* t = tree();
     t->SetDragKind(dkDock);
     t->SetDragMode(dmAutomatic);
-    t->OnStartDock = TStartDockEvent(&recorder, &Recorder::StartDock);
-    t->OnEndDock = TEndDragEvent(&recorder, &Recorder::EndDock);
+    t->OnStartDock = TStartDockEvent(&recorder, &TreeRecorder::StartDock);
+    t->OnEndDock = TEndDragEvent(&recorder, &TreeRecorder::EndDock);
     Show();
     t->ExpandAll();
     TTreeNode* channel = Node(L"No. - 2");

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr TColor kBack = 0xFF00FF;
+constexpr TColor kNativeBack = 0xFF00FF;
 
 using qvtest::Rgb;
 
@@ -29,14 +29,14 @@ const TqxCustomLookAndFeelPainter* Standard() {
 
 // A bitmap to draw on, compared pixel by pixel with another.
 struct TPicture : qvtest::BitmapFixture {
-    TPicture() : BitmapFixture(40, 30, kBack) { canvas = std::make_unique<TqxCanvas>(bitmap.Canvas()); }
+    TPicture() : BitmapFixture(40, 30, kNativeBack) { canvas = std::make_unique<TqxCanvas>(bitmap.Canvas()); }
     bool operator==(TPicture& other) {
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
                 if (At(x, y) != other.At(x, y)) return false;
         return true;
     }
-    bool Blank() { return Count(kBack) == 40 * 30; }
+    bool Blank() { return Count(kNativeBack) == 40 * 30; }
     std::unique_ptr<TqxCanvas> canvas;
 };
 

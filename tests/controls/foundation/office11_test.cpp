@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr TColor kBack = 0xFF00FF;  // magenta: no system colour
+constexpr TColor kOffice11Back = 0xFF00FF;  // magenta: no system colour
 
 using qvtest::Rgb;
 
@@ -27,7 +27,7 @@ const TqxOffice11LookAndFeelPainter* Office11() {
 }
 
 struct Office11Fixture : ::testing::Test, qvtest::BitmapFixture {
-    void SetUp() override { Reset(40, 30, kBack); }
+    void SetUp() override { Reset(40, 30, kOffice11Back); }
     void Reset(Integer width, Integer height, TColor back) {
         BitmapFixture::Reset(width, height, back);
         canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
@@ -161,7 +161,7 @@ TEST(Office11Colors, MixAndScaleChannelByChannel) {
 
 TEST_F(Office11Fixture, GradientsFillBandsOfEvenlySteppedColours) {
     // 600 rows: 256 bands, red stepping by one per band, the last band the second colour.
-    Reset(4, 600, kBack);
+    Reset(4, 600, kOffice11Back);
     FillTwoColorGradient(canvas->GetHandle(), TRect(0, 0, 4, 600), 0x000000, 0x0000FF, false);
     std::set<COLORREF> colours;
     for (int y = 0; y < 600; ++y) colours.insert(At(2, y));
@@ -175,23 +175,23 @@ TEST_F(Office11Fixture, GradientsFillBandsOfEvenlySteppedColours) {
     }
 
     // Three columns: first, middle, last colour.
-    Reset(5, 2, kBack);
+    Reset(5, 2, kOffice11Back);
     FillTwoColorGradient(canvas->GetHandle(), TRect(1, 0, 4, 2), 0x000000, 0xFFFFFF, true);
-    EXPECT_EQ(At(0, 0), Rgb(kBack));
+    EXPECT_EQ(At(0, 0), Rgb(kOffice11Back));
     EXPECT_EQ(At(1, 0), 0x000000u);
     EXPECT_EQ(At(2, 1), 0x808080u);
     EXPECT_EQ(At(3, 0), 0xFFFFFFu);
-    EXPECT_EQ(At(4, 0), Rgb(kBack));
+    EXPECT_EQ(At(4, 0), Rgb(kOffice11Back));
 
     // One column wide: the first colour; equal colours: one solid fill; empty: nothing.
-    Reset(3, 3, kBack);
+    Reset(3, 3, kOffice11Back);
     FillTwoColorGradient(canvas->GetHandle(), TRect(1, 0, 2, 3), 0x00FF00, 0xFF0000, true);
     EXPECT_EQ(At(1, 2), 0x00FF00u);
     FillTwoColorGradient(canvas->GetHandle(), TRect(0, 0, 1, 3), clBtnFace, TColor(Rgb(clBtnFace)), false);
     EXPECT_EQ(At(0, 0), Rgb(clBtnFace));
     EXPECT_EQ(At(0, 2), Rgb(clBtnFace));
     FillTwoColorGradient(canvas->GetHandle(), TRect(2, 0, 2, 3), 0x00FF00, 0xFF0000, true);
-    EXPECT_EQ(At(2, 0), Rgb(kBack));
+    EXPECT_EQ(At(2, 0), Rgb(kOffice11Back));
 }
 
 TEST_F(Office11Fixture, HeaderCellsHaveABottomGradientAndFramedSides) {
@@ -220,7 +220,7 @@ TEST_F(Office11Fixture, HeaderCellsHaveABottomGradientAndFramedSides) {
     EXPECT_EQ(At(39, 18), Rgb(MixColors(gradient, dark, 50)));
 
     // Neighbours on both sides: the line ends blend into the cell.
-    Reset(40, 30, kBack);
+    Reset(40, 30, kOffice11Back);
     p->DrawHeaderFrame(canvas.get(), r, TqxNeighbors{nLeft, nRight}, TqxBorders{bLeft, bRight});
     EXPECT_EQ(At(0, 1), Rgb(back));
     EXPECT_EQ(At(0, 2), Rgb(back));
@@ -231,7 +231,7 @@ TEST_F(Office11Fixture, HeaderCellsHaveABottomGradientAndFramedSides) {
     EXPECT_EQ(At(39, 2), Rgb(back));
     EXPECT_EQ(At(39, 16), Rgb(dark));
     EXPECT_EQ(At(39, 18), Rgb(gradient));
-    EXPECT_EQ(At(20, 0), Rgb(kBack));  // no top border asked for
+    EXPECT_EQ(At(20, 0), Rgb(kOffice11Back));  // no top border asked for
 }
 
 TEST_F(Office11Fixture, HotCellsAreFlatWithAnUnderlineAndFooterCellsAreSolid) {
@@ -245,10 +245,10 @@ TEST_F(Office11Fixture, HotCellsAreFlatWithAnUnderlineAndFooterCellsAreSolid) {
         EXPECT_EQ(At(4, y), Rgb(Office11HotColor1())) << y;
         EXPECT_EQ(At(34, y), Rgb(Office11HotColor2())) << y;
     }
-    EXPECT_EQ(At(35, 19), Rgb(kBack));
-    EXPECT_EQ(At(4, 17), Rgb(kBack));
+    EXPECT_EQ(At(35, 19), Rgb(kOffice11Back));
+    EXPECT_EQ(At(4, 17), Rgb(kOffice11Back));
 
-    Reset(40, 30, kBack);
+    Reset(40, 30, kOffice11Back);
     p->DrawFooterCell(canvas.get(), r, taLeftJustify, vaTop, false, L"", nullptr, clBlack, clRed);
     EXPECT_EQ(At(5, 5), Rgb(p->FooterLineColor()));
     EXPECT_EQ(At(20, 7), Rgb(p->HeaderBackgroundColor()));
@@ -268,7 +268,7 @@ TEST_F(Office11Fixture, ButtonsTakeTheSchemeColours) {
         {qxbsDefault, clWindowFrame, Office11FaceColor()},
     };
     for (const auto& c : cases) {
-        Reset(40, 30, kBack);
+        Reset(40, 30, kOffice11Back);
         p->DrawPushButton(canvas.get(), TRect(5, 5, 35, 25), L"", c.state);
         EXPECT_EQ(At(5, 5), Rgb(c.frame)) << c.state;
         EXPECT_EQ(At(34, 24), Rgb(c.frame)) << c.state;
@@ -310,7 +310,7 @@ TEST_F(Office11Fixture, TheOffice11KindDrawsWithThisPainterAndItsRadioImages) {
     // A hot radio button: Office 2003 hot face inside a selected-frame ring.
     TqxRadioButtonImageList* images = GetRadioButtonImageList();
     const TSize size = images->GlyphSize();
-    Reset(size.cx, size.cy, kBack);
+    Reset(size.cx, size.cy, kOffice11Back);
     Office11()->DrawRadioButton(canvas.get(), 0, 0, qxbsHot, false, false, clDefault);
     int body = 0, ring = 0;
     for (int y = 0; y < size.cy; ++y)
@@ -319,7 +319,7 @@ TEST_F(Office11Fixture, TheOffice11KindDrawsWithThisPainterAndItsRadioImages) {
             if (kind == 5) body += At(x, y) == Rgb(Office11HotColor1());
             if (kind == 1 || kind == 2) ring += At(x, y) == Rgb(Office11SelectedFrameColor());
             if (kind == 0) {
-                EXPECT_EQ(At(x, y), Rgb(kBack)) << x << "," << y;
+                EXPECT_EQ(At(x, y), Rgb(kOffice11Back)) << x << "," << y;
             }
         }
     EXPECT_GT(body, 0);

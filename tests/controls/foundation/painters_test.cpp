@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr TColor kBack = 0xFF00FF;  // magenta: no system colour
+constexpr TColor kPaintersBack = 0xFF00FF;  // magenta: no system colour
 
-const TqxCustomLookAndFeelPainter* Standard() {
+const TqxCustomLookAndFeelPainter* StandardPainter() {
     return TqxCustomLookAndFeelPainterClass::Of<TqxStandardLookAndFeelPainter>().ClassOps();
 }
 const TqxCustomLookAndFeelPainter* Flat() {
@@ -31,7 +31,7 @@ using qvtest::Rgb;
 struct PainterFixture : ::testing::Test, qvtest::BitmapFixture {
     void SetUp() override { Reset(40, 30); }
     void Reset(Integer width, Integer height) {
-        BitmapFixture::Reset(width, height, kBack);
+        BitmapFixture::Reset(width, height, kPaintersBack);
         canvas = std::make_unique<TqxCanvas>(bitmap.Canvas());
     }
     std::unique_ptr<TqxCanvas> canvas;
@@ -60,12 +60,15 @@ TEST_F(PainterFixture, PushButtonFramesAndFacesOfEveryLookAndState) {
         std::initializer_list<Probe> probes;
         const char* what;
     } cases[] = {
-        {Standard(),
+        {StandardPainter(),
          qxbsNormal,
          {{0, 0, clBtnHighlight}, {1, 1, cl3DLight}, {-1, -1, cl3DDkShadow}, {-2, -2, clBtnShadow}, {2, 2, clBtnFace}},
          "standard normal"},
-        {Standard(), qxbsHot, {{0, 0, clBtnHighlight}, {-1, -1, cl3DDkShadow}, {2, 2, clBtnFace}}, "standard hot"},
-        {Standard(),
+        {StandardPainter(),
+         qxbsHot,
+         {{0, 0, clBtnHighlight}, {-1, -1, cl3DDkShadow}, {2, 2, clBtnFace}},
+         "standard hot"},
+        {StandardPainter(),
          qxbsDefault,
          {{0, 0, clBlack},
           {-1, -1, clBlack},
@@ -74,11 +77,11 @@ TEST_F(PainterFixture, PushButtonFramesAndFacesOfEveryLookAndState) {
           {-3, -3, clBtnShadow},
           {3, 3, clBtnFace}},
          "standard default"},
-        {Standard(),
+        {StandardPainter(),
          qxbsPressed,
          {{0, 0, clBlack}, {-1, -1, clBlack}, {1, 1, clBtnShadow}, {-2, -2, clBtnShadow}, {2, 2, clBtnFace}},
          "standard pressed"},
-        {Standard(),
+        {StandardPainter(),
          qxbsDisabled,
          {{0, 0, clBtnHighlight}, {-1, -1, cl3DDkShadow}, {2, 2, clBtnFace}},
          "standard disabled"},
@@ -102,7 +105,7 @@ TEST_F(PainterFixture, PushButtonFramesAndFacesOfEveryLookAndState) {
         const TRect r(5, 5, 35, 25);
         c.painter->DrawPushButton(canvas.get(), r, L"", c.state);
         ExpectProbes(*this, r, c.probes, c.what);
-        EXPECT_EQ(At(4, 4), kBack) << c.what;  // nothing outside
+        EXPECT_EQ(At(4, 4), kPaintersBack) << c.what;  // nothing outside
     }
     const struct {
         const TqxCustomLookAndFeelPainter* painter;
@@ -110,7 +113,7 @@ TEST_F(PainterFixture, PushButtonFramesAndFacesOfEveryLookAndState) {
         Integer shift;
         bool hotTracks;
     } metrics[] = {
-        {Standard(), {3, 2, 2, 2, 2}, 1, false},
+        {StandardPainter(), {3, 2, 2, 2, 2}, 1, false},
         {Flat(), {2, 1, 1, 1, 1}, 1, false},
         {UltraFlat(), {2, 1, 1, 1, 1}, 0, true},
     };
@@ -134,8 +137,8 @@ TEST_F(PainterFixture, APressedCaptionShiftsInTheClassicLooksAndTurnsHighlightTe
                 }
         return TPoint(b.Left, b.Top);
     };
-    const TPoint normal = captionBounds(Standard(), qxbsNormal, clRed);
-    const TPoint pushed = captionBounds(Standard(), qxbsPressed, clRed);
+    const TPoint normal = captionBounds(StandardPainter(), qxbsNormal, clRed);
+    const TPoint pushed = captionBounds(StandardPainter(), qxbsPressed, clRed);
     EXPECT_EQ(pushed, TPoint(normal.X + 1, normal.Y + 1));
     EXPECT_EQ(captionBounds(UltraFlat(), qxbsPressed, clRed), captionBounds(UltraFlat(), qxbsNormal, clRed));
 
@@ -143,7 +146,7 @@ TEST_F(PainterFixture, APressedCaptionShiftsInTheClassicLooksAndTurnsHighlightTe
     UltraFlat()->DrawPushButton(canvas.get(), Rect(0, 0, 60, 30), L"OK", qxbsPressed);
     EXPECT_GT(Count(clHighlightText), 0);
     Reset(60, 30);
-    Standard()->DrawPushButton(canvas.get(), Rect(0, 0, 60, 30), L"OK", qxbsDisabled);
+    StandardPainter()->DrawPushButton(canvas.get(), Rect(0, 0, 60, 30), L"OK", qxbsDisabled);
     EXPECT_GT(Count(clBtnShadow), 0);  // embossed
 }
 
@@ -167,11 +170,11 @@ TEST_F(PainterFixture, StandardHeaderWithArrowsFramesOnlyTheSidesWithoutNeighbou
     TqxViewParams params;
     params.Color = clBtnFace;
     params.TextColor = clBtnText;
-    Standard()->DrawHeaderWithArrows(canvas.get(), r, L"", TqxNeighbors{nLeft, nRight}, params, haNone, 0);
+    StandardPainter()->DrawHeaderWithArrows(canvas.get(), r, L"", TqxNeighbors{nLeft, nRight}, params, haNone, 0);
     ExpectProbes(*this, r, {{10, 0, clBlack}, {10, -1, clBlack}, {0, 10, clBtnHighlight}, {-1, 10, clBtnShadow}},
                  "both neighbours");
     Reset(40, 30);
-    Standard()->DrawHeaderWithArrows(canvas.get(), r, L"", {}, params, haBoth, 5);
+    StandardPainter()->DrawHeaderWithArrows(canvas.get(), r, L"", {}, params, haBoth, 5);
     ExpectProbes(*this, r, {{0, 10, clBlack}, {-1, 10, clBlack}}, "no neighbours");
     // The arrows, inside the frame.
     int arrows = 0;
@@ -186,7 +189,7 @@ TEST_F(PainterFixture, CheckBoxFramesAndMarks) {
         std::initializer_list<Probe> probes;
         const char* what;
     } cases[] = {
-        {Standard(),
+        {StandardPainter(),
          {{0, 0, cl3DDkShadow}, {-1, -1, cl3DLight}, {1, 1, clBtnShadow}, {-2, -2, clBtnHighlight}},
          "standard"},
         {Flat(), {{0, 0, clBtnShadow}, {-1, -1, clBtnHighlight}, {1, 1, clWindow}, {-2, -2, clWindow}}, "flat"},
@@ -234,8 +237,8 @@ TEST_F(PainterFixture, RadioButtonsOfEachLookShowTheirRingBodyAndDot) {
         TColor ring, body, dot;
         const char* what;
     } cases[] = {
-        {Standard(), qxbsNormal, true, false, clBtnShadow, clWindow, clWindowText, "standard"},
-        {Standard(), qxbsPressed, false, false, clBtnShadow, clBtnFace, clBtnFace, "standard pressed"},
+        {StandardPainter(), qxbsNormal, true, false, clBtnShadow, clWindow, clWindowText, "standard"},
+        {StandardPainter(), qxbsPressed, false, false, clBtnShadow, clBtnFace, clBtnFace, "standard pressed"},
         {Flat(), qxbsDisabled, true, false, clBtnShadow, clBtnFace, clBtnShadow, "flat disabled"},
         {UltraFlat(), qxbsNormal, false, false, clBtnShadow, clWindow, clWindow, "ultra flat"},
         {UltraFlat(), qxbsHot, true, false, clHighlight, UltraFlatHotColor(), clWindowText, "ultra flat hot"},
@@ -248,7 +251,7 @@ TEST_F(PainterFixture, RadioButtonsOfEachLookShowTheirRingBodyAndDot) {
         EXPECT_EQ(At(3 + of[5].X, 4 + of[5].Y), Rgb(c.body)) << c.what;
         EXPECT_EQ(At(3 + of[6].X, 4 + of[6].Y), Rgb(c.dot)) << c.what;
         // Outside the circle nothing is touched.
-        EXPECT_EQ(At(3 + of[0].X, 4 + of[0].Y), kBack) << c.what;
+        EXPECT_EQ(At(3 + of[0].X, 4 + of[0].Y), kPaintersBack) << c.what;
     }
     // On a background colour the whole square shows it around the circle.
     Reset(20, 20);
@@ -259,8 +262,8 @@ TEST_F(PainterFixture, RadioButtonsOfEachLookShowTheirRingBodyAndDot) {
 
 TEST_F(PainterFixture, HeadersFootersAndControlBorders) {
     const TRect r(2, 2, 38, 20);
-    Standard()->DrawHeader(canvas.get(), r, r, {}, qxBordersAll, qxbsNormal, taLeftJustify, vaCenter, false, false, L"",
-                           nullptr, clBtnText, clBtnFace);
+    StandardPainter()->DrawHeader(canvas.get(), r, r, {}, qxBordersAll, qxbsNormal, taLeftJustify, vaCenter, false,
+                                  false, L"", nullptr, clBtnText, clBtnFace);
     ExpectProbes(*this, r, {{0, 0, clBtnHighlight}, {-1, -1, clBtnShadow}, {1, 1, clBtnFace}}, "standard header");
 
     Reset(40, 30);
@@ -270,9 +273,9 @@ TEST_F(PainterFixture, HeadersFootersAndControlBorders) {
     ExpectProbes(*this, r, {{0, 5, clWindow}, {5, 0, clBtnText}, {-1, 5, clBtnText}, {5, -1, clBtnText}},
                  "ultra-flat header");
 
-    EXPECT_EQ(Standard()->HeaderWidthForText(canvas.get(), qxBordersAll, L"Name", nullptr),
+    EXPECT_EQ(StandardPainter()->HeaderWidthForText(canvas.get(), qxBordersAll, L"Name", nullptr),
               canvas->TextWidth(L"Name") + 4);
-    EXPECT_EQ(Standard()->HeaderHeightForText(13), 19);
+    EXPECT_EQ(StandardPainter()->HeaderHeightForText(13), 19);
 
     const struct {
         const TqxCustomLookAndFeelPainter* painter;
@@ -280,12 +283,12 @@ TEST_F(PainterFixture, HeadersFootersAndControlBorders) {
         std::initializer_list<Probe> probes;
         const char* what;
     } borders[] = {
-        {Standard(),
+        {StandardPainter(),
          2,
          {{0, 0, clBtnShadow}, {-1, -1, clBtnHighlight}, {1, 1, cl3DDkShadow}, {-2, -2, cl3DLight}},
          "standard"},
-        {Flat(), 1, {{0, 0, clBtnShadow}, {-1, -1, clBtnHighlight}, {1, 1, kBack}}, "flat"},
-        {UltraFlat(), 1, {{0, 0, clBtnShadow}, {-1, -1, clBtnShadow}, {1, 1, kBack}}, "ultra flat"},
+        {Flat(), 1, {{0, 0, clBtnShadow}, {-1, -1, clBtnHighlight}, {1, 1, kPaintersBack}}, "flat"},
+        {UltraFlat(), 1, {{0, 0, clBtnShadow}, {-1, -1, clBtnShadow}, {1, 1, kPaintersBack}}, "ultra flat"},
     };
     for (const auto& b : borders) {
         Reset(40, 30);
@@ -295,7 +298,8 @@ TEST_F(PainterFixture, HeadersFootersAndControlBorders) {
     }
 
     Reset(40, 30);
-    Standard()->DrawFooterCell(canvas.get(), r, taLeftJustify, vaCenter, false, L"", nullptr, clBtnText, clWindow);
+    StandardPainter()->DrawFooterCell(canvas.get(), r, taLeftJustify, vaCenter, false, L"", nullptr, clBtnText,
+                                      clWindow);
     ExpectProbes(*this, r, {{0, 0, clBtnShadow}, {-1, -1, clBtnHighlight}, {1, 1, clWindow}}, "standard footer");
     Reset(40, 30);
     UltraFlat()->DrawFooterCell(canvas.get(), r, taLeftJustify, vaCenter, false, L"", nullptr, clBtnText, clWindow);
@@ -313,27 +317,27 @@ TEST_F(PainterFixture, CellContentLeavesTheBackgroundToACallbackThatPaintsIt) {
         }
     } background;
     const TRect r(0, 0, 40, 30);
-    Standard()->DrawCellContent(canvas.get(), r, r, 0, taLeftJustify, vaTop, false, false, L"", nullptr, clBtnText,
-                                clWhite, TqxDrawBackgroundEvent(&background, &TBackground::Draw));
+    StandardPainter()->DrawCellContent(canvas.get(), r, r, 0, taLeftJustify, vaTop, false, false, L"", nullptr,
+                                       clBtnText, clWhite, TqxDrawBackgroundEvent(&background, &TBackground::Draw));
     EXPECT_EQ(background.calls, 1);
-    EXPECT_EQ(At(20, 15), kBack);
+    EXPECT_EQ(At(20, 15), kPaintersBack);
     background.paint = false;
-    Standard()->DrawCellContent(canvas.get(), r, r, 0, taLeftJustify, vaTop, false, false, L"", nullptr, clBtnText,
-                                clWhite, TqxDrawBackgroundEvent(&background, &TBackground::Draw));
+    StandardPainter()->DrawCellContent(canvas.get(), r, r, 0, taLeftJustify, vaTop, false, false, L"", nullptr,
+                                       clBtnText, clWhite, TqxDrawBackgroundEvent(&background, &TBackground::Draw));
     EXPECT_EQ(At(20, 15), Rgb(clWhite));
-    Standard()->DrawCellContent(canvas.get(), r, r, 0, taCenter, vaCenter, false, false, L"Text", nullptr, clRed,
-                                clWhite);
+    StandardPainter()->DrawCellContent(canvas.get(), r, r, 0, taCenter, vaCenter, false, false, L"Text", nullptr, clRed,
+                                       clWhite);
     EXPECT_GT(Count(clRed), 0);
     EXPECT_EQ(canvas->GetBrush()->Style(), bsSolid);
 }
 
 TEST_F(PainterFixture, DropDownButtonsAndArrows) {
     const TRect r(5, 5, 20, 25);
-    Standard()->DrawDropDownButton(canvas.get(), r, qxbsNormal, true);
+    StandardPainter()->DrawDropDownButton(canvas.get(), r, qxbsNormal, true);
     ExpectProbes(*this, r, {{0, 0, clBtnHighlight}, {-1, -1, clBtnShadow}, {1, 1, clBtnFace}}, "standard");
     EXPECT_GT(Count(clBlue), 3);
     Reset(40, 30);
-    Standard()->DrawDropDownButton(canvas.get(), r, qxbsPressed, false);
+    StandardPainter()->DrawDropDownButton(canvas.get(), r, qxbsPressed, false);
     ExpectProbes(*this, r, {{0, 0, clBtnShadow}, {-1, -1, clBtnHighlight}}, "standard pressed");
     EXPECT_GT(Count(clBtnText), 3);
 
@@ -346,7 +350,7 @@ TEST_F(PainterFixture, DropDownButtonsAndArrows) {
 
     // A proportional arrow is a centred, symmetric triangle.
     Reset(40, 30);
-    Standard()->DrawArrow(canvas.get(), Rect(0, 0, 21, 21), adDown, clRed);
+    StandardPainter()->DrawArrow(canvas.get(), Rect(0, 0, 21, 21), adDown, clRed);
     TRect ink(40, 30, -1, -1);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
@@ -360,12 +364,12 @@ TEST_F(PainterFixture, DropDownButtonsAndArrows) {
 
 TEST_F(PainterFixture, ScrollBarParts) {
     const TRect r(0, 0, 17, 17);
-    for (auto* painter : {Standard(), Flat(), UltraFlat()}) {
+    for (auto* painter : {StandardPainter(), Flat(), UltraFlat()}) {
         Reset(40, 30);
         painter->DrawScrollBarElement(canvas.get(), false, r, sbpThumbnail, qxbsDisabled);
-        EXPECT_EQ(Count(kBack), 40 * 30) << painter->ClassName();  // a disabled thumb is not drawn
+        EXPECT_EQ(Count(kPaintersBack), 40 * 30) << painter->ClassName();  // a disabled thumb is not drawn
         painter->DrawScrollBarElement(canvas.get(), false, Rect(0, 0, 0, 10), sbpLineUp, qxbsNormal);
-        EXPECT_EQ(Count(kBack), 40 * 30) << painter->ClassName();
+        EXPECT_EQ(Count(kPaintersBack), 40 * 30) << painter->ClassName();
 
         painter->DrawScrollBarElement(canvas.get(), false, Rect(0, 0, 8, 8), sbpPageUp, qxbsNormal);
         EXPECT_EQ(At(1, 0), Rgb(clBtnHighlight)) << painter->ClassName();
@@ -377,13 +381,13 @@ TEST_F(PainterFixture, ScrollBarParts) {
     }
     // Standard arrows: the system's arrow under the bevel; hot looks like normal.
     Reset(40, 30);
-    Standard()->DrawScrollBarElement(canvas.get(), false, r, sbpLineDown, qxbsNormal);
+    StandardPainter()->DrawScrollBarElement(canvas.get(), false, r, sbpLineDown, qxbsNormal);
     ExpectProbes(*this, r, {{0, 0, clBtnFace}, {-1, -1, cl3DDkShadow}, {1, 1, clBtnHighlight}}, "standard arrow");
     EXPECT_GT(Count(clBtnText), 0);
     TBitmap normal;
     normal.Assign(&bitmap);
     Reset(40, 30);
-    Standard()->DrawScrollBarElement(canvas.get(), false, r, sbpLineDown, qxbsHot);
+    StandardPainter()->DrawScrollBarElement(canvas.get(), false, r, sbpLineDown, qxbsHot);
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 17; ++x) ASSERT_EQ(At(x, y), normal.Canvas()->Pixels(x, y));
     // Ultra-flat arrows show their hot state.
@@ -400,34 +404,34 @@ TEST_F(PainterFixture, SmallButtonsIndicatorsAndMetrics) {
     EXPECT_EQ(At(0, 0), Rgb(clBtnText));
 
     Reset(40, 30);
-    Standard()->DrawIndicatorCell(canvas.get(), Rect(0, 0, 20, 20), ikArrow, clBtnFace);
+    StandardPainter()->DrawIndicatorCell(canvas.get(), Rect(0, 0, 20, 20), ikArrow, clBtnFace);
     EXPECT_GT(Count(clBlack), 3);
     Reset(40, 30);
-    Standard()->DrawIndicatorCell(canvas.get(), Rect(0, 0, 20, 20), ikNone, clBtnFace);
+    StandardPainter()->DrawIndicatorCell(canvas.get(), Rect(0, 0, 20, 20), ikNone, clBtnFace);
     EXPECT_EQ(Count(clBlack), 0);
     ASSERT_NE(IndicatorImages(), nullptr);
     EXPECT_EQ(IndicatorImages()->Count(), 5);
     EXPECT_EQ(IndicatorImages()->Width(), 5);
     EXPECT_EQ(IndicatorImages()->Height(), 9);
 
-    EXPECT_EQ(Standard()->ButtonFocusBounds(canvas.get(), Rect(0, 0, 8, 20)), Rect(0, 0, 8, 20));
-    EXPECT_EQ(Standard()->ButtonFocusBounds(canvas.get(), Rect(0, 0, 20, 20)), Rect(4, 4, 16, 16));
+    EXPECT_EQ(StandardPainter()->ButtonFocusBounds(canvas.get(), Rect(0, 0, 8, 20)), Rect(0, 0, 8, 20));
+    EXPECT_EQ(StandardPainter()->ButtonFocusBounds(canvas.get(), Rect(0, 0, 20, 20)), Rect(4, 4, 16, 16));
     EXPECT_EQ(UltraFlat()->ButtonFocusBounds(canvas.get(), Rect(0, 0, 20, 20)), Rect(3, 3, 17, 17));
     EXPECT_EQ(UltraFlat()->GroupButtonMargins(1, 0), Rect(2, 2, 1, 2));
     EXPECT_EQ(UltraFlat()->GroupButtonMargins(3, 2), Rect(1, 2, 2, 2));
-    EXPECT_EQ(Standard()->SortOrderMarkAreaSize(), TSize(16, 7));
-    EXPECT_EQ(Standard()->DefaultColor49(), clWindow);
+    EXPECT_EQ(StandardPainter()->SortOrderMarkAreaSize(), TSize(16, 7));
+    EXPECT_EQ(StandardPainter()->DefaultColor49(), clWindow);
     EXPECT_EQ(UltraFlat()->DefaultPlusSignColor(), clNavy);
     EXPECT_EQ(UltraFlat()->DefaultThinFrameColor(), clBtnShadow);
     EXPECT_EQ(Flat()->DefaultThinFrameColor(), clRed);
-    EXPECT_EQ(Standard()->PlusMinusButtonSize(), 12);
+    EXPECT_EQ(StandardPainter()->PlusMinusButtonSize(), 12);
     EXPECT_EQ(UltraFlat()->ButtonGlyphColor(qxbsPressed), clHighlightText);
     EXPECT_EQ(Flat()->ButtonGlyphColor(qxbsDisabled, clRed), clBtnShadow);
     EXPECT_EQ(Flat()->ButtonGlyphColor(qxbsNormal, clRed), clRed);
 }
 
 TEST_F(PainterFixture, PlusMinusButtonsTakeThemselvesOutOfTheClipRegion) {
-    for (auto* painter : {Standard(), Flat(), UltraFlat()}) {
+    for (auto* painter : {StandardPainter(), Flat(), UltraFlat()}) {
         Reset(40, 30);
         const TRect r(2, 2, 2 + painter->PlusMinusButtonSize(), 2 + painter->PlusMinusButtonSize());
         std::unique_ptr<TqxRegion> saved(canvas->GetClipRegion());

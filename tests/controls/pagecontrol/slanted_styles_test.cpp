@@ -16,7 +16,7 @@ namespace {
 
 constexpr TqxPCStyleID kSlanted = 9;
 constexpr TqxPCStyleID kOneNote = 10;
-constexpr int kGradientTolerance = 12;
+constexpr int kSlantedGradientTolerance = 12;
 
 class SlantedStylesTest : public qvtest::ShownFormTest {
 protected:
@@ -92,7 +92,7 @@ TEST_F(SlantedStylesTest, SlantsAndCutCornersSetOutlinesOverlapsAndLeastWidths) 
         EXPECT_EQ(At(first.Left + c.outside.X, first.Top + c.outside.Y), Rgb(control->Color()))
             << n << ": outside the shape, the control's background";
         EXPECT_TRUE(qvtest::Near(At(first.Left + c.outline.X + 1, first.Top + c.outline.Y + 1),
-                                 Rgb(BrightenColor(control->Color(), 13)), kGradientTolerance))
+                                 Rgb(BrightenColor(control->Color(), 13)), kSlantedGradientTolerance))
             << n << ": the face just inside, at the top of its gradient";
     }
 }
@@ -166,10 +166,10 @@ TEST_F(SlantedStylesTest, TheMainTabIsSolidWithAHighlightStripAndOthersFadeWithG
 
     control->SetOptions(TqxPCOptions{pcoGradient});
     Paint();
-    EXPECT_TRUE(
-        qvtest::Near(At(other.Left + 4, other.Top + 2), Rgb(BrightenColor(control->Color(), 13)), kGradientTolerance));
-    EXPECT_TRUE(
-        qvtest::Near(At(other.Left + 3, other.Bottom - 2), Rgb(ScaleColor(control->Color(), 90)), kGradientTolerance));
+    EXPECT_TRUE(qvtest::Near(At(other.Left + 4, other.Top + 2), Rgb(BrightenColor(control->Color(), 13)),
+                             kSlantedGradientTolerance));
+    EXPECT_TRUE(qvtest::Near(At(other.Left + 3, other.Bottom - 2), Rgb(ScaleColor(control->Color(), 90)),
+                             kSlantedGradientTolerance));
     EXPECT_EQ(At(main.Left + 3, main.Top + 5), Rgb(control->Color())) << "the main tab stays solid";
 }
 
@@ -217,8 +217,8 @@ TEST_F(SlantedStylesTest, AHotTabCarriesTheStripInSlantedAndAHotMainTabItsGradie
     };
     const TRect hot = hover(1);
     EXPECT_EQ(At(hot.Left + 4, hot.Top + 2), Rgb(clHighlight)) << "Slanted: a hot tab's strip";
-    EXPECT_TRUE(
-        qvtest::Near(At(hot.Left + 4, hot.Top + 5), Rgb(BrightenColor(control->Color(), 20)), kGradientTolerance))
+    EXPECT_TRUE(qvtest::Near(At(hot.Left + 4, hot.Top + 5), Rgb(BrightenColor(control->Color(), 20)),
+                             kSlantedGradientTolerance))
         << "fading from a brighter tint";
 
     control->SetStyle(kOneNote);
@@ -231,8 +231,8 @@ TEST_F(SlantedStylesTest, AHotTabCarriesTheStripInSlantedAndAHotMainTabItsGradie
         const TColor plain = Rgb(control->Color());
         const bool top = position == tpTop;
         EXPECT_NE(At(x, main.Top + 2), Rgb(clHighlight)) << "no strip in OneNote";
-        EXPECT_TRUE(qvtest::Near(At(x, main.Top + 3), top ? bright : plain, kGradientTolerance)) << position;
-        EXPECT_TRUE(qvtest::Near(At(x, main.Bottom - 4), top ? plain : bright, kGradientTolerance)) << position;
+        EXPECT_TRUE(qvtest::Near(At(x, main.Top + 3), top ? bright : plain, kSlantedGradientTolerance)) << position;
+        EXPECT_TRUE(qvtest::Near(At(x, main.Bottom - 4), top ? plain : bright, kSlantedGradientTolerance)) << position;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<String> Lines(const TStrings& list) {
+std::vector<String> ListLines(const TStrings& list) {
     std::vector<String> lines;
     for (Integer i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
     return lines;
@@ -33,7 +33,7 @@ TEST(StringListTest, SortedListsPlaceLinesAndApplyDuplicates) {
         list.AddObject(L"beta", Tag(2));
         list.AddObject(L"Alpha", Tag(1));
         const Integer again = list.AddObject(L"BETA", Tag(4));
-        EXPECT_EQ(Lines(list), c.expected);
+        EXPECT_EQ(ListLines(list), c.expected);
         EXPECT_EQ(list.Objects(again), c.duplicates == dupIgnore ? Tag(2) : Tag(4));
         EXPECT_EQ(list.Objects(list.IndexOf(L"gamma")), Tag(3));
     }
@@ -81,7 +81,7 @@ TEST(StringListTest, SortingKeepsObjectsWithTheirLines) {
     list.AddObject(L"A", Tag(3));
     list.AddObject(L"a", Tag(4));
     list.Sort();
-    ASSERT_EQ(Lines(list), (std::vector<String>{L"A", L"a", L"b", L"\u4e2d"}));
+    ASSERT_EQ(ListLines(list), (std::vector<String>{L"A", L"a", L"b", L"\u4e2d"}));
     EXPECT_EQ(list.Objects(0), Tag(3));
     EXPECT_EQ(list.Objects(1), Tag(4));
     EXPECT_EQ(list.Objects(3), Tag(1));
@@ -90,7 +90,7 @@ TEST(StringListTest, SortingKeepsObjectsWithTheirLines) {
     list.CustomSort([](TStringList* l, Integer a, Integer b) {
         return static_cast<int>(reinterpret_cast<intptr_t>(l->Objects(b)) - reinterpret_cast<intptr_t>(l->Objects(a)));
     });
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"a", L"A", L"b", L"\u4e2d"}));
+    EXPECT_EQ(ListLines(list), (std::vector<String>{L"a", L"A", L"b", L"\u4e2d"}));
 
     list.SetSorted(true);
     EXPECT_EQ(list[3], L"\u4e2d");
@@ -104,12 +104,12 @@ TEST(StringListTest, EditsAndIndexErrors) {
     list.Add(L"b");
     list.Insert(0, L"z");
     list.Move(0, 2);
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"a", L"b", L"z"}));
+    EXPECT_EQ(ListLines(list), (std::vector<String>{L"a", L"b", L"z"}));
     list.Exchange(0, 2);
     list.Delete(1);
     list.SetStrings(1, L"y");
     list.SetObjects(1, Tag(9));
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"z", L"y"}));
+    EXPECT_EQ(ListLines(list), (std::vector<String>{L"z", L"y"}));
     EXPECT_EQ(list.IndexOfObject(Tag(9)), 1);
     EXPECT_EQ(list.IndexOfObject(Tag(8)), -1);
 
@@ -131,7 +131,7 @@ TEST(StringListTest, EditsAndIndexErrors) {
     other.Add(L"x");
     EXPECT_FALSE(other.Equals(&list));
     other.AddStrings(&list);
-    EXPECT_EQ(Lines(other), (std::vector<String>{L"z", L"y", L"x", L"z", L"y"}));
+    EXPECT_EQ(ListLines(other), (std::vector<String>{L"z", L"y", L"x", L"z", L"y"}));
 }
 
 TEST(StringListTest, NameValueLines) {
@@ -151,7 +151,7 @@ TEST(StringListTest, NameValueLines) {
     list.SetValues(L"PicID", L"0");
     list.SetValues(L"help", L"");
     list.SetValueFromIndex(0, L"COM4");
-    EXPECT_EQ(Lines(list),
+    EXPECT_EQ(ListLines(list),
               (std::vector<String>{L"COM=COM4", L"plain", L"=empty name", L"Language=Chinese|English=x", L"PicID=0"}));
 
     list.SetNameValueSeparator(L':');
@@ -178,18 +178,18 @@ TEST(StringListTest, DelimitedTextQuotesAndRoundTrips) {
         EXPECT_EQ(list.CommaText(), c.commaText);
         TStringList back;
         back.SetCommaText(c.commaText);
-        EXPECT_EQ(Lines(back), c.lines) << ToUtf8(c.commaText);
+        EXPECT_EQ(ListLines(back), c.lines) << ToUtf8(c.commaText);
     }
 
     // Unquoted blanks separate too; a trailing delimiter gives an empty last item.
     TStringList list;
     list.SetCommaText(L"  one two ,three, \"four five\",");
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"one", L"two", L"three", L"four five", L""}));
+    EXPECT_EQ(ListLines(list), (std::vector<String>{L"one", L"two", L"three", L"four five", L""}));
 
     list.SetDelimiter(L'|');
     list.SetQuoteChar(L'\'');
     list.SetDelimitedText(L"Chinese|English|'it''s here'");
-    EXPECT_EQ(Lines(list), (std::vector<String>{L"Chinese", L"English", L"it's here"}));
+    EXPECT_EQ(ListLines(list), (std::vector<String>{L"Chinese", L"English", L"it's here"}));
     EXPECT_EQ(list.DelimitedText(), L"Chinese|English|'it''s here'");
     EXPECT_EQ(list.CommaText(), L"Chinese,English,\"it's here\"");
 }
@@ -206,7 +206,7 @@ TEST(StringListTest, TextSplitsAtEveryLineBreak) {
     for (const auto& [text, lines] : cases) {
         TStringList list;
         list.SetText(text);
-        EXPECT_EQ(Lines(list), lines) << ToUtf8(text);
+        EXPECT_EQ(ListLines(list), lines) << ToUtf8(text);
     }
     TStringList list;
     list.SetText(L"begin\n\nend.");
@@ -222,7 +222,7 @@ TEST(StringListTest, FilesInBothEncodings) {
     for (const wchar_t* name : {L"utf8.txt", L"gbk.txt"}) {
         TStringList list;
         list.LoadFromFile(folder.File(name));
-        EXPECT_EQ(Lines(list), (std::vector<String>{chinese, L"x"})) << ToUtf8(name);
+        EXPECT_EQ(ListLines(list), (std::vector<String>{chinese, L"x"})) << ToUtf8(name);
         list.Add(L"y");
         list.SaveToFile(folder.File(String(L"saved-") + name));
     }
@@ -246,7 +246,7 @@ TEST(StringListTest, FilesInBothEncodings) {
     loaded.LoadFromStream(&input);
     EXPECT_EQ(loaded.FileEncoding(), teUtf8WithBom);
     EXPECT_THROW(loaded.LoadFromFile(folder.File(L"missing.txt")), EFOpenError);
-    EXPECT_EQ(Lines(loaded), (std::vector<String>{L"skip"}));
+    EXPECT_EQ(ListLines(loaded), (std::vector<String>{L"skip"}));
 }
 
 // Counts the notifications a list sends.

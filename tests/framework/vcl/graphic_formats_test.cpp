@@ -17,7 +17,7 @@ using qvtest::Near;
 namespace {
 
 // Four 8 x 8 blocks: red, green / blue, white.
-void PaintQuadrants(TBitmap& bitmap) {
+void PaintFormatQuadrants(TBitmap& bitmap) {
     Fill(bitmap, 16, 16, clWhite);
     TCanvas* canvas = bitmap.Canvas();
     const std::pair<TRect, TColor> blocks[] = {
@@ -42,7 +42,7 @@ TEST(Bitmap, SavesAndLoadsEveryPixelFormat) {
     for (TPixelFormat format : {pfDevice, pf24bit, pf32bit}) {
         SCOPED_TRACE(static_cast<int>(format));
         TBitmap original;
-        PaintQuadrants(original);
+        PaintFormatQuadrants(original);
         original.SetPixelFormat(format);
         TMemoryStream stream;
         original.SaveToStream(&stream);
@@ -56,7 +56,7 @@ TEST(Bitmap, SavesAndLoadsEveryPixelFormat) {
     }
     // One bit a pixel: dark becomes black, white stays white.
     TBitmap mono;
-    PaintQuadrants(mono);
+    PaintFormatQuadrants(mono);
     mono.SetMonochrome(true);
     TMemoryStream stream;
     mono.SaveToStream(&stream);
@@ -90,7 +90,7 @@ TEST(Bitmap, ScanLinesAreRowsOfPixelsTopFirst) {
 
 TEST(Bitmap, DormantAndReleasedHandles) {
     TBitmap bitmap;
-    PaintQuadrants(bitmap);
+    PaintFormatQuadrants(bitmap);
     bitmap.Dormant();
     EXPECT_FALSE(bitmap.HandleAllocated());
     ExpectQuadrants(bitmap, 0);  // back on first use
@@ -104,7 +104,7 @@ TEST(Bitmap, DormantAndReleasedHandles) {
     EXPECT_EQ(16, info.bmWidth);
 
     TBitmap resized;
-    PaintQuadrants(resized);
+    PaintFormatQuadrants(resized);
     resized.SetSize(8, 20);  // keeps what fits, new parts white
     EXPECT_EQ(clRed, resized.Canvas()->Pixels(3, 3));
     EXPECT_EQ(clBlue, resized.Canvas()->Pixels(3, 12));
@@ -113,7 +113,7 @@ TEST(Bitmap, DormantAndReleasedHandles) {
 
 TEST(Bitmap, RejectsDamagedFilesAndKeepsItsPicture) {
     TBitmap good;
-    PaintQuadrants(good);
+    PaintFormatQuadrants(good);
     TMemoryStream saved;
     good.SaveToStream(&saved);
     const std::string whole(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.Size()));
@@ -126,7 +126,7 @@ TEST(Bitmap, RejectsDamagedFilesAndKeepsItsPicture) {
     for (const std::string& bytes : {whole.substr(0, 10), whole.substr(0, whole.size() - 7), wrongMagic, hugeWidth}) {
         TStringStream stream(bytes);
         TBitmap target;
-        PaintQuadrants(target);
+        PaintFormatQuadrants(target);
         EXPECT_THROW(target.LoadFromStream(&stream), EInvalidGraphic);
         ExpectQuadrants(target, 0);
     }
@@ -168,7 +168,7 @@ TEST(Bitmap, LoadsResourcesAndCursors) {
 
 TEST(JPEGImage, CompressesSavesLoadsAndDecodes) {
     TBitmap original;
-    PaintQuadrants(original);
+    PaintFormatQuadrants(original);
     TJPEGImage jpeg;
     jpeg.Assign(&original);
     jpeg.SetCompressionQuality(95);
@@ -201,7 +201,7 @@ TEST(JPEGImage, CompressesSavesLoadsAndDecodes) {
 
 TEST(JPEGImage, GrayscaleDropsTheColour) {
     TBitmap original;
-    PaintQuadrants(original);
+    PaintFormatQuadrants(original);
     TJPEGImage jpeg;
     jpeg.SetGrayscale(true);
     jpeg.Assign(&original);
@@ -287,7 +287,7 @@ TEST(Icon, SavesLoadsAndDrawsWithItsMask) {
 TEST(Picture, ChoosesTheGraphicByExtension) {
     qvtest::TempFolder folder;
     TBitmap bitmap;
-    PaintQuadrants(bitmap);
+    PaintFormatQuadrants(bitmap);
     bitmap.SaveToFile(folder.File(L"q.bmp"));
     TJPEGImage jpeg;
     jpeg.Assign(&bitmap);
@@ -321,7 +321,7 @@ TEST(Picture, ChoosesTheGraphicByExtension) {
 TEST(Picture, KeepsItsGraphicInTheFormFileStreamForm) {
     for (bool jpeg : {false, true}) {
         TBitmap bitmap;
-        PaintQuadrants(bitmap);
+        PaintFormatQuadrants(bitmap);
         TPicture picture;
         if (jpeg) {
             TJPEGImage image;
