@@ -80,8 +80,7 @@ bool SelectorShown(TqxComboBox* selector) { return selector->Visible() && IsWind
 
 // A UHF channel in use: 455.01250 both ways, decode 67.0, encode D023N, low
 // power, wide, every Yes/No switch on.
-const TRecord kUhfChannel =
-    Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
+const TRecord kUhfChannel = Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
 
 class ChannelTableTest : public MainWindowTest {
 protected:
@@ -123,8 +122,7 @@ TEST_F(ChannelTableTest, OpensAtStartWithTitlesAndEmptyRows) {
 
 TEST_F(ChannelTableTest, OpenShowsTheChannelsOfTheFile) {
     std::string file = VhfImageFile();
-    const TRecord first =
-        Filled({0x00, 0x20, 0x65, 0x14, 0x00, 0x50, 0x65, 0x14, 0x70, 0x06, 0x23, 0xC0, 0x2A});
+    const TRecord first = Filled({0x00, 0x20, 0x65, 0x14, 0x00, 0x50, 0x65, 0x14, 0x70, 0x06, 0x23, 0xC0, 0x2A});
     const TRecord second = Filled({0x00, 0x00, 0x00, 0x15});
     file.replace(ChannelOffset(1), kChannelRecordSize, reinterpret_cast<const char*>(first.data()), first.size());
     file.replace(ChannelOffset(2), kChannelRecordSize, reinterpret_cast<const char*>(second.data()), second.size());
@@ -174,8 +172,7 @@ TEST_F(ChannelTableTest, TypedFrequencyMakesANewChannelThatSaveWrites) {
         EXPECT_EQ(defaults[col - kColDecode], Cell(col, RowOf(3))) << col;
     EXPECT_EQ(L"1", Grid()->CellAt(kColNumber, RowOf(3)).BackText);
     EXPECT_FALSE(Grid()->CellAt(kColTx, RowOf(3)).ReadOnly);
-    const TRecord expected =
-        Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB});
+    const TRecord expected = Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB});
     EXPECT_EQ(expected, RecordOf(3));
     EXPECT_EQ(1, AppState->Modified);
 
@@ -203,8 +200,7 @@ TEST_F(ChannelTableTest, TypedFrequencyIsReadWithThePointInACommaLocale) {
     StartWithTable();
     TypeInto(kColRx, RowOf(1), L"446.0075", &Messages->OutRange);
     EXPECT_EQ(L"446.00500", Cell(kColRx, RowOf(1)));
-    EXPECT_EQ(Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB}),
-              RecordOf(1));
+    EXPECT_EQ(Filled({0x00, 0x05, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB}), RecordOf(1));
 }
 
 TEST_F(ChannelTableTest, TypedFrequenciesAreCheckedAndStored) {
