@@ -2,6 +2,7 @@
 #include "framework/vcl/screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/exceptions.h"
