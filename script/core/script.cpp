@@ -101,11 +101,6 @@ TObject* TscScript::Items(Integer index) const {
     return Order()[static_cast<size_t>(index)]->second.object;
 }
 
-const String& TscScript::ItemName(Integer index) const {
-    Items(index);
-    return Order()[static_cast<size_t>(index)]->second.name;
-}
-
 void TscScript::Remove(TObject* item) {
     for (auto at = items_.begin(); at != items_.end(); ++at) {
         if (at->second.object == item) {
