@@ -146,7 +146,7 @@ public:
 private:
     struct Item {
         String name;
-        TObject* object;
+        std::unique_ptr<TObject> object;
     };
     // By upper-case name; a new item goes before its namesakes.
     using TItems = std::multimap<String, Item>;
