@@ -426,6 +426,9 @@ TEST(DataControllerTest, AssignCopiesOptionsAndViewEventsButNotEditEvents) {
     source.OnSortingChanged = TNotifyEvent(&handlers, &Handlers::Notify);
     source.OnAfterPost = TNotifyEvent(&handlers, &Handlers::Notify);
     source.OnNewRecord = TqxDataControllerRecordEvent(&handlers, &Handlers::Record);
+    // The target's own logging handlers are taken off, so that a copied one shows.
+    target.OnAfterPost = {};
+    target.OnNewRecord = {};
     target.notices.clear();
     target.Assign(&source);
     EXPECT_EQ(target.Options(), source.Options());
