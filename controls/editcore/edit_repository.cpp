@@ -205,7 +205,7 @@ Word ShiftStateToMouseKeys(TShiftState Shift) {
 namespace {
 
 void StartEditRepository() {
-    Screen->SetCursors(crqxEditMouseWheel, LoadCursorResource(GetModuleHandleW(nullptr), L"QXEDIT_MOUSEWHEEL"));
+    Screen->SetCursorResource(crqxEditMouseWheel, GetModuleHandleW(nullptr), L"QXEDIT_MOUSEWHEEL");
     FilterResourceStringHook = SubstituteResourceString;
 }
 

@@ -131,10 +131,10 @@ HMODULE MonitorFunctionsLibrary() { return user32Library; }
 namespace {
 
 void StartControls() {
+    // Loaded when first shown: most never are.
     HINSTANCE instance = GetModuleHandleW(nullptr);
     for (int i = 0; i < 15; ++i)
-        Screen->SetCursors(static_cast<TCursor>(crqxDragCopy + i),
-                           LoadCursorResource(instance, qxCursorResourceNames[i]));
+        Screen->SetCursorResource(static_cast<TCursor>(crqxDragCopy + i), instance, qxCursorResourceNames[i]);
     user32Library.Reset(LoadLibraryW(L"USER32"));
 }
 

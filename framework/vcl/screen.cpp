@@ -2,8 +2,11 @@
 #include "framework/vcl/screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/rtl/class_builder.h"
+#include "framework/rtl/exceptions.h"
+#include "framework/vcl/cursors.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/gdi_handles.h"
 
@@ -127,6 +130,11 @@ void TScreen::SetActiveControl(TWinControl* Control) {
 }
 
 HCURSOR TScreen::Cursors(TCursor Index) {
+    if (auto pending = cursorResources_.find(Index); pending != cursorResources_.end()) {
+        const TCursorResource resource = std::move(pending->second);
+        cursorResources_.erase(pending);
+        cursors_[Index].Reset(LoadCursorResource(resource.instance, resource.name));
+    }
     if (auto it = cursors_.find(Index); it != cursors_.end()) return it->second;
     const wchar_t* id = IDC_ARROW;
     switch (Index) {
@@ -153,7 +161,15 @@ HCURSOR TScreen::Cursors(TCursor Index) {
     return LoadCursorW(nullptr, id);
 }
 
+void TScreen::SetCursorResource(TCursor Index, HINSTANCE Instance, const wchar_t* Name) {
+    if (!FindResourceW(Instance, Name, RT_GROUP_CURSOR))
+        throw EResNotFound(L"Resource " + String(Name) + L" not found");
+    cursors_.erase(Index);
+    cursorResources_[Index] = {Instance, String(Name)};
+}
+
 void TScreen::SetCursors(TCursor Index, HCURSOR Handle) {
+    cursorResources_.erase(Index);
     if (auto it = cursors_.find(Index); it != cursors_.end()) {
         if (!Handle)
             cursors_.erase(it);

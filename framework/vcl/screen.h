@@ -63,6 +63,10 @@ public:
     // with SetCursors. An unknown number gives the arrow.
     HCURSOR Cursors(TCursor Index);
     void SetCursors(TCursor Index, HCURSOR Handle);
+    // Registers the cursor resource Name of Instance under Index, loaded when
+    // Cursors first asks for it; SetCursors on Index replaces it. Raises
+    // EResNotFound at once when the module has no such cursor.
+    void SetCursorResource(TCursor Index, HINSTANCE Instance, const wchar_t* Name);
     // A cursor for the whole screen (crDefault: each control's own).
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor Value);
@@ -95,6 +99,11 @@ private:
     TCustomForm* activeForm_ = nullptr;
     TWinControl* activeControl_ = nullptr;
     std::map<TCursor, TCursorHandle> cursors_;
+    struct TCursorResource {
+        HINSTANCE instance;
+        String name;
+    };
+    std::map<TCursor, TCursorResource> cursorResources_;  // not loaded yet
     TCursor cursor_ = crDefault;
     std::unique_ptr<TFont> menuFont_;
     std::unique_ptr<TFont> iconFont_;

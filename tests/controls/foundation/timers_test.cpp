@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include "framework/rtl/exceptions.h"
+#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/cursors.h"
 #include "framework/vcl/screen.h"
 #include "tests/support/test_support.h"
 
@@ -116,6 +119,26 @@ TEST(LibraryCursors, AreRegisteredUnderTheirScreenNumbers) {
     }
     EXPECT_STREQ(qxCursorResourceNames[crqxHandPoint - crqxDragCopy], L"QX_HANDPOINTCURSOR");
     EXPECT_NE(MonitorFunctionsLibrary(), nullptr);
+}
+
+// Cursors registered by resource are loaded when first asked for; a cursor set
+// before that replaces the resource, and a missing resource is refused at once.
+TEST(LibraryCursors, ResourceCursorsLoadOnFirstUseUnlessReplaced) {
+    constexpr TCursor kLazy = 2190, kReplaced = 2191;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    TScopeExit forget([] {
+        Screen->SetCursors(kLazy, nullptr);
+        Screen->SetCursors(kReplaced, nullptr);
+    });
+    Screen->SetCursorResource(kLazy, instance, L"QX_DRAGCURSOR");
+    Screen->SetCursorResource(kReplaced, instance, L"QX_DRAGCURSOR");
+    HCURSOR replacement = LoadCursorResource(instance, L"QX_NODROPCURSOR");
+    Screen->SetCursors(kReplaced, replacement);
+    EXPECT_NE(Screen->Cursors(kLazy), Screen->Cursors(crArrow));
+    EXPECT_EQ(Screen->Cursors(kLazy), Screen->Cursors(kLazy));
+    EXPECT_EQ(Screen->Cursors(kReplaced), replacement);
+    EXPECT_THROW(Screen->SetCursorResource(kLazy, instance, L"QX_NOSUCHCURSOR"), EResNotFound);
+    EXPECT_NE(Screen->Cursors(kLazy), Screen->Cursors(crArrow));
 }
 
 }  // namespace
