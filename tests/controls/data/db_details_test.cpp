@@ -21,6 +21,7 @@
 using qv_test::AddDataSetField;
 using qv_test::ShopData;
 using qv_test::TestDBController;
+using enum qv_test::CustomerColumn;
 
 // A query stand-in: an in-memory record set that shows the orders of the
 // customer its "CustID" parameter names, and counts how often it opened.
@@ -417,8 +418,6 @@ public:
 protected:
     void DataSetChanged() override { ++changes; }
 };
-
-enum CustomerColumn { cID, cName, cCity };
 
 TqxDBDataFilterCriteria* CriteriaOf(TestDBController& AController) {
     return dynamic_cast<TqxDBDataFilterCriteria*>(AController.Filter());
