@@ -9,11 +9,12 @@
 #include "controls/data/controller/data_controller.h"
 #include "controls/data/controller/data_provider.h"
 #include "framework/rtl/strings.h"
+#include "tests/controls/data/controller_fixture.h"
 
 namespace dctest {
 
-inline TqxValueTypeClass IntegerType() { return TqxValueTypeClass::Of<TqxIntegerValueType>(); }
-inline TqxValueTypeClass StringType() { return TqxValueTypeClass::Of<TqxStringValueType>(); }
+using qv_test::IntegerType;
+using qv_test::StringType;
 
 struct Item : TObject {};
 
