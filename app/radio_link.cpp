@@ -3,6 +3,7 @@
 #include "framework/rtl/win32.h"
 
 #include <exception>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/language.h"
@@ -80,6 +81,7 @@ void TfRadioLink::TryTimeTimer(TObject*) {
 
 void TfRadioLink::FailTransfer() {
     TryTime->SetEnabled(false);
+    PaintBar();
     Step = TLinkStep::Idle;
     if (ErrorShown) return;
     BeforeTimeOutMessage();
@@ -147,9 +149,17 @@ void TfRadioLink::SendAckAndWait(bool AAdvanceBar) {
     Expected = 1;
     RecvLen = 0;
     Send({kRadioAck});
-    if (AAdvanceBar) pBar->SetPosition(pBar->Position() + 1);
+    if (AAdvanceBar) {
+        pBar->SetPosition(pBar->Position() + 1);
+        if (pBar->HandleAllocated()) ValidateRect(pBar->Handle(), nullptr);
+        barPaintHeld_ = true;
+    }
     WaitOutputDrained();
     TryTime->SetEnabled(true);
+}
+
+void TfRadioLink::PaintBar() {
+    if (std::exchange(barPaintHeld_, false)) pBar->Invalidate();
 }
 
 void TfRadioLink::WaitOutputDrained() {
@@ -163,6 +173,7 @@ void TfRadioLink::WaitOutputDrained() {
 }
 
 void TfRadioLink::EndTransfer() {
+    PaintBar();
     Expected = 1;
     RecvLen = 0;
     AwaitAck = false;

@@ -82,9 +82,13 @@ protected:
     void Send(std::initializer_list<Byte> bytes);
     void Send(const Byte* bytes, int count);
     void SendHandshake();
-    // AAdvanceBar advances the progress bar while the acknowledgement goes
-    // out, so that its repaint does not hold the acknowledgement up.
+    // AAdvanceBar advances the progress bar once the acknowledgement is out.
+    // Its repaint is held until PaintBar: painting the bar takes about as long
+    // as the acknowledgement's answer, which would wait for it.
     void SendAckAndWait(bool AAdvanceBar = false);
+    // Repaints the bar when SendAckAndWait held its repaint back; after the
+    // next request is out, and wherever the transfer ends.
+    void PaintBar();
     // Waits until the port has sent everything, or gives up after the time of
     // DrainPauseLimit() + 1 pauses of DrainPauseMs().
     void WaitOutputDrained();
@@ -106,6 +110,8 @@ protected:
 
 private:
     void StepLink();
+
+    bool barPaintHeld_ = false;
 };
 
 // Blocks the user-interface thread for the protocol's fixed pauses.

@@ -89,6 +89,7 @@ void TfReadRadio::StepBlock() {
               static_cast<Byte>(kRadioBlockSize)});
         WaitOutputDrained();
         TryTime->SetEnabled(true);
+        PaintBar();
         return;
     }
     TryTime->SetEnabled(false);

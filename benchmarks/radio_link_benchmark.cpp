@@ -161,10 +161,14 @@ private:
 // ---- The dialogs ----
 
 // Clicks Ok once the dialog shows, notes when its closing message box comes up
-// and answers it; closes a write dialog, which stays open after a write.
+// and answers it; closes a write dialog, which stays open after a write. The
+// driving timer is off from the click to the box: its ticks would wake the
+// dialog's thread a hundred times a second during the transfer, which neither
+// a user nor the minimal client adds.
 struct DialogRun {
     TfRadioLink* dialog = nullptr;
     bool closeAfterBox = false;
+    UINT_PTR timer = 0;
     Clock::time_point start{};
     Clock::time_point end{};
     bool clicked = false;
@@ -173,6 +177,8 @@ struct DialogRun {
 };
 
 DialogRun* current = nullptr;
+
+void CALLBACK DriveTimer(HWND, UINT, UINT_PTR, DWORD);
 
 LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE && current != nullptr && !current->boxSeen) {
@@ -186,6 +192,7 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
             GetDlgItemTextW(window, 0xFFFF, text, 256);
             current->boxText = text;
             PostMessageW(window, WM_COMMAND, IDOK, 0);
+            if (current->closeAfterBox) current->timer = SetTimer(nullptr, 0, 10, DriveTimer);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -198,6 +205,8 @@ void CALLBACK DriveTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (!run->clicked) {
         if (!IsWindowVisible(dialog->Handle()) || !dialog->btnOk->Enabled()) return;
         run->clicked = true;
+        KillTimer(nullptr, run->timer);
+        run->timer = 0;
         run->start = Clock::now();
         dialog->btnOk->Click();
         return;
@@ -214,9 +223,9 @@ double DialogTransfer(bool write, const std::wstring& expected) {
     run.closeAfterBox = write;
     current = &run;
     const HHOOK hook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
-    const UINT_PTR timer = SetTimer(nullptr, 0, 10, DriveTimer);
+    run.timer = SetTimer(nullptr, 0, 10, DriveTimer);
     dialog->ShowModal();
-    KillTimer(nullptr, timer);
+    if (run.timer != 0) KillTimer(nullptr, run.timer);
     UnhookWindowsHookEx(hook);
     current = nullptr;
     if (!run.boxSeen || run.boxText != expected) return -1;

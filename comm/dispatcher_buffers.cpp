@@ -201,8 +201,13 @@ int TSerBaseDispatcher::RefreshModemStatus(Byte mask) {
     DWORD lines = 0;
     // A device that cannot report its lines keeps the last known state: a failed
     // read is not taken for lines that dropped.
-    if (IsOpen() && GetCommModemStatus(comHandle_, &lines))
-        modemStatus_ = static_cast<Byte>((modemStatus_ & 0x0F) | (lines & 0xF0));
+    if (IsOpen() && GetCommModemStatus(comHandle_, &lines)) {
+        // Changes since the last reading count too: without a modem or line
+        // status trigger the event thread does not watch the lines.
+        const Byte now = static_cast<Byte>(lines & 0xF0);
+        const Byte changed = static_cast<Byte>(((modemStatus_ ^ now) & 0xF0) >> 4);
+        modemStatus_ = static_cast<Byte>((modemStatus_ & 0x0F) | changed | now);
+    }
     if (ringSeen_) {
         modemStatus_ |= kTrailingRI;
         ringSeen_ = false;

@@ -44,12 +44,14 @@ bool TSerBaseDispatcher::CreateEvents() {
     outputEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     overlappedWriteEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     flushEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    return comEvent_ && readyEvent_ && generalEvent_ && outputEvent_ && overlappedWriteEvent_ && flushEvent_;
+    watchEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    return comEvent_ && readyEvent_ && generalEvent_ && outputEvent_ && overlappedWriteEvent_ && flushEvent_ &&
+           watchEvent_;
 }
 
 void TSerBaseDispatcher::CloseEvents() {
     for (TKernelHandle* event :
-         {&comEvent_, &readyEvent_, &generalEvent_, &outputEvent_, &overlappedWriteEvent_, &flushEvent_})
+         {&comEvent_, &readyEvent_, &generalEvent_, &outputEvent_, &overlappedWriteEvent_, &flushEvent_, &watchEvent_})
         event->Reset();
 }
 
@@ -116,6 +118,7 @@ void TSerBaseDispatcher::StopThreads() {
                 CancelIoEx(comHandle_, nullptr);
             }
             if (readyEvent_) SetEvent(readyEvent_);
+            if (watchEvent_) SetEvent(watchEvent_);
         } while (!WaitPumping(comThreadHandle_, kTickMs));
         comThreadHandle_.Reset();
     }
@@ -199,8 +202,18 @@ void TSerBaseDispatcher::RunEventThread() {
     SetEvent(generalEvent_);
 
     while (!killThreads_) {
+        if (!watchDeviceEvents_) {
+            // Nothing reads the device's events then: received bytes are waited
+            // for by the dispatch thread's read, line errors gather at every
+            // status refresh. A pending event wait is not free (under Wine a
+            // helper thread polls the device each millisecond for it, which on
+            // a busy machine holds up every exchange), so none is made.
+            if (WaitForSingleObject(watchEvent_, INFINITE) == WAIT_FAILED) break;
+            continue;
+        }
         DWORD mask = 0;
         ResetEvent(overlapped.hEvent);
+        inDeviceWait_ = true;
         bool waited = WaitDeviceEvent(mask, &overlapped);
         if (!waited && GetLastError() == ERROR_IO_PENDING) {
             DWORD unused = 0;
@@ -210,6 +223,7 @@ void TSerBaseDispatcher::RunEventThread() {
                 ringSeen_ = true;
             }
         }
+        inDeviceWait_ = false;
         if (killThreads_) break;
         if (!waited) {
             // The driver cannot wait for events on this device (or the device is

@@ -26,6 +26,13 @@ void TSerBaseDispatcher::ResetTriggers() {
     lastCheckedPos_ = inHead_;
     lastNotifiedHead_ = -1;
     outputQueued_ = false;
+    RefreshEventWatch();
+}
+
+void TSerBaseDispatcher::RefreshEventWatch() {
+    const bool wanted = std::any_of(triggers_.Status.begin(), triggers_.Status.end(),
+                                    [](const TSerStatusTrigger& t) { return t.Kind == stModem || t.Kind == stLine; });
+    if (watchDeviceEvents_.exchange(wanted) != wanted && wanted && watchEvent_) SetEvent(watchEvent_);
 }
 
 void TSerBaseDispatcher::AddWindowHandler(HWND window) {
@@ -169,6 +176,7 @@ int TSerBaseDispatcher::AddStatusTrigger(int kind) {
     trigger.Handle = (triggers_.NextHandle++ << 3) | kind;
     trigger.Kind = kind;
     triggers_.Status.push_back(trigger);
+    RefreshEventWatch();
     return trigger.Handle;
 }
 
@@ -205,8 +213,10 @@ int TSerBaseDispatcher::RemoveTrigger(int handle) {
         list.erase(found);
         return true;
     };
-    if (drop(triggers_.Timers) || drop(triggers_.Data) || drop(triggers_.Status)) return 0;
-    return ecBadTriggerHandle;
+    if (drop(triggers_.Timers) || drop(triggers_.Data)) return 0;
+    if (!drop(triggers_.Status)) return ecBadTriggerHandle;
+    RefreshEventWatch();
+    return 0;
 }
 
 void TSerBaseDispatcher::SaveTriggers(TSerTriggerCopy& copy) {
@@ -220,6 +230,7 @@ void TSerBaseDispatcher::RestoreTriggers(const TSerTriggerCopy& copy) {
     TCriticalSectionLock lock(generalLock_);
     triggers_ = copy.Triggers;
     for (TSerDataTrigger& trigger : triggers_.Data) trigger.Reset();
+    RefreshEventWatch();
 }
 
 void TSerBaseDispatcher::FreeTriggerCopy(TSerTriggerCopy& copy) { copy = TSerTriggerCopy(); }

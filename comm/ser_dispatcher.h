@@ -129,6 +129,9 @@ public:
     // Why the driver could not wait for communications events (0 while it can);
     // received bytes are then picked up by the dispatch thread's poll.
     DWORD EventWaitFailure() const { return eventWaitFailure_; }
+    // Whether the event thread is waiting for the driver's communications
+    // events: only while a modem or line status trigger is set.
+    bool WaitingForDeviceEvents() const { return inDeviceWait_; }
 
     // Flow control.
     int SetHardwareFlow(int full, int resume, Cardinal options);
@@ -195,6 +198,9 @@ protected:
     int WriteCheckedState(DCB& state);
     void WaitLineIdle();
     void ResetTriggers();
+    // Under the general lock, after the status triggers changed: the event thread
+    // waits for device events while a modem or line status trigger is set.
+    void RefreshEventWatch();
     bool RunStatusTriggers();
     void ClearStatusHits();
     int RawInputCount() const;
@@ -274,6 +280,7 @@ protected:
     TKernelHandle outputEvent_;           // bytes were queued
     TKernelHandle overlappedWriteEvent_;  // output thread's write completion
     TKernelHandle flushEvent_;            // stop the current write
+    TKernelHandle watchEvent_;            // the event thread is to wait for device events
     TCriticalSection generalLock_;
     TCriticalSection outputLock_;
     TCriticalSection inputLock_;
@@ -285,6 +292,8 @@ protected:
     std::atomic<bool> releaseAtEnd_{false};
     std::atomic<bool> closeRequested_{false};
     std::atomic<DWORD> eventMask_{0};  // written by the event thread, taken by the dispatch thread
+    std::atomic<bool> watchDeviceEvents_{false};
+    std::atomic<bool> inDeviceWait_{false};
     TSerDispatcherThread* comThread_ = nullptr;
     TSerDispatcherThread* dispThread_ = nullptr;
     TSerDispatcherThread* outThread_ = nullptr;

@@ -130,6 +130,7 @@ int TSerWin32Dispatcher::CloseDevice() {
         // Ends a wait the mask change leaves pending.
         CancelIoEx(comHandle_, nullptr);
         if (readyEvent_ != nullptr) SetEvent(readyEvent_);
+        if (watchEvent_ != nullptr) SetEvent(watchEvent_);
         if (generalEvent_ != nullptr) ResetEvent(generalEvent_);
         if (flushEvent_ != nullptr) SetEvent(flushEvent_);
     }

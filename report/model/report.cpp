@@ -307,7 +307,6 @@ TrpReport::TrpReport(TComponent* AOwner) : TrpComponent(AOwner) {
     style_ = std::make_unique<TrpStyles>(this);
     script_ = std::make_unique<TscScript>(nullptr);
     script_->ExtendedIdentChars = true;
-    script_->CreateRTTIModules();
     engineOptions_ = std::make_unique<TrpEngineOptions>();
     previewOptions_ = std::make_unique<TrpPreviewOptions>();
     printOptions_ = std::make_unique<TrpPrintOptions>();

@@ -401,7 +401,9 @@ public:
     TrpVariables* Variables() const { return variables_.get(); }
     // The named styles memos take by their Style.
     TrpStyles* Style() const { return style_.get(); }
-    TscScript* Script() const { return script_.get(); }
+    // The report's script; its host modules are made on first use (a report that
+    // is never prepared spends no time on them).
+    TscScript* Script() const;
     TrpCustomEngine* Engine() const { return engine_.get(); }
     TrpCustomPreviewPages* PreviewPages() const { return previewPages_.get(); }
     TrpDrawText* DrawText() const { return drawText_.get(); }

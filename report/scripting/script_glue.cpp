@@ -28,11 +28,16 @@ bool HasLineBreak(const String& Text) { return Text.find(L"\r\n") != String::npo
 
 }  // namespace
 
+TscScript* TrpReport::Script() const {
+    script_->CreateRTTIModules();
+    return script_.get();
+}
+
 Variant TrpReport::Calc(const String& Expr, TscScript* AScript) {
     Variant value;
     if (GetVariableValue(Expr, value)) return value;
     String error;
-    value = expressionCache_->Evaluate(Expr, AScript ? AScript : script_.get(), error);
+    value = expressionCache_->Evaluate(Expr, AScript ? AScript : Script(), error);
     if (!error.empty()) {
         if (!CurrentObjectName.empty()) error = CurrentObjectName + L": " + error;
         errorLog_->Add(error);
@@ -125,7 +130,7 @@ bool TrpReport::GetVariableValue(const String& Name, Variant& Value) {
         return true;
     }
 
-    if (TscCustomVariable* item = script_->FindLocal(Name)) {
+    if (TscCustomVariable* item = Script()->FindLocal(Name)) {
         Value = item->GetValue();
         return true;
     }
@@ -138,6 +143,8 @@ void TrpReport::SetValueVariable(const Variant& Value) {
 }
 
 bool TrpReport::SetUpScript() {
+    // The host modules go in before the report's own items, which take precedence.
+    script_->CreateRTTIModules();
     expressionCache_->Clear();
     expressionCache_->ScriptLanguage = scriptLanguage_;
     if (engine_) engine_->NotifyList()->Clear();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 using qvtest::ClickControl;
 using qvtest::DialogDriver;
@@ -41,6 +42,27 @@ std::array<uint8_t, kRadioBytes> ReadMemory() {
 }
 
 bool FormShowing(TForm* form) { return IsWindowVisible(form->Handle()) && IsWindowEnabled(form->Handle()); }
+
+// The progress bar's position at each paint of its window: what the user saw.
+class TBarPaints : public TObject {
+public:
+    explicit TBarPaints(TqxProgressBar* bar) : bar_(bar), old_(bar->WindowProc) {
+        bar->WindowProc = TWndMethod(this, &TBarPaints::Hear);
+    }
+    ~TBarPaints() override { bar_->WindowProc = old_; }
+    // Whether a paint of the bar is still to come.
+    bool Pending() const { return GetUpdateRect(bar_->Handle(), nullptr, FALSE) != FALSE; }
+    int Last() const { return positions.empty() ? -1 : positions.back(); }
+    std::vector<int> positions;
+
+private:
+    void Hear(TMessage& Message) {
+        if (Message.Msg == WM_PAINT) positions.push_back(static_cast<int>(bar_->Position()));
+        old_(Message);
+    }
+    TqxProgressBar* bar_;
+    TWndMethod old_;
+};
 
 class RadioLinkTest : public AppFixture {
 protected:
@@ -114,6 +136,47 @@ TEST_F(SerialRadioReadTest, AFailingRadioEndsTheReadWithOneMessageAndNoChange) {
         EXPECT_EQ(AppState->Modified, 0);
         // No further box came up after the first.
         EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
+    }
+}
+
+// The bar's repaint after each data answer waits for the next request; it
+// still shows every block as the read goes, and where a failed read stopped.
+TEST_F(SerialRadioReadTest, TheProgressBarShowsTheBlocksReadSoFar) {
+    {
+        SCOPED_TRACE("whole read");
+        RadioPeer::Command("reset");
+        std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+        TBarPaints paints(dialog->pBar);
+        DialogDriver driver(kTransferWaitMs);
+        ClickOk(driver, dialog.get());
+        driver.AnswerMessageBox(IDOK);
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ReadOk});
+        // Paints come when the thread is free, so two steps may show as one.
+        std::set<int> between;
+        for (const int position : paints.positions)
+            if (position > 0 && position < kProgressMax) between.insert(position);
+        EXPECT_GE(static_cast<int>(between.size()), kProgressMax / 2);
+        EXPECT_TRUE(std::is_sorted(paints.positions.begin(), paints.positions.end()));
+    }
+    {
+        // The first acknowledgement is refused after one block was read.
+        SCOPED_TRACE("noack");
+        RadioPeer::Command("reset fault=noack");
+        std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+        TBarPaints paints(dialog->pBar);
+        DialogDriver driver(kTransferWaitMs);
+        ClickOk(driver, dialog.get());
+        int shown = -1;
+        driver.Then([&] { return qvtest::FindThreadWindow(L"#32770") != nullptr && !paints.Pending(); },
+                    [&] { shown = paints.Last(); });
+        driver.AnswerMessageBox(IDOK);
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ComError});
+        EXPECT_EQ(dialog->pBar->Position(), 1);
+        EXPECT_EQ(shown, 1);
     }
 }
 

@@ -341,6 +341,27 @@ TEST_F(SerialComPortTest, FiresTheModemStatusTriggerWhenALineDiffersFromTheWante
     radio.port.SetOpen(false);
 }
 
+// The event thread waits for the driver's events only while a modem or line
+// status trigger wants them: a pending wait costs every exchange (under Wine a
+// helper thread polls the device each millisecond for it).
+TEST_F(SerialComPortTest, WaitsForDeviceEventsOnlyWhileAModemOrLineTriggerIsSet) {
+    if (!qvtest::TestLineHasModemLines())
+        GTEST_SKIP() << "this run's line reports no modem lines (a pseudo-terminal without the cable shim)";
+    for (const int kind : {stModem, stLine}) {
+        SCOPED_TRACE(kind);
+        RadioPort radio;
+        radio.port.SetOpen(true);
+        TSerBaseDispatcher* dispatcher = radio.port.CurrentDispatcher();
+        radio.Send("PROGRAM");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return radio.listener.received.size() >= 7; }));
+        EXPECT_FALSE(dispatcher->WaitingForDeviceEvents());
+        const int trigger = radio.port.AddStatusTrigger(kind);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return dispatcher->WaitingForDeviceEvents(); }));
+        radio.port.RemoveTrigger(trigger);
+        radio.port.SetOpen(false);
+    }
+}
+
 TEST_F(SerialComPortTest, ClosingWhileBytesArriveAndFromInsideAHandlerIsSafe) {
     RadioPort radio;
     for (int round = 0; round < 5; ++round) {

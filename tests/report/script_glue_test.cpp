@@ -94,6 +94,13 @@ TEST_F(ScriptGlue, FieldsAreReadFromTheirDataSetWithoutAnyScript) {
     EXPECT_EQ(report->ExpressionCache()->Script()->Count(), 0);
 }
 
+TEST_F(ScriptGlue, ANewReportsExpressionsReachTheHostFunctions) {
+    // Nothing set up or prepared: the first expression brings the host modules.
+    EXPECT_EQ(report->Calc(L"IntToStr(2 * 3)").AsString(), L"6");
+    EXPECT_EQ(report->Calc(L"UpperCase('ch') + IntToStr(1)").AsString(), L"CH1");
+    EXPECT_EQ(report->ErrorLog()->Count(), 0);
+}
+
 TEST_F(ScriptGlue, NullFieldsByConvertNullsAndFieldType) {
     // A record set with a field of each report field type.
     TADODataSet flags(&data->module);
