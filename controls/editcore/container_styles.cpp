@@ -536,15 +536,14 @@ TFontStyles TqxContainerStyle::DefaultTextStyle() const {
 TqxContainerStyles::TqxContainerStyles(TPersistent* AOwner, TqxContainerStyleClass AStyleClass) {
     if (!AStyleClass) AStyleClass = TqxContainerStyleClass::Of<TqxContainerStyle>();
     for (Integer state = qxcsNormal; state <= qxcsHot; ++state)
-        styles_[state] = AStyleClass.Create(AOwner, state, state == qxcsNormal ? nullptr : styles_[qxcsNormal], false);
+        styles_[state].reset(
+            AStyleClass.Create(AOwner, state, state == qxcsNormal ? nullptr : styles_[qxcsNormal].get(), false));
 }
 
-TqxContainerStyles::~TqxContainerStyles() {
-    for (Integer state = qxcsHot; state >= qxcsNormal; --state) delete styles_[state];
-}
+TqxContainerStyles::~TqxContainerStyles() = default;
 
 void TqxContainerStyles::SetOnChanged(TNotifyEvent AHandler) {
-    for (TqxContainerStyle* style : styles_) style->OnChanged = AHandler;
+    for (const auto& style : styles_) style->OnChanged = AHandler;
 }
 
 TqxContainerStylesClass StylesClassOrDefault(TqxContainerStylesClass AClass) {

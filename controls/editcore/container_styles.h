@@ -8,6 +8,7 @@
 // the styles using it when they change.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -211,11 +212,11 @@ public:
     TqxContainerStyles(TPersistent* AOwner, TqxContainerStyleClass AStyleClass);
     ~TqxContainerStyles() override;
 
-    TqxContainerStyle* Style(Integer AState) const { return styles_[AState]; }
-    TqxContainerStyle* GetNormalStyle() const { return styles_[qxcsNormal]; }
-    TqxContainerStyle* GetFocusedStyle() const { return styles_[qxcsFocused]; }
-    TqxContainerStyle* GetDisabledStyle() const { return styles_[qxcsDisabled]; }
-    TqxContainerStyle* GetHotStyle() const { return styles_[qxcsHot]; }
+    TqxContainerStyle* Style(Integer AState) const { return styles_[AState].get(); }
+    TqxContainerStyle* GetNormalStyle() const { return styles_[qxcsNormal].get(); }
+    TqxContainerStyle* GetFocusedStyle() const { return styles_[qxcsFocused].get(); }
+    TqxContainerStyle* GetDisabledStyle() const { return styles_[qxcsDisabled].get(); }
+    TqxContainerStyle* GetHotStyle() const { return styles_[qxcsHot].get(); }
     void SetOnChanged(TNotifyEvent AHandler);
     void AssignNormalStyle(TqxContainerStyle* AValue) { GetNormalStyle()->Assign(AValue); }
     void AssignFocusedStyle(TqxContainerStyle* AValue) { GetFocusedStyle()->Assign(AValue); }
@@ -223,7 +224,9 @@ public:
     void AssignHotStyle(TqxContainerStyle* AValue) { GetHotStyle()->Assign(AValue); }
 
 private:
-    TqxContainerStyle* styles_[4] = {};
+    // By state; an array frees its elements last first, so the hot style goes
+    // first and the normal one, which the others inherit from, last.
+    std::array<std::unique_ptr<TqxContainerStyle>, 4> styles_;
 };
 using TqxContainerStylesClass = TClassOf<TqxContainerStyles, TPersistent*, TqxContainerStyleClass>;
 // The style-set class, TqxContainerStyles for a nil one.

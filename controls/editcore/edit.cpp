@@ -133,7 +133,7 @@ void TqxCustomEdit::Initialize() {
         if (!GetInnerEditClass()) keys += ckTab;
         SetKeys(keys);
     }
-    clickTimer_ = new TqxTimer(this);
+    clickTimer_ = std::make_unique<TqxTimer>(this);
     clickTimer_->SetEnabled(false);
     clickTimer_->SetInterval(GetDoubleClickTime());
     clickTimer_->SetOnTimer(TNotifyEvent(this, &TqxCustomEdit::ClickTimerTick));
@@ -142,8 +142,7 @@ void TqxCustomEdit::Initialize() {
 }
 
 TqxCustomEdit::~TqxCustomEdit() {
-    delete clickTimer_;
-    clickTimer_ = nullptr;
+    clickTimer_.reset();
     if (repositoryItem_) repositoryItem_->RemoveListener(this);
     repositoryItem_ = nullptr;
     // The inner control outlives this part of the editor (its owner frees it later).

@@ -446,7 +446,7 @@ private:
     Integer capturedButtonIndex_ = -1;
     std::unique_ptr<TqxEditChangeEventsCatcher> changeEventsCatcher_;
     Integer clickLockCount_ = 0;
-    TqxTimer* clickTimer_ = nullptr;         // owned as a component
+    std::unique_ptr<TqxTimer> clickTimer_;
     TqxCustomEditData* editData_ = nullptr;  // the host's
     Integer editValueChangeLockCount_ = 0;
     bool focusedAndActive_ = false;

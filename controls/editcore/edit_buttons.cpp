@@ -35,7 +35,7 @@ TqxEditButton::TqxEditButton(TCollection* Collection) : TCollectionItem(Collecti
     }
 }
 
-TqxEditButton::~TqxEditButton() { delete glyph_; }
+TqxEditButton::~TqxEditButton() = default;
 
 void TqxEditButton::Assign(TPersistent* Source) {
     auto* source = dynamic_cast<TqxEditButton*>(Source);
@@ -84,15 +84,14 @@ void TqxEditButton::SetEnabled(bool Value) {
 }
 
 TBitmap* TqxEditButton::GetGlyph() {
-    if (!glyph_) glyph_ = new TBitmap();
+    if (!glyph_) glyph_ = std::make_unique<TBitmap>();
     glyph_->OnChange = TNotifyEvent(this, &TqxEditButton::GlyphChanged);
-    return glyph_;
+    return glyph_.get();
 }
 
 void TqxEditButton::SetGlyph(TBitmap* Value) {
     if (!Value) {
-        delete glyph_;
-        glyph_ = nullptr;
+        glyph_.reset();
     } else {
         GetGlyph()->Assign(Value);
     }

@@ -4,6 +4,8 @@
 // info keeps between layouts.
 #pragma once
 
+#include <memory>
+
 #include "controls/editcore/edit_styles.h"
 #include "controls/foundation/canvas.h"
 #include "framework/rtl/collection.h"
@@ -35,7 +37,7 @@ public:
     // nil frees the glyph.
     void SetGlyph(TBitmap* Value);
     // The glyph without creating it (nil until first read).
-    TBitmap* GlyphIfAny() const { return glyph_; }
+    TBitmap* GlyphIfAny() const { return glyph_.get(); }
     TqxEditButtonKind Kind() const { return kind_; }
     void SetKind(TqxEditButtonKind Value);
     bool LeftAlignment() const { return leftAlignment_; }
@@ -59,7 +61,7 @@ private:
     TCaption caption_;
     bool default_ = false;
     bool enabled_ = true;
-    TBitmap* glyph_ = nullptr;  // owned
+    std::unique_ptr<TBitmap> glyph_;
     TqxEditButtonKind kind_ = bkDown;
     bool leftAlignment_ = false;
     bool stretchable_ = true;

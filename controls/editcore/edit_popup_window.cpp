@@ -99,7 +99,7 @@ TqxCustomPopupWindow::TqxCustomPopupWindow(TControl* AOwnerControl, TqxContainer
       styleClass_(AStyleClass),
       viewInfoClass_(AViewInfoClass) {
     SetFormStyle(fsNormal);
-    style_ = styleClass_.Create(this, qxcsNormal, nullptr, false);
+    style_.reset(styleClass_.Create(this, qxcsNormal, nullptr, false));
     style_->OnChanged = TNotifyEvent(this, &TqxCustomPopupWindow::StyleChanged);
     viewInfo_.reset(viewInfoClass_.Create());
     if (ownerControl_) ownerControl_->FreeNotification(this);
@@ -111,7 +111,7 @@ TqxCustomPopupWindow::~TqxCustomPopupWindow() {
     if (ownerControl_) ownerControl_->RemoveFreeNotification(this);
     viewInfo_.reset();
     style_->OnChanged = nullptr;
-    delete style_;
+    style_.reset();
 }
 
 void TqxCustomPopupWindow::CalculateViewInfo() {

@@ -43,7 +43,7 @@ public:
     void SetFocusedControl(TWinControl* AControl);
     // The editor the popup belongs to; nil once it is freed.
     TControl* OwnerControl() const { return ownerControl_; }
-    TqxContainerStyle* Style() const { return style_; }
+    TqxContainerStyle* Style() const { return style_.get(); }
     TqxContainerViewInfo* ViewInfo() const { return viewInfo_.get(); }
 
     virtual bool IsSizeAdjustable() { return false; }
@@ -108,7 +108,7 @@ private:
     TControl* ownerControl_ = nullptr;
     TqxContainerStyleClass styleClass_;
     TqxContainerViewInfoClass viewInfoClass_;
-    TqxContainerStyle* style_ = nullptr;
+    std::unique_ptr<TqxContainerStyle> style_;
     std::unique_ptr<TqxContainerViewInfo> viewInfo_;
     // The window being activated when this one is deactivated.
     HWND activatingWindow_ = nullptr;

@@ -105,13 +105,13 @@ void TqxControl::BeforeDestruction() {
 
 void TqxControl::CreateScrollBars() {
     if (!HasScrollBars()) return;
-    hScrollBar_ = new TqxControlScrollBar(this);
+    hScrollBar_ = std::make_unique<TqxControlScrollBar>(this);
     hScrollBar_->SetKind(sbHorizontal);
     hScrollBar_->OnScroll = TScrollEvent(this, &TqxControl::ScrollBarScroll);
-    vScrollBar_ = new TqxControlScrollBar(this);
+    vScrollBar_ = std::make_unique<TqxControlScrollBar>(this);
     vScrollBar_->SetKind(sbVertical);
     vScrollBar_->OnScroll = TScrollEvent(this, &TqxControl::ScrollBarScroll);
-    sizeGrip_ = new TqxSizeGrip(this);
+    sizeGrip_ = std::make_unique<TqxSizeGrip>(this);
     sizeGrip_->SetVisible(false);
     SettingsController()->AddListener(this);
 }
@@ -119,12 +119,9 @@ void TqxControl::CreateScrollBars() {
 void TqxControl::DestroyScrollBars() {
     if (!hScrollBar_) return;
     SettingsController()->RemoveListener(this);
-    delete sizeGrip_;
-    sizeGrip_ = nullptr;
-    delete vScrollBar_;
-    vScrollBar_ = nullptr;
-    delete hScrollBar_;
-    hScrollBar_ = nullptr;
+    sizeGrip_.reset();
+    vScrollBar_.reset();
+    hScrollBar_.reset();
 }
 
 void TqxControl::ScrollBarScroll(TObject* Sender, TScrollCode AScrollCode, Integer& AScrollPos) {
@@ -271,7 +268,7 @@ void TqxControl::SetInternalControlsParent() {
 }
 
 bool TqxControl::IsInternalControl(TControl* AControl) const {
-    return AControl && (AControl == hScrollBar_ || AControl == vScrollBar_ || AControl == sizeGrip_);
+    return AControl && (AControl == hScrollBar_.get() || AControl == vScrollBar_.get() || AControl == sizeGrip_.get());
 }
 
 void TqxControl::BringScrollBarsToFront() {
@@ -364,8 +361,8 @@ void TqxControl::UpdateScrollBars() {
             // Going back to where the outermost update began would oscillate:
             // keep what shows and disable the bars that would flip.
             flipBack_ = true;
-            for (TqxControlScrollBar* bar : {hScrollBar_, vScrollBar_}) {
-                const bool initial = bar == hScrollBar_ ? initialHScrollBarVisible_ : initialVScrollBarVisible_;
+            for (TqxControlScrollBar* bar : {hScrollBar_.get(), vScrollBar_.get()}) {
+                const bool initial = bar == hScrollBar_.get() ? initialHScrollBarVisible_ : initialVScrollBarVisible_;
                 if (bar->Visible() != initial) {
                     bar->Data.Visible = true;
                     bar->Data.Enabled = false;
@@ -404,7 +401,7 @@ void TqxControl::ScrollStep(Integer ADirection) {
     if (ADirection == qxdirNone || !hScrollBar_) return;
     const bool horizontal = ADirection == qxdirLeft || ADirection == qxdirRight;
     const TScrollCode code = ADirection == qxdirLeft || ADirection == qxdirUp ? scLineUp : scLineDown;
-    TqxControlScrollBar* bar = horizontal ? hScrollBar_ : vScrollBar_;
+    TqxControlScrollBar* bar = horizontal ? hScrollBar_.get() : vScrollBar_.get();
     Integer position = bar->Position();
     Scroll(horizontal ? sbHorizontal : sbVertical, code, position);
 }

@@ -168,9 +168,9 @@ public:
     // Anything other than a platform popup menu or an IqxPopupMenu is taken as nil.
     void SetPopupMenu(TComponent* AValue);
     TComponent* PopupMenuComponent() const { return popupMenu_; }
-    TqxControlScrollBar* HScrollBar() const { return hScrollBar_; }
-    TqxControlScrollBar* VScrollBar() const { return vScrollBar_; }
-    TqxSizeGrip* SizeGrip() const { return sizeGrip_; }
+    TqxControlScrollBar* HScrollBar() const { return hScrollBar_.get(); }
+    TqxControlScrollBar* VScrollBar() const { return vScrollBar_.get(); }
+    TqxSizeGrip* SizeGrip() const { return sizeGrip_.get(); }
     TCursor DefaultCursor() const { return defaultCursor_; }
     TPoint MouseDownPos() const { return mouseDownPos_; }
     bool MousePressed() const { return mousePressed_; }
@@ -304,7 +304,7 @@ private:
         LookAndFeelChanged(Sender, AChangedValues);
     }
     TqxControlScrollBar* ScrollBarOf(TScrollBarKind AKind) const {
-        return AKind == sbHorizontal ? hScrollBar_ : vScrollBar_;
+        return AKind == sbHorizontal ? hScrollBar_.get() : vScrollBar_.get();
     }
     void CalculateScrollBarsParameters();
     void NcSizeChanged();
@@ -323,9 +323,9 @@ private:
     std::unique_ptr<TqxDragImageList> dragImages_;
     bool focusOnClick_ = true;
     TInterfaceList<IqxFontListener> fontListeners_;
-    TqxControlScrollBar* hScrollBar_ = nullptr;
-    TqxControlScrollBar* vScrollBar_ = nullptr;
-    TqxSizeGrip* sizeGrip_ = nullptr;
+    std::unique_ptr<TqxControlScrollBar> hScrollBar_;
+    std::unique_ptr<TqxControlScrollBar> vScrollBar_;
+    std::unique_ptr<TqxSizeGrip> sizeGrip_;
     bool initialHScrollBarVisible_ = false;
     bool initialVScrollBarVisible_ = false;
     bool innerUpdate_ = false;

@@ -53,15 +53,15 @@ TqxCustomTabControl::TqxCustomTabControl(TComponent* AOwner) : TqxControl(AOwner
     tabs_ = std::make_unique<TqxTabs>(this);
     SetStyle(qxPCDefaultStyle);
     if (!ComponentState().Contains(csDesigning)) {
-        goDialog_ = new TqxPCGoDialog(this);
+        goDialog_ = std::make_unique<TqxPCGoDialog>(this);
         goDialog_->OnTabClick = TEvent<void(Integer)>(this, &TqxCustomTabControl::GoDialogClick);
     }
 }
 
 TqxCustomTabControl::~TqxCustomTabControl() {
     tabSlants_.reset();
-    delete std::exchange(timer_, nullptr);
-    delete std::exchange(goDialog_, nullptr);
+    timer_.reset();
+    goDialog_.reset();
     imageList_.reset();
     tabs_.reset();
     if (painter_) {

@@ -142,8 +142,8 @@ public:
 
     // Navigator, hot tracking, mouse and keys (tab_navigation.cpp).
     bool GoDialogShowing = false;
-    TqxTimer* Timer() const { return timer_; }
-    TqxPCGoDialog* GoDialog() const { return goDialog_; }
+    TqxTimer* Timer() const { return timer_.get(); }
+    TqxPCGoDialog* GoDialog() const { return goDialog_.get(); }
     Integer TabAtPos(Integer X, Integer Y);
     bool IsButtonEnabled(TqxPCNavigatorButton Button);
     void UpdateButtonState(TqxPCNavigatorButton Button);
@@ -234,7 +234,7 @@ private:
     std::unique_ptr<TqxPCImageList> imageList_;
     std::unique_ptr<TqxTabs> tabs_;
     TqxPCCustomPainter* painter_ = nullptr;  // owned, released through the factory
-    TqxTimer* timer_ = nullptr;              // owned (by ownership), made on the first arrow press
-    TqxPCGoDialog* goDialog_ = nullptr;      // owned (by ownership)
+    std::unique_ptr<TqxTimer> timer_;        // made on the first arrow press
+    std::unique_ptr<TqxPCGoDialog> goDialog_;
     std::unique_ptr<TqxVisibleTabList> visibleTabList_;
 };

@@ -154,7 +154,7 @@ void TqxCustomTabControl::ButtonDown(TqxPCNavigatorButton Button) {
     ScrollTabs(Button);
     if (!PressedButtons.Contains(Button)) return;
     if (!timer_) {
-        timer_ = new TqxTimer(nullptr);
+        timer_ = std::make_unique<TqxTimer>(nullptr);
         timer_->SetOnTimer(TNotifyEvent(this, &TqxCustomTabControl::TimerHandler));
     }
     timer_->SetEnabled(false);
@@ -421,10 +421,10 @@ void TqxCustomTabControl::ShowGoDialog() {
     TMenuItem* items = goDialog_->Items();
     items->Clear();
     for (Integer i = 0; i < entries.Count(); ++i) {
-        auto* item = new TMenuItem(goDialog_);
+        auto* item = new TMenuItem(goDialog_.get());
         item->SetCaption(entries.Strings(i));
         item->SetTag(static_cast<TqxTab*>(entries.Objects(i))->Index());
-        item->OnClick = TNotifyEvent(goDialog_, &TqxPCGoDialog::ItemClick);
+        item->OnClick = TNotifyEvent(goDialog_.get(), &TqxPCGoDialog::ItemClick);
         items->Add(item);
     }
     TRect bounds;

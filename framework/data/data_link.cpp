@@ -43,8 +43,6 @@ void TDataSource::Edit() {
     if (autoEdit_ && state_ == dsBrowse) dataSet_->Edit();
 }
 
-bool TDataSource::IsLinkedTo(TDataSet* ADataSet) const { return ADataSet && ADataSet == dataSet_; }
-
 void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == dataSet_) SetDataSet(nullptr);

@@ -28,7 +28,6 @@ public:
     void SetAutoEdit(bool Value) { autoEdit_ = Value; }
     // Starts editing when AutoEdit and the data set is browsing.
     void Edit();
-    bool IsLinkedTo(TDataSet* ADataSet) const;
     Integer LinkCount() const { return static_cast<Integer>(links_.size()); }
 
     TDataChangeEvent OnDataChange() const { return onDataChange_; }

@@ -45,10 +45,6 @@ void TDataSet::CheckCanModify() const {
     if (!CanModify()) DatabaseError(L"Cannot modify a read-only dataset", const_cast<TDataSet*>(this));
 }
 
-void TDataSet::CheckEditing(const wchar_t*) const {
-    if (!IsEditState(state_)) DatabaseError(L"Dataset not in edit or insert mode", const_cast<TDataSet*>(this));
-}
-
 // ---- opening and closing ----
 
 void TDataSet::SetActive(bool Value) {

@@ -226,7 +226,6 @@ private:
     void RemapColumns();
     const Row* RowAt(Integer ViewIndex) const;  // nullptr for the record being inserted
     void CheckCanModify() const;
-    void CheckEditing(const wchar_t* Operation) const;
     void CheckRequiredFields();
     void InternalPost();
     bool HandleError(const TDataSetErrorEvent& Handler, EDatabaseError& E);

@@ -206,16 +206,6 @@ Integer TField::AsInteger() const {
     }
 }
 
-Int64 TField::AsLargeInt() const {
-    const Variant v = GetAsVariant();
-    if (v.IsNull()) return 0;
-    try {
-        return v.AsInt64();
-    } catch (const EVariantError&) {
-        ConversionError(L"Largeint");
-    }
-}
-
 double TField::AsFloat() const {
     const Variant v = GetAsVariant();
     if (v.IsNull()) return 0;
@@ -319,12 +309,6 @@ TField* TFields::FieldByName(const String& FieldName) const {
     TField* f = FindField(FieldName);
     if (!f) DatabaseError(L"Field '" + FieldName + L"' not found", dataSet_);
     return f;
-}
-
-TField* TFields::FieldByNumber(Integer FieldNo) const {
-    for (TField* f : list_)
-        if (f->FieldNo() == FieldNo) return f;
-    return nullptr;
 }
 
 Integer TFields::IndexOf(TField* Field) const {

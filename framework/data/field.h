@@ -114,7 +114,6 @@ public:
     void SetAsWideString(const String& Value) { SetAsStringValue(Value); }
     Integer AsInteger() const;
     void SetAsInteger(Integer Value) { SetAsVariant(Variant(Value)); }
-    Int64 AsLargeInt() const;
     void SetAsLargeInt(Int64 Value) { SetAsVariant(Variant(static_cast<long long>(Value))); }
     double AsFloat() const;
     void SetAsFloat(double Value) { SetAsVariant(Variant(Value)); }
@@ -216,7 +215,6 @@ public:
     TField* FindField(const String& FieldName) const;  // case ignored; nullptr when none
     // EDatabaseError "Field 'X' not found" naming the data set when none.
     TField* FieldByName(const String& FieldName) const;
-    TField* FieldByNumber(Integer FieldNo) const;
     Integer IndexOf(TField* Field) const;
     void Add(TField* Field);
     void Remove(TField* Field);

@@ -90,8 +90,3 @@ Currency StrToCurr(const String& text) {
     if (!TryStrToCurr(text, value)) throw EConvertError(L"'" + text + L"' is not a valid floating point value");
     return value;
 }
-
-Currency StrToCurrDef(const String& text, Currency defaultValue) {
-    Currency value;
-    return TryStrToCurr(text, value) ? value : defaultValue;
-}

@@ -49,4 +49,3 @@ String CurrToStrF(Currency value, int format, int digits);
 // A number text (DecimalSeparator, optional exponent) rounded to four decimals.
 Currency StrToCurr(const String& text);  // EConvertError when not a number
 bool TryStrToCurr(const String& text, Currency& value);
-Currency StrToCurrDef(const String& text, Currency defaultValue);

@@ -527,13 +527,3 @@ TDateTime StrToDateDef(const String& text, TDateTime defaultValue) {
     TDateTime value = 0;
     return TryStrToDate(text, value) ? value : defaultValue;
 }
-
-TDateTime StrToTimeDef(const String& text, TDateTime defaultValue) {
-    TDateTime value = 0;
-    return TryStrToTime(text, value) ? value : defaultValue;
-}
-
-TDateTime StrToDateTimeDef(const String& text, TDateTime defaultValue) {
-    TDateTime value = 0;
-    return TryStrToDateTime(text, value) ? value : defaultValue;
-}

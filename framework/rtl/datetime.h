@@ -60,5 +60,3 @@ TDateTime StrToDate(const String& text);                      // EConvertError w
 TDateTime StrToTime(const String& text);                      // EConvertError when not a time
 TDateTime StrToDateTime(const String& text);                  // EConvertError when not a date and time
 TDateTime StrToDateDef(const String& text, TDateTime defaultValue);
-TDateTime StrToTimeDef(const String& text, TDateTime defaultValue);
-TDateTime StrToDateTimeDef(const String& text, TDateTime defaultValue);

@@ -142,7 +142,7 @@ struct TFormatSettingsSnapshot::Values {
     Word window = TwoDigitYearCenturyWindow;
 };
 
-TFormatSettingsSnapshot::TFormatSettingsSnapshot() : values_(new Values) {}
+TFormatSettingsSnapshot::TFormatSettingsSnapshot() : values_(std::make_unique<Values>()) {}
 
 TFormatSettingsSnapshot::~TFormatSettingsSnapshot() {
     DecimalSeparator = values_->decimalSeparator;
@@ -165,5 +165,4 @@ TFormatSettingsSnapshot::~TFormatSettingsSnapshot() {
     NegCurrFormat = values_->negCurrFormat;
     CurrencyDecimals = values_->currencyDecimals;
     TwoDigitYearCenturyWindow = values_->window;
-    delete values_;
 }

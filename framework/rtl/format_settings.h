@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "framework/rtl/system.h"
 
@@ -57,5 +58,5 @@ public:
 
 private:
     struct Values;
-    Values* values_;
+    std::unique_ptr<Values> values_;
 };

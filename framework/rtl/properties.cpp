@@ -85,7 +85,6 @@ void SetOrdProp(TObject* instance, const String& name, Int64 value) {
     const TPropInfo* p = Resolve(instance, name);
     SetOrdProp(instance, p, value);
 }
-Int64 GetInt64Prop(TObject* instance, const String& name) { return GetOrdProp(instance, name); }
 void SetInt64Prop(TObject* instance, const String& name, Int64 value) { SetOrdProp(instance, name, value); }
 
 // --- enumeration ----------------------------------------------------------------

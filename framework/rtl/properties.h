@@ -28,7 +28,6 @@ Int64 GetOrdProp(TObject* instance, const TPropInfo* prop);
 void SetOrdProp(TObject* instance, const TPropInfo* prop, Int64 value);
 Int64 GetOrdProp(TObject* instance, const String& name);
 void SetOrdProp(TObject* instance, const String& name, Int64 value);
-Int64 GetInt64Prop(TObject* instance, const String& name);
 void SetInt64Prop(TObject* instance, const String& name, Int64 value);
 
 // Enumerations by value name ("lfFlat"; Booleans "False"/"True").

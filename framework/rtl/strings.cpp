@@ -127,10 +127,6 @@ void Insert(const String& source, String& text, Integer index) {
     text.insert(at, source);
 }
 
-String StringOfChar(WideChar ch, Integer count) {
-    return count > 0 ? String(static_cast<size_t>(count), ch) : String();
-}
-
 String IntToStr(Int64 value) { return std::to_wstring(value); }
 
 String IntToHex(Int64 value, Integer digits) {
@@ -161,11 +157,6 @@ Int64 StrToInt64(const String& text) {
 Integer StrToIntDef(const String& text, Integer defaultValue) {
     Integer value = 0;
     return TryStrToInt(text, value) ? value : defaultValue;
-}
-
-Int64 StrToInt64Def(const String& text, Int64 defaultValue) {
-    Int64 value = 0;
-    return TryStrToInt64(text, value) ? value : defaultValue;
 }
 
 bool TryStrToInt(const String& text, Integer& value) {
@@ -249,7 +240,6 @@ bool SameText(const String& left, const String& right) {
 Integer AnsiCompareStr(const String& left, const String& right) { return LocaleCompare(left, right, 0); }
 Integer AnsiCompareText(const String& left, const String& right) { return LocaleCompare(left, right, NORM_IGNORECASE); }
 bool AnsiSameText(const String& left, const String& right) { return AnsiCompareText(left, right) == 0; }
-bool AnsiSameStr(const String& left, const String& right) { return left == right; }
 
 String StringReplace(const String& text, const String& oldPattern, const String& newPattern, TReplaceFlags flags) {
     if (oldPattern.empty()) return text;

@@ -21,7 +21,6 @@ String Copy(const String& text, Integer index, Integer count);
 void Delete(String& text, Integer index, Integer count);
 // Inserts `source` before 1-based `index` (clipped to the ends of `text`).
 void Insert(const String& source, String& text, Integer index);
-String StringOfChar(WideChar ch, Integer count);
 
 String IntToStr(Int64 value);
 // Hexadecimal with at least `digits` digits, upper case, as two's complement.
@@ -31,7 +30,6 @@ String IntToHex(Int64 value, Integer digits);
 Integer StrToInt(const String& text);
 Int64 StrToInt64(const String& text);
 Integer StrToIntDef(const String& text, Integer defaultValue);
-Int64 StrToInt64Def(const String& text, Int64 defaultValue);
 bool TryStrToInt(const String& text, Integer& value);
 bool TryStrToInt64(const String& text, Int64& value);
 
@@ -57,7 +55,6 @@ bool SameText(const String& left, const String& right);
 Integer AnsiCompareStr(const String& left, const String& right);
 Integer AnsiCompareText(const String& left, const String& right);
 bool AnsiSameText(const String& left, const String& right);
-bool AnsiSameStr(const String& left, const String& right);
 
 enum TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
 

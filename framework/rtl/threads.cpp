@@ -146,12 +146,6 @@ void TThread::Start() {
     ResumeThread(handle_);
 }
 
-void TThread::Suspend() {
-    if (finished_ || suspended_) return;
-    suspended_ = true;
-    SuspendThread(handle_);
-}
-
 TThreadPriority TThread::Priority() const {
     const int value = GetThreadPriority(handle_);
     for (int p = tpIdle; p <= tpTimeCritical; ++p) {

@@ -53,7 +53,6 @@ public:
 
     void Start();
     void Resume() { Start(); }
-    void Suspend();
     bool Suspended() const { return suspended_; }
 
     // Asks the body to stop: sets Terminated, which the body checks.

@@ -483,7 +483,6 @@ bool VarIsFloat(const Variant& value) {
     return value.Type() == varSingle || value.Type() == varDouble || value.Type() == varCurrency;
 }
 bool VarIsStr(const Variant& value) { return IsStringType(value.Type()); }
-bool VarIsType(const Variant& value, TVarType type) { return value.Type() == type; }
 
 String VarToStr(const Variant& value) { return VarToStrDef(value, String()); }
 

@@ -208,7 +208,6 @@ bool VarIsNumeric(const Variant& value);  // an integer or a float kind (not Boo
 bool VarIsOrdinal(const Variant& value);  // an integer kind or Boolean
 bool VarIsFloat(const Variant& value);    // single, double, currency
 bool VarIsStr(const Variant& value);      // varString or varOleStr
-bool VarIsType(const Variant& value, TVarType type);
 // The text of a value; Null and Empty give "".
 String VarToStr(const Variant& value);
 String VarToStrDef(const Variant& value, const String& defaultValue);

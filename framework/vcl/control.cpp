@@ -434,17 +434,6 @@ void TControl::BringToFront() {
         InvalidateControl(visible_, true);
 }
 
-void TControl::SendToBack() {
-    if (!parent_) return;
-    auto& list = parent_->controls_;
-    list.erase(std::find(list.begin(), list.end(), this));
-    list.insert(list.begin(), this);
-    if (auto* w = dynamic_cast<TWinControl*>(this); w && w->HandleAllocated())
-        SetWindowPos(w->WindowHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    else
-        InvalidateControl(visible_, false);
-}
-
 // --- State and look ----------------------------------------------------------
 
 void TControl::SetVisible(bool Value) {

@@ -372,7 +372,6 @@ public:
     TSizeConstraints* Constraints() const { return constraints_.get(); }
     void SetConstraints(TSizeConstraints* Value) { constraints_->Assign(Value); }
     void BringToFront();
-    void SendToBack();
 
     // State and look.
     bool Visible() const { return visible_; }
@@ -956,6 +955,4 @@ private:
 TCustomForm* GetParentForm(TControl* Control);
 // As GetParentForm; raises EInvalidOperation "Control '%s' has no parent window".
 TCustomForm* ValidParentForm(TControl* Control);
-// The control under a screen point (windowed or not); nullptr when none of ours.
-TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 TControl* FindControlAt(const TPoint& ScreenPos);

@@ -188,10 +188,6 @@ void TCustomEdit::Undo() {
     if (HandleAllocated()) SendMessageW(WindowHandle(), WM_UNDO, 0, 0);
 }
 
-void TCustomEdit::ClearUndo() {
-    if (HandleAllocated()) SendMessageW(WindowHandle(), EM_EMPTYUNDOBUFFER, 0, 0);
-}
-
 void TCustomEdit::SetReadOnly(bool Value) {
     if (readOnly_ == Value) return;
     readOnly_ = Value;

@@ -34,7 +34,6 @@ public:
     void PasteFromClipboard();
     bool CanUndo();
     void Undo();
-    void ClearUndo();
 
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool Value);

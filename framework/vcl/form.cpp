@@ -92,14 +92,6 @@ TControl* FindControlAt(const TPoint& ScreenPos) {
     return control;
 }
 
-TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
-    HWND wnd = WindowFromPoint(POINT{Pos.X, Pos.Y});
-    TWinControl* control = TWinControl::FindOwningControl(wnd);
-    if (!control) return nullptr;
-    if (TControl* child = control->ControlAtPos(control->ScreenToClient(Pos), AllowDisabled)) return child;
-    return control;
-}
-
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TScrollingWinControl(AOwner), icon_(std::make_unique<TIcon>()), canvas_(std::make_unique<TControlCanvas>()) {
     controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};

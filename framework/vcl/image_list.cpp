@@ -152,14 +152,6 @@ Integer TImageList::AddMasked(TBitmap* image, TColor maskColor) {
     return index;
 }
 
-Integer TImageList::AddIcon(TIcon* icon) {
-    if (!icon || icon->Empty()) throw EInvalidOperation(L"Invalid image");
-    Integer index = ImageList_ReplaceIcon(Handle(), -1, icon->Handle());
-    if (index < 0) throw EInvalidOperation(L"Failed to add the image");
-    Change();
-    return index;
-}
-
 void TImageList::Replace(Integer index, TBitmap* image, TBitmap* mask) {
     Check(index);
     TGdiObject<HBITMAP> colors = LooseCopy(image);
@@ -276,19 +268,6 @@ void TImageList::EndDrag() {
     ImageList_EndDrag();
     dragging_ = false;
     dragWindow_ = nullptr;
-}
-
-bool TImageList::DragLock(HWND window, Integer x, Integer y) {
-    if (!dragging_) return false;
-    if (window != dragWindow_) {
-        ImageList_DragLeave(dragWindow_);
-        dragWindow_ = window;
-    }
-    return ImageList_DragEnter(window, x, y);
-}
-
-void TImageList::DragUnlock() {
-    if (dragging_) ImageList_DragLeave(dragWindow_);
 }
 
 void TImageList::ShowDragImage() {

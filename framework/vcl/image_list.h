@@ -31,7 +31,6 @@ public:
     // pixels of maskColor (clDefault: the bitmap's bottom-left pixel).
     Integer Add(TBitmap* image, TBitmap* mask);
     Integer AddMasked(TBitmap* image, TColor maskColor);
-    Integer AddIcon(TIcon* icon);
     void Replace(Integer index, TBitmap* image, TBitmap* mask);
     // As AddMasked, into an existing slot.
     void ReplaceMasked(Integer index, TBitmap* image, TColor maskColor);
@@ -67,8 +66,6 @@ public:
     bool DragMove(Integer x, Integer y);
     void EndDrag();
     bool Dragging() const { return dragging_; }
-    bool DragLock(HWND window, Integer x, Integer y);
-    void DragUnlock();
     void ShowDragImage();
     void HideDragImage();
 

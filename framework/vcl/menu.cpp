@@ -34,13 +34,11 @@ TMenuItem* MenuItemFromData(ULONG_PTR Data);
 
 // --- TMenu -------------------------------------------------------------------
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(this)) { items_->menu_ = this; }
-
-TMenu::~TMenu() {
-    // The root item goes while this menu can still answer for it; its
-    // sub-items (owned by the form) go with it.
-    delete items_;
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(std::make_unique<TMenuItem>(this)) {
+    items_->menu_ = this;
 }
+
+TMenu::~TMenu() = default;
 
 void TMenu::SetImages(TImageList* Value) {
     if (images_ == Value) return;
@@ -59,7 +57,7 @@ void TMenu::SetOwnerDraw(bool Value) {
         item->RebuildHandle();
         for (TMenuItem* sub : item->items_) rebuild(sub);
     };
-    rebuild(items_);
+    rebuild(items_.get());
     MenuChanged(nullptr);
 }
 
@@ -80,7 +78,7 @@ bool TMenu::IsShortCut(TWMKey& Message) {
 
 bool TMenu::DispatchCommand(Word ACommand) {
     TMenuItem* item = items_->FindItemByCommand(ACommand);
-    if (!item || item == items_) return false;
+    if (!item || item == items_.get()) return false;
     item->Click();
     return true;
 }
@@ -93,7 +91,7 @@ TMenuItem* TMenu::FindItem(HMENU Handle, Word ACommand) {
                 if (TMenuItem* found = find(sub)) return found;
             return nullptr;
         };
-        return find(items_);
+        return find(items_.get());
     }
     return items_->FindItemByCommand(ACommand);
 }

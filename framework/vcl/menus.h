@@ -160,7 +160,7 @@ public:
     explicit TMenu(TComponent* AOwner);
     ~TMenu() override;
 
-    TMenuItem* Items() const { return items_; }
+    TMenuItem* Items() const { return items_.get(); }
     HMENU Handle() { return items_->Handle(); }
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* Value);
@@ -187,9 +187,11 @@ protected:
     virtual bool IsMenuBar() const { return false; }
 
 private:
-    TMenuItem* items_;
     TImageList* images_ = nullptr;
     bool ownerDraw_ = false;
+    // Last, so that it goes first: the root item goes while this menu can still
+    // answer for it; its sub-items (owned by the form) go with it.
+    std::unique_ptr<TMenuItem> items_;
 };
 
 // The menu bar of a form (its Menu property).

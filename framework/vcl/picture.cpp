@@ -69,35 +69,35 @@ String GraphicExtension(TGraphicClass graphicClass) {
 
 TPicture::TPicture() = default;
 
-TPicture::~TPicture() { delete graphic_; }
+TPicture::~TPicture() = default;
 
 void TPicture::Changed(TObject*) {
     if (OnChange) OnChange(this);
 }
 
-void TPicture::ReplaceGraphic(TGraphic* graphic) {
-    TGraphic* old = graphic_;
-    graphic_ = graphic;
+void TPicture::ReplaceGraphic(std::unique_ptr<TGraphic> graphic) {
+    // The old graphic goes before the change is told.
+    std::swap(graphic_, graphic);
     if (graphic_) graphic_->OnChange = TNotifyEvent(this, &TPicture::Changed);
-    delete old;
+    graphic.reset();
     Changed(this);
 }
 
 void TPicture::SetGraphic(TGraphic* graphic) {
-    if (graphic == graphic_) return;
+    if (graphic == graphic_.get()) return;
     std::unique_ptr<TGraphic> copy;
     if (graphic) {
         copy.reset(TGraphicClass(graphic->ClassType()).Create());
         copy->Assign(graphic);
     }
-    ReplaceGraphic(copy.release());
+    ReplaceGraphic(std::move(copy));
 }
 
 template <typename T>
 T* TPicture::Force() {
-    if (auto* graphic = dynamic_cast<T*>(graphic_)) return graphic;
-    ReplaceGraphic(new T());
-    return static_cast<T*>(graphic_);
+    if (auto* graphic = dynamic_cast<T*>(graphic_.get())) return graphic;
+    ReplaceGraphic(std::make_unique<T>());
+    return static_cast<T*>(graphic_.get());
 }
 
 TBitmap* TPicture::Bitmap() { return Force<TBitmap>(); }
@@ -114,7 +114,7 @@ void TPicture::Assign(TPersistent* source) {
     if (!source) {
         SetGraphic(nullptr);
     } else if (auto* picture = dynamic_cast<TPicture*>(source)) {
-        SetGraphic(picture->graphic_);
+        SetGraphic(picture->graphic_.get());
     } else if (auto* graphic = dynamic_cast<TGraphic*>(source)) {
         SetGraphic(graphic);
     } else {
@@ -131,7 +131,7 @@ void TPicture::LoadFromFile(const String& fileName) {
     if (!graphicClass) throw EInvalidGraphic(L"Unknown picture file extension (." + extension + L")");
     std::unique_ptr<TGraphic> graphic(graphicClass.Create());
     graphic->LoadFromFile(fileName);  // on failure the picture keeps what it had
-    ReplaceGraphic(graphic.release());
+    ReplaceGraphic(std::move(graphic));
 }
 
 void TPicture::SaveToFile(const String& fileName) {
@@ -163,7 +163,7 @@ void TPicture::ReadData(TStream* stream) {
     }
     std::unique_ptr<TGraphic> graphic(graphicClass.Create());
     graphic->ReadData(stream);
-    ReplaceGraphic(graphic.release());
+    ReplaceGraphic(std::move(graphic));
 }
 
 void TPicture::WriteData(TStream* stream) {

@@ -2,6 +2,8 @@
 // the class by the file's extension.
 #pragma once
 
+#include <memory>
+
 #include "framework/vcl/graphic.h"
 
 class TBitmap;
@@ -19,7 +21,7 @@ public:
     void Assign(TPersistent* source) override;
 
     // The graphic (nullptr when none). Setting takes a copy of the value.
-    TGraphic* Graphic() const { return graphic_; }
+    TGraphic* Graphic() const { return graphic_.get(); }
     void SetGraphic(TGraphic* graphic);
     // The graphic as that class; another graphic is replaced by an empty one.
     TBitmap* Bitmap();
@@ -53,11 +55,11 @@ protected:
     void DefineProperties(TFiler* filer) override;
 
 private:
-    void ReplaceGraphic(TGraphic* graphic);  // takes ownership
+    void ReplaceGraphic(std::unique_ptr<TGraphic> graphic);
     template <typename T>
     T* Force();
 
-    TGraphic* graphic_ = nullptr;
+    std::unique_ptr<TGraphic> graphic_;
 };
 
 // "Bitmaps (*.bmp)|*.bmp" and the like for the formats of a class (all formats

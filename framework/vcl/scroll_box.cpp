@@ -188,26 +188,6 @@ void TScrollBox::UpdateScrollBars() {
     vert_->SetPosition(vert_->position_);
 }
 
-void TScrollBox::ScrollInView(TControl* AControl) {
-    if (!AControl || !ContainsControl(AControl)) return;
-    TRect r = AControl->BoundsRect();
-    for (TControl* p = AControl->Parent(); p && p != this; p = p->Parent()) {
-        r.Left += p->Left();
-        r.Top += p->Top();
-        r.Right += p->Left();
-        r.Bottom += p->Top();
-    }
-    const TRect client = ClientRect();
-    if (r.Left < 0)
-        horz_->SetPosition(horz_->position_ + r.Left);
-    else if (r.Right > client.Right)
-        horz_->SetPosition(horz_->position_ + std::min(r.Right - client.Right, r.Left));
-    if (r.Top < 0)
-        vert_->SetPosition(vert_->position_ + r.Top);
-    else if (r.Bottom > client.Bottom)
-        vert_->SetPosition(vert_->position_ + std::min(r.Bottom - client.Bottom, r.Top));
-}
-
 void TScrollBox::AlignControls(TControl* AControl, TRect& Rect) {
     TScrollingWinControl::AlignControls(AControl, Rect);
     UpdateScrollBars();

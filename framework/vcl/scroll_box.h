@@ -63,8 +63,6 @@ public:
     void SetAutoScroll(bool Value);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle Value);
-    // Scrolls so that the control shows whole (as far as it fits).
-    void ScrollInView(TControl* AControl);
     // Recomputes the ranges from the controls and shows the bars that are needed.
     void UpdateScrollBars();
 

@@ -276,7 +276,7 @@ void TrpPreviewPages::ReadFrom(TStream* Stream, bool KeepStream) {
     document_ = std::move(loaded.Document);
     document_->Root()->Name = "preparedreport";
     dictionary_ = std::move(loaded.Dictionary);
-    for (auto& page : loaded.SourcePages) sourcePages_.push_back(page.release());
+    for (auto& page : loaded.SourcePages) sourcePages_.push_back(std::move(page));
     if (sourcePages) sourcePages->Clear();
     CurPage = -1;
     UsedMemory = 0;
@@ -304,9 +304,9 @@ void TrpPreviewPages::WriteTo(TStream* Stream) {
 
     TrpXMLItem* sourcePages = root->FindItem("sourcepages");
     sourcePages->Clear();
-    for (TrpReportPage* page : sourcePages_) {
+    for (const auto& page : sourcePages_) {
         TrpXMLSerializer serializer(nullptr);
-        serializer.WriteRootComponent(page, true, sourcePages->Add());
+        serializer.WriteRootComponent(page.get(), true, sourcePages->Add());
     }
     // The written pages are not kept in memory.
     TScopeExit emptySourcePages([&] { sourcePages->Clear(); });

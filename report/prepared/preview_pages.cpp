@@ -130,10 +130,7 @@ void TrpPreviewPages::ClearCache() {
     ++revision_;
 }
 
-void TrpPreviewPages::FreeSourcePages() {
-    for (TrpReportPage* page : sourcePages_) delete page;
-    sourcePages_.clear();
-}
+void TrpPreviewPages::FreeSourcePages() { sourcePages_.clear(); }
 
 void TrpPreviewPages::Clear() {
     ClearCache();
@@ -155,7 +152,7 @@ void TrpPreviewPages::OpenRun() {
 
 void TrpPreviewPages::CloseRun() {
     ClearCache();
-    for (TrpReportPage* page : sourcePages_) page->SourceObject = nullptr;
+    for (const auto& page : sourcePages_) page->SourceObject = nullptr;
     Report()->DoProgressStop(ptRunning);
 }
 
@@ -186,7 +183,7 @@ void TrpPreviewPages::RegisterSourcePage(TrpReportPage* Page) {
     TCopies copies;
     CopyChildren(Page, copy, copies);
     copy->SourceObject = Page;
-    sourcePages_.push_back(static_cast<TrpReportPage*>(made.release()));
+    sourcePages_.emplace_back(static_cast<TrpReportPage*>(made.release()));
     const String prefix = L"Page" + IntToStr(static_cast<Integer>(sourcePages_.size()) - 1) + L".";
 
     TrpXMLSerializer serializer(nullptr);
@@ -204,7 +201,7 @@ void TrpPreviewPages::RegisterSourcePage(TrpReportPage* Page) {
 
 void TrpPreviewPages::RegisterObject(TrpComponent* Object) {
     if (sourcePages_.empty()) return;
-    TrpReportPage* page = sourcePages_.back();
+    TrpReportPage* page = sourcePages_.back().get();
     TrpComponent* copy = TrpComponentClass(Object->ClassType()).Create(page);
     copy->Assign(Object);
     copy->MakeUniqueName();
@@ -493,7 +490,7 @@ TrpReportPage* TrpPreviewPages::BuildPage(TrpXMLItem* Element) {
     // A page stored against a source page: only an index among the source pages is taken.
     const Integer source = SourcePageIndex(Element);
     if (source < 0) return nullptr;
-    TrpReportPage* sourcePage = sourcePages_[source];
+    TrpReportPage* sourcePage = sourcePages_[source].get();
     std::unique_ptr<TrpComponent> page(TrpComponentClass(sourcePage->ClassType()).Create(nullptr));
     page->Assign(sourcePage);
     BuildObjects(Element, page.get(), serializer);
@@ -522,7 +519,7 @@ TPoint TrpPreviewPages::PageSize(Integer Index) {
     TrpXMLItem* pages = PagesElement();
     if (Index < 0 || Index >= pages->Count()) return {0, 0};
     const Integer source = SourcePageIndex(pages->Items(Index));
-    TrpComponent* page = source >= 0 ? sourcePages_[source] : PageObject(Index);
+    TrpComponent* page = source >= 0 ? sourcePages_[source].get() : PageObject(Index);
     if (!page) return {0, 0};
     return {static_cast<Integer>(std::lround(page->Width())), static_cast<Integer>(std::lround(page->Height()))};
 }

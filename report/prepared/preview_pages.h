@@ -93,7 +93,11 @@ public:
 
     TrpDictionary& Dictionary() { return dictionary_; }
     TrpXMLDocument& Document() { return *document_; }
-    const std::vector<TrpReportPage*>& SourcePages() const { return sourcePages_; }
+    std::vector<TrpReportPage*> SourcePages() const {
+        std::vector<TrpReportPage*> pages;
+        for (const auto& page : sourcePages_) pages.push_back(page.get());
+        return pages;
+    }
     // Built pages in the cache, most recently used first.
     Integer CachedPages() const { return static_cast<Integer>(cache_.size()); }
     // Changes whenever the pages may draw differently: pictures of them kept
@@ -125,7 +129,7 @@ private:
     Integer passStartObjects_ = 0;
     Integer passStartPage_ = -1;
     std::vector<TCachedPage> cache_;
-    std::vector<TrpReportPage*> sourcePages_;
+    std::vector<std::unique_ptr<TrpReportPage>> sourcePages_;
     std::unique_ptr<TrpXMLDocument> document_;
     Cardinal revision_ = 0;
 };

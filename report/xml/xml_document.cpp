@@ -545,19 +545,3 @@ AnsiString XMLUnescape(std::string_view Text) {
 void XMLCheckEscapes(std::string_view Text) {
     if (Text.find('&') != std::string_view::npos) Unescape(Text, nullptr);
 }
-
-AnsiString XMLValueText(const Variant& Value) {
-    switch (VarType(Value)) {
-    case varSmallint:
-    case varInteger:
-    case varByte:
-    case varInt64: return StringToCodePage(IntToStr(Value.AsInt64()), kReportCodePage);
-    case varSingle:
-    case varDouble:
-    case varCurrency: return StringToCodePage(FloatToStr(Value.AsDouble()), kReportCodePage);
-    case varDate: return StringToCodePage(DateTimeToStr(Value.AsDateTime()), kReportCodePage);
-    case varString: return XMLEscape(StringToCodePage(Value.AsString(), kReportCodePage));
-    case varBoolean: return Value.AsBoolean() ? "1" : "0";
-    default: return {};
-    }
-}

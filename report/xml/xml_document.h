@@ -120,9 +120,6 @@ void XMLEscapeTo(AnsiString& Out, std::string_view Text);
 AnsiString XMLUnescape(std::string_view Text);
 // Raises what XMLUnescape would, without making the text.
 void XMLCheckEscapes(std::string_view Text);
-// Attribute text of a variant: integers in decimal, floats and dates as text,
-// strings escaped (in the report code page), Booleans "1"/"0", others empty.
-AnsiString XMLValueText(const Variant& Value);
 
 // The report files' 8-bit code page: texts other than memo texts are kept in it.
 constexpr unsigned kReportCodePage = CodePageChinese;

@@ -595,11 +595,11 @@ void Detach(TscExpressionNode* node, TscExpressionNode* parent) {
 }  // namespace
 
 TscExpression::TscExpression(TscScript* script) : TscCustomExpression(String(), String(), tcVariant), script_(script) {
-    root_ = new TNoneNode(opNone);
-    current_ = root_;
+    root_ = std::make_unique<TNoneNode>(opNone);
+    current_ = root_.get();
 }
 
-TscExpression::~TscExpression() { delete root_; }
+TscExpression::~TscExpression() = default;
 
 void TscExpression::AddNode(TscExpressionNode* node) {
     Attach(node, current_);
@@ -638,8 +638,8 @@ void TscExpression::AddOperator(const String& text) {
         delete bracket;
         return;
     }
-    if (current_ == root_) {
-        Attach(node, root_);
+    if (current_ == root_.get()) {
+        Attach(node, root_.get());
         current_ = node;
         return;
     }
@@ -716,16 +716,15 @@ TTypeRecord CheckNodeTypes(TscExpressionNode* node, TscScript* script, String& e
 
 String TscExpression::Finalize() {
     TscExpressionNode* top = root_->Left;
-    if (top) Detach(top, root_);
-    delete root_;
-    root_ = top;
+    if (top) Detach(top, root_.get());
+    root_.reset(top);
     current_ = top;
     String errorPos;
-    const TTypeRecord type = CheckNodeTypes(root_, script_, errorPos);
+    const TTypeRecord type = CheckNodeTypes(root_.get(), script_, errorPos);
     depth_ = root_ ? root_->Depth : 1;
     TypeCode = type.Code;
     TypeName = type.Name;
-    auto* single = dynamic_cast<TscDesignatorNode*>(root_);
+    auto* single = dynamic_cast<TscDesignatorNode*>(root_.get());
     ReadOnly = !single || single->Designator->ReadOnly;
     return errorPos;
 }
@@ -734,7 +733,7 @@ Variant TscExpression::GetValue() { return root_ ? root_->GetValue() : Null; }
 
 void TscExpression::SetValue(const Variant& value) {
     if (ReadOnly) return;
-    if (auto* single = dynamic_cast<TscDesignatorNode*>(root_)) single->Designator->SetValue(value);
+    if (auto* single = dynamic_cast<TscDesignatorNode*>(root_.get())) single->Designator->SetValue(value);
 }
 
 namespace {
@@ -748,7 +747,7 @@ TscCustomVariable* NamedVariable(TscExpressionNode* node) {
 }  // namespace
 
 String TscExpression::OptimizeAssignment(TscDesignator* target) {
-    auto* op = dynamic_cast<TscOperatorNode*>(root_);
+    auto* op = dynamic_cast<TscOperatorNode*>(root_.get());
     if (!dynamic_cast<TscVariableDesignator*>(target) || !op) return L" ";
     const Byte code = op->OpCode;
     if (code != opPlus && code != opMinus && code != opMul && code != opDivFloat) return L" ";
@@ -768,8 +767,7 @@ String TscExpression::OptimizeAssignment(TscDesignator* target) {
     }
     if (!keep) return L" ";
     Detach(keep, op);
-    delete op;
-    root_ = keep;
+    root_.reset(keep);  // op was the root
     current_ = keep;
     return answer;
 }

@@ -207,7 +207,7 @@ public:
     // Writes through the designator when the expression is one writable designator.
     void SetValue(const Variant& value) override;
 
-    TscExpressionNode* Root() const { return root_; }
+    TscExpressionNode* Root() const { return root_.get(); }
     TscScript* Script() const { return script_; }
     // Levels of nested evaluation (set by Finalize).
     Integer Depth() const { return depth_; }
@@ -215,7 +215,7 @@ public:
 
 private:
     void AddNode(TscExpressionNode* node);
-    TscExpressionNode* root_;
+    std::unique_ptr<TscExpressionNode> root_;
     Integer depth_ = 1;
     TscExpressionNode* current_;
     TscScript* script_;

@@ -80,7 +80,7 @@ void TscScript::Add(const String& name, TObject* item) {
     String key = NameKey(name);
     // Before its namesakes, so that lookups find the newest.
     const auto at = items_.lower_bound(key);
-    items_.emplace_hint(at, std::move(key), Item{name, item});
+    items_.emplace_hint(at, std::move(key), Item{name, std::unique_ptr<TObject>(item)});
     orderValid_ = false;
 }
 
@@ -98,17 +98,14 @@ TObject* TscScript::Items(Integer index) const {
     if (index < 0 || index >= Count()) {
         throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
     }
-    return Order()[static_cast<size_t>(index)]->second.object;
-}
-
-const String& TscScript::ItemName(Integer index) const {
-    Items(index);
-    return Order()[static_cast<size_t>(index)]->second.name;
+    return Order()[static_cast<size_t>(index)]->second.object.get();
 }
 
 void TscScript::Remove(TObject* item) {
     for (auto at = items_.begin(); at != items_.end(); ++at) {
-        if (at->second.object == item) {
+        if (at->second.object.get() == item) {
+            // Taken out, not freed: the caller has it back.
+            static_cast<void>(at->second.object.release());
             items_.erase(at);
             orderValid_ = false;
             return;
@@ -121,11 +118,11 @@ void TscScript::FreeItems(Predicate free) {
     // Last first.
     for (auto at = items_.end(); at != items_.begin();) {
         --at;
-        TObject* object = at->second.object;
-        if (!free(object)) continue;
+        if (!free(at->second.object.get())) continue;
+        // Out of the list before it goes.
+        std::unique_ptr<TObject> object = std::move(at->second.object);
         at = items_.erase(at);
         orderValid_ = false;
-        delete object;
     }
 }
 
@@ -161,7 +158,7 @@ void TscScript::ClearItems(std::intptr_t owner) {
 TscCustomVariable* TscScript::FindKey(const String& key) const {
     const auto at = items_.lower_bound(key);
     if (at == items_.end() || at->first != key) return nullptr;
-    return dynamic_cast<TscCustomVariable*>(at->second.object);
+    return dynamic_cast<TscCustomVariable*>(at->second.object.get());
 }
 
 TscCustomVariable* TscScript::FindLocal(const String& name) const { return FindKey(NameKey(name)); }
@@ -342,7 +339,7 @@ void TscScript::Terminate() {
     ExitFlag = true;
     Terminated = true;
     for (const auto& [key, item] : items_) {
-        if (auto* proc = dynamic_cast<TscProcVariable*>(item.object)) proc->LocalScript()->Terminate();
+        if (auto* proc = dynamic_cast<TscProcVariable*>(item.object.get())) proc->LocalScript()->Terminate();
     }
 }
 

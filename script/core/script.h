@@ -67,7 +67,6 @@ public:
     void Add(const String& name, TObject* item);
     Integer Count() const { return static_cast<Integer>(items_.size()); }
     TObject* Items(Integer index) const;
-    const String& ItemName(Integer index) const;
     // Takes the item out without freeing it.
     void Remove(TObject* item);
     // Frees every item but the module instances and the symbols with the module
@@ -147,7 +146,7 @@ public:
 private:
     struct Item {
         String name;
-        TObject* object;
+        std::unique_ptr<TObject> object;
     };
     // By upper-case name; a new item goes before its namesakes.
     using TItems = std::multimap<String, Item>;

@@ -75,7 +75,7 @@ void TqxDetailInfoObject::SetLinkObject(TObject* AValue) {
 }
 
 void TqxDetailObject::SetInfoObjectCount(Integer ACount) {
-    if (InfoObjectCount() < ACount) infoObjects_.resize(static_cast<size_t>(ACount), nullptr);
+    if (InfoObjectCount() < ACount) infoObjects_.resize(static_cast<size_t>(ACount));
     if (infoObjects_.empty())
         ActiveRelationIndex = -1;
     else
@@ -84,7 +84,7 @@ void TqxDetailObject::SetInfoObjectCount(Integer ACount) {
 
 TqxDetailInfoObject* TqxDetailObject::GetInfoObject(Integer AIndex) const {
     if (AIndex < 0 || AIndex >= InfoObjectCount()) return nullptr;
-    return infoObjects_[static_cast<size_t>(AIndex)];
+    return infoObjects_[static_cast<size_t>(AIndex)].get();
 }
 
 TObject* TqxDetailObject::GetLinkObject(Integer AIndex) const {
@@ -94,35 +94,33 @@ TObject* TqxDetailObject::GetLinkObject(Integer AIndex) const {
 
 void TqxDetailObject::SetLinkObject(Integer AIndex, TObject* AValue) {
     if (AIndex < 0) return;
-    if (AIndex >= InfoObjectCount()) infoObjects_.resize(static_cast<size_t>(AIndex) + 1, nullptr);
-    TqxDetailInfoObject*& info = infoObjects_[static_cast<size_t>(AIndex)];
-    if (!info) info = new TqxDetailInfoObject();
+    if (AIndex >= InfoObjectCount()) infoObjects_.resize(static_cast<size_t>(AIndex) + 1);
+    std::unique_ptr<TqxDetailInfoObject>& info = infoObjects_[static_cast<size_t>(AIndex)];
+    if (!info) info = std::make_unique<TqxDetailInfoObject>();
     info->SetLinkObject(AValue);
 }
 
 void TqxDetailObject::FreeInfoObject(Integer AIndex) {
     if (AIndex < 0 || AIndex >= InfoObjectCount()) return;
-    TqxDetailInfoObject* info = infoObjects_[static_cast<size_t>(AIndex)];
-    infoObjects_[static_cast<size_t>(AIndex)] = nullptr;
-    delete info;
+    // reset() empties the place before the object goes.
+    infoObjects_[static_cast<size_t>(AIndex)].reset();
 }
 
 void TqxDetailObject::Clear() {
     // Emptied before the objects go, for the same reason as above.
-    std::vector<TqxDetailInfoObject*> infos;
+    std::vector<std::unique_ptr<TqxDetailInfoObject>> infos;
     infos.swap(infoObjects_);
-    for (TqxDetailInfoObject* info : infos) delete info;
 }
 
 bool TqxDetailObject::IsEmpty() const {
-    for (TqxDetailInfoObject* info : infoObjects_)
+    for (const auto& info : infoObjects_)
         if (info && info->LinkObject()) return false;
     return true;
 }
 
 bool TqxDetailObject::ResetChanged() {
     bool changed = false;
-    for (TqxDetailInfoObject* info : infoObjects_)
+    for (const auto& info : infoObjects_)
         if (info && info->Changed) {
             info->Changed = false;
             changed = true;

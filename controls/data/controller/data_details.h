@@ -81,7 +81,7 @@ public:
     bool Expanded = false;
 
 private:
-    std::vector<TqxDetailInfoObject*> infoObjects_;
+    std::vector<std::unique_ptr<TqxDetailInfoObject>> infoObjects_;
 };
 
 class TqxCustomDataRelationList : public TObject {

@@ -5,9 +5,7 @@
 
 QV_DEFINE_CLASS(TqxDBAdapterItem) {}
 
-TqxDBAdapterList::~TqxDBAdapterList() {
-    for (TqxDBAdapterItem* item : items_) delete item;
-}
+TqxDBAdapterList::~TqxDBAdapterList() = default;
 
 bool TqxDBAdapterList::Find(TDataSetClass ADataSetClass, Integer& AIndex) const {
     for (Integer i = Count() - 1; i >= 0; --i) {
@@ -24,28 +22,26 @@ bool TqxDBAdapterList::Find(TDataSetClass ADataSetClass, Integer& AIndex) const 
 void TqxDBAdapterList::RegisterAdapter(TDataSetClass ADataSetClass, TqxDBAdapterItemClass AAdapterClass) {
     Integer index = -1;
     const bool found = Find(ADataSetClass, index);
-    TqxDBAdapterItem* item = AAdapterClass.Create(ADataSetClass);
+    std::unique_ptr<TqxDBAdapterItem> item(AAdapterClass.Create(ADataSetClass));
     if (found)
-        items_.insert(items_.begin() + index + 1, item);
+        items_.insert(items_.begin() + index + 1, std::move(item));
     else if (index == -1)
-        items_.push_back(item);
+        items_.push_back(std::move(item));
     else
-        items_.insert(items_.begin() + index, item);
+        items_.insert(items_.begin() + index, std::move(item));
 }
 
 void TqxDBAdapterList::UnregisterAdapter(TDataSetClass ADataSetClass, TqxDBAdapterItemClass AAdapterClass) {
     for (Integer i = Count() - 1; i >= 0; --i) {
-        TqxDBAdapterItem* item = items_[i];
-        if (item->DataSetClass() == ADataSetClass && item->ClassType() == AAdapterClass.ClassInfo()) {
+        TqxDBAdapterItem* item = items_[i].get();
+        if (item->DataSetClass() == ADataSetClass && item->ClassType() == AAdapterClass.ClassInfo())
             items_.erase(items_.begin() + i);
-            delete item;
-        }
     }
 }
 
 TqxDBAdapterItem* TqxDBAdapterList::Items(Integer AIndex) const {
     if (AIndex < 0 || AIndex >= Count()) throw EListError(L"List index out of bounds (" + IntToStr(AIndex) + L")");
-    return items_[AIndex];
+    return items_[AIndex].get();
 }
 
 QV_DEFINE_CLASS(TqxDBAdapterList) {}

@@ -2,6 +2,7 @@
 // entry registered for it or its nearest registered ancestor.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "framework/data/data_set.h"
@@ -35,5 +36,5 @@ public:
     TqxDBAdapterItem* Items(Integer AIndex) const;  // EListError out of range
 
 private:
-    std::vector<TqxDBAdapterItem*> items_;
+    std::vector<std::unique_ptr<TqxDBAdapterItem>> items_;
 };

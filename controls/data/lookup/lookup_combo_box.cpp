@@ -46,14 +46,14 @@ QV_UNIT(kUnitControlsData + 61, DataLookupComboBox, StartLookupComboBox, StopLoo
 // --- TqxLookupComboBoxProperties -----------------------------------------------------
 
 TqxLookupComboBoxProperties::TqxLookupComboBoxProperties(TPersistent* AOwner)
-    : TqxCustomDBLookupEditProperties(AOwner), grid_(new TqxLookupDBGrid(nullptr)) {
+    : TqxCustomDBLookupEditProperties(AOwner), grid_(std::make_unique<TqxLookupDBGrid>(nullptr)) {
     grid_->Options()->OnChanged = TNotifyEvent(this, &TqxLookupComboBoxProperties::OptionsChanged);
     StartListening();
 }
 
 TqxLookupComboBoxProperties::~TqxLookupComboBoxProperties() {
     StopListening();
-    delete grid_;
+    grid_.reset();
 }
 
 void TqxLookupComboBoxProperties::Assign(TPersistent* Source) {

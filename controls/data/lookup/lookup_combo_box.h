@@ -5,6 +5,8 @@
 // repository item of the kind and its filter value helper.
 #pragma once
 
+#include <memory>
+
 #include "controls/data/lookup/db_lookup_edit.h"
 #include "controls/data/lookup/lookup_db_grid.h"
 #include "controls/editcore/edit_repository.h"
@@ -18,7 +20,7 @@ public:
 
     void Assign(TPersistent* Source) override;
 
-    TqxLookupDBGrid* Grid() const { return grid_; }
+    TqxLookupDBGrid* Grid() const { return grid_.get(); }
     // Nil while the properties are defined by a lookup field.
     TDataSource* ListSource();
     void SetListSource(TDataSource* Value);
@@ -31,7 +33,7 @@ public:
 
     // The list operations on the grid.
     Integer GetListColumnCount() override;
-    TWinControl* GetListControl() override { return grid_; }
+    TWinControl* GetListControl() override { return grid_.get(); }
     TqxDBDataController* GetDBListDataController() override;
     Integer GetListWidth() override;
     Integer SnapListHeight(Integer AHeight) override { return grid_->FitHeightToRows(AHeight); }
@@ -56,7 +58,7 @@ public:
 private:
     void OptionsChanged(TObject*) { Changed(); }
 
-    TqxLookupDBGrid* grid_;  // owned
+    std::unique_ptr<TqxLookupDBGrid> grid_;
 };
 
 class TqxCustomLookupComboBox : public TqxCustomDBLookupEdit {

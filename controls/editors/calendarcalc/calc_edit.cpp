@@ -299,19 +299,16 @@ void TqxCustomCalcEdit::InitializeCalcEdit() {
     // The calculator popup runs no message loop of its own.
     if (PopupWindow()) PopupWindow()->SetModalMode(false);
     SetValue(0);
-    calculator_ = new TqxPopupCalculator(this);
+    calculator_ = std::make_unique<TqxPopupCalculator>(this);
     calculator_->SetParent(PopupWindow());
     calculator_->SetEdit(this);
     calculator_->SetAutoFontSize(false);
     calculator_->OnHidePopup =
         TqxCalcHidePopupEvent(static_cast<TqxCustomPopupEdit*>(this), &TqxCustomPopupEdit::HidePopup);
-    Properties()->SetPopupControl(calculator_);
+    Properties()->SetPopupControl(calculator_.get());
 }
 
-TqxCustomCalcEdit::~TqxCustomCalcEdit() {
-    delete calculator_;
-    calculator_ = nullptr;
-}
+TqxCustomCalcEdit::~TqxCustomCalcEdit() { calculator_.reset(); }
 
 Extended TqxCustomCalcEdit::Value() {
     const Variant value = EditValue();
@@ -346,7 +343,7 @@ void TqxCustomCalcEdit::PropertiesChanged(TObject* Sender) {
     calculator_->SetPrecision(props->Precision());
     props->LockChanges(true);
     TScopeExit unlock([props] { props->LockChanges(false); });
-    props->SetPopupControl(calculator_);
+    props->SetPopupControl(calculator_.get());
 }
 
 bool TqxCustomCalcEdit::CanDropDown() { return !ActiveProperties()->ReadOnly() && DataBinding()->IsDataAvailable(); }
@@ -358,7 +355,7 @@ void TqxCustomCalcEdit::CreatePopupWindow() {
 
 void TqxCustomCalcEdit::DoInitPopup() {
     TqxCustomPopupEdit::DoInitPopup();
-    ActiveProperties()->SetPopupControl(calculator_);
+    ActiveProperties()->SetPopupControl(calculator_.get());
 }
 
 void TqxCustomCalcEdit::SetupPopupWindow() {

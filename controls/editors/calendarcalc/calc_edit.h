@@ -6,6 +6,8 @@
 // double range; the edit value is a float (or Null).
 #pragma once
 
+#include <memory>
+
 #include "controls/editors/calendarcalc/calculator.h"
 #include "controls/editors/dropdown/popup_edit.h"
 
@@ -119,7 +121,7 @@ public:
     TqxCustomCalcEditProperties* Properties() const {
         return static_cast<TqxCustomCalcEditProperties*>(TqxCustomPopupEdit::Properties());
     }
-    TqxPopupCalculator* Calculator() const { return calculator_; }
+    TqxPopupCalculator* Calculator() const { return calculator_.get(); }
 
     // 0 for Null and the empty string.
     Extended Value();
@@ -150,7 +152,7 @@ protected:
 private:
     void InitializeCalcEdit();
 
-    TqxPopupCalculator* calculator_ = nullptr;  // owned
+    std::unique_ptr<TqxPopupCalculator> calculator_;
     // The text, value and modified flags from before the popup opened; Esc restores them.
     String savedText_;
     Variant savedValue_;

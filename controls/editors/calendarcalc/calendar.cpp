@@ -59,7 +59,7 @@ TqxCustomCalendar::TqxCustomCalendar(TComponent* AOwner) : TqxControl(AOwner) {
     scrollTimer_->SetEnabled(false);
     scrollTimer_->SetInterval(kScrollInterval);
     scrollTimer_->SetOnTimer(TNotifyEvent(this, &TqxCustomCalendar::ScrollTimerTick));
-    monthList_ = new TMonthListBox(this);
+    monthList_ = std::make_unique<TMonthListBox>(this);
     monthList_->SetOwnerParent(this);
     monthList_->SetCaptureFocus(false);
     monthList_->SetTopMost(true);
@@ -83,8 +83,7 @@ TqxCustomCalendar::TqxCustomCalendar(TComponent* AOwner) : TqxControl(AOwner) {
 TqxCustomCalendar::~TqxCustomCalendar() {
     scrollTimer_.reset();
     EndMouseTracking(&tracker_);
-    delete monthList_;
-    monthList_ = nullptr;
+    monthList_.reset();
 }
 
 TqxButton* TqxCustomCalendar::CreateButton(const String& ACaption, Integer ATag, Integer ATabOrder, bool ADefault) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "controls/editors/buttonspin/push_button.h"
 #include "controls/editors/buttonspin/time_edit.h"
@@ -51,7 +52,7 @@ public:
 
     // 0 none, 1 the month title, 2 the year title.
     Integer HotPart() const { return hotPart_; }
-    TMonthListBox* MonthList() const { return monthList_; }
+    TMonthListBox* MonthList() const { return monthList_.get(); }
     TqxTimer* ScrollTimer() const { return scrollTimer_.get(); }
     TqxButton* TodayButton() const { return todayButton_; }
     TqxButton* NowButton() const { return nowButton_; }
@@ -160,7 +161,7 @@ private:
     TDateTime selectDate_ = 0;
     Integer hotPart_ = 0;
     TCursor savedCursor_ = crDefault;
-    TMonthListBox* monthList_ = nullptr;  // owned
+    std::unique_ptr<TMonthListBox> monthList_;
     std::unique_ptr<TqxTimer> scrollTimer_;
     TqxButton* todayButton_ = nullptr;
     TqxButton* nowButton_ = nullptr;

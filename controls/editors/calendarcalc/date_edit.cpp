@@ -96,7 +96,7 @@ void TqxCustomDateEdit::InitializeDateEdit() {
     SetControlStyle(style);
     // The calendar popup runs no message loop of its own.
     if (PopupWindow()) PopupWindow()->SetModalMode(false);
-    calendar_ = new TqxPopupCalendar(this);
+    calendar_ = std::make_unique<TqxPopupCalendar>(this);
     calendar_->SetEdit(this);
     calendar_->SetParent(PopupWindow());
     calendar_->OnHidePopup =
@@ -105,14 +105,11 @@ void TqxCustomDateEdit::InitializeDateEdit() {
          {calendar_->TodayButton(), calendar_->NowButton(), calendar_->ClearButton(), calendar_->OKButton()})
         button->LookAndFeel()->SetMasterLookAndFeel(PopupControlsLookAndFeel());
     calendar_->TimeEdit()->GetStyle()->LookAndFeel()->SetMasterLookAndFeel(PopupControlsLookAndFeel());
-    Properties()->SetPopupControl(calendar_);
+    Properties()->SetPopupControl(calendar_.get());
     popupDate_ = NullDate;
 }
 
-TqxCustomDateEdit::~TqxCustomDateEdit() {
-    delete calendar_;
-    calendar_ = nullptr;
-}
+TqxCustomDateEdit::~TqxCustomDateEdit() { calendar_.reset(); }
 
 TDateTime TqxCustomDateEdit::Date() {
     const Variant value = EditValue();
@@ -263,13 +260,13 @@ void TqxCustomDateEdit::CreatePopupWindow() {
 }
 
 void TqxCustomDateEdit::DropDown() {
-    ActiveProperties()->SetPopupControl(calendar_);
+    ActiveProperties()->SetPopupControl(calendar_.get());
     TqxCustomPopupEdit::DropDown();
 }
 
 void TqxCustomDateEdit::DoInitPopup() {
     TqxCustomPopupEdit::DoInitPopup();
-    ActiveProperties()->SetPopupControl(calendar_);
+    ActiveProperties()->SetPopupControl(calendar_.get());
 }
 
 void TqxCustomDateEdit::SetupPopupWindow() {

@@ -6,6 +6,8 @@
 // TqxCustomDateEditProperties.
 #pragma once
 
+#include <memory>
+
 #include "controls/editors/calendarcalc/date_edit_properties.h"
 
 // The popup window: F4, Alt+Up and Alt+Down, and Esc from a calendar button
@@ -34,7 +36,7 @@ public:
     TqxCustomDateEditProperties* Properties() const {
         return static_cast<TqxCustomDateEditProperties*>(TqxCustomPopupEdit::Properties());
     }
-    TqxPopupCalendar* Calendar() const { return calendar_; }
+    TqxPopupCalendar* Calendar() const { return calendar_.get(); }
     // The editor's date when the popup last opened; the null date before.
     TDateTime PopupDate() const { return popupDate_; }
     // The kept time of day (0 for none).
@@ -76,7 +78,7 @@ protected:
 private:
     void InitializeDateEdit();
 
-    TqxPopupCalendar* calendar_ = nullptr;  // owned
+    std::unique_ptr<TqxPopupCalendar> calendar_;
     TDateTime popupDate_ = NullDate;
     TDateTime savedTime_ = 0;
 };

@@ -268,8 +268,7 @@ TqxCustomDropDownEdit::~TqxCustomDropDownEdit() {
     CancelPendingPopup();
     if (popupWindow_) {
         ClearPopupWindowEvents();
-        delete popupWindow_;
-        popupWindow_ = nullptr;
+        popupWindow_.reset();
     }
     if (popupLookAndFeel_) popupLookAndFeel_->OnChanged = nullptr;
     popupLookAndFeel_.reset();
@@ -289,7 +288,7 @@ void TqxCustomDropDownEdit::BeforeDestruction() {
 }
 
 void TqxCustomDropDownEdit::CreatePopupWindow() {
-    popupWindow_ = ActiveProperties()->GetPopupWindowClass().Create(this);
+    popupWindow_.reset(ActiveProperties()->GetPopupWindowClass().Create(this));
     popupWindow_->SetCaptureFocus(ActiveProperties()->PopupWindowCapturesFocus());
     popupWindow_->SetTopMost(!IsInplace());
     popupWindow_->SetBiDiMode(BiDiMode());
@@ -318,7 +317,7 @@ void TqxCustomDropDownEdit::DestroyWnd() {
 
 // --- State -----------------------------------------------------------------------
 
-bool TqxCustomDropDownEdit::HasPopupWindow() const { return popupWindow_ && IsPopupWindowOpen(popupWindow_); }
+bool TqxCustomDropDownEdit::HasPopupWindow() const { return popupWindow_ && IsPopupWindowOpen(popupWindow_.get()); }
 
 bool TqxCustomDropDownEdit::Focused() { return TqxCustomMaskEdit::Focused() || HasPopupWindow(); }
 
@@ -332,7 +331,7 @@ void TqxCustomDropDownEdit::CancelPendingPopup() {
     if (!popupWindow_ || !popupWindow_->HandleAllocated()) return;
     MSG msg;
     if (!PeekMessageW(&msg, popupWindow_->WindowHandle(), CM_QX_SHOWPOPUP, CM_QX_SHOWPOPUP, PM_REMOVE)) return;
-    PopupWindowClosed(popupWindow_);
+    PopupWindowClosed(popupWindow_.get());
 }
 
 void TqxCustomDropDownEdit::SetDroppedDown(bool AValue) {
@@ -418,12 +417,12 @@ TWinControl* TqxCustomDropDownEdit::GetPopupFocusedControl() {
 
 void TqxCustomDropDownEdit::InitializeLookupList() {
     if (!popupWindow_ || !GetLookupData() || IsDesigning() || !ActiveProperties()->UseLookupListInPopup()) return;
-    GetLookupData()->PrepareList(popupWindow_);
+    GetLookupData()->PrepareList(popupWindow_.get());
 }
 
 void TqxCustomDropDownEdit::SetupPopupWindow() {
     TqxCustomDropDownEditProperties* properties = ActiveProperties();
-    TqxCustomEditPopupWindow* popup = popupWindow_;
+    TqxCustomEditPopupWindow* popup = popupWindow_.get();
     popup->SetOwnerParent(Parent());
     popup->SetDirection(properties->PopupDirection());
     popup->SetAlignHorz(properties->PopupHorzAlignment());
@@ -456,7 +455,7 @@ void TqxCustomDropDownEdit::SetPopupContentBounds(const TRect& R) {
 }
 
 void TqxCustomDropDownEdit::PreparePopupWindow() {
-    TqxCustomEditPopupWindow* popup = popupWindow_;
+    TqxCustomEditPopupWindow* popup = popupWindow_.get();
     popup->SetCaptureFocus(ActiveProperties()->PopupWindowCapturesFocus());
     InitializeLookupList();
     SetupPopupWindow();

@@ -170,7 +170,7 @@ public:
     TqxCustomDropDownEditProperties* ActiveProperties() {
         return static_cast<TqxCustomDropDownEditProperties*>(GetActiveProperties());
     }
-    TqxCustomEditPopupWindow* PopupWindow() const { return popupWindow_; }
+    TqxCustomEditPopupWindow* PopupWindow() const { return popupWindow_.get(); }
     TqxEditPopupControlLookAndFeel* PopupControlsLookAndFeel() const { return popupLookAndFeel_.get(); }
     TqxPopupCloseReason CloseReason() const { return closeReason_; }
     bool DroppedDown() const { return HasPopupWindow(); }
@@ -270,7 +270,7 @@ private:
     void InitializeDropDownEdit();
     void ClearPopupWindowEvents();
 
-    TqxCustomEditPopupWindow* popupWindow_ = nullptr;  // owned
+    std::unique_ptr<TqxCustomEditPopupWindow> popupWindow_;
     std::unique_ptr<TqxEditPopupControlLookAndFeel> popupLookAndFeel_;
     TqxPopupCloseReason closeReason_ = pcrOther;
     bool userResized_ = false;

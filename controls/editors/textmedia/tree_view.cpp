@@ -100,25 +100,23 @@ TqxCustomTreeView::TqxCustomTreeView(TComponent* AOwner) : TqxContainer(AOwner) 
     innerTreeView_->SetBorderStyle(bsNone);
     innerTreeView_->SetParent(this);
     innerTreeView_->SetContainer(this);
-    SetInnerControl(innerTreeView_);
+    SetInnerControl(innerTreeView_.get());
     innerTreeView_->LookAndFeel()->SetMasterLookAndFeel(Style()->LookAndFeel());
     SetBounds(Left(), Top(), 120, 100);
 }
 
 TqxCustomTreeView::~TqxCustomTreeView() {
     // The tree goes first: nothing it sends on its way meets a half-destroyed container.
-    TqxCustomInnerTreeView* inner = innerTreeView_;
-    innerTreeView_ = nullptr;
+    std::unique_ptr<TqxCustomInnerTreeView> inner = std::move(innerTreeView_);
     SetInnerControl(nullptr);
     if (inner) inner->SetContainer(nullptr);
-    delete inner;
 }
 
 TqxCustomInnerTreeViewClass TqxCustomTreeView::GetInnerTreeViewClass() const {
     return TqxCustomInnerTreeViewClass::Of<TqxCustomInnerTreeView>();
 }
 
-void TqxCustomTreeView::CreateInnerTreeView() { innerTreeView_ = GetInnerTreeViewClass().Create(this); }
+void TqxCustomTreeView::CreateInnerTreeView() { innerTreeView_.reset(GetInnerTreeViewClass().Create(this)); }
 
 void TqxCustomTreeView::SelectNode(TTreeNode* Node, TShiftState Shift) { innerTreeView_->Select(Node, Shift); }
 

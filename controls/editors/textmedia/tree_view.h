@@ -92,11 +92,11 @@ public:
     explicit TqxCustomTreeView(TComponent* AOwner);
     ~TqxCustomTreeView() override;
 
-    TqxCustomInnerTreeView* InnerTreeView() const { return innerTreeView_; }
+    TqxCustomInnerTreeView* InnerTreeView() const { return innerTreeView_.get(); }
 
     // Operations of the class, in their order. The selection operations pass
     // their arguments to the inner tree's multi-selection.
-    virtual TqxCustomInnerTreeView* GetInnerTreeView() const { return innerTreeView_; }
+    virtual TqxCustomInnerTreeView* GetInnerTreeView() const { return innerTreeView_.get(); }
     virtual TqxCustomInnerTreeViewClass GetInnerTreeViewClass() const;
     virtual void CreateInnerTreeView();
     virtual void SelectNode(TTreeNode* Node, TShiftState Shift);
@@ -165,7 +165,7 @@ protected:
 
 private:
     friend class TqxCustomInnerTreeView;
-    TqxCustomInnerTreeView* innerTreeView_ = nullptr;
+    std::unique_ptr<TqxCustomInnerTreeView> innerTreeView_;
 };
 
 class TqxTreeView : public TqxCustomTreeView {

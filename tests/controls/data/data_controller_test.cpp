@@ -12,10 +12,10 @@
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/strings.h"
+#include "tests/controls/data/controller_fixture.h"
 #include "tests/controls/data/test_allocator.h"
-#include "tests/controls/data/test_controller.h"
 
-using namespace dctest;
+using namespace qv_test;
 
 namespace {
 
@@ -40,7 +40,7 @@ QV_DEFINE_CLASS(GridModeProvider) { c.template Constructor<TqxCustomDataControll
 // Fields --------------------------------------------------------------------------
 
 TEST(DataFieldTest, ItemFieldsStayBeforeInternalOnes) {
-    TestController controller;
+    RecordingController controller;
     TqxCustomDataField* internal1 = controller.CreateInternalField();
     const Integer first = controller.AddTestItem();
     TqxCustomDataField* internal2 = controller.CreateInternalField();
@@ -57,7 +57,7 @@ TEST(DataFieldTest, ItemFieldsStayBeforeInternalOnes) {
 }
 
 TEST(DataFieldTest, ReferenceChainsCollapseAndCyclesAreRefused) {
-    TestController controller;
+    RecordingController controller;
     TqxCustomDataField* a = controller.FieldOf(controller.AddTestItem(StringType()));
     TqxCustomDataField* b = controller.FieldOf(controller.AddTestItem());
     TqxCustomDataField* c = controller.FieldOf(controller.AddTestItem());
@@ -80,7 +80,7 @@ TEST(DataFieldTest, ReferenceChainsCollapseAndCyclesAreRefused) {
 }
 
 TEST(DataFieldTest, DestroyingAReferencedFieldHandsItsDefinitionToTheFirstReferrer) {
-    TestController controller;
+    RecordingController controller;
     TqxCustomDataField* owner = controller.FieldOf(controller.AddTestItem(StringType()));
     TqxCustomDataField* first = controller.FieldOf(controller.AddTestItem());
     TqxCustomDataField* second = controller.FieldOf(controller.AddTestItem());
@@ -101,7 +101,7 @@ TEST(DataFieldTest, DestroyingAReferencedFieldHandsItsDefinitionToTheFirstReferr
 }
 
 TEST(DataFieldTest, ChangesUnderARecreationLockMakeOneDefinitionAtTheEnd) {
-    TestController controller;
+    RecordingController controller;
     TqxCustomDataField* field = controller.FieldOf(controller.AddTestItem());
     TqxValueDefs* defs = controller.DataStorage()->Definitions();
     field->BeginRecreateData();
@@ -124,7 +124,7 @@ TEST(DataFieldTest, ChangesUnderARecreationLockMakeOneDefinitionAtTheEnd) {
 // Range checks --------------------------------------------------------------------
 
 TEST(DataControllerTest, RangeChecksRefuseWithTheirTexts) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     controller.SetRecordCount(2);
     const Integer newItem = controller.GetNewItemRecordIndex();
@@ -167,7 +167,7 @@ TEST(DataControllerTest, RangeChecksRefuseWithTheirTexts) {
 }
 
 TEST(DataControllerTest, GetValueOnTheNewItemRecordWorksBeforeAnyRecordExists) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     EXPECT_TRUE(VarIsNull(controller.GetValueByItem(-1, 0)));
     EXPECT_EQ(controller.GetNewItemRecordIndex(), -1);
@@ -188,7 +188,7 @@ TEST(DataControllerTest, RecordCountChangesNotifyOnceWithTheirKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
-        TestController controller;
+        RecordingController controller;
         controller.AddTestItem();
         controller.SetRecordCount(c.from);
         controller.notices.clear();
@@ -202,7 +202,7 @@ TEST(DataControllerTest, RecordCountChangesNotifyOnceWithTheirKind) {
 }
 
 TEST(DataControllerTest, InsertAtTheCountAppendsAndDeleteShiftsValues) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     for (int i = 0; i < 3; ++i) controller.SetValue(controller.AppendRecord(), 0, Variant(i * 10));
     EXPECT_EQ(controller.InsertRecord(3), 3);
@@ -217,7 +217,7 @@ TEST(DataControllerTest, InsertAtTheCountAppendsAndDeleteShiftsValues) {
 }
 
 TEST(DataControllerTest, DeletingTheEditedRecordEndsTheEdit) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     controller.SetRecordCount(3);
     TqxCustomDataProvider* provider = controller.Provider();
@@ -234,7 +234,7 @@ TEST(DataControllerTest, DeletingTheEditedRecordEndsTheEdit) {
 }
 
 TEST(DataControllerTest, CopyRecordCopiesValuesAndTextsIntoAnInternalRecordAndBack) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem(StringType());
     controller.SetItemTextStored(0, true);
     controller.SetRecordCount(2);
@@ -263,7 +263,7 @@ TEST(DataControllerTest, CopyRecordCopiesValuesAndTextsIntoAnInternalRecordAndBa
 TEST(DataControllerTest, ValuesGoByTheStorageTheSourceOrTheGridModeBuffer) {
     {
         SCOPED_TRACE("storage");
-        TestController controller;
+        RecordingController controller;
         controller.AddTestItem();
         controller.SetRecordCount(1);
         controller.SetValue(0, 0, Variant(42));
@@ -272,7 +272,7 @@ TEST(DataControllerTest, ValuesGoByTheStorageTheSourceOrTheGridModeBuffer) {
     }
     {
         SCOPED_TRACE("custom data source");
-        TestController controller;
+        RecordingController controller;
         controller.AddTestItem();
         controller.AddTestItem();
         ArraySource source;
@@ -291,7 +291,7 @@ TEST(DataControllerTest, ValuesGoByTheStorageTheSourceOrTheGridModeBuffer) {
     }
     {
         SCOPED_TRACE("grid mode");
-        TestController controller(TqxCustomDataProviderClass::Of<GridModeProvider>());
+        RecordingController controller(TqxCustomDataProviderClass::Of<GridModeProvider>());
         controller.AddTestItem();
         controller.DataStorage()->SetRecordsHeld(2);
         EXPECT_EQ(controller.GetValueByItem(1, 0).AsInteger(), 1001);
@@ -309,7 +309,7 @@ TEST(DataControllerTest, ValuesGoByTheStorageTheSourceOrTheGridModeBuffer) {
 }
 
 TEST(DataControllerTest, SetValueOnAFieldWithoutDefinitionChangesAndNotifiesNothing) {
-    TestController controller;
+    RecordingController controller;
     controller.AddItem(nullptr);  // no value type: no definition
     controller.SetRecordCount(1);
     controller.notices.clear();
@@ -335,7 +335,7 @@ TEST(DataControllerTest, ChangesInsideAnUpdateAreAnnouncedOnceMerged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestController controller;
+        RecordingController controller;
         controller.AddTestItem();
         controller.AddTestItem();
         controller.SetRecordCount(2);
@@ -359,7 +359,7 @@ namespace {
 
 class Freer : public TObject {
 public:
-    TestController* victim = nullptr;
+    RecordingController* victim = nullptr;
     int calls = 0;
     void Free(TObject*) {
         ++calls;
@@ -377,7 +377,7 @@ TEST(DataControllerTest, AHandlerThatFreesTheControllerLeavesItUntouched) {
     for (Where where : {onDataChanged, onRecordChanged, listener, onUpdateControl}) {
         SCOPED_TRACE(where);
         Freer freer;
-        auto* controller = new TestController();
+        auto* controller = new RecordingController();
         controller->AddTestItem();
         controller->SetRecordCount(1);
         freer.victim = controller;
@@ -414,8 +414,8 @@ public:
 
 TEST(DataControllerTest, AssignCopiesOptionsAndViewEventsButNotEditEvents) {
     Handlers handlers;
-    TestController source;
-    TestController target;
+    RecordingController source;
+    RecordingController target;
     EXPECT_EQ(source.Options(),
               (TqxDataControllerOptions{optAssignGroupValues, optAssignMasterKeys, optSaveExpanding}));
     EXPECT_EQ(source.Options().Bits(), 0x1Cu);
@@ -426,6 +426,9 @@ TEST(DataControllerTest, AssignCopiesOptionsAndViewEventsButNotEditEvents) {
     source.OnSortingChanged = TNotifyEvent(&handlers, &Handlers::Notify);
     source.OnAfterPost = TNotifyEvent(&handlers, &Handlers::Notify);
     source.OnNewRecord = TqxDataControllerRecordEvent(&handlers, &Handlers::Record);
+    // The target's own logging handlers are taken off, so that a copied one shows.
+    target.OnAfterPost = {};
+    target.OnNewRecord = {};
     target.notices.clear();
     target.Assign(&source);
     EXPECT_EQ(target.Options(), source.Options());
@@ -444,11 +447,11 @@ TEST(DataControllerTest, AssignCopiesOptionsAndViewEventsButNotEditEvents) {
 
 TEST(DataControllerTest, ItemIndexesFollowTheControlsOrder) {
     // The control's items in the order it shows them; the fields follow.
-    class Reordering : public TestController {
+    class Reordering : public RecordingController {
     public:
         std::vector<Integer> order;
         TObject* GetItem(Integer AIndex) override {
-            return TestController::GetItem(order.empty() ? AIndex : order.at(static_cast<size_t>(AIndex)));
+            return RecordingController::GetItem(order.empty() ? AIndex : order.at(static_cast<size_t>(AIndex)));
         }
     } controller;
     controller.AddTestItem(IntegerType());
@@ -466,7 +469,7 @@ TEST(DataControllerTest, ItemIndexesFollowTheControlsOrder) {
 }
 
 TEST(DataControllerTest, ItemSettingsChangeOnlyWhenTheyDiffer) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     controller.SetRecordCount(1);
     controller.SetValue(0, 0, Variant(5));
@@ -492,7 +495,7 @@ TEST(DataControllerTest, AComponentRemovalReachesEveryField) {
         void RemoveNotification(TComponent* AComponent) override { removed->push_back(AComponent); }
     };
     std::vector<TComponent*> removed;
-    TestController controller;
+    RecordingController controller;
     auto* first = new WatchingField(controller.Fields());
     auto* second = new WatchingField(controller.Fields());
     first->removed = second->removed = &removed;

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "tests/controls/data/test_controller.h"
+#include "tests/controls/data/controller_fixture.h"
 
-using namespace dctest;
+using namespace qv_test;
 
 // Groups ------------------------------------------------------------------------------
 
@@ -21,7 +21,7 @@ struct RowShape {
     Integer record;
 };
 
-std::vector<RowShape> RowsOf(TestController& AController) {
+std::vector<RowShape> RowsOf(RecordingController& AController) {
     std::vector<RowShape> rows;
     for (Integer row = 0; row < AController.GetRowCount(); ++row) {
         const TqxRowInfo info = AController.GetRowInfo(row);
@@ -34,7 +34,7 @@ bool operator==(const RowShape& A, const RowShape& B) {
     return A.level == B.level && A.expanded == B.expanded && A.record == B.record;
 }
 
-void Expand(TestController& AController, Integer AGroup) {
+void Expand(RecordingController& AController, Integer AGroup) {
     TqxDataGroups* groups = AController.DataControllerInfo()->DataGroups();
     groups->Items(AGroup).Expanded = true;
     groups->Renumber();

@@ -7,14 +7,14 @@
 
 #include <vector>
 
-#include "tests/controls/data/test_controller.h"
+#include "tests/controls/data/controller_fixture.h"
 
-using namespace dctest;
+using namespace qv_test;
 
 // Provider and custom data source ----------------------------------------------------
 
 TEST(DataProviderTest, AttachingAndDetachingASource) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     ArraySource source;
     source.rows.resize(3);
@@ -42,7 +42,7 @@ TEST(DataProviderTest, AttachingAndDetachingASource) {
 }
 
 TEST(DataProviderTest, ResetAndReloadWithAndWithoutSource) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     controller.SetRecordCount(2);
     // Without source the base provider is not active: a reset clears and loads nothing.
@@ -75,7 +75,7 @@ TEST(DataProviderTest, ResetAndReloadWithAndWithoutSource) {
 }
 
 TEST(DataProviderTest, LoadDataLowersItsNotificationLockWhenTheSourceRaises) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     ArraySource source;
     source.rows.resize(2);
@@ -93,7 +93,7 @@ TEST(DataProviderTest, LoadDataLowersItsNotificationLockWhenTheSourceRaises) {
 }
 
 TEST(DataProviderTest, RecordHandlesKeepAllTheirBits) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     ArraySource source;
     source.rows.resize(3);
@@ -124,7 +124,7 @@ TEST(DataProviderTest, RecordHandlesKeepAllTheirBits) {
 }
 
 TEST(DataProviderTest, ADataChangeUnderTheNotificationLockStillEndsTheEdit) {
-    TestController controller;
+    RecordingController controller;
     controller.AddTestItem();
     controller.SetRecordCount(1);
     TqxCustomDataProvider* provider = controller.Provider();

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "controls/editcore/variant_utils.h"
-#include "tests/controls/data/test_controller.h"
+#include "tests/controls/data/controller_fixture.h"
 
-using namespace dctest;
+using namespace qv_test;
 
 // Recalculation and sorting --------------------------------------------------------
 
@@ -121,7 +121,7 @@ TEST(DataControllerSortingTest, TextCompareFollowsTheTwoOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ansi) + std::to_string(c.caseInsensitive));
-        TestController controller;
+        RecordingController controller;
         TqxDataControllerOptions options;
         if (c.ansi) options.Include(optAnsiSort);
         if (c.caseInsensitive) options.Include(optCaseInsensitive);
@@ -166,7 +166,7 @@ TEST(DataControllerSortingTest, AnInconsistentComparisonStaysInsideTheList) {
 TEST(DataControllerSortingTest, AComparisonHandlerThatChangesRecordsWaitsForOneMorePass) {
     auto controller = ControllerWith({Variant(3), Variant(1), Variant(2)});
     struct Changer : TObject {
-        TestController* controller;
+        RecordingController* controller;
         bool changed = false;
         void Compare(TqxCustomDataController*, Integer, Integer, Integer, const Variant& V1, const Variant& V2,
                      Integer& ACompare) {

@@ -13,16 +13,16 @@
 #include "framework/rtl/float_format.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/scope_guard.h"
-#include "tests/controls/data/test_controller.h"
+#include "tests/controls/data/controller_fixture.h"
 
-using namespace dctest;
+using namespace qv_test;
 
 // Summaries ---------------------------------------------------------------------------
 
 namespace {
 
 // Footer values of one item per kind over item 0.
-std::vector<Variant> FooterValues(TestController& AController, std::initializer_list<TqxSummaryKind> AKinds,
+std::vector<Variant> FooterValues(RecordingController& AController, std::initializer_list<TqxSummaryKind> AKinds,
                                   TqxSummaryOptions AOptions = {}) {
     TqxDataSummary* summary = AController.Summary();
     summary->BeginUpdate();

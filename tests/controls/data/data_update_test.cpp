@@ -10,9 +10,8 @@
 #include "framework/rtl/component.h"
 #include "framework/rtl/form_text.h"
 #include "tests/controls/data/controller_fixture.h"
-#include "tests/controls/data/test_controller.h"
 
-using namespace dctest;
+using namespace qv_test;
 
 // Update cycle and notifications -----------------------------------------------------
 
@@ -37,7 +36,7 @@ TEST(DataControllerUpdateTest, DirectDataChangesMergeIntoOneNotice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestController controller;
+        RecordingController controller;
         controller.AddTestItem();
         controller.AddTestItem();
         controller.SetRecordCount(2);
@@ -55,7 +54,7 @@ TEST(DataControllerUpdateTest, DirectDataChangesMergeIntoOneNotice) {
 }
 
 TEST(DataControllerUpdateTest, PendingChangesReachTheControlInTheirOrderOnce) {
-    TestController controller;
+    RecordingController controller;
     Integer sortingEvents = 0;
     controller.BeginUpdate();
     controller.Change(chBookmark | chSearch | chSelection | chData);
@@ -91,7 +90,7 @@ TEST(DataControllerUpdateTest, SelectionNoticeNamesTheSingleRowsOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fromCount) + "/" + std::to_string(c.fromRow) + " -> " +
                      std::to_string(c.toCount) + "/" + std::to_string(c.toRow));
-        TestController controller;
+        RecordingController controller;
         controller.selectedCount = c.fromCount;
         controller.selectedRow = c.fromRow;
         controller.Change(chSelection);
@@ -113,7 +112,7 @@ TEST(DataControllerUpdateTest, ListenersAreCalledInOrderAndLinksOutliveTheContro
     first.calls = second.calls = &calls;
     first.id = 1;
     second.id = 2;
-    auto controller = std::make_unique<TestController>();
+    auto controller = std::make_unique<RecordingController>();
     controller->AddTestItem();
     controller->AddDataChangedListener(TNotifyEvent(&first, &Listener::Changed));
     controller->AddDataChangedListener(TNotifyEvent(&second, &Listener::Changed));
@@ -150,7 +149,7 @@ public:
         controller.SetValue(0, 0, Variant(AValue));
         firedWhileLoading += fired;
     }
-    qv_test::RecordingController controller;
+    RecordingController controller;
     int fired = 0;
     int firedWhileLoading = 0;
     std::vector<Integer> changedRecords;
