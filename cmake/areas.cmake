@@ -20,18 +20,19 @@ function(qv_test_precompiled_headers target)
                             <functional> <map> <memory> <string> <vector>)
 endfunction()
 
-# With QV_TEST_UNITY_BATCH above 1 (1, no batches, by default until every test
-# program passes so), a test program's sources compile in batches, each one
-# translation unit that includes them in turn: the headers every test source
-# reads beyond the precompiled ones, and the templates and inline functions they
-# instantiate, are compiled once per batch instead of once per source. Names
-# local to a source (anonymous namespace, static) must therefore differ between
-# the sources of one test program (an overload would not clash, but a call could
-# take the other source's helper), and a `using namespace` at file scope reaches
-# the sources after it in its batch. GCC's -Wsubobject-linkage (a class with a
+# A test program's sources compile in batches of QV_TEST_UNITY_BATCH (1: none),
+# each one translation unit that includes them in turn: the headers every test
+# source reads beyond the precompiled ones, and the templates and inline
+# functions they instantiate, are compiled once per batch instead of once per
+# source. Batches of 8 took about as much CPU as batches of 16 or one batch of
+# all sources, and leave the two cores of a small machine more units to share.
+# Names local to a source (anonymous namespace, static) must therefore differ
+# between the sources of one test program (an overload would not clash, but a
+# call could take the other source's helper), and a `using namespace` at file
+# scope reaches the sources after it in its batch. GCC's -Wsubobject-linkage (a class with a
 # base from an anonymous namespace, defined in an included file) holds for every
 # test fixture there and is off.
-set(QV_TEST_UNITY_BATCH 1 CACHE STRING "Sources per translation unit of a test program (0: all, 1: none)")
+set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of a test program (0: all, 1: none)")
 function(qv_test_unity target)
   if(NOT QV_TEST_UNITY_BATCH EQUAL 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY_BATCH})

@@ -154,11 +154,12 @@ void GetMouseCursorPos(TPoint& P) {
 
 namespace {
 
+// A control still watched when this unit stops (the pointer resting on it as
+// the program ends) has its watch ended here; its own end later finds none.
 void StopMouseTracking() {
     if (!trackingTimers) return;
-    const bool empty = trackingTimers->empty();
+    for (TMouseTrackingTimer* timer : *trackingTimers) delete timer;
     trackingTimers.reset();
-    if (!empty) throw Exception(L"MouseTrackingTimerList.Count <> 0");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ protected:
     Byte* Record(int channel) { return &AppState->Image[ChannelOffset(channel)]; }
 };
 
-std::array<Byte, 16> RecordOf(std::initializer_list<Byte> start) {
+std::array<Byte, 16> FilledRecord(std::initializer_list<Byte> start) {
     std::array<Byte, 16> record;
     record.fill(0xFF);
     std::copy(start.begin(), start.end(), record.begin());
@@ -24,7 +24,7 @@ std::array<Byte, 16> RecordOf(std::initializer_list<Byte> start) {
 }
 
 TEST_F(ChannelCodecTest, DecodesStoredRecords) {
-    auto used = RecordOf({0x25, 0x06, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0x23, 0x80, 0x70, 0x06, 0b1011001});
+    auto used = FilledRecord({0x25, 0x06, 0x60, 0x44, 0x00, 0x05, 0x60, 0x44, 0x23, 0x80, 0x70, 0x06, 0b1011001});
     TChannelData data = DecodeChannel(used.data());
     EXPECT_TRUE(data.Valid);
     EXPECT_DOUBLE_EQ(data.RxFreq, 446.00625);
@@ -34,19 +34,19 @@ TEST_F(ChannelCodecTest, DecodesStoredRecords) {
     const Byte bits[7] = {1, 0, 0, 1, 1, 0, 1};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(data.Bits[i], bits[i]) << i;
 
-    auto empty = RecordOf({});
+    auto empty = FilledRecord({});
     data = DecodeChannel(empty.data());
     EXPECT_FALSE(data.Valid);
     EXPECT_EQ(data.RxFreq, -1.0);
 
-    auto zero = RecordOf({0, 0, 0, 0});
+    auto zero = FilledRecord({0, 0, 0, 0});
     data = DecodeChannel(zero.data());
     EXPECT_TRUE(data.Valid);
     EXPECT_EQ(data.RxFreq, 0.0);
     EXPECT_EQ(data.TxFreq, -1.0);  // FF FF FF FF: no transmit frequency
     EXPECT_EQ(data.DecodeTone, L"");
 
-    auto badNibble = RecordOf({0x25, 0x06, 0x6A, 0x44});
+    auto badNibble = FilledRecord({0x25, 0x06, 0x6A, 0x44});
     EXPECT_FALSE(DecodeChannel(badNibble.data()).Valid);
 }
 
@@ -57,7 +57,7 @@ TEST_F(ChannelCodecTest, DecodesToneBytes) {
     } cases[] = {{0x23, 0x80, L"D023N"}, {0x54, 0xC7, L"D754I"}, {0x70, 0x06, L"67.0"},
                  {0x03, 0x25, L"250.3"}, {0xFF, 0xFF, L""},      {0x23, 0xA0, L""}};
     for (const Case& c : cases) {
-        auto record = RecordOf({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, c.b0, c.b1});
+        auto record = FilledRecord({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, c.b0, c.b1});
         EXPECT_EQ(DecodeChannel(record.data()).DecodeTone, c.text);
     }
 }
@@ -149,7 +149,7 @@ TEST_F(ChannelCodecTest, ToneTextsRoundTrip) {
     for (const String& tone : ToneSelectorList()) {
         if (tone == L"None") continue;
         auto bytes = EncodeToneCode(tone);
-        auto record = RecordOf({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, bytes[0], bytes[1]});
+        auto record = FilledRecord({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, bytes[0], bytes[1]});
         EXPECT_EQ(DecodeChannel(record.data()).DecodeTone, tone);
     }
 }
@@ -249,7 +249,7 @@ TEST_F(ChannelCodecTest, NumbersUseThePointWhateverTheLocale) {
         EXPECT_EQ(NormaliseToneText(L"88.5"), L"88.5");
         EXPECT_EQ(CheckTypedFrequency(455.0125), L"455.01250");
         EXPECT_EQ(FormatFrequency(446.005), L"446.00500");
-        auto record = RecordOf({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x06});
+        auto record = FilledRecord({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x06});
         EXPECT_EQ(DecodeChannel(record.data()).DecodeTone, L"67.0");
         double value = 0;
         EXPECT_TRUE(TryNumberTextToFloat(L"446.0075", value));

@@ -25,10 +25,6 @@ namespace {
 
 using qvtest::DialogDriver;
 
-// 455.01250 both ways, decode 67.0, encode D023N, low power, wide, every
-// switch on.
-const TRecord kUhfChannel = Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
-
 TTreeNode* ChannelNode(int channel) { return fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(1)->Item(channel - 1); }
 
 String TableCell(Integer col, int channel) { return fChInfo->gvData->CellAt(col, channel + 1).ForeText; }

@@ -28,3 +28,8 @@ inline TRecord Filled(std::initializer_list<Byte> start) {
     std::copy(start.begin(), start.end(), record.begin());
     return record;
 }
+
+// A UHF channel in use: 455.01250 both ways, decode 67.0, encode D023N, low
+// power, wide, every Yes/No switch on.
+inline const TRecord kUhfChannel =
+    Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});

@@ -78,10 +78,6 @@ bool PickerShown() {
 // The shown selector over the table, once it has the focus.
 bool SelectorShown(TqxComboBox* selector) { return selector->Visible() && IsWindowVisible(selector->Handle()); }
 
-// A UHF channel in use: 455.01250 both ways, decode 67.0, encode D023N, low
-// power, wide, every Yes/No switch on.
-const TRecord kUhfChannel = Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
-
 class ChannelTableTest : public MainWindowTest {
 protected:
     void StartWithTable() {

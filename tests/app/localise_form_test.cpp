@@ -135,9 +135,8 @@ QV_DEFINE_CLASS(TCellGrid) { c.Property(L"ColCount", &TCellGrid::ColCount); }
 
 }  // namespace relabel_test
 
-namespace {
-
-using namespace relabel_test;
+// The tests in the stand-ins' namespace, so that their names are the ones meant.
+namespace relabel_test {
 
 template <class T>
 T* Make(TComponent* owner, const String& name, const String& caption = String(), Integer tag = 0) {
@@ -260,4 +259,4 @@ TEST_F(LocaliseFormTest, MissingFileSectionOrKeysKeepTheTexts) {
     EXPECT_EQ(grid->cells[(std::pair<Integer, Integer>{1, 1})], L"Rx");
 }
 
-}  // namespace
+}  // namespace relabel_test

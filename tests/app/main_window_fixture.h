@@ -120,6 +120,13 @@ void ChooseListItem(TqxComboBox* list, const String& text);
 // function settings and a recognisable serial number.
 std::string VhfImageFile();
 
+// The main frame's dialog of that name while it shows.
+template <class Dialog>
+Dialog* Showing(const wchar_t* name) {
+    auto* dialog = dynamic_cast<Dialog*>(fMainFrm->FindComponent(name));
+    return dialog && dialog->HandleAllocated() && IsWindowVisible(dialog->Handle()) ? dialog : nullptr;
+}
+
 class MainWindowTest : public testing::Test {
 protected:
     MainWindowTest() { quitPosted = false; }

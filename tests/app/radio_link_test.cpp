@@ -41,7 +41,7 @@ std::array<uint8_t, kRadioBytes> ReadMemory() {
     return memory;
 }
 
-bool Showing(TForm* form) { return IsWindowVisible(form->Handle()) && IsWindowEnabled(form->Handle()); }
+bool FormShowing(TForm* form) { return IsWindowVisible(form->Handle()) && IsWindowEnabled(form->Handle()); }
 
 // The progress bar's position at each paint of its window: what the user saw.
 class TBarPaints : public TObject {
@@ -75,11 +75,11 @@ protected:
 
     // Steps that click the dialog's Ok button once the dialog shows.
     static void ClickOk(DialogDriver& driver, TfRadioLink* dialog) {
-        driver.Then([dialog] { return Showing(dialog) && dialog->btnOk->Enabled(); },
+        driver.Then([dialog] { return FormShowing(dialog) && dialog->btnOk->Enabled(); },
                     [dialog] { ClickControl(dialog->btnOk->Handle()); });
     }
     static void ClickCancel(DialogDriver& driver, TfRadioLink* dialog) {
-        driver.Then([dialog] { return Showing(dialog); }, [dialog] { ClickControl(dialog->btnCancel->Handle()); });
+        driver.Then([dialog] { return FormShowing(dialog); }, [dialog] { ClickControl(dialog->btnCancel->Handle()); });
     }
 
     TRadioImage before{};
@@ -189,7 +189,7 @@ TEST_F(SerialRadioReadTest, AnUnknownModelEndsTheAttemptOnceAndTheDialogWaits) {
     driver.AnswerMessageBox(IDOK);
     bool waiting = false;
     // The dialog stays open: the user cancels it.
-    driver.Then([&] { return Showing(dialog.get()) && qvtest::FindThreadWindow(L"#32770") == nullptr; },
+    driver.Then([&] { return FormShowing(dialog.get()) && qvtest::FindThreadWindow(L"#32770") == nullptr; },
                 [&] {
                     waiting = !dialog->btnOk->Enabled();
                     ClickControl(dialog->btnCancel->Handle());
@@ -247,7 +247,7 @@ TEST_F(SerialRadioWriteTest, AWholeWritePutsTheImageIntoTheRadio) {
         driver.AnswerMessageBox(IDOK);
         bool okAgain = false;
         // The dialog stays open for another write.
-        driver.Then([&] { return Showing(dialog.get()) && qvtest::FindThreadWindow(L"#32770") == nullptr; },
+        driver.Then([&] { return FormShowing(dialog.get()) && qvtest::FindThreadWindow(L"#32770") == nullptr; },
                     [&] {
                         okAgain = dialog->btnOk->Enabled();
                         ClickControl(dialog->btnCancel->Handle());
@@ -309,7 +309,7 @@ TEST_F(SerialRadioWriteTest, AnUnknownModelAsksWhetherToWriteAnyway) {
         driver.AnswerMessageBox(answer);
         if (answer == IDYES) driver.AnswerMessageBox(IDOK);
         bool okEnabled = false;
-        driver.Then([&] { return Showing(dialog.get()) && qvtest::FindThreadWindow(L"#32770") == nullptr; },
+        driver.Then([&] { return FormShowing(dialog.get()) && qvtest::FindThreadWindow(L"#32770") == nullptr; },
                     [&] {
                         okEnabled = dialog->btnOk->Enabled();
                         ClickControl(dialog->btnCancel->Handle());

@@ -22,13 +22,6 @@ namespace {
 
 using qvtest::DialogDriver;
 
-// The dialog of that name while it shows.
-template <class Dialog>
-Dialog* Showing(const wchar_t* name) {
-    auto* dialog = dynamic_cast<Dialog*>(fMainFrm->FindComponent(name));
-    return dialog && dialog->HandleAllocated() && IsWindowVisible(dialog->Handle()) ? dialog : nullptr;
-}
-
 void RunMenuCommand(const wchar_t* item) { qvtest::PostMenuCommand(fMainFrm->Handle(), MenuItem(item)->Command()); }
 
 class SetupDialogsTest : public MainWindowTest {};

@@ -19,12 +19,6 @@ namespace {
 
 using qvtest::DialogDriver;
 
-template <class Dialog>
-Dialog* Showing(const wchar_t* name) {
-    auto* dialog = dynamic_cast<Dialog*>(fMainFrm->FindComponent(name));
-    return dialog && dialog->HandleAllocated() && IsWindowVisible(dialog->Handle()) ? dialog : nullptr;
-}
-
 void RunSmallWindowCommand(const wchar_t* item) {
     qvtest::PostMenuCommand(fMainFrm->Handle(), MenuItem(item)->Command());
 }

@@ -40,7 +40,18 @@ TempFolder::TempFolder() {
     EXPECT_TRUE(CreateDirectoryW(path_.c_str(), nullptr));
 }
 
-TempFolder::~TempFolder() { RemoveTree(path_); }
+TempFolder::~TempFolder() {
+    // A file dialog that browsed here may have left the folder the current
+    // directory, which keeps it from being removed.
+    wchar_t current[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    if (length > 0 && length < MAX_PATH && String(current, length).rfind(path_, 0) == 0) {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        SetCurrentDirectoryW(base);
+    }
+    RemoveTree(path_);
+}
 
 void TempFolder::WriteBytes(const String& name, const std::string& bytes) const {
     DWORD written = 0;

@@ -274,7 +274,7 @@ public:
     }
 };
 
-class Freer : public TObject {
+class RecordingFreer : public TObject {
 public:
     RecordingController* victim = nullptr;
     void Free(TObject*) {
@@ -310,12 +310,12 @@ TEST(DataEditTest, AHandlerThatFreesTheControllerDuringTheCycleIsSurvived) {
     enum Where { beforePost, afterPost, afterInsert, beforeCancel, afterDelete };
     for (Where where : {beforePost, afterPost, afterInsert, beforeCancel, afterDelete}) {
         SCOPED_TRACE(where);
-        Freer freer;
+        RecordingFreer freer;
         auto* controller = new RecordingController();
         controller->FillColumn({Variant(10), Variant(20)});
         controller->ChangeFocusedRowIndex(0);
         freer.victim = controller;
-        const TNotifyEvent free(&freer, &Freer::Free);
+        const TNotifyEvent free(&freer, &RecordingFreer::Free);
         qvtest::FreedMemoryQuarantine quarantine;
         switch (where) {
         case beforePost:

@@ -55,8 +55,8 @@ std::vector<String> EntryTexts(TqxFilterValueList* AList) {
 }
 
 // A provider in grid mode: the value list reads no records then.
-class GridModeProvider : public TqxCustomDataProvider {
-    QV_CLASS(GridModeProvider, TqxCustomDataProvider)
+class GridModeFilterProvider : public TqxCustomDataProvider {
+    QV_CLASS(GridModeFilterProvider, TqxCustomDataProvider)
 public:
     using TqxCustomDataProvider::TqxCustomDataProvider;
     bool IsGridMode() override { return true; }
@@ -198,10 +198,10 @@ TEST(DataFilterTest, TheValueListOffersTheSpecialEntriesAndEveryRecordsValue) {
     EXPECT_THROW(list->Load(2), EqxInvalidDataControllerOperation);
 }
 
-QV_DEFINE_CLASS(GridModeProvider) { c.template Constructor<TqxCustomDataController*>(); }
+QV_DEFINE_CLASS(GridModeFilterProvider) { c.template Constructor<TqxCustomDataController*>(); }
 
 TEST(DataFilterTest, InGridModeTheBlanksEntriesAreAlwaysOfferedAndNothingIsFiltered) {
-    FilterController controller(TqxCustomDataProviderClass::Of<GridModeProvider>());
+    FilterController controller(TqxCustomDataProviderClass::Of<GridModeFilterProvider>());
     controller.AddTestItem(IntegerType());
     TqxDataFilterCriteria* filter = controller.Filter();
     filter->AddCondition(nullptr, controller.GetItem(0), foEqual, Variant(1), String());

@@ -17,10 +17,9 @@ QV_DEFINE_CLASS(TCountingDBProvider) { c.template Constructor<TqxCustomDataContr
 
 using qv_test::ShopData;
 using qv_test::TestDBController;
+using enum qv_test::CustomerColumn;
 
 namespace {
-
-enum Column { cID, cName, cCity, cBalance };
 
 // The controller with its focus where the data set stands.
 void ExpectFollows(TestDBController& AController, TDataSet* ADataSet) {

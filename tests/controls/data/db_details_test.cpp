@@ -21,6 +21,7 @@
 using qv_test::AddDataSetField;
 using qv_test::ShopData;
 using qv_test::TestDBController;
+using enum qv_test::CustomerColumn;
 
 // A query stand-in: an in-memory record set that shows the orders of the
 // customer its "CustID" parameter names, and counts how often it opened.
@@ -96,7 +97,7 @@ void SetUpDetail(TestDBController& ADetail, bool ASQLMode) {
 }
 
 // A master that makes one detail clone per record (the clone is its own link object).
-class MasterController : public TestDBController {
+class DBMasterController : public TestDBController {
 public:
     TDataSource* detailSource = nullptr;
     bool sqlMode = false;
@@ -118,8 +119,8 @@ public:
 // Customers as the master, orders (a shared record set or the query) as the detail.
 // With ADefaultFields the query's fields come from its definitions and are
 // made again whenever it opens.
-struct MasterDetail {
-    explicit MasterDetail(bool ASQLMode, bool ADefaultFields = false) : shop(kCustomers) {
+struct DBMasterDetail {
+    explicit DBMasterDetail(bool ASQLMode, bool ADefaultFields = false) : shop(kCustomers) {
         if (ASQLMode) {
             query = std::make_unique<TOrdersQuery>(nullptr);
             if (ADefaultFields) {
@@ -139,7 +140,7 @@ struct MasterDetail {
             querySource->SetDataSet(query.get());
         } else
             FillDetailOrders(shop.orders.get());
-        master = std::make_unique<MasterController>();
+        master = std::make_unique<DBMasterController>();
         master->detailSource = ASQLMode ? querySource.get() : shop.orderSource.get();
         master->sqlMode = ASQLMode;
         master->Bind(shop.customerSource.get(), {L"ID", L"Name"}, L"ID");
@@ -149,7 +150,7 @@ struct MasterDetail {
         pattern->SetMasterRelation(relation, -1);
         pattern->SetDataSource(master->detailSource);
     }
-    ~MasterDetail() {
+    ~DBMasterDetail() {
         master.reset();
         pattern.reset();
         querySource.reset();
@@ -161,12 +162,12 @@ struct MasterDetail {
     std::unique_ptr<TOrdersQuery> query;
     std::unique_ptr<TDataSource> querySource;
     TObject relationItem;
-    std::unique_ptr<MasterController> master;
+    std::unique_ptr<DBMasterController> master;
     std::unique_ptr<TestDBController> pattern;
 };
 
 TEST(DBDetailsTest, DetailsFollowTheirMasterRecordsByLocate) {
-    MasterDetail md(false);
+    DBMasterDetail md(false);
     TDataSet* orders = md.Orders();
     orders->MoveBy(4);
     const Variant standing = orders->FieldByName(L"OrderID")->Value();
@@ -185,7 +186,7 @@ TEST(DBDetailsTest, DetailsFollowTheirMasterRecordsByLocate) {
 }
 
 TEST(DBDetailsTest, ADetailsInsertTakesTheMasterKey) {
-    MasterDetail md(false);
+    DBMasterDetail md(false);
     TDataSet* orders = md.Orders();
     const Integer count = orders->RecordCount();
     // The last customer has no orders yet: an appended one stands last, after the others.
@@ -208,7 +209,7 @@ TEST(DBDetailsTest, ADetailsInsertTakesTheMasterKey) {
 }
 
 TEST(DBDetailsTest, ADetailsInsertWithOnlyAnUnboundValueIsPosted) {
-    MasterDetail md(false);
+    DBMasterDetail md(false);
     TDataSet* orders = md.Orders();
     const Integer count = orders->RecordCount();
     auto* detail = static_cast<TestDBController*>(md.master->Detail(kCustomers - 1));
@@ -225,7 +226,7 @@ TEST(DBDetailsTest, ADetailsInsertWithOnlyAnUnboundValueIsPosted) {
 }
 
 TEST(DBDetailsTest, ADetailLeavingItsRowFinishesTheMastersEdit) {
-    MasterDetail md(false);
+    DBMasterDetail md(false);
     TqxDBDataController* detail = md.master->Detail(1);
     ASSERT_EQ(detail->GetRecordCount(), 2);
     ASSERT_TRUE(md.master->ChangeFocusedRowIndex(1));
@@ -244,7 +245,7 @@ TEST(DBDetailsTest, ADetailLeavingItsRowFinishesTheMastersEdit) {
 }
 
 TEST(DBDetailsTest, ALayoutChangeWhileADetailHoldsTheDataSetOnlyRebindsTheFields) {
-    MasterDetail md(false);
+    DBMasterDetail md(false);
     TDataSet* orders = md.Orders();
     TqxDBDataController* second = md.master->Detail(1);
     TqxDBDataController* fifth = md.master->Detail(4);
@@ -265,7 +266,7 @@ TEST(DBDetailsTest, ALayoutChangeWhileADetailHoldsTheDataSetOnlyRebindsTheFields
 }
 
 TEST(DBDetailsTest, DetailsInSQLModeReopenTheQueryWithTheirParams) {
-    MasterDetail md(true);
+    DBMasterDetail md(true);
     TOrdersQuery* query = md.query.get();
     const int opened = query->opens;
     TqxDBDataController* second = md.master->Detail(1);
@@ -288,7 +289,7 @@ TEST(DBDetailsTest, DetailsInSQLModeReopenTheQueryWithTheirParams) {
 }
 
 TEST(DBDetailsTest, DetailsRebindTheFieldsAReopenedQueryMadeAgain) {
-    MasterDetail md(true, true);
+    DBMasterDetail md(true, true);
     TOrdersQuery* query = md.query.get();
     TqxDBDataController* second = md.master->Detail(1);
     TqxDBDataController* fifth = md.master->Detail(4);
@@ -304,7 +305,7 @@ TEST(DBDetailsTest, DetailsRebindTheFieldsAReopenedQueryMadeAgain) {
 }
 
 TEST(DBDetailsTest, AQueryWhoseParamsMatchIsOnlyMovedToItsFirstRecord) {
-    MasterDetail md(true);
+    DBMasterDetail md(true);
     TOrdersQuery* query = md.query.get();
     query->Close();
     query->Params()->ParamByName(L"CustID")->SetValue(Variant(8));
@@ -318,7 +319,7 @@ TEST(DBDetailsTest, AQueryWhoseParamsMatchIsOnlyMovedToItsFirstRecord) {
 }
 
 TEST(DBDetailsTest, MissingAdapterOrHandlersDecideThePositioning) {
-    MasterDetail md(false);
+    DBMasterDetail md(false);
     // OnDetailFirst replaces the adapter: here it reads nothing.
     struct Handler : TObject {
         int calls = 0;
@@ -362,7 +363,7 @@ TEST(DBDetailsTest, MissingAdapterOrHandlersDecideThePositioning) {
 }
 
 TEST(DBDetailsTest, TheMasterFollowsTheDetailDataSet) {
-    MasterDetail md(false);
+    DBMasterDetail md(false);
     TDataSet* orders = md.Orders();
     for (Integer customer : {5, 10, 1}) {
         SCOPED_TRACE(testing::Message() << "customer " << customer);
@@ -381,7 +382,7 @@ TEST(DBDetailsTest, TheMasterFollowsTheDetailDataSet) {
 }
 
 TEST(DBDetailsTest, HasChildrenLocatesInTheDetailDataSet) {
-    MasterDetail md(false);
+    DBMasterDetail md(false);
     TqxDBDataProvider* provider = md.master->DBProvider();
     TDataSet* orders = md.Orders();
     orders->MoveBy(3);
@@ -417,8 +418,6 @@ public:
 protected:
     void DataSetChanged() override { ++changes; }
 };
-
-enum CustomerColumn { cID, cName, cCity };
 
 TqxDBDataFilterCriteria* CriteriaOf(TestDBController& AController) {
     return dynamic_cast<TqxDBDataFilterCriteria*>(AController.Filter());

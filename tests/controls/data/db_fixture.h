@@ -26,6 +26,9 @@ F* AddDataSetField(TDataSet* ADataSet, const wchar_t* AName, Integer ASize = 0) 
 
 inline const wchar_t* const kCities[] = {L"Paris", L"Rome", L"Oslo", L"Lima"};
 
+// A controller's columns when it binds the customers' fields in their order.
+enum CustomerColumn { cID, cName, cCity, cBalance };
+
 // Customers: ID (auto-increment), Name, City, Balance. Orders: OrderID
 // (auto-increment), CustID, Amount and the lookup field CustName.
 struct ShopData {

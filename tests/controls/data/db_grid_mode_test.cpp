@@ -15,10 +15,9 @@
 
 using qv_test::ShopData;
 using qv_test::TestDBController;
+using enum qv_test::CustomerColumn;
 
 namespace {
-
-enum Column { cID, cName };
 
 // What the control was told.
 struct UpdateLog : TObject {

@@ -11,10 +11,9 @@
 
 using qv_test::ShopData;
 using qv_test::TestDBController;
+using enum qv_test::CustomerColumn;
 
 namespace {
-
-enum Column { cID, cName, cCity, cBalance };
 
 // 0 + 1.5 + ... over the first ACount customers.
 double BalanceSum(Integer ACount) { return 1.5 * ACount * (ACount - 1) / 2; }

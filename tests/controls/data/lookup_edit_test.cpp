@@ -19,7 +19,7 @@
 namespace {
 
 constexpr Integer kRowHeight = 16;
-const wchar_t* const kNames[] = {L"Adams", L"Baker", L"Smith", L"Smythe", L"Stone", L"Taylor", L"Smith"};
+const wchar_t* const kListNames[] = {L"Adams", L"Baker", L"Smith", L"Smythe", L"Stone", L"Taylor", L"Smith"};
 
 // Rows of the controller's one column; a press focuses a row, its release asks to close.
 class TestLookupList : public TCustomControl {
@@ -70,7 +70,7 @@ public:
     explicit TestLookupProperties(TPersistent* AOwner)
         : TqxCustomLookupEditProperties(AOwner), list_(std::make_unique<TestLookupList>(&controller_)) {
         std::vector<Variant> names;
-        for (const wchar_t* name : kNames) names.emplace_back(String(name));
+        for (const wchar_t* name : kListNames) names.emplace_back(String(name));
         controller_.FillColumn(names, qv_test::StringType());
         StartListening();
     }

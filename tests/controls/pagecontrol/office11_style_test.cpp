@@ -202,6 +202,9 @@ TEST_F(Office11StyleTest, NavigatorButtonsLightUpWarmWhenHotAndPressed) {
     ASSERT_FALSE(b.IsEmpty());
     EXPECT_EQ(b.Width(), 15);
     const TColor border = Rgb(TqxPCOffice11Painter::GetBorderColor());
+    // The pointer stays where an earlier test left it, which may be over this button.
+    qvtest::MoveMouseTo(control->Handle(), 5, control->Height() - 5);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return control->NavigatorButtonState[nbBottomRight] == nbsNormal; }));
     Paint();
     EXPECT_EQ(At(b.Left, b.Top + 4), border) << "the frame";
     EXPECT_EQ(At(b.Left + 1, b.Top + 2), Mix(0, 1)) << "normal: the band";
