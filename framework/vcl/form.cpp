@@ -270,9 +270,6 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
         }
     }
     if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
-    // A window that will show maximised is made so while hidden: it and its
-    // controls take their size once, before anything is painted.
-    if (windowState_ == wsMaximized && (Params.Style & WS_POPUP) && !Showing()) Params.Style |= WS_MAXIMIZE;
     Params.WindowClass.style = CS_DBLCLKS;
     if (formStyle_ == fsMDIForm || formStyle_ == fsMDIChild) Params.WindowClass.style |= CS_HREDRAW | CS_VREDRAW;
     Params.WindowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");

@@ -5,17 +5,8 @@
 #include "framework/vcl/screen.h"
 
 namespace {
-
 constexpr UINT kFirstMDIChildId = 0xFF00;
-
-// Gives the window the menu's bar, once.
-void AttachMenuBar(HWND Window, TComponent* Menu) {
-    if (!Menu || !MenuHooks.MenuHandle) return;
-    HMENU bar = MenuHooks.MenuHandle(Menu);
-    if (::GetMenu(Window) != bar) ::SetMenu(Window, bar);
 }
-
-}  // namespace
 
 void TCustomForm::CreateWnd() {
     TScrollingWinControl::CreateWnd();
@@ -34,7 +25,8 @@ void TCustomForm::CreateWnd() {
         UpdateBounds();
         positionSet_ = true;
     }
-    if (formStyle_ != fsMDIChild) AttachMenuBar(WindowHandle(), menu_);
+    if (menu_ && MenuHooks.MenuHandle && formStyle_ != fsMDIChild)
+        ::SetMenu(WindowHandle(), MenuHooks.MenuHandle(menu_));
     if (!icon_->Empty()) SendMessageW(WindowHandle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_->Handle()));
     UpdateLayeredAttributes();
 }
@@ -61,17 +53,7 @@ void TCustomForm::DefaultHandler(TMessage& Message) {
         TScrollingWinControl::DefaultHandler(Message);
         return;
     }
-    // The menu bar goes on before a window made maximised takes its size.
-    if (Message.Msg == WM_CREATE && formStyle_ != fsMDIChild) AttachMenuBar(WindowHandle(), menu_);
-    // A hidden window's frame is painted when it shows, not on each activation.
-    if (Message.Msg == WM_NCACTIVATE && !IsWindowVisible(WindowHandle())) Message.LParam = -1;
     if (formStyle_ == fsMDIForm && clientHandle_) {
-        if (Message.Msg == WM_SIZE) {
-            // The frame places its client window itself (AlignControls); the
-            // default would size it to the whole client area first.
-            Message.Result = DefWindowProcW(WindowHandle(), Message.Msg, Message.WParam, Message.LParam);
-            return;
-        }
         Message.Result = DefFrameProcW(WindowHandle(), clientHandle_, Message.Msg, Message.WParam, Message.LParam);
         return;
     }

@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/vcl/menus.h"
 #include "framework/vcl/screen.h"
-#include "framework/vcl/std_controls.h"
 
 using qvtest::PumpUntil;
 
@@ -35,75 +33,10 @@ public:
     }
 };
 
-// A frame that counts the sizes it takes while its window is on the screen.
-class TCountingFrame : public TForm {
-    QV_CLASS(TCountingFrame, TForm)
-public:
-    explicit TCountingFrame(TComponent* AOwner) : TForm(AOwner) {}
-    void Resize() override {
-        if (HandleAllocated() && IsWindowVisible(WindowHandle())) ++resizesShown;
-        TForm::Resize();
-    }
-    int resizesShown = 0;
-};
-
-// A child placed past the right edge of any client window.
-class TFarChild : public TForm {
-    QV_CLASS(TFarChild, TForm)
-public:
-    explicit TFarChild(TComponent* AOwner) : TForm(AOwner) {
-        SetBounds(4000, 10, 200, 150);
-        SetFormStyle(fsMDIChild);
-    }
-};
-
 }  // namespace
 
 QV_DEFINE_CLASS(TChildForm) {}
 QV_DEFINE_CLASS(TPlacedChild) {}
-QV_DEFINE_CLASS(TCountingFrame) {}
-QV_DEFINE_CLASS(TFarChild) {}
-
-TEST_F(WindowTest, AMaximisedFrameTakesItsSizeBeforeItShows) {
-    // A frame with a menu bar and a bar on top, to show maximised.
-    auto* frame = static_cast<TCountingFrame*>(Application->CreateForm(TComponentClass::Of<TCountingFrame>()));
-    frame->SetFormStyle(fsMDIForm);
-    auto* menu = new TMainMenu(frame);
-    auto* file = new TMenuItem(frame);
-    file->SetCaption(L"&File");
-    menu->Items()->Add(file);
-    frame->SetMenu(menu);
-    auto* bar = new TPanel(frame);
-    bar->SetParent(frame);
-    bar->SetAlign(alTop);
-    bar->SetHeight(30);
-    frame->SetBounds(20, 30, 500, 400);
-    frame->SetWindowState(wsMaximized);
-    frame->Show();
-
-    // Shown maximised without one more size on the screen, the client window
-    // below the bar.
-    EXPECT_TRUE(IsZoomed(frame->Handle()));
-    EXPECT_EQ(0, frame->resizesShown);
-    RECT client{};
-    GetWindowRect(frame->ClientHandle(), &client);
-    MapWindowPoints(nullptr, frame->Handle(), reinterpret_cast<POINT*>(&client), 2);
-    EXPECT_EQ(30, client.top);
-    EXPECT_EQ(frame->ClientWidth(), client.right - client.left);
-    const auto scrollBars = [&] {
-        return GetWindowLongW(frame->ClientHandle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
-    };
-
-    // A child beyond the client's edge brings the horizontal scroll bar.
-    CreateForm<TFarChild>(Application);
-    EXPECT_TRUE(PumpUntil([&] { return (scrollBars() & WS_HSCROLL) != 0; }));
-
-    // Restored, the frame has the bounds it was given.
-    frame->SetWindowState(wsNormal);
-    EXPECT_FALSE(IsZoomed(frame->Handle()));
-    EXPECT_EQ(TRect(20, 30, 520, 430), frame->BoundsRect());
-    delete frame;
-}
 
 TEST_F(WindowTest, MDIChildrenOpenTileAndFreeThemselvesOnClose) {
     // The application's main form is the frame the children live in.
