@@ -8,7 +8,6 @@
 
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/class_builder.h"
-#include "framework/rtl/exceptions.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/screen.h"
@@ -17,11 +16,18 @@ QV_DEFINE_CLASS(TMouseTrackingTimer) {}
 
 namespace {
 
-std::unique_ptr<std::vector<TMouseTrackingTimer*>> trackingTimers;
+using TTrackingTimers = std::vector<std::unique_ptr<TMouseTrackingTimer>>;
 
-std::vector<TMouseTrackingTimer*>& TrackingTimers() {
-    if (!trackingTimers) trackingTimers = std::make_unique<std::vector<TMouseTrackingTimer*>>();
+std::unique_ptr<TTrackingTimers> trackingTimers;
+
+TTrackingTimers& TrackingTimers() {
+    if (!trackingTimers) trackingTimers = std::make_unique<TTrackingTimers>();
     return *trackingTimers;
+}
+
+TTrackingTimers::iterator FindTrackingTimer(IqxMouseTrackingCaller* ACaller) {
+    TTrackingTimers& timers = TrackingTimers();
+    return std::find_if(timers.begin(), timers.end(), [&](const auto& timer) { return timer->Caller() == ACaller; });
 }
 
 }  // namespace
@@ -68,23 +74,24 @@ void BeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IqxMouseTra
         const TPoint bottomRight = AControl->ClientToScreen(TPoint(bounds.Right, bounds.Bottom));
         bounds = TRect(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
     }
-    TrackingTimers().push_back(new TMouseTrackingTimer(ACaller, AControl, bounds));
+    TrackingTimers().push_back(std::make_unique<TMouseTrackingTimer>(ACaller, AControl, bounds));
 }
 
 TMouseTrackingTimer* FindMouseTrackingTimer(IqxMouseTrackingCaller* ACaller) {
     if (!trackingTimers) return nullptr;
-    for (TMouseTrackingTimer* timer : *trackingTimers)
-        if (timer->Caller() == ACaller) return timer;
-    return nullptr;
+    const auto found = FindTrackingTimer(ACaller);
+    return found != trackingTimers->end() ? found->get() : nullptr;
 }
 
 bool IsMouseTracking(IqxMouseTrackingCaller* ACaller) { return FindMouseTrackingTimer(ACaller) != nullptr; }
 
 void EndMouseTracking(IqxMouseTrackingCaller* ACaller) {
-    TMouseTrackingTimer* timer = FindMouseTrackingTimer(ACaller);
-    if (!timer) return;
-    std::erase(*trackingTimers, timer);
-    delete timer;
+    if (!trackingTimers) return;
+    const auto found = FindTrackingTimer(ACaller);
+    if (found == trackingTimers->end()) return;
+    // Out of the list before it goes: its own tick may be what ends it.
+    const std::unique_ptr<TMouseTrackingTimer> timer = std::move(*found);
+    trackingTimers->erase(found);
 }
 
 int MouseTrackingTimerCount() { return trackingTimers ? static_cast<int>(trackingTimers->size()) : 0; }
@@ -156,11 +163,7 @@ namespace {
 
 // A control still watched when this unit stops (the pointer resting on it as
 // the program ends) has its watch ended here; its own end later finds none.
-void StopMouseTracking() {
-    if (!trackingTimers) return;
-    for (TMouseTrackingTimer* timer : *trackingTimers) delete timer;
-    trackingTimers.reset();
-}
+void StopMouseTracking() { trackingTimers.reset(); }
 
 }  // namespace
 
