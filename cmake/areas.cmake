@@ -40,6 +40,14 @@ function(qv_test_unity target)
   endif()
 endfunction()
 
+set(QV_AREA_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of an area library (0: all, 1: none)")
+function(qv_area_unity target)
+  if(NOT QV_AREA_UNITY_BATCH EQUAL 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_AREA_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # Form files (*.form) compiled in as RCDATA resources named by the class on their
 # first `object`/`inherited`/`inline` line. The generated .rc goes to the target's
 # sources with SCOPE (INTERFACE for a library: resources in a static library would
@@ -102,6 +110,7 @@ function(qv_area name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   qv_link_whole(depends ${A_DEPENDS})
   target_link_libraries(${name} PUBLIC qv_options ${depends} ${A_SYSTEM_LIBS})
+  qv_area_unity(${name})
   qv_form_resources(${name} INTERFACE)
 endfunction()
 

@@ -6,6 +6,7 @@
 // shut-down. Every scan re-reads the open list, since closing re-enters them.
 #include "controls/editcore/edit_popup_window.h"
 
+#include "controls/editcore/component_state.h"
 #include "framework/rtl/handles.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
@@ -42,8 +43,6 @@ HWND TqxPopupHooks::swallowWindow = nullptr;
 WNDPROC TqxPopupHooks::swallowPrevious = nullptr;
 
 namespace {
-
-bool IsBeingFreed(const TComponent* AComponent) { return AComponent->ComponentState().Contains(csDestroying); }
 
 bool OwnerAlive(const TqxCustomPopupWindow* APopup) {
     return APopup->OwnerControl() && !IsBeingFreed(APopup->OwnerControl());
