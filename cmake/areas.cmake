@@ -40,6 +40,16 @@ function(qv_test_unity target)
   endif()
 endfunction()
 
+# An area library's sources compile in batches of QV_AREA_UNITY_BATCH (1: none)
+# in the same way: a library source spends most of its compile on the framework's
+# headers and their templates, and batches of 8 took a third of the CPU (editors:
+# 122 s against 388 s). The same rules hold as for the test programs: names local
+# to a source differ from those of the other sources of its area (a helper two
+# sources share lives in a header of the area), macros defined in a source are
+# #undef'd or named for it, and a `using namespace` reaches the sources after it
+# in its batch. Start-up order does not change: the batches keep the sources'
+# order, so static initialisers run in the order they did, and units start by
+# their keys (QV_UNIT), not by file.
 set(QV_AREA_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of an area library (0: all, 1: none)")
 function(qv_area_unity target)
   if(NOT QV_AREA_UNITY_BATCH EQUAL 1)
