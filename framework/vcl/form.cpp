@@ -510,6 +510,17 @@ void TCustomForm::CMShowingChanged(TMessage&) {
             if (Application && Application->MainForm())
                 SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE,
                              reinterpret_cast<WPARAM>(WindowHandle()), 0);
+        } else if (formStyle_ == fsMDIForm && clientHandle_ && !IsWindowVisible(WindowHandle())) {
+            // Showing a frame paints it at its new size before it lays out its
+            // controls, and the client with the scroll bars it had at the old
+            // size. The client and its children paint once, when all is in place.
+            const HWND client = clientHandle_;
+            SendMessageW(client, WM_SETREDRAW, FALSE, 0);
+            TScopeExit redraw([client] {
+                SendMessageW(client, WM_SETREDRAW, TRUE, 0);
+                RedrawWindow(client, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            });
+            ShowWindow(WindowHandle(), show);
         } else {
             ShowWindow(WindowHandle(), show);
         }

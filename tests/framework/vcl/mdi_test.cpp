@@ -162,6 +162,8 @@ TEST_F(WindowTest, MDIClientFitsItsScrollBarsAsSoonAsItIsResized) {
     frame->SetBounds(20, 20, 500, 400);
     frame->Show();
     ASSERT_NE(nullptr, frame->ClientHandle());
+    // The client, kept from painting while its frame first showed, is back.
+    EXPECT_TRUE(IsWindowVisible(frame->ClientHandle()));
 
     // A child reaching past the client's edges keeps both bars.
     std::unique_ptr<TForm> child(CreateForm<TPlacedChild>(Application));
