@@ -70,7 +70,8 @@ TqxContainerStyle::TqxContainerStyle(TPersistent* AOwner, Integer AState, TqxCon
         assignedValues_ = StyleValueBit(csvColor) | StyleValueBit(csvFont) | StyleValueBit(csvTextColor) |
                           StyleValueBit(csvTextStyle);
     if (IsBaseStyle() && !raw_) {
-        font_ = new TFont();
+        ownedFont_ = std::make_unique<TFont>();
+        font_ = ownedFont_.get();
         font_->OnChange = TNotifyEvent(this, &TqxContainerStyle::FontChanged);
     }
     paintFont_ = std::make_unique<TFont>();
@@ -87,7 +88,8 @@ TqxContainerStyle::~TqxContainerStyle() {
     controller_ = nullptr;
     lookAndFeel_.reset();
     paintFont_.reset();
-    if (IsBaseStyle() && !raw_) delete font_;
+    font_ = nullptr;
+    ownedFont_.reset();
 }
 
 void TqxContainerStyle::Assign(TPersistent* ASource) {

@@ -188,7 +188,8 @@ private:
     bool shadow_ = false;
     bool transparentBorder_ = false;
     TColor color_ = clDefault;
-    TFont* font_ = nullptr;  // owned by a normal style that is not raw
+    TFont* font_ = nullptr;             // ownedFont_, or in direct access mode a font given
+    std::unique_ptr<TFont> ownedFont_;  // a normal style's that is not raw
     TColor textColor_ = clDefault;
     TFontStyles textStyle_;
     TqxContainerStyleValues assignedValues_ = 0;

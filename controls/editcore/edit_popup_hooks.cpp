@@ -2,8 +2,9 @@
 // call-window-procedure hook (owners destroyed, closed, hidden or moved away;
 // the application deactivated; captions kept active), the get-message hook
 // (system keys of non-modal popups) and the mouse hook (clicks elsewhere).
-// Installed at start-up for the thread that starts the program, removed at
-// shut-down. Every scan re-reads the open list, since closing re-enters them.
+// Installed for the thread that opens the first popup while any is open
+// (edit_popup_window.cpp), removed when the last one closes or at shut-down. Every scan re-reads the open list, since
+// closing re-enters them.
 #include "controls/editcore/edit_popup_window.h"
 
 #include "framework/rtl/handles.h"
@@ -272,8 +273,6 @@ LRESULT CALLBACK TqxPopupHooks::MouseProc(int ACode, WPARAM AWParam, LPARAM ALPa
     return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
 }
 
-namespace {
-
 void StartPopupHooks() {
     const DWORD thread = GetCurrentThreadId();
     TqxPopupHooks::callWndProcHook.Reset(
@@ -289,6 +288,4 @@ void StopPopupHooks() {
     TqxPopupHooks::callWndProcHook.Reset();
 }
 
-}  // namespace
-
-QV_UNIT(kUnitEditCore + 2, EditCorePopupHooks, StartPopupHooks, StopPopupHooks);
+QV_UNIT(kUnitEditCore + 2, EditCorePopupHooks, nullptr, StopPopupHooks);

@@ -20,9 +20,18 @@ std::vector<TqxCustomPopupWindow*>& OpenList() {
     return *list;
 }
 
+// The hooks that close popups are there only while a popup is open: a
+// call-window-procedure hook costs every message of the thread.
+void JoinOpenList(TqxCustomPopupWindow* APopup) {
+    auto& list = OpenList();
+    if (list.empty()) StartPopupHooks();
+    list.push_back(APopup);
+}
+
 void LeaveOpenList(const TqxCustomPopupWindow* APopup) {
     auto& list = OpenList();
     list.erase(std::remove(list.begin(), list.end(), APopup), list.end());
+    if (list.empty()) StopPopupHooks();
 }
 
 bool IsBeingFreed(const TComponent* AComponent) { return AComponent->ComponentState().Contains(csDestroying); }
@@ -214,7 +223,7 @@ void TqxCustomPopupWindow::PopupFor(TWinControl* AFocusControl) {
     if (IsPopupWindowOpen(this)) return;
     auto* ownerWindowed = dynamic_cast<TWinControl*>(ownerControl_);
     if (ownerWindowed && ownerWindowed->HandleAllocated() && !IsWindowVisible(ownerWindowed->WindowHandle())) {
-        OpenList().push_back(this);
+        JoinOpenList(this);
         ClosePopup();
         return;
     }
@@ -223,7 +232,7 @@ void TqxCustomPopupWindow::PopupFor(TWinControl* AFocusControl) {
     TPoint p;
     CalculatePosition(p);
     FitToWorkArea(p);
-    OpenList().push_back(this);
+    JoinOpenList(this);
     if (OnShowing.Assigned()) OnShowing(this);
     SetBounds(p.X, p.Y, Width(), Height());
     Show();
@@ -331,7 +340,7 @@ void TqxCustomPopupWindow::CreateParams(TCreateParams& Params) {
 void TqxCustomPopupWindow::CreateWnd() {
     // The messages of creation count as the popup's own for the hooks.
     const bool joined = !IsPopupWindowOpen(this);
-    if (joined) OpenList().push_back(this);
+    if (joined) JoinOpenList(this);
     TScopeExit leave([&] {
         if (joined) LeaveOpenList(this);
     });

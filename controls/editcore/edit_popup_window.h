@@ -119,6 +119,10 @@ void PostClosePopup(TqxCustomPopupWindow* APopup);
 bool IsPopupWindowOpen(const TqxCustomPopupWindow* APopup);
 // The open popups, the first opened first (the last one is the topmost).
 const std::vector<TqxCustomPopupWindow*>& OpenPopupWindows();
+// The user-interface thread's hooks that close open popups, installed while
+// the list above holds one, and removed at the latest when the unit stops.
+void StartPopupHooks();
+void StopPopupHooks();
 // The window belongs to the control: one of its descendant windows or of its
 // windowed children, or an open popup of the control (or, for a popup, of a
 // control on it) and that popup's family. Not the control's own window.

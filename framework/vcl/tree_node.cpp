@@ -12,9 +12,8 @@ QV_DEFINE_CLASS(TTreeNode) {}
 
 TTreeNode::TTreeNode(TTreeNodes* AOwner) : owner_(AOwner) {}
 
-TTreeNode::~TTreeNode() {
-    for (TTreeNode* child : children_) delete child;
-}
+// The children go with their list, first to last.
+TTreeNode::~TTreeNode() = default;
 
 TCustomTreeView* TTreeNode::TreeView() const { return owner_->Owner(); }
 
@@ -82,7 +81,7 @@ void TTreeNode::SetOverlayIndex(Integer Value) {
 
 TTreeNode* TTreeNode::Item(Integer Index) const {
     if (Index < 0 || Index >= Count()) throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
-    return children_[static_cast<size_t>(Index)];
+    return children_[static_cast<size_t>(Index)].get();
 }
 
 Integer TTreeNode::Level() const {
@@ -91,9 +90,13 @@ Integer TTreeNode::Level() const {
     return level;
 }
 
+const TTreeNodeList& TTreeNode::Siblings() const { return parent_ ? parent_->children_ : owner_->roots_; }
+
 Integer TTreeNode::Index() const {
-    const auto& siblings = parent_ ? parent_->children_ : owner_->roots_;
-    return static_cast<Integer>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    const TTreeNodeList& siblings = Siblings();
+    return static_cast<Integer>(
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& node) { return node.get() == this; }) -
+        siblings.begin());
 }
 
 Integer TTreeNode::AbsoluteIndex() const {
@@ -103,19 +106,19 @@ Integer TTreeNode::AbsoluteIndex() const {
 }
 
 TTreeNode* TTreeNode::getNextSibling() const {
-    const auto& siblings = parent_ ? parent_->children_ : owner_->roots_;
+    const TTreeNodeList& siblings = Siblings();
     const Integer i = Index();
-    return i + 1 < static_cast<Integer>(siblings.size()) ? siblings[static_cast<size_t>(i) + 1] : nullptr;
+    return i + 1 < static_cast<Integer>(siblings.size()) ? siblings[static_cast<size_t>(i) + 1].get() : nullptr;
 }
 
 TTreeNode* TTreeNode::getPrevSibling() const {
-    const auto& siblings = parent_ ? parent_->children_ : owner_->roots_;
+    const TTreeNodeList& siblings = Siblings();
     const Integer i = Index();
-    return i > 0 ? siblings[static_cast<size_t>(i) - 1] : nullptr;
+    return i > 0 ? siblings[static_cast<size_t>(i) - 1].get() : nullptr;
 }
 
 TTreeNode* TTreeNode::GetNext() const {
-    if (!children_.empty()) return children_.front();
+    if (!children_.empty()) return children_.front().get();
     for (const TTreeNode* n = this; n; n = n->parent_)
         if (TTreeNode* next = n->getNextSibling()) return next;
     return nullptr;
@@ -124,7 +127,7 @@ TTreeNode* TTreeNode::GetNext() const {
 TTreeNode* TTreeNode::GetPrev() const {
     TTreeNode* prev = getPrevSibling();
     if (!prev) return parent_;
-    while (!prev->children_.empty()) prev = prev->children_.back();
+    while (!prev->children_.empty()) prev = prev->children_.back().get();
     return prev;
 }
 
@@ -152,7 +155,7 @@ void TTreeNode::Expand(bool Recurse) {
         expanded_ = true;
     }
     if (Recurse)
-        for (TTreeNode* child : children_) child->Expand(true);
+        for (const auto& child : children_) child->Expand(true);
 }
 
 void TTreeNode::Collapse(bool Recurse) {
@@ -162,7 +165,7 @@ void TTreeNode::Collapse(bool Recurse) {
     else
         expanded_ = false;
     if (Recurse)
-        for (TTreeNode* child : children_) child->Collapse(true);
+        for (const auto& child : children_) child->Collapse(true);
 }
 
 bool TTreeNode::Selected() const {
@@ -215,5 +218,5 @@ TRect TTreeNode::DisplayRect(bool TextOnly) const {
 void TTreeNode::Delete() { owner_->Delete(this); }
 
 void TTreeNode::DeleteChildren() {
-    while (!children_.empty()) owner_->Delete(children_.back());
+    while (!children_.empty()) owner_->Delete(children_.back().get());
 }

@@ -15,9 +15,8 @@ QV_DEFINE_CLASS(TTreeNodes) {}
 
 TTreeNodes::TTreeNodes(TCustomTreeView* AOwner) : owner_(AOwner) {}
 
-TTreeNodes::~TTreeNodes() {
-    for (TTreeNode* node : roots_) delete node;
-}
+// The nodes go with their list, first to last.
+TTreeNodes::~TTreeNodes() = default;
 
 TTreeNode* TTreeNodes::GetNode(HTREEITEM ItemId) const {
     if (!ItemId || !owner_ || !owner_->HandleAllocated()) return nullptr;
@@ -45,13 +44,13 @@ void TTreeNodes::InsertIntoWindow(TTreeNode* Node, HTREEITEM InsertAfter) {
     Node->handle_ = reinterpret_cast<HTREEITEM>(
         SendMessageW(owner_->WindowHandle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!Node->handle_) throw EOutOfResources(L"Failed to create a tree node");
-    for (TTreeNode* child : Node->children_) InsertIntoWindow(child, TVI_LAST);
+    for (const auto& child : Node->children_) InsertIntoWindow(child.get(), TVI_LAST);
     if (Node->expanded_ && !Node->children_.empty())
         SendMessageW(owner_->WindowHandle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(Node->handle_));
 }
 
 void TTreeNodes::FillWindow() {
-    for (TTreeNode* node : roots_) InsertIntoWindow(node, TVI_LAST);
+    for (const auto& node : roots_) InsertIntoWindow(node.get(), TVI_LAST);
 }
 
 void TTreeNodes::ForgetHandles() {
@@ -62,7 +61,7 @@ void TTreeNodes::ForgetHandles() {
 }
 
 TTreeNode* TTreeNodes::InternalAdd(TTreeNode* Parent, Integer Position, const String& S, void* Ptr) {
-    auto& siblings = SiblingsOf(Parent);
+    TTreeNodeList& siblings = SiblingsOf(Parent);
     std::unique_ptr<TTreeNode> made(owner_ ? owner_->CreateNode() : new TTreeNode(this));
     TTreeNode* node = made.get();
     node->parent_ = Parent;
@@ -70,14 +69,11 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* Parent, Integer Position, const St
     node->data_ = Ptr;
     if (Position < 0 || Position > static_cast<Integer>(siblings.size()))
         Position = static_cast<Integer>(siblings.size());
-    siblings.insert(siblings.begin() + Position, node);
-    made.release();  // the siblings own it now
+    siblings.insert(siblings.begin() + Position, std::move(made));
     if (owner_ && owner_->HandleAllocated() && (!Parent || Parent->handle_)) {
         HTREEITEM after = Position == 0 ? TVI_FIRST : siblings[static_cast<size_t>(Position) - 1]->handle_;
-        TScopeExit unlink([&] {
-            siblings.erase(siblings.begin() + Position);
-            delete node;
-        });
+        // A node the window refused goes again.
+        TScopeExit unlink([&] { siblings.erase(siblings.begin() + Position); });
         InsertIntoWindow(node, after);
         unlink.Dismiss();
     }
@@ -113,22 +109,25 @@ void TTreeNodes::Delete(TTreeNode* Node) {
     if (!Node || Node->owner_ != this) return;
     Node->deleting_ = true;
     // Children go first, each told of its deletion.
-    while (!Node->children_.empty()) Delete(Node->children_.back());
+    while (!Node->children_.empty()) Delete(Node->children_.back().get());
     if (owner_) {
         owner_->Delete(Node);
         owner_->ForgetNode(Node);
     }
-    auto& siblings = SiblingsOf(Node->parent_);
-    siblings.erase(std::find(siblings.begin(), siblings.end(), Node));
+    TTreeNodeList& siblings = SiblingsOf(Node->parent_);
+    const auto place =
+        std::find_if(siblings.begin(), siblings.end(), [Node](const auto& node) { return node.get() == Node; });
+    // Out of the list, the node lives until the window has let its item go.
+    const std::unique_ptr<TTreeNode> doomed = std::move(*place);
+    siblings.erase(place);
     if (Node->handle_ && owner_ && owner_->HandleAllocated())
         SendMessageW(owner_->WindowHandle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(Node->handle_));
-    delete Node;
 }
 
 void TTreeNodes::Clear() {
     BeginUpdate();
     TScopeExit endUpdate([&] { EndUpdate(); });
-    while (!roots_.empty()) Delete(roots_.back());
+    while (!roots_.empty()) Delete(roots_.back().get());
 }
 
 void TTreeNodes::BeginUpdate() {
@@ -170,9 +169,9 @@ void TTreeNodes::Assign(TPersistent* Source) {
     std::function<void(TTreeNode*, TTreeNode*)> copy = [&](TTreeNode* from, TTreeNode* parent) {
         TTreeNode* node = AddChildObject(parent, from->text_, from->data_);
         node->Assign(from);
-        for (TTreeNode* child : from->children_) copy(child, node);
+        for (const auto& child : from->children_) copy(child.get(), node);
     };
-    for (TTreeNode* root : source->roots_) copy(root, nullptr);
+    for (const auto& root : source->roots_) copy(root.get(), nullptr);
 }
 
 namespace {

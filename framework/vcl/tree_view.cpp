@@ -172,7 +172,7 @@ THitTests TCustomTreeView::GetHitTestInfoAt(Integer X, Integer Y) {
 }
 
 void TCustomTreeView::FullExpand() {
-    for (TTreeNode* node : items_->roots_) node->Expand(true);
+    for (const auto& node : items_->roots_) node->Expand(true);
 }
 
 bool TCustomTreeView::IsEditing() {
@@ -327,9 +327,18 @@ void TCustomTreeView::SetSortType(TSortType Value) {
 void TCustomTreeView::AlphaSort() { SortChildren(nullptr, true); }
 
 void TCustomTreeView::SortChildren(TTreeNode* Parent, bool Recurse) {
-    auto& siblings = items_->SiblingsOf(Parent);
-    std::stable_sort(siblings.begin(), siblings.end(),
-                     [this](TTreeNode* a, TTreeNode* b) { return Compare(a, b) < 0; });
+    TTreeNodeList& siblings = items_->SiblingsOf(Parent);
+    // The order is found on a copy, so a compare handler that throws leaves
+    // the list as it was; the nodes then move into that order.
+    std::vector<std::pair<TTreeNode*, size_t>> order;
+    order.reserve(siblings.size());
+    for (size_t i = 0; i < siblings.size(); ++i) order.emplace_back(siblings[i].get(), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](const auto& a, const auto& b) { return Compare(a.first, b.first) < 0; });
+    TTreeNodeList sorted;
+    sorted.reserve(siblings.size());
+    for (const auto& entry : order) sorted.push_back(std::move(siblings[entry.second]));
+    siblings.swap(sorted);
     if (HandleAllocated() && (!Parent || Parent->handle_)) {
         // The window takes the order of the list.
         TVSORTCB sort{};
@@ -340,5 +349,5 @@ void TCustomTreeView::SortChildren(TTreeNode* Parent, bool Recurse) {
         SendMessageW(WindowHandle(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
     }
     if (Recurse)
-        for (TTreeNode* node : siblings) SortChildren(node, true);
+        for (const auto& node : siblings) SortChildren(node.get(), true);
 }

@@ -17,6 +17,7 @@
 
 #include <commctrl.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/rtl/lists.h"
@@ -40,6 +41,8 @@ QV_DECLARE_EXCEPTION(ETreeViewError, Exception);
 
 class TTreeNode;
 using TTreeNodeClass = TClassOf<TTreeNode, TTreeNodes*>;
+// A level of the tree: the nodes it owns, in their order.
+using TTreeNodeList = std::vector<std::unique_ptr<TTreeNode>>;
 
 class TTreeNode : public TPersistent {
     QV_CLASS(TTreeNode, TPersistent)
@@ -69,8 +72,8 @@ public:
     Integer Level() const;
     Integer Index() const;  // among its siblings
     Integer AbsoluteIndex() const;
-    TTreeNode* getFirstChild() const { return children_.empty() ? nullptr : children_.front(); }
-    TTreeNode* GetLastChild() const { return children_.empty() ? nullptr : children_.back(); }
+    TTreeNode* getFirstChild() const { return children_.empty() ? nullptr : children_.front().get(); }
+    TTreeNode* GetLastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
     TTreeNode* getNextSibling() const;
     TTreeNode* getPrevSibling() const;
     // The next node in tree order (children first), nullptr after the last.
@@ -101,10 +104,11 @@ private:
     friend class TTreeNodes;
     friend class TCustomTreeView;
     void UpdateItem(UINT Mask);
+    const TTreeNodeList& Siblings() const;
 
     TTreeNodes* owner_;
     TTreeNode* parent_ = nullptr;
-    std::vector<TTreeNode*> children_;
+    TTreeNodeList children_;
     HTREEITEM handle_ = nullptr;
     String text_;
     Integer imageIndex_ = 0;
@@ -145,7 +149,7 @@ public:
     // Every node, in tree order.
     Integer Count() const;
     TTreeNode* Item(Integer Index) const;
-    TTreeNode* GetFirstNode() const { return roots_.empty() ? nullptr : roots_.front(); }
+    TTreeNode* GetFirstNode() const { return roots_.empty() ? nullptr : roots_.front().get(); }
     TCustomTreeView* Owner() const { return owner_; }
     TTreeNode* GetNode(HTREEITEM ItemId) const;
 
@@ -160,14 +164,14 @@ private:
     friend class TTreeNode;
     friend class TCustomTreeView;
     TTreeNode* InternalAdd(TTreeNode* Parent, Integer Position, const String& S, void* Ptr);
-    std::vector<TTreeNode*>& SiblingsOf(TTreeNode* Parent) { return Parent ? Parent->children_ : roots_; }
+    TTreeNodeList& SiblingsOf(TTreeNode* Parent) { return Parent ? Parent->children_ : roots_; }
     // Puts a node and its subtree into the window, after InsertAfter.
     void InsertIntoWindow(TTreeNode* Node, HTREEITEM InsertAfter);
     void FillWindow();
     void ForgetHandles();
 
     TCustomTreeView* owner_;
-    std::vector<TTreeNode*> roots_;
+    TTreeNodeList roots_;
     Integer updateCount_ = 0;
 };
 

@@ -37,35 +37,38 @@ TscItemList::~TscItemList() {
     TscItemList::Clear();
 }
 
-void TscItemList::Clear() {
-    std::vector<TObject*> items;
-    items.swap(items_);
-    for (TObject* item : items) delete item;
-}
+// Emptied first, then freed first to last.
+void TscItemList::Clear() { std::vector<std::unique_ptr<TObject>>().swap(items_); }
 
 void TscItemList::IndexError(Integer index) {
     throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
 }
 
-void TscItemList::Add(TObject* item) { items_.push_back(item); }
+// Owned once in the list: a list that cannot grow leaves the item to the caller.
+void TscItemList::Add(TObject* item) { items_.emplace_back(item); }
 
 void TscItemList::Insert(Integer index, TObject* item) {
     if (index < 0 || index > Count()) {
         throw EListError(L"List index out of bounds (" + std::to_wstring(index) + L")");
     }
-    items_.insert(items_.begin() + index, item);
+    items_.emplace(items_.begin() + index, item);
 }
 
-void TscItemList::Extract() { items_.clear(); }
+void TscItemList::Extract() {
+    for (auto& item : items_) (void)item.release();
+    items_.clear();
+}
 
 Integer TscItemList::IndexOf(const TObject* item) const {
-    const auto at = std::find(items_.begin(), items_.end(), item);
+    const auto at = std::find_if(items_.begin(), items_.end(), [item](const auto& own) { return own.get() == item; });
     return at == items_.end() ? -1 : static_cast<Integer>(at - items_.begin());
 }
 
 void TscItemList::Remove(TObject* item) {
-    const auto at = std::find(items_.begin(), items_.end(), item);
-    if (at != items_.end()) items_.erase(at);
+    const auto at = std::find_if(items_.begin(), items_.end(), [item](const auto& own) { return own.get() == item; });
+    if (at == items_.end()) return;
+    (void)at->release();
+    items_.erase(at);
 }
 
 TscCustomVariable::TscCustomVariable(const String& name, const String& typeName, TscTypeCode typeCode)

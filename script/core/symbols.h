@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -111,10 +112,10 @@ public:
     // EListError outside 0 .. Count - 1.
     TObject* Items(Integer index) const {
         if (static_cast<size_t>(index) >= items_.size()) IndexError(index);
-        return items_[static_cast<size_t>(index)];
+        return items_[static_cast<size_t>(index)].get();
     }
     // Items without the bounds check, for loops bounded by Count.
-    TObject* ItemAt(Integer index) const { return items_[static_cast<size_t>(index)]; }
+    TObject* ItemAt(Integer index) const { return items_[static_cast<size_t>(index)].get(); }
     // Appends without checks; the list owns the item from now on.
     void Add(TObject* item);
     // Puts the item at `index` (0 .. Count); the list owns it from now on.
@@ -127,7 +128,7 @@ public:
 
 private:
     [[noreturn]] static void IndexError(Integer index);
-    std::vector<TObject*> items_;
+    std::vector<std::unique_ptr<TObject>> items_;
 };
 
 class TscParamItem;

@@ -28,7 +28,7 @@ TRect FitRectProportionally(const TRect& R, Integer W, Integer H) {
 
 // --- TqxImageViewInfo ------------------------------------------------------------------------
 
-TqxImageViewInfo::~TqxImageViewInfo() { ClearPicture(); }
+TqxImageViewInfo::~TqxImageViewInfo() = default;
 
 void TqxImageViewInfo::SetSharedPicture(TPicture* APicture) {
     if (picture_ == APicture) return;
@@ -37,17 +37,16 @@ void TqxImageViewInfo::SetSharedPicture(TPicture* APicture) {
 }
 
 TPicture* TqxImageViewInfo::OwnedPicture() {
-    if (!ownsPicture_) {
-        picture_ = new TPicture();
-        ownsPicture_ = true;
+    if (!ownedPicture_) {
+        ownedPicture_ = std::make_unique<TPicture>();
+        picture_ = ownedPicture_.get();
     }
     return picture_;
 }
 
 void TqxImageViewInfo::ClearPicture() {
-    if (ownsPicture_) delete picture_;
     picture_ = nullptr;
-    ownsPicture_ = false;
+    ownedPicture_.reset();
 }
 
 // A picture of no width or height would divide the fitting by zero: it counts as none.

@@ -52,8 +52,8 @@ private:
     void PaintFocusRect(TqxCanvas* ACanvas, const TRect& R);
     TRect PictureRect(const TRect& R) const;
 
-    TPicture* picture_ = nullptr;
-    bool ownsPicture_ = false;
+    TPicture* picture_ = nullptr;  // the shared picture or ownedPicture_
+    std::unique_ptr<TPicture> ownedPicture_;
     std::unique_ptr<TBitmap> cache_;
 };
 

@@ -113,6 +113,12 @@ TEST_F(EditPopupTest, OpensBelowItsOwnerAndClosesOnAClickElsewhereOnTheForm) {
     EXPECT_EQ(log.events, L"showing showed closing+flag closed ");
     EXPECT_FALSE(popup->ClosingInProgress());
     EXPECT_FALSE(popup->Focused());
+
+    // Opened again after the last one closed, it closes on a click elsewhere again.
+    Open(popup);
+    qvtest::ClickAt(other->Handle(), 5, 5);
+    ASSERT_TRUE(WaitClosed(popup));
+    EXPECT_EQ(log.events, L"showing showed closing+flag closed showing showed closing+flag closed ");
 }
 
 TEST_F(EditPopupTest, AClickOnTheOwnerClosesThePopupAndReachesTheOwner) {

@@ -348,3 +348,81 @@ TEST_F(TreeTest, CustomDrawItemColoursTheTextAndSkipsWhatItDrawsItself) {
     const TRect preText = pre->DisplayRect(true);
     EXPECT_EQ(preText.Width() * preText.Height(), count(preText, ColorToRGB(tree->Color())));
 }
+
+// --- Node ownership --------------------------------------------------------------
+
+// A node that counts the nodes alive, to show each is freed once.
+class TCountedTreeNode : public TTreeNode {
+    QV_CLASS(TCountedTreeNode, TTreeNode)
+public:
+    explicit TCountedTreeNode(TTreeNodes* AOwner) : TTreeNode(AOwner) { ++Live; }
+    ~TCountedTreeNode() override { --Live; }
+    static inline int Live = 0;
+};
+
+QV_DEFINE_CLASS(TCountedTreeNode) {}
+
+namespace {
+
+struct TOwnershipHooks : TObject {
+    std::vector<std::wstring> deleted;
+    void NodeClass(TCustomTreeView*, TTreeNodeClass& NodeClass) { NodeClass = TTreeNodeClass::Of<TCountedTreeNode>(); }
+    void Deletion(TObject*, TTreeNode* Node) { deleted.push_back(Node->Text()); }
+    int compares = 0;
+    int throwAt = 0;  // the comparison that throws
+    void Compare(TObject*, TTreeNode* Node1, TTreeNode* Node2, Integer, Integer& Result) {
+        if (++compares == throwAt) throw Exception(L"No order");
+        Result = AnsiCompareText(Node1->Text(), Node2->Text());
+    }
+};
+
+std::vector<std::wstring> TopLevelTexts(TTreeNodes* Nodes) {
+    std::vector<std::wstring> texts;
+    for (TTreeNode* n = Nodes->GetFirstNode(); n; n = n->getNextSibling()) texts.push_back(n->Text());
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(TreeTest, NodesAreFreedOnceWhateverDeletesThem) {
+    TOwnershipHooks hooks;
+    auto* view = new TTreeView(form);
+    view->SetParent(form);
+    view->OnCreateNodeClass = TTVCreateNodeClassEvent(&hooks, &TOwnershipHooks::NodeClass);
+    view->OnDeletion = TTVExpandedEvent(&hooks, &TOwnershipHooks::Deletion);
+    TTreeNodes* nodes = view->Items();
+    TTreeNode* r = nodes->Add(nullptr, L"R");
+    nodes->AddChild(r, L"R1");
+    nodes->AddChild(nodes->AddChild(r, L"R2"), L"R2a");
+    const std::vector<std::wstring> unsorted{L"D", L"A", L"F", L"C", L"E", L"B"};
+    for (const std::wstring& text : unsorted) nodes->Add(nullptr, text);
+    ASSERT_EQ(10, TCountedTreeNode::Live);
+
+    // A subtree goes children first, the last child first, each told of.
+    r->Delete();
+    EXPECT_EQ((std::vector<std::wstring>{L"R2a", L"R2", L"R1", L"R"}), hooks.deleted);
+    EXPECT_EQ(6, TCountedTreeNode::Live);
+    EXPECT_EQ(6, SendMessageW(view->Handle(), TVM_GETCOUNT, 0, 0));
+
+    // A compare handler that throws at any point of a sort leaves every node in its place.
+    view->OnCompare = TTVCompareEvent(&hooks, &TOwnershipHooks::Compare);
+    constexpr int kMostCompares = 100;  // far more than a sort of six nodes makes
+    bool sorted = false;
+    for (hooks.throwAt = 1; !sorted && hooks.throwAt < kMostCompares; ++hooks.throwAt) {
+        hooks.compares = 0;
+        try {
+            view->AlphaSort();
+            sorted = true;
+        } catch (const Exception&) {
+            ASSERT_EQ(unsorted, TopLevelTexts(nodes)) << "thrown at comparison " << hooks.throwAt;
+        }
+    }
+    ASSERT_TRUE(sorted);
+    EXPECT_EQ((std::vector<std::wstring>{L"A", L"B", L"C", L"D", L"E", L"F"}), TopLevelTexts(nodes));
+
+    // The view frees the rest without telling of them.
+    hooks.deleted.clear();
+    delete view;
+    EXPECT_EQ(0, TCountedTreeNode::Live);
+    EXPECT_TRUE(hooks.deleted.empty());
+}
