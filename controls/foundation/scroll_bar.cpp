@@ -104,10 +104,9 @@ void TqxScrollBar::SetKind(TScrollBarKind AValue) {
 void TqxScrollBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
     const TRect old = BoundsRect();
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (!(old == BoundsRect()) && Width() > 0 && Height() > 0) {
-        bitmap_->SetSize(Width(), Height());
-        CalcArrowRects();
-    }
+    // The picture follows the size when the bar paints: a bar is sized
+    // several times before it shows, if it ever does.
+    if (!(old == BoundsRect()) && Width() > 0 && Height() > 0) CalcArrowRects();
 }
 
 void TqxScrollBar::CalcMinThumbSize() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/form_resources.h"
@@ -275,6 +276,33 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     Params.WindowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
 }
 
+namespace {
+
+// The size of the frame a window of these styles gets around its client area.
+// Forms ask for it many times while they are read, before they have windows,
+// and under Wine each answer measures the caption and menu fonts; the styles
+// in use are few. A form's window, once made, gives its own client area, so
+// an answer kept past a change of the system's metrics only shapes the layout
+// of a form that has no window yet.
+TPoint FrameSize(DWORD style, bool hasMenu, DWORD exStyle) {
+    struct TEntry {
+        DWORD style;
+        DWORD exStyle;
+        bool hasMenu;
+        TPoint size;
+    };
+    static thread_local std::vector<TEntry> known;
+    for (const TEntry& e : known)
+        if (e.style == style && e.exStyle == exStyle && e.hasMenu == hasMenu) return e.size;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, hasMenu, exStyle);
+    const TPoint size(frame.right - frame.left, frame.bottom - frame.top);
+    known.push_back({style, exStyle, hasMenu, size});
+    return size;
+}
+
+}  // namespace
+
 TRect TCustomForm::GetClientRect() {
     if (HandleAllocated()) return TScrollingWinControl::GetClientRect();
     // Without a window: the bounds less the frame the window will have.
@@ -292,10 +320,8 @@ TRect TCustomForm::GetClientRect() {
         break;
     }
     if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) exStyle |= WS_EX_TOOLWINDOW;
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, style, menu_ != nullptr, exStyle);
-    return Rect(0, 0, std::max<Integer>(0, Width() - (frame.right - frame.left)),
-                std::max<Integer>(0, Height() - (frame.bottom - frame.top)));
+    const TPoint frame = FrameSize(style, menu_ != nullptr, exStyle);
+    return Rect(0, 0, std::max<Integer>(0, Width() - frame.X), std::max<Integer>(0, Height() - frame.Y));
 }
 
 void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -484,6 +510,17 @@ void TCustomForm::CMShowingChanged(TMessage&) {
             if (Application && Application->MainForm())
                 SendMessageW(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE,
                              reinterpret_cast<WPARAM>(WindowHandle()), 0);
+        } else if (formStyle_ == fsMDIForm && clientHandle_ && !IsWindowVisible(WindowHandle())) {
+            // Showing a frame paints it at its new size before it lays out its
+            // controls, and the client with the scroll bars it had at the old
+            // size. The client and its children paint once, when all is in place.
+            const HWND client = clientHandle_;
+            SendMessageW(client, WM_SETREDRAW, FALSE, 0);
+            TScopeExit redraw([client] {
+                SendMessageW(client, WM_SETREDRAW, TRUE, 0);
+                RedrawWindow(client, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            });
+            ShowWindow(WindowHandle(), show);
         } else {
             ShowWindow(WindowHandle(), show);
         }

@@ -6,7 +6,9 @@
 
 namespace {
 constexpr UINT kFirstMDIChildId = 0xFF00;
-}
+// The message an MDI client posts itself to fit its scroll bars to its children.
+constexpr UINT kCalcChildScroll = 0x003F;
+}  // namespace
 
 void TCustomForm::CreateWnd() {
     TScrollingWinControl::CreateWnd();
@@ -67,8 +69,16 @@ void TCustomForm::DefaultHandler(TMessage& Message) {
 void TCustomForm::AlignControls(TControl* AControl, TRect& Rect) {
     TScrollingWinControl::AlignControls(AControl, Rect);
     // The MDI client takes what the aligned controls leave.
-    if (clientHandle_)
+    if (clientHandle_) {
         SetWindowPos(clientHandle_, HWND_BOTTOM, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), SWP_NOACTIVATE);
+        // The client fits its scroll bars to its children when its queue next
+        // runs; until then every repaint of the frame draws the old ones (the
+        // maximised main window's first showing drew both, then took them
+        // away). With children to fit, have it do so now. Without, the bars
+        // wait: under Wine a client that has dropped both never shows them
+        // again, and the first children may be about to come.
+        if (GetWindow(clientHandle_, GW_CHILD)) SendMessageW(clientHandle_, kCalcChildScroll, 0, 0);
+    }
 }
 
 TCustomForm* TCustomForm::ActiveMDIChild() {

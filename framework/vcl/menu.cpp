@@ -116,8 +116,11 @@ TCustomForm* TMainMenu::Form() const {
     return nullptr;
 }
 
-void TMainMenu::MenuChanged(TMenuItem*) {
+void TMainMenu::MenuChanged(TMenuItem* Source) {
     if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+    // An item inside one of the bar's menus leaves the bar as it is; the
+    // window measures its bar again for every redraw asked of it.
+    if (Source && Source != Items() && Source->Parent() != Items()) return;
     TCustomForm* form = Form();
     if (form && form->HandleAllocated()) DrawMenuBar(form->WindowHandle());
 }

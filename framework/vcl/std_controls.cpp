@@ -284,7 +284,9 @@ void TCustomLabel::AdjustBounds() {
     TRect r = ClientRect();
     if (!wordWrap_) r.Right = r.Left + 0x7FFF;
     {
-        TWindowDC dc(nullptr);
+        // A memory context measures as the screen's does, without the work a
+        // context on the display costs each time a font goes into it.
+        const TOwnedDC dc(CreateCompatibleDC(nullptr));
         TDCSelection font(dc, Font()->Handle());
         DrawTextW(dc, text.c_str(), -1, r.AsRect(), DrawFlags() | DT_CALCRECT);
     }
@@ -565,7 +567,7 @@ namespace {
 
 // The height of a line of the font, measured without a window of the control's own.
 Integer FontLineHeight(TFont* font) {
-    TWindowDC dc(nullptr);
+    const TOwnedDC dc(CreateCompatibleDC(nullptr));  // measures as the screen's context does
     TDCSelection selection(dc, font->Handle());
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);

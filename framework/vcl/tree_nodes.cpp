@@ -200,28 +200,46 @@ void TTreeNodes::WriteData(TStream* Stream) const {
 }
 
 void TTreeNodes::ReadData(TStream* Stream) {
+    // Read whole before anything changes: damaged data leaves the nodes as they were.
+    struct NodeRecord {
+        Integer level, image, selected, state;
+        String text;
+    };
+    constexpr Int64 kFieldsSize = 5 * sizeof(Integer);
+    const auto invalid = [&](Int64 position) {
+        return EReadError(L"Tree node data is not valid at byte " + std::to_wstring(position));
+    };
+    const Int64 start = Stream->Position();
     const Integer count = ReadInt(Stream);
-    if (count < 0) throw EReadError(L"Tree node data is not valid");
+    if (count < 0 || count > (Stream->Size() - Stream->Position()) / kFieldsSize) throw invalid(start);
+    std::vector<NodeRecord> records(static_cast<size_t>(count));
+    Integer depth = 0;  // the deepest level the next node may take
+    for (NodeRecord& record : records) {
+        const Int64 at = Stream->Position();
+        if (Stream->Size() - at < kFieldsSize) throw invalid(at);
+        record.level = ReadInt(Stream);
+        record.image = ReadInt(Stream);
+        record.selected = ReadInt(Stream);
+        record.state = ReadInt(Stream);
+        const Integer length = ReadInt(Stream);
+        if (record.level < 0 || record.level > depth || length < 0 ||
+            length > (Stream->Size() - Stream->Position()) / static_cast<Int64>(sizeof(wchar_t)))
+            throw invalid(at);
+        record.text.resize(static_cast<size_t>(length));
+        if (length) Stream->ReadBuffer(record.text.data(), length * static_cast<Integer>(sizeof(wchar_t)));
+        depth = record.level + 1;
+    }
     BeginUpdate();
     TScopeExit endUpdate([&] { EndUpdate(); });
     Clear();
     std::vector<TTreeNode*> path;  // the last node read at each level
-    for (Integer i = 0; i < count; ++i) {
-        const Integer level = ReadInt(Stream);
-        const Integer image = ReadInt(Stream);
-        const Integer selected = ReadInt(Stream);
-        const Integer state = ReadInt(Stream);
-        const Integer length = ReadInt(Stream);
-        if (level < 0 || level > static_cast<Integer>(path.size()) || length < 0 || length > 0xFFFFF)
-            throw EReadError(L"Tree node data is not valid");
-        String text(static_cast<size_t>(length), L'\0');
-        if (length) Stream->ReadBuffer(text.data(), length * static_cast<Integer>(sizeof(wchar_t)));
-        TTreeNode* parent = level == 0 ? nullptr : path[static_cast<size_t>(level) - 1];
-        TTreeNode* node = AddChild(parent, text);
-        node->SetImageIndex(image);
-        node->SetSelectedIndex(selected);
-        node->SetStateIndex(state);
-        path.resize(static_cast<size_t>(level));
+    for (const NodeRecord& record : records) {
+        TTreeNode* parent = record.level == 0 ? nullptr : path[static_cast<size_t>(record.level) - 1];
+        TTreeNode* node = AddChild(parent, record.text);
+        node->SetImageIndex(record.image);
+        node->SetSelectedIndex(record.selected);
+        node->SetStateIndex(record.state);
+        path.resize(static_cast<size_t>(record.level));
         path.push_back(node);
     }
 }

@@ -153,3 +153,26 @@ TEST_F(WindowTest, MDIChildrenWithoutAPlaceAreStaggeredAndTileVertically) {
 
     for (TChildForm* child : children) delete child;
 }
+
+TEST_F(WindowTest, MDIClientFitsItsScrollBarsAsSoonAsItIsResized) {
+    const auto scrollBars = [](HWND window) { return GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+    auto* frame = static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>()));
+    std::unique_ptr<TForm> ownedFrame(frame);
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(20, 20, 500, 400);
+    frame->Show();
+    ASSERT_NE(nullptr, frame->ClientHandle());
+    // The client, kept from painting while its frame first showed, is back.
+    EXPECT_TRUE(IsWindowVisible(frame->ClientHandle()));
+
+    // A child reaching past the client's edges keeps both bars.
+    std::unique_ptr<TForm> child(CreateForm<TPlacedChild>(Application));
+    child->SetBounds(300, 250, 400, 300);
+    qvtest::PumpPending();
+    EXPECT_EQ(WS_HSCROLL | WS_VSCROLL, scrollBars(frame->ClientHandle()));
+
+    // Grown around the child, the client drops them at once, not when its
+    // queue next runs: the frame's next repaint must not draw them.
+    frame->SetBounds(0, 0, 1100, 900);
+    EXPECT_EQ(0, scrollBars(frame->ClientHandle()));
+}

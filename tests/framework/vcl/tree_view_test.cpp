@@ -142,12 +142,21 @@ TEST_F(TreeTest, NodesOutliveANewWindowAndStreamTheirForm) {
         EXPECT_EQ(from->ImageIndex(), to->ImageIndex());
         EXPECT_EQ(from->SelectedIndex(), to->SelectedIndex());
     }
-    // A level that skips one is damaged data, not a tree.
-    TMemoryStream bad;
-    const Integer values[] = {1, 2, 0, 0, -1, 0};
-    bad.WriteBuffer(values, sizeof(values));
-    bad.SetPosition(0);
-    EXPECT_THROW(copy.Items()->ReadData(&bad), EReadError);
+    // Damaged data is refused with where it lies, and the nodes stay as they were.
+    const std::vector<Integer> damaged[] = {
+        {1, 2, 0, 0, 0, 0},                   // a level that skips one
+        {2, 0, 0, 0, 0, 2, 'x', 1, 0, 0, 0},  // the second node ends early
+        {3, 0, 0, 0, 0, 0x7FFFF},             // a text longer than the data
+        {0x7FFFFFF, 0, 0, 0, 0, 0},           // more nodes than the data holds
+    };
+    for (const auto& values : damaged) {
+        TMemoryStream bad;
+        bad.WriteBuffer(values.data(), static_cast<Integer>(values.size() * sizeof(Integer)));
+        bad.SetPosition(0);
+        EXPECT_THROW(copy.Items()->ReadData(&bad), EReadError) << values[0];
+        EXPECT_EQ(6, copy.Items()->Count()) << values[0];
+        EXPECT_EQ(tree->Items()->Item(0)->Text(), copy.Items()->Item(0)->Text());
+    }
 }
 
 // --- Multi-selection, node events, sorting, custom drawing ---------------------------
