@@ -657,6 +657,10 @@ void TCustomForm::Deactivate() {
 }
 
 void TCustomForm::SetWindowFocus() {
+    // The focus in a child of a frame not shown yet would activate the hidden
+    // frame, which then draws its caption and menu bar for nothing; the frame
+    // gives its active child the focus when it is activated on showing.
+    if (formStyle_ == fsMDIChild && HandleAllocated() && !IsWindowVisible(GetAncestor(WindowHandle(), GA_ROOT))) return;
     HWND focus = (activeControl_ && activeControl_->CanFocus()) ? activeControl_->Handle() : nullptr;
     if (!focus && HandleAllocated()) focus = WindowHandle();
     if (focus && GetFocus() != focus) ::SetFocus(focus);
