@@ -2,6 +2,8 @@
 
 #include "app/app_state.h"
 #include "app/channel_codec.h"
+#include "app/channel_keys.h"
+#include "app/child_windows.h"
 #include "app/image_file.h"
 #include "app/language.h"
 #include "app/localise_form.h"
@@ -60,19 +62,6 @@ QV_DEFINE_CLASS(TfBInfoEdit) {
 }
 
 namespace {
-
-// The place a child window takes inside the main window.
-constexpr Integer kChildLeft = 20;
-constexpr Integer kChildTop = 20;
-
-bool IsFrequencyKey(WideChar key) {
-    return key == VK_BACK || key == VK_RETURN || key == L'.' || (key >= L'0' && key <= L'9');
-}
-
-bool IsToneKey(WideChar key) {
-    return IsFrequencyKey(key) || key == L'D' || key == L'I' || key == L'N' || key == L'd' || key == L'i' ||
-           key == L'n';
-}
 
 String ItemOf(TqxComboBox* selector, Integer index) {
     TStrings* items = selector->Properties()->Items();

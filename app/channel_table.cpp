@@ -2,6 +2,8 @@
 
 #include "app/app_state.h"
 #include "app/channel_codec.h"
+#include "app/channel_keys.h"
+#include "app/child_windows.h"
 #include "app/image_file.h"
 #include "app/language.h"
 #include "app/localise_form.h"
@@ -43,10 +45,6 @@ QV_DEFINE_CLASS(TfChInfo) {
 
 namespace {
 
-// The place a child window takes inside the main window.
-constexpr Integer kChildLeft = 20;
-constexpr Integer kChildTop = 20;
-
 constexpr Integer kTitleRow = 1;
 constexpr Integer kTitleRowHeight = 23;
 constexpr Integer kWidthMargin = 30;
@@ -63,15 +61,6 @@ constexpr TSwitchColumn kSwitchColumns[] = {
     {kColPower, kHighPowerBit},     {kColWidth, kNarrowBit},        {kColScanAdd, kScanAddBit},
     {kColCompander, kCompanderBit}, {kColScrambler, kScramblerBit}, {kColBusyLock, kBusyLockBit},
 };
-
-bool IsFrequencyKey(WideChar key) {
-    return key == VK_BACK || key == VK_RETURN || key == L'.' || (key >= L'0' && key <= L'9');
-}
-
-bool IsToneKey(WideChar key) {
-    return IsFrequencyKey(key) || key == L'D' || key == L'I' || key == L'N' || key == L'd' || key == L'i' ||
-           key == L'n';
-}
 
 TAlignMode AlignmentOfCode(Integer code) {
     switch (code) {

@@ -1,6 +1,7 @@
 #include "app/function_settings.h"
 
 #include "app/app_state.h"
+#include "app/child_windows.h"
 #include "app/localise_form.h"
 #include "controls/editors/buttonspin/push_button.h"
 #include "controls/editors/buttonspin/spin_edit.h"
@@ -64,10 +65,6 @@ QV_DEFINE_CLASS(TfBFunSet) {
 }
 
 namespace {
-
-// The place a child window takes inside the main window.
-constexpr Integer kChildLeft = 20;
-constexpr Integer kChildTop = 20;
 
 Byte& FunctionByte(int offset) { return AppState->Image[offset]; }
 

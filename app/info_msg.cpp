@@ -1,6 +1,7 @@
 #include "app/info_msg.h"
 
 #include "app/app_state.h"
+#include "app/child_windows.h"
 #include "app/localise_form.h"
 #include "app/time_stamp.h"
 #include "app/value_text.h"
@@ -31,10 +32,6 @@ QV_DEFINE_CLASS(TfInfoMsg) {
 }
 
 namespace {
-
-// The place a child window takes inside the main window.
-constexpr Integer kChildLeft = 20;
-constexpr Integer kChildTop = 20;
 
 constexpr Integer kTagFilling = 1;
 constexpr Integer kTagFilled = 2;

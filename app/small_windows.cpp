@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/channel_codec.h"
+#include "app/child_windows.h"
 #include "app/language.h"
 #include "app/localise_form.h"
 #include "app/value_text.h"
@@ -79,10 +80,6 @@ QV_DEFINE_CLASS(TfFrmAbout) {
 }
 
 namespace {
-
-// The place a child window takes inside the main window.
-constexpr Integer kChildLeft = 20;
-constexpr Integer kChildTop = 20;
 
 constexpr Integer kTagFilling = 1;
 constexpr Integer kTagFilled = 2;

@@ -33,9 +33,24 @@ endfunction()
 # base from an anonymous namespace, defined in an included file) holds for every
 # test fixture there and is off.
 set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of a test program (0: all, 1: none)")
-function(qv_test_unity target)
-  if(NOT QV_TEST_UNITY_BATCH EQUAL 1)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY_BATCH})
+
+# An area library's sources compile in batches of QV_AREA_UNITY_BATCH (1: none)
+# in the same way: a library source spends most of its compile on the framework's
+# headers and their templates, and batches of 8 took a third of the CPU (editors:
+# 122 s against 388 s). The same rules hold as for the test programs: names local
+# to a source differ from those of the other sources of its area (a helper two
+# sources share lives in a header of the area), macros defined in a source are
+# #undef'd or named for it, and a `using namespace` reaches the sources after it
+# in its batch; -Wsubobject-linkage is off as well (a class of one source with a
+# member whose type is in that source's anonymous namespace). Start-up order does
+# not change: the batches keep the sources' order, so static initialisers run in
+# the order they did, and units start by their keys (QV_UNIT), not by file.
+set(QV_AREA_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of an area library (0: all, 1: none)")
+
+# TARGET's sources in unity batches of BATCH (QV_TEST_UNITY_BATCH or QV_AREA_UNITY_BATCH).
+function(qv_unity target batch)
+  if(NOT batch EQUAL 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   endif()
 endfunction()
@@ -102,6 +117,7 @@ function(qv_area name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   qv_link_whole(depends ${A_DEPENDS})
   target_link_libraries(${name} PUBLIC qv_options ${depends} ${A_SYSTEM_LIBS})
+  qv_unity(${name} ${QV_AREA_UNITY_BATCH})
   qv_form_resources(${name} INTERFACE)
 endfunction()
 
@@ -133,7 +149,7 @@ function(qv_test name)
   target_link_libraries(${name} PRIVATE qv_options qv_testsupport ${depends})
   qv_test_code(${name})
   target_precompile_headers(${name} REUSE_FROM qv_testsupport)
-  qv_test_unity(${name})
+  qv_unity(${name} ${QV_TEST_UNITY_BATCH})
   qv_form_resources(${name} PRIVATE)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)

@@ -2,6 +2,7 @@
 // of each control class.
 #include "menus/control_subclass.h"
 #include "menus/menu_drawing.h"
+#include "menus/object_kind.h"
 
 #include <algorithm>
 #include <optional>
@@ -29,11 +30,6 @@ constexpr Integer kParentFaceTag = 1000;
 // Bits of the tag of a bit button that draws its caption over the whole button.
 constexpr Integer kWholeCaptionTag = 1002;
 constexpr const wchar_t* kLookupComboName = L"TDBLookupComboBox";
-
-template <class T>
-bool Is(const TObject* object) {
-    return dynamic_cast<const T*>(object) != nullptr;
-}
 
 bool NameIs(const TObject* object, const wchar_t* name) { return object->ClassName() == name; }
 

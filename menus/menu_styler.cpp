@@ -22,6 +22,7 @@
 #include "menus/control_subclass.h"
 #include "menus/menu_colors.h"
 #include "menus/menu_styler_manager.h"
+#include "menus/object_kind.h"
 
 // The styler's published interface: kept in one block so that it follows the
 // class's published list in order.
@@ -62,11 +63,6 @@ QV_DEFINE_CLASS(TMenuStyler) {
 namespace {
 
 bool Designing(const TComponent* component) { return component->ComponentState().Contains(csDesigning); }
-
-template <class T>
-bool Is(const TObject* object) {
-    return dynamic_cast<const T*>(object) != nullptr;
-}
 
 bool NameIs(const TObject* object, std::initializer_list<const wchar_t*> names) {
     const String name = object->ClassName();

@@ -7,6 +7,7 @@
 // closing re-enters them.
 #include "controls/editcore/edit_popup_window.h"
 
+#include "controls/editcore/component_state.h"
 #include "framework/rtl/handles.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/units.h"
@@ -43,8 +44,6 @@ HWND TqxPopupHooks::swallowWindow = nullptr;
 WNDPROC TqxPopupHooks::swallowPrevious = nullptr;
 
 namespace {
-
-bool IsBeingFreed(const TComponent* AComponent) { return AComponent->ComponentState().Contains(csDestroying); }
 
 bool OwnerAlive(const TqxCustomPopupWindow* APopup) {
     return APopup->OwnerControl() && !IsBeingFreed(APopup->OwnerControl());

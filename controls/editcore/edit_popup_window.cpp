@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/editcore/component_state.h"
 #include "controls/foundation/timers.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -33,8 +34,6 @@ void LeaveOpenList(const TqxCustomPopupWindow* APopup) {
     list.erase(std::remove(list.begin(), list.end(), APopup), list.end());
     if (list.empty()) StopPopupHooks();
 }
-
-bool IsBeingFreed(const TComponent* AComponent) { return AComponent->ComponentState().Contains(csDestroying); }
 
 }  // namespace
 

@@ -23,8 +23,6 @@ std::unique_ptr<TImageList> indicators;
 std::unique_ptr<TqxRadioButtonImageList> radioButtons;
 std::unique_ptr<TqxSystemPaletteChangedNotifier> paletteNotifier;
 
-COLORREF Rgb(TColor color) { return ColorToRGB(color); }
-
 // A 24-bit bitmap of the size, filled with the colour.
 void Blank(TBitmap& bitmap, Integer width, Integer height, TColor color) {
     bitmap.SetPixelFormat(pf24bit);
@@ -166,7 +164,7 @@ void TqxRadioButtonImageList::MeasureGlyph() {
     // The dot: the window-text pixels around the middle of a checked glyph.
     Blank(cell, cellWidth, cellHeight, clBlack);
     DrawFrameControl(cell.Canvas()->Handle(), &r, DFC_BUTTON, DFCS_BUTTONRADIOIMAGE | DFCS_CHECKED | DFCS_FLAT);
-    const COLORREF text = Rgb(clWindowText);
+    const COLORREF text = ColorToRGB(clWindowText);
     auto isDot = [&](Integer x, Integer y) {
         return x >= 0 && y >= 0 && x < cellWidth && y < cellHeight &&
                static_cast<COLORREF>(cell.Canvas()->Pixels(x, y)) == text;
@@ -293,7 +291,7 @@ void TqxRadioButtonImageList::Fill() {
                                                          : clWindowText;
                         uint32_t rgb[7];
                         for (int i = 0; i < 7; ++i) {
-                            const COLORREF c = Rgb(colours[i]);
+                            const COLORREF c = ColorToRGB(colours[i]);
                             rgb[i] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
                         }
                         for (Integer y = 0; y < height_; ++y) {

@@ -26,10 +26,6 @@ String ShortenedCaption(const String& ACaption, Integer AWidth, TqxCanvas* ACanv
     return kEllipsis;
 }
 
-bool InSet(Integer AValue, std::initializer_list<Integer> AValues) {
-    return std::find(AValues.begin(), AValues.end(), AValue) != AValues.end();
-}
-
 }  // namespace
 
 void TqxPCCustomPainter::CalculateTabContentRects(Integer TabVisibleIndex, TRect& ImageRect, TRect& TextRect) {
@@ -50,7 +46,8 @@ void TqxPCCustomPainter::CalculateTabContentRects(Integer TabVisibleIndex, TRect
     const Integer thickness = direction == 0 ? c.Height() : c.Width();
 
     auto adjustMargins = [&](TPoint& M) {
-        if (native && InSet(tab->PaintingPositionIndex(), {2, 9, 12})) std::swap(M.X, M.Y);
+        const Integer position = tab->PaintingPositionIndex();
+        if (native && (position == 2 || position == 9 || position == 12)) std::swap(M.X, M.Y);
         if (ops->IsTabFocusIndependent()) {
             if (hasImage && control->TextDirection() == 1) {
                 ++M.X;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "framework/rtl/float_format.h"
+#include "framework/rtl/ole_value.h"
 #include "framework/rtl/strings.h"
 
 struct Variant::ArrayData {
@@ -29,7 +30,6 @@ namespace {
                                 VarTypeAsText(to) + L")");
 }
 
-[[noreturn]] void RaiseInvalidOp() { throw EVariantInvalidOpError(L"Invalid variant operation"); }
 [[noreturn]] void RaiseOverflow() { throw EVariantOverflowError(L"Arithmetic overflow"); }
 [[noreturn]] void RaiseBadIndex() { throw EVariantBadIndexError(L"Variant or safe array index out of bounds"); }
 [[noreturn]] void RaiseNotArray() { throw EVariantInvalidArgError(L"Invalid argument"); }
@@ -73,23 +73,10 @@ bool IsIntegerType(TVarType type) {
 
 bool IsStringType(TVarType type) { return type == varString || type == varOleStr; }
 
-// Owns an automation VARIANT for the length of a call.
-struct OleValue {
-    VARIANT value;
-    OleValue() { VariantInit(&value); }
-    explicit OleValue(const Variant& source) {
-        VariantInit(&value);
-        source.ToOle(reinterpret_cast<tagVARIANT&>(value));
-    }
-    ~OleValue() { VariantClear(&value); }
-    OleValue(const OleValue&) = delete;
-    OleValue& operator=(const OleValue&) = delete;
-};
-
 // The automation conversion between scalar kinds: its rounding and range rules.
 Variant ChangeOleType(const Variant& value, TVarType type) {
-    OleValue source(value);
-    OleValue target;
+    TOleValue source(value);
+    TOleValue target;
     const HRESULT result = VariantChangeTypeEx(&target.value, &source.value, LOCALE_USER_DEFAULT, 0, type);
     if (result == DISP_E_OVERFLOW) RaiseOverflow();
     if (FAILED(result)) RaiseCast(value.Type(), type);
@@ -250,7 +237,7 @@ Variant Variant::FromOle(const tagVARIANT& source) {
     if (type & VT_BYREF) {
         VARIANT direct;
         VariantInit(&direct);
-        if (FAILED(VariantCopyInd(&direct, const_cast<VARIANT*>(&value)))) RaiseInvalidOp();
+        if (FAILED(VariantCopyInd(&direct, const_cast<VARIANT*>(&value)))) RaiseInvalidVariantOp();
         Variant result = FromOle(reinterpret_cast<const tagVARIANT&>(direct));
         VariantClear(&direct);
         return result;
@@ -308,7 +295,7 @@ void Variant::ToOle(tagVARIANT& targetValue) const {
                 index[d] = static_cast<LONG>(rest % extent) + bounds[d].lLbound;
                 rest /= extent;
             }
-            OleValue element(data.elements[flat]);
+            TOleValue element(data.elements[flat]);
             SafeArrayPutElement(array, index.data(), &element.value);
         }
         V_VT(&target) = VT_ARRAY | VT_VARIANT;
@@ -385,7 +372,7 @@ void Variant::ToOle(tagVARIANT& targetValue) const {
         V_VT(&target) = VT_I8;
         V_I8(&target) = integer_;
         break;
-    default: RaiseInvalidOp();
+    default: RaiseInvalidVariantOp();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/rtl/variant.h"
 
+#include "framework/rtl/ole_value.h"
 #include "framework/rtl/strings.h"
 
 namespace {
@@ -41,21 +42,6 @@ bool IsPlain(const Variant& value) {
     }
 }
 
-[[noreturn]] void RaiseInvalidOp() { throw EVariantInvalidOpError(L"Invalid variant operation"); }
-
-struct OleValue {
-    VARIANT value;
-    explicit OleValue(const Variant& source) {
-        VariantInit(&value);
-        source.ToOle(reinterpret_cast<tagVARIANT&>(value));
-    }
-    OleValue() { VariantInit(&value); }
-    ~OleValue() { VariantClear(&value); }
-    OleValue(const OleValue&) = delete;
-    OleValue& operator=(const OleValue&) = delete;
-    Variant Get() const { return Variant::FromOle(reinterpret_cast<const tagVARIANT&>(value)); }
-};
-
 // The text read as the kind of the other operand: a date against a date, a
 // Boolean against a Boolean, else a number. Raises EVariantTypeCastError.
 Variant TextAsOperand(const Variant& text, const Variant& other) {
@@ -72,7 +58,7 @@ Variant TextAsOperand(const Variant& text, const Variant& other) {
 
 // Both operands in a form the automation layer combines.
 void Prepare(const Variant& left, const Variant& right, Variant& a, Variant& b) {
-    if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidOp();
+    if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidVariantOp();
     a = left;
     b = right;
     if (IsText(a) && !IsText(b)) a = b.IsEmpty() ? VarAsType(a, varDouble) : TextAsOperand(a, b);
@@ -105,7 +91,7 @@ void CheckIntegerRange(const Variant& a, const Variant& b, OleBinary operation) 
 
 Variant Combine(const Variant& left, const Variant& right, OleBinary operation, bool integerDivision) {
     if (left.IsNull() || right.IsNull()) {
-        if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidOp();
+        if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidVariantOp();
         return Null;
     }
     // The common kinds are computed here as the automation layer computes
@@ -140,7 +126,7 @@ Variant Combine(const Variant& left, const Variant& right, OleBinary operation, 
     Variant a, b;
     Prepare(left, right, a, b);
     CheckIntegerRange(a, b, operation);
-    OleValue x(a), y(b), result;
+    TOleValue x(a), y(b), result;
     const HRESULT hr = operation(&x.value, &y.value, &result.value);
     if (hr == DISP_E_DIVBYZERO) {
         if (integerDivision) throw EDivByZero(L"Division by zero");
@@ -151,13 +137,13 @@ Variant Combine(const Variant& left, const Variant& right, OleBinary operation, 
         throw EVariantTypeCastError(L"Could not convert variant of type (" + VarTypeAsText(left.Type()) +
                                     L") into type (" + VarTypeAsText(right.Type()) + L")");
     }
-    if (FAILED(hr)) RaiseInvalidOp();
+    if (FAILED(hr)) RaiseInvalidVariantOp();
     return result.Get();
 }
 
 // -1, 0 or 1; Null orders before everything.
 int Compare(const Variant& left, const Variant& right) {
-    if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidOp();
+    if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidVariantOp();
     if (left.IsNull() || right.IsNull()) return left.IsNull() ? (right.IsNull() ? 0 : -1) : 1;
     if ((IsText(left) || left.IsEmpty()) && (IsText(right) || right.IsEmpty())) {
         const int result = AnsiCompareStr(VarToStr(left), VarToStr(right));
@@ -176,17 +162,17 @@ int Compare(const Variant& left, const Variant& right) {
         if (a == b) return 0;
         if (a < b) return -1;
         if (a > b) return 1;
-        RaiseInvalidOp();  // NaN
+        RaiseInvalidVariantOp();  // NaN
     }
     Variant a, b;
     Prepare(left, right, a, b);
-    OleValue x(a), y(b);
+    TOleValue x(a), y(b);
     const HRESULT hr = VarCmp(&x.value, &y.value, LOCALE_USER_DEFAULT, 0);
     switch (hr) {
     case VARCMP_LT: return -1;
     case VARCMP_EQ: return 0;
     case VARCMP_GT: return 1;
-    default: RaiseInvalidOp();
+    default: RaiseInvalidVariantOp();
     }
 }
 
@@ -196,7 +182,7 @@ Int64 ShiftOperand(const Variant& value) {
 }
 
 Variant Shift(const Variant& left, const Variant& right, bool toLeft) {
-    if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidOp();
+    if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidVariantOp();
     if (left.IsNull() || right.IsNull()) return Null;
     const Int64 value = ShiftOperand(left);
     const Int64 count = ShiftOperand(right);
@@ -222,7 +208,7 @@ TVariantRelationship VarCompareValue(const Variant& left, const Variant& right) 
 
 bool operator==(const Variant& left, const Variant& right) {
     if (left.IsNull() || right.IsNull()) {
-        if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidOp();
+        if (!IsPlain(left) || !IsPlain(right)) RaiseInvalidVariantOp();
         return left.IsNull() && right.IsNull();
     }
     return Compare(left, right) == 0;
@@ -269,18 +255,18 @@ Variant VarShl(const Variant& left, const Variant& right) { return Shift(left, r
 Variant VarShr(const Variant& left, const Variant& right) { return Shift(left, right, false); }
 
 Variant operator-(const Variant& value) {
-    if (!IsPlain(value)) RaiseInvalidOp();
+    if (!IsPlain(value)) RaiseInvalidVariantOp();
     if (value.IsNull()) return Null;
     const Variant operand = IsText(value) ? TextAsOperand(value, Variant(0)) : value;
-    OleValue x(operand), result;
+    TOleValue x(operand), result;
     const HRESULT hr = VarNeg(&x.value, &result.value);
     if (hr == DISP_E_OVERFLOW) throw EVariantOverflowError(L"Arithmetic overflow");
-    if (FAILED(hr)) RaiseInvalidOp();
+    if (FAILED(hr)) RaiseInvalidVariantOp();
     return result.Get();
 }
 
 Variant VarNot(const Variant& value) {
-    if (!IsPlain(value)) RaiseInvalidOp();
+    if (!IsPlain(value)) RaiseInvalidVariantOp();
     if (value.IsNull()) return Null;
     Variant operand = value;
     if (IsText(value)) {
@@ -292,8 +278,8 @@ Variant VarNot(const Variant& value) {
             operand = VarAsType(value, varInt64);
         }
     }
-    OleValue x(operand), result;
+    TOleValue x(operand), result;
     const HRESULT hr = ::VarNot(&x.value, &result.value);
-    if (FAILED(hr)) RaiseInvalidOp();
+    if (FAILED(hr)) RaiseInvalidVariantOp();
     return result.Get();
 }

@@ -30,8 +30,6 @@ WORD Checksum(const PlaceableHeader& header) {
     return sum;
 }
 
-[[noreturn]] void InvalidMetafile() { throw EInvalidGraphic(L"Metafile is not valid"); }
-
 // Hundredths of a millimetre <-> screen pixels.
 Integer ScreenPixels(Integer hundredthsMm, int axis) {
     const int pixels = GetDeviceCaps(TWindowDC(nullptr), axis == 0 ? LOGPIXELSX : LOGPIXELSY);
@@ -123,22 +121,22 @@ void TMetafile::Assign(TPersistent* source) {
 
 void TMetafile::LoadFromStream(TStream* stream) {
     const Int64 available = stream->Size() - stream->Position();
-    if (available < 22) InvalidMetafile();
+    if (available < 22) RaiseInvalidMetafile();
     DWORD first = 0;
     stream->ReadBuffer(&first, sizeof(first));
     stream->Seek(-4, soCurrent);
     if (first == kPlaceableKey) {
         PlaceableHeader header{};
         stream->ReadBuffer(&header, sizeof(header));
-        if (header.checksum != Checksum(header) || header.inch == 0) InvalidMetafile();
+        if (header.checksum != Checksum(header) || header.inch == 0) RaiseInvalidMetafile();
         // The Windows metafile header holds the file's size in words at offset 6.
         Byte head[18];
-        if (available - static_cast<Int64>(sizeof(header)) < static_cast<Int64>(sizeof(head))) InvalidMetafile();
+        if (available - static_cast<Int64>(sizeof(header)) < static_cast<Int64>(sizeof(head))) RaiseInvalidMetafile();
         stream->ReadBuffer(head, sizeof(head));
         DWORD words = 0;
         std::memcpy(&words, head + 6, sizeof(words));
         if (words * 2ull > static_cast<UInt64>(available) - sizeof(header) || words * 2ull < sizeof(head))
-            InvalidMetafile();
+            RaiseInvalidMetafile();
         std::vector<Byte> data(static_cast<size_t>(words) * 2);
         std::memcpy(data.data(), head, sizeof(head));
         stream->ReadBuffer(data.data() + sizeof(head), static_cast<Integer>(data.size() - sizeof(head)));
@@ -147,7 +145,7 @@ void TMetafile::LoadFromStream(TStream* stream) {
         const Integer height = MulDiv(header.bottom - header.top, 2540, header.inch);
         METAFILEPICT picture{MM_ANISOTROPIC, width, height, nullptr};
         TEnhMetafileHandle metafile(SetWinMetaFileBits(words * 2, data.data(), nullptr, &picture));
-        if (!metafile) InvalidMetafile();
+        if (!metafile) RaiseInvalidMetafile();
         Clear();
         handle_ = std::move(metafile);
         mmWidth_ = width;
@@ -156,17 +154,17 @@ void TMetafile::LoadFromStream(TStream* stream) {
         enhanced_ = false;
     } else {
         ENHMETAHEADER header{};
-        if (available < static_cast<Int64>(sizeof(header))) InvalidMetafile();
+        if (available < static_cast<Int64>(sizeof(header))) RaiseInvalidMetafile();
         stream->ReadBuffer(&header, sizeof(header));
         if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE || header.nBytes < sizeof(header) ||
             header.nBytes > available)
-            InvalidMetafile();
+            RaiseInvalidMetafile();
         std::vector<Byte> data(header.nBytes);
         std::memcpy(data.data(), &header, sizeof(header));
         stream->ReadBuffer(data.data() + sizeof(header), static_cast<Integer>(header.nBytes - sizeof(header)));
         CheckEnhancedMetafile(data.data(), data.size());
         TEnhMetafileHandle metafile(SetEnhMetaFileBits(header.nBytes, data.data()));
-        if (!metafile) InvalidMetafile();
+        if (!metafile) RaiseInvalidMetafile();
         Clear();
         handle_ = std::move(metafile);
         enhanced_ = true;

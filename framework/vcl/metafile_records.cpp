@@ -8,9 +8,9 @@
 
 #include "framework/rtl/exceptions.h"
 
-namespace {
+void RaiseInvalidMetafile() { throw EInvalidGraphic(L"Metafile is not valid"); }
 
-[[noreturn]] void InvalidMetafile() { throw EInvalidGraphic(L"Metafile is not valid"); }
+namespace {
 
 // A little-endian field of a record; the caller has checked it lies inside.
 template <class T>
@@ -229,67 +229,68 @@ bool WindowsRecordFits(const Byte* r, WORD function, Int64 words) {
 
 void CheckEnhancedMetafile(const Byte* data, size_t size) {
     constexpr size_t kMinHeader = offsetof(ENHMETAHEADER, cbPixelFormat);  // 88: the oldest header
-    if (size < kMinHeader) InvalidMetafile();
+    if (size < kMinHeader) RaiseInvalidMetafile();
     ENHMETAHEADER header{};
     std::memcpy(&header, data, kMinHeader);
     if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE || header.nBytes != size ||
         header.nSize < kMinHeader || header.nSize % 4 != 0 || header.nSize > size || header.nHandles == 0)
-        InvalidMetafile();
-    if (header.nDescription && !Fits(header.offDescription, header.nDescription, 2, header.nSize)) InvalidMetafile();
+        RaiseInvalidMetafile();
+    if (header.nDescription && !Fits(header.offDescription, header.nDescription, 2, header.nSize))
+        RaiseInvalidMetafile();
     if (header.nSize >= offsetof(ENHMETAHEADER, bOpenGL)) {
         const DWORD cb = Field<DWORD>(data, offsetof(ENHMETAHEADER, cbPixelFormat));
         const DWORD off = Field<DWORD>(data, offsetof(ENHMETAHEADER, offPixelFormat));
-        if (cb && !Fits(off, cb, 1, header.nSize)) InvalidMetafile();
+        if (cb && !Fits(off, cb, 1, header.nSize)) RaiseInvalidMetafile();
     }
     DWORD records = 0;
     size_t at = 0;
     bool ended = false;
     while (at < size) {
-        if (ended || size - at < sizeof(EMR)) InvalidMetafile();
+        if (ended || size - at < sizeof(EMR)) RaiseInvalidMetafile();
         const EMR record = Field<EMR>(data, at);
-        if (record.nSize < sizeof(EMR) || record.nSize % 4 != 0 || record.nSize > size - at) InvalidMetafile();
-        if ((record.iType == EMR_HEADER) != (at == 0)) InvalidMetafile();
+        if (record.nSize < sizeof(EMR) || record.nSize % 4 != 0 || record.nSize > size - at) RaiseInvalidMetafile();
+        if ((record.iType == EMR_HEADER) != (at == 0)) RaiseInvalidMetafile();
         if (record.iType == EMR_EOF) {
-            if (record.nSize < sizeof(EMREOF)) InvalidMetafile();
+            if (record.nSize < sizeof(EMREOF)) RaiseInvalidMetafile();
             const EMREOF eof = Field<EMREOF>(data, at);
-            if (eof.nPalEntries && !Fits(eof.offPalEntries, eof.nPalEntries, 4, record.nSize)) InvalidMetafile();
+            if (eof.nPalEntries && !Fits(eof.offPalEntries, eof.nPalEntries, 4, record.nSize)) RaiseInvalidMetafile();
             ended = true;
         } else if (!EnhancedRecordFits(data + at, record.iType, record.nSize) ||
                    !EnhancedObjectsFit(data + at, record.iType, record.nSize, header.nHandles)) {
-            InvalidMetafile();
+            RaiseInvalidMetafile();
         }
         ++records;
         at += record.nSize;
     }
-    if (!ended || records != header.nRecords) InvalidMetafile();
+    if (!ended || records != header.nRecords) RaiseInvalidMetafile();
 }
 
 void CheckWindowsMetafile(const Byte* data, size_t size) {
     constexpr size_t kHeader = 18;  // METAHEADER, in 9 words
-    if (size < kHeader) InvalidMetafile();
+    if (size < kHeader) RaiseInvalidMetafile();
     const WORD type = Field<WORD>(data, 0), headerWords = Field<WORD>(data, 2), version = Field<WORD>(data, 4);
     const Int64 words = Field<DWORD>(data, 6);
     const WORD objects = Field<WORD>(data, 10);
     const Int64 maxRecord = Field<DWORD>(data, 12);
     if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300) ||
         words * 2 != static_cast<Int64>(size))
-        InvalidMetafile();
+        RaiseInvalidMetafile();
     Int64 largest = 0;
     size_t at = kHeader;
     bool ended = false;
     while (at < size) {
-        if (ended || size - at < 6) InvalidMetafile();
+        if (ended || size - at < 6) RaiseInvalidMetafile();
         const Int64 recordWords = Field<DWORD>(data, at);
         const WORD function = Field<WORD>(data, at + 4);
-        if (recordWords < 3 || recordWords > static_cast<Int64>(size - at) / 2) InvalidMetafile();
+        if (recordWords < 3 || recordWords > static_cast<Int64>(size - at) / 2) RaiseInvalidMetafile();
         if (function == kMetaEof) {
             ended = true;
         } else if (!WindowsRecordFits(data + at, function, recordWords) ||
                    !WindowsObjectsFit(data + at, function, recordWords, objects)) {
-            InvalidMetafile();
+            RaiseInvalidMetafile();
         }
         largest = std::max(largest, recordWords);
         at += static_cast<size_t>(recordWords) * 2;
     }
-    if (!ended || largest > maxRecord) InvalidMetafile();
+    if (!ended || largest > maxRecord) RaiseInvalidMetafile();
 }

@@ -12,3 +12,6 @@
 // table, and the end record comes last.
 void CheckEnhancedMetafile(const Byte* data, size_t size);
 void CheckWindowsMetafile(const Byte* data, size_t size);  // after any placeable header
+
+// Raises EInvalidGraphic "Metafile is not valid".
+[[noreturn]] void RaiseInvalidMetafile();

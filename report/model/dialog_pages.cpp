@@ -8,6 +8,7 @@
 #include "framework/vcl/colors.h"
 #include "framework/vcl/messages.h"
 #include "report/model/report.h"
+#include "report/model/view_text.h"
 #include "report/support/report_resources.h"
 #include "script/core/object_handles.h"
 
@@ -43,12 +44,6 @@ QV_DEFINE_CLASS(TrpDialogControl) {
     c.Property(L"Enabled", &T::Enabled, &T::SetEnabled).Default(true);
     c.Publish(L"Visible");
 }
-
-namespace {
-
-Integer Px(Extended Value) { return static_cast<Integer>(Round(Value)); }
-
-}  // namespace
 
 // ---- dialog page -------------------------------------------------------------------------------
 

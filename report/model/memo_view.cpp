@@ -13,6 +13,7 @@
 #include "framework/vcl/canvas.h"
 #include "report/model/report.h"
 #include "report/model/report_datasets.h"
+#include "report/model/view_text.h"
 #include "report/support/report_resources.h"
 #include "report/support/report_utils.h"
 #include "report/text/wide_strings.h"
@@ -115,13 +116,6 @@ QV_DEFINE_CLASS(TrpSysMemoView) {
 }
 
 namespace {
-
-Integer Px(Extended Value) { return static_cast<Integer>(Round(Value)); }
-
-AnsiString Item(const char* Name, const AnsiString& Value) { return AnsiString(" ") + Name + "=\"" + Value + "\""; }
-AnsiString IntText(Int64 Value) { return std::to_string(Value); }
-AnsiString FloatText(Extended Value) { return StringToCodePage(FloatToStr(Value), kReportCodePage); }
-AnsiString BoolText(bool Value) { return Value ? "1" : "0"; }
 
 const TRect kWideArea(0, 0, 10000, 10000);
 

@@ -13,6 +13,7 @@
 #include "framework/vcl/metafile.h"
 #include "framework/vcl/picture.h"
 #include "report/model/report_datasets.h"
+#include "report/model/view_text.h"
 #include "report/model/xml_serializer.h"
 #include "report/support/report_graphics.h"
 #include "report/support/report_resources.h"
@@ -45,8 +46,6 @@ QV_DEFINE_CLASS(TrpPictureView) {
 }
 
 namespace {
-
-Integer Px(Extended Value) { return static_cast<Integer>(Round(Value)); }
 
 void Shift(TRect& R, Integer DX, Integer DY) {
     R.Left += DX;

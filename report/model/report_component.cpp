@@ -21,6 +21,7 @@
 #include "framework/vcl/screen.h"
 #include "report/model/report.h"
 #include "report/model/report_datasets.h"
+#include "report/model/view_text.h"
 #include "report/model/xml_serializer.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
@@ -53,10 +54,6 @@ TComponent* PlatformOwner(TComponent* AOwner) {
     if (auto* parent = dynamic_cast<TrpComponent*>(AOwner)) return parent->Report();
     return AOwner;
 }
-
-AnsiString Item(const char* Name, const AnsiString& Value) { return AnsiString(" ") + Name + "=\"" + Value + "\""; }
-AnsiString FloatText(Extended Value) { return StringToCodePage(FloatToStr(Value), kReportCodePage); }
-AnsiString IntText(Int64 Value) { return std::to_string(Value); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "framework/vcl/colors.h"
 #include "report/model/report.h"
 #include "report/model/report_datasets.h"
+#include "report/model/view_text.h"
 #include "report/model/xml_serializer.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
@@ -83,12 +84,6 @@ QV_DEFINE_CLASS(TrpStyles) {}
 
 namespace {
 
-Integer Px(Extended Value) { return static_cast<Integer>(Round(Value)); }
-
-AnsiString Item(const char* Name, const AnsiString& Value) { return AnsiString(" ") + Name + "=\"" + Value + "\""; }
-AnsiString IntText(Int64 Value) { return std::to_string(Value); }
-AnsiString FloatText(Extended Value) { return StringToCodePage(FloatToStr(Value), kReportCodePage); }
-AnsiString BoolText(bool Value) { return Value ? "1" : "0"; }
 AnsiString EscapedText(const String& Value) { return XMLEscape(ReportStringToBytes(Value)); }
 
 Integer FrameTypeMask(TrpFrameTypes Typ) {

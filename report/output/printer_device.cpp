@@ -10,13 +10,12 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/screen.h"
+#include "report/output/printer_codes.h"
 #include "report/output/printers.h"
 
 QV_DEFINE_CLASS(TrpPrinter) {}
 
 namespace {
-
-TObject* CodeObject(Integer code) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(code)); }
 
 // The driver's lists come as arrays of codes and of fixed-width names; the
 // count is asked first, so a driver with many entries fills no fixed buffer.

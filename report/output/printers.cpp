@@ -7,6 +7,7 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
+#include "report/output/printer_codes.h"
 #include "report/support/report_resources.h"
 
 QV_DEFINE_CLASS(TrpPrinterCanvas) {}
@@ -15,8 +16,6 @@ QV_DEFINE_CLASS(TrpVirtualPrinter) {}
 QV_DEFINE_CLASS(TrpPrinters) {}
 
 namespace {
-
-TObject* CodeObject(Integer code) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(code)); }
 
 std::unique_ptr<TrpPrinters> printerList;
 

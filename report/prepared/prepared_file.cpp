@@ -13,6 +13,7 @@
 #include "framework/rtl/threads.h"
 #include "report/model/pages.h"
 #include "report/model/xml_serializer.h"
+#include "report/prepared/bytes_text.h"
 #include "report/prepared/outline.h"
 #include "report/xml/xml_document.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 // The widest outline width taken from a file; wider is damage.
 constexpr Integer kMaxOutlineWidth = 10000;
-
-String Text(const AnsiString& Bytes) { return ReportBytesToString(Bytes); }
 
 [[noreturn]] void Refuse(const String& Source, const TrpXMLItem* Item, const String& Detail) {
     throw ErpXMLError(L"Invalid file format in \"" + Source + L"\" at line " + IntToStr(Item->Line) + L", byte " +

@@ -10,6 +10,7 @@
 #include "report/model/pages.h"
 #include "report/model/report_datasets.h"
 #include "report/model/xml_serializer.h"
+#include "report/prepared/bytes_text.h"
 #include "report/prepared/outline.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
@@ -32,8 +33,6 @@ bool IsContainerOnly(TrpComponent* Object) {
 }
 
 AnsiString Bytes(const String& Text) { return ReportStringToBytes(Text); }
-String Text(const AnsiString& Bytes) { return ReportBytesToString(Bytes); }
-
 // An attribute as a number; Present tells whether the element has it.
 Extended NumberAttribute(const TrpXMLItem* Item, const char* Name, bool& Present) {
     const AnsiString value = Item->Attribute(Name);

@@ -41,7 +41,8 @@ constexpr TColor kGrey = 0x808080;
 // Pages drawn around the first visible one at most.
 constexpr Integer kPaintedPages = 41;
 
-Integer Round(Extended Value) { return static_cast<Integer>(std::lround(static_cast<double>(Value))); }
+// Halves away from zero (Round in arithmetic.h takes them to even).
+Integer RoundAway(Extended Value) { return static_cast<Integer>(std::lround(static_cast<double>(Value))); }
 
 TRect Shifted(const TRect& R, Integer DX, Integer DY) {
     return TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
@@ -92,7 +93,7 @@ Integer TrpPreviewPageList::PageAtOffset(Integer Y, bool Exact, Extended Zoom) c
     Integer low = 0, high = Count() - 1, found = -1;
     while (low <= high) {
         const Integer middle = (low + high) / 2;
-        const Integer slack = Exact ? 0 : Round(Zoom * items_[middle].Height / 5);
+        const Integer slack = Exact ? 0 : RoundAway(Zoom * items_[middle].Height / 5);
         if (items_[middle].Top * Zoom <= Y + slack) {
             found = middle;
             low = middle + 1;
@@ -105,9 +106,9 @@ Integer TrpPreviewPageList::PageAtOffset(Integer Y, bool Exact, Extended Zoom) c
 
 TRect TrpPreviewPageList::PageBounds(Integer Index, Integer ClientWidth, Extended Zoom) const {
     if (Index < 0 || Index >= Count()) {
-        const Integer left = ClientWidth >= 794 * Zoom ? Round((ClientWidth - 794 * Zoom) / 2) : kGap;
-        const Integer top = Round(kGap * Zoom);
-        return TRect(left, top, left + Round(794 * Zoom), top + Round(1123 * Zoom));
+        const Integer left = ClientWidth >= 794 * Zoom ? RoundAway((ClientWidth - 794 * Zoom) / 2) : kGap;
+        const Integer top = RoundAway(kGap * Zoom);
+        return TRect(left, top, left + RoundAway(794 * Zoom), top + RoundAway(1123 * Zoom));
     }
     const TItem& item = items_[Index];
     const Integer first = Index - item.Column;
@@ -119,15 +120,15 @@ TRect TrpPreviewPageList::PageBounds(Integer Index, Integer ClientWidth, Extende
     }
     Integer before = 0;
     for (Integer i = first; i < Index; ++i) before += items_[i].Width + kGap;
-    const Integer left =
-        (ClientWidth >= Zoom * rowWidth ? Round((ClientWidth - Zoom * rowWidth) / 2) : kGap) + Round(Zoom * before);
-    const Integer top = Round(Zoom * item.Top);
-    return TRect(left, top, left + Round(Zoom * item.Width), top + Round(Zoom * item.Height));
+    const Integer left = (ClientWidth >= Zoom * rowWidth ? RoundAway((ClientWidth - Zoom * rowWidth) / 2) : kGap) +
+                         RoundAway(Zoom * before);
+    const Integer top = RoundAway(Zoom * item.Top);
+    return TRect(left, top, left + RoundAway(Zoom * item.Width), top + RoundAway(Zoom * item.Height));
 }
 
 TPoint TrpPreviewPageList::Extent(Integer ClientWidth, Extended Zoom) const {
     if (items_.empty()) return TPoint(0, 0);
-    return TPoint(Round(Zoom * maxWidth_), PageBounds(Count() - 1, ClientWidth, Zoom).Bottom);
+    return TPoint(RoundAway(Zoom * maxWidth_), PageBounds(Count() - 1, ClientWidth, Zoom).Bottom);
 }
 
 // ---- workspace ----
@@ -241,9 +242,9 @@ void TrpPreviewWorkspace::Paint() {
             const TRect& f = search.FoundRect;
             canvas->Pen()->SetColor(clWhite);
             canvas->Pen()->SetMode(pmXor);
-            for (Integer y = Round(f.Top * zoom); y <= Round(f.Bottom * zoom); ++y) {
-                canvas->MoveTo(r.Left + Round(f.Left * zoom) - 1, r.Top + y);
-                canvas->LineTo(r.Left + Round(f.Right * zoom) + 1, r.Top + y);
+            for (Integer y = RoundAway(f.Top * zoom); y <= RoundAway(f.Bottom * zoom); ++y) {
+                canvas->MoveTo(r.Left + RoundAway(f.Left * zoom) - 1, r.Top + y);
+                canvas->LineTo(r.Left + RoundAway(f.Right * zoom) + 1, r.Top + y);
             }
             canvas->Pen()->SetMode(pmCopy);
         }
@@ -437,9 +438,9 @@ bool TrpPreviewWorkspace::FindNext() {
             search.LastRecord = scan.found;
             const Extended zoom = Preview->Zoom();
             const TRect page = PageList.PageBounds(SearchPage, ClientWidth(), zoom);
-            const Integer bottom = page.Top + Round(scan.rect.Bottom * zoom);
-            const Integer right = page.Left + Round(scan.rect.Right * zoom);
-            const Integer top = page.Top + Round(scan.rect.Top * zoom);
+            const Integer bottom = page.Top + RoundAway(scan.rect.Bottom * zoom);
+            const Integer right = page.Left + RoundAway(scan.rect.Right * zoom);
+            const Integer top = page.Top + RoundAway(scan.rect.Top * zoom);
             NoScroll = true;
             if (top < VertPosition() || bottom > VertPosition() + ClientHeight())
                 SetVertPosition(bottom - ClientHeight() + 20);
@@ -592,7 +593,7 @@ void TrpPreview::ShowPageAt(Integer PageNo, Integer Y) {
     if (Y != 0) {
         TrpReportPage* page = PreviewPages() ? PreviewPages()->PageObject(index) : nullptr;
         const Extended margin = page ? page->TopMargin() * kPixelsPerMm : 0;
-        offset = Round((Y + margin) * zoom_);
+        offset = RoundAway((Y + margin) * zoom_);
     }
     const TRect r = workspace_->PageList.PageBounds(index, workspace_->ClientWidth(), zoom_);
     workspace_->ShowingPage = true;

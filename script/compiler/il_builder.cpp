@@ -8,6 +8,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 #include "script/compiler/il_parser.h"
+#include "script/core/compile_failure.h"
 #include "script/core/declarations.h"
 #include "script/core/host_classes.h"
 #include "script/core/run_guard.h"
@@ -20,8 +21,6 @@ String SOutOfMemory = L"Out of memory";
 String SArrayTooLarge = L"Array too large: more than " + std::to_wstring(kMaxArrayElements) + L" elements";
 
 namespace {
-
-[[noreturn]] void Fail(const String& message) { throw EscCompileError(message); }
 
 String NameOf(const TscXMLItem* element) { return NameLower(element->Name()); }
 

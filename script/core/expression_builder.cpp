@@ -4,6 +4,7 @@
 
 #include "framework/rtl/format.h"
 #include "framework/rtl/strings.h"
+#include "script/core/compile_failure.h"
 #include "script/core/declarations.h"
 #include "script/core/host_classes.h"
 #include "script/core/ole_helper.h"
@@ -15,9 +16,7 @@ String QuotedName(const String& message, const String& name) { return message + 
 
 namespace {
 
-String NameOf(const TscXMLItem* element) { return LowerCase(element->Name()); }
-
-[[noreturn]] void Fail(const String& message) { throw EscCompileError(message); }
+String LowerNameOf(const TscXMLItem* element) { return LowerCase(element->Name()); }
 
 TscCustomVariable* FindOrFail(TscScript* script, const String& name) {
     TscCustomVariable* symbol = script->Find(name);
@@ -64,7 +63,7 @@ void TscExpressionBuilder::AddAutomationSteps(TscDesignator* designator, const T
     for (Integer i = index; i < element->Count(); ++i) {
         const TscXMLItem* child = element->Items(i);
         CurrentPos = child->Prop(L"pos");
-        const String name = NameOf(child);
+        const String name = LowerNameOf(child);
         if (name == L"expr") {
             if (members.empty()) Fail(SArrayRequired);
             members.back().Args.emplace_back(BuildExpression(child, script));
@@ -103,7 +102,7 @@ TscExpression* TscExpressionBuilder::BuildExpression(const TscXMLItem* element, 
         const TscXMLItem* child = parent->Items(index++);
         CurrentPos = child->Prop(L"pos");
         expression->SourcePos = CurrentPos;
-        const String name = NameOf(child);
+        const String name = LowerNameOf(child);
         if (name == L"op") {
             expression->AddOperator(LowerCase(child->Prop(L"text")));
         } else if (name == L"number" || name == L"string") {
@@ -134,7 +133,7 @@ TscSetExpression* TscExpressionBuilder::BuildSet(const TscXMLItem* element, TscS
     auto set = std::make_unique<TscSetExpression>();
     for (Integer i = 0; i < element->Count(); ++i) {
         const TscXMLItem* child = element->Items(i);
-        const String name = NameOf(child);
+        const String name = LowerNameOf(child);
         if (name == L"expr") {
             set->AddElement(BuildExpression(child, script));
         } else if (name == L"range") {
@@ -178,7 +177,7 @@ TscDesignator* TscExpressionBuilder::BuildDesignator(const TscXMLItem* element, 
     for (Integer index = 0; index < element->Count(); ++index) {
         const TscXMLItem* child = element->Items(index);
         CurrentPos = child->Prop(L"pos");
-        const String name = NameOf(child);
+        const String name = LowerNameOf(child);
         if (name == L"expr") {
             if (designator->Count() == 0) Fail(SVarRequired);
             designator->Steps(designator->Count() - 1)->Add(BuildExpression(child, script));

@@ -8,7 +8,7 @@
 
 namespace {
 
-const wchar_t* const kGrammar =
+const wchar_t* const kBasicScriptGrammar =
     LR"xml(<?xml version="1.0"?>
 <language text="BasicScript">
   <parser>
@@ -378,7 +378,7 @@ const wchar_t* const kGrammar =
 </language>
 )xml";
 
-void RegisterBasicScriptGrammar() { RegisterLanguage(kBasicScript, kGrammar); }
+void RegisterBasicScriptGrammar() { RegisterLanguage(kBasicScript, kBasicScriptGrammar); }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const wchar_t* const kGrammar =
+const wchar_t* const kCppScriptGrammar =
     LR"xml(<?xml version="1.0"?>
 <language text="C++Script">
   <parser>
@@ -337,7 +337,7 @@ const wchar_t* const kGrammar =
 </language>
 )xml";
 
-void RegisterCppScriptGrammar() { RegisterLanguage(kCppScript, kGrammar); }
+void RegisterCppScriptGrammar() { RegisterLanguage(kCppScript, kCppScriptGrammar); }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const wchar_t* const kGrammar =
+const wchar_t* const kJScriptGrammar =
     LR"xml(<?xml version="1.0"?>
 <language text="JScript">
   <parser>
@@ -307,7 +307,7 @@ const wchar_t* const kGrammar =
 </language>
 )xml";
 
-void RegisterJScriptGrammar() { RegisterLanguage(kJScript, kGrammar); }
+void RegisterJScriptGrammar() { RegisterLanguage(kJScript, kJScriptGrammar); }
 
 }  // namespace
 

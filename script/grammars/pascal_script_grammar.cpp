@@ -7,7 +7,7 @@
 
 namespace {
 
-const wchar_t* const kGrammar =
+const wchar_t* const kPascalScriptGrammar =
     LR"xml(<?xml version="1.0"?>
 <language text="PascalScript">
   <parser>
@@ -323,7 +323,7 @@ const wchar_t* const kGrammar =
 </language>
 )xml";
 
-void RegisterPascalScriptGrammar() { RegisterLanguage(kPascalScript, kGrammar); }
+void RegisterPascalScriptGrammar() { RegisterLanguage(kPascalScript, kPascalScriptGrammar); }
 
 }  // namespace
 

@@ -1,17 +1,13 @@
 #include "controls/data/db/db_edit_defaults.h"
 
 #include "controls/data/db/db_fields.h"
+#include "controls/data/db/field_cast.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/data/data_set.h"
 #include "framework/data/field_types.h"
 #include "framework/rtl/float_format.h"
 
 namespace {
-
-template <class T>
-T* As(TField* AField) {
-    return dynamic_cast<T*>(AField);
-}
 
 // The `currency` property of the float-like and aggregate fields.
 bool FieldCurrency(TField* AField, bool& ACurrency) {

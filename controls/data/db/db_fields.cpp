@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/data/db/field_cast.h"
 #include "framework/data/data_set.h"
 #include "framework/data/field_types.h"
 #include "framework/rtl/component.h"
@@ -29,11 +30,6 @@ bool IsBinaryOrComplexType(TFieldType AType) {
     case ftDataSet: return true;
     default: return false;
     }
-}
-
-template <class T>
-T* As(TField* AField) {
-    return dynamic_cast<T*>(AField);
 }
 
 // The `currency` property of the float-like fields; False for the others.

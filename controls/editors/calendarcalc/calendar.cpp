@@ -8,6 +8,7 @@
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/format_controller.h"
 #include "controls/editors/calendarcalc/date_edit.h"
+#include "controls/editors/calendarcalc/date_parts.h"
 #include "controls/editors/calendarcalc/month_list.h"
 #include "controls/foundation/themes.h"
 #include "framework/rtl/class_builder.h"
@@ -22,12 +23,6 @@ constexpr Cardinal kScrollInterval = 200;
 void DrawHeaderBackground(TqxCanvas* ACanvas, const TRect& R) {
     qd::DrawThemeBackgroundByRef(CachedThemeHandle(totHeader), ACanvas->GetHandle(), 2, 1, R);
 }
-
-TDateTime DatePart(TDateTime D) { return std::trunc(D); }
-// The time of day of a date-time, before or after the epoch.
-TDateTime TimePart(TDateTime D) { return std::fabs(D - std::trunc(D)); }
-// A date with a time of day: before the epoch the time counts backwards.
-TDateTime WithTime(TDateTime ADate, TDateTime ATime) { return ADate + (ADate < 0 ? -ATime : ATime); }
 
 void DecodeYearMonth(TDateTime D, Integer& AYear, Integer& AMonth, Integer& ADay) {
     Word y = 0, m = 0, d = 0;

@@ -10,6 +10,7 @@
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/format_controller.h"
 #include "controls/editcore/variant_utils.h"
+#include "controls/editors/calendarcalc/date_parts.h"
 #include "controls/foundation/class_registries.h"
 #include "controls/foundation/look_and_feel_painters.h"
 #include "framework/rtl/class_builder.h"
@@ -26,12 +27,6 @@ void StartDateEdit() {
     dateEditRegistered = true;
     EditorPropertiesRegistry()->Register(TqxDateEditProperties::StaticClass(), GetEditText(sqxSEditRepositoryDateItem));
 }
-
-TDateTime DatePart(TDateTime D) { return std::trunc(D); }
-TDateTime TimePart(TDateTime D) { return std::fabs(D - std::trunc(D)); }
-bool HasTimePart(TDateTime D) { return D != std::trunc(D); }
-// Before the epoch the time of day counts backwards.
-TDateTime WithTime(TDateTime ADate, TDateTime ATime) { return ADate + (ADate < 0 ? -ATime : ATime); }
 
 // The control or one of its parents is of class T.
 template <class T>

@@ -10,17 +10,12 @@
 #include "controls/editcore/format_controller.h"
 #include "controls/editcore/variant_utils.h"
 #include "controls/editors/calendarcalc/date_edit.h"
+#include "controls/editors/calendarcalc/date_parts.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/strings.h"
 
 namespace {
-
-TDateTime DatePart(TDateTime D) { return std::trunc(D); }
-TDateTime TimePart(TDateTime D) { return std::fabs(D - std::trunc(D)); }
-bool HasTimePart(TDateTime D) { return D != std::trunc(D); }
-// Before the epoch the time of day counts backwards.
-TDateTime WithTime(TDateTime ADate, TDateTime ATime) { return ADate + (ADate < 0 ? -ATime : ATime); }
 
 bool UsePlatformFormats() { return FormatControllerInstance()->UsePlatformDateTimeFormats(); }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr Cardinal kScrollInterval = 200;
+constexpr Cardinal kMonthListScrollInterval = 200;
 // Timer intervals by the pointer's distance from the list, in item heights.
 constexpr Cardinal kScrollIntervals[] = {500, 250, 100, 50};
 
@@ -22,7 +22,7 @@ TMonthListBox::TMonthListBox(TqxCustomCalendar* ACalendar)
     if (!IsYearsMode()) style += csClickEvents;
     SetControlStyle(style);
     timer_->SetEnabled(false);
-    timer_->SetInterval(kScrollInterval);
+    timer_->SetInterval(kMonthListScrollInterval);
     timer_->SetOnTimer(TNotifyEvent(this, &TMonthListBox::TimerTick));
     SetAdjustable(false);
     SetBorderStyle(pwbsFlat);

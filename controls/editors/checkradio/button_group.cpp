@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/editors/checkradio/button_parts.h"
 #include "controls/foundation/themes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -11,10 +12,6 @@
 namespace {
 
 Integer CeilDiv(Integer A, Integer B) { return B > 0 ? (A + B - 1) / B : 0; }
-
-bool PointIn(const TRect& R, const TPoint& P) {
-    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
 
 }  // namespace
 

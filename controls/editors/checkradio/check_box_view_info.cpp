@@ -6,6 +6,7 @@
 
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
+#include "controls/editors/checkradio/button_parts.h"
 #include "controls/foundation/class_registries.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -59,8 +60,6 @@ void StopCheckBox() {
 
 // Cuts the caption rectangle off at the glyph when the glyph does not fit.
 void EmptyRect(TRect& R) { R.Right = R.Left; }
-
-bool PointIn(const TRect& R, const TPoint& P) { return PtInRect(R.AsRect(), *P.AsPoint()) != FALSE; }
 
 void OffsetBy(TRect& R, Integer DX, Integer DY) { OffsetRect(R.AsRect(), DX, DY); }
 

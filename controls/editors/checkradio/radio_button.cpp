@@ -6,6 +6,7 @@
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
+#include "controls/editors/checkradio/button_parts.h"
 #include "controls/editors/checkradio/radio_group.h"
 #include "controls/foundation/class_registries.h"
 #include "controls/foundation/control.h"
@@ -20,8 +21,6 @@
 #include "framework/vcl/menus.h"
 
 namespace {
-
-constexpr int kRadioButtonPart = 2;  // BP_RADIOBUTTON
 
 // The circle of the system's radio mask: the columns and rows holding black.
 // Measured when a radio button first needs it: the system's glyph is the same then.
@@ -84,8 +83,6 @@ int ThemeStateOf(TqxRadioButtonState AState, bool AChecked) {
     }
     return AChecked ? state + 4 : state;
 }
-
-bool PointIn(const TRect& R, const TPoint& P) { return PtInRect(R.AsRect(), *P.AsPoint()) != FALSE; }
 
 }  // namespace
 

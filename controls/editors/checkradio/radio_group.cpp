@@ -9,6 +9,7 @@
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/editcore/variant_utils.h"
+#include "controls/editors/checkradio/button_parts.h"
 #include "controls/foundation/look_and_feel_painters.h"
 #include "controls/foundation/themes.h"
 #include "framework/rtl/class_builder.h"
@@ -16,8 +17,6 @@
 #include "framework/vcl/messages.h"
 
 namespace {
-
-constexpr int kRadioButtonPart = 2;  // BP_RADIOBUTTON
 
 bool ExactlyEqual(const Variant& A, const Variant& B) {
     return VarType(A) == VarType(B) && (A.IsNull() || VariantsEqualBoolAsText(A, B));

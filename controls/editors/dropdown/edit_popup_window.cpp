@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls/editcore/edit_paint_utils.h"
+#include "controls/foundation/look_and_feel_painters.h"
 #include "controls/foundation/themes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/vcl/bitmap.h"
@@ -39,8 +40,6 @@ TSizingState& Sizing() {
 }
 
 bool Contains(const TRect& R, Integer X, Integer Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
-
-TRect Inset(const TRect& R, Integer D) { return TRect(R.Left + D, R.Top + D, R.Right - D, R.Bottom - D); }
 
 bool WindowThemeUsable() { return ThemeClassUsable(totWindow); }
 bool ScrollBarThemeUsable() { return ThemeClassUsable(totScrollBar); }
@@ -121,7 +120,7 @@ void TqxCustomEditPopupWindowViewInfo::Calculate() {
     CalculateClientExtent(e);
     const TRect whole(0, 0, Bounds.Width(), Bounds.Height());
     ClientRect = TRect(whole.Left + e.Left, whole.Top + e.Top, whole.Right - e.Right, whole.Bottom - e.Bottom);
-    InnerRect = Inset(whole, FrameWidth() + (SysPanelStyle ? 0 : (ClientEdge ? ClientEdgeWidth() : 0)));
+    InnerRect = qxInflated(whole, FrameWidth() + (SysPanelStyle ? 0 : (ClientEdge ? ClientEdgeWidth() : 0)));
     if (Shadow) {
         InnerRect.Right -= kEditPopupShadowWidth;
         InnerRect.Bottom -= kEditPopupShadowWidth;
@@ -198,27 +197,27 @@ bool TqxCustomEditPopupWindowViewInfo::GetSizingDirection(Integer X, Integer Y) 
 void TqxCustomEditPopupWindowViewInfo::DrawBorderFrame(TqxCanvas* ACanvas, TRect& R) {
     if (NativeStyle || BorderStyle == epbsSingle) {
         ACanvas->FrameRect(R, clBtnText);
-        R = Inset(R, 1);
+        R = qxInflated(R, 1);
         return;
     }
     switch (BorderStyle) {
     case epbsFrame3D:
     case epbsFlat:
         ACanvas->DrawEdge(R, false, true);
-        R = Inset(R, 1);
+        R = qxInflated(R, 1);
         ACanvas->DrawEdge(R, false, false);
-        R = Inset(R, 1);
+        R = qxInflated(R, 1);
         if (BorderStyle == epbsFrame3D) {
             ACanvas->FrameRect(R, ClientEdge ? clInactiveBorder : clBtnFace);
-            R = Inset(R, 1);
+            R = qxInflated(R, 1);
             if (ClientEdge)
                 ACanvas->FrameRect(R, clBtnFace);
             else
                 ACanvas->DrawEdge(R, true, true);
-            R = Inset(R, 1);
+            R = qxInflated(R, 1);
         }
         break;
-    default: R = Inset(R, 1); break;
+    default: R = qxInflated(R, 1); break;
     }
 }
 
@@ -292,7 +291,7 @@ void TqxCustomEditPopupWindowViewInfo::InternalPaint(TqxCanvas* ACanvas) {
                 edge.Bottom -= panel;
         }
         ACanvas->DrawEdge(edge, true, true);
-        if (BorderStyle != epbsFlat || NativeStyle) ACanvas->DrawEdge(Inset(edge, 1), true, false);
+        if (BorderStyle != epbsFlat || NativeStyle) ACanvas->DrawEdge(qxInflated(edge, 1), true, false);
         ACanvas->ExcludeClipRect(TRect(edge.Left, edge.Top, edge.Right, edge.Top + ClientEdgeWidth()));
     }
     if (SysPanelStyle) {
@@ -651,7 +650,7 @@ void TqxCustomEditPopupWindow::DrawSizeFrame(const TRect& R) {
         TWindowDC screen(nullptr);
         for (Integer i = 0; i < lineWidth && !ghost.IsEmpty(); ++i) {
             DrawFocusRect(screen, ghost.AsRect());
-            ghost = Inset(ghost, 1);
+            ghost = qxInflated(ghost, 1);
         }
     };
     if (!s.LastGhost.IsEmpty()) draw(s.LastGhost);

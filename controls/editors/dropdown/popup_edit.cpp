@@ -6,6 +6,7 @@
 #include "controls/editcore/edit_repository.h"
 #include "controls/editcore/edit_texts.h"
 #include "controls/foundation/class_registries.h"
+#include "controls/foundation/look_and_feel_painters.h"
 #include "controls/foundation/shared_classes.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -21,8 +22,6 @@ void StartPopupEdit() {
     EditorPropertiesRegistry()->Register(TqxPopupEditProperties::StaticClass(),
                                          GetEditText(sqxSEditRepositoryPopupItem));
 }
-
-TRect Inset(const TRect& R, Integer D) { return TRect(R.Left + D, R.Top + D, R.Right - D, R.Bottom - D); }
 
 }  // namespace
 
@@ -123,13 +122,13 @@ void TqxPopupEditPopupWindowViewInfo::DrawBorderFrame(TqxCanvas* ACanvas, TRect&
         return;
     }
     ACanvas->DrawEdge(R, false, true);
-    R = Inset(R, 1);
+    R = qxInflated(R, 1);
     ACanvas->DrawEdge(R, false, false);
-    R = Inset(R, 1);
+    R = qxInflated(R, 1);
     ACanvas->FrameRect(R, clInactiveBorder);
-    R = Inset(R, 1);
+    R = qxInflated(R, 1);
     ACanvas->FrameRect(R, clBtnFace);
-    R = Inset(R, 1);
+    R = qxInflated(R, 1);
 }
 
 QV_DEFINE_CLASS(TqxPopupEditPopupWindowViewInfo) {}

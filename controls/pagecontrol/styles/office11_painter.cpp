@@ -25,8 +25,6 @@ constexpr int kBandBegin = 0, kBandEnd = 1, kSeparatorDark = 14, kSeparatorLight
 
 TColor Mix(TColor A, TColor B) { return MixColors(A, B, 50); }
 
-bool SideStrip(TqxTabPosition APosition) { return APosition == tpLeft || APosition == tpRight; }
-
 }  // namespace
 
 bool TqxPCOffice11PainterClassOps::HasLookAndFeel(TqxLookAndFeel* ALookAndFeel) const {

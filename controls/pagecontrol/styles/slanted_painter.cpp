@@ -24,8 +24,6 @@ QV_DEFINE_CLASS(TqxPCOneNotePainter) {
 
 namespace {
 
-bool SideStrip(TqxTabPosition APosition) { return APosition == tpLeft || APosition == tpRight; }
-
 Integer SidesCount(TqxTabSlantPositions ASides) {
     return (ASides.Contains(spLeft) ? 1 : 0) + (ASides.Contains(spRight) ? 1 : 0);
 }

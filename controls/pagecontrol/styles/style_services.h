@@ -34,6 +34,9 @@ constexpr Integer qxSideBottom = 3;
 void DrawRectLines(TqxCanvas* ACanvas, TRect& R, std::initializer_list<Integer> ASides, bool AExcludeFromClip,
                    std::initializer_list<TColor> AColors);
 
+// Whether tabs on that side stand on end (left and right).
+inline bool SideStrip(TTabPosition APosition) { return APosition == tpLeft || APosition == tpRight; }
+
 // The colour with its brightness raised by APercent (limited to full brightness).
 TColor BrightenColor(TColor AColor, Integer APercent);
 
