@@ -122,7 +122,7 @@ void TCustomEdit::AdjustHeight() {
     if (!autoSize_ || !HandleAllocated() || (GetWindowLongW(WindowHandle(), GWL_STYLE) & ES_MULTILINE)) return;
     TEXTMETRICW metrics{};
     {
-        const TOwnedDC dc(CreateCompatibleDC(nullptr));  // measures as the screen's context does
+        const TOwnedDC dc = MeasuringDC();
         TDCSelection font(dc, Font()->Handle());
         GetTextMetricsW(dc, &metrics);
     }

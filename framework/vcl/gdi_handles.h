@@ -16,6 +16,10 @@ using TGdiObject = TOwnedHandle<H, &DeleteObject>;
 // A device context made by CreateCompatibleDC or CreateDC: freed with DeleteDC.
 using TOwnedDC = TOwnedHandle<HDC, &DeleteDC>;
 
+// A memory context that measures text and fonts as the screen's context does,
+// without the display work a context on the screen costs for each font put in it.
+inline TOwnedDC MeasuringDC() { return TOwnedDC(CreateCompatibleDC(nullptr)); }
+
 using TIconHandle = TOwnedHandle<HICON, &DestroyIcon>;
 using TCursorHandle = TOwnedHandle<HCURSOR, &DestroyCursor>;
 using TEnhMetafileHandle = TOwnedHandle<HENHMETAFILE, &DeleteEnhMetaFile>;

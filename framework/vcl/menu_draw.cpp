@@ -146,7 +146,7 @@ bool TMenu::DispatchOwnerDraw(TMessage& Message) {
         if (!measure || measure->CtlType != ODT_MENU) return false;
         TMenuItem* item = MenuItemFromData(measure->itemData);
         if (!item) return false;
-        TOwnedDC dc(CreateCompatibleDC(nullptr));
+        const TOwnedDC dc = MeasuringDC();
         TCanvas canvas;
         Integer width = 0;
         Integer height = 0;

@@ -284,9 +284,7 @@ void TCustomLabel::AdjustBounds() {
     TRect r = ClientRect();
     if (!wordWrap_) r.Right = r.Left + 0x7FFF;
     {
-        // A memory context measures as the screen's does, without the work a
-        // context on the display costs each time a font goes into it.
-        const TOwnedDC dc(CreateCompatibleDC(nullptr));
+        const TOwnedDC dc = MeasuringDC();
         TDCSelection font(dc, Font()->Handle());
         DrawTextW(dc, text.c_str(), -1, r.AsRect(), DrawFlags() | DT_CALCRECT);
     }
@@ -567,7 +565,7 @@ namespace {
 
 // The height of a line of the font, measured without a window of the control's own.
 Integer FontLineHeight(TFont* font) {
-    const TOwnedDC dc(CreateCompatibleDC(nullptr));  // measures as the screen's context does
+    const TOwnedDC dc = MeasuringDC();
     TDCSelection selection(dc, font->Handle());
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
