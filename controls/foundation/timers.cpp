@@ -38,6 +38,9 @@ std::vector<TqxTimer*>& RunningTimers() {
 
 TqxMessageWindow::TqxMessageWindow() : handle_(AllocateHWnd(TWndMethod(this, &TqxMessageWindow::MainWndProc))) {}
 
+TqxMessageWindow::TqxMessageWindow(TMessageOnly)
+    : handle_(AllocateMessageHWnd(TWndMethod(this, &TqxMessageWindow::MainWndProc))) {}
+
 void TqxMessageWindow::WndProc(TMessage& Message) {
     Message.Result = DefWindowProcW(handle_, Message.Msg, Message.WParam, Message.LParam);
 }

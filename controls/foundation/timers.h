@@ -19,6 +19,9 @@ public:
     HWND Handle() const { return handle_; }
 
 protected:
+    // A window that only hears what is sent or posted to it (no broadcasts).
+    struct TMessageOnly {};
+    explicit TqxMessageWindow(TMessageOnly);
     // The base answers with the default window procedure.
     virtual void WndProc(TMessage& Message);
 
@@ -32,7 +35,7 @@ private:
 class TqxTimerWindow : public TqxMessageWindow {
     QV_CLASS(TqxTimerWindow, TqxMessageWindow)
 public:
-    TqxTimerWindow() = default;
+    TqxTimerWindow() : TqxMessageWindow(TMessageOnly{}) {}
 
 protected:
     void WndProc(TMessage& Message) override;

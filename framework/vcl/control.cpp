@@ -629,6 +629,8 @@ void TControl::CMTextChanged(TMessage&) {
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
     if (!IsVisible || !parent_ || !parent_->HandleAllocated()) return;
     if (dynamic_cast<TWinControl*>(this)) return;  // windows repaint themselves
+    // A parent not on screen has nothing to repaint: showing it paints it whole.
+    if (!IsWindowVisible(parent_->WindowHandle())) return;
     const TRect r = BoundsRect();
     InvalidateRect(parent_->WindowHandle(), r.AsRect(), !IsOpaque);
 }

@@ -102,7 +102,9 @@ void FreeObjectInstance(WNDPROC Instance) {
     freeThunks.push_back(thunk);
 }
 
-HWND AllocateHWnd(const TWndMethod& Method) {
+namespace {
+
+HWND MakeUtilWindow(const TWndMethod& Method, HWND Parent) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof(existing);
@@ -114,12 +116,18 @@ HWND AllocateHWnd(const TWndMethod& Method) {
         wc.lpszClassName = kUtilWindowClass;
         RegisterClassExW(&wc);
     }
-    HWND wnd = CreateWindowExW(WS_EX_TOOLWINDOW, kUtilWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               instance, nullptr);
+    HWND wnd = CreateWindowExW(Parent ? 0 : WS_EX_TOOLWINDOW, kUtilWindowClass, L"", Parent ? 0 : WS_POPUP, 0, 0, 0, 0,
+                               Parent, nullptr, instance, nullptr);
     if (!wnd) throw EOutOfResources(L"Cannot create a message window");
     if (Method.Assigned()) SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MakeObjectInstance(Method)));
     return wnd;
 }
+
+}  // namespace
+
+HWND AllocateHWnd(const TWndMethod& Method) { return MakeUtilWindow(Method, nullptr); }
+
+HWND AllocateMessageHWnd(const TWndMethod& Method) { return MakeUtilWindow(Method, HWND_MESSAGE); }
 
 void DeallocateHWnd(HWND Wnd) {
     if (!Wnd) return;

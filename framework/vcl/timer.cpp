@@ -4,7 +4,7 @@
 #include "framework/rtl/class_builder.h"
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-    window_.Reset(AllocateHWnd(TWndMethod(this, &TTimer::WndProc)));
+    window_.Reset(AllocateMessageHWnd(TWndMethod(this, &TTimer::WndProc)));
 }
 
 TTimer::~TTimer() {

@@ -2,6 +2,8 @@
 #include "framework/vcl/controls.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/os_error.h"
@@ -41,7 +43,37 @@ namespace {
 // window binds it (messages arrive before CreateWindowEx returns).
 thread_local TWinControl* creationControl = nullptr;
 
-const wchar_t kControlProperty[] = L"QvControl";
+// The control of each window bound here. Kept in the process rather than as a
+// window property: under Wine each property read is a request to the server,
+// and routing a notification or a command looks the control up.
+struct TBoundWindows {
+    std::mutex lock;
+    std::unordered_map<HWND, TWinControl*> controls;
+};
+TBoundWindows& BoundWindows() {
+    static TBoundWindows* bound = new TBoundWindows;  // kept: windows may outlive static destruction
+    return *bound;
+}
+
+void Bind(HWND Wnd, TWinControl* Control) {
+    auto& bound = BoundWindows();
+    std::lock_guard guard(bound.lock);
+    bound.controls[Wnd] = Control;
+}
+
+void Unbind(HWND Wnd) {
+    auto& bound = BoundWindows();
+    std::lock_guard guard(bound.lock);
+    bound.controls.erase(Wnd);
+}
+
+// Whatever window still names Control (one destroyed without its last message
+// reaching it) stops naming it.
+void UnbindControl(TWinControl* Control) {
+    auto& bound = BoundWindows();
+    std::lock_guard guard(bound.lock);
+    std::erase_if(bound.controls, [Control](const auto& entry) { return entry.second == Control; });
+}
 
 [[noreturn]] void RaiseLastOSError() {
     const DWORD code = GetLastError();
@@ -67,6 +99,7 @@ TWinControl::~TWinControl() {
     }
     if (handle_) DestroyWindowHandle();
     if (parent_) parent_->RemoveControl(this);
+    UnbindControl(this);
     FreeObjectInstance(objectInstance_);
 }
 
@@ -77,17 +110,17 @@ LRESULT CALLBACK TWinControl::InitWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPA
     if (!control) return DefWindowProcW(Wnd, Msg, WParam, LParam);
     creationControl = nullptr;
     control->handle_ = Wnd;
-    SetPropW(Wnd, kControlProperty, control);
+    Bind(Wnd, control);
     SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control->objectInstance_));
     return CallWindowProcW(control->objectInstance_, Wnd, Msg, WParam, LParam);
 }
 
 TWinControl* TWinControl::FindControl(HWND Wnd) {
     if (!Wnd) return nullptr;
-    DWORD process = 0;
-    GetWindowThreadProcessId(Wnd, &process);
-    if (process != GetCurrentProcessId()) return nullptr;
-    return static_cast<TWinControl*>(GetPropW(Wnd, kControlProperty));
+    auto& bound = BoundWindows();
+    std::lock_guard guard(bound.lock);
+    const auto found = bound.controls.find(Wnd);
+    return found == bound.controls.end() ? nullptr : found->second;
 }
 
 TWinControl* TWinControl::FindOwningControl(HWND Wnd) {
@@ -150,7 +183,8 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     if (controlStyle_.Contains(csDoubleClicks)) Params.WindowClass.style |= CS_DBLCLKS;
     Params.WindowClass.lpfnWndProc = DefWindowProcW;
     Params.WindowClass.hInstance = GetModuleHandleW(nullptr);
-    Params.WindowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    static const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);  // shared: one handle for the process
+    Params.WindowClass.hCursor = arrow;
     const String& name = ClassName();
     const size_t n = std::min(name.size(), std::size(Params.WinClassName) - 1);
     std::copy_n(name.data(), n, Params.WinClassName);
@@ -263,7 +297,7 @@ void TWinControl::CMRecreateWnd(TMessage&) {
 
 void TWinControl::WMNCDestroy(TMessage& Message) {
     DefaultHandler(Message);
-    if (handle_) RemovePropW(handle_, kControlProperty);
+    if (handle_) Unbind(handle_);
     handle_ = nullptr;
     showing_ = false;
     trackingMouse_ = false;

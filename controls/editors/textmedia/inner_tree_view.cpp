@@ -35,6 +35,7 @@ TqxCustomInnerTreeView::TqxCustomInnerTreeView(TComponent* AOwner) : TCustomTree
     SetControlStyle(ControlStyle() + csDoubleClicks);
     SetParentColor(false);
     SetParentFont(true);
+    SetDoubleBuffered(true);
 }
 
 TqxCustomInnerTreeView::~TqxCustomInnerTreeView() {

@@ -143,3 +143,28 @@ TEST_F(WindowTest, AFormIsOnTheMonitorItsWindowIsOn) {
     EXPECT_EQ(area.Left + (area.Width() - other->Width()) / 2, other->Left());
     EXPECT_EQ(area.Top + (area.Height() - other->Height()) / 2, other->Top());
 }
+
+TEST_F(WindowTest, AWindowNamesItsControlOnlyWhileItExists) {
+    TForm* form = NewForm();
+    auto* box = new TTestBox(form);
+    box->SetParent(form);
+    const HWND first = box->Handle();
+    EXPECT_EQ(TWinControl::FindControl(first), box);
+    EXPECT_EQ(TWinControl::FindControl(form->Handle()), form);
+    EXPECT_EQ(TWinControl::FindControl(GetDesktopWindow()), nullptr);
+
+    box->RecreateWnd();
+    PumpUntil([&] { return box->HandleAllocated(); });
+    const HWND second = box->Handle();
+    ASSERT_FALSE(IsWindow(first));
+    EXPECT_EQ(TWinControl::FindControl(first), nullptr);
+    EXPECT_EQ(TWinControl::FindControl(second), box);
+
+    // A native window inside a control's window names no control of its own.
+    const HWND native = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, second, nullptr, nullptr, nullptr);
+    EXPECT_EQ(TWinControl::FindControl(native), nullptr);
+    EXPECT_EQ(TWinControl::FindOwningControl(native), box);
+
+    delete box;
+    EXPECT_EQ(TWinControl::FindControl(second), nullptr);
+}
