@@ -597,9 +597,10 @@ void StartReportClasses() {
     GlobalDataSetList();
     const HINSTANCE module = GetModuleHandleW(nullptr);
     if (Screen) {
-        Screen->SetCursors(crHand, LoadCursorResource(module, L"RPHAND"));
-        Screen->SetCursors(crZoom, LoadCursorResource(module, L"RPZOOM"));
-        Screen->SetCursors(crFormat, LoadCursorResource(module, L"RPFORMAT"));
+        // Read on first use; a missing resource still fails here.
+        Screen->SetCursorResource(crHand, module, L"RPHAND");
+        Screen->SetCursorResource(crZoom, module, L"RPZOOM");
+        Screen->SetCursorResource(crFormat, module, L"RPFORMAT");
     }
     Resources().UpdateScriptMessages();
 }

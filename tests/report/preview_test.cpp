@@ -343,3 +343,12 @@ TEST_F(PreviewTest, LinksGoToPagesAndAnchors) {
 }
 
 }  // namespace
+
+TEST(ReportCursors, HandZoomAndFormatAreThePrograms) {
+    for (const TCursor cursor : {crHand, crZoom, crFormat}) {
+        const HCURSOR handle = Screen->Cursors(cursor);
+        EXPECT_NE(handle, nullptr);
+        EXPECT_NE(handle, Screen->Cursors(crDefault));
+        EXPECT_EQ(handle, Screen->Cursors(cursor));  // read once
+    }
+}
