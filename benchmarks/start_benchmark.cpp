@@ -9,12 +9,19 @@
 //                              probes), shown and painted, then sets event E;
 //                              at rest sets E_rest and waits for E_done
 //   start_benchmark --plain E  one plain window, the same
+//   start_benchmark --bare E   the main window's tree of windows made straight
+//                              with the system's own classes (frame with menu
+//                              bar, tool bar, tree of 20 nodes, status bar, MDI
+//                              client and child with a painted grid) and the
+//                              same port probes: what any program showing that
+//                              window pays before its own code, the same
 // A slow start is measured however long it takes; a start that fails (the
 // program cannot start, ends before its window is painted or does not end
 // cleanly) ends the benchmark with its reason.
 #include "framework/rtl/win32.h"
 #include "benchmarks/timing.h"
 
+#include <commctrl.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -153,6 +160,162 @@ int RunPlain(const wchar_t* eventName) {
     return 0;
 }
 
+// --- The bare window tree ----------------------------------------------------
+
+LRESULT CALLBACK BareFrameProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    static HWND client = nullptr;
+    if (msg == WM_CREATE) {
+        CLIENTCREATESTRUCT create{};
+        create.idFirstChild = 100;
+        client = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+                                 WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0, 0, 0, window,
+                                 nullptr, GetModuleHandleW(nullptr), &create);
+    }
+    if (msg == WM_SIZE && client) {
+        // Tool bar above, tree on the left, status bar below, the client in the rest.
+        const int width = LOWORD(lParam), height = HIWORD(lParam);
+        HWND bar = GetDlgItem(window, 1), tree = GetDlgItem(window, 2), status = GetDlgItem(window, 3);
+        SendMessageW(status, WM_SIZE, 0, 0);
+        SetWindowPos(bar, nullptr, 0, 0, width, 28, SWP_NOZORDER);
+        SetWindowPos(tree, nullptr, 0, 28, 185, height - 48, SWP_NOZORDER);
+        SetWindowPos(client, nullptr, 188, 28, width - 188, height - 48, SWP_NOZORDER);
+        return 0;
+    }
+    return DefFrameProcW(window, client, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK BareGridProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+        for (int row = 0; row <= 17; ++row) {
+            MoveToEx(dc, 0, row * 20, nullptr);
+            LineTo(dc, 900, row * 20);
+        }
+        for (int column = 0; column <= 12; ++column) {
+            MoveToEx(dc, column * 75, 0, nullptr);
+            LineTo(dc, column * 75, 340);
+        }
+        for (int row = 1; row <= 16; ++row) {
+            const std::wstring text = std::to_wstring(row);
+            TextOutW(dc, 30, row * 20 + 3, text.c_str(), static_cast<int>(text.size()));
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+HWND MakeBareWindows() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSW frameClass{};
+    frameClass.lpfnWndProc = BareFrameProc;
+    frameClass.hInstance = instance;
+    frameClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    frameClass.lpszClassName = L"BareFrame";
+    RegisterClassW(&frameClass);
+    WNDCLASSW gridClass = frameClass;
+    gridClass.lpfnWndProc = BareGridProc;
+    gridClass.hbrBackground = nullptr;
+    gridClass.lpszClassName = L"BareGrid";
+    RegisterClassW(&gridClass);
+    WNDCLASSW childClass = frameClass;
+    childClass.lpfnWndProc = DefMDIChildProcW;
+    childClass.lpszClassName = L"BareChild";
+    RegisterClassW(&childClass);
+
+    HMENU menu = CreateMenu();
+    for (const wchar_t* title : {L"&File", L"&Edit", L"&Program", L"&Setup", L"&View", L"&Help"}) {
+        HMENU popup = CreatePopupMenu();
+        AppendMenuW(popup, MF_STRING, 1, L"Item");
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
+    }
+    HWND frame = CreateWindowExW(0, L"BareFrame", L"QV-420", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, 800, 600, nullptr, menu, instance, nullptr);
+
+    HWND bar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_NORESIZE, 0, 0,
+                               0, 0, frame, reinterpret_cast<HMENU>(1), instance, nullptr);
+    SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(bar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+    TBBUTTON buttons[8]{};
+    for (int i = 0; i < 8; ++i) {
+        buttons[i].iBitmap = i;
+        buttons[i].idCommand = 10 + i;
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsStyle = BTNS_BUTTON;
+    }
+    SendMessageW(bar, TB_ADDBUTTONSW, 8, reinterpret_cast<LPARAM>(buttons));
+
+    HWND tree = CreateWindowExW(0, WC_TREEVIEWW, nullptr,
+                                WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0, 0, 0, 0,
+                                frame, reinterpret_cast<HMENU>(2), instance, nullptr);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    ImageList_AddIcon(images, LoadIconW(nullptr, IDI_APPLICATION));
+    SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+    const auto addNode = [&](HTREEITEM parent, const std::wstring& text) {
+        TVINSERTSTRUCTW insert{};
+        insert.hParent = parent;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+        return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    };
+    HTREEITEM root = addNode(TVI_ROOT, L"QV-420");
+    addNode(root, L"Radio Information");
+    HTREEITEM channels = addNode(root, L"Channel Information");
+    for (int i = 1; i <= 16; ++i) addNode(channels, L"No. - " + std::to_wstring(i));
+    addNode(root, L"Function");
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(channels));
+
+    HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                                  frame, reinterpret_cast<HMENU>(3), instance, nullptr);
+    int parts[7];
+    for (int i = 0, right = 0; i < 7; ++i) parts[i] = right += 110;
+    SendMessageW(status, SB_SETPARTS, 7, reinterpret_cast<LPARAM>(parts));
+    for (int i = 0; i < 7; ++i) SendMessageW(status, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(L"Port: COM1"));
+
+    // The port probes of the main window's first showing.
+    for (int n = 1; n <= 256; ++n) {
+        const std::wstring device = (n <= 9 ? L"COM" : L"\\\\.\\COM") + std::to_wstring(n);
+        const TKernelHandle port(
+            CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+
+    HWND client = GetWindow(frame, GW_CHILD);
+    while (client && GetDlgCtrlID(client) != 0) client = GetWindow(client, GW_HWNDNEXT);
+    MDICREATESTRUCTW child{};
+    child.szClass = L"BareChild";
+    child.szTitle = L"Channel Information";
+    child.hOwner = instance;
+    child.x = child.y = CW_USEDEFAULT;
+    child.cx = 780;
+    child.cy = 470;
+    HWND table = reinterpret_cast<HWND>(SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&child)));
+    CreateWindowExW(WS_EX_CLIENTEDGE, L"BareGrid", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 760, 440, table, nullptr,
+                    instance, nullptr);
+    return frame;
+}
+
+int RunBare(const wchar_t* eventName) {
+    HWND window = MakeBareWindows();
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    UpdateWindow(window);
+    PumpUntilPainted(window);
+    DWORD error = Signal(eventName);
+    if (!error) error = RestUntilMeasured(eventName);
+    DestroyWindow(window);
+    if (error) {
+        std::fprintf(stderr, "could not signal the measuring process (error %lu)\n", error);
+        return kRoleFailed;
+    }
+    return 0;
+}
+
 // What ended a process, for a reason given in words.
 std::string ExitText(DWORD code) {
     char text[96];
@@ -255,44 +418,43 @@ StartRun TimeStart(const wchar_t* role, int run) {
 }
 
 int Measure() {
-    std::vector<double> mainTimes, mainSets;
-    std::vector<double> plainTimes, plainSets;
-    // Alternating, so that a change of the machine's load reaches both.
+    struct Role {
+        const wchar_t* argument;
+        const char* name;
+        std::vector<double> times, sets;
+    };
+    Role roles[] = {{L"--main", "main window", {}, {}},
+                    {L"--plain", "trivial window", {}, {}},
+                    {L"--bare", "bare window tree", {}, {}}};
+    constexpr int kRoles = static_cast<int>(std::size(roles));
+    // Alternating, so that a change of the machine's load reaches all.
     for (int run = 0; run < kWarmUpRuns + kRuns; ++run) {
-        const StartRun main = TimeStart(L"--main", 2 * run);
-        const StartRun plain = TimeStart(L"--plain", 2 * run + 1);
-        for (const StartRun* start : {&main, &plain}) {
-            if (start->failure.empty()) continue;
-            std::printf("start %d of the %s failed: %s\n", run + 1, start == &main ? "main window" : "trivial window",
-                        start->failure.c_str());
-            return 1;
+        for (int r = 0; r < kRoles; ++r) {
+            const StartRun start = TimeStart(roles[r].argument, kRoles * run + r);
+            if (!start.failure.empty()) {
+                std::printf("start %d of the %s failed: %s\n", run + 1, roles[r].name, start.failure.c_str());
+                return 1;
+            }
+            if (run < kWarmUpRuns) continue;
+            roles[r].times.push_back(start.ms);
+            roles[r].sets.push_back(start.workingSetMb);
         }
-        if (run < kWarmUpRuns) continue;
-        mainTimes.push_back(main.ms);
-        plainTimes.push_back(plain.ms);
-        mainSets.push_back(main.workingSetMb);
-        plainSets.push_back(plain.workingSetMb);
     }
-    const double mainMedian = bench::Median(mainTimes);
-    const double plainMedian = bench::Median(plainTimes);
+    const auto printRow = [](const Role& role, const std::vector<double>& values, const char* unit) {
+        std::printf("  %-17s%8.1f %s (min %.1f, max %.1f)\n", role.name, bench::Median(values), unit,
+                    *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+    };
+    const Role& main = roles[0];
+    const Role& plain = roles[1];
+    const Role& bare = roles[2];
     std::printf("process start to window painted, median of %d runs after %d warm-up run(s):\n", kRuns, kWarmUpRuns);
-    std::printf("  main window      %8.1f ms (min %.1f, max %.1f)\n", mainMedian,
-                *std::min_element(mainTimes.begin(), mainTimes.end()),
-                *std::max_element(mainTimes.begin(), mainTimes.end()));
-    std::printf("  trivial window   %8.1f ms (min %.1f, max %.1f)\n", plainMedian,
-                *std::min_element(plainTimes.begin(), plainTimes.end()),
-                *std::max_element(plainTimes.begin(), plainTimes.end()));
-    std::printf("  ratio            %8.2f\n", mainMedian / plainMedian);
-    const double mainSet = bench::Median(mainSets);
-    const double plainSet = bench::Median(plainSets);
+    for (const Role& role : roles) printRow(role, role.times, "ms");
+    std::printf("  ratio            %8.2f\n", bench::Median(main.times) / bench::Median(plain.times));
+    std::printf("  bare tree ratio  %8.2f  (the bare window tree against the trivial window)\n",
+                bench::Median(bare.times) / bench::Median(plain.times));
     std::printf("working set at rest (painted, queue empty), median of the same runs:\n");
-    std::printf("  main window      %8.1f MB (min %.1f, max %.1f)\n", mainSet,
-                *std::min_element(mainSets.begin(), mainSets.end()),
-                *std::max_element(mainSets.begin(), mainSets.end()));
-    std::printf("  trivial window   %8.1f MB (min %.1f, max %.1f)\n", plainSet,
-                *std::min_element(plainSets.begin(), plainSets.end()),
-                *std::max_element(plainSets.begin(), plainSets.end()));
-    std::printf("  ratio            %8.2f\n", mainSet / plainSet);
+    for (const Role& role : roles) printRow(role, role.sets, "MB");
+    std::printf("  ratio            %8.2f\n", bench::Median(main.sets) / bench::Median(plain.sets));
     return 0;
 }
 
@@ -304,5 +466,6 @@ int wmain(int argc, wchar_t** argv) {
     SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
     if (argc == 3 && std::wstring(argv[1]) == L"--main") return RunMain(argv[2]);
     if (argc == 3 && std::wstring(argv[1]) == L"--plain") return RunPlain(argv[2]);
+    if (argc == 3 && std::wstring(argv[1]) == L"--bare") return RunBare(argv[2]);
     return Measure();
 }
