@@ -138,15 +138,9 @@ LRESULT CALLBACK PlainProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcW(window, msg, wParam, lParam);
 }
 
-int RunPlain(const wchar_t* eventName) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = L"PlainWindow";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"PlainWindow", L"Plain", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
-                                  600, nullptr, nullptr, windowClass.hInstance, nullptr);
+// Shows the window of a plain role maximised, signals once it is painted, rests
+// until measured and destroys it. 0, or the role's failure.
+int ShowUntilMeasured(HWND window, const wchar_t* eventName) {
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
     PumpUntilPainted(window);
@@ -158,6 +152,18 @@ int RunPlain(const wchar_t* eventName) {
         return kRoleFailed;
     }
     return 0;
+}
+
+int RunPlain(const wchar_t* eventName) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = L"PlainWindow";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, L"PlainWindow", L"Plain", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
+                                  600, nullptr, nullptr, windowClass.hInstance, nullptr);
+    return ShowUntilMeasured(window, eventName);
 }
 
 // --- The bare window tree ----------------------------------------------------
@@ -301,20 +307,7 @@ HWND MakeBareWindows() {
     return frame;
 }
 
-int RunBare(const wchar_t* eventName) {
-    HWND window = MakeBareWindows();
-    ShowWindow(window, SW_SHOWMAXIMIZED);
-    UpdateWindow(window);
-    PumpUntilPainted(window);
-    DWORD error = Signal(eventName);
-    if (!error) error = RestUntilMeasured(eventName);
-    DestroyWindow(window);
-    if (error) {
-        std::fprintf(stderr, "could not signal the measuring process (error %lu)\n", error);
-        return kRoleFailed;
-    }
-    return 0;
-}
+int RunBare(const wchar_t* eventName) { return ShowUntilMeasured(MakeBareWindows(), eventName); }
 
 // What ended a process, for a reason given in words.
 std::string ExitText(DWORD code) {
