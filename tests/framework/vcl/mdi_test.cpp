@@ -10,6 +10,15 @@ using qvtest::PumpUntil;
 
 namespace {
 
+// A form made by the application as an MDI frame of the given size, shown.
+TForm* ShowMDIFrame(int width, int height) {
+    auto* frame = static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>()));
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(20, 20, width, height);
+    frame->Show();
+    return frame;
+}
+
 class TChildForm : public TForm {
     QV_CLASS(TChildForm, TForm)
 public:
@@ -40,11 +49,8 @@ QV_DEFINE_CLASS(TPlacedChild) {}
 
 TEST_F(WindowTest, MDIChildrenOpenTileAndFreeThemselvesOnClose) {
     // The application's main form is the frame the children live in.
-    auto* frame = static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>()));
+    TForm* frame = ShowMDIFrame(500, 400);
     ASSERT_EQ(frame, Application->MainForm());
-    frame->SetFormStyle(fsMDIForm);
-    frame->SetBounds(20, 20, 500, 400);
-    frame->Show();
     ASSERT_NE(nullptr, frame->ClientHandle());
 
     bool freed[3] = {false, false, false};
@@ -93,11 +99,8 @@ TEST_F(WindowTest, MDIChildrenOpenTileAndFreeThemselvesOnClose) {
 }
 
 TEST_F(WindowTest, MDIChildrenWithoutAPlaceAreStaggeredAndTileVertically) {
-    auto* frame = static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>()));
+    TForm* frame = ShowMDIFrame(600, 450);
     std::unique_ptr<TForm> ownedFrame(frame);
-    frame->SetFormStyle(fsMDIForm);
-    frame->SetBounds(20, 20, 600, 450);
-    frame->Show();
     ASSERT_NE(nullptr, frame->ClientHandle());
 
     // Children given no place step down and right from one another, keeping their size.
@@ -156,11 +159,8 @@ TEST_F(WindowTest, MDIChildrenWithoutAPlaceAreStaggeredAndTileVertically) {
 
 TEST_F(WindowTest, MDIClientFitsItsScrollBarsAsSoonAsItIsResized) {
     const auto scrollBars = [](HWND window) { return GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
-    auto* frame = static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>()));
+    TForm* frame = ShowMDIFrame(500, 400);
     std::unique_ptr<TForm> ownedFrame(frame);
-    frame->SetFormStyle(fsMDIForm);
-    frame->SetBounds(20, 20, 500, 400);
-    frame->Show();
     ASSERT_NE(nullptr, frame->ClientHandle());
     // The client, kept from painting while its frame first showed, is back.
     EXPECT_TRUE(IsWindowVisible(frame->ClientHandle()));
