@@ -35,6 +35,7 @@
 #include "framework/rtl/handles.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/gdi_handles.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ LRESULT CALLBACK BareGridProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, msg, wParam, lParam);
 }
 
-HWND MakeBareWindows() {
+HWND MakeBareWindows(HIMAGELIST images) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&controls);
@@ -259,7 +260,6 @@ HWND MakeBareWindows() {
     HWND tree = CreateWindowExW(0, WC_TREEVIEWW, nullptr,
                                 WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0, 0, 0, 0,
                                 frame, reinterpret_cast<HMENU>(2), instance, nullptr);
-    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
     ImageList_AddIcon(images, LoadIconW(nullptr, IDI_APPLICATION));
     SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
     const auto addNode = [&](HTREEITEM parent, const std::wstring& text) {
@@ -307,7 +307,11 @@ HWND MakeBareWindows() {
     return frame;
 }
 
-int RunBare(const wchar_t* eventName) { return ShowUntilMeasured(MakeBareWindows(), eventName); }
+int RunBare(const wchar_t* eventName) {
+    // The tree's images outlive its window.
+    const TImageListHandle images(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
+    return ShowUntilMeasured(MakeBareWindows(images), eventName);
+}
 
 // What ended a process, for a reason given in words.
 std::string ExitText(DWORD code) {

@@ -451,8 +451,8 @@ void FreeObjectInstance(WNDPROC Instance);
 // A hidden window (no parent, no style) whose messages go to Method. Its
 // procedure must pass the messages it does not handle to DefWindowProcW.
 HWND AllocateHWnd(const TWndMethod& Method);
-// The same as a message-only window: it hears no broadcasts (setting, colour and
-// theme changes), only what is sent or posted to it, and is cheaper to make.
+// The same, made message-only: it hears no broadcasts (setting, colour and theme
+// changes), only what is sent or posted to it, and costs a little less to make.
 // For timers.
 HWND AllocateMessageHWnd(const TWndMethod& Method);
 void DeallocateHWnd(HWND Wnd);
