@@ -101,6 +101,15 @@ TEST_F(MainWindowTest, StartShowsTitleStatusBarAndTree) {
     EXPECT_DOUBLE_EQ(450, AppState->BandLow);
     EXPECT_DOUBLE_EQ(470, AppState->BandHigh);
     EXPECT_FALSE(MenuItem(L"T1")->Visible());
+
+    // The channel table has the keys at start: Down goes to channel 2, and the
+    // tree follows.
+    ASSERT_NE(nullptr, fChInfo);
+    EXPECT_EQ(1, AppState->CurrentChannel);
+    qvtest::PressKey(VK_DOWN);
+    EXPECT_TRUE(qvtest::PumpUntil([] { return AppState->CurrentChannel == 2; }));
+    EXPECT_EQ(3, fChInfo->gvData->CurrentCell().Y);
+    EXPECT_EQ(channels->Item(1), tree->GetSelectedNode());
 }
 
 TEST_F(MainWindowTest, TheClockTicksAndTheBackgroundIsTiled) {
