@@ -106,15 +106,17 @@ bool TfMainFrm::SaveChangesFirst() {
 }
 
 bool TfMainFrm::SaveCommand(bool askName) {
-    // The name changes only once the image is in that file: a cancelled dialog
-    // or a failed save keeps the file the image came from.
-    String name = askName ? String() : FileName;
+    // Save As leaves the file first, so a cancelled dialog leaves the image
+    // without one; the dialog offers the former name.
+    const String former = FileName;
+    if (askName) FileName.clear();
+    String name = FileName;
     if (name.empty()) {
-        sdSave->SetFileName(FileName);
-        if (!sdSave->Execute()) return false;
-        name = sdSave->FileName();
+        sdSave->SetFileName(former);
+        if (sdSave->Execute()) name = sdSave->FileName();
     }
-    const bool saved = SaveImageFile(name);
+    // A chosen name becomes the image's once the image is in that file.
+    const bool saved = !name.empty() && SaveImageFile(name);
     if (saved) FileName = name;
     UpdateStatusBar();
     return saved;

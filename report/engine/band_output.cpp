@@ -92,11 +92,11 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
             bool split = false;
             if (!multiColumn && !dynamic_cast<TrpOverlay*>(Band) && !nullBand && !SubreportCollector &&
                 FreeSpace() < Band->Height()) {
+                const bool neverFits = PageHeight - FooterSpace() - FreshPageTop < Band->Height();
                 if (ShowingHeaders) {
                     // Headers that do not fit stay where they are: a new page would print them again.
                     Report()->WarningLog()->Add(L"The band " + Band->Name() + L" does not fit on the page");
-                } else if ((Band->AllowSplit && !Band->HasCrossObjects) ||
-                           PageHeight - FooterSpace() - FreshPageTop < Band->Height()) {
+                } else if (Band->AllowSplit || (!Band->HasCrossObjects && neverFits)) {
                     // A band taller than an empty page or column would never fit: it is split
                     // as AllowSplit would split it, with a word in the warning log.
                     if (!Band->AllowSplit)
@@ -104,6 +104,12 @@ void TrpEngine::ShowBandCore(TrpBand* Band) {
                                                     L" is taller than the page and was split over pages");
                     SplitBand(Band);
                     split = true;
+                } else if (neverFits) {
+                    // A crossed band goes out in page-wide pieces, which cannot split: it takes
+                    // a fresh page or column and runs past its bottom.
+                    Report()->WarningLog()->Add(L"The band " + Band->Name() +
+                                                L" is taller than the page and runs past its bottom");
+                    if (CurY > FreshPageTop + kEpsilon) NewColumn();
                 } else {
                     NewColumn();
                 }
@@ -474,6 +480,8 @@ void TrpEngine::RunInlineSubreports(TrpBand* Band) {
 
 void TrpEngine::StartCrossBand(TrpBand* Band) {
     CrossBand = Band;
+    // Its cells go out in page-wide pieces, which are never split.
+    Band->AllowSplit = false;
     Band->BaseObjectCount = static_cast<Integer>(Band->Objects().size());
     verticalReprintList_.clear();
     CrossBreaks = {0};

@@ -101,6 +101,15 @@ TEST_F(MainWindowTest, StartShowsTitleStatusBarAndTree) {
     EXPECT_DOUBLE_EQ(450, AppState->BandLow);
     EXPECT_DOUBLE_EQ(470, AppState->BandHigh);
     EXPECT_FALSE(MenuItem(L"T1")->Visible());
+
+    // The channel table has the keys at start: Down goes to channel 2, and the
+    // tree follows.
+    ASSERT_NE(nullptr, fChInfo);
+    EXPECT_EQ(1, AppState->CurrentChannel);
+    qvtest::PressKey(VK_DOWN);
+    EXPECT_TRUE(qvtest::PumpUntil([] { return AppState->CurrentChannel == 2; }));
+    EXPECT_EQ(3, fChInfo->gvData->CurrentCell().Y);
+    EXPECT_EQ(channels->Item(1), tree->GetSelectedNode());
 }
 
 TEST_F(MainWindowTest, TheClockTicksAndTheBackgroundIsTiled) {
@@ -513,7 +522,7 @@ TEST_F(MainWindowTest, ReadAsksToSaveUnsavedEditsFirst) {
     }
 }
 
-TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
+TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndACancelledSaveAsLeavesNone) {
     Start();
     AppState->Modified = 1;
     {
@@ -534,15 +543,19 @@ TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndCancellingKeepsEverything) {
     EXPECT_EQ(path, fMainFrm->FileName);
     EXPECT_EQ(0, AppState->Modified);
     EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
-    // A cancelled Save As keeps the file the image is in.
-    {
+    // Save As leaves the file first: a cancelled dialog leaves the image without
+    // one and its changes unsaved, so Save asks for a name again.
+    AppState->Modified = 1;
+    for (const wchar_t* command : {L"A1", L"S2"}) {
         DialogDriver driver(kFileDialogMs);
         AnswerFileDialog(driver, String());
-        PressShortCut(L"A1");
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+        PressShortCut(command);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs)) << ToUtf8(command);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(L"", fMainFrm->FileName);
+        EXPECT_EQ(L"QV-420", Caption());
+        EXPECT_EQ(1, AppState->Modified);
     }
-    EXPECT_EQ(path, fMainFrm->FileName);
-    EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
 }
 
 TEST_F(MainWindowTest, RadioInformationFromTheTreeOpensOneWindowRestoredWhenMinimised) {

@@ -1,6 +1,9 @@
-// The real program, started as a user starts it: its main window appears and it
-// ends when that window is closed and the exit question answered.
+// The real program, started as a user starts it: its main window appears with
+// the keys in the channel table, and it ends when that window is closed and
+// the exit question answered.
 #include "framework/rtl/win32.h"
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,27 @@ HWND FindProgramWindow(DWORD id, const wchar_t* title, const wchar_t* className 
     return search.found;
 }
 
+// The command tree of the program's main window: the native tree view inside
+// its tree control, whose window class is named for the inner control's class.
+HWND CommandTree(HWND window) {
+    HWND tree = nullptr;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            wchar_t windowClass[64] = {};
+            GetClassNameW(child, windowClass, 64);
+            if (std::wstring(windowClass) != L"TqxCustomInnerTreeView") return TRUE;
+            *reinterpret_cast<HWND*>(parameter) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&tree));
+    return tree;
+}
+
+HTREEITEM TreeItem(HWND tree, WPARAM relation, HTREEITEM from = nullptr) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
+}
+
 TEST(ProgramStartTest, ShowsItsMainWindowAndEndsWhenItCloses) {
     const std::wstring path = ProgramPath();
     ASSERT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "no program at the expected place";
@@ -101,6 +125,18 @@ TEST(ProgramStartTest, ShowsItsMainWindowAndEndsWhenItCloses) {
     EXPECT_GT(bounds.bottom - bounds.top, 0);
     // Shown maximised, as its form says, whatever show state the launcher gave.
     EXPECT_TRUE(IsZoomed(window));
+
+    // The channel table has the keys: Down goes to channel 2, and the command
+    // tree selects its node (the second under "Channel Information").
+    HWND tree = nullptr;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return (tree = CommandTree(window)) != nullptr; }, kProgramStartMs));
+    const HTREEITEM channels = TreeItem(tree, TVGN_NEXT, TreeItem(tree, TVGN_CHILD, TreeItem(tree, TVGN_ROOT)));
+    const HTREEITEM channelTwo = TreeItem(tree, TVGN_NEXT, TreeItem(tree, TVGN_CHILD, channels));
+    ASSERT_NE(nullptr, channelTwo);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == window; })) << "not in front at start";
+    qvtest::RawKey(VK_DOWN);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return TreeItem(tree, TVGN_CARET) == channelTwo; }))
+        << "Down did not reach channel 2";
 
     // Closing asks whether to leave; Yes ends the program (a new image has
     // nothing to save).

@@ -346,6 +346,42 @@ TEST_F(Engine, VerticalBandsWiderThanThePageGoOnToTheNextPage) {
     EXPECT_EQ(b.Pages().size(), 2u);
 }
 
+// Rows taller than a page of 378 pixels, crossed by five cells 200 pixels wide:
+// no row is split; each goes out in its two page-wide pieces, on a fresh page
+// and the one after it, running past the page bottom, with a word in the
+// warning log.
+TEST_F(Engine, CrossedBandTallerThanThePageGoesOutInPageWidePieces) {
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 0, 500);
+    master->SetRowCount(2);
+    master->AllowSplit = true;
+    b.AddMemo(master, L"Cell", L"[Line]", 0, 480, 110, 100);
+    auto* columns = b.AddBand<TrpMasterData>(page, L"Columns", 0, 200);
+    columns->Vertical = true;
+    columns->SetBounds(100, 0, 200, page->Height());
+    columns->SetRowCount(5);
+    ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+    EXPECT_NE(b.Warnings().find(L"Master"), String::npos) << ToUtf8(b.Warnings());
+    auto row = [](std::vector<const wchar_t*> Cells) {
+        Rows rows{{L"Master", L"", 0, 500}};
+        for (const wchar_t* cell : Cells) rows.push_back({L"Cell", cell, 0, 480});
+        return rows;
+    };
+    const std::vector<Rows> expected{row({L"1", L"2", L"3"}), row({L"4", L"5"}), row({L"1", L"2", L"3"}),
+                                     row({L"4", L"5"})};
+    EXPECT_EQ(b.Pages(), expected);
+    // The cells of a page lie side by side within it.
+    const std::vector<std::vector<Integer>> lefts{{10, 210, 410}, {10, 210}, {10, 210, 410}, {10, 210}};
+    for (size_t p = 0; p < lefts.size(); ++p) {
+        TrpReportPage* built = b.report->PreviewPages()->PageObject(static_cast<Integer>(p));
+        ASSERT_NE(built, nullptr);
+        ASSERT_EQ(built->Objects().size(), 1u) << "page " << p;
+        std::vector<Integer> cellLefts;
+        for (TrpComponent* cell : built->Objects()[0]->Objects())
+            cellLefts.push_back(static_cast<Integer>(std::lround(cell->Left())));
+        EXPECT_EQ(cellLefts, lefts[p]) << "page " << p;
+    }
+}
+
 // Cells of vertical bands stretch as any object does, and a stretched band
 // with them.
 TEST_F(Engine, CellsOfVerticalBandsStretch) {
