@@ -830,6 +830,8 @@ protected:
     // OnMouseWheelDown (Up); true when it handled the turn.
     virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
     virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+    // Focuses the first control within this one in its tab order: the first
+    // tab stop, else the first that can take the focus.
     void SelectFirst();
 
     // Message handlers.

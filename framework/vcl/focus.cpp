@@ -128,10 +128,10 @@ void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool Check
 }
 
 void TWinControl::SelectFirst() {
-    TCustomForm* form = GetParentForm(this);
-    if (!form) return;
-    TWinControl* c = form->FindNextControl(nullptr, true, true, false);
-    if (!c) c = form->FindNextControl(nullptr, true, false, false);
+    if (!GetParentForm(this)) return;
+    // The first control within this one, in its own tab order.
+    TWinControl* c = FindNextControl(nullptr, true, true, false);
+    if (!c) c = FindNextControl(nullptr, true, false, false);
     if (c) c->SetFocus();
 }
 

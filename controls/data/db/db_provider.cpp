@@ -418,12 +418,16 @@ bool TqxDBDataProvider::PrepareRecordEdit(Integer ARecordIndex) {
     TqxDBDataController* controller = DBDataController();
     controller->CheckRecordRange(ARecordIndex);
     TFlagScope checking(InEditPermissionCheck);
-    if (controller->NewItemRowMode() && controller->IsNewItemRowFocused() && !IsInserting())
+    const bool newItemRow = controller->NewItemRowMode() && controller->IsNewItemRowFocused();
+    if (newItemRow && !IsInserting())
         Insert();
     else
         dataLink_->Edit();
     if (!IsEditing()) return false;
     SetChanging();
+    // The row's record was read again silently during the check: the control
+    // shows it now, with what the insert gave it.
+    if (newItemRow) controller->DataChanged(dckRecord, -1, controller->GetEditingRecordIndex());
     return true;
 }
 
@@ -434,13 +438,29 @@ void TqxDBDataProvider::Post() {
 void TqxDBDataProvider::Cancel() {
     if (!ValidDataSet()) return;
     TqxDBDataController* controller = DBDataController();
+    // A detail appending at its end: the data set's cancel need not leave it
+    // among the detail's records, so it goes back to the record before the
+    // appended one. Its key is taken while the controller still holds it.
+    Variant keyBefore;
+    if (IsDetail() && IsEOF() && !controller->KeyFieldNames().empty()) {
+        Integer record = controller->GetRecordCount() - 1;
+        if (record == EditingRecordIndex()) --record;
+        if (record >= 0) keyBefore = controller->GetRecordId(record);
+    }
     if (controller->IsSmartRefresh()) {
         const bool reading = controller->Reading();
         controller->SetReading(true);
         TScopeExit restore([&] { controller->SetReading(reading); });
         TqxCustomDataProvider::Cancel();
     }
-    DataSet()->Cancel();
+    TDataSet* dataSet = DataSet();
+    if (VarIsEmpty(keyBefore)) {
+        dataSet->Cancel();
+        return;
+    }
+    TControlsDisabled disabled(dataSet);
+    dataSet->Cancel();
+    dataSet->Locate(controller->KeyFieldNames(), keyBefore, TLocateOptions());
 }
 
 void TqxDBDataProvider::UpdateData() {
@@ -635,9 +655,14 @@ TClassOf<TqxValueDefReader> TqxDBDataProvider::GetValueDefReaderClass() {
 }
 
 Integer TqxDBDataProvider::GetSourceFocusedRecordIndex() {
-    if (IsGridMode()) return dataLink_->ActiveRecord();
-    if (IsInserting() && !IsUpdatingGridMode() && EditingRecordIndex() != kqxNoRecordIndex) return EditingRecordIndex();
-    return CurrentRecordIndex;
+    if (IsInserting()) {
+        if (!IsUpdatingGridMode()) {
+            if (EditingRecordIndex() != kqxNoRecordIndex) return EditingRecordIndex();
+        } else if (DBDataController()->IsNewItemRowFocused())
+            return DBDataController()->GetNewItemRecordIndex();
+    }
+    // The current record; in grid mode the data link's active buffer row.
+    return IsGridMode() ? dataLink_->ActiveRecord() : CurrentRecordIndex;
 }
 
 void TqxDBDataProvider::SetPostLocateFlags() {

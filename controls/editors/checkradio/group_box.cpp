@@ -509,7 +509,9 @@ void TqxCustomGroupBox::AdjustClientRect(TRect& Rect) {
 
 void TqxCustomGroupBox::CMDialogChar(TWMKey& Message) {
     if (IsAccel(Message.CharCode, Caption()) && CanFocus()) {
-        if (selectingFirst_) SelectFirst();
+        // The flag lets a button group offer its buttons as tab stops meanwhile.
+        TFlagScope selecting(selectingFirst_);
+        SelectFirst();
         Message.Result = 1;
         return;
     }

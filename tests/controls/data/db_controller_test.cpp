@@ -1,7 +1,7 @@
 // The database data controller over in-memory record sets: loading, the data
 // set's cursor moving the focus and the focus moving the cursor, edits carried
 // to the data set, several controllers on one data source, a refused post,
-// smart refresh, deleting lists of records and lookup fields.
+// smart refresh, the new-item row, deleting lists of records and lookup fields.
 #include "controls/data/db/db_controller.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +382,57 @@ TEST(DBControllerTest, ARecordPostedFromTheNewItemRowIsAdded) {
         EXPECT_FALSE(controller.IsNewItemRowFocused());
         EXPECT_EQ(controller.GetFocusedRecordIndex(), fresh);
         ExpectFollows(controller, shop.customers.get());
+    }
+}
+
+// The records of the single-record changes the control is told of.
+struct RecordChanges : TObject {
+    void Updated(TqxUpdateControlInfo* AInfo) {
+        if (auto* data = dynamic_cast<TqxDataChangedInfo*>(AInfo); data && data->Kind == dckRecord)
+            records.push_back(data->RecordIndex);
+    }
+    std::vector<Integer> records;
+};
+
+// The data set's default for a new customer.
+struct NewCustomerDefaults : TObject {
+    void NewRecord(TDataSet* ADataSet) { ADataSet->FieldByName(L"City")->SetAsString(L"Lima"); }
+};
+
+// Starting to edit the focused new-item row inserts into the data set: the row
+// keeps the focus, in grid mode too, and the control is told of the row's
+// record, which shows the data set's default before anything is typed.
+TEST(DBControllerTest, EditingTheNewItemRowShowsTheInsertedRecordThere) {
+    for (const bool gridMode : {false, true}) {
+        SCOPED_TRACE(gridMode ? "grid mode" : "loaded");
+        ShopData shop(20);
+        TestDBController controller;
+        controller.SetNewItemRowMode(true);
+        controller.DataModeController()->SetGridMode(gridMode);
+        controller.Bind(shop.customerSource.get(), {L"ID", L"Name", L"City"}, L"ID");
+        NewCustomerDefaults defaults;
+        shop.customers->SetOnNewRecord(TDataSetNotifyEvent(&defaults, &NewCustomerDefaults::NewRecord));
+        controller.ChangeFocusedRowIndex(5);
+        controller.SetNewItemRowFocused(true);
+        RecordChanges changes;
+        controller.OnUpdateControl = TqxUpdateControlEvent(&changes, &RecordChanges::Updated);
+        ASSERT_TRUE(controller.PrepareItemEdit(cName));
+        ASSERT_EQ(shop.customers->State(), dsInsert);
+        const Integer newItem = controller.GetNewItemRecordIndex();
+        EXPECT_TRUE(controller.IsNewItemRowFocused());
+        EXPECT_EQ(controller.GetFocusedRecordIndex(), newItem);
+        EXPECT_EQ(changes.records, std::vector<Integer>{newItem});
+        EXPECT_EQ(controller.Value(newItem, cCity), Variant(L"Lima"));
+        ASSERT_TRUE(controller.SetEditValue(cName, Variant(L"Fresh"), 0));
+        EXPECT_TRUE(controller.IsNewItemRowFocused());
+        EXPECT_EQ(controller.GetFocusedRecordIndex(), newItem);
+        controller.Post();
+        EXPECT_EQ(shop.customers->State(), dsBrowse);
+        ASSERT_EQ(shop.customers->RecordCount(), 21);
+        ASSERT_TRUE(shop.customers->Locate(L"ID", Variant(21), TLocateOptions()));
+        EXPECT_EQ(shop.customers->FieldByName(L"Name")->Value(), Variant(L"Fresh"));
+        EXPECT_EQ(shop.customers->FieldByName(L"City")->Value(), Variant(L"Lima"));
+        shop.customers->SetOnNewRecord(TDataSetNotifyEvent());
     }
 }
 

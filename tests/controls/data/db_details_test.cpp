@@ -1,8 +1,9 @@
 // Database master-detail over in-memory record sets: details following their
 // master records by Locate on a shared orders set and by reopening a stand-in
 // query with published Params, the master following the detail data set, the
-// has-children test, master keys given to a detail's insert; and the data set
-// filter the controller's criteria hand over (AutoDataSetFilter).
+// has-children test, master keys given to a detail's insert, a detail's
+// cancelled append at the data set's end; and the data set filter the
+// controller's criteria hand over (AutoDataSetFilter).
 #include "controls/data/db/db_details.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,48 @@ TEST(DBDetailsTest, ADetailsInsertTakesTheMasterKey) {
     ASSERT_EQ(detail->GetRecordCount(), loaded + 1);
     EXPECT_EQ(detail->GetValueByItem(loaded, oCustID), Variant(kCustomers));
     EXPECT_EQ(detail->GetValueByItem(loaded, oAmount), Variant(77.0));
+}
+
+// The order ids a data source's controls are shown while the data set browses.
+struct ShownOrders : TObject {
+    explicit ShownOrders(TDataSet* AOrders) : orders(AOrders) {}
+    void DataChanged(TObject*, TField* AField) {
+        if (!AField && orders->State() == dsBrowse) ids.push_back(orders->FieldByName(L"OrderID")->AsInteger());
+    }
+    TDataSet* orders;
+    std::vector<Integer> ids;
+};
+
+// A detail appending while the shared data set stands at its end (on the last
+// customer's orders): its cancel brings the data set back to the detail's last
+// record at once, so no control on the orders ever shows another customer's.
+TEST(DBDetailsTest, ADetailsCancelledAppendAtTheEndGoesBackToItsLastRecord) {
+    for (const bool smartRefresh : {false, true})
+        for (const Integer customer : {2, 5, 11}) {
+            SCOPED_TRACE(testing::Message() << "customer " << customer << ", smart refresh " << smartRefresh);
+            DBMasterDetail md(false);
+            TDataSet* orders = md.Orders();
+            TqxDBDataController* detail = md.master->Detail(customer - 1);
+            detail->DataModeController()->SetSmartRefresh(smartRefresh);
+            const std::vector<Integer> ids = OrderIdsOf(customer);
+            ASSERT_EQ(LoadedOrderIds(detail), ids);
+            ASSERT_TRUE(detail->ChangeFocusedRowIndex(0));
+            orders->Last();
+            ASSERT_TRUE(orders->Eof());
+            detail->Append();
+            ASSERT_EQ(orders->State(), dsInsert);
+            ASSERT_TRUE(detail->DBProvider()->IsEOF());
+            ShownOrders shown(orders);
+            md.shop.orderSource->SetOnDataChange(TDataChangeEvent(&shown, &ShownOrders::DataChanged));
+            detail->Cancel();
+            md.shop.orderSource->SetOnDataChange(TDataChangeEvent());
+            EXPECT_EQ(orders->State(), dsBrowse);
+            EXPECT_EQ(orders->FieldByName(L"OrderID")->Value(), Variant(ids.back()));
+            EXPECT_EQ(LoadedOrderIds(detail), ids);
+            EXPECT_EQ(detail->GetFocusedRecordIndex(), static_cast<Integer>(ids.size()) - 1);
+            EXPECT_FALSE(shown.ids.empty());
+            for (const Integer id : shown.ids) EXPECT_EQ(id, ids.back());
+        }
 }
 
 TEST(DBDetailsTest, ADetailsInsertWithOnlyAnUnboundValueIsPosted) {

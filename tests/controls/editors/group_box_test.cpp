@@ -2,7 +2,8 @@
 // aligned below the caption band, captions in every place, a turned left
 // caption (a raster font becomes Arial), a caption read right to left, the
 // frame of every border style with and without Ctl3D, and the theme's frame
-// of every border style enabled and disabled.
+// of every border style enabled and disabled; the caption's accelerator
+// moving the focus into the group.
 #include "controls/editors/checkradio/group_box.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "controls/editors/checkradio/radio_button.h"
 #include "controls/foundation/themes.h"
+#include "framework/vcl/edit_controls.h"
 #include "framework/vcl/gdi_handles.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/form_fixture.h"
@@ -318,6 +320,38 @@ TEST_F(GroupBoxTest, TheNativeFrameIsTheThemesGroupBoxEnabledAndDisabled) {
             ASSERT_TRUE(SUCCEEDED(qd::GetThemeColor(CachedThemeHandle(totButton), 4, enabled ? 1 : 2, 3803, &text)));
             EXPECT_GT(Count(pixels, static_cast<TColor>(text), caption), 0);
         }
+}
+
+// Alt and the caption's letter focus the group's first child in the group's own
+// tab order (a tab stop first), never the control before the group on the form.
+TEST_F(GroupBoxTest, TheCaptionsAcceleratorFocusesTheGroupsFirstChild) {
+    qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
+    box->SetCaption(L"&Port");
+    auto* before = new TEdit(form);
+    before->SetParent(form);
+    before->SetBounds(10, 200, 100, 24);
+    before->SetTabOrder(0);
+    auto* later = new TEdit(form);
+    later->SetParent(box);
+    later->SetBounds(20, 30, 100, 24);
+    auto* first = new TEdit(form);
+    first->SetParent(box);
+    first->SetBounds(20, 70, 100, 24);
+    first->SetTabOrder(0);
+    Show();
+    struct Case {
+        bool firstIsTabStop;
+        TEdit* focused;
+    };
+    for (const Case& c : {Case{true, first}, Case{false, later}}) {
+        SCOPED_TRACE(c.firstIsTabStop);
+        first->SetTabStop(c.firstIsTabStop);
+        before->SetFocus();
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == before->Handle(); }));
+        qvtest::PressKey('P', {VK_MENU});
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == c.focused->Handle(); }));
+        EXPECT_FALSE(box->SelectingFirst()) << "set only while the focus moves in";
+    }
 }
 
 }  // namespace

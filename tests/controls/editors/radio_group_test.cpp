@@ -4,8 +4,9 @@
 // code and from a click, a read-only group ignoring clicks, exactly the
 // deleted item's button freed; the buttons following the group (disabled with
 // it, a disabled item's caption in the disabled style's colour, drag settings,
-// the parent background, the tab order, activation), drags over a button
-// reaching the group, and a press dragging a group with automatic drag.
+// the parent background, the tab order, activation, the caption's
+// accelerator), drags over a button reaching the group, and a press dragging
+// a group with automatic drag.
 #include "controls/editors/checkradio/radio_group.h"
 
 #include <gtest/gtest.h>
@@ -387,6 +388,31 @@ TEST_F(RadioGroupTest, ActivatingTheGroupFocusesItsCheckedButtonOrTheFirst) {
         TqxCustomEditData* data = nullptr;
         group->Activate(data);
         EXPECT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == group->Buttons(std::max(checked, 0))->Handle(); }));
+    }
+}
+
+// Alt and the caption's letter focus the checked button, the first when none is
+// checked (which checks it), never the control before the group on the form.
+TEST_F(RadioGroupTest, TheCaptionsAcceleratorFocusesTheCheckedButtonOrTheFirst) {
+    auto* before = new TEdit(form);
+    before->SetParent(form);
+    before->SetBounds(10, 200, 100, 24);
+    before->SetTabOrder(0);
+    group->SetCaption(L"&Power");
+    Add(L"A");
+    Add(L"B");
+    Add(L"C");
+    Show();
+    for (Integer checked : {2, -1}) {
+        SCOPED_TRACE(checked);
+        group->SetItemIndex(checked);
+        before->SetFocus();
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == before->Handle(); }));
+        qvtest::PressKey('P', {VK_MENU});
+        const Integer expected = std::max(checked, 0);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == group->Buttons(expected)->Handle(); }));
+        EXPECT_EQ(group->ItemIndex(), expected);
+        EXPECT_FALSE(group->SelectingFirst());
     }
 }
 
