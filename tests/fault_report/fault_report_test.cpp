@@ -151,7 +151,8 @@ TEST(FaultReportTest, AFaultEndsTheProgramWithItsCodeAndStack) {
         ASSERT_TRUE(run.ended) << "the child did not end within " << kChildRunMs << " ms\n" << run.report;
         const std::string& report = run.report;
         EXPECT_EQ(run.exitCode, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)) << std::hex << run.exitCode;
-        EXPECT_NE(report.find("fault: access violation 0xc0000005 at 0x"), std::string::npos) << report;
+        EXPECT_NE(report.find("fault: access violation 0xc0000005 at fault_report_tests.exe+0x"), std::string::npos)
+            << report;
         EXPECT_NE(report.find(c.access), std::string::npos) << report;
         // The frames go on below the fault to the function that called the faulting one.
         bool callerShown = false;

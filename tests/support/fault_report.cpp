@@ -44,13 +44,14 @@ public:
         return *this;
     }
     // The name of the module holding AAddress and the offset into it, as
-    // "name+0x1234 (0x140001234)" with the address it was linked for.
+    // "name+0x1234 (0x140001234)" with the address it was linked for; else the
+    // address alone.
     TFaultLine& Place(std::uint64_t AAddress) {
         HMODULE module = nullptr;
         if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                 reinterpret_cast<LPCWSTR>(AAddress), &module) ||
             !module)
-            return Text("(no module)");
+            return Hex(AAddress, 16).Text(" (in no module)");
         wchar_t path[MAX_PATH];
         const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
         DWORD start = length;
@@ -142,8 +143,6 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* APointers) {
         .Text(" ")
         .Hex(record.ExceptionCode, 8)
         .Text(" at ")
-        .Hex(reinterpret_cast<std::uint64_t>(record.ExceptionAddress), 16)
-        .Text(" in ")
         .Place(reinterpret_cast<std::uint64_t>(record.ExceptionAddress))
         .Text(", thread ")
         .Number(static_cast<unsigned>(self))
