@@ -91,20 +91,34 @@ void TComponent::BeforeDestruction() {
 void TComponent::Destroying() {
     if (state_.Contains(csDestroying)) return;
     state_.Include(csDestroying);
-    for (TComponent* c : components_) c->Destroying();
+    for (TComponent* c : components_)
+        if (c) c->Destroying();
 }
 
 TComponent* TComponent::Components(int Index) const {
     if (Index < 0 || Index >= ComponentCount())
         throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    CloseHoles();
     return components_[static_cast<size_t>(Index)];
 }
 
 int TComponent::ComponentIndex() const {
     if (!owner_) return -1;
-    auto& list = owner_->components_;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    owner_->CloseHoles();
+    return static_cast<int>(ownerIndex_);
+}
+
+void TComponent::CloseHoles() const {
+    if (holes_ == 0) return;
+    size_t to = firstHole_;
+    for (size_t from = firstHole_; from < components_.size(); ++from) {
+        TComponent* c = components_[from];
+        if (!c) continue;
+        c->ownerIndex_ = to;
+        components_[to++] = c;
+    }
+    components_.resize(to);
+    holes_ = 0;
 }
 
 TComponent* TComponent::FindComponent(const String& AName) const {
@@ -114,7 +128,7 @@ TComponent* TComponent::FindComponent(const String& AName) const {
         return it == names_->byName.end() ? nullptr : *it;
     }
     for (TComponent* c : components_)
-        if (SameName(c->name_, AName)) return c;
+        if (c && SameName(c->name_, AName)) return c;
     return nullptr;
 }
 
@@ -156,10 +170,10 @@ void TComponent::ChangeName(const String& NewName) {
 
 void TComponent::IndexName(TComponent* AComponent) {
     if (!names_) {
-        if (components_.size() < kNameIndexCount) return;
+        if (static_cast<size_t>(ComponentCount()) < kNameIndexCount) return;
         names_ = std::make_unique<TNameIndex>();
         for (TComponent* c : components_)
-            if (c != AComponent) IndexName(c);
+            if (c && c != AComponent) IndexName(c);
     }
     if (AComponent->name_.empty()) return;
     const auto [it, added] = names_->byName.insert(AComponent);
@@ -173,6 +187,7 @@ void TComponent::UnindexName(TComponent* AComponent) {
 }
 
 void TComponent::Insert(TComponent* AComponent) {
+    AComponent->ownerIndex_ = components_.size();
     components_.push_back(AComponent);
     if (AComponent->siblingNotifications_) notified_.push_back(AComponent);
     AComponent->owner_ = this;
@@ -181,7 +196,19 @@ void TComponent::Insert(TComponent* AComponent) {
 
 void TComponent::Remove(TComponent* AComponent) {
     UnindexName(AComponent);
-    EraseFromEnds(components_, AComponent);
+    // A hole instead of moving the rest: an owner whose components are freed
+    // one after another, from whichever end, spends a constant time on each.
+    const size_t at = AComponent->ownerIndex_;
+    components_[at] = nullptr;
+    if (holes_ == 0 || at < firstHole_) firstHole_ = at;
+    ++holes_;
+    while (!components_.empty() && !components_.back()) {
+        components_.pop_back();
+        --holes_;
+    }
+    // Closed once they are half the list, so that they never cost more than
+    // the removals that made them.
+    if (holes_ > 0 && holes_ >= components_.size() / 2) CloseHoles();
     if (AComponent->siblingNotifications_) EraseFromEnds(notified_, AComponent);
     AComponent->owner_ = nullptr;
 }
@@ -198,6 +225,7 @@ void TComponent::SetSiblingNotifications(bool Value) {
     // notified_ keeps the order of components_.
     size_t at = 0;
     for (TComponent* c : owner_->components_) {
+        if (!c) continue;
         if (c == this) break;
         if (at < notified.size() && notified[at] == c) ++at;
     }
@@ -272,7 +300,8 @@ void TComponent::SetDesigning(bool Value, bool SetChildren) {
     else
         state_.Exclude(csDesigning);
     if (SetChildren)
-        for (TComponent* c : components_) c->SetDesigning(Value);
+        for (TComponent* c : components_)
+            if (c) c->SetDesigning(Value);
 }
 
 void TComponent::SetInline(bool Value) {
