@@ -2,7 +2,8 @@
 // serializer (objects, published properties, fix-ups) against writing and
 // reading the same XML through the document classes alone; then a template of
 // one page holding 50,000 and 200,000 empty line views loaded, saved, cleared
-// and freed, whose times should grow with the count (x4), not its square (x16).
+// and freed, and as many memo views bound to one data set loaded and freed,
+// whose times should grow with the count (x4), not its square (x16).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,9 +14,11 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
+#include "report/model/memo_view.h"
 #include "report/model/pages.h"
 #include "report/model/picture_views.h"
 #include "report/model/report.h"
+#include "report/model/report_datasets.h"
 #include "report/model/xml_serializer.h"
 #include "report/xml/xml_document.h"
 
@@ -94,6 +97,48 @@ LineTimes TimeLines(int ALines) {
     return times;
 }
 
+struct BoundTimes {
+    double load, free;
+    int bound;  // memos found bound to the data set after loading
+};
+
+// One page of AMemos memo views bound to the report's one data set, each of
+// which asks to be told of the data set's end: loading its template into a new
+// report and freeing it.
+BoundTimes TimeBoundMemos(int AMemos) {
+    TrpUserDataSet data(nullptr);
+    data.SetUserName(L"Channels");
+    auto useData = [&](TrpReport* AReport) {
+        static_cast<TrpDataSetItem*>(AReport->Datasets()->Add())->SetDataSet(&data);
+    };
+    std::string text;
+    {
+        TrpReport made(nullptr);
+        useData(&made);
+        auto* page = new TrpReportPage(&made);
+        page->SetName(L"Page1");
+        for (int i = 0; i < AMemos; ++i) {
+            auto* memo = new TrpMemoView(page);
+            memo->SetName(L"Memo" + IntToStr(i + 1));
+            memo->SetDataSet(&data);
+        }
+        TStringStream out;
+        made.SaveToStream(&out);
+        text = out.DataString();
+    }
+    BoundTimes times{};
+    auto* report = new TrpReport(nullptr);
+    useData(report);
+    times.load = bench::Milliseconds([&] {
+        TStringStream in(text);
+        report->LoadFromStream(&in);
+    });
+    for (TrpComponent* c : report->AllObjects())
+        if (auto* memo = dynamic_cast<TrpMemoView*>(c); memo && memo->DataSet() == &data) ++times.bound;
+    times.free = bench::Milliseconds([&] { delete report; });
+    return times;
+}
+
 }  // namespace
 
 int main() {
@@ -160,6 +205,11 @@ int main() {
     row("save", few.save, many.save);
     row("clear (the report's Clear)", few.clear, many.clear);
     row("free (the report freed)", few.free, many.free);
+    const BoundTimes fewBound = TimeBoundMemos(kFewLines);
+    const BoundTimes manyBound = TimeBoundMemos(kManyLines);
+    std::printf("one page of memo views bound to one data set (%d and %d bound)\n", fewBound.bound, manyBound.bound);
+    row("load", fewBound.load, manyBound.load);
+    row("free (the report freed)", fewBound.free, manyBound.free);
     FinalizeUnits();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "framework/rtl/basic_actions.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 QV_DEFINE_CLASS(TComponent) {
@@ -21,9 +22,11 @@ bool IsValidIdent(const String& name) {
 
 namespace {
 
-// An owner indexes the names of its components from this many on; fewer are
-// found faster by looking at each.
+// An owner indexes the names of its components, and a component the places of
+// those it tells or is told of its end, from this many on; fewer are found
+// faster by looking at each.
 constexpr size_t kNameIndexCount = 16;
+constexpr size_t kFreeNotifyIndexCount = 16;
 
 // Removes Item from List, looking from both ends: components are freed first
 // first (a report's Clear) or last first (DestroyComponents).
@@ -43,6 +46,69 @@ void EraseFromEnds(std::vector<TComponent*>& List, TComponent* Item) {
 }
 
 }  // namespace
+
+struct TFreeNotifyList::TIndex {
+    std::unordered_map<TComponent*, size_t> places;
+};
+
+TFreeNotifyList::TFreeNotifyList() = default;
+TFreeNotifyList::~TFreeNotifyList() = default;
+
+size_t TFreeNotifyList::Find(TComponent* AComponent) const {
+    if (index_) {
+        const auto it = index_->places.find(AComponent);
+        return it == index_->places.end() ? items_.size() : it->second;
+    }
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i] == AComponent) return i;
+    return items_.size();
+}
+
+void TFreeNotifyList::Add(TComponent* AComponent) {
+    if (index_) index_->places.emplace(AComponent, items_.size());
+    items_.push_back(AComponent);
+    if (!index_ && items_.size() - holes_ >= kFreeNotifyIndexCount) {
+        CloseHoles();
+        index_ = std::make_unique<TIndex>();
+        for (size_t i = 0; i < items_.size(); ++i) index_->places.emplace(items_[i], i);
+    }
+}
+
+void TFreeNotifyList::Remove(TComponent* AComponent) {
+    const size_t at = Find(AComponent);
+    if (at == items_.size()) return;
+    if (index_) index_->places.erase(AComponent);
+    // As an owner's list does: a hole, closed once the holes are half the list.
+    items_[at] = nullptr;
+    ++holes_;
+    while (!items_.empty() && !items_.back()) {
+        items_.pop_back();
+        --holes_;
+    }
+    if (holes_ > 0 && holes_ >= items_.size() / 2) CloseHoles();
+}
+
+TComponent* TFreeNotifyList::TakeLast() {
+    TComponent* last = items_.back();
+    if (index_) index_->places.erase(last);
+    items_.pop_back();
+    while (!items_.empty() && !items_.back()) {
+        items_.pop_back();
+        --holes_;
+    }
+    return last;
+}
+
+void TFreeNotifyList::CloseHoles() {
+    size_t to = 0;
+    for (TComponent* c : items_) {
+        if (!c) continue;
+        if (index_) index_->places[c] = to;
+        items_[to++] = c;
+    }
+    items_.resize(to);
+    holes_ = 0;
+}
 
 // The owned components with a name, looked up by a name; a component leaves it
 // before its name changes.
@@ -72,11 +138,9 @@ TComponent::~TComponent() {
     Destroying();
     // Those that asked to be told hear it first, then the owned components go,
     // then the owner's tree hears of the removal.
-    while (!freeNotifies_.empty()) {
-        TComponent* other = freeNotifies_.back();
-        freeNotifies_.pop_back();
-        auto& back = other->freeNotifies_;
-        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    while (!freeNotifies_.Empty()) {
+        TComponent* other = freeNotifies_.TakeLast();
+        other->freeNotifies_.Remove(this);
         other->Notification(this, opRemove);
     }
     DestroyComponents();
@@ -267,19 +331,16 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TComponent::FreeNotification(TComponent* AComponent) {
     if (!AComponent || AComponent == this) return;
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) == freeNotifies_.end())
-        freeNotifies_.push_back(AComponent);
-    auto& back = AComponent->freeNotifies_;
-    if (std::find(back.begin(), back.end(), this) == back.end()) back.push_back(this);
+    if (!freeNotifies_.Contains(AComponent)) freeNotifies_.Add(AComponent);
+    if (!AComponent->freeNotifies_.Contains(this)) AComponent->freeNotifies_.Add(this);
     state_.Include(csFreeNotification);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
     if (!AComponent) return;
-    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), AComponent), freeNotifies_.end());
-    auto& back = AComponent->freeNotifies_;
-    back.erase(std::remove(back.begin(), back.end(), this), back.end());
-    if (freeNotifies_.empty()) state_.Exclude(csFreeNotification);
+    freeNotifies_.Remove(AComponent);
+    AComponent->freeNotifies_.Remove(this);
+    if (freeNotifies_.Empty()) state_.Exclude(csFreeNotification);
 }
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}

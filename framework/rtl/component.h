@@ -48,6 +48,34 @@ QV_SET(TComponentState, TComponentStateItem)
 // Called for each child a component streams (GetChildren).
 using TGetChildProc = std::function<void(TComponent* Child)>;
 
+// The components one component asked to be told of being freed, or that asked
+// to be told of its own end, in the order they came: found and taken out in a
+// constant time however many there are (a data set that thousands of views
+// refer to), for TComponent's use.
+class TFreeNotifyList {
+public:
+    TFreeNotifyList();
+    ~TFreeNotifyList();
+    bool Empty() const { return items_.size() == holes_; }
+    bool Contains(TComponent* AComponent) const { return Find(AComponent) != items_.size(); }
+    void Add(TComponent* AComponent);  // at the end
+    void Remove(TComponent* AComponent);
+    // Takes the last out of a list that is not empty.
+    TComponent* TakeLast();
+
+private:
+    struct TIndex;
+    // The place of AComponent, items_.size() when it is not there.
+    size_t Find(TComponent* AComponent) const;
+    void CloseHoles();
+
+    // nullptr where one left (holes_ of them); never ends in a hole.
+    std::vector<TComponent*> items_;
+    size_t holes_ = 0;
+    // Places by component, kept once the list is long.
+    std::unique_ptr<TIndex> index_;
+};
+
 class TComponent : public TPersistent {
     QV_CLASS(TComponent, TPersistent)
 public:
@@ -142,7 +170,7 @@ private:
     std::vector<TComponent*> notified_;
     // Owned components by name, kept once there are kNameIndexCount of them.
     std::unique_ptr<TNameIndex> names_;
-    std::vector<TComponent*> freeNotifies_;
+    TFreeNotifyList freeNotifies_;
     String name_;
     Integer tag_ = 0;
     TComponentState state_;

@@ -288,6 +288,43 @@ TEST(ComponentTest, FreeNotificationClearsReferencesBothWays) {
     EXPECT_EQ(LifeCount::created, LifeCount::destroyed);
 }
 
+// However many asked to be told of a component's end, those still asking are
+// told, each once, the last that asked first.
+TEST(ComponentTest, ThoseAskingToBeToldHearOfTheEndLastAskedFirst) {
+    // Below and above the count from which their places are indexed.
+    for (int count : {5, 40}) {
+        SCOPED_TRACE(count);
+        auto* target = new TTestWatcher(nullptr);
+        std::vector<TTestWatcher*> watchers;
+        std::vector<TComponent*> heard;
+        for (int i = 0; i < count; ++i) {
+            watchers.push_back(new TTestWatcher(nullptr));
+            watchers.back()->heard = &heard;
+            watchers.back()->FreeNotification(target);
+            target->FreeNotification(watchers.back());  // asked both ways already: no second entry
+        }
+        // Every third stops asking, the next is freed, the one after stays.
+        std::vector<TComponent*> expected;
+        for (int i = 0; i < count; ++i) {
+            if (i % 3 == 0) {
+                watchers[i]->RemoveFreeNotification(target);
+            } else if (i % 3 == 1) {
+                delete watchers[i];
+                watchers[i] = nullptr;
+            }
+        }
+        for (int i = count; i-- > 0;)
+            if (i % 3 == 2) expected.push_back(watchers[i]);
+        delete target;
+        EXPECT_EQ(heard, expected);
+        for (TTestWatcher* w : watchers) {
+            if (!w) continue;
+            EXPECT_FALSE(w->ComponentState().Contains(csFreeNotification));
+            delete w;
+        }
+    }
+}
+
 TEST(ComponentTest, NamesAreIdentifiersUniqueAmongSiblings) {
     TTestForm form(nullptr);
     auto* a = new TTestWidget(&form);
