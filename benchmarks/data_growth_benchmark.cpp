@@ -2,8 +2,9 @@
 // sizes ten times apart: deleting a tenth of the records (every tenth row
 // selected), restoring a selection of a tenth of the rows when the records are
 // sorted again (plain and grouped), loading a filter value list of distinct
-// values, appending records through a custom data source, and reading filter
-// criteria of that many conditions. The last column is the larger time over
+// values, appending records through a custom data source, reading filter
+// criteria of that many conditions, and removing a column whose conditions fill
+// a group of that many (alone, or every other one). The last column is the larger time over
 // the smaller: about 10 for work that grows with the data, about 100 for work
 // that grows with its square. Each figure is the median of the runs.
 #include <cstdio>
@@ -178,6 +179,28 @@ int main() {
             sink = sink + reader->Filter()->Root()->Count();
         });
     reader.reset();
+    // A group of as many conditions in an OR root; removing the column frees its
+    // conditions (and the group when none is left).
+    for (const Integer columns : {1, 2}) {
+        Report(
+            columns == 1 ? "removing the column of a group of as many conditions"
+                         : "the same, the column's every other condition",
+            [&](Integer ASize) {
+                controller = Controller::Make(0);
+                TqxDataFilterCriteria* filter = controller->Filter();
+                filter->BeginUpdate();
+                filter->Root()->SetBoolOperatorKind(fboOr);
+                TqxFilterCriteriaItemList* group = filter->Root()->AddGroup(fboAnd);
+                for (Integer i = 0; i < ASize; ++i)
+                    group->AddCondition(controller->GetItem(i % columns), foNotEqual, Variant(static_cast<int>(i)),
+                                        L"");
+                filter->EndUpdate();
+            },
+            [&](Integer) {
+                controller->RemoveItem(controller->GetItem(0));
+                sink = sink + controller->Filter()->Root()->Count();
+            });
+    }
     controller.reset();
     FinalizeUnits();
     return 0;

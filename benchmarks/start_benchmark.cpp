@@ -458,9 +458,8 @@ int Measure() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    // A fault ends a role at once with its code (no debugger is started), which the
+    // A fault ends a role at once with its code (fault_report.cpp), which the
     // measuring process reports.
-    SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
     if (argc == 3 && std::wstring(argv[1]) == L"--main") return RunMain(argv[2]);
     if (argc == 3 && std::wstring(argv[1]) == L"--plain") return RunPlain(argv[2]);
     if (argc == 3 && std::wstring(argv[1]) == L"--bare") return RunBare(argv[2]);

@@ -146,7 +146,7 @@ function(qv_test name)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/cmake/test_manifest.rc
                  ${PROJECT_SOURCE_DIR}/tests/support/published_defaults_test.cpp)
   qv_link_whole(depends ${A_DEPENDS})
-  target_link_libraries(${name} PRIVATE qv_options qv_testsupport ${depends})
+  target_link_libraries(${name} PRIVATE qv_options qv_fault_report qv_testsupport ${depends})
   qv_test_code(${name})
   target_precompile_headers(${name} REUSE_FROM qv_testsupport)
   qv_unity(${name} ${QV_TEST_UNITY_BATCH})

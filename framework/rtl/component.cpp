@@ -3,6 +3,7 @@
 #include "framework/rtl/basic_actions.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 QV_DEFINE_CLASS(TComponent) {
@@ -21,9 +22,11 @@ bool IsValidIdent(const String& name) {
 
 namespace {
 
-// An owner indexes the names of its components from this many on; fewer are
-// found faster by looking at each.
+// An owner indexes the names of its components, and a component the places of
+// those it tells or is told of its end, from this many on; fewer are found
+// faster by looking at each.
 constexpr size_t kNameIndexCount = 16;
+constexpr size_t kFreeNotifyIndexCount = 16;
 
 // Removes Item from List, looking from both ends: components are freed first
 // first (a report's Clear) or last first (DestroyComponents).
@@ -43,6 +46,69 @@ void EraseFromEnds(std::vector<TComponent*>& List, TComponent* Item) {
 }
 
 }  // namespace
+
+struct TFreeNotifyList::TIndex {
+    std::unordered_map<TComponent*, size_t> places;
+};
+
+TFreeNotifyList::TFreeNotifyList() = default;
+TFreeNotifyList::~TFreeNotifyList() = default;
+
+size_t TFreeNotifyList::Find(TComponent* AComponent) const {
+    if (index_) {
+        const auto it = index_->places.find(AComponent);
+        return it == index_->places.end() ? items_.size() : it->second;
+    }
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i] == AComponent) return i;
+    return items_.size();
+}
+
+void TFreeNotifyList::Add(TComponent* AComponent) {
+    if (index_) index_->places.emplace(AComponent, items_.size());
+    items_.push_back(AComponent);
+    if (!index_ && items_.size() - holes_ >= kFreeNotifyIndexCount) {
+        CloseHoles();
+        index_ = std::make_unique<TIndex>();
+        for (size_t i = 0; i < items_.size(); ++i) index_->places.emplace(items_[i], i);
+    }
+}
+
+void TFreeNotifyList::Remove(TComponent* AComponent) {
+    const size_t at = Find(AComponent);
+    if (at == items_.size()) return;
+    if (index_) index_->places.erase(AComponent);
+    // As an owner's list does: a hole, closed once the holes are half the list.
+    items_[at] = nullptr;
+    ++holes_;
+    while (!items_.empty() && !items_.back()) {
+        items_.pop_back();
+        --holes_;
+    }
+    if (holes_ > 0 && holes_ >= items_.size() / 2) CloseHoles();
+}
+
+TComponent* TFreeNotifyList::TakeLast() {
+    TComponent* last = items_.back();
+    if (index_) index_->places.erase(last);
+    items_.pop_back();
+    while (!items_.empty() && !items_.back()) {
+        items_.pop_back();
+        --holes_;
+    }
+    return last;
+}
+
+void TFreeNotifyList::CloseHoles() {
+    size_t to = 0;
+    for (TComponent* c : items_) {
+        if (!c) continue;
+        if (index_) index_->places[c] = to;
+        items_[to++] = c;
+    }
+    items_.resize(to);
+    holes_ = 0;
+}
 
 // The owned components with a name, looked up by a name; a component leaves it
 // before its name changes.
@@ -72,11 +138,9 @@ TComponent::~TComponent() {
     Destroying();
     // Those that asked to be told hear it first, then the owned components go,
     // then the owner's tree hears of the removal.
-    while (!freeNotifies_.empty()) {
-        TComponent* other = freeNotifies_.back();
-        freeNotifies_.pop_back();
-        auto& back = other->freeNotifies_;
-        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    while (!freeNotifies_.Empty()) {
+        TComponent* other = freeNotifies_.TakeLast();
+        other->freeNotifies_.Remove(this);
         other->Notification(this, opRemove);
     }
     DestroyComponents();
@@ -91,20 +155,34 @@ void TComponent::BeforeDestruction() {
 void TComponent::Destroying() {
     if (state_.Contains(csDestroying)) return;
     state_.Include(csDestroying);
-    for (TComponent* c : components_) c->Destroying();
+    for (TComponent* c : components_)
+        if (c) c->Destroying();
 }
 
 TComponent* TComponent::Components(int Index) const {
     if (Index < 0 || Index >= ComponentCount())
         throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
+    CloseHoles();
     return components_[static_cast<size_t>(Index)];
 }
 
 int TComponent::ComponentIndex() const {
     if (!owner_) return -1;
-    auto& list = owner_->components_;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    owner_->CloseHoles();
+    return static_cast<int>(ownerIndex_);
+}
+
+void TComponent::CloseHoles() const {
+    if (holes_ == 0) return;
+    size_t to = firstHole_;
+    for (size_t from = firstHole_; from < components_.size(); ++from) {
+        TComponent* c = components_[from];
+        if (!c) continue;
+        c->ownerIndex_ = to;
+        components_[to++] = c;
+    }
+    components_.resize(to);
+    holes_ = 0;
 }
 
 TComponent* TComponent::FindComponent(const String& AName) const {
@@ -114,7 +192,7 @@ TComponent* TComponent::FindComponent(const String& AName) const {
         return it == names_->byName.end() ? nullptr : *it;
     }
     for (TComponent* c : components_)
-        if (SameName(c->name_, AName)) return c;
+        if (c && SameName(c->name_, AName)) return c;
     return nullptr;
 }
 
@@ -156,10 +234,10 @@ void TComponent::ChangeName(const String& NewName) {
 
 void TComponent::IndexName(TComponent* AComponent) {
     if (!names_) {
-        if (components_.size() < kNameIndexCount) return;
+        if (static_cast<size_t>(ComponentCount()) < kNameIndexCount) return;
         names_ = std::make_unique<TNameIndex>();
         for (TComponent* c : components_)
-            if (c != AComponent) IndexName(c);
+            if (c && c != AComponent) IndexName(c);
     }
     if (AComponent->name_.empty()) return;
     const auto [it, added] = names_->byName.insert(AComponent);
@@ -173,6 +251,7 @@ void TComponent::UnindexName(TComponent* AComponent) {
 }
 
 void TComponent::Insert(TComponent* AComponent) {
+    AComponent->ownerIndex_ = components_.size();
     components_.push_back(AComponent);
     if (AComponent->siblingNotifications_) notified_.push_back(AComponent);
     AComponent->owner_ = this;
@@ -181,7 +260,19 @@ void TComponent::Insert(TComponent* AComponent) {
 
 void TComponent::Remove(TComponent* AComponent) {
     UnindexName(AComponent);
-    EraseFromEnds(components_, AComponent);
+    // A hole instead of moving the rest: an owner whose components are freed
+    // one after another, from whichever end, spends a constant time on each.
+    const size_t at = AComponent->ownerIndex_;
+    components_[at] = nullptr;
+    if (holes_ == 0 || at < firstHole_) firstHole_ = at;
+    ++holes_;
+    while (!components_.empty() && !components_.back()) {
+        components_.pop_back();
+        --holes_;
+    }
+    // Closed once they are half the list, so that they never cost more than
+    // the removals that made them.
+    if (holes_ > 0 && holes_ >= components_.size() / 2) CloseHoles();
     if (AComponent->siblingNotifications_) EraseFromEnds(notified_, AComponent);
     AComponent->owner_ = nullptr;
 }
@@ -198,6 +289,7 @@ void TComponent::SetSiblingNotifications(bool Value) {
     // notified_ keeps the order of components_.
     size_t at = 0;
     for (TComponent* c : owner_->components_) {
+        if (!c) continue;
         if (c == this) break;
         if (at < notified.size() && notified[at] == c) ++at;
     }
@@ -239,19 +331,16 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TComponent::FreeNotification(TComponent* AComponent) {
     if (!AComponent || AComponent == this) return;
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) == freeNotifies_.end())
-        freeNotifies_.push_back(AComponent);
-    auto& back = AComponent->freeNotifies_;
-    if (std::find(back.begin(), back.end(), this) == back.end()) back.push_back(this);
+    if (!freeNotifies_.Contains(AComponent)) freeNotifies_.Add(AComponent);
+    if (!AComponent->freeNotifies_.Contains(this)) AComponent->freeNotifies_.Add(this);
     state_.Include(csFreeNotification);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
     if (!AComponent) return;
-    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), AComponent), freeNotifies_.end());
-    auto& back = AComponent->freeNotifies_;
-    back.erase(std::remove(back.begin(), back.end(), this), back.end());
-    if (freeNotifies_.empty()) state_.Exclude(csFreeNotification);
+    freeNotifies_.Remove(AComponent);
+    AComponent->freeNotifies_.Remove(this);
+    if (freeNotifies_.Empty()) state_.Exclude(csFreeNotification);
 }
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
@@ -272,7 +361,8 @@ void TComponent::SetDesigning(bool Value, bool SetChildren) {
     else
         state_.Exclude(csDesigning);
     if (SetChildren)
-        for (TComponent* c : components_) c->SetDesigning(Value);
+        for (TComponent* c : components_)
+            if (c) c->SetDesigning(Value);
 }
 
 void TComponent::SetInline(bool Value) {

@@ -1,7 +1,9 @@
 // TComponent: named objects in an ownership tree.
 //
 // - An owner frees the components it owns, last created first; `delete` of a
-//   component removes it from its owner.
+//   component removes it from its owner. A component leaving its owner leaves a
+//   hole in the owner's list, closed on the next question by index, so that
+//   freeing thousands of an owner's components in any order takes linear time.
 // - Notification(AComponent, Operation) tells a component that AComponent joined
 //   (opInsert) or leaves (opRemove) its owner's tree or a component it asked
 //   FreeNotification of is being freed. The base passes it on to every owned
@@ -46,6 +48,34 @@ QV_SET(TComponentState, TComponentStateItem)
 // Called for each child a component streams (GetChildren).
 using TGetChildProc = std::function<void(TComponent* Child)>;
 
+// The components one component asked to be told of being freed, or that asked
+// to be told of its own end, in the order they came: found and taken out in a
+// constant time however many there are (a data set that thousands of views
+// refer to), for TComponent's use.
+class TFreeNotifyList {
+public:
+    TFreeNotifyList();
+    ~TFreeNotifyList();
+    bool Empty() const { return items_.size() == holes_; }
+    bool Contains(TComponent* AComponent) const { return Find(AComponent) != items_.size(); }
+    void Add(TComponent* AComponent);  // at the end
+    void Remove(TComponent* AComponent);
+    // Takes the last out of a list that is not empty.
+    TComponent* TakeLast();
+
+private:
+    struct TIndex;
+    // The place of AComponent, items_.size() when it is not there.
+    size_t Find(TComponent* AComponent) const;
+    void CloseHoles();
+
+    // nullptr where one left (holes_ of them); never ends in a hole.
+    std::vector<TComponent*> items_;
+    size_t holes_ = 0;
+    // Places by component, kept once the list is long.
+    std::unique_ptr<TIndex> index_;
+};
+
 class TComponent : public TPersistent {
     QV_CLASS(TComponent, TPersistent)
 public:
@@ -53,7 +83,7 @@ public:
     ~TComponent() override;
 
     TComponent* Owner() const { return owner_; }
-    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    int ComponentCount() const { return static_cast<int>(components_.size() - holes_); }
     TComponent* Components(int Index) const;               // raises EListError out of range
     int ComponentIndex() const;                            // index in the owner's list, -1 without owner
     TComponent* FindComponent(const String& AName) const;  // owned component by name, case ignored
@@ -121,18 +151,26 @@ private:
     struct TNameIndex;
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
+    // Closes the holes components_ holds from firstHole_ on.
+    void CloseHoles() const;
     void SetReference(bool Enable);
     void ChangeName(const String& NewName);
     void IndexName(TComponent* AComponent);
     void UnindexName(TComponent* AComponent);
 
     TComponent* owner_ = nullptr;
-    std::vector<TComponent*> components_;
+    // The owned components in the order they joined, with nullptr where one
+    // left (holes_ of them, none before firstHole_); never ends in a hole.
+    mutable std::vector<TComponent*> components_;
+    mutable size_t holes_ = 0;
+    mutable size_t firstHole_ = 0;
+    // This component's place in owner_->components_.
+    mutable size_t ownerIndex_ = 0;
     // The owned components that hear of changes to the tree, in components_ order.
     std::vector<TComponent*> notified_;
     // Owned components by name, kept once there are kNameIndexCount of them.
     std::unique_ptr<TNameIndex> names_;
-    std::vector<TComponent*> freeNotifies_;
+    TFreeNotifyList freeNotifies_;
     String name_;
     Integer tag_ = 0;
     TComponentState state_;

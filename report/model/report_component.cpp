@@ -110,11 +110,20 @@ void TrpComponent::SetParent(TrpComponent* Value) {
     TrpComponent* newScope = IsReport() ? nullptr : NameScopeFrom(Value);
     if (oldScope != newScope && oldScope) oldScope->UnindexTree(this);
     if (parent_) {
-        // Clear frees the first child first: it is found at once.
         auto& list = parent_->objects_;
-        if (const auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
+        if (parent_->clearing_) {
+            // The parent's Clear holds its list last first and frees its end.
+            if (const auto it = std::find(list.rbegin(), list.rend(), this); it != list.rend())
+                list.erase(std::next(it).base());
+        } else if (const auto it = std::find(list.begin(), list.end(), this); it != list.end()) {
+            list.erase(it);
+        }
     }
-    if (Value) Value->objects_.push_back(this);
+    if (Value) {
+        // A child that joins a parent being cleared is still its last.
+        auto& list = Value->objects_;
+        list.insert(Value->clearing_ ? list.begin() : list.end(), this);
+    }
     parent_ = Value;
     if (oldScope != newScope && newScope) newScope->IndexTree(this);
     if (parent_) SetParentFont(parentFont_);
@@ -404,8 +413,15 @@ void TrpComponent::AssignWithChildren(TPersistent* Source) {
 void TrpComponent::Clear() {
     // Nothing of the tree stays: a report's index goes at once, not name by name.
     names_.reset();
-    // First first: the heap takes the memory back fastest in the order it gave it.
-    while (!objects_.empty()) delete objects_.front();
+    // First first: the heap takes the memory back fastest in the order it gave
+    // it. Each child takes itself off the list as it goes; turned round, the
+    // list loses its end each time instead of moving all the rest.
+    // (A Clear called from a child's destructor finds the list turned already.)
+    const bool outermost = !clearing_;
+    if (outermost) std::reverse(objects_.begin(), objects_.end());
+    clearing_ = true;
+    while (!objects_.empty()) delete objects_.back();
+    if (outermost) clearing_ = false;
 }
 
 void TrpComponent::WriteDocument(TrpXMLDocument& Doc, bool SaveChildren, bool SaveDefaultValues) {

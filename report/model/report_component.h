@@ -52,6 +52,7 @@ public:
     TrpComponent* Parent() const { return parent_; }
     virtual void SetParent(TrpComponent* Value);
     // Children in insertion order; the list does not own them, Clear frees them.
+    // While Clear runs, the children it has not yet freed are listed last first.
     const std::vector<TrpComponent*>& Objects() const { return objects_; }
     // Replaces the child list without changing the objects' parents: the engine
     // lends objects to a band for one output and gives them back after it.
@@ -117,7 +118,7 @@ public:
     virtual void LoadFromStream(TStream* Stream);
     // Writes the object (without its name) and, with SaveChildren, its children.
     virtual void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false);
-    // Frees every child.
+    // Frees every child, the first first.
     virtual void Clear();
 
     virtual void FontModified();
@@ -205,6 +206,8 @@ private:
     bool parentFont_ = false;
     bool createdByDesigner_ = false;
     bool visible_ = true;
+    // Set while Clear runs: objects_ is then held last first.
+    bool clearing_ = false;
     TrpRestrictions restrictions_;
     String description_;
     Integer groupIndex_ = 0;

@@ -2,6 +2,8 @@
 // unique per report, restrictions, arranging, difference texts, copying.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/rtl/streams.h"
 #include "framework/vcl/graphics.h"
 #include "report/support/report_resources.h"
@@ -11,7 +13,34 @@ namespace {
 
 std::vector<TrpComponent*> Children(TrpComponent* c) { return c->Objects(); }
 
+// A memo that notes, as it is freed, its name and the names its parent still
+// lists (sorted), frees its victim, and may make a new child of its parent.
+class TFreeingMemo : public TTestMemo {
+    QV_CLASS(TFreeingMemo, TTestMemo)
+public:
+    explicit TFreeingMemo(TComponent* AOwner) : TTestMemo(AOwner) {}
+    // (The tests that make every registered class make one without a parent.)
+    ~TFreeingMemo() override {
+        if (!freed) return;
+        std::vector<String> listed;
+        for (TrpComponent* c : Parent()->Objects()) listed.push_back(c->Name());
+        std::sort(listed.begin(), listed.end());
+        freed->emplace_back(Name(), listed);
+        delete victim;
+        if (makesChild) {
+            auto* late = new TFreeingMemo(Parent());
+            late->SetName(L"Late");
+            late->freed = freed;
+        }
+    }
+    std::vector<std::pair<String, std::vector<String>>>* freed = nullptr;
+    TrpComponent* victim = nullptr;
+    bool makesChild = false;
+};
+
 }  // namespace
+
+QV_DEFINE_CLASS(TFreeingMemo) {}
 
 TEST(ReportTree, ObjectMadeInsideAParentIsItsLastChildOwnedByTheReport) {
     TTestReport t;
@@ -186,6 +215,56 @@ TEST(ReportTree, TakenNamesFollowObjectsThatComeGoMoveAndAreRenamed) {
     EXPECT_THROW(t.Report->SetName(L"Band1"), EComponentError);
     t.Report->Clear();
     EXPECT_FALSE(taken(L"Memo1"));
+}
+
+// Clear frees the first child first; each leaves its parent's list as it goes,
+// also one freed by another from the middle of the list, and a child made
+// meanwhile is freed last. A report freed whole frees each object once.
+TEST(ReportTree, ClearFreesTheFirstChildFirstAndEachOnce) {
+    using Freed = std::vector<std::pair<String, std::vector<String>>>;
+    Freed freed;
+    TTestReport t;
+    std::vector<TFreeingMemo*> memos;
+    for (const wchar_t* name : {L"F1", L"F2", L"F3", L"F4", L"F5"}) {
+        memos.push_back(new TFreeingMemo(t.Band));
+        memos.back()->SetName(name);
+        memos.back()->freed = &freed;
+    }
+    memos[1]->victim = memos[3];  // F2 frees F4, then makes Late
+    memos[1]->makesChild = true;
+    const int owned = t.Report->ComponentCount();
+    t.Band->Clear();
+    const Freed expected = {
+        {L"F1", {L"F1", L"F2", L"F3", L"F4", L"F5"}},
+        {L"F2", {L"F2", L"F3", L"F4", L"F5"}},
+        {L"F4", {L"F2", L"F3", L"F4", L"F5"}},  // F2 leaves its parent after its own destructor
+        {L"F3", {L"F3", L"F5", L"Late"}},
+        {L"F5", {L"F5", L"Late"}},
+        {L"Late", {L"Late"}},
+    };
+    EXPECT_EQ(freed, expected);
+    EXPECT_TRUE(Children(t.Band).empty());
+    EXPECT_EQ(t.Report->ComponentCount(), owned - 6);  // Memo1 and the five; Late came and went
+    EXPECT_EQ(t.Report->FindComponent(L"F3"), nullptr);
+    auto* again = new TTestMemo(t.Band);
+    EXPECT_NO_THROW(again->SetName(L"F3"));
+    EXPECT_EQ(Children(t.Band), std::vector<TrpComponent*>{again});
+
+    freed.clear();
+    {
+        TTestReport u;
+        std::vector<TFreeingMemo*> made;
+        for (const wchar_t* name : {L"G1", L"G2", L"G3"}) {
+            made.push_back(new TFreeingMemo(u.Band));
+            made.back()->SetName(name);
+            made.back()->freed = &freed;
+        }
+        made[0]->victim = made[2];
+    }
+    ASSERT_EQ(freed.size(), 3u);
+    EXPECT_EQ(freed[0].first, L"G1");
+    EXPECT_EQ(freed[1].first, L"G3");
+    EXPECT_EQ(freed[2].first, L"G2");
 }
 
 TEST(ReportTree, RestrictionsHoldOnlyForObjectsTheDesignerMade) {

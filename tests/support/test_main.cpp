@@ -1,12 +1,9 @@
-#include "framework/rtl/win32.h"
-
 #include <gmock/gmock.h>
 
 #include "framework/rtl/units.h"
 
+// A fault ends the run at once with its report (fault_report.cpp, linked beside).
 int main(int argc, char** argv) {
-    // A crash must fail the run, not wait on an error dialog.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     testing::InitGoogleMock(&argc, argv);
     InitializeUnits();
     const int result = RUN_ALL_TESTS();

@@ -169,25 +169,12 @@ TqxFilterCriteriaItem* TqxDataFilterCriteria::AddCondition(TqxFilterCriteriaItem
     return TqxFilterCriteria::AddCondition(AGroup, FieldOfLink(ALink), AOperatorKind, AValue, ADisplayValue);
 }
 
-namespace {
-
-TqxFilterCriteriaItem* FindCondition(TqxFilterCriteriaItemList* AGroup, TObject* AField) {
-    for (Integer i = 0; i < AGroup->Count(); ++i) {
-        TqxCustomFilterCriteriaItem* child = AGroup->Items(i);
-        if (child->IsGroup()) {
-            if (TqxFilterCriteriaItem* found = FindCondition(static_cast<TqxFilterCriteriaItemList*>(child), AField))
-                return found;
-        } else if (static_cast<TqxDataFilterCriteriaItem*>(child)->GetField() == AField) {
-            return static_cast<TqxFilterCriteriaItem*>(child);
-        }
-    }
-    return nullptr;
+TqxFilterCriteriaItem* TqxDataFilterCriteria::FindConditionByLink(TObject* ALink) const {
+    return TqxFilterCriteria::FindConditionByLink(FieldOfLink(ALink));
 }
 
-}  // namespace
-
-TqxFilterCriteriaItem* TqxDataFilterCriteria::FindConditionByLink(TObject* ALink) const {
-    return FindCondition(Root(), FieldOfLink(ALink));
+bool TqxDataFilterCriteria::IsConditionOfLink(TqxFilterCriteriaItem* ACondition, TObject* ALink) const {
+    return static_cast<TqxDataFilterCriteriaItem*>(ACondition)->GetField() == FieldOfLink(ALink);
 }
 
 void TqxDataFilterCriteria::DefineProperties(TFiler* Filer) {

@@ -78,6 +78,8 @@ public:
 protected:
     // "Criteria": the condition tree as binary data, stored when there is one.
     void DefineProperties(TFiler* Filer) override;
+    // A condition is of the field of ALink (an item stands for its field).
+    bool IsConditionOfLink(TqxFilterCriteriaItem* ACondition, TObject* ALink) const override;
 
 private:
     // Refuses data left after the tree; the conditions are then as they were.

@@ -309,10 +309,14 @@ void TqxFilterCriteria::Changed() {
     CheckChanges();
 }
 
+bool TqxFilterCriteria::IsConditionOfLink(TqxFilterCriteriaItem* ACondition, TObject* ALink) const {
+    return ACondition->Link() == ALink;
+}
+
 TqxFilterCriteriaItem* TqxFilterCriteria::FindConditionByLink(TObject* ALink) const {
     TqxFilterCriteriaItem* found = nullptr;
     ForEachCondition(root_.get(), [&](TqxFilterCriteriaItem* condition) {
-        if (condition->Link() != ALink) return true;
+        if (!IsConditionOfLink(condition, ALink)) return true;
         found = condition;
         return false;
     });
@@ -358,30 +362,73 @@ bool TqxFilterCriteria::IsEqual(TqxFilterCriteria* AOther) {
 void TqxFilterCriteria::RemoveConditionsOfLink(TObject* ALink) {
     BeginUpdate();
     bool removed = false;
-    while (TqxFilterCriteriaItem* condition = FindConditionByLink(ALink)) {
-        TqxFilterCriteriaItemList* group = condition->Parent();
-        delete condition;
-        removed = true;
-        // Tidy the group: an empty one goes, with the ancestors that leaves empty;
-        // one left with a single child is dissolved into its parent.
-        if (group != root_.get() && group->Count() == 0) {
-            while (group != root_.get() && group->Count() == 0) {
-                TqxFilterCriteriaItemList* parent = group->Parent();
-                delete group;
-                group = parent;
-            }
-        } else if (group != root_.get() && group->Count() == 1) {
-            TqxFilterCriteriaItemList* parent = group->Parent();
-            TqxCustomFilterCriteriaItem* child = group->Items(0);
-            group->RemoveChild(child);
-            parent->Append(child);
-            delete group;
-        }
-    }
-    if (removed)
+    RemoveSweep(root_.get(), ALink, removed);
+    if (removed) {
+        Changed();
         EndUpdate();
-    else
+    } else {
         CancelUpdate();
+    }
+}
+
+// Does in one walk what finding the first condition of ALink (depth first),
+// freeing it and tidying its group would do until none is left: a group left
+// empty goes, and so do the ancestors that leaves empty; one left with a single
+// child is dissolved, the child appended to the group's parent (where the walk
+// meets it again); the root is never tidied. Each group's list is closed up
+// once, not at each child that leaves it, and nodes are freed detached, so that
+// none looks for itself in its group's list; the one change is reported by the
+// caller.
+TqxFilterCriteria::TRemoveSweepEnd TqxFilterCriteria::RemoveSweep(TqxFilterCriteriaItemList* AGroup, TObject* ALink,
+                                                                  bool& ARemoved) {
+    std::vector<TqxCustomFilterCriteriaItem*>& list = AGroup->children_;
+    // list[0, kept) stays, list[next, end) is still to visit (a dissolved child
+    // group appends its child there).
+    size_t kept = 0;
+    size_t next = 0;
+    auto closeUp = [&] {
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(next));
+        next = kept;
+    };
+    auto freeGroup = [&](TRemoveSweepEnd AEnd) {
+        closeUp();
+        if (AEnd == TRemoveSweepEnd::Dissolved) {
+            TqxCustomFilterCriteriaItem* child = list.front();
+            list.clear();
+            AGroup->parent_->Append(child);
+        }
+        AGroup->parent_ = nullptr;
+        delete AGroup;
+        return AEnd;
+    };
+    while (next < list.size()) {
+        TqxCustomFilterCriteriaItem* child = list[next++];
+        bool conditionRemoved = false;
+        if (child->IsGroup()) {
+            list[kept++] = child;
+            const TRemoveSweepEnd end = RemoveSweep(static_cast<TqxFilterCriteriaItemList*>(child), ALink, ARemoved);
+            if (end == TRemoveSweepEnd::Kept) continue;
+            --kept;
+            // A dissolved group leaves its parent as many children as it had.
+            if (end == TRemoveSweepEnd::Dissolved) continue;
+        } else if (IsConditionOfLink(static_cast<TqxFilterCriteriaItem*>(child), ALink)) {
+            child->parent_ = nullptr;
+            delete child;
+            ARemoved = true;
+            conditionRemoved = true;
+        } else {
+            list[kept++] = child;
+            continue;
+        }
+        if (AGroup == root_.get()) continue;
+        const size_t count = kept + (list.size() - next);
+        if (count == 0) return freeGroup(TRemoveSweepEnd::FreedEmpty);
+        // Only the group of the freed condition is dissolved, not an ancestor
+        // that a group freed empty leaves with one child.
+        if (count == 1 && conditionRemoved) return freeGroup(TRemoveSweepEnd::Dissolved);
+    }
+    closeUp();
+    return TRemoveSweepEnd::Kept;
 }
 
 bool TqxFilterCriteria::EvaluateRecord(Integer ARecordIndex) { return EvaluateNode(root_.get(), ARecordIndex); }

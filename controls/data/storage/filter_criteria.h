@@ -198,7 +198,16 @@ public:
     void SetUnderscoreWildcard(wchar_t AValue);
     TNotifyEvent OnChanged;
 
+protected:
+    // Whether ACondition is a condition of ALink, as FindConditionByLink and
+    // RemoveConditionsOfLink look for them: here its Link is ALink.
+    virtual bool IsConditionOfLink(TqxFilterCriteriaItem* ACondition, TObject* ALink) const;
+
 private:
+    // How RemoveSweep left a group: kept, freed when left empty, or dissolved
+    // into its parent and freed.
+    enum class TRemoveSweepEnd { Kept, FreedEmpty, Dissolved };
+    TRemoveSweepEnd RemoveSweep(TqxFilterCriteriaItemList* AGroup, TObject* ALink, bool& ARemoved);
     String GroupText(const TqxFilterCriteriaItemList* AGroup, bool ALocalized) const;
     bool EvaluateNode(TqxCustomFilterCriteriaItem* ANode, Integer ARecordIndex);
     bool EvaluateCondition(TqxFilterCriteriaItem* ACondition, Integer ARecordIndex);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "controls/editcore/variant_utils.h"
 #include "framework/rtl/streams.h"
@@ -354,6 +356,85 @@ TEST_F(FilterCriteriaTest, RemovingALinksConditionsTidiesGroups) {
     EXPECT_FALSE(criteria.HasContent());
     criteria.Root()->SetBoolOperatorKind(fboNotAnd);
     EXPECT_TRUE(criteria.HasContent());
+}
+
+// Trees in a short notation: k1 and x2 are conditions of the columns k and x
+// (equal to 1, 2), (...) an AND group, [...] an OR group; the root's children
+// stand alone.
+void ParseCriteriaTree(TestCriteria& ACriteria, TqxFilterCriteriaItemList* AGroup, const std::string& AText,
+                       size_t& AAt) {
+    while (AAt < AText.size()) {
+        const char c = AText[AAt++];
+        if (c == ' ') continue;
+        if (c == ')' || c == ']') return;
+        if (c == '(' || c == '[') {
+            ParseCriteriaTree(ACriteria, AGroup->AddGroup(c == '(' ? fboAnd : fboOr), AText, AAt);
+            continue;
+        }
+        int value = 0;
+        while (AAt < AText.size() && std::isdigit(static_cast<unsigned char>(AText[AAt])))
+            value = value * 10 + (AText[AAt++] - '0');
+        AGroup->AddCondition(ACriteria.columns[c == 'k' ? 0 : 1], foEqual, value, L"");
+    }
+}
+
+std::string DescribeCriteriaTree(const TqxFilterCriteriaItemList* AGroup) {
+    std::string text;
+    for (Integer i = 0; i < AGroup->Count(); ++i) {
+        if (i > 0) text += ' ';
+        TqxCustomFilterCriteriaItem* child = AGroup->Items(i);
+        if (child->IsGroup()) {
+            auto* group = static_cast<TqxFilterCriteriaItemList*>(child);
+            const bool isOr = group->BoolOperatorKind() == fboOr;
+            text += (isOr ? "[" : "(") + DescribeCriteriaTree(group) + (isOr ? "]" : ")");
+        } else {
+            auto* condition = static_cast<qvtest::TestCondition*>(child);
+            text += (condition->Column()->name == L"k" ? "k" : "x") + std::to_string(condition->Value().AsInteger());
+        }
+    }
+    return text;
+}
+
+// Removing the conditions of x in one go gives the tree that finding the first,
+// freeing it and tidying its group, again and again, gives.
+TEST(FilterCriteriaRemoval, OneWalkTidiesAsConditionByConditionWould) {
+    std::string many, manyKept, allX;
+    for (int i = 1; i <= 1000; ++i) {
+        many += (i > 1 ? " k" : "k") + std::to_string(i) + " x" + std::to_string(i);
+        manyKept += (i > 1 ? " k" : "k") + std::to_string(i);
+        allX += (i > 1 ? " x" : "x") + std::to_string(i);
+    }
+    const struct {
+        const char* what;
+        std::string tree, left;
+    } cases[] = {
+        {"groups left empty go, one left with one child is dissolved", "k1 [x1 (x2)] [k2 x3]", "k1 k2"},
+        {"a group an emptied group leaves with one child stays", "[x1 (x2) k1] k2", "[k1] k2"},
+        {"a dissolved group's child goes to the end and is searched there", "[x1 (x2 k1 k3)] k2", "k2 (k1 k3)"},
+        {"dissolved twice over", "[x1 (x2 k1)] k2", "k2 k1"},
+        {"a child already searched goes to the end", "[(k1 k3) x1] k2", "k2 (k1 k3)"},
+        {"emptied up to the root", "((x1)) k1", "k1"},
+        {"the root is never tidied", "x1 x2 k1", "k1"},
+        {"an empty group is a child like another", "[k1 x1 ()]", "[k1 ()]"},
+        {"nothing of x", "k1 [k2 ()]", "k1 [k2 ()]"},
+        {"every other of a thousand", "[" + many + "]", "[" + manyKept + "]"},
+        {"all of a thousand", "k0 [" + allX + "]", "k0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestCriteria criteria;
+        criteria.AddColumn(L"k");
+        TestColumn* x = criteria.AddColumn(L"x");
+        size_t at = 0;
+        ParseCriteriaTree(criteria, criteria.Root(), c.tree, at);
+        ASSERT_EQ(DescribeCriteriaTree(criteria.Root()), c.tree);
+        ChangeCounter changes;
+        criteria.OnChanged = TNotifyEvent(&changes, &ChangeCounter::Changed);
+        criteria.RemoveConditionsOfLink(x);
+        EXPECT_EQ(DescribeCriteriaTree(criteria.Root()), c.left);
+        EXPECT_EQ(changes.count, c.tree == c.left ? 0 : 1);  // one notice for all, none for nothing
+        EXPECT_EQ(criteria.FindConditionByLink(x), nullptr);
+    }
 }
 
 TEST_F(FilterCriteriaTest, NullValuesShowBlank) {

@@ -21,11 +21,8 @@ constexpr DWORD kChildRunMs = 30000;
 
 TEST(ProgramExitTest, LeavingWithUnitsStartedEndsCleanly) {
     // The child: the test main started the units; exit without FinalizeUnits.
-    // A fault ends it at once with the fault's code (no debugger is started).
-    if (GetEnvironmentVariableW(kChildVariable, nullptr, 0) > 0) {
-        SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
-        std::exit(0);
-    }
+    // A fault ends it at once with the fault's code (as in every test program).
+    if (GetEnvironmentVariableW(kChildVariable, nullptr, 0) > 0) std::exit(0);
 
     wchar_t self[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);

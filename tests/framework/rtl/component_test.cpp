@@ -13,6 +13,7 @@ public:
     ~TTestWatcher() override {
         ++LifeCount::destroyed;
         if (destroyedOrder) destroyedOrder->push_back(Name());
+        delete victim;
         for (int i = 0; i < ComponentCount(); ++i)
             if (childrenMarked && !Components(i)->ComponentState().Contains(csDestroying)) *childrenMarked = false;
     }
@@ -20,6 +21,7 @@ public:
     std::vector<TComponent*>* heard = nullptr;  // gets this watcher each time it is told
     std::vector<String>* destroyedOrder = nullptr;
     bool* childrenMarked = nullptr;  // cleared when a child is not yet marked in our destructor
+    TComponent* victim = nullptr;    // freed in our destructor, as an object frees one it made
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override {
@@ -65,6 +67,100 @@ TEST(ComponentTest, OwnerFreesOwnedComponentsLastFirstExactlyOnce) {
     EXPECT_TRUE(childrenMarked);  // `delete` marks the tree csDestroying before any destructor runs
     EXPECT_EQ(LifeCount::created, 5);
     EXPECT_EQ(LifeCount::destroyed, 5);
+}
+
+TEST(ComponentTest, ASiblingFreedWhileTheOwnerIsFreedGoesOnceAndIsHeardOf) {
+    LifeCount::Reset();
+    std::vector<String> order;
+    TTestWatcher outside(nullptr);
+    std::vector<TComponent*> heardOf;
+    {
+        auto* owner = new TTestWatcher(nullptr);
+        std::vector<TTestWatcher*> made;
+        for (const wchar_t* name : {L"A", L"B", L"C", L"D", L"E", L"F"}) {
+            made.push_back(new TTestWatcher(owner));
+            made.back()->SetName(name);
+            made.back()->destroyedOrder = &order;
+        }
+        made[5]->victim = made[1];  // F, freed first, frees B from the middle of the list
+        made[3]->victim = made[2];  // D frees C, the next in line
+        outside.FreeNotification(made[1]);
+        outside.FreeNotification(made[3]);
+        heardOf = {made[1], made[3]};
+        outside.told.clear();
+        delete owner;
+    }
+    EXPECT_EQ(order, (std::vector<String>{L"F", L"B", L"E", L"D", L"C", L"A"}));
+    EXPECT_EQ(LifeCount::created, 8);
+    EXPECT_EQ(LifeCount::destroyed, 7);
+    // Told of each it asked about, in the order they went; nothing left to tell.
+    ASSERT_EQ(outside.told.size(), 2u);
+    EXPECT_EQ(outside.told[0], std::make_pair(heardOf[0], opRemove));
+    EXPECT_EQ(outside.told[1], std::make_pair(heardOf[1], opRemove));
+    EXPECT_FALSE(outside.ComponentState().Contains(csFreeNotification));
+}
+
+// Components leave an owner of many in several orders, freed, removed or moved
+// to another owner, its list read after each or only at the end: what stays
+// keeps its order and knows its index, names are found, a newcomer is last.
+TEST(ComponentTest, OwnedListKeepsItsOrderWhateverLeavesAndWhenItIsRead) {
+    constexpr int kCount = 40;  // above the count from which names are indexed
+    std::vector<int> frontFirst, backFirst, everyOther, middleOut;
+    for (int i = 0; i < kCount; ++i) {
+        frontFirst.push_back(i);
+        backFirst.push_back(kCount - 1 - i);
+        everyOther.push_back(i * 2 % kCount + (i * 2 >= kCount ? 1 : 0));
+        middleOut.push_back((kCount / 2 + (i % 2 ? (i + 1) / 2 : -(i / 2))) % kCount);
+    }
+    const struct {
+        const char* name;
+        const std::vector<int>& order;
+    } orders[] = {
+        {"front first", frontFirst}, {"back first", backFirst}, {"every other", everyOther}, {"middle out", middleOut}};
+    auto name = [](int AIndex) { return L"C" + std::to_wstring(AIndex); };
+    for (const auto& o : orders) {
+        for (const bool readEach : {true, false}) {
+            SCOPED_TRACE(std::string(o.name) + (readEach ? ", read after each" : ", read at the end"));
+            TComponent owner(nullptr);
+            TComponent other(nullptr);
+            std::vector<TComponent*> staying, moved;
+            for (int i = 0; i < kCount; ++i) {
+                staying.push_back(new TComponent(&owner));
+                staying.back()->SetName(name(i));
+            }
+            const std::vector<TComponent*> made = staying;
+            auto check = [&] {
+                ASSERT_EQ(owner.ComponentCount(), static_cast<int>(staying.size()));
+                for (size_t i = 0; i < staying.size(); ++i) {
+                    EXPECT_EQ(owner.Components(static_cast<int>(i)), staying[i]) << i;
+                    EXPECT_EQ(staying[i]->ComponentIndex(), static_cast<int>(i));
+                }
+            };
+            // Three quarters leave, in turn freed, removed and moved.
+            for (int step = 0; step < kCount * 3 / 4; ++step) {
+                const int index = o.order[static_cast<size_t>(step)];
+                TComponent* leaving = made[static_cast<size_t>(index)];
+                staying.erase(std::find(staying.begin(), staying.end(), leaving));
+                if (step % 3 == 0) {
+                    delete leaving;
+                } else if (step % 3 == 1) {
+                    owner.RemoveComponent(leaving);
+                    delete leaving;
+                } else {
+                    other.InsertComponent(leaving);
+                    moved.push_back(leaving);
+                }
+                EXPECT_EQ(owner.FindComponent(name(index)), nullptr);
+                if (readEach) check();
+            }
+            check();
+            for (size_t i = 0; i < moved.size(); ++i) EXPECT_EQ(other.Components(static_cast<int>(i)), moved[i]);
+            for (TComponent* c : staying) EXPECT_EQ(owner.FindComponent(c->Name()), c);
+            auto* newcomer = new TComponent(&owner);
+            staying.push_back(newcomer);
+            check();
+        }
+    }
 }
 
 TEST(ComponentTest, OwnerTreeHearsOfInsertAndRemove) {
@@ -190,6 +286,43 @@ TEST(ComponentTest, FreeNotificationClearsReferencesBothWays) {
     delete d;
     delete c;
     EXPECT_EQ(LifeCount::created, LifeCount::destroyed);
+}
+
+// However many asked to be told of a component's end, those still asking are
+// told, each once, the last that asked first.
+TEST(ComponentTest, ThoseAskingToBeToldHearOfTheEndLastAskedFirst) {
+    // Below and above the count from which their places are indexed.
+    for (int count : {5, 40}) {
+        SCOPED_TRACE(count);
+        auto* target = new TTestWatcher(nullptr);
+        std::vector<TTestWatcher*> watchers;
+        std::vector<TComponent*> heard;
+        for (int i = 0; i < count; ++i) {
+            watchers.push_back(new TTestWatcher(nullptr));
+            watchers.back()->heard = &heard;
+            watchers.back()->FreeNotification(target);
+            target->FreeNotification(watchers.back());  // asked both ways already: no second entry
+        }
+        // Every third stops asking, the next is freed, the one after stays.
+        std::vector<TComponent*> expected;
+        for (int i = 0; i < count; ++i) {
+            if (i % 3 == 0) {
+                watchers[i]->RemoveFreeNotification(target);
+            } else if (i % 3 == 1) {
+                delete watchers[i];
+                watchers[i] = nullptr;
+            }
+        }
+        for (int i = count; i-- > 0;)
+            if (i % 3 == 2) expected.push_back(watchers[i]);
+        delete target;
+        EXPECT_EQ(heard, expected);
+        for (TTestWatcher* w : watchers) {
+            if (!w) continue;
+            EXPECT_FALSE(w->ComponentState().Contains(csFreeNotification));
+            delete w;
+        }
+    }
 }
 
 TEST(ComponentTest, NamesAreIdentifiersUniqueAmongSiblings) {
