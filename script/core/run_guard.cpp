@@ -25,7 +25,7 @@ TscNestingGuard::TscNestingGuard() {
 
 TscStackLimit::TscStackLimit() {
     const char* low = StackLow();
-    limit_ = low ? low + kScriptStackReserve : nullptr;
+    limit_ = low ? reinterpret_cast<std::uintptr_t>(low) + kScriptStackReserve : 0;
 }
 
 void TscStackLimit::Exhausted() { throw EscRuntimeError(L"Script nesting too deep: stack exhausted"); }

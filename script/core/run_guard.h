@@ -2,6 +2,8 @@
 // TscStackLimit) and while it runs (TscRunGuard, TscCallGuard).
 #pragma once
 
+#include <cstdint>
+
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/system.h"
 
@@ -30,12 +32,18 @@ class TscStackLimit {
 public:
     TscStackLimit();
     void Check() const {
-        if (static_cast<const char*>(__builtin_frame_address(0)) < limit_) Exhausted();
+        // Where the stack is, read from a local's address. Not from
+        // __builtin_frame_address: the compiler then fixes the frame pointer of
+        // the function early and writes unwind data that restores the XMM
+        // registers it saved from the wrong place when an exception passes
+        // through it, so that its callers go on with garbage in them.
+        const char probe = 0;
+        if (reinterpret_cast<std::uintptr_t>(&probe) < limit_) Exhausted();
     }
 
 private:
     [[noreturn]] static void Exhausted();
-    const char* limit_;  // the lowest frame address allowed
+    std::uintptr_t limit_;  // the lowest stack address allowed
 };
 
 // The limits of one run of a script, held by the scripts that run (their

@@ -16,6 +16,7 @@
 #include "report/prepared/page_output.h"
 #include "report/prepared/preview_pages.h"
 #include "report/support/report_resources.h"
+#include "script/core/script.h"
 #include "tests/report/engine_fixture.h"
 #include "tests/support/bitmap_fixture.h"
 
@@ -310,6 +311,40 @@ TEST_F(Engine, DialogProcedureCancelsTheRun) {
         L"procedure RunDialogs(var Go: Boolean);\r\nbegin\r\n  Go := True;\r\nend;\r\n\r\nbegin\r\nend.");
     EXPECT_TRUE(b.Run());
     EXPECT_EQ(b.report->PreviewPages()->PageCount(), 1);
+}
+
+// The report's script catches what a called procedure raises on two passes of
+// a loop, in its main block and in a band's event for each record: the run
+// goes on and the report is then freed cleanly.
+TEST_F(Engine, ScriptCatchingExceptionsInLoopsRunsAndTheReportFreesCleanly) {
+    auto* master = b.AddBand<TrpMasterData>(page, L"Master", 0, 30);
+    master->SetDataSet(b.AddData(L"Data", Numbers(1, 3)));
+    b.AddMemo(master, L"Cell", L"[Data.\"x\"]");
+    master->OnBeforePrint = L"EachRecord";
+    // The script keeps its variables: the report is not reloaded after the run.
+    b.report->EngineOptions()->FreeDialogForms = false;
+    b.report->ScriptText()->SetText(
+        L"var Handled: Integer;\r\n"
+        L"procedure Risky(n: Integer);\r\n"
+        L"begin\r\n"
+        L"  if n > 2 then RaiseException('too big');\r\n"
+        L"end;\r\n"
+        L"procedure EachRecord(Sender: TComponent);\r\n"
+        L"var k: Integer;\r\n"
+        L"begin\r\n"
+        L"  for k := 3 to 4 do\r\n"
+        L"    try Risky(k); except Handled := Handled + 1; end;\r\n"
+        L"end;\r\n"
+        L"var i: Integer;\r\n"
+        L"begin\r\n"
+        L"  Handled := 0;\r\n"
+        L"  for i := 3 to 4 do\r\n"
+        L"    try Risky(i); except Handled := Handled + 1; end;\r\n"
+        L"end.");
+    ASSERT_TRUE(b.report->Prepare()) << ToUtf8(b.Errors());
+    EXPECT_EQ(b.report->PreviewPages()->PageCount(), 1);
+    EXPECT_EQ(b.report->Script()->FindLocal(L"Handled")->GetValue().AsInteger(), 2 + 3 * 2);
+    b.report.reset();
 }
 
 // Five cells 200 pixels wide on a page of 794: three on the first page, two on
