@@ -460,4 +460,27 @@ TEST_F(ChannelEditorTest, AFrequencyThatIsNoNumberStopsEnterSaveAndClose) {
     }
 }
 
+// A transmit frequency taken as the focus moves on gives the focus to the decode
+// tone; what is typed there is then stored when it is left, as anywhere else.
+TEST_F(ChannelEditorTest, ToneTypedWhereTheTransmitFrequencyMovedTheFocusIsStored) {
+    Start();
+    SetRecord(3, kUhfChannel);
+    fChInfo->LoadRow(4);
+    OpenOn(3);
+    TypeOver(fBInfoEdit->eTX, L"456");
+    TqxTextEdit* rx = fBInfoEdit->eRx;
+    qvtest::ClickAt(rx->Handle(), rx->Width() / 2, rx->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit->cbQT->Focused(); }));
+    EXPECT_EQ(L"456.00000", fBInfoEdit->eTX->Text());
+    EXPECT_EQ(0x60, RecordOf(3)[6]);
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(L"88");
+    qvtest::PressKey(VK_TAB);
+    EXPECT_TRUE(qvtest::PumpUntil([] { return RecordOf(3)[8] == 0x80; }));
+    EXPECT_EQ(0x08, RecordOf(3)[9]);
+    EXPECT_EQ(L"88.0", fBInfoEdit->cbQT->Text());
+    EXPECT_TRUE(fBInfoEdit->cbDQT->Focused());
+}
+
 }  // namespace
