@@ -18,7 +18,7 @@ public:
 
     // Checks and stores a pending value of the focused editor, as leaving it
     // would. False when its check refused the value: the check has told the
-    // user (its message, or the editor's error raised) and the focus stays.
+    // user (its message, or the editor's error shown) and the focus stays.
     virtual bool CommitPendingEdit();
     // A value the check refuses keeps the window open.
     bool CloseQuery() override;

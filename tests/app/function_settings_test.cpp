@@ -115,6 +115,26 @@ TEST_F(FunctionSettingsTest, ATypedVoxLevelIsStoredAsTyped) {
     EXPECT_EQ(1, AppState->Modified);
     OpenFromTree();
     EXPECT_EQ(5, static_cast<int>(fBFunSet->seVoxLevel->Value().AsDouble()));
+
+    // A level beyond the spin's range is refused with the spin's message, and
+    // Ctrl+S then saves nothing.
+    Focus(fBFunSet->seVoxLevel);
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(L"12");
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        PressShortCut(L"S2");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(0u, driver.AnsweredBoxes()[0].text.find(L"Value out of bounds"));
+    }
+    qvtest::PumpPending();
+    EXPECT_EQ(2, folder.ReadBytes(L"functions.dat")[308]);
+    EXPECT_EQ(0, AppState->Image[308]);  // the level 1 typed on the way
+    EXPECT_EQ(L"12", fBFunSet->seVoxLevel->Text());
+    EXPECT_TRUE(fBFunSet->seVoxLevel->Focused());
 }
 
 }  // namespace
