@@ -51,6 +51,7 @@ QV_DEFINE_CLASS(TfBInfoEdit) {
     c.Method(L"sexdChange", &T::sexdChange);
     c.Method(L"SpinEditPropertiesValidate", &T::SpinEditPropertiesValidate);
     c.Method(L"eRxKeyPress", &T::eRxKeyPress);
+    c.Method(L"FrequencyValidate", &T::FrequencyValidate);
     c.Method(L"eReceivePropertiesEditValueChanged", &T::eReceivePropertiesEditValueChanged);
     c.Method(L"eSendPropertiesEditValueChanged", &T::eSendPropertiesEditValueChanged);
     c.Method(L"ToneChange", &T::ToneChange);
@@ -77,7 +78,7 @@ void RefreshTableRow() {
 
 }  // namespace
 
-TfBInfoEdit::TfBInfoEdit(TComponent* AOwner) : TForm(AOwner) { fBInfoEdit = this; }
+TfBInfoEdit::TfBInfoEdit(TComponent* AOwner) : TfChildWindow(AOwner) { fBInfoEdit = this; }
 
 TfBInfoEdit::~TfBInfoEdit() {
     if (fBInfoEdit == this) fBInfoEdit = nullptr;
@@ -201,6 +202,21 @@ void TfBInfoEdit::SpinEditPropertiesValidate(TObject*, Variant& DisplayValue, TC
 
 void TfBInfoEdit::eRxKeyPress(TObject*, WideChar& Key) {
     if (!IsFrequencyKey(Key)) Key = 0;
+}
+
+void TfBInfoEdit::FrequencyValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
+    // Taken where the focus stays (Enter, or a command or the closing taking the
+    // value first), a text that is no number is refused with the message: it
+    // stays shown, nothing is stored and the command does not run. Leaving the
+    // editor takes any text and its changed handler tells; a message box while
+    // the focus moves on would pull it back and forth.
+    if (!static_cast<TqxCustomEdit*>(Sender)->Focused()) return;
+    const String text = Trim(VarToStr(DisplayValue));
+    double mhz = 0;
+    if (text.empty() || TryNumberTextToFloat(text, mhz)) return;
+    ShowMessageText(Messages->Caution, Messages->ErrRange, kInfoBox);
+    Error = true;
+    ErrorText.clear();  // told already: the editor raises nothing of its own
 }
 
 void TfBInfoEdit::eReceivePropertiesEditValueChanged(TObject*) {

@@ -3,7 +3,7 @@
 // table's row follows.
 #pragma once
 
-#include "framework/vcl/forms.h"
+#include "app/child_windows.h"
 
 class TLabel;
 class TqxButton;
@@ -14,8 +14,8 @@ class TqxSpinEdit;
 class TqxTabSheet;
 class TqxTextEdit;
 
-class TfBInfoEdit : public TForm {
-    QV_CLASS(TfBInfoEdit, TForm)
+class TfBInfoEdit : public TfChildWindow {
+    QV_CLASS(TfBInfoEdit, TfChildWindow)
 public:
     explicit TfBInfoEdit(TComponent* AOwner);
     ~TfBInfoEdit() override;
@@ -44,6 +44,7 @@ public:
     void sexdChange(TObject* Sender);
     void SpinEditPropertiesValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
     void eRxKeyPress(TObject* Sender, WideChar& Key);
+    void FrequencyValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error);
     void eReceivePropertiesEditValueChanged(TObject* Sender);
     void eSendPropertiesEditValueChanged(TObject* Sender);
     void ToneChange(TObject* Sender);

@@ -92,7 +92,7 @@ void RefreshChannelEditor() {
 
 }  // namespace
 
-TfChInfo::TfChInfo(TComponent* AOwner) : TForm(AOwner) { fChInfo = this; }
+TfChInfo::TfChInfo(TComponent* AOwner) : TfChildWindow(AOwner) { fChInfo = this; }
 
 TfChInfo::~TfChInfo() {
     if (fChInfo == this) fChInfo = nullptr;
@@ -371,12 +371,22 @@ void TfChInfo::ShowSelector() {
     selector->SetBounds(at.X, at.Y, gvData->GetColWidths(selCol_), selector->Height());
     selector->BringToFront();
     selector->Show();
-    if (selector->CanFocus()) selector->SetFocus();
+    if (!selector->CanFocus()) return;
+    selector->SetFocus();
+    // Typing replaces the text, also when a click on the cell (the button still
+    // down) showed the selector, where taking the focus selects nothing.
+    selector->SelectAll();
 }
 
 void TfChInfo::HideEditors() {
     for (TqxComboBox* selector : {cbQT, cbDQT, cbfsgl, cbkz, cbHave}) selector->Hide();
     gvData->ShowInplaceEditor(false);
+}
+
+bool TfChInfo::CommitPendingEdit() {
+    if (!TfChildWindow::CommitPendingEdit()) return false;
+    HideEditors();
+    return true;
 }
 
 void TfChInfo::ComBoxSetData(TObject* Sender) {

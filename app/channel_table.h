@@ -4,7 +4,7 @@
 // Row 1 holds the titles, row channel + 1 a channel; column 1 its number.
 #pragma once
 
-#include "framework/vcl/forms.h"
+#include "app/child_windows.h"
 
 class TCellGrid;
 class TLabel;
@@ -26,8 +26,8 @@ enum TChannelColumn : Integer {
     kColBusyLock = 11,
 };
 
-class TfChInfo : public TForm {
-    QV_CLASS(TfChInfo, TForm)
+class TfChInfo : public TfChildWindow {
+    QV_CLASS(TfChInfo, TfChildWindow)
 public:
     explicit TfChInfo(TComponent* AOwner);
     ~TfChInfo() override;
@@ -71,6 +71,8 @@ public:
     void ShowSelector();
     // Hides the selectors and the in-place editor (which keeps what was typed).
     void HideEditors();
+    // The focused selector's value, then what the grid's in-place editor holds.
+    bool CommitPendingEdit() override;
 
     // The cell the selectors work on.
     Integer SelectedCol() const { return selCol_; }

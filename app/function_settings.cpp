@@ -66,6 +66,9 @@ QV_DEFINE_CLASS(TfBFunSet) {
 
 namespace {
 
+constexpr double kLowestVoxLevel = 1;
+constexpr double kHighestVoxLevel = 9;
+
 Byte& FunctionByte(int offset) { return AppState->Image[offset]; }
 
 // A list shows the item its byte names, none for a byte beyond the list.
@@ -83,7 +86,7 @@ Byte TickedAsOne(TqxCheckBox* box) { return box->Checked() ? 1 : 0; }
 
 }  // namespace
 
-TfBFunSet::TfBFunSet(TComponent* AOwner) : TForm(AOwner) { fBFunSet = this; }
+TfBFunSet::TfBFunSet(TComponent* AOwner) : TfChildWindow(AOwner) { fBFunSet = this; }
 
 TfBFunSet::~TfBFunSet() {
     if (fBFunSet == this) fBFunSet = nullptr;
@@ -147,8 +150,10 @@ void TfBFunSet::StoreFunctions() {
     StoreIndex(cbVoice, 305);
     StoreIndex(qxScan, 306);
     FunctionByte(307) = TickedAsOne(chVoxFun);
+    // Stored as it is typed; a level outside 1 to 9 waits for the spin's own check.
     const Variant level = seVoxLevel->Value();
-    if (VarIsNumeric(level) && level.AsDouble() >= 1) FunctionByte(308) = static_cast<Byte>(level.AsDouble() - 1);
+    if (VarIsNumeric(level) && level.AsDouble() >= kLowestVoxLevel && level.AsDouble() <= kHighestVoxLevel)
+        FunctionByte(308) = static_cast<Byte>(level.AsDouble() - 1);
     FunctionByte(309) = TickedAsOne(chVoxInhibit);
     FunctionByte(310) = TickedAsOne(cbVolLow);
     FunctionByte(311) = TickedAsOne(cbVolhigh);

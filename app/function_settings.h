@@ -2,7 +2,7 @@
 // to 323, one control per byte. Every change stores all controls at once.
 #pragma once
 
-#include "framework/vcl/forms.h"
+#include "app/child_windows.h"
 
 class TGroupBox;
 class TLabel;
@@ -12,8 +12,8 @@ class TqxCheckBox;
 class TqxComboBox;
 class TqxSpinEdit;
 
-class TfBFunSet : public TForm {
-    QV_CLASS(TfBFunSet, TForm)
+class TfBFunSet : public TfChildWindow {
+    QV_CLASS(TfBFunSet, TfChildWindow)
 public:
     explicit TfBFunSet(TComponent* AOwner);
     ~TfBFunSet() override;

@@ -39,7 +39,7 @@ constexpr int kSerialLength = 16;
 
 }  // namespace
 
-TfInfoMsg::TfInfoMsg(TComponent* AOwner) : TForm(AOwner) { fInfoMsg = this; }
+TfInfoMsg::TfInfoMsg(TComponent* AOwner) : TfChildWindow(AOwner) { fInfoMsg = this; }
 
 TfInfoMsg::~TfInfoMsg() {
     if (fInfoMsg == this) fInfoMsg = nullptr;

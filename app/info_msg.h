@@ -2,14 +2,14 @@
 // number and the time of its last write, read from the radio image.
 #pragma once
 
-#include "framework/vcl/forms.h"
+#include "app/child_windows.h"
 
 class TLabel;
 class TqxButton;
 class TqxTextEdit;
 
-class TfInfoMsg : public TForm {
-    QV_CLASS(TfInfoMsg, TForm)
+class TfInfoMsg : public TfChildWindow {
+    QV_CLASS(TfInfoMsg, TfChildWindow)
 public:
     explicit TfInfoMsg(TComponent* AOwner);
     ~TfInfoMsg() override;

@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/channel_editor.h"
 #include "app/channel_table.h"
+#include "app/child_windows.h"
 #include "app/function_settings.h"
 #include "app/info_msg.h"
 #include "app/language.h"
@@ -50,6 +51,10 @@ void TfMainFrm::ButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent
 void TfMainFrm::TButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent*>(Sender)->Tag()); }
 
 void TfMainFrm::RunCommand(Integer tag) {
+    // A value being typed goes into the image before any command, which then
+    // saves, prints or writes what the screen shows; a value its check refuses
+    // stops the command.
+    if (auto* child = dynamic_cast<TfChildWindow*>(ActiveMDIChild()); child && !child->CommitPendingEdit()) return;
     // What the table's editors hold is taken before any command.
     if (fChInfo && fChInfo->HandleAllocated()) fChInfo->HideEditors();
     switch (tag) {

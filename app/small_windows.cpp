@@ -113,7 +113,7 @@ void StorePasswordText(int offset, const String& text) {
 
 // --- Password window ---------------------------------------------------------
 
-TfPassWord::TfPassWord(TComponent* AOwner) : TForm(AOwner) { fPassWord = this; }
+TfPassWord::TfPassWord(TComponent* AOwner) : TfChildWindow(AOwner) { fPassWord = this; }
 
 TfPassWord::~TfPassWord() {
     if (fPassWord == this) fPassWord = nullptr;

@@ -2,6 +2,7 @@
 // the test-frequency, embedded-message and about dialogs.
 #pragma once
 
+#include "app/child_windows.h"
 #include "framework/vcl/forms.h"
 
 class TCellGrid;
@@ -13,8 +14,8 @@ class TqxButton;
 class TqxCheckBox;
 class TqxTextEdit;
 
-class TfPassWord : public TForm {
-    QV_CLASS(TfPassWord, TForm)
+class TfPassWord : public TfChildWindow {
+    QV_CLASS(TfPassWord, TfChildWindow)
 public:
     explicit TfPassWord(TComponent* AOwner);
     ~TfPassWord() override;

@@ -703,14 +703,22 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
         if (Screen) Screen->SetActiveControl(Control);
         return true;
     }
+    const unsigned change = ++focusChanges_;
     TWinControl* old = focusedControl_;
-    // Leaving: the old control and its parents up to the one that also holds the new one.
+    // Leaving: the old control and its parents up to the one that also holds the
+    // new one. Each is left before it is told, so that a change its exit handler
+    // starts leaves only what is still to be left.
     if (old) {
         try {
-            for (TWinControl* c = old; c && c != this && !c->ContainsControl(Control); c = c->Parent())
-                c->Perform(CM_EXIT);
+            while (focusedControl_ && focusedControl_ != this && !focusedControl_->ContainsControl(Control)) {
+                TWinControl* leaving = focusedControl_;
+                focusedControl_ = leaving->Parent();
+                leaving->Perform(CM_EXIT);
+                if (focusChanges_ != change) return false;
+            }
         } catch (...) {
             // The control refuses to let the focus go: it keeps it.
+            focusedControl_ = old;
             activeControl_ = old;
             if (old->HandleAllocated()) {
                 old->controlState_ += csFocusing;
@@ -728,7 +736,10 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
         std::vector<TWinControl*> chain;
         for (TWinControl* c = Control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())
             chain.push_back(c);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Perform(CM_ENTER);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            (*it)->Perform(CM_ENTER);
+            if (focusChanges_ != change) return false;
+        }
         Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
     } catch (...) {
         if (Application) Application->HandleException(Control);

@@ -118,7 +118,8 @@ public:
     void SetActiveControl(TWinControl* Control);
     void FocusControl(TWinControl* Control);
     // Moves the focus to Control when the window focus reached it; false when
-    // the control that had it refused to give it up (an exception in its exit).
+    // the control that had it refused to give it up (an exception in its exit)
+    // or a handler of the change moved the focus on (that change then stands).
     bool SetFocusedControl(TWinControl* Control);
     // Takes the focus away from Control (being hidden, disabled or removed).
     void DefocusControl(TWinControl* Control, bool Removing);
@@ -230,6 +231,9 @@ private:
     bool positionSet_ = false;
     TWinControl* activeControl_ = nullptr;
     TWinControl* focusedControl_ = nullptr;
+    // Counts the focus changes begun, so that one a handler starts while another
+    // runs (an exit handler focusing a third control) is seen by the one it cuts short.
+    unsigned focusChanges_ = 0;
     TComponent* menu_ = nullptr;
     std::unique_ptr<TIcon> icon_;
     std::unique_ptr<TControlCanvas> canvas_;

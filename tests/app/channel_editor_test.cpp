@@ -46,6 +46,17 @@ void Retype(TWinControl* editor, const std::wstring& text) {
     qvtest::PumpPending();
 }
 
+// Clicks into an editor and types `text` over its whole text; the focus stays.
+void TypeOver(TWinControl* editor, const std::wstring& text) {
+    qvtest::ClickAt(editor->Handle(), editor->Width() / 4, editor->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return editor->Focused(); }));
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(text);
+}
+
+std::string RecordBytes(const TRecord& record) { return std::string(record.begin(), record.end()); }
+
 // The tone picker the editor opened, while it shows.
 TfToneOption* Picker() {
     auto* picker = fBInfoEdit ? dynamic_cast<TfToneOption*>(fBInfoEdit->FindComponent(L"fToneOption")) : nullptr;
@@ -301,6 +312,175 @@ TEST_F(ChannelEditorTest, FrequenciesKeepThePointInACommaLocale) {
     EXPECT_EQ(0x00, RecordOf(8)[8]);
     EXPECT_EQ(0x06, RecordOf(8)[9]);
     EXPECT_EQ(L"60.0", TableCell(kColDecode, 8));
+}
+
+// Enter takes what was typed, the focus staying: a frequency is checked and
+// stored, a tone made canonical and stored as typed (no list entry completes it).
+TEST_F(ChannelEditorTest, EnterStoresTheTypedFrequencyAndTonesAsTyped) {
+    Start();
+    SetRecord(3, kUhfChannel);
+    fChInfo->LoadRow(4);
+    OpenOn(3);
+    {
+        // Below the band "450 - 470MHz": kept, with the band's warning.
+        DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        TypeOver(fBInfoEdit->eRx, L"443");
+        qvtest::PressKey(VK_RETURN);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(Messages->OutRange, driver.AnsweredBoxes()[0].text);
+    }
+    EXPECT_EQ(L"443.00000", fBInfoEdit->eRx->Text());
+    EXPECT_TRUE(fBInfoEdit->eRx->Focused());
+    const TRecord stored = RecordOf(3);
+    EXPECT_EQ(Filled({0x00, 0x00, 0x30, 0x44}), Filled({stored[0], stored[1], stored[2], stored[3]}));
+    EXPECT_EQ(L"443.00000", TableCell(kColRx, 3));
+    EXPECT_EQ(1, AppState->Modified);
+
+    struct Case {
+        TqxComboBox* selector;
+        const wchar_t* typed;
+        const wchar_t* shown;
+        int offset;  // of the tone in the record
+        Byte low;
+        Byte high;
+    };
+    const Case cases[] = {
+        {fBInfoEdit->cbQT, L"D8", L"D777N", 8, 0x77, 0x87},
+        {fBInfoEdit->cbDQT, L"250", L"250.0", 10, 0x00, 0x25},
+        {fBInfoEdit->cbQT, L"88", L"88.0", 8, 0x80, 0x08},
+        {fBInfoEdit->cbDQT, L"82", L"82.0", 10, 0x20, 0x08},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.typed, c.typed + wcslen(c.typed)));
+        DialogDriver none;
+        TypeOver(c.selector, c.typed);
+        qvtest::PressKey(VK_RETURN);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return RecordOf(3)[c.offset] == c.low; }));
+        EXPECT_EQ(c.high, RecordOf(3)[c.offset + 1]);
+        EXPECT_EQ(c.shown, c.selector->Text());
+        EXPECT_EQ(c.shown, TableCell(c.selector == fBInfoEdit->cbQT ? kColDecode : kColEncode, 3));
+        EXPECT_TRUE(c.selector->Focused());
+        EXPECT_TRUE(none.Done() && none.AnsweredBoxes().empty());
+    }
+}
+
+// A value still being typed (the focus in its editor, no Enter) reaches the image
+// before the window closes and before a command takes the image: Alt+C, Ctrl+S
+// and File > Exit see what the screen shows.
+TEST_F(ChannelEditorTest, AValueBeingTypedIsStoredBeforeCloseSaveAndExit) {
+    enum Way { kAltC, kSave, kExit };
+    struct Case {
+        Way way;
+        bool tone;  // typed into the decode tone, else the receive frequency
+    };
+    // 455.5 MHz, and the decode tone D8 made D777N.
+    const TRecord typedFrequency =
+        Filled({0x00, 0x00, 0x55, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
+    const TRecord typedTone = Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x77, 0x87, 0x23, 0x80, 0x82});
+    const String file = folder.File(L"typed.dat");
+    for (const Case c :
+         {Case{kAltC, false}, Case{kAltC, true}, Case{kSave, false}, Case{kSave, true}, Case{kExit, false}}) {
+        SCOPED_TRACE(testing::Message() << "way " << c.way << (c.tone ? ", tone" : ", frequency"));
+        Stop();
+        quitPosted = false;
+        Start();
+        DeleteFileW(file.c_str());
+        fMainFrm->FileName = file;
+        SetRecord(3, kUhfChannel);
+        fChInfo->LoadRow(4);
+        OpenOn(3);
+        TypeOver(c.tone ? static_cast<TWinControl*>(fBInfoEdit->cbQT) : fBInfoEdit->eRx, c.tone ? L"D8" : L"455.5");
+        EXPECT_EQ(kUhfChannel, RecordOf(3));
+        const TRecord expected = c.tone ? typedTone : typedFrequency;
+        DialogDriver driver(kFileDialogMs);
+        switch (c.way) {
+        case kAltC:
+            qvtest::PressKey('C', {VK_MENU});
+            EXPECT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit == nullptr; }));
+            EXPECT_EQ(expected, RecordOf(3));
+            EXPECT_EQ(1, AppState->Modified);
+            break;
+        case kSave:
+            PressShortCut(L"S2");
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return folder.Exists(L"typed.dat"); }));
+            EXPECT_EQ(RecordBytes(expected),
+                      folder.ReadBytes(L"typed.dat").substr(ChannelOffset(3), kChannelRecordSize));
+            EXPECT_EQ(0, AppState->Modified);
+            break;
+        case kExit:
+            // The edit is a change: the save question comes after the exit question.
+            driver.AnswerMessageBox(IDYES);
+            driver.AnswerMessageBox(IDNO);
+            ASSERT_TRUE(Choose(L"nExit"));
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && quitPosted; }, kFileDialogMs));
+            ASSERT_EQ(2u, driver.AnsweredBoxes().size());
+            EXPECT_EQ(Messages->ExitProgram, driver.AnsweredBoxes()[0].text);
+            EXPECT_EQ(Messages->SaveProgram, driver.AnsweredBoxes()[1].text);
+            EXPECT_EQ(expected, RecordOf(3));
+            break;
+        }
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_FALSE(driver.TimedOut());
+    }
+}
+
+// A receive frequency that is no number is refused with its message wherever
+// it would be taken with the focus staying: Enter, Ctrl+S and Alt+C do not go
+// on and the text stays. Leaving it with Tab tells the same and stores nothing.
+TEST_F(ChannelEditorTest, AFrequencyThatIsNoNumberStopsEnterSaveAndClose) {
+    Start();
+    fMainFrm->FileName = folder.File(L"refused.dat");
+    SetRecord(3, kUhfChannel);
+    fChInfo->LoadRow(4);
+    OpenOn(3);
+    TypeOver(fBInfoEdit->eRx, L"45.5.5");
+    enum Way { kEnter, kSave, kAltC, kTab };
+    for (const Way way : {kEnter, kSave, kAltC, kTab}) {
+        SCOPED_TRACE(testing::Message() << "way " << way);
+        DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        if (way == kEnter) qvtest::PressKey(VK_RETURN);
+        if (way == kSave) PressShortCut(L"S2");
+        if (way == kAltC) qvtest::PressKey('C', {VK_MENU});
+        if (way == kTab) qvtest::PressKey(VK_TAB);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        qvtest::PumpPending();
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(Messages->ErrRange, driver.AnsweredBoxes()[0].text);
+        EXPECT_EQ(Messages->Caution, driver.AnsweredBoxes()[0].caption);
+        ASSERT_NE(nullptr, fBInfoEdit);
+        TWinControl* focused = way == kTab ? fBInfoEdit->eTX : fBInfoEdit->eRx;
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return focused->Focused(); }));
+        EXPECT_EQ(L"45.5.5", fBInfoEdit->eRx->Text());
+        EXPECT_EQ(kUhfChannel, RecordOf(3));
+        EXPECT_FALSE(folder.Exists(L"refused.dat"));
+        EXPECT_EQ(0, AppState->Modified);
+    }
+}
+
+// A transmit frequency taken as the focus moves on gives the focus to the decode
+// tone; what is typed there is then stored when it is left, as anywhere else.
+TEST_F(ChannelEditorTest, ToneTypedWhereTheTransmitFrequencyMovedTheFocusIsStored) {
+    Start();
+    SetRecord(3, kUhfChannel);
+    fChInfo->LoadRow(4);
+    OpenOn(3);
+    TypeOver(fBInfoEdit->eTX, L"456");
+    TqxTextEdit* rx = fBInfoEdit->eRx;
+    qvtest::ClickAt(rx->Handle(), rx->Width() / 2, rx->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit->cbQT->Focused(); }));
+    EXPECT_EQ(L"456.00000", fBInfoEdit->eTX->Text());
+    EXPECT_EQ(0x60, RecordOf(3)[6]);
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(L"88");
+    qvtest::PressKey(VK_TAB);
+    EXPECT_TRUE(qvtest::PumpUntil([] { return RecordOf(3)[8] == 0x80; }));
+    EXPECT_EQ(0x08, RecordOf(3)[9]);
+    EXPECT_EQ(L"88.0", fBInfoEdit->cbQT->Text());
+    EXPECT_TRUE(fBInfoEdit->cbDQT->Focused());
 }
 
 }  // namespace

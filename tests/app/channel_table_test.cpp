@@ -300,6 +300,80 @@ TEST_F(ChannelTableTest, SwitchAndToneSelectorsStoreWhatIsChosen) {
     EXPECT_FALSE(encode->Visible());
 }
 
+// A click on a tone cell shows its selector with the text selected, so typing
+// replaces it; the tone typed stays as typed (no list entry completes it), also
+// in a selector reached with the arrow keys.
+TEST_F(ChannelTableTest, ToneTypedIntoTheSelectorReplacesItsTextAndStaysAsTyped) {
+    StartWithTable();
+    struct Case {
+        Integer col;
+        Byte before[2];  // the tone the cell shows
+        const wchar_t* shownBefore;
+        const wchar_t* typed;
+        const wchar_t* shown;
+        Byte after[2];
+    };
+    const Case cases[] = {
+        {kColDecode, {0xFF, 0xFF}, L"None", L"88", L"88.0", {0x80, 0x08}},
+        {kColEncode, {0x85, 0x08}, L"88.5", L"100", L"100.0", {0x00, 0x10}},
+        {kColEncode, {0x23, 0x80}, L"D023N", L"250", L"250.0", {0x00, 0x25}},
+        {kColDecode, {0x70, 0x06}, L"67.0", L"d8", L"D777N", {0x77, 0x87}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.col << ", " << c.shownBefore);
+        TRecord record = kUhfChannel;
+        const int offset = c.col == kColDecode ? 8 : 10;
+        record[offset] = c.before[0];
+        record[offset + 1] = c.before[1];
+        ShowChannel(4, record);
+        TqxComboBox* selector = c.col == kColDecode ? fChInfo->cbQT : fChInfo->cbDQT;
+        DialogDriver none;
+        ClickCell(c.col, RowOf(4));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(selector) && selector->Focused(); }));
+        EXPECT_EQ(c.shownBefore, selector->Text());
+        qvtest::TypeText(c.typed);
+        qvtest::PressKey(VK_RETURN);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return !selector->Visible(); }));
+        EXPECT_EQ(c.shown, Cell(c.col, RowOf(4)));
+        EXPECT_EQ(c.after[0], RecordOf(4)[offset]);
+        EXPECT_EQ(c.after[1], RecordOf(4)[offset + 1]);
+        EXPECT_TRUE(none.Done() && none.AnsweredBoxes().empty());
+    }
+
+    // Enter gave the grid the focus on the decode cell; the arrow key moves on.
+    ClickCell(kColDecode, RowOf(4));
+    ASSERT_TRUE(qvtest::PumpUntil([] { return SelectorShown(fChInfo->cbQT); }));
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return Grid()->Focused(); }));
+    qvtest::PressKey(VK_RIGHT);
+    TqxComboBox* encode = fChInfo->cbDQT;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(encode) && encode->Focused(); }));
+    qvtest::TypeText(L"88");
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !encode->Visible(); }));
+    EXPECT_EQ(L"88.0", Cell(kColEncode, RowOf(4)));
+    EXPECT_EQ(0x80, RecordOf(4)[10]);
+    EXPECT_EQ(0x08, RecordOf(4)[11]);
+}
+
+// A tone being typed over the table is stored before a command takes the
+// image: Ctrl+S writes it.
+TEST_F(ChannelTableTest, AToneBeingTypedIsSavedWithTheImage) {
+    StartWithTable();
+    fMainFrm->FileName = folder.File(L"table.dat");
+    ShowChannel(2, kUhfChannel);
+    ClickCell(kColEncode, RowOf(2));
+    ASSERT_TRUE(qvtest::PumpUntil([] { return SelectorShown(fChInfo->cbDQT) && fChInfo->cbDQT->Focused(); }));
+    qvtest::TypeText(L"123");
+    PressShortCut(L"S2");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return folder.Exists(L"table.dat"); }));
+    const std::string written = folder.ReadBytes(L"table.dat");
+    EXPECT_EQ('\x30', written[ChannelOffset(2) + 10]);
+    EXPECT_EQ('\x12', written[ChannelOffset(2) + 11]);
+    EXPECT_EQ(L"123.0", Cell(kColEncode, RowOf(2)));
+    EXPECT_FALSE(fChInfo->cbDQT->Visible());
+}
+
 // Clicking around fills the selectors from the cells; that is no change.
 TEST_F(ChannelTableTest, NewAsksToSaveOnlyAfterAChange) {
     StartWithTable();

@@ -85,4 +85,56 @@ TEST_F(FunctionSettingsTest, AListShowingNoItemKeepsItsByte) {
     EXPECT_EQ(0x1E, AppState->Image[323]);
 }
 
+// A level typed into the spin is stored as it is typed, the focus still in the
+// spin: Ctrl+S writes it, and closing the window with Alt+C keeps it.
+TEST_F(FunctionSettingsTest, ATypedVoxLevelIsStoredAsTyped) {
+    Start();
+    fMainFrm->FileName = folder.File(L"functions.dat");
+    OpenFromTree();
+    TqxCheckBox* vox = fBFunSet->chVoxFun;
+    qvtest::ClickAt(vox->Handle(), 6, vox->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet->Panel1->Enabled(); }));
+    Focus(fBFunSet->seVoxLevel);
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(L"3");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return AppState->Image[308] == 2; }));
+    EXPECT_EQ(1, AppState->Modified);
+    PressShortCut(L"S2");
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return folder.Exists(L"functions.dat"); }));
+    EXPECT_EQ(2, folder.ReadBytes(L"functions.dat")[308]);
+    EXPECT_EQ(0, AppState->Modified);
+
+    Focus(fBFunSet->seVoxLevel);
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(L"5");
+    qvtest::PressKey('C', {VK_MENU});
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet == nullptr; }));
+    EXPECT_EQ(4, AppState->Image[308]);
+    EXPECT_EQ(1, AppState->Modified);
+    OpenFromTree();
+    EXPECT_EQ(5, static_cast<int>(fBFunSet->seVoxLevel->Value().AsDouble()));
+
+    // A level beyond the spin's range is refused with the spin's message, and
+    // Ctrl+S then saves nothing.
+    Focus(fBFunSet->seVoxLevel);
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(L"12");
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        PressShortCut(L"S2");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(0u, driver.AnsweredBoxes()[0].text.find(L"Value out of bounds"));
+    }
+    qvtest::PumpPending();
+    EXPECT_EQ(2, folder.ReadBytes(L"functions.dat")[308]);
+    EXPECT_EQ(0, AppState->Image[308]);  // the level 1 typed on the way
+    EXPECT_EQ(L"12", fBFunSet->seVoxLevel->Text());
+    EXPECT_TRUE(fBFunSet->seVoxLevel->Focused());
+}
+
 }  // namespace

@@ -18,7 +18,14 @@ public:
     void Exit(TObject* Sender) {
         log.push_back(static_cast<TComponent*>(Sender)->Name() + L".Exit");
         if (refuse) throw Exception(L"Value required");
+        if (Sender == redirectFrom) {
+            redirectFrom = nullptr;
+            redirectTo->SetFocus();
+        }
     }
+    // The exit handler of redirectFrom focuses redirectTo, once.
+    TObject* redirectFrom = nullptr;
+    TWinControl* redirectTo = nullptr;
     void FormKeyDown(TObject*, Word& Key, TShiftState) {
         log.push_back(L"Form.KeyDown");
         if (Key == 'Q') Key = 0;
@@ -127,6 +134,24 @@ TEST_F(FocusTest, AnExceptionInOnExitKeepsTheFocus) {
     boxes[1]->SetFocus();
     EXPECT_TRUE(boxes[1]->Focused());
     EXPECT_EQ((std::vector<std::wstring>{L"Box1.Exit", L"Box2.Enter"}), handler.log);
+}
+
+// An exit handler that moves the focus on cuts the move short: the control it
+// focused is the form's active one, and leaving that later is seen.
+TEST_F(FocusTest, AFocusMovedByAnExitHandlerStands) {
+    handler.redirectFrom = boxes[0];
+    handler.redirectTo = boxes[2];
+    PressKey(VK_TAB);
+    EXPECT_TRUE(boxes[2]->Focused());
+    EXPECT_EQ(boxes[2], form->ActiveControl());
+    EXPECT_EQ(boxes[2], Screen->ActiveControl());
+    EXPECT_EQ((std::vector<std::wstring>{L"Box1.Exit", L"Box3.Enter"}), handler.log);
+
+    handler.log.clear();
+    boxes[1]->SetFocus();
+    EXPECT_TRUE(boxes[1]->Focused());
+    EXPECT_EQ(boxes[1], form->ActiveControl());
+    EXPECT_EQ((std::vector<std::wstring>{L"Box3.Exit", L"Box2.Enter"}), handler.log);
 }
 
 TEST_F(FocusTest, KeysPassShortcutsThenPreviewThenTheControl) {
