@@ -318,6 +318,29 @@ TEST_F(PrintCommandTest, PrintWithoutAPrinterSaysSoAndChangesNothing) {
     }
 }
 
+// OK on the no-printer message gives the keyboard back to the control that
+// had it: the next shortcut works without a click.
+TEST_F(PrintCommandTest, AfterTheNoPrinterMessageTheKeysReachTheMainWindowAgain) {
+    Start();
+    ASSERT_FALSE(PrinterList().HasPhysicalPrinters());
+    TypeChannelOneFrequency(L"451.125");
+    const HWND focused = GetFocus();
+    ASSERT_TRUE(focused == fChInfo->gvData->Handle() || IsChild(fChInfo->gvData->Handle(), focused));
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        // The keys as they come, without bringing the window in front first.
+        qvtest::PressKey('P', {VK_CONTROL});
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_FALSE(driver.TimedOut());
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(Resources().Get(L"clNoPrinters"), driver.AnsweredBoxes()[0].text);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == focused; }));
+        EXPECT_EQ(fMainFrm->Handle(), GetActiveWindow());
+    }
+}
+
 // ---- printed on the PDF queue of a print run ----
 
 class SpooledImagePrint : public PrintCommandTest {
