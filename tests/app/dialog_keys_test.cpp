@@ -4,11 +4,20 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
 
+#include <memory>
+#include <vector>
+
 #include "app/port_dialog.h"
+#include "app/read_radio.h"
 #include "app/setup_dialogs.h"
 #include "app/small_windows.h"
+#include "app/write_radio.h"
+#include "controls/editors/buttonspin/push_button.h"
 #include "controls/editors/dropdown/combo_box.h"
+#include "framework/rtl/strings.h"
+#include "framework/vcl/application.h"
 #include "framework/vcl/menus.h"
+#include "tests/app/radio_peer.h"
 
 namespace {
 
@@ -85,6 +94,55 @@ TEST_F(DialogKeysTest, EnterTakesTheDefaultButton) {
     EXPECT_EQ(L"English", AppState->LanguageName);
 
     PressInDialog(L"nAbout", L"fFrmAbout", VK_RETURN);
+}
+
+// ---- the radio dialogs, their port open on a radio peer ----
+
+class SerialRadioDialogKeysTest : public AppFixture {
+protected:
+    SerialRadioDialogKeysTest() {
+        StartUp();
+        AppState->PortName = L"COM" + std::to_wstring(qvtest::TestComPort());
+    }
+
+    // Shows the dialog in Chinese, reads its texts and presses Esc where
+    // the focus is; the dialog must close with nothing sent.
+    template <class Dialog>
+    std::vector<String> TextsThenEsc() {
+        AppState->AppDir = ExtractFilePath(Application->ExeName());
+        AppState->LanguageIndex = 1;
+        AppState->LanguageName = L"Chinese";
+        RadioPeer::Command("reset");
+        std::unique_ptr<Dialog> dialog(CreateForm<Dialog>(nullptr));
+        std::vector<String> texts;
+        DialogDriver driver;
+        driver.Then(
+            [&] {
+                const HWND focus = GetFocus();
+                return IsWindowVisible(dialog->Handle()) && GetActiveWindow() == dialog->Handle() &&
+                       (focus == dialog->Handle() || IsChild(dialog->Handle(), focus));
+            },
+            [&] {
+                texts = {dialog->Caption(), dialog->btnOk->Caption(), dialog->btnCancel->Caption()};
+                qvtest::RawKey(VK_ESCAPE);
+            });
+        // Bounded by the driver: a dialog Esc leaves open is closed at its time-out.
+        driver.Then([&] { return !IsWindowVisible(dialog->Handle()); }, [] {});
+        dialog->ShowModal();
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_TRUE(driver.Answered().empty()) << "no message box";
+        EXPECT_EQ(0, RadioPeer::Dump().sessions);
+        return texts;
+    }
+};
+
+TEST_F(SerialRadioDialogKeysTest, ReadAndWriteShowChineseTextsAndCloseOnEsc) {
+    const TRadioImage before = AppState->Image;
+    EXPECT_EQ((std::vector<String>{L"从对讲机读取数据", L"确定(&O)", L"取消(&C)"}), TextsThenEsc<TfReadRadio>());
+    EXPECT_EQ((std::vector<String>{L"写入数据到对讲机", L"确定(&O)", L"取消(&C)"}), TextsThenEsc<TfWriteRadio>());
+    EXPECT_TRUE(before == AppState->Image);
+    EXPECT_EQ(0, AppState->Modified);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // form's relabelling reads is named in both files, so that no window keeps a
 // text of the other language.
 #include "tests/app/app_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,22 @@
 #include <vector>
 
 #include "app/localise_form.h"
+#include "app/setup_dialogs.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/dropdown/combo_box.h"
+#include "controls/editors/textmedia/tree_view.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/form_resources.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+#include "framework/vcl/tree_view.h"
 
 namespace {
+
+using qvtest::DialogDriver;
 
 struct RelabelledForm {
     const wchar_t* name;
@@ -99,6 +108,32 @@ TEST_F(LanguageFilesTest, EveryTextAFormRelabelsIsNamedInBothFiles) {
             EXPECT_EQ("", ToUtf8(missing)) << "keys missing in the form's section";
         }
     }
+}
+
+// Started in Chinese and switched to English, the main window shows no
+// Chinese text: the tree's channel nodes and the port panel included.
+TEST_F(MainWindowTest, SwitchingFromChineseToEnglishLeavesNoChineseText) {
+    CopyLanguageFile(L"Chinese.Ini");
+    CopyLanguageFile(L"English.Ini");
+    Start("\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nChinese=英文|中文\r\nDefaultLanguage=1\r\n");
+    TTreeNode* channels = fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(1);
+    ASSERT_EQ(L"信道 1", channels->Item(0)->Text());
+    ASSERT_EQ(L"端口：" + AppState->PortName, PanelText(3));
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage") != nullptr; },
+                    [] { ChooseListItem(Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage, L"英文"); });
+        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == L"英文"; },
+                    [] { qvtest::ClickControl(Showing<TfSetLanguage>(L"fSetLanguage")->btnOk->Handle()); });
+        qvtest::PostMenuCommand(fMainFrm->Handle(), MenuItem(L"nLanguage")->Command());
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+    }
+    ASSERT_EQ(L"English", AppState->LanguageName);
+    channels = fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(1);
+    EXPECT_EQ(L"No. - 1", channels->Item(0)->Text());
+    EXPECT_EQ(L"No. - 16", channels->Item(15)->Text());
+    EXPECT_EQ(L"Port: " + AppState->PortName, PanelText(3));
+    EXPECT_EQ(L"&File", MenuItem(L"nFile")->Caption());
 }
 
 }  // namespace
