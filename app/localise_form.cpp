@@ -24,14 +24,14 @@ bool IsKindOf(TComponent* component, std::initializer_list<const wchar_t*> class
 
 class TRelabeller {
 public:
-    TRelabeller(TCustomIniFile& ini, const String& section) : ini_(ini), section_(section) {}
+    explicit TRelabeller(const TLocalisedText& text) : text_(text) {}
 
     // A string property read from key name + suffix, defaulting to its current value.
     void Text(TComponent* component, const String& key, const String& property) {
         const TPropInfo* prop = GetPropInfo(component, property);
         if (!prop || prop->Kind() != tkString) return;
         const String current = GetStrProp(component, prop);
-        const String text = ini_.ReadString(section_, key, current);
+        const String text = text_(key, current);
         if (text != current) SetStrProp(component, prop, text);
     }
 
@@ -48,7 +48,7 @@ public:
             const Integer count = last < 0 ? lines->Count() : std::min(last, lines->Count());
             for (Integer i = 0; i < count; ++i) {
                 const String current = lines->Strings(i);
-                const String text = ini_.ReadString(section_, prefix + IntToStr(i), current);
+                const String text = text_(prefix + IntToStr(i), current);
                 if (text != current) lines->SetStrings(i, text);
             }
         }
@@ -61,14 +61,13 @@ public:
         const Integer columns = static_cast<Integer>(GetOrdProp(grid, prop));
         for (Integer c = 1; c < columns; ++c) {
             const String current = GridCellAccess.Get(grid, c, 1);
-            const String text = ini_.ReadString(section_, grid->Name() + L"." + IntToStr(c), current);
+            const String text = text_(grid->Name() + L"." + IntToStr(c), current);
             if (text != current) GridCellAccess.Set(grid, c, 1, text);
         }
     }
 
 private:
-    TCustomIniFile& ini_;
-    String section_;
+    const TLocalisedText& text_;
 };
 
 void Relabel(TRelabeller& relabel, TComponent* c, bool withLists) {
@@ -96,9 +95,15 @@ void Relabel(TRelabeller& relabel, TComponent* c, bool withLists) {
 
 }  // namespace
 
-void LocaliseForm(TComponent* form, const String& languageName, bool withLists) {
-    TIniFile ini(AppState->AppDir + languageName + L".Ini");
-    TRelabeller relabel(ini, form->Name());
+void RelabelForm(TComponent* form, bool withLists, const TLocalisedText& text) {
+    TRelabeller relabel(text);
     relabel.Text(form, form->Name() + L".Caption", L"Caption");
     for (int i = 0; i < form->ComponentCount(); ++i) Relabel(relabel, form->Components(i), withLists);
+}
+
+void LocaliseForm(TComponent* form, const String& languageName, bool withLists) {
+    TIniFile ini(AppState->AppDir + languageName + L".Ini");
+    const String section = form->Name();
+    RelabelForm(form, withLists,
+                [&](const String& key, const String& current) { return ini.ReadString(section, key, current); });
 }

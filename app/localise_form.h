@@ -18,6 +18,12 @@ constexpr Integer kTagFirstItemOnly = -3;  // a combo box relabels only item 0
 // applies as soon as a class of that name (or a descendant) is registered.
 void LocaliseForm(TComponent* form, const String& languageName, bool withLists);
 
+// The text of a key given the text shown now.
+using TLocalisedText = std::function<String(const String& key, const String& current)>;
+// LocaliseForm's walk with the texts from `text`: every key the form's section
+// is read for, in order, with what the component shows.
+void RelabelForm(TComponent* form, bool withLists, const TLocalisedText& text);
+
 // Access to a grid's cell display texts, which are no published property; the
 // grid's owner installs it.
 struct TGridCellAccess {

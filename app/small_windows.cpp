@@ -77,6 +77,7 @@ QV_DEFINE_CLASS(TfFrmAbout) {
     c.Field(L"Panel1", &T::Panel1);
     c.Method(L"FormShow", &T::FormShow);
     c.Method(L"FormMouseDown", &T::FormMouseDown);
+    c.Method(L"FormKeyDown", &T::FormKeyDown);
 }
 
 namespace {
@@ -250,3 +251,9 @@ void TfFrmAbout::FormShow(TObject*) {
 }
 
 void TfFrmAbout::FormMouseDown(TObject*, TMouseButton, TShiftState, Integer, Integer) { Close(); }
+
+void TfFrmAbout::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
+    if ((Key != VK_RETURN && Key != VK_ESCAPE) || !Shift.Empty()) return;
+    Key = 0;
+    Close();
+}

@@ -98,6 +98,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // Enter and Esc close the window as a click does.
+    void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 };
 
 // The password window while it exists.

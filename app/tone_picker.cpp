@@ -28,6 +28,7 @@ QV_DEFINE_CLASS(TfToneOption) {
     c.Field(L"gvDcsI", &T::gvDcsI);
     c.Field(L"lbValue", &T::lbValue);
     c.Method(L"FormShow", &T::FormShow);
+    c.Method(L"FormKeyDown", &T::FormKeyDown);
     c.Method(L"rCTCSSClick", &T::rCTCSSClick);
     c.Method(L"gvCtcssDblClick", &T::gvCtcssDblClick);
     c.Method(L"gvDcsNDblClick", &T::gvDcsNDblClick);
@@ -109,6 +110,12 @@ void TfToneOption::FormShow(TObject*) {
     Code.clear();
     if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
     rCTCSSClick(this);
+}
+
+void TfToneOption::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
+    if (Key != VK_ESCAPE || !Shift.Empty()) return;
+    Key = 0;
+    SetModalResult(mrCancel);
 }
 
 void TfToneOption::FillGrids() {

@@ -26,6 +26,8 @@ public:
     TListBox* lbValue = nullptr;
 
     void FormShow(TObject* Sender);
+    // Esc closes the picker with no code picked.
+    void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void rCTCSSClick(TObject* Sender);
     void gvCtcssDblClick(TObject* Sender);
     void gvDcsNDblClick(TObject* Sender);

@@ -137,10 +137,12 @@ void TMenuStyler::ToolBarDrawButton(TToolBar* Sender, TToolButton* Button, TCust
                      !disabled, isHot, T, canvas, String());
     }
 
-    // The separator before this button: refilled, with a line when its Tag asks.
-    const int index = Button->Index();
-    if (index > 0) {
-        TToolButton* before = Sender->Buttons(index - 1);
+    // The separator before this button (hidden buttons take no place on the
+    // bar): refilled, with a line when its Tag asks.
+    int index = Button->Index() - 1;
+    while (index >= 0 && !Sender->Buttons(index)->Visible()) --index;
+    if (index >= 0) {
+        TToolButton* before = Sender->Buttons(index);
         if (before->Style() == tbsSeparator || before->Style() == tbsDivider) {
             const TRect S = before->BoundsRect();
             if (!Sender->Transparent()) Fill(canvas, S, Sender->Color());

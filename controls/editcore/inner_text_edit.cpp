@@ -225,6 +225,14 @@ void TqxCustomInnerTextEdit::Dispatch(TMessage& Message) {
     case WM_PASTE:
     case WM_CLEAR: WMClipboardCommand(Message); return;
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
+    case CM_WANTSPECIALKEY: {
+        // Enter and Esc close an open popup rather than press the form's
+        // default or cancel button.
+        const auto key = static_cast<Word>(Message.WParam);
+        TqxContainer* container = Container();
+        Message.Result = (key == VK_RETURN || key == VK_ESCAPE) && container && container->HasPopupWindow() ? 1 : 0;
+        return;
+    }
     case WM_ERASEBKGND: Message.Result = 1; return;
     case WM_NCPAINT: Message.Result = 0; return;
     case WM_SETFOCUS:

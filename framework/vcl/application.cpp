@@ -296,7 +296,13 @@ Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT
         owner = Screen->ActiveForm()->WindowHandle();
     else if (mainForm_ && mainForm_->HandleAllocated())
         owner = mainForm_->WindowHandle();
-    return ::MessageBoxW(owner, Text.c_str(), Caption.c_str(), Flags);
+    // The focus goes back where it was: activating the owner again would give
+    // it to the active MDI child's control, not to a control of the frame.
+    const HWND focus = GetFocus();
+    const Integer result = ::MessageBoxW(owner, Text.c_str(), Caption.c_str(), Flags);
+    if (focus && GetFocus() != focus && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
+        ::SetFocus(focus);
+    return result;
 }
 
 String TApplication::ExeName() const {

@@ -733,7 +733,7 @@ void TSpeedButton::Paint() {
         gh = glyph_->Height();
     }
     canvas->SetFont(Font());
-    const String caption = text_;
+    const String caption = Caption();
     TRect textSize = Rect(0, 0, inner.Width(), 0);
     if (!caption.empty())
         DrawTextW(canvas->Handle(), caption.c_str(), -1, textSize.AsRect(), DT_CALCRECT | DT_SINGLELINE);

@@ -593,7 +593,8 @@ void TCustomGroupBox::Paint() {
     canvas->FillRect(client);
     TRect frame = Rect(0, h / 2 - 1, client.Right, client.Bottom);
     DrawEdge(canvas->Handle(), frame.AsRect(), EDGE_ETCHED, BF_RECT);
-    const String caption = text_;
+    // The window holds the text once it exists: text_ is only the text before.
+    const String caption = Caption();
     if (caption.empty()) return;
     TRect textRect = Rect(8, 0, 0, h);
     HDC dc = canvas->Handle();
@@ -617,7 +618,7 @@ void TCustomGroupBox::TextChanged() {
 }
 
 void TCustomGroupBox::CMDialogChar(TWMKey& Message) {
-    if (IsAccel(Message.CharCode, text_) && CanFocus()) {
+    if (IsAccel(Message.CharCode, Caption()) && CanFocus()) {
         // Focus the first control of the group that takes it.
         if (TWinControl* first = FindNextControl(nullptr, true, true, false)) {
             first->SetFocus();

@@ -196,6 +196,9 @@ void TrpCustomComboBox::PaintFlat() {
     canvas->FrameRect(TRect(0, 0, w, h));
     canvas->Brush()->SetColor(inside);
     canvas->FrameRect(TRect(1, 1, w - kButtonWidth - 2, h - 1));
+    // The ring between that frame and the edit part, where the native button's
+    // edge would show.
+    canvas->FrameRect(TRect(2, 2, w - kButtonWidth - 3, h - 2));
     RECT whole{0, 0, w, h};
     if (hot) DrawEdge(dc, &whole, BDR_SUNKENOUTER, BF_RECT);
 
@@ -229,6 +232,9 @@ void TrpCustomComboBox::Dispatch(TMessage& Message) {
         Invalidate();
         return;
     case WM_SIZE:
+    case WM_SETFONT:
+    case CB_SETITEMHEIGHT:
+        // The native control lays its edit part out again; ours goes up to the flat button.
         TCustomComboBox::Dispatch(Message);
         PlaceEdit();
         return;

@@ -167,8 +167,12 @@ TrpResources& Resources() {
 }
 
 void ErrorMessage(const String& Text) {
-    MessageBoxW(Application ? Application->Handle() : nullptr, Text.c_str(), Resources().Get(L"mbError").c_str(),
-                MB_OK | MB_ICONERROR);
+    // Owned by the active form, which takes the activation and its focus back
+    // when the box closes (the hidden application window would keep them).
+    if (Application)
+        Application->MessageBox(Text, Resources().Get(L"mbError"), MB_OK | MB_ICONERROR);
+    else
+        MessageBoxW(nullptr, Text.c_str(), Resources().Get(L"mbError").c_str(), MB_OK | MB_ICONERROR);
 }
 
 namespace {

@@ -63,8 +63,11 @@ void PressShortCut(const wchar_t* name) {
 
 void ClickToolButton(Integer command) {
     TControl* button = nullptr;
-    for (int i = 0; i < fMainFrm->tbar->ControlCount(); ++i)
-        if (fMainFrm->tbar->Controls(i)->Tag() == command) button = fMainFrm->tbar->Controls(i);
+    for (int i = 0; i < fMainFrm->tbar->ButtonCount(); ++i) {
+        TToolButton* b = fMainFrm->tbar->Buttons(i);
+        // Dividers carry a Tag too: theirs asks for a line.
+        if (b->Tag() == command && b->Style() == tbsButton) button = b;
+    }
     ASSERT_NE(nullptr, button);
     const TRect r = button->BoundsRect();
     qvtest::ClickAt(fMainFrm->tbar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);

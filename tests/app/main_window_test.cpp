@@ -34,6 +34,7 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/std_controls.h"
+#include "framework/vcl/tool_bar.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
 #include "tests/app/app_fixture.h"
@@ -134,6 +135,36 @@ TEST_F(MainWindowTest, TheClockTicksAndTheBackgroundIsTiled) {
     for (int y : {0, 7, h + 3, 2 * h + 11})
         for (int x : {0, 5, w + 9, 3 * w + 1})
             EXPECT_EQ(picture.Canvas()->Pixels(x % w, y % h), shown.At(x, y)) << x << "," << y;
+}
+
+// Every divider the tool bar shows has its line, darker than the bar, down
+// its middle; the bar's colour on both sides of it.
+TEST_F(MainWindowTest, TheToolBarDrawsALineInEveryDivider) {
+    Start();
+    TToolBar* bar = fMainFrm->tbar;
+    RedrawWindow(bar->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const qvtest::Pixels shown = qvtest::CaptureClient(bar->Handle());
+    const COLORREF face = ColorToRGB(bar->Color()) & 0xFFFFFF;
+    const auto darker = [&](COLORREF c) {
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) + 60 < GetRValue(face) + GetGValue(face) + GetBValue(face);
+    };
+    int dividers = 0;
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+        TToolButton* button = bar->Buttons(i);
+        if (button->Style() != tbsDivider || !button->Visible()) continue;
+        ++dividers;
+        SCOPED_TRACE(ToUtf8(button->Name()));
+        const TRect r = button->BoundsRect();
+        int lineRows = 0;
+        for (int y = r.Top + 4; y < r.Bottom - 4; ++y) {
+            bool line = false;
+            for (int x = r.Left + 2; x < r.Right - 2; ++x) line = line || darker(shown.At(x, y));
+            lineRows += line ? 1 : 0;
+            EXPECT_EQ(face, shown.At(r.Left, y)) << "row " << y;
+        }
+        EXPECT_EQ(r.Height() - 8, lineRows);
+    }
+    EXPECT_EQ(4, dividers);
 }
 
 TEST_F(MainWindowTest, ViewSwitchesShowAndHideTreeToolBarAndStatusBar) {

@@ -15,12 +15,14 @@
 #include "app/channel_table.h"
 #include "app/function_settings.h"
 #include "app/info_msg.h"
+#include "controls/editors/textmedia/tree_view.h"
 #include "framework/rtl/datetime.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/screen.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tool_bar.h"
+#include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
 #include "report/model/pages.h"
 #include "report/model/report.h"
@@ -315,6 +317,41 @@ TEST_F(PrintCommandTest, PrintWithoutAPrinterSaysSoAndChangesNothing) {
         ASSERT_EQ(1u, driver.AnsweredBoxes().size());
         EXPECT_EQ(Resources().Get(L"clNoPrinters"), driver.AnsweredBoxes()[0].text);
         before.Check();
+    }
+}
+
+// OK on the no-printer message gives the keyboard back to the control that
+// had it, in a child window or in the frame: the next shortcut works without
+// a click.
+TEST_F(PrintCommandTest, AfterTheNoPrinterMessageTheKeysReachTheMainWindowAgain) {
+    Start();
+    ASSERT_FALSE(PrinterList().HasPhysicalPrinters());
+    TypeChannelOneFrequency(L"451.125");
+    const HWND grid = fChInfo->gvData->Handle();
+    ASSERT_TRUE(GetFocus() == grid || IsChild(grid, GetFocus()));
+    for (bool inFrame : {false, true}) {
+        SCOPED_TRACE(inFrame ? "the command tree" : "the channel table");
+        if (inFrame) {
+            // The tree is the frame's own control; the table stays the active child.
+            TTreeNode* root = fMainFrm->qxZN7341->Items()->GetFirstNode();
+            const TRect r = root->DisplayRect(true);
+            qvtest::ClickAt(fMainFrm->qxZN7341->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+            ASSERT_TRUE(qvtest::PumpUntil([] { return fMainFrm->qxZN7341->Focused(); }));
+        }
+        const HWND focused = GetFocus();
+        for (int press = 0; press < 2; ++press) {
+            SCOPED_TRACE(press);
+            DialogDriver driver;
+            driver.AnswerMessageBox(IDOK);
+            // The keys as they come, without bringing the window in front first.
+            qvtest::PressKey('P', {VK_CONTROL});
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+            EXPECT_FALSE(driver.TimedOut());
+            ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+            EXPECT_EQ(Resources().Get(L"clNoPrinters"), driver.AnsweredBoxes()[0].text);
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == focused; }));
+            EXPECT_EQ(fMainFrm->Handle(), GetActiveWindow());
+        }
     }
 }
 

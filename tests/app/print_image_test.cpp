@@ -191,6 +191,18 @@ TEST_F(PrintImageTest, ChannelsOneAndThreeGiveSixRowsEachInChannelOrder) {
     }
 }
 
+// The English file's Channel and Info joined read as two words.
+TEST_F(PrintImageTest, TheEnglishChannelGroupTitleReadsChannelInformation) {
+    CopyLanguageFile(L"English.Ini");
+    Start("[SysInfo]\r\nLanguage=Chinese|English\r\nDefaultLanguage=1\r\n");
+    ASSERT_EQ(L"English", AppState->LanguageName);
+    UseChannel(2);
+    FillPrintRecords();
+    const std::vector<BodyRow> rows = BodyRows();
+    ASSERT_EQ(15u + 1 + 6, rows.size());
+    for (size_t i = 15; i < rows.size(); ++i) EXPECT_EQ(L"Channel Information", rows[i].TypeName) << i;
+}
+
 TEST_F(PrintImageTest, ChineseCaptionsComeFromTheLanguageFile) {
     CopyLanguageFile(L"Chinese.Ini");
     Start("[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n");

@@ -177,6 +177,17 @@ TEST_F(FlatControlsTest, AColdComboBoxIsDrawnFlatWithItsArrow) {
     // The outermost ring is left to the themed native frame under Wine.
     EXPECT_EQ(shown.At(1, h / 2), window);
     EXPECT_EQ(shown.At(w - button - 2, 2), window);  // the flat button's frame
+    // The edit part reaches the flat button, and nothing of the native button
+    // shows between them: the window colour all round the edit part.
+    RECT edit{};
+    GetWindowRect(combo->EditHandle(), &edit);
+    MapWindowPoints(nullptr, combo->Handle(), reinterpret_cast<POINT*>(&edit), 2);
+    EXPECT_EQ(w - button - 4, edit.right);
+    for (int ex = 1; ex < w - button - 2; ++ex)
+        for (int ey : {1, 2, h - 3, h - 2}) EXPECT_EQ(shown.At(ex, ey), window) << ex << "," << ey;
+    for (int ey = 1; ey < h - 1; ++ey)
+        for (int ex = static_cast<int>(edit.right); ex < w - button - 2; ++ex)
+            EXPECT_EQ(shown.At(ex, ey), window) << ex << "," << ey;
     EXPECT_EQ(shown.At(w - button, h / 2 + 5), face);
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);

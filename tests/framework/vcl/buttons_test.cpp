@@ -177,6 +177,32 @@ TEST_F(WindowTest, RightToLeftMirrorsCheckBoxesRadioButtonsAndGroupCaptions) {
     EXPECT_GT(inkNear(true), 0);
 }
 
+// A caption set once the window exists is the one drawn: the window holds it.
+TEST_F(WindowTest, GroupCaptionsChangedAfterShowingAreDrawn) {
+    TForm* form = NewForm(300, 120);
+    auto* group = Make<TGroupBox>(form, L"Group", 8, 8);
+    group->SetBounds(8, 8, 280, 80);
+    group->SetCaption(L"ab");
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    // Dark caption ink in the first rows from x on.
+    const auto inkFrom = [&](int from) {
+        RedrawWindow(group->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        int ink = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = from; x < group->Width() - 8; ++x) {
+                const COLORREF c = qvtest::WindowPixel(group->Handle(), x, y);
+                ink += GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60 ? 1 : 0;
+            }
+        return ink;
+    };
+    EXPECT_GT(inkFrom(8), 0);
+    EXPECT_EQ(0, inkFrom(60));
+    group->SetCaption(L"a caption far longer than the first");
+    EXPECT_EQ(L"a caption far longer than the first", group->Caption());
+    EXPECT_GT(inkFrom(60), 0);
+}
+
 TEST_F(WindowTest, RadioButtonsAreExclusiveAmongSiblingsOnly) {
     TForm* form = NewForm(400, 200);
     auto* groupA = Make<TGroupBox>(form, L"GroupA", 8, 8);
