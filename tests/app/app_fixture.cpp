@@ -2,6 +2,9 @@
 
 #include "framework/rtl/win32.h"
 
+#include "framework/vcl/application.h"
+#include "framework/vcl/forms.h"
+
 AppFixture::AppFixture() {
     ModelTable = new TMacList;
     AppState = new TALL;
@@ -43,4 +46,13 @@ void AppFixture::StartUp() {
 void AppFixture::SelectBand(Byte code) {
     SetModelByBand(ModelTable->Item(0), code, true);
     ResetImage();
+}
+
+std::unique_ptr<TForm> AppFixture::MdiFrameUnlessMainForm() {
+    std::unique_ptr<TForm> frame;
+    if (Application->MainForm()) return frame;
+    frame.reset(static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>())));
+    frame->SetFormStyle(fsMDIForm);
+    frame->HandleNeeded();
+    return frame;
 }

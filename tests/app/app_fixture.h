@@ -12,8 +12,11 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class TForm;
 
 // The kind ShowMessageText was asked for: kInfoBox for an OK box, kQuestionBox for Yes and No.
 int BoxKind(const qvtest::MessageBoxSeen& box);
@@ -36,6 +39,9 @@ protected:
     void StartUp();
     // Selects the band with that code as the model dialog does.
     void SelectBand(Byte code);
+    // An MDI frame for reading MDI children in, as the program reads them;
+    // none when the application has its main form already.
+    static std::unique_ptr<TForm> MdiFrameUnlessMainForm();
 
     RecordingMainWindow mainWindow;
 };

@@ -95,12 +95,7 @@ protected:
 
 TEST_F(FormFilesTest, EveryFormReadAndWrittenAgainKeepsItsObjectsAndTabOrders) {
     // MDI children are read inside a frame, as in the program.
-    std::unique_ptr<TForm> frame;
-    if (!Application->MainForm()) {
-        frame.reset(static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>())));
-        frame->SetFormStyle(fsMDIForm);
-        frame->HandleNeeded();
-    }
+    const std::unique_ptr<TForm> frame = MdiFrameUnlessMainForm();
     const std::vector<FormResource> forms = FormResources();
     ASSERT_GE(forms.size(), 16u) << "the program's form files";
     for (const FormResource& form : forms) {

@@ -81,12 +81,7 @@ protected:
 
 TEST_F(LanguageFilesTest, EveryTextAFormRelabelsIsNamedInBothFiles) {
     // MDI children are read inside a frame, as in the program.
-    std::unique_ptr<TForm> frame;
-    if (!Application->MainForm()) {
-        frame.reset(static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>())));
-        frame->SetFormStyle(fsMDIForm);
-        frame->HandleNeeded();
-    }
+    const std::unique_ptr<TForm> frame = MdiFrameUnlessMainForm();
     const String folder = ExtractFilePath(Application->ExeName());
     for (const RelabelledForm& entry : kRelabelledForms) {
         SCOPED_TRACE(ToUtf8(entry.name));
