@@ -158,9 +158,10 @@ TEST_F(ChannelCodecTest, NormalisesTypedTones) {
     struct Case {
         const wchar_t* typed;
         const wchar_t* normal;
-    } cases[] = {{L"", L""},           {L"10", L"30.0"},     {L"300", L"290.0"},  {L"67", L"67.0"},
-                 {L"6x", L"290.0"},    {L"D089N", L"D777N"}, {L"D023", L"D777N"}, {L"d023N", L"D777N"},
-                 {L"D023i", L"D023i"}, {L"D754I", L"D754I"}, {L"None", L"D777N"}, {L"250.34", L"250.3"}};
+    } cases[] = {{L"", L""},           {L"10", L"30.0"},     {L"300", L"290.0"},   {L"67", L"67.0"},
+                 {L"6x", L"290.0"},    {L"D089N", L"D777N"}, {L"D023", L"D777N"},  {L"d023N", L"D777N"},
+                 {L"D023i", L"D023i"}, {L"D754I", L"D754I"}, {L"None", L"D777N"},  {L"250.34", L"250.3"},
+                 {L"D029N", L"D777N"}, {L"D823I", L"D777N"}, {L"D0A3N", L"D777N"}, {L"D777X", L"D777N"}};
     for (const Case& c : cases) EXPECT_EQ(NormaliseToneText(c.typed), c.normal) << ToUtf8(c.typed);
 }
 
@@ -200,6 +201,40 @@ TEST_F(ChannelCodecTest, StoresFieldsIntoTheRecord) {
     EXPECT_THROW(StoreChannelField(17, cfRxFrequency, L"446"), ERangeError);
 }
 
+// Below 256 MHz many frequencies on the raster have no exact binary form and
+// lie just below their 10 Hz step once multiplied (150.0125 x 100000 is
+// 15001249.999...): stored, checked and shown they are rounded, never cut to
+// the step below.
+TEST_F(ChannelCodecTest, FrequenciesJustBelowTheirStepAreRoundedNotCut) {
+    SelectBand(240);  // the VHF model, band 150 - 174 MHz
+    struct Case {
+        const wchar_t* typed;
+        std::array<Byte, 4> bytes;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"150.0125", {0x50, 0x12, 0x00, 0x15}, L"150.01250"},  // 6.25 kHz raster
+        {L"150.015", {0x00, 0x15, 0x00, 0x15}, L"150.01500"},   // 5 kHz raster
+        {L"150.2", {0x00, 0x00, 0x02, 0x15}, L"150.20000"},
+        {L"167.76250", {0x50, 0x62, 0x77, 0x16}, L"167.76250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.typed));
+        const double mhz = NumberTextToFloat(c.typed);
+        ASSERT_LT(mhz * 100000, std::round(mhz * 100000));  // the case is one
+        EXPECT_EQ(EncodeFrequencyBcd(c.typed), c.bytes);
+        EXPECT_DOUBLE_EQ(SnapFrequency(mhz), mhz);
+        qvtest::DialogDriver none;
+        EXPECT_EQ(CheckTypedFrequency(mhz), c.shown);
+        EXPECT_TRUE(none.AnsweredBoxes().empty());
+        // Decoded and shown, then stored again: the same bytes.
+        auto record = FilledRecord({c.bytes[0], c.bytes[1], c.bytes[2], c.bytes[3]});
+        const TChannelData data = DecodeChannel(record.data());
+        EXPECT_EQ(FormatFrequency(data.RxFreq), c.shown);
+        StoreChannelField(6, cfRxFrequency, FormatFrequency(data.RxFreq));
+        EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), Record(6)));
+    }
+}
+
 TEST_F(ChannelCodecTest, SnapsToTheChannelRaster) {
     struct Case {
         double typed, snapped;
@@ -209,17 +244,32 @@ TEST_F(ChannelCodecTest, SnapsToTheChannelRaster) {
 }
 
 TEST_F(ChannelCodecTest, ChecksTypedFrequenciesAgainstModelAndBand) {
-    // UHF model 300 to 650 MHz, band 450 to 470 MHz.
+    // UHF model 300 to 650 MHz, band 450 to 470 MHz; VHF model 67 to 300 MHz,
+    // band 150 to 174 MHz. A model's own limits are inside it.
     struct Case {
+        Byte band;
         double typed;
         const wchar_t* result;
         const String* message;
     } cases[] = {
-        {455.0125, L"455.01250", nullptr},        {460.007, L"460.00500", nullptr},
-        {400, L"400.00000", &Messages->OutRange}, {470.00625, L"470.00625", &Messages->OutRange},
-        {700, L"470.00000", &Messages->ErrRange}, {100, L"450.00000", &Messages->ErrRange},
+        {244, 455.0125, L"455.01250", nullptr},
+        {244, 460.007, L"460.00500", nullptr},
+        {244, 400, L"400.00000", &Messages->OutRange},
+        {244, 470.00625, L"470.00625", &Messages->OutRange},
+        {244, 700, L"470.00000", &Messages->ErrRange},
+        {244, 100, L"450.00000", &Messages->ErrRange},
+        {244, 650, L"650.00000", &Messages->OutRange},
+        {244, 650.00001, L"470.00000", &Messages->ErrRange},
+        {244, 300, L"300.00000", &Messages->OutRange},
+        {244, 299.99999, L"450.00000", &Messages->ErrRange},
+        {240, 300, L"300.00000", &Messages->OutRange},
+        {240, 300.00001, L"174.00000", &Messages->ErrRange},
+        {240, 67, L"67.00000", &Messages->OutRange},
+        {240, 66.99999, L"150.00000", &Messages->ErrRange},
+        {240, 174, L"174.00000", nullptr},
     };
     for (const Case& c : cases) {
+        if (AppState->Image[kBandCodeOffset] != c.band) SelectBand(c.band);
         // A box that shows is answered; the case says whether one should.
         qvtest::DialogDriver driver;
         driver.AnswerMessageBox(IDOK);

@@ -160,6 +160,24 @@ TEST_F(ChannelEditorTest, TypedReceiveFrequencyFillsTheChannelAndTheTableRow) {
     EXPECT_EQ(L"", TableCell(kColTx, 3));
 }
 
+// VHF frequencies whose text has no exact binary form lie just below their
+// 10 Hz step once multiplied: typed, they are stored on the step.
+TEST_F(ChannelEditorTest, TypedFrequenciesJustBelowTheirStepAreStoredOnIt) {
+    Start();
+    SetModelByBand(AppState->Model, 240, true);  // the VHF model, band 150 - 174 MHz
+    OpenOn(5);
+    Retype(fBInfoEdit->eRx, L"150.015");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit->eTX->Enabled(); }));
+    EXPECT_EQ(L"150.01500", fBInfoEdit->eRx->Text());
+    EXPECT_EQ(L"150.01500", TableCell(kColRx, 5));
+    EXPECT_EQ(std::string("\x00\x15\x00\x15\x00\x15\x00\x15", 8), RecordBytes(RecordOf(5)).substr(0, 8));
+    Retype(fBInfoEdit->eTX, L"150.2");
+    ASSERT_TRUE(qvtest::PumpUntil([] { return RecordOf(5)[6] == 0x02; }));
+    EXPECT_EQ(L"150.20000", fBInfoEdit->eTX->Text());
+    EXPECT_EQ(L"150.20000", TableCell(kColTx, 5));
+    EXPECT_EQ(std::string("\x00\x00\x02\x15", 4), RecordBytes(RecordOf(5)).substr(4, 4));
+}
+
 TEST_F(ChannelEditorTest, EmptyingTheReceiveFrequencyClearsTheWholeRecord) {
     Start();
     SetRecord(2, kUhfChannel);

@@ -238,6 +238,21 @@ TEST_F(ChannelTableTest, TypedFrequenciesAreCheckedAndStored) {
     EXPECT_TRUE(Grid()->CellAt(kColTx, RowOf(2)).ReadOnly);
 }
 
+// VHF frequencies whose text has no exact binary form lie just below their
+// 10 Hz step once multiplied: typed, they are stored on the step.
+TEST_F(ChannelTableTest, TypedFrequenciesJustBelowTheirStepAreStoredOnIt) {
+    StartWithTable();
+    SetModelByBand(AppState->Model, 240, true);  // the VHF model, band 150 - 174 MHz
+    TypeInto(kColRx, RowOf(3), L"150.0125");
+    EXPECT_EQ(L"150.01250", Cell(kColRx, RowOf(3)));
+    EXPECT_EQ(L"150.01250", Cell(kColTx, RowOf(3)));
+    // A new row: no tones, high power, wide, every Yes/No switch off.
+    EXPECT_EQ(Filled({0x50, 0x12, 0x00, 0x15, 0x50, 0x12, 0x00, 0x15, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB}), RecordOf(3));
+    TypeInto(kColTx, RowOf(3), L"167.7625");
+    EXPECT_EQ(L"167.76250", Cell(kColTx, RowOf(3)));
+    EXPECT_EQ(Filled({0x50, 0x12, 0x00, 0x15, 0x50, 0x62, 0x77, 0x16, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB}), RecordOf(3));
+}
+
 TEST_F(ChannelTableTest, SwitchAndToneSelectorsStoreWhatIsChosen) {
     StartWithTable();
     ShowChannel(4, kUhfChannel);
@@ -318,6 +333,8 @@ TEST_F(ChannelTableTest, ToneTypedIntoTheSelectorReplacesItsTextAndStaysAsTyped)
         {kColEncode, {0x85, 0x08}, L"88.5", L"100", L"100.0", {0x00, 0x10}},
         {kColEncode, {0x23, 0x80}, L"D023N", L"250", L"250.0", {0x00, 0x25}},
         {kColDecode, {0x70, 0x06}, L"67.0", L"d8", L"D777N", {0x77, 0x87}},
+        // A last digit that is no octal digit makes no DCS code either.
+        {kColEncode, {0x23, 0x80}, L"D023N", L"D029N", L"D777N", {0x77, 0x87}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.col << ", " << c.shownBefore);

@@ -4,6 +4,8 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
 
+#include <iterator>
+
 #include "app/function_settings.h"
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/editors/checkradio/check_box.h"
@@ -135,6 +137,102 @@ TEST_F(FunctionSettingsTest, ATypedVoxLevelIsStoredAsTyped) {
     EXPECT_EQ(0, AppState->Image[308]);  // the level 1 typed on the way
     EXPECT_EQ(L"12", fBFunSet->seVoxLevel->Text());
     EXPECT_TRUE(fBFunSet->seVoxLevel->Focused());
+}
+
+// Each list stores its first and its last item. Every byte starts at the other
+// end, so a store that skips an item or is off by one shows; byte 316 holds RX
+// and TX shapes that differ and byte 320 has every bit but Clew Voice's set:
+// both go through every store unchanged.
+TEST_F(FunctionSettingsTest, EveryListStoresItsFirstAndLastItem) {
+    Start();
+    struct Case {
+        TqxComboBox* TfBFunSet::*list;
+        int offset;
+        const wchar_t* first;
+        const wchar_t* last;
+        Byte lastIndex;
+    };
+    const Case cases[] = {
+        {&TfBFunSet::qxWaveof, 304, L"Off", L"On", 1},        {&TfBFunSet::cbVoice, 305, L"English", L"Chinese", 1},
+        {&TfBFunSet::qxScan, 306, L"Off", L"On", 1},          {&TfBFunSet::qxAlt, 312, L"Off", L"On", 1},
+        {&TfBFunSet::qxFM, 313, L"Interdict", L"Turn on", 1}, {&TfBFunSet::qxRevTx, 317, L"OFF", L"Type-2", 2},
+        {&TfBFunSet::qxRate, 318, L"OFF", L"1:4", 4},         {&TfBFunSet::cbSQvelch, 321, L"0", L"9", 9},
+        {&TfBFunSet::cbMonikey, 322, L"Off", L"Alarm", 3},    {&TfBFunSet::cbTxTimeout, 323, L"Off", L"300", 10},
+    };
+    constexpr Byte kShapes = 0x21;  // RX "Type-1" in the low half, TX "Type-2" in the high half
+    for (const Case& c : cases) AppState->Image[c.offset] = c.lastIndex;
+    AppState->Image[316] = kShapes;
+    AppState->Image[320] = 0xFF;
+    OpenFromTree();
+    for (const Case& c : cases) EXPECT_EQ(c.last, (fBFunSet->*c.list)->Text()) << "offset " << c.offset;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " first item");
+        ChooseListItem(fBFunSet->*c.list, c.first);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return AppState->Image[c.offset] == 0; }));
+        EXPECT_EQ(kShapes, AppState->Image[316]);
+        EXPECT_EQ(0xFF, AppState->Image[320]);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " last item");
+        ChooseListItem(fBFunSet->*c.list, c.last);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return AppState->Image[c.offset] == c.lastIndex; }));
+        EXPECT_EQ(kShapes, AppState->Image[316]);
+        EXPECT_EQ(0xFF, AppState->Image[320]);
+    }
+    // Every list kept its byte while the others changed.
+    for (const Case& c : cases) EXPECT_EQ(c.lastIndex, AppState->Image[c.offset]) << "offset " << c.offset;
+    EXPECT_EQ(1, AppState->Modified);
+}
+
+// Each check box stores 0 when cleared and 1 when ticked; Clew Voice only bit 0
+// of byte 320, whose other bits stay set.
+TEST_F(FunctionSettingsTest, EveryCheckBoxStoresBothStatesAndClewVoiceOnlyItsBit) {
+    Start();
+    struct Case {
+        TqxCheckBox* TfBFunSet::*box;
+        int offset;
+        Byte ticked, cleared;
+    };
+    const Case cases[] = {
+        {&TfBFunSet::chVoxFun, 307, 1, 0},         {&TfBFunSet::chVoxInhibit, 309, 1, 0},
+        {&TfBFunSet::cbVolLow, 310, 1, 0},         {&TfBFunSet::cbVolhigh, 311, 1, 0},
+        {&TfBFunSet::cbBeepTone, 320, 0xFF, 0xFE},
+    };
+    for (const Case& c : cases) AppState->Image[c.offset] = c.ticked;
+    OpenFromTree();
+    // VOX Function is cleared last and ticked first: the inhibit box sits in
+    // the panel it enables.
+    auto click = [](const Case& c, bool tick) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << (tick ? " ticked" : " cleared"));
+        TqxCheckBox* box = fBFunSet->*c.box;
+        ASSERT_NE(tick, box->Checked());
+        qvtest::ClickAt(box->Handle(), 6, box->Height() / 2);
+        const Byte expected = tick ? c.ticked : c.cleared;
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return AppState->Image[c.offset] == expected; }));
+    };
+    for (auto it = std::rbegin(cases); it != std::rend(cases); ++it) click(*it, false);
+    EXPECT_FALSE(fBFunSet->Panel1->Enabled());
+    for (const Case& c : cases) click(c, true);
+    for (const Case& c : cases) EXPECT_EQ(c.ticked, AppState->Image[c.offset]) << "offset " << c.offset;
+}
+
+// The VOX level stores its first and last level: 1 as 0, 9 as 8.
+TEST_F(FunctionSettingsTest, VoxLevelStoresItsFirstAndLastLevel) {
+    Start();
+    AppState->Image[307] = 1;
+    AppState->Image[308] = 8;
+    OpenFromTree();
+    EXPECT_EQ(9, static_cast<int>(fBFunSet->seVoxLevel->Value().AsDouble()));
+    Focus(fBFunSet->seVoxLevel);
+    for (int i = 0; i < 8; ++i) qvtest::PressKey(VK_DOWN);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return AppState->Image[308] == 0; }));
+    EXPECT_EQ(1, static_cast<int>(fBFunSet->seVoxLevel->Value().AsDouble()));
+    qvtest::PressKey(VK_DOWN);  // no level below 1
+    qvtest::PumpPending();
+    EXPECT_EQ(0, AppState->Image[308]);
+    for (int i = 0; i < 8; ++i) qvtest::PressKey(VK_UP);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return AppState->Image[308] == 8; }));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -591,6 +592,9 @@ TEST_F(MainWindowTest, SaveWithoutNameAsksOneAndACancelledSaveAsLeavesNone) {
 
 TEST_F(MainWindowTest, RadioInformationFromTheTreeOpensOneWindowRestoredWhenMinimised) {
     Start();
+    // The serial number as the radio holds it: letters and digits shown, other bytes as spaces.
+    const char serial[] = "Z9az@[A0`{\xFF/:";
+    std::copy_n(serial, 13, &AppState->Image[kSerialOffset]);
     TTreeNode* info = fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(0);
     DoubleClickNode(info);
     ASSERT_TRUE(qvtest::PumpUntil([] { return fInfoMsg != nullptr && IsWindowVisible(fInfoMsg->Handle()); }));
@@ -598,8 +602,7 @@ TEST_F(MainWindowTest, RadioInformationFromTheTreeOpensOneWindowRestoredWhenMini
     EXPECT_EQ(2, fMainFrm->MDIChildCount());
     EXPECT_EQ(L"QV-420(UHF)", first->qxModel->Text());
     EXPECT_EQ(L"450 - 470MHz", first->qxFreq->Text());
-    // A new image: 0xFF bytes are no letters or digits.
-    EXPECT_EQ(String(16, L' '), first->qxSerial->Text());
+    EXPECT_EQ(L"Z9AZ  A0        ", first->qxSerial->Text());  // the field shows capitals
     EXPECT_EQ(2, first->qxSerial->Tag());
 
     first->SetWindowState(wsMinimized);

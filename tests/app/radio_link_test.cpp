@@ -28,6 +28,8 @@ namespace {
 constexpr DWORD kTransferWaitMs = 4 * qvtest::kDefaultWaitMs;
 constexpr int kRadioBytes = 368;
 constexpr Byte kReadBand = 240;  // "150 - 174MHz", a band of the VHF model
+// The radio's line as the peer reads it: 2400 baud, 8 data bits, no parity, 2 stop bits.
+constexpr const char* kRadioLine = "2400-8N2";
 
 // Radio memory the peer holds for a read: every byte differs from its
 // neighbours, the function settings are in range, and the band code in the
@@ -115,14 +117,47 @@ TEST_F(SerialRadioReadTest, AWholeReadStoresTheRadioMemoryAndTakesModelAndBandFr
     const RadioPeerState peer = RadioPeer::Dump();
     EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
     EXPECT_EQ(peer.ends, 1);
+    // The radio's line as the peer saw it; after its last answer, the end byte alone.
+    EXPECT_EQ(peer.line, kRadioLine);
+    EXPECT_EQ(peer.tail, "45");
+}
+
+// A stray byte may come before the handshake's acknowledgement.
+TEST_F(SerialRadioReadTest, AStrayByteBeforeTheHandshakeAcknowledgementIsPassedOver) {
+    RadioPeer::Command("reset fault=stray");
+    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+    DialogDriver driver(kTransferWaitMs);
+    ClickOk(driver, dialog.get());
+    driver.AnswerMessageBox(IDOK);
+    dialog->ShowModal();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ReadOk});
+    EXPECT_TRUE(dialog->ReadDone);
+    const RadioPeerState peer = RadioPeer::Dump();
+    EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
+    EXPECT_EQ(peer.tail, "45");
 }
 
 // Each fault ends the read with one ComError; the dialog closes by itself and
-// the image stays as it was.
+// the image stays as it was. After the radio's last answer the program sent
+// exactly the request left unanswered: no end byte, nothing else.
 TEST_F(SerialRadioReadTest, AFailingRadioEndsTheReadWithOneMessageAndNoChange) {
-    for (const char* fault : {"silence", "noack", "drop:5", "garble:7", "disconnect:20"}) {
-        SCOPED_TRACE(fault);
-        RadioPeer::Command(std::string("reset fault=") + fault);
+    const struct {
+        const char* fault;
+        const char* tail;
+    } cases[] = {
+        {"silence", "50524f4752414d"},  // the handshake, never acknowledged
+        {"noident", "02"},              // acknowledged, then no identification
+        {"noack", ""},                  // the refused acknowledgement ends it
+        {"drop:5", "52002808"},
+        {"garble:7", ""},       // the answer names address 0x0040 for 0x0038
+        {"garblehigh:40", ""},  // the answer names address 0x0040 for 0x0140
+        {"disconnect:20", "5200a008"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        RadioPeer::Command(std::string("reset fault=") + c.fault);
         std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
         DialogDriver driver(kTransferWaitMs);
         ClickOk(driver, dialog.get());
@@ -136,6 +171,7 @@ TEST_F(SerialRadioReadTest, AFailingRadioEndsTheReadWithOneMessageAndNoChange) {
         EXPECT_EQ(AppState->Modified, 0);
         // No further box came up after the first.
         EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
+        EXPECT_EQ(RadioPeer::Dump().tail, c.tail);
     }
 }
 
@@ -205,6 +241,8 @@ TEST_F(SerialRadioReadTest, AnUnknownModelEndsTheAttemptOnceAndTheDialogWaits) {
     const RadioPeerState peer = RadioPeer::Dump();
     EXPECT_EQ(peer.ends, 1);
     EXPECT_EQ(peer.blocks, 0);
+    // The end byte once, after the identification; nothing more for the bytes after it.
+    EXPECT_EQ(peer.tail, "45");
 }
 
 // ---- Writing ----
@@ -264,6 +302,8 @@ TEST_F(SerialRadioWriteTest, AWholeWritePutsTheImageIntoTheRadio) {
         const RadioPeerState peer = RadioPeer::Dump();
         EXPECT_EQ(peer.ends, 1);
         EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
+        EXPECT_EQ(peer.line, kRadioLine);
+        EXPECT_EQ(peer.tail, "45");
         // The identification block: 'P', the current model's code, the band code, two zeros.
         const uint8_t* ident = &peer.memory[kIdentOffset - kRadioOffset];
         EXPECT_EQ(std::string(ident, ident + 5), "PQVMA");
@@ -319,6 +359,8 @@ TEST_F(SerialRadioWriteTest, AnUnknownModelAsksWhetherToWriteAnyway) {
         EXPECT_FALSE(driver.TimedOut());
         const RadioPeerState peer = RadioPeer::Dump();
         EXPECT_EQ(peer.ends, 1);
+        // After the last block, or after the identification when No ends it.
+        EXPECT_EQ(peer.tail, "45");
         if (answer == IDYES) {
             EXPECT_EQ(driver.Answered(), (std::vector<std::wstring>{Messages->Modforce, Messages->WriteOk}));
             EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
@@ -348,16 +390,31 @@ TEST_F(SerialRadioWriteTest, ARadioOfAnotherModelIsRefusedOnce) {
     const RadioPeerState peer = RadioPeer::Dump();
     EXPECT_EQ(peer.ends, 1);
     EXPECT_EQ(peer.blocks, 0);
+    EXPECT_EQ(peer.tail, "45");
 }
 
 // Each fault ends the write with one ComError and the dialog closes; only the
 // identification block and the write time (once the model check passed) changed.
+// After the radio's last answer the program sent exactly the request left
+// unanswered (a block write: that block of the image).
 TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
-    for (const char* fault : {"silence", "noack", "drop:3", "disconnect:20"}) {
-        SCOPED_TRACE(fault);
+    const struct {
+        const char* fault;
+        const char* tail;  // or, with unansweredBlock set, that block's write
+        int unansweredBlock;
+        bool okBeforeMessage;  // a handshake time-out leaves Ok disabled; a block time-out enables it
+    } cases[] = {
+        {"silence", "50524f4752414d", -1, false},
+        {"noident", "02", -1, false},
+        {"noack", "", -1, true},
+        {"drop:3", nullptr, 3, true},
+        {"disconnect:20", nullptr, 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
         FillImageToWrite();
         const TRadioImage image = AppState->Image;
-        RadioPeer::Command(std::string("reset fault=") + fault);
+        RadioPeer::Command(std::string("reset fault=") + c.fault);
         std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
         DialogDriver driver(kTransferWaitMs);
         ClickOk(driver, dialog.get());
@@ -369,8 +426,7 @@ TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
         EXPECT_TRUE(driver.Done());
         EXPECT_FALSE(driver.TimedOut());
         EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ComError});
-        // A handshake time-out leaves Ok disabled; a block time-out enables it.
-        EXPECT_EQ(okBeforeMessage, std::string(fault) != "silence");
+        EXPECT_EQ(okBeforeMessage, c.okBeforeMessage);
         EXPECT_EQ(AppState->Modified, 0);
         for (int i = 0; i < kImageSize; ++i) {
             if ((i >= kIdentOffset && i < kIdentOffset + 8) || (i >= kTimeStampOffset && i < kTimeStampOffset + 7))
@@ -378,6 +434,14 @@ TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
             ASSERT_EQ(AppState->Image[i], image[i]) << "offset " << i;
         }
         EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
+        std::string tail = c.tail ? c.tail : "";
+        if (c.unansweredBlock >= 0) {
+            const int address = c.unansweredBlock * kRadioBlockSize;
+            const uint8_t request[] = {kRadioWrite, static_cast<uint8_t>(address >> 8),
+                                       static_cast<uint8_t>(address & 0xFF), kRadioBlockSize};
+            tail = RadioPeer::Hex(request, 4) + RadioPeer::Hex(&image[kRadioOffset + address], kRadioBlockSize);
+        }
+        EXPECT_EQ(RadioPeer::Dump().tail, tail);
     }
 }
 

@@ -57,7 +57,12 @@ RadioPeerState RadioPeer::Dump() {
     }
     for (size_t i = 0; i < state.memory.size(); ++i)
         state.memory[i] = static_cast<uint8_t>(std::stoi(reply.substr(2 * i, 2), nullptr, 16));
-    std::sscanf(reply.c_str() + hexSize, " ends=%d sessions=%d blocks=%d", &state.ends, &state.sessions, &state.blocks);
+    char line[64] = "";
+    char tail[1024] = "";
+    std::sscanf(reply.c_str() + hexSize, " ends=%d sessions=%d blocks=%d line=%63s tail=%1023s", &state.ends,
+                &state.sessions, &state.blocks, line, tail);
+    state.line = line;
+    state.tail = std::string(tail) == "-" ? std::string() : std::string(tail);
     return state;
 }
 

@@ -30,10 +30,11 @@ TEST(PasswordTest, ScramblesWithTheMaskAndTheFirstByte) {
 }
 
 TEST(ValueTextTest, ConvertsBytesAndHexText) {
-    EXPECT_EQ(PrintableCharText('A'), L"A");
-    EXPECT_EQ(PrintableCharText('z'), L"z");
-    EXPECT_EQ(PrintableCharText('0'), L"0");
-    for (Byte other : {Byte(' '), Byte('-'), Byte(0), Byte(0xFF), Byte(0xC4)})
+    // Both ends of each range are shown, the characters next to them are not.
+    for (Byte shown : {Byte('A'), Byte('Z'), Byte('a'), Byte('z'), Byte('0'), Byte('9')})
+        EXPECT_EQ(PrintableCharText(shown), String(1, WideChar(shown))) << shown;
+    for (Byte other : {Byte('@'), Byte('['), Byte('`'), Byte('{'), Byte('/'), Byte(':'), Byte(' '), Byte('-'), Byte(0),
+                       Byte(0xFF), Byte(0xC4), Byte(0xDA), Byte(0xFA)})
         EXPECT_EQ(PrintableCharText(other), L" ") << int(other);
 
     const Byte code[] = {'P', 'Q', 'V', 'M', 'A'};
