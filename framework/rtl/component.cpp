@@ -20,96 +20,6 @@ bool IsValidIdent(const String& name) {
     return true;
 }
 
-namespace {
-
-// An owner indexes the names of its components, and a component the places of
-// those it tells or is told of its end, from this many on; fewer are found
-// faster by looking at each.
-constexpr size_t kNameIndexCount = 16;
-constexpr size_t kFreeNotifyIndexCount = 16;
-
-// Removes Item from List, looking from both ends: components are freed first
-// first (a report's Clear) or last first (DestroyComponents).
-void EraseFromEnds(std::vector<TComponent*>& List, TComponent* Item) {
-    size_t front = 0, back = List.size();
-    while (front < back) {
-        if (List[front] == Item) {
-            List.erase(List.begin() + static_cast<std::ptrdiff_t>(front));
-            return;
-        }
-        if (List[--back] == Item) {
-            List.erase(List.begin() + static_cast<std::ptrdiff_t>(back));
-            return;
-        }
-        ++front;
-    }
-}
-
-}  // namespace
-
-struct TFreeNotifyList::TIndex {
-    std::unordered_map<TComponent*, size_t> places;
-};
-
-TFreeNotifyList::TFreeNotifyList() = default;
-TFreeNotifyList::~TFreeNotifyList() = default;
-
-size_t TFreeNotifyList::Find(TComponent* AComponent) const {
-    if (index_) {
-        const auto it = index_->places.find(AComponent);
-        return it == index_->places.end() ? items_.size() : it->second;
-    }
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i] == AComponent) return i;
-    return items_.size();
-}
-
-void TFreeNotifyList::Add(TComponent* AComponent) {
-    if (index_) index_->places.emplace(AComponent, items_.size());
-    items_.push_back(AComponent);
-    if (!index_ && items_.size() - holes_ >= kFreeNotifyIndexCount) {
-        CloseHoles();
-        index_ = std::make_unique<TIndex>();
-        for (size_t i = 0; i < items_.size(); ++i) index_->places.emplace(items_[i], i);
-    }
-}
-
-void TFreeNotifyList::Remove(TComponent* AComponent) {
-    const size_t at = Find(AComponent);
-    if (at == items_.size()) return;
-    if (index_) index_->places.erase(AComponent);
-    // As an owner's list does: a hole, closed once the holes are half the list.
-    items_[at] = nullptr;
-    ++holes_;
-    while (!items_.empty() && !items_.back()) {
-        items_.pop_back();
-        --holes_;
-    }
-    if (holes_ > 0 && holes_ >= items_.size() / 2) CloseHoles();
-}
-
-TComponent* TFreeNotifyList::TakeLast() {
-    TComponent* last = items_.back();
-    if (index_) index_->places.erase(last);
-    items_.pop_back();
-    while (!items_.empty() && !items_.back()) {
-        items_.pop_back();
-        --holes_;
-    }
-    return last;
-}
-
-void TFreeNotifyList::CloseHoles() {
-    size_t to = 0;
-    for (TComponent* c : items_) {
-        if (!c) continue;
-        if (index_) index_->places[c] = to;
-        items_[to++] = c;
-    }
-    items_.resize(to);
-    holes_ = 0;
-}
-
 // The owned components with a name, looked up by a name; a component leaves it
 // before its name changes.
 struct TComponent::TNameIndex {
@@ -155,34 +65,18 @@ void TComponent::BeforeDestruction() {
 void TComponent::Destroying() {
     if (state_.Contains(csDestroying)) return;
     state_.Include(csDestroying);
-    for (TComponent* c : components_)
-        if (c) c->Destroying();
+    for (TComponent* c : components_) c->Destroying();
 }
 
 TComponent* TComponent::Components(int Index) const {
     if (Index < 0 || Index >= ComponentCount())
         throw EListError(L"List index out of bounds (" + std::to_wstring(Index) + L")");
-    CloseHoles();
-    return components_[static_cast<size_t>(Index)];
+    return components_.At(static_cast<size_t>(Index));
 }
 
 int TComponent::ComponentIndex() const {
     if (!owner_) return -1;
-    owner_->CloseHoles();
-    return static_cast<int>(ownerIndex_);
-}
-
-void TComponent::CloseHoles() const {
-    if (holes_ == 0) return;
-    size_t to = firstHole_;
-    for (size_t from = firstHole_; from < components_.size(); ++from) {
-        TComponent* c = components_[from];
-        if (!c) continue;
-        c->ownerIndex_ = to;
-        components_[to++] = c;
-    }
-    components_.resize(to);
-    holes_ = 0;
+    return static_cast<int>(owner_->components_.IndexOf(const_cast<TComponent*>(this)));
 }
 
 TComponent* TComponent::FindComponent(const String& AName) const {
@@ -192,7 +86,7 @@ TComponent* TComponent::FindComponent(const String& AName) const {
         return it == names_->byName.end() ? nullptr : *it;
     }
     for (TComponent* c : components_)
-        if (c && SameName(c->name_, AName)) return c;
+        if (SameName(c->name_, AName)) return c;
     return nullptr;
 }
 
@@ -234,10 +128,10 @@ void TComponent::ChangeName(const String& NewName) {
 
 void TComponent::IndexName(TComponent* AComponent) {
     if (!names_) {
-        if (static_cast<size_t>(ComponentCount()) < kNameIndexCount) return;
+        if (components_.Count() < kIndexedFromCount) return;
         names_ = std::make_unique<TNameIndex>();
         for (TComponent* c : components_)
-            if (c && c != AComponent) IndexName(c);
+            if (c != AComponent) IndexName(c);
     }
     if (AComponent->name_.empty()) return;
     const auto [it, added] = names_->byName.insert(AComponent);
@@ -251,29 +145,18 @@ void TComponent::UnindexName(TComponent* AComponent) {
 }
 
 void TComponent::Insert(TComponent* AComponent) {
-    AComponent->ownerIndex_ = components_.size();
-    components_.push_back(AComponent);
-    if (AComponent->siblingNotifications_) notified_.push_back(AComponent);
+    components_.Add(AComponent);
+    if (AComponent->siblingNotifications_) notified_.Add(AComponent);
     AComponent->owner_ = this;
     IndexName(AComponent);
 }
 
+// A component leaves a hole in its owner's lists: an owner whose components are
+// freed one after another, from whichever end, spends a constant time on each.
 void TComponent::Remove(TComponent* AComponent) {
     UnindexName(AComponent);
-    // A hole instead of moving the rest: an owner whose components are freed
-    // one after another, from whichever end, spends a constant time on each.
-    const size_t at = AComponent->ownerIndex_;
-    components_[at] = nullptr;
-    if (holes_ == 0 || at < firstHole_) firstHole_ = at;
-    ++holes_;
-    while (!components_.empty() && !components_.back()) {
-        components_.pop_back();
-        --holes_;
-    }
-    // Closed once they are half the list, so that they never cost more than
-    // the removals that made them.
-    if (holes_ > 0 && holes_ >= components_.size() / 2) CloseHoles();
-    if (AComponent->siblingNotifications_) EraseFromEnds(notified_, AComponent);
+    components_.Remove(AComponent);
+    if (AComponent->siblingNotifications_) notified_.Remove(AComponent);
     AComponent->owner_ = nullptr;
 }
 
@@ -281,19 +164,18 @@ void TComponent::SetSiblingNotifications(bool Value) {
     if (siblingNotifications_ == Value) return;
     siblingNotifications_ = Value;
     if (!owner_) return;
-    std::vector<TComponent*>& notified = owner_->notified_;
+    auto& notified = owner_->notified_;
     if (!Value) {
-        EraseFromEnds(notified, this);
+        notified.Remove(this);
         return;
     }
     // notified_ keeps the order of components_.
     size_t at = 0;
     for (TComponent* c : owner_->components_) {
-        if (!c) continue;
         if (c == this) break;
-        if (at < notified.size() && notified[at] == c) ++at;
+        if (at < notified.Count() && notified.At(at) == c) ++at;
     }
-    notified.insert(notified.begin() + static_cast<std::ptrdiff_t>(at), this);
+    notified.Insert(at, this);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -314,8 +196,8 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::DestroyComponents() {
-    while (!components_.empty()) {
-        TComponent* last = components_.back();
+    while (!components_.Empty()) {
+        TComponent* last = components_.Last();
         Remove(last);
         delete last;
     }
@@ -323,10 +205,11 @@ void TComponent::DestroyComponents() {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-    for (size_t i = notified_.size(); i-- > 0;) {
-        if (i >= notified_.size()) continue;  // a handler freed some
-        notified_[i]->Notification(AComponent, Operation);
-    }
+    // Each is told once, the newest first, while handlers free and make others.
+    decltype(notified_)::TKeepPlaces keep(notified_);
+    for (size_t i = notified_.Slots(); i-- > 0;)
+        if (i < notified_.Slots())
+            if (TComponent* c = notified_.Slot(i)) c->Notification(AComponent, Operation);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
@@ -361,8 +244,7 @@ void TComponent::SetDesigning(bool Value, bool SetChildren) {
     else
         state_.Exclude(csDesigning);
     if (SetChildren)
-        for (TComponent* c : components_)
-            if (c) c->SetDesigning(Value);
+        for (TComponent* c : components_) c->SetDesigning(Value);
 }
 
 void TComponent::SetInline(bool Value) {

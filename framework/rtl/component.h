@@ -17,8 +17,8 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "framework/rtl/hole_list.h"
 #include "framework/rtl/persistent.h"
 #include "framework/rtl/sets.h"
 
@@ -52,29 +52,7 @@ using TGetChildProc = std::function<void(TComponent* Child)>;
 // to be told of its own end, in the order they came: found and taken out in a
 // constant time however many there are (a data set that thousands of views
 // refer to), for TComponent's use.
-class TFreeNotifyList {
-public:
-    TFreeNotifyList();
-    ~TFreeNotifyList();
-    bool Empty() const { return items_.size() == holes_; }
-    bool Contains(TComponent* AComponent) const { return Find(AComponent) != items_.size(); }
-    void Add(TComponent* AComponent);  // at the end
-    void Remove(TComponent* AComponent);
-    // Takes the last out of a list that is not empty.
-    TComponent* TakeLast();
-
-private:
-    struct TIndex;
-    // The place of AComponent, items_.size() when it is not there.
-    size_t Find(TComponent* AComponent) const;
-    void CloseHoles();
-
-    // nullptr where one left (holes_ of them); never ends in a hole.
-    std::vector<TComponent*> items_;
-    size_t holes_ = 0;
-    // Places by component, kept once the list is long.
-    std::unique_ptr<TIndex> index_;
-};
+using TFreeNotifyList = THoleList<TComponent, TPlaceIndex<TComponent>>;
 
 class TComponent : public TPersistent {
     QV_CLASS(TComponent, TPersistent)
@@ -83,7 +61,7 @@ public:
     ~TComponent() override;
 
     TComponent* Owner() const { return owner_; }
-    int ComponentCount() const { return static_cast<int>(components_.size() - holes_); }
+    int ComponentCount() const { return static_cast<int>(components_.Count()); }
     TComponent* Components(int Index) const;               // raises EListError out of range
     int ComponentIndex() const;                            // index in the owner's list, -1 without owner
     TComponent* FindComponent(const String& AName) const;  // owned component by name, case ignored
@@ -149,26 +127,29 @@ protected:
 
 private:
     struct TNameIndex;
+    // Where a component is in its owner's lists.
+    struct TOwnerPlace {
+        static size_t& Of(TComponent* C) { return C->ownerIndex_; }
+    };
+    struct TNotifiedPlace {
+        static size_t& Of(TComponent* C) { return C->notifiedIndex_; }
+    };
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
-    // Closes the holes components_ holds from firstHole_ on.
-    void CloseHoles() const;
     void SetReference(bool Enable);
     void ChangeName(const String& NewName);
     void IndexName(TComponent* AComponent);
     void UnindexName(TComponent* AComponent);
 
     TComponent* owner_ = nullptr;
-    // The owned components in the order they joined, with nullptr where one
-    // left (holes_ of them, none before firstHole_); never ends in a hole.
-    mutable std::vector<TComponent*> components_;
-    mutable size_t holes_ = 0;
-    mutable size_t firstHole_ = 0;
-    // This component's place in owner_->components_.
-    mutable size_t ownerIndex_ = 0;
-    // The owned components that hear of changes to the tree, in components_ order.
-    std::vector<TComponent*> notified_;
-    // Owned components by name, kept once there are kNameIndexCount of them.
+    // This component's places in owner_->components_ and owner_->notified_.
+    size_t ownerIndex_ = 0;
+    size_t notifiedIndex_ = 0;
+    // The owned components in the order they joined.
+    THoleList<TComponent, TPlaceInItem<TComponent, TOwnerPlace>> components_;
+    // Those of them that hear of changes to the tree, in the same order.
+    THoleList<TComponent, TPlaceInItem<TComponent, TNotifiedPlace>> notified_;
+    // Owned components by name, kept once there are kIndexedFromCount of them.
     std::unique_ptr<TNameIndex> names_;
     TFreeNotifyList freeNotifies_;
     String name_;

@@ -286,6 +286,11 @@ Cardinal TryReplaceFileContents(const String& fileName, const void* data, std::s
     String folder = ExcludeTrailingPathDelimiter(ExtractFilePath(ExpandFileName(fileName)));
     if (folder.empty()) folder = L".";
     if (size > MAXDWORD) return ERROR_FILE_TOO_LARGE;
+    // Windows refuses to move a file over a read-only one, Wine does not: asked
+    // here, a read-only file is refused on both and stays as it was.
+    const DWORD attributes = GetFileAttributesW(fileName.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return ERROR_ACCESS_DENIED;
     wchar_t temporary[MAX_PATH + 1];
     if (GetTempFileNameW(folder.c_str(), L"qv", 0, temporary) == 0) return GetLastError();
     DWORD error = 0;

@@ -107,6 +107,7 @@ private:
 
 // Writes the bytes to a new file beside `fileName`, flushes it and moves it over
 // `fileName`, so a write that fails leaves the old file whole and no temporary behind.
+// A read-only file is not replaced (ERROR_ACCESS_DENIED), as on Windows.
 // Returns 0, or the Win32 error that stopped it.
 Cardinal TryReplaceFileContents(const String& fileName, const void* data, std::size_t size);
 // As above; raises EFCreateError naming the file and the system's reason.

@@ -79,7 +79,11 @@ TrpDataSet* FindDataSetByName(TrpDataSet* Current, const String& Name, TComponen
     for (Integer i = 0; i < list.Count(); ++i) {
         auto* dataSet = static_cast<TrpDataSet*>(list.Items(i));
         if (ownerIsReport && dataSet->Owner() != Owner && dynamic_cast<TrpReport*>(dataSet->Owner())) continue;
-        if (AnsiSameText(dataSet->UserName(), Name)) return dataSet;
+        // Case aside, the same characters: the locale's comparison passes over some
+        // (a NUL), so that a name holding one would find another data set, or one
+        // without a name, and read back as that one's.
+        const String& userName = dataSet->UserName();
+        if (userName.size() == Name.size() && AnsiSameText(userName, Name)) return dataSet;
     }
     return Current;
 }

@@ -125,6 +125,15 @@ void CheckPageElement(const String& Source, TrpXMLItem* Page, const TrpDictionar
     }
 }
 
+// Read with KeepStream, only the prepared pages stay in the stream until used:
+// any other element marked to stay there is read at once, so that a file gives
+// the same whether read whole or not.
+void LoadAllButPages(TrpXMLDocument& Doc, TrpXMLItem* Item) {
+    Doc.LoadItem(Item);
+    if (Item->Parent == Doc.Root() && Item->Name == "previewpages") return;
+    for (int i = 0; i < Item->Count(); ++i) LoadAllButPages(Doc, Item->Items(i));
+}
+
 // What a load builds before it is taken: freed unless taken.
 struct TLoaded {
     std::unique_ptr<TrpXMLDocument> Document;
@@ -159,6 +168,7 @@ void TrpPreviewPages::ReadFrom(TStream* Stream, bool KeepStream) {
     TrpXMLDocument& doc = *loaded.Document;
     const String source = doc.LoadedFrom();
     TrpXMLItem* root = doc.Root();
+    if (KeepStream) LoadAllButPages(doc, root);
     if (root->Name != "preparedreport") Refuse(source, root, L"the root element is not \"preparedreport\"");
     TrpXMLSerializer::CheckTree(root, source);
 

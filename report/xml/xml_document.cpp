@@ -481,6 +481,7 @@ void TrpXMLDocument::UnloadItem(TrpXMLItem* Item) {
 void XMLEscapeTo(AnsiString& Out, std::string_view Text) {
     for (char c : Text) {
         switch (c) {
+        case '\0': Out += "&#0;"; break;  // kept a character, not a byte that ends texts
         case '\n': Out += "&#10;"; break;
         case '\r': Out += "&#13;"; break;
         case '"': Out += "&#34;"; break;

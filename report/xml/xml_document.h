@@ -111,7 +111,7 @@ private:
     String tempName_;
 };
 
-// Each of LF, CR, '"', '&', '<' and '>' as "&#" decimal code ";".
+// Each of NUL, LF, CR, '"', '&', '<' and '>' as "&#" decimal code ";".
 AnsiString XMLEscape(std::string_view Text);
 // The same, appended to Out.
 void XMLEscapeTo(AnsiString& Out, std::string_view Text);

@@ -194,6 +194,21 @@ TEST_F(ImageFileTest, FailedSaveKeepsTheOldFileAndModified) {
     EXPECT_EQ(boxes[0].caption, Messages->Confirmation);
     EXPECT_EQ(boxes[0].text.substr(0, Messages->SaveError.size()), Messages->SaveError);
 
+    // A file the user made read-only: refused on Windows and under Wine alike.
+    ASSERT_TRUE(SetFileAttributesW(folder.File(L"old.dat").c_str(), FILE_ATTRIBUTE_READONLY));
+    qvtest::DialogDriver readOnly;
+    readOnly.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(SaveImageFile(folder.File(L"old.dat")));
+    EXPECT_EQ(folder.ReadBytes(L"old.dat"), old);
+    EXPECT_NE(GetFileAttributesW(folder.File(L"old.dat").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(AppState->Modified, 1);
+    EXPECT_EQ(folder.Files(), std::vector<String>{L"old.dat"});
+    ASSERT_EQ(readOnly.AnsweredBoxes().size(), 1u);
+    EXPECT_EQ(readOnly.AnsweredBoxes()[0].caption, Messages->Confirmation);
+    EXPECT_EQ(readOnly.AnsweredBoxes()[0].text.substr(0, Messages->SaveError.size()), Messages->SaveError);
+    EXPECT_NE(readOnly.AnsweredBoxes()[0].text.find(folder.File(L"old.dat")), String::npos);
+    SetFileAttributesW(folder.File(L"old.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
+
     // A folder that does not exist.
     qvtest::DialogDriver missing;
     missing.AnswerMessageBox(IDOK);

@@ -278,6 +278,38 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndSaveAsWritesTheSameImage) {
     EXPECT_EQ(original.substr(14), written.substr(14));
 }
 
+// Save over a file the user made read-only: refused with the save error, the
+// file as it was and still read-only, the changes still unsaved.
+TEST_F(MainWindowTest, SaveOverAReadOnlyFileIsRefusedAndChangesNothing) {
+    folder.WriteBytes(L"vhf.dat", VhfImageFile());
+    const String path = folder.File(L"vhf.dat");
+    Start();
+    {
+        DialogDriver driver(kFileDialogMs);
+        AnswerFileDialog(driver, path);
+        PressShortCut(L"O1");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }, kFileDialogMs));
+    }
+    ASSERT_EQ(L"QV-420 [" + path + L"]", Caption());
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    AppState->Image[kMarkOffset] = kMark;
+    AppState->Modified = 1;
+    DialogDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    PressShortCut(L"S2");
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+    EXPECT_FALSE(driver.TimedOut());
+    const auto& boxes = driver.AnsweredBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].text.find(Messages->SaveError));
+    EXPECT_NE(String::npos, boxes[0].text.find(path));
+    EXPECT_EQ(VhfImageFile(), folder.ReadBytes(L"vhf.dat"));
+    EXPECT_NE(0u, GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(1, AppState->Modified);
+    EXPECT_EQ(L"QV-420 [" + path + L"]", Caption());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // What Exit, New and Open do with unsaved changes, by the answers given and
 // how the save went.
 TEST_F(MainWindowTest, UnsavedChangesAreSavedOrDroppedOnlyAsAnswered) {

@@ -300,6 +300,63 @@ const Damage kDamages[] = {
      }},
 };
 
+// Read whole or with KeepStream, a damaged file is refused alike and changes nothing.
+TEST_F(PreparedReport, DamagedFilesAreRefusedAlikeReadWholeOrKeptInTheStream) {
+    const std::string good = Saved(b.report.get());
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        String messages[2];
+        for (const bool keep : {false, true}) {
+            TMemoryStream stream;
+            try {
+                Load(b.report.get(), damage.make(good), keep, stream);
+                ADD_FAILURE() << "loaded, keep " << keep;
+            } catch (const Exception& e) {
+                messages[keep] = e.Message();
+            }
+            EXPECT_EQ(Saved(b.report.get()), good);
+        }
+        EXPECT_EQ(messages[0], messages[1]);
+    }
+}
+
+// A damaged file can mark any element to stay in the file (ld="0"), which only
+// pages do: read whole or with KeepStream, such a file gives the same report.
+TEST_F(PreparedReport, ElementsMarkedToStayReadTheSameWholeOrKeptInTheStream) {
+    const std::string first = Saved(b.report.get());
+    const auto rows = b.Pages();
+    const auto outline = OutlineOf(b.report.get());
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        // The dictionary names objects of the source page.
+        {"a source page", Replaced(first, "<TrpReportPage Name=\"", "<TrpReportPage ld=\"0\" Name=\"")},
+        {"the source pages", Replaced(first, "<sourcepages>", "<sourcepages ld=\"0\">")},
+        {"the dictionary", Replaced(first, "<dictionary>", "<dictionary ld=\"0\">")},
+        {"the outline", Replaced(first, "<outline>", "<outline ld=\"0\">")},
+        {"an outline entry", Replaced(first, "<item text=\"A\"", "<item ld=\"0\" text=\"A\"")},
+        {"the pages", Replaced(first, "<previewpages>", "<previewpages ld=\"0\">")},
+        {"the root", Replaced(first, "<preparedreport>", "<preparedreport ld=\"0\">")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.text, first);
+        std::string saved[2];
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(keep);
+            ReportBuilder other;
+            TMemoryStream stream;
+            ASSERT_NO_THROW(Load(other.report.get(), c.text, keep, stream));
+            EXPECT_EQ(other.Pages(), rows);
+            EXPECT_EQ(OutlineOf(other.report.get()), outline);
+            EXPECT_EQ(Prepared(other.report.get())->GetAnchorPage(L"total"), 2);
+            saved[keep] = Saved(other.report.get());
+        }
+        EXPECT_EQ(saved[0], saved[1]);
+    }
+}
+
 // A preview on a shown form over the prepared report.
 class PreviewOverPrepared : public qvtest::ShownFormTest {
 protected:

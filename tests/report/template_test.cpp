@@ -10,6 +10,7 @@
 #include "report/model/bands.h"
 #include "report/model/memo_view.h"
 #include "report/model/pages.h"
+#include "report/model/report_datasets.h"
 #include "report/model/report_view.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
@@ -355,6 +356,49 @@ TEST(ReportTemplate, ValuesBeyondTheirPropertyAreNotTakenAndARefusedLoadChangesN
     EXPECT_EQ(SaveText(&target.report), ReplaceAll(good, "simSilent", "simReThrow"));
     ASSERT_NE(target.report.FindObject(L"Memo1"), nullptr);
     EXPECT_EQ(target.report.FindObject(L"Memo1")->Tag(), 0);
+}
+
+// A data set name holding a NUL names no data set, neither one without a name
+// nor one named without the NUL, and reads back as it was written: save, load
+// and save give the same bytes.
+TEST(ReportTemplate, ADataSetNameHoldingANulNamesNoDataSetAndReadsBack) {
+    TrpUserDataSet unnamed(nullptr);
+    TrpUserDataSet named(nullptr);
+    named.SetUserName(L"Main");
+    TRealTemplate source;
+    auto* master = new TrpMasterData(source.report.PageAt(0));
+    master->SetName(L"Master");
+    master->SetBounds(0, 120, 700, 60);
+    auto* detail = new TrpDetailData(source.report.PageAt(0));
+    detail->SetName(L"Detail");
+    detail->SetBounds(0, 200, 700, 60);
+    auto* bound = new TrpDetailData(source.report.PageAt(0));
+    bound->SetName(L"Bound");
+    bound->SetBounds(0, 280, 700, 60);
+    std::string text = SaveText(&source.report);
+    text = WithAttribute(text, "<TrpMasterData Name=\"Master\"", "DataSetName=\"&#0;\"");
+    text = WithAttribute(text, "<TrpDetailData Name=\"Detail\"", "DataSetName=\"Main&#0;\"");
+    text = WithAttribute(text, "<TrpDetailData Name=\"Bound\"", "DataSetName=\"MAIN\"");
+
+    TrpReport copy(nullptr);
+    copy.EngineOptions()->SetNewSilentMode(simReThrow);
+    LoadText(&copy, text);
+    auto* masterCopy = dynamic_cast<TrpDataBand*>(copy.FindObject(L"Master"));
+    auto* detailCopy = dynamic_cast<TrpDataBand*>(copy.FindObject(L"Detail"));
+    auto* boundCopy = dynamic_cast<TrpDataBand*>(copy.FindObject(L"Bound"));
+    ASSERT_TRUE(masterCopy && detailCopy && boundCopy);
+    EXPECT_EQ(masterCopy->DataSet(), nullptr);
+    EXPECT_EQ(masterCopy->DataSetName(), String(1, L'\0'));
+    EXPECT_EQ(detailCopy->DataSet(), nullptr);
+    EXPECT_EQ(detailCopy->DataSetName(), String(L"Main") + L'\0');
+    EXPECT_EQ(boundCopy->DataSet(), &named);  // case aside, the name still finds its data set
+    const std::string saved = SaveText(&copy);
+    EXPECT_NE(saved.find("DataSetName=\"&#0;\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("DataSetName=\"Main&#0;\""), std::string::npos) << saved;
+    TrpReport again(nullptr);
+    again.EngineOptions()->SetNewSilentMode(simReThrow);
+    LoadText(&again, saved);
+    EXPECT_EQ(SaveText(&again), saved);
 }
 
 TEST(ReportTemplate, AnEmptyTextWhoseDefaultIsNotEmptyStaysEmpty) {

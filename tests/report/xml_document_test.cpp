@@ -29,8 +29,9 @@ TEST(ReportXML, EscapingTable) {
     struct Case {
         AnsiString plain, escaped;
     };
-    for (const Case& c : {Case{"a<b>&\"c\"", "a&#60;b&#62;&#38;&#34;c&#34;"}, Case{"l1\r\nl2", "l1&#13;&#10;l2"},
-                          Case{"'single' \xD6\xD0", "'single' \xD6\xD0"}, Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"a<b>&\"c\"", "a&#60;b&#62;&#38;&#34;c&#34;"}, Case{"l1\r\nl2", "l1&#13;&#10;l2"},
+          Case{"'single' \xD6\xD0", "'single' \xD6\xD0"}, Case{AnsiString("a\0b", 3), "a&#0;b"}, Case{"", ""}}) {
         EXPECT_EQ(XMLEscape(c.plain), c.escaped);
         EXPECT_EQ(XMLUnescape(c.escaped), c.plain);
     }

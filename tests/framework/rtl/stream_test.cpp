@@ -198,6 +198,22 @@ TEST(StreamTest, ReplacingAFileLeavesNothingBehindWhenItFails) {
 
     EXPECT_NE(TryReplaceFileContents(folder.File(L"missing\\image.dat"), "x", 1), 0u);
     EXPECT_EQ(folder.Files(), std::vector<String>{L"image.dat"});
+
+    // A file the user made read-only is refused as Windows refuses it (Wine
+    // would move the new file over it) and stays as it was, read-only.
+    const String file = folder.File(L"image.dat");
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(TryReplaceFileContents(file, "x", 1), static_cast<Cardinal>(ERROR_ACCESS_DENIED));
+    try {
+        ReplaceFileContents(file, "x", 1);
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const EFCreateError& error) {
+        EXPECT_NE(error.Message().find(file), String::npos) << error.what();
+    }
+    EXPECT_EQ(folder.ReadBytes(L"image.dat"), fresh);
+    EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(folder.Files(), std::vector<String>{L"image.dat"}) << "a temporary file was left behind";
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(StreamTest, ResourceStreamReadsAModuleResource) {
