@@ -1,6 +1,10 @@
 // TCustomForm: MDI frames (the client window that holds the children) and MDI children.
 #include "framework/vcl/forms.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
+
 #include "framework/vcl/application.h"
 #include "framework/vcl/screen.h"
 
@@ -8,6 +12,99 @@ namespace {
 constexpr UINT kFirstMDIChildId = 0xFF00;
 // The message an MDI client posts itself to fit its scroll bars to its children.
 constexpr UINT kCalcChildScroll = 0x003F;
+
+// Fits an MDI client's scroll bars to its children: a bar shows while a
+// visible child reaches past that edge, its range the children's union with
+// the client's area and its position 0 (the client's own edge); none shows
+// while a child is maximised. The client's own fitting is not relied on: it
+// fits when it or a child is resized but not when a child only moves, and
+// under Wine it never shows a bar again once it has dropped both, and drops a
+// bar whenever the children reach past the edge by less than the client's size.
+void FitScrollBars(HWND client) {
+    RECT area;
+    if (!client || !GetClientRect(client, &area)) return;
+    RECT children{};
+    bool maximised = false;
+    for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (!(style & WS_VISIBLE)) continue;
+        if (style & WS_MAXIMIZE) maximised = true;
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(HWND_DESKTOP, client, reinterpret_cast<POINT*>(&r), 2);
+        UnionRect(&children, &children, &r);
+    }
+    if (maximised) SetRectEmpty(&children);
+    // Each bar shown or dropped changes the area the other measures against:
+    // fit again until the area stays.
+    for (int pass = 0; pass < 3; ++pass) {
+        RECT reach;
+        UnionRect(&reach, &area, &children);
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_POS | SIF_RANGE | SIF_PAGE;
+        // A page one longer than the client, so that a bar goes when the children fit.
+        info.nMin = reach.left;
+        info.nMax = reach.right;
+        info.nPage = static_cast<UINT>(area.right + 1);
+        SetScrollInfo(client, SB_HORZ, &info, TRUE);
+        info.nMin = reach.top;
+        info.nMax = reach.bottom;
+        info.nPage = static_cast<UINT>(area.bottom + 1);
+        SetScrollInfo(client, SB_VERT, &info, TRUE);
+        RECT now;
+        GetClientRect(client, &now);
+        if (EqualRect(&now, &area)) break;
+        area = now;
+    }
+}
+
+// Scrolls an MDI client's children as its bar asks, within the range
+// FitScrollBars gave it, then fits the bars to where they are.
+void ScrollClient(HWND client, int bar, WPARAM request) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    if (!GetScrollInfo(client, bar, &info)) return;
+    RECT area;
+    GetClientRect(client, &area);
+    const int page = bar == SB_HORZ ? area.right : area.bottom;
+    const int line = GetSystemMetrics(bar == SB_HORZ ? SM_CXHSCROLL : SM_CYVSCROLL);
+    const int last = std::max(info.nMin, info.nMax - static_cast<int>(info.nPage) + 1);
+    int pos = info.nPos;
+    switch (LOWORD(request)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    // Positions may be below 0: the word is signed.
+    case SB_THUMBPOSITION: pos = static_cast<short>(HIWORD(request)); break;
+    case SB_TOP: pos = info.nMin; break;
+    case SB_BOTTOM: pos = last; break;
+    // The children move when the thumb is let go.
+    default: return;
+    }
+    pos = std::clamp(pos, info.nMin, last);
+    if (pos == info.nPos) return;
+    const int by = info.nPos - pos;
+    ScrollWindowEx(client, bar == SB_HORZ ? by : 0, bar == SB_VERT ? by : 0, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    FitScrollBars(client);
+}
+
+// The MDI client's procedure in front of its own: its bars are fitted and
+// scrolled by the two functions above.
+LRESULT CALLBACK ClientProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
+    switch (Msg) {
+    // Not passed on: the client's own fitting would undo this one, and each
+    // undoing resize would have it post the message again.
+    case kCalcChildScroll: FitScrollBars(Wnd); return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL: ScrollClient(Wnd, Msg == WM_HSCROLL ? SB_HORZ : SB_VERT, WParam); return 0;
+    case WM_NCDESTROY: RemoveWindowSubclass(Wnd, &ClientProc, 0); break;
+    }
+    return DefSubclassProc(Wnd, Msg, WParam, LParam);
+}
 }  // namespace
 
 void TCustomForm::CreateWnd() {
@@ -20,6 +117,7 @@ void TCustomForm::CreateWnd() {
             CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL, 0, 0,
                             client.Width(), client.Height(), WindowHandle(), nullptr, GetModuleHandleW(nullptr), &ccs);
+        if (clientHandle_) SetWindowSubclass(clientHandle_, &ClientProc, 0, 0);
         Realign();
     }
     if (formStyle_ == fsMDIChild) {
@@ -61,6 +159,8 @@ void TCustomForm::DefaultHandler(TMessage& Message) {
     }
     if (formStyle_ == fsMDIChild) {
         Message.Result = DefMDIChildProcW(WindowHandle(), Message.Msg, Message.WParam, Message.LParam);
+        // Moved, resized, shown or hidden: the client's bars follow.
+        if (Message.Msg == WM_WINDOWPOSCHANGED) FitScrollBars(GetParent(WindowHandle()));
         return;
     }
     TScrollingWinControl::DefaultHandler(Message);
@@ -71,13 +171,9 @@ void TCustomForm::AlignControls(TControl* AControl, TRect& Rect) {
     // The MDI client takes what the aligned controls leave.
     if (clientHandle_) {
         SetWindowPos(clientHandle_, HWND_BOTTOM, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), SWP_NOACTIVATE);
-        // The client fits its scroll bars to its children when its queue next
-        // runs; until then every repaint of the frame draws the old ones (the
-        // maximised main window's first showing drew both, then took them
-        // away). With children to fit, have it do so now. Without, the bars
-        // wait: under Wine a client that has dropped both never shows them
-        // again, and the first children may be about to come.
-        if (GetWindow(clientHandle_, GW_CHILD)) SendMessageW(clientHandle_, kCalcChildScroll, 0, 0);
+        // The client would fit its scroll bars when its queue next runs; until
+        // then every repaint of the frame would draw the old ones.
+        FitScrollBars(clientHandle_);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/app/main_window_fixture.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -114,6 +115,110 @@ TEST_F(ChannelTableTest, OpensAtStartWithTitlesAndEmptyRows) {
     EXPECT_EQ(20, place.top);
     EXPECT_EQ(800, place.right - place.left);
     EXPECT_EQ(0, AppState->Modified);
+}
+
+// Where a cell of the table lies in the main window's client window.
+RECT CellInClient(Integer col, Integer row) {
+    const TRect r = Grid()->CellRect(col, row);
+    RECT cell{r.Left, r.Top, r.Right, r.Bottom};
+    MapWindowPoints(Grid()->Handle(), fMainFrm->ClientHandle(), reinterpret_cast<POINT*>(&cell), 2);
+    return cell;
+}
+
+// Clicks an arrow of the client window's scroll bars, as the user does:
+// SB_LINEDOWN on the down or right arrow, SB_LINEUP on the up or left one.
+void ClickScrollArrow(int bar, int direction) {
+    const HWND client = fMainFrm->ClientHandle();
+    RECT area;
+    GetClientRect(client, &area);
+    if (bar == SB_VERT) {
+        const int x = area.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+        const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+        qvtest::ClickAt(client, x, direction == SB_LINEDOWN ? area.bottom - arrow / 2 : arrow / 2);
+    } else {
+        const int y = area.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2;
+        const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+        qvtest::ClickAt(client, direction == SB_LINEDOWN ? area.right - arrow / 2 : arrow / 2, y);
+    }
+}
+
+// Clicks the arrow until the condition holds; false when it does not within a
+// few hundred clicks (an arrow scrolls by the width of a scroll bar).
+bool ScrollUntil(int bar, int direction, const std::function<bool()>& condition) {
+    constexpr int kMostClicks = 200;
+    for (int i = 0; i < kMostClicks && !condition(); ++i) ClickScrollArrow(bar, direction);
+    return condition();
+}
+
+// The main window made smaller than the table, as a user may: the client
+// window's bars come with it and go when it is large again, and scrolling with
+// them brings the last cell into view and back to the first.
+TEST_F(ChannelTableTest, ASmallMainWindowScrollsToEveryCell) {
+    StartWithTable();
+    const HWND client = fMainFrm->ClientHandle();
+    const auto bars = [client] { return GetWindowLongW(client, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+    const auto inView = [client](const RECT& cell) {
+        RECT area;
+        GetClientRect(client, &area);
+        return cell.left >= area.left && cell.top >= area.top && cell.right <= area.right && cell.bottom <= area.bottom;
+    };
+    fMainFrm->SetWindowState(wsNormal);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return !IsZoomed(fMainFrm->Handle()); }));
+    // The sizes the table was cut at, then one that holds it, then small again.
+    const struct {
+        int width, height;
+        LONG bars;
+    } sizes[] = {{800, 580, WS_HSCROLL | WS_VSCROLL},
+                 {1200, 900, 0},
+                 {525, 424, WS_HSCROLL | WS_VSCROLL},
+                 {1200, 900, 0},
+                 {525, 424, WS_HSCROLL | WS_VSCROLL}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        fMainFrm->SetBounds(0, 0, size.width, size.height);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return bars() == size.bars; })) << bars();
+        qvtest::PumpPending();
+        EXPECT_EQ(size.bars, bars());
+        EXPECT_EQ(size.bars == 0, inView(CellInClient(kColBusyLock, RowOf(16))));
+    }
+
+    // The last cell, Busy Lock of channel 16, scrolled into view by the arrows.
+    ASSERT_FALSE(inView(CellInClient(kColBusyLock, RowOf(16))));
+    EXPECT_TRUE(ScrollUntil(SB_HORZ, SB_LINEDOWN, [&] {
+        RECT area;
+        GetClientRect(client, &area);
+        return CellInClient(kColBusyLock, 1).right <= area.right;
+    }));
+    EXPECT_TRUE(ScrollUntil(SB_VERT, SB_LINEDOWN, [&] { return inView(CellInClient(kColBusyLock, RowOf(16))); }));
+    // The table has moved in the client, and each bar's thumb stands as far
+    // from its start as the table reaches past the client's edge.
+    RECT place{};
+    GetWindowRect(fChInfo->Handle(), &place);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_LT(place.left, 0);
+    EXPECT_LT(place.top, 0);
+    SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(client, SB_HORZ, &info));
+    EXPECT_EQ(-place.left, info.nPos - info.nMin);
+    ASSERT_TRUE(GetScrollInfo(client, SB_VERT, &info));
+    EXPECT_EQ(-place.top, info.nPos - info.nMin);
+    // A click reaches the cell scrolled into view.
+    const RECT last = CellInClient(kColBusyLock, RowOf(16));
+    qvtest::ClickAt(client, (last.left + last.right) / 2, (last.top + last.bottom) / 2);
+    EXPECT_TRUE(qvtest::PumpUntil([] { return Grid()->CurrentCell() == TPoint(kColBusyLock, RowOf(16)); }));
+
+    // Back to the start of both bars: the first cell is in view again.
+    const auto atStart = [client](int bar) {
+        SCROLLINFO now{sizeof(now), SIF_ALL, 0, 0, 0, 0, 0};
+        return GetScrollInfo(client, bar, &now) && now.nPos == now.nMin;
+    };
+    EXPECT_TRUE(ScrollUntil(SB_HORZ, SB_LINEUP, [&] { return atStart(SB_HORZ); }));
+    EXPECT_TRUE(ScrollUntil(SB_VERT, SB_LINEUP, [&] { return atStart(SB_VERT); }));
+    EXPECT_TRUE(inView(CellInClient(kColNumber, 1)));
+    GetWindowRect(fChInfo->Handle(), &place);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_GE(place.left, 0);
+    EXPECT_GE(place.top, 0);
 }
 
 TEST_F(ChannelTableTest, OpenShowsTheChannelsOfTheFile) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,9 +39,11 @@
 #include "framework/vcl/tool_bar.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
+#include "menus/menu_styler.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/radio_peer.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
@@ -208,6 +211,70 @@ TEST_F(MainWindowTest, RelabelsFromTheLanguageFileBeforeTheTreeTexts) {
     EXPECT_EQ(L"信道号", fChInfo->gvData->CellAt(kColNumber, 1).ForeText);
     EXPECT_EQ(L"无", fChInfo->lNone->Caption());
     EXPECT_EQ(L"高", fChInfo->cbfsgl->Properties()->Items()->Strings(1));
+}
+
+// How a character draws in a font: its pixels, black on white.
+std::vector<TColor> DrawnCharacter(TFont* font, wchar_t character) {
+    constexpr Integer kSide = 40;
+    TBitmap bitmap;
+    qvtest::Fill(bitmap, kSide, kSide, clWhite);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->SetFont(font);
+    canvas->Font()->SetColor(clBlack);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->TextOut(4, 4, String(1, character));
+    std::vector<TColor> pixels;
+    for (Integer y = 0; y < kSide; ++y)
+        for (Integer x = 0; x < kSide; ++x) pixels.push_back(canvas->Pixels(x, y));
+    return pixels;
+}
+
+// Whether every Chinese character of the texts draws as a glyph of its own in
+// the font: a font without them draws each as the same empty box.
+void ExpectChineseDrawn(TFont* font, const std::vector<String>& texts) {
+    std::map<std::vector<TColor>, wchar_t> seen;
+    const std::vector<TColor> blank = DrawnCharacter(font, L' ');
+    for (const String& text : texts)
+        for (wchar_t character : text) {
+            if (character < 0x4E00 || character > 0x9FFF) continue;
+            const std::vector<TColor> pixels = DrawnCharacter(font, character);
+            EXPECT_NE(blank, pixels) << "U+" << std::hex << static_cast<int>(character) << " draws nothing";
+            const auto [other, added] = seen.emplace(pixels, character);
+            EXPECT_TRUE(added || other->second == character)
+                << "U+" << std::hex << static_cast<int>(character) << " draws as U+" << static_cast<int>(other->second);
+        }
+    EXPECT_GT(seen.size(), 1u);
+}
+
+// In Chinese the menu bar and the channel table's title row draw every
+// character, in the fonts they are drawn with, plain and bold (a selected
+// title is bold): no empty boxes.
+TEST_F(MainWindowTest, ChineseMenusAndTableTitlesDrawTheirCharacters) {
+    CopyLanguageFile(L"Chinese.Ini");
+    Start("[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n");
+    ASSERT_EQ(L"文件(&F)", MenuItem(L"nFile")->Caption());
+    ASSERT_NE(nullptr, fChInfo);
+
+    std::vector<String> menus;
+    for (int i = 0; i < fMainFrm->MainMenu->Items()->Count(); ++i)
+        menus.push_back(fMainFrm->MainMenu->Items()->Items(i)->Caption());
+    TFont menuFont;
+    menuFont.Assign(fMainFrm->Styler->Font());
+    std::vector<String> titles;
+    TFont titleFont;
+    for (Integer col = kColNumber; col <= kColBusyLock; ++col) {
+        const TCellInfo& cell = fChInfo->gvData->CellAt(col, 1);
+        titles.push_back(cell.ForeText);
+        titleFont.SetName(cell.FontName);
+        titleFont.SetSize(cell.FontSize);
+    }
+    for (const TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}}) {
+        SCOPED_TRACE(style.Contains(fsBold) ? "bold" : "plain");
+        menuFont.SetStyle(style);
+        titleFont.SetStyle(style);
+        ExpectChineseDrawn(&menuFont, menus);
+        ExpectChineseDrawn(&titleFont, titles);
+    }
 }
 
 // The port of the settings when it can be opened, else the first that can.

@@ -176,3 +176,69 @@ TEST_F(WindowTest, MDIClientFitsItsScrollBarsAsSoonAsItIsResized) {
     frame->SetBounds(0, 0, 1100, 900);
     EXPECT_EQ(0, scrollBars(frame->ClientHandle()));
 }
+
+TEST_F(WindowTest, MDIClientBarsComeAndGoWithTheFrameAndTheChildren) {
+    const auto scrollBars = [](HWND window) { return GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+    TForm* frame = ShowMDIFrame(500, 400);
+    std::unique_ptr<TForm> ownedFrame(frame);
+    const HWND client = frame->ClientHandle();
+    ASSERT_NE(nullptr, client);
+    std::unique_ptr<TForm> child(CreateForm<TPlacedChild>(Application));
+
+    // Each way the child comes to reach past an edge or back inside, at once:
+    // the frame resized, the child moved without a change of size, resized,
+    // hidden, maximised and restored.
+    struct Step {
+        const char* what;
+        TRect frameBounds;
+        TRect childBounds;
+        LONG bars;
+    } steps[] = {
+        {"a child inside a small frame", TRect(0, 0, 500, 400), TRect(7, 9, 207, 159), 0},
+        {"the child moved past the right edge", TRect(0, 0, 500, 400), TRect(400, 9, 600, 159), WS_HSCROLL},
+        {"the child moved past the bottom only", TRect(0, 0, 500, 400), TRect(7, 300, 207, 450), WS_VSCROLL},
+        {"the child moved back inside", TRect(0, 0, 500, 400), TRect(7, 9, 207, 159), 0},
+        {"the child grown past both edges", TRect(0, 0, 500, 400), TRect(7, 9, 807, 659), WS_HSCROLL | WS_VSCROLL},
+        {"the frame grown around the child", TRect(0, 0, 1100, 900), TRect(7, 9, 807, 659), 0},
+        {"the frame made small again", TRect(0, 0, 500, 400), TRect(7, 9, 807, 659), WS_HSCROLL | WS_VSCROLL},
+        {"the frame grown again", TRect(0, 0, 1100, 900), TRect(7, 9, 807, 659), 0},
+        {"the frame made small once more", TRect(0, 0, 500, 400), TRect(7, 9, 807, 659), WS_HSCROLL | WS_VSCROLL},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        frame->SetBounds(step.frameBounds.Left, step.frameBounds.Top, step.frameBounds.Width(),
+                         step.frameBounds.Height());
+        child->SetBounds(step.childBounds.Left, step.childBounds.Top, step.childBounds.Width(),
+                         step.childBounds.Height());
+        EXPECT_EQ(step.bars, scrollBars(client));
+        // And they stay so once the client has run what it posted itself.
+        qvtest::PumpPending();
+        EXPECT_EQ(step.bars, scrollBars(client));
+        // A bar's range is what lies past the client: the child's edge.
+        RECT area;
+        GetClientRect(client, &area);
+        SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+        if (step.bars & WS_HSCROLL) {
+            ASSERT_TRUE(GetScrollInfo(client, SB_HORZ, &info));
+            EXPECT_EQ(step.childBounds.Right, info.nMax - info.nMin);
+            EXPECT_EQ(static_cast<UINT>(area.right + 1), info.nPage);
+        }
+    }
+
+    // Hidden, the child needs no bars; shown again, it does.
+    child->SetBounds(7, 9, 800, 650);
+    EXPECT_EQ(WS_HSCROLL | WS_VSCROLL, scrollBars(client));
+    ShowWindow(child->Handle(), SW_HIDE);
+    qvtest::PumpPending();
+    EXPECT_EQ(0, scrollBars(client));
+    ShowWindow(child->Handle(), SW_SHOW);
+    qvtest::PumpPending();
+    EXPECT_EQ(WS_HSCROLL | WS_VSCROLL, scrollBars(client));
+    // Maximised, it fills the client and needs none; restored, it does.
+    SendMessageW(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->Handle()), 0);
+    qvtest::PumpPending();
+    EXPECT_EQ(0, scrollBars(client));
+    SendMessageW(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child->Handle()), 0);
+    qvtest::PumpPending();
+    EXPECT_EQ(WS_HSCROLL | WS_VSCROLL, scrollBars(client));
+}
