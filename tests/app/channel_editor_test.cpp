@@ -122,7 +122,10 @@ TEST_F(ChannelEditorTest, OpensWithTheFocusInTheReceiveFrequency) {
             ASSERT_TRUE(qvtest::PumpUntil([] { return EditorShown(); }));
         }
         ASSERT_EQ(c.channel, AppState->CurrentChannel);
-        ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit->eRx->Focused(); }));
+        // Focused with its text selected, so that typing replaces it.
+        TqxTextEdit* rx = fBInfoEdit->eRx;
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return rx->Focused(); }));
+        ASSERT_EQ(static_cast<Integer>(rx->Text().size()), rx->SelLength()) << rx->SelStart();
         DialogDriver none;
         qvtest::TypeText(L"456.1");
         qvtest::PressKey(VK_RETURN);
@@ -139,7 +142,8 @@ TEST_F(ChannelEditorTest, OpensWithTheFocusInTheReceiveFrequency) {
 }
 
 // Tab goes round the controls in sight and back to the receive frequency;
-// the Beat Shift box beyond the page's right edge never takes the focus.
+// the Beat Shift box beyond the page's right edge never takes the focus, by
+// Tab nor by the arrow keys.
 TEST_F(ChannelEditorTest, TabVisitsOnlyTheControlsInSight) {
     Start();
     SetRecord(3, kUhfChannel);
@@ -169,6 +173,16 @@ TEST_F(ChannelEditorTest, TabVisitsOnlyTheControlsInSight) {
             EXPECT_TRUE(std::any_of(visited.begin(), visited.end(), [&](HWND w) {
                 return w == control->Handle() || IsChild(control->Handle(), w);
             })) << control->Name().size();
+    }
+    // Nor do the arrow keys from the last box in sight take the focus there.
+    TqxCheckBox* scrambler = fBInfoEdit->chSr;
+    for (WORD key : {VK_RIGHT, VK_DOWN}) {
+        for (int press = 0; press < 12 && !scrambler->Focused(); ++press) qvtest::PressKey(VK_TAB);
+        ASSERT_TRUE(scrambler->Focused());
+        qvtest::PressKey(key);
+        qvtest::PumpPending();
+        EXPECT_TRUE(InSight(GetFocus())) << key;
+        EXPECT_FALSE(fBInfoEdit->chpppy->Focused()) << key;
     }
     EXPECT_EQ(0, AppState->Modified);
 }
