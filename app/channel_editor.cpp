@@ -117,15 +117,15 @@ void TfBInfoEdit::ClearFields() {
 }
 
 void TfBInfoEdit::LoadChannel() {
-    const bool wasBusy = busy_;
-    busy_ = true;
-    TScopeExit idle([this, wasBusy] { busy_ = wasBusy; });
     // The window opens with the focus in the receive frequency before its text
     // is loaded: the text loaded is selected, as entering the field selects it,
     // so that what the user types replaces it.
     TScopeExit selectTyped([this] {
         if (eRx->Focused()) eRx->SelectAll();
     });
+    const bool wasBusy = busy_;
+    busy_ = true;
+    TScopeExit idle([this, wasBusy] { busy_ = wasBusy; });
     sexd->SetValue(Variant(AppState->CurrentChannel));
     const TChannelData data = DecodeChannel(&AppState->Image[ChannelOffset(AppState->CurrentChannel)]);
     if (!data.Valid) {
