@@ -117,6 +117,12 @@ void TfBInfoEdit::ClearFields() {
 }
 
 void TfBInfoEdit::LoadChannel() {
+    // The window opens with the focus in the receive frequency before its text
+    // is loaded: the text loaded is selected, as entering the field selects it,
+    // so that what the user types replaces it.
+    TScopeExit selectTyped([this] {
+        if (eRx->Focused()) eRx->SelectAll();
+    });
     const bool wasBusy = busy_;
     busy_ = true;
     TScopeExit idle([this, wasBusy] { busy_ = wasBusy; });

@@ -15,6 +15,7 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/list_controls.h"
+#include "framework/vcl/messages.h"
 #include "framework/vcl/std_controls.h"
 #include "grid/cell_grid.h"
 
@@ -409,6 +410,67 @@ void TfChInfo::ComBoxSetData(TObject* Sender) {
 }
 
 void TfChInfo::ComBoxExit(TObject* Sender) { static_cast<TqxComboBox*>(Sender)->Hide(); }
+
+// Keys reach the focused control's parents first (CM_CHILDKEY): here every
+// selector's moving keys are sorted by the one rule below.
+void TfChInfo::Dispatch(TMessage& Message) {
+    if (Message.Msg == CM_CHILDKEY) {
+        const auto key = static_cast<Word>(Message.WParam);
+        TqxComboBox* selector = SelectorHolding(reinterpret_cast<TControl*>(Message.LParam));
+        if (selector && !SelectorKeepsKey(selector, key)) {
+            PassKeyToGrid(key);
+            Message.Result = 1;
+            return;
+        }
+    }
+    TfChildWindow::Dispatch(Message);
+}
+
+TqxComboBox* TfChInfo::SelectorHolding(TControl* AControl) {
+    if (!AControl) return nullptr;
+    for (TqxComboBox* selector : {cbQT, cbDQT, cbfsgl, cbkz, cbHave, cbfmsd})
+        if (selector && (selector == AControl || selector->ContainsControl(AControl))) return selector;
+    return nullptr;
+}
+
+bool TfChInfo::SelectorKeepsKey(TqxComboBox* selector, Word Key) {
+    switch (Key) {
+    case VK_TAB:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_END: break;
+    default: return true;
+    }
+    // An open list: the keys choose in it, Enter takes the item.
+    if (selector->DroppedDown()) return true;
+    // A fixed list steps through its items by these keys: they move the grid.
+    if (selector->Properties()->DropDownListStyle() == lsFixedList) return false;
+    // A typed tone keeps the keys that move its caret, as the grid's own editor
+    // does: Home and End, Left and Right but at the text's edges.
+    const Integer start = selector->SelStart();
+    const Integer end = start + selector->SelLength();
+    const auto length = static_cast<Integer>(selector->Text().size());
+    switch (Key) {
+    case VK_HOME:
+    case VK_END: return true;
+    case VK_LEFT: return !(start == 0 && (end == 0 || end == length));
+    case VK_RIGHT: return !((selector->SelLength() == 0 || start == 0) && end == length);
+    default: return false;
+    }
+}
+
+void TfChInfo::PassKeyToGrid(Word Key) {
+    // Leaving the selector hides it and stores what it holds, for its own cell;
+    // a refused value keeps the focus there and the grid stays.
+    if (gvData->CanFocus()) gvData->SetFocus();
+    if (!gvData->Focused()) return;
+    gvData->Perform(WM_KEYDOWN, Key, 0);
+}
 
 void TfChInfo::ComBoxKeyPress(TObject* Sender, WideChar& Key) {
     auto* selector = static_cast<TqxComboBox*>(Sender);

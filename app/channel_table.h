@@ -78,7 +78,17 @@ public:
     Integer SelectedCol() const { return selCol_; }
     Integer SelectedRow() const { return selRow_; }
 
+protected:
+    void Dispatch(TMessage& Message) override;
+
 private:
+    // The selector that is or holds `AControl` (its inner edit), or nil.
+    TqxComboBox* SelectorHolding(TControl* AControl);
+    // Whether a shown selector keeps a key the grid moves by: only while its
+    // list is open, or in a typed text where the key moves the caret.
+    bool SelectorKeepsKey(TqxComboBox* selector, Word Key);
+    // A moving key from a selector: the selector is left, then the grid moves.
+    void PassKeyToGrid(Word Key);
     bool RowInUse(Integer ARow);
     // The selector of a column, or nil.
     TqxComboBox* SelectorOf(Integer ACol);

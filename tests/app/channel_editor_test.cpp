@@ -4,7 +4,9 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "app/channel_codec.h"
 #include "app/channel_editor.h"
@@ -82,6 +84,108 @@ protected:
         ASSERT_TRUE(qvtest::PumpUntil([] { return EditorShown(); }));
     }
 };
+
+// The window in sight: its middle lies inside the client area of each window
+// it lies in, up to the editor (a window beyond its parent's edge is clipped).
+bool InSight(HWND window) {
+    RECT r{};
+    if (!IsWindowVisible(window) || !GetWindowRect(window, &r)) return false;
+    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    for (HWND w = window; w && w != fBInfoEdit->Handle(); w = GetParent(w)) {
+        const HWND parent = GetParent(w);
+        POINT p = middle;
+        ScreenToClient(parent, &p);
+        if (ChildWindowFromPointEx(parent, p, CWP_SKIPINVISIBLE) != w) return false;
+    }
+    return true;
+}
+
+// Opened from the Edit menu or the tree, on a channel in use or an empty one,
+// the editor has the focus in the receive frequency: what the user types goes
+// there and Enter stores it.
+TEST_F(ChannelEditorTest, OpensWithTheFocusInTheReceiveFrequency) {
+    Start();
+    struct Case {
+        const char* way;
+        int channel;
+        bool inUse;
+    };
+    const Case cases[] = {{"tree", 5, true}, {"menu", 4, true}, {"menu", 6, false}, {"tree", 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.way << ", channel " << c.channel);
+        if (c.inUse) SetRecord(c.channel, kUhfChannel);
+        if (*c.way == 't') {
+            OpenOn(c.channel);
+        } else {
+            AppState->CurrentChannel = c.channel;
+            ASSERT_TRUE(Choose(L"E1"));
+            ASSERT_TRUE(qvtest::PumpUntil([] { return EditorShown(); }));
+        }
+        ASSERT_EQ(c.channel, AppState->CurrentChannel);
+        // Focused with its text selected, so that typing replaces it.
+        TqxTextEdit* rx = fBInfoEdit->eRx;
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return rx->Focused(); }));
+        ASSERT_EQ(static_cast<Integer>(rx->Text().size()), rx->SelLength()) << rx->SelStart();
+        DialogDriver none;
+        qvtest::TypeText(L"456.1");
+        qvtest::PressKey(VK_RETURN);
+        EXPECT_TRUE(none.Done() && none.AnsweredBoxes().empty());
+        ASSERT_TRUE(
+            qvtest::PumpUntil([&] { return RecordOf(c.channel)[3] == 0x45 && RecordOf(c.channel)[2] == 0x61; }));
+        EXPECT_EQ(L"456.10000", fBInfoEdit->eRx->Text());
+        EXPECT_EQ(0x00, RecordOf(c.channel)[0]);
+        EXPECT_EQ(0x00, RecordOf(c.channel)[1]);
+        EXPECT_EQ(L"456.10000", TableCell(kColRx, c.channel));
+        fBInfoEdit->Close();
+        ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit == nullptr; }));
+    }
+}
+
+// Tab goes round the controls in sight and back to the receive frequency;
+// the Beat Shift box beyond the page's right edge never takes the focus, by
+// Tab nor by the arrow keys.
+TEST_F(ChannelEditorTest, TabVisitsOnlyTheControlsInSight) {
+    Start();
+    SetRecord(3, kUhfChannel);
+    OpenOn(3);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit->eRx->Focused(); }));
+    ASSERT_FALSE(InSight(fBInfoEdit->chpppy->Handle()));
+    for (bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        const HWND start = GetFocus();
+        std::vector<HWND> visited;
+        for (int press = 0; press < 30 && (visited.empty() || visited.back() != start); ++press) {
+            const HWND before = GetFocus();
+            if (forward)
+                qvtest::PressKey(VK_TAB);
+            else
+                qvtest::PressKey(VK_TAB, {VK_SHIFT});
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() != before; })) << "press " << press;
+            visited.push_back(GetFocus());
+            EXPECT_TRUE(InSight(GetFocus())) << "press " << press;
+            EXPECT_FALSE(fBInfoEdit->chpppy->Focused()) << "press " << press;
+        }
+        ASSERT_EQ(start, visited.back());
+        // Every control of the page the user sees is on the way.
+        for (TWinControl* control : std::initializer_list<TWinControl*>{
+                 fBInfoEdit->eTX, fBInfoEdit->cbQT, fBInfoEdit->cbDQT, fBInfoEdit->cbkz, fBInfoEdit->cbfsgl,
+                 fBInfoEdit->chsmtj, fBInfoEdit->chfm, fBInfoEdit->chCp, fBInfoEdit->chSr, fBInfoEdit->sexd})
+            EXPECT_TRUE(std::any_of(visited.begin(), visited.end(), [&](HWND w) {
+                return w == control->Handle() || IsChild(control->Handle(), w);
+            })) << control->Name().size();
+    }
+    // Nor do the arrow keys from the last box in sight take the focus there.
+    TqxCheckBox* scrambler = fBInfoEdit->chSr;
+    for (WORD key : {VK_RIGHT, VK_DOWN}) {
+        for (int press = 0; press < 12 && !scrambler->Focused(); ++press) qvtest::PressKey(VK_TAB);
+        ASSERT_TRUE(scrambler->Focused());
+        qvtest::PressKey(key);
+        qvtest::PumpPending();
+        EXPECT_TRUE(InSight(GetFocus())) << key;
+        EXPECT_FALSE(fBInfoEdit->chpppy->Focused()) << key;
+    }
+    EXPECT_EQ(0, AppState->Modified);
+}
 
 TEST_F(ChannelEditorTest, TreeDoubleClickOpensTheChannelAndTheSpinMovesTheTree) {
     Start();

@@ -366,6 +366,8 @@ TEST_F(ChannelTableTest, SwitchAndToneSelectorsStoreWhatIsChosen) {
     TqxComboBox* power = fChInfo->cbfsgl;
     ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(power); }));
     EXPECT_EQ(L"Low", power->Text());
+    qvtest::PressKey(VK_DOWN, {VK_MENU});
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return power->DroppedDown(); }));
     qvtest::PressKey(VK_DOWN);
     qvtest::PressKey(VK_RETURN);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !power->Visible(); }));
@@ -596,6 +598,205 @@ TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
     EXPECT_EQ(L"D245I", Cell(kColDecode, RowOf(6)));
     EXPECT_EQ(before, RecordOf(6));
     EXPECT_EQ(0, AppState->Modified);
+}
+
+// The settings that start the program in Chinese, with its language file.
+constexpr char kChineseSettings[] = "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n";
+
+// Sixteen channels in use, each selector column showing each of its items
+// somewhere; channel 16 has no transmit frequency, so no encode selector.
+void FillSixteenChannels() {
+    const Byte tones[][2] = {{0xFF, 0xFF}, {0x70, 0x06}, {0x23, 0x80}, {0x23, 0xC0}, {0x85, 0x08}};
+    for (int channel = 1; channel <= 16; ++channel) {
+        TRecord record = kUhfChannel;
+        const auto& decode = tones[channel % 5];
+        const auto& encode = tones[(channel + 2) % 5];
+        record[8] = decode[0];
+        record[9] = decode[1];
+        record[10] = encode[0];
+        record[11] = encode[1];
+        // Bits 0 to 7 run through the channel numbers' patterns.
+        record[12] = static_cast<Byte>(channel * 37);
+        if (channel == 16) std::fill_n(record.begin() + 4, 4, Byte{0xFF});
+        SetRecord(channel, record);
+    }
+    fChInfo->LoadAllRows();
+}
+
+// Saves the image under its file's name (Ctrl+S) and reads the file back.
+std::string SaveAndRead(qvtest::TempFolder& folder) {
+    DeleteFileW(fMainFrm->FileName.c_str());
+    PressShortCut(L"S2");
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return folder.Exists(L"walk.dat"); }));
+    std::string bytes = folder.ReadBytes(L"walk.dat");
+    // The time of the save.
+    if (bytes.size() == static_cast<size_t>(kImageFileSize)) bytes.replace(8, 6, 6, '\0');
+    return bytes;
+}
+
+// Where the keys left the table, for a failure's message.
+std::string Where() {
+    const TPoint cell = Grid()->CurrentCell();
+    std::string where = "at column " + std::to_string(cell.X) + ", row " + std::to_string(cell.Y);
+    HWND focus = GetFocus();
+    where += Grid()->Focused() ? ", grid focused" : "";
+    for (TqxComboBox* selector : {fChInfo->cbQT, fChInfo->cbDQT, fChInfo->cbfsgl, fChInfo->cbkz, fChInfo->cbHave})
+        if (selector->Visible()) where += std::string(", selector ") + (selector->Focused() ? "focused" : "shown");
+    return where + (focus ? "" : ", no focus");
+}
+
+// The arrow key's move has happened: the grid's current cell is `cell` and,
+// where the cell has a selector in use, it shows over the cell with the focus.
+bool Arrived(TPoint cell) {
+    if (Grid()->CurrentCell() != cell) return false;
+    const bool inUse = !Cell(kColRx, cell.Y).empty() && (cell.X != kColEncode || !Cell(kColTx, cell.Y).empty());
+    if (cell.X < kColDecode || !inUse) return true;
+    for (TqxComboBox* selector : {fChInfo->cbQT, fChInfo->cbDQT, fChInfo->cbfsgl, fChInfo->cbkz, fChInfo->cbHave})
+        if (SelectorShown(selector) && selector->Focused()) return true;
+    return false;
+}
+
+// The arrow keys move through the table: arriving on a tone or switch cell
+// shows its selector, and the next arrow moves on as in any other column. Down
+// every column and Up the next, from channel 1 to 16, in English and Chinese:
+// no byte of the saved file changes and nothing counts as a change.
+TEST_F(ChannelTableTest, ArrowKeysMoveThroughEveryColumnAndChangeNoByte) {
+    CopyLanguageFile(L"Chinese.Ini");
+    for (const char* settings : {"", kChineseSettings}) {
+        SCOPED_TRACE(*settings ? "Chinese" : "English");
+        Stop();
+        Start(settings);
+        ASSERT_NE(nullptr, fChInfo);
+        ASSERT_TRUE(qvtest::PumpUntil([] { return IsWindowVisible(fChInfo->Handle()) != FALSE; }));
+        FillSixteenChannels();
+        fMainFrm->FileName = folder.File(L"walk.dat");
+        const std::string before = SaveAndRead(folder);
+        ASSERT_EQ(static_cast<size_t>(kImageFileSize), before.size());
+        ASSERT_EQ(0, AppState->Modified);
+
+        // Column 1, the channel numbers, is fixed: the walk starts in the next.
+        ClickCell(kColRx, RowOf(1));
+        ASSERT_TRUE(qvtest::PumpUntil([] { return Grid()->EditorActive(); }));
+        qvtest::PressKey(VK_ESCAPE);
+        ASSERT_TRUE(qvtest::PumpUntil([] { return Grid()->Focused() && !Grid()->EditorActive(); }));
+        for (Integer col = kColRx; col <= kColBusyLock; ++col) {
+            const bool down = (col - kColRx) % 2 == 0;
+            for (int step = 1; step < 16; ++step) {
+                const Integer row = down ? RowOf(1 + step) : RowOf(16 - step);
+                qvtest::PressKey(down ? VK_DOWN : VK_UP);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return Arrived(TPoint(col, row)); }))
+                    << "column " << col << ", row " << row << ": " << Where();
+            }
+            if (col == kColBusyLock) break;
+            qvtest::PressKey(VK_RIGHT);
+            const Integer row = down ? RowOf(16) : RowOf(1);
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return Arrived(TPoint(col + 1, row)); }))
+                << "column " << col + 1 << ", row " << row << ": " << Where();
+        }
+        EXPECT_EQ(0, AppState->Modified);
+        AppState->Modified = 1;
+        EXPECT_EQ(before, SaveAndRead(folder));
+    }
+}
+
+// Alt+Down or F4 opens the list of a selector reached by the arrow keys; Down
+// then chooses the next item and Enter takes it. In English and Chinese.
+TEST_F(ChannelTableTest, AltDownOrF4OpensTheListWhereDownAndEnterChoose) {
+    CopyLanguageFile(L"Chinese.Ini");
+    struct Opener {
+        WORD key;
+        std::initializer_list<WORD> modifiers;
+    };
+    const Opener openers[] = {{VK_DOWN, {VK_MENU}}, {VK_F4, {}}};
+    for (const char* settings : {"", kChineseSettings}) {
+        SCOPED_TRACE(*settings ? "Chinese" : "English");
+        Stop();
+        Start(settings);
+        ASSERT_NE(nullptr, fChInfo);
+        ASSERT_TRUE(qvtest::PumpUntil([] { return IsWindowVisible(fChInfo->Handle()) != FALSE; }));
+        for (const Opener& opener : openers) {
+            SCOPED_TRACE(opener.key == VK_F4 ? "F4" : "Alt+Down");
+            // Decode tone: none, the next entry 67.0; width: wide, then narrow.
+            ShowChannel(2, kUhfChannel);
+            ShowChannel(3, Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0xFF, 0xFF, 0x23, 0x80, 0x82}));
+            AppState->Modified = 0;
+            struct Case {
+                Integer col;
+                TqxComboBox* selector;
+                String before;
+                String after;
+                int offset;
+                Byte bytes[2];  // at offset and after it
+            };
+            const Case cases[] = {
+                {kColDecode, fChInfo->cbQT, fChInfo->lNone->Caption(), L"67.0", 8, {0x70, 0x06}},
+                {kColWidth,
+                 fChInfo->cbkz,
+                 fChInfo->cbkz->Properties()->Items()->Strings(0),
+                 fChInfo->cbkz->Properties()->Items()->Strings(1),
+                 12,
+                 {0x86, 0xFF}},
+            };
+            for (const Case& c : cases) {
+                ClickCell(c.col, RowOf(2));
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return SelectorShown(c.selector); }));
+                qvtest::PressKey(VK_DOWN);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return Arrived(TPoint(c.col, RowOf(3))); }));
+                EXPECT_EQ(c.before, c.selector->Text());
+                qvtest::PressKey(opener.key, opener.modifiers);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return c.selector->DroppedDown(); }));
+                qvtest::PressKey(VK_DOWN);
+                qvtest::PressKey(VK_RETURN);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return Cell(c.col, RowOf(3)) == c.after; }));
+                EXPECT_EQ(c.bytes[0], RecordOf(3)[c.offset]);
+                EXPECT_EQ(c.bytes[1], RecordOf(3)[c.offset + 1]);
+                EXPECT_EQ(Grid()->CurrentCell(), TPoint(c.col, RowOf(3)));
+            }
+            EXPECT_EQ(1, AppState->Modified);
+            EXPECT_EQ(kUhfChannel, RecordOf(2));
+        }
+    }
+}
+
+// Tab and Shift+Tab move from a selector to the next and the previous cell;
+// Left and Right move the caret of a tone being typed and leave it at its
+// edges, which stores the tone in its own cell.
+TEST_F(ChannelTableTest, TabAndTheCaretKeysMoveOnFromASelector) {
+    StartWithTable();
+    ShowChannel(4, kUhfChannel);
+    ClickCell(kColEncode, RowOf(4));
+    ASSERT_TRUE(qvtest::PumpUntil([] { return Arrived(TPoint(kColEncode, RowOf(4))); })) << Where();
+    const std::pair<WORD, Integer> moves[] = {
+        {VK_TAB, kColPower}, {VK_TAB, kColWidth}, {VK_TAB, kColScanAdd}, {VK_LEFT, kColWidth}, {VK_RIGHT, kColScanAdd},
+    };
+    for (const auto& [key, col] : moves) {
+        qvtest::PressKey(key);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Arrived(TPoint(col, RowOf(4))); }))
+            << "column " << col << ": " << Where();
+    }
+    for (Integer col : {kColWidth, kColPower, kColEncode, kColDecode}) {
+        qvtest::PressKey(VK_TAB, {VK_SHIFT});
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Arrived(TPoint(col, RowOf(4))); }))
+            << "column " << col << ": " << Where();
+    }
+    EXPECT_EQ(0, AppState->Modified);
+    EXPECT_EQ(kUhfChannel, RecordOf(4));
+
+    // "8" typed over the decode tone, Left before it, "8" again: "88" with the
+    // caret between; Right takes it to the end, and at the end moves on: the
+    // cell keeps 88.0.
+    qvtest::TypeText(L"8");
+    qvtest::PressKey(VK_LEFT);
+    qvtest::TypeText(L"8");
+    qvtest::PressKey(VK_RIGHT);
+    EXPECT_EQ(TPoint(kColDecode, RowOf(4)), Grid()->CurrentCell());
+    EXPECT_EQ(L"88", fChInfo->cbQT->Text());
+    EXPECT_TRUE(fChInfo->cbQT->Focused());
+    qvtest::PressKey(VK_RIGHT);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return Arrived(TPoint(kColEncode, RowOf(4))); })) << Where();
+    EXPECT_EQ(L"88.0", Cell(kColDecode, RowOf(4)));
+    EXPECT_EQ(0x80, RecordOf(4)[8]);
+    EXPECT_EQ(0x08, RecordOf(4)[9]);
 }
 
 TEST(ToneEntryTest, SplitsNumberValueAndCode) {
