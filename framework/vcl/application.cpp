@@ -123,7 +123,26 @@ bool TApplication::ProcessMessage(MSG& Msg) {
         TranslateMessage(&Msg);
         DispatchMessageW(&Msg);
     }
+    if (Msg.message == WM_SYSKEYDOWN) NoteAltCombination(Msg);
     return true;
+}
+
+// The default procedure opens the menu bar when Alt is let go after being
+// pressed alone, and learns that it was not alone from the other key's
+// WM_SYSKEYDOWN. A control that takes such a key (Alt+Down opening a list)
+// keeps it from the default procedure: it is told of the key here, which for
+// keys other than Alt+F4 and Alt+Print Screen does nothing else (and nothing
+// more when the control passed it on already).
+void TApplication::NoteAltCombination(const MSG& Msg) {
+    if (!(HIWORD(Msg.lParam) & KF_ALTDOWN) || !Msg.hwnd || !IsWindow(Msg.hwnd)) return;
+    switch (Msg.wParam) {
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_F4:
+    case VK_SNAPSHOT: return;
+    default: DefWindowProcW(Msg.hwnd, WM_SYSKEYDOWN, Msg.wParam, Msg.lParam);
+    }
 }
 
 void TApplication::ProcessMessages() {

@@ -129,6 +129,7 @@ private:
     // while the application exists.
     TComInitialization com_;
     bool ProcessMessage(MSG& Msg);
+    void NoteAltCombination(const MSG& Msg);
     void Idle(const MSG& Msg);
     bool IsMDIMsg(MSG& Msg);
     void WndProc(TMessage& Message);

@@ -215,6 +215,61 @@ TEST_F(FocusTest, MenuShortcutHookTakesKeysOfTheFormsMenu) {
     EXPECT_EQ(handler.log.end(), std::find(handler.log.begin(), handler.log.end(), L"Box.OnKeyDown"));
 }
 
+namespace {
+
+// Records the root window's requests to open its menu bar by the keyboard,
+// and drops them, so that no menu loop starts under the test.
+std::vector<WPARAM> menuRequests;
+LRESULT CALLBACK KeyMenuProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
+    if (Msg == WM_SYSCOMMAND && (WParam & 0xFFF0) == SC_KEYMENU) {
+        menuRequests.push_back(LParam);
+        return 0;
+    }
+    return DefSubclassProc(Wnd, Msg, WParam, LParam);
+}
+
+}  // namespace
+
+// Alt let go after a key that a control took with it (Alt+Down opening a list)
+// opens no menu bar; Alt pressed alone still does. (Keys typed on an X display
+// showed the first fault; keys sent by SendInput reach the default procedure's
+// Alt tracking otherwise, so here the cases guard what the mend must keep.)
+TEST_F(FocusTest, AltLetGoAfterAKeyAControlTookOpensNoMenu) {
+    bool takeAltDown = false;
+    struct TTaker : TObject {
+        bool* take;
+        void KeyDown(TObject*, Word& Key, TShiftState Shift) {
+            if (*take && Key == VK_DOWN && Shift.Contains(ssAlt)) Key = 0;
+        }
+    } taker;
+    taker.take = &takeAltDown;
+    boxes[0]->OnKeyDown = TKeyEvent(&taker, &TTaker::KeyDown);
+    const HWND root = form->Handle();
+    ASSERT_TRUE(SetWindowSubclass(root, KeyMenuProc, 1, 0));
+    const struct {
+        const char* name;
+        bool take;
+        WORD key;
+        size_t requests;
+    } cases[] = {
+        {"Alt+Down taken by the control", true, VK_DOWN, 0},
+        {"Alt+Down left to the window", false, VK_DOWN, 0},
+        {"Alt alone", false, VK_MENU, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menuRequests.clear();
+        takeAltDown = c.take;
+        if (c.key == VK_MENU)
+            PressKey(VK_MENU);
+        else
+            PressKey(c.key, {VK_MENU});
+        EXPECT_EQ(c.requests, menuRequests.size());
+        EXPECT_TRUE(boxes[0]->Focused());
+    }
+    RemoveWindowSubclass(root, KeyMenuProc, 1);
+}
+
 // Siblings read from a form take the tab orders the file gives them, whatever the
 // order they are read in (one placed at once would push those read before it),
 // and Tab visits them so.
