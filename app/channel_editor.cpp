@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/channel_codec.h"
 #include "app/channel_keys.h"
+#include "app/channel_table.h"
 #include "app/child_windows.h"
 #include "app/image_file.h"
 #include "app/language.h"
@@ -72,8 +73,9 @@ String ItemOf(TqxComboBox* selector, Integer index) {
 // A switch stored as 0 while its box is ticked.
 const wchar_t* TickedAsZero(TqxCheckBox* box) { return box->Checked() ? L"0" : L"1"; }
 
-void RefreshTableRow() {
-    if (fMainFrm) fMainFrm->RefreshChildren(0);
+// The table's row of a channel follows the image.
+void RefreshTableRow(int channel) {
+    if (fChInfo && fChInfo->HandleAllocated()) fChInfo->LoadRow(channel + 1);
 }
 
 }  // namespace
@@ -126,8 +128,9 @@ void TfBInfoEdit::LoadChannel() {
     const bool wasBusy = busy_;
     busy_ = true;
     TScopeExit idle([this, wasBusy] { busy_ = wasBusy; });
-    sexd->SetValue(Variant(AppState->CurrentChannel));
-    const TChannelData data = DecodeChannel(&AppState->Image[ChannelOffset(AppState->CurrentChannel)]);
+    channel_ = AppState->CurrentChannel;
+    sexd->SetValue(Variant(channel_));
+    const TChannelData data = DecodeChannel(&AppState->Image[ChannelOffset(channel_)]);
     if (!data.Valid) {
         eRx->SetText(String());
         EnableFields(false);
@@ -161,8 +164,8 @@ void TfBInfoEdit::LoadChannel() {
 }
 
 void TfBInfoEdit::StoreAll() {
-    if (busy_) return;
-    const int channel = AppState->CurrentChannel;
+    if (busy_ || Discarded()) return;
+    const int channel = channel_;
     auto toneOf = [](TqxComboBox* selector) {
         const String text = selector->Text();
         return text == ItemOf(selector, 0) ? String() : text;
@@ -179,7 +182,7 @@ void TfBInfoEdit::StoreAll() {
     StoreChannelField(channel, cfFirstBit + kScramblerBit, TickedAsZero(chSr));
     StoreChannelField(channel, cfFirstBit + kWhisperBit, TickedAsZero(chWp));
     AppState->Modified = 1;
-    RefreshTableRow();
+    RefreshTableRow(channel);
 }
 
 void TfBInfoEdit::sexdChange(TObject*) {
@@ -187,7 +190,7 @@ void TfBInfoEdit::sexdChange(TObject*) {
     const Variant value = sexd->Value();
     if (!VarIsNumeric(value)) return;
     const Integer channel = static_cast<Integer>(value.AsDouble());
-    if (channel < 1 || channel > AppState->ChannelCount || channel == AppState->CurrentChannel) return;
+    if (channel < 1 || channel > AppState->ChannelCount || channel == channel_) return;
     AppState->CurrentChannel = channel;
     if (fMainFrm) fMainFrm->SelectChannelNode(0);
     LoadChannel();
@@ -210,29 +213,25 @@ void TfBInfoEdit::eRxKeyPress(TObject*, WideChar& Key) {
     if (!IsFrequencyKey(Key)) Key = 0;
 }
 
-void TfBInfoEdit::FrequencyValidate(TObject* Sender, Variant& DisplayValue, TCaption& ErrorText, bool& Error) {
-    // Taken where the focus stays (Enter, or a command or the closing taking the
-    // value first), a text that is no number is refused with the message: it
-    // stays shown, nothing is stored and the command does not run. Leaving the
-    // editor takes any text and its changed handler tells; a message box while
-    // the focus moves on would pull it back and forth.
-    if (!static_cast<TqxCustomEdit*>(Sender)->Focused()) return;
+void TfBInfoEdit::FrequencyValidate(TObject*, Variant& DisplayValue, TCaption&, bool&) {
+    // A text that is no number is refused wherever it is taken: it stays shown
+    // with the focus in it, nothing is stored, and what was leaving it (the
+    // focus, another window, a command) stops. The refusal's message shows once
+    // the focus is back in the field.
     const String text = Trim(VarToStr(DisplayValue));
     double mhz = 0;
     if (text.empty() || TryNumberTextToFloat(text, mhz)) return;
-    ShowMessageText(Messages->Caution, Messages->ErrRange, kInfoBox);
-    Error = true;
-    ErrorText.clear();  // told already: the editor raises nothing of its own
+    throw ERefusedValue(Messages->Caution, Messages->ErrRange);
 }
 
 void TfBInfoEdit::eReceivePropertiesEditValueChanged(TObject*) {
-    if (busy_) return;
+    if (busy_ || Discarded()) return;
     const String text = Trim(eRx->Text());
     if (text.empty()) {
         // The whole record goes: an empty channel holds nothing else.
-        StoreChannelField(AppState->CurrentChannel, cfRxFrequency, String());
+        StoreChannelField(channel_, cfRxFrequency, String());
         AppState->Modified = 1;
-        RefreshTableRow();
+        RefreshTableRow(channel_);
         busy_ = true;
         TScopeExit idle([this] { busy_ = false; });
         ClearFields();
@@ -276,7 +275,8 @@ void TfBInfoEdit::eSendPropertiesEditValueChanged(TObject*) {
         TScopeExit idle([this] { busy_ = false; });
         eTX->SetText(frequency);
         cbDQT->SetEnabled(true);
-        if (cbQT->CanFocus()) cbQT->SetFocus();
+        // Not when the window itself is being left: the focus goes where the user sent it.
+        if (cbQT->CanFocus() && HoldsFocus()) cbQT->SetFocus();
     } else {
         busy_ = true;
         TScopeExit idle([this] { busy_ = false; });

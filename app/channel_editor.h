@@ -1,6 +1,6 @@
 // The channel editor: one channel of the radio image in ordinary controls,
-// always the current channel. Every change is stored at once and the channel
-// table's row follows.
+// the current channel when it was loaded. Every change is stored into that
+// channel at once and the channel table's row follows.
 #pragma once
 
 #include "app/child_windows.h"
@@ -54,10 +54,13 @@ public:
     void CheckBoxClick(TObject* Sender);
     void btnCloseClick(TObject* Sender);
 
-    // Fills the controls from the current channel; nothing is stored meanwhile.
+    // Fills the controls from the current channel, which becomes the one the
+    // window shows; nothing is stored meanwhile.
     void LoadChannel();
-    // Stores every control into the current channel.
+    // Stores every control into the channel the window shows.
     void StoreAll();
+    // The channel the window shows (and stores into).
+    int Channel() const { return channel_; }
     void EnableFields(bool flag);
     void ClearFields();
 
@@ -65,6 +68,7 @@ private:
     // A tone selector's text made canonical ("None" for nothing), then stored.
     void SettleTone(TqxComboBox* selector);
     bool busy_ = false;
+    int channel_ = 1;
 };
 
 // The channel editor while it exists.

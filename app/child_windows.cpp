@@ -1,5 +1,7 @@
 #include "app/child_windows.h"
 
+#include "framework/rtl/win32.h"
+
 #include "controls/editcore/edit.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/scope_guard.h"
@@ -8,6 +10,7 @@
 QV_DEFINE_CLASS(TfChildWindow) {}
 
 bool TfChildWindow::CommitPendingEdit() {
+    if (discarded_) return true;
     // The focus sits in an editor's inner window or on the editor itself.
     TqxCustomEdit* edit = nullptr;
     for (TWinControl* control = ActiveControl(); control && control != this && !edit; control = control->Parent())
@@ -20,8 +23,10 @@ bool TfChildWindow::CommitPendingEdit() {
         if (!edit->CheckEnteredValue(true)) return false;
         if (edit->CanPostEditValue()) edit->CommitEditValue(false);
     } catch (...) {
-        // The editor's own error (a value out of its bounds): shown here, since
-        // a command may come from a shortcut, outside any window procedure.
+        // The window comes forward with the field, then the reason shows (a
+        // command may come from a shortcut, outside any window procedure).
+        if (!Active() && CanFocus()) SetFocus();
+        if (edit->CanFocus() && !edit->Focused()) edit->SetFocus();
         Application->HandleException(edit);
         return false;
     }
@@ -29,3 +34,14 @@ bool TfChildWindow::CommitPendingEdit() {
 }
 
 bool TfChildWindow::CloseQuery() { return CommitPendingEdit() && TForm::CloseQuery(); }
+
+void TfChildWindow::Discard() {
+    if (discarded_) return;
+    discarded_ = true;
+    Release();
+}
+
+bool TfChildWindow::HoldsFocus() {
+    const HWND focus = GetFocus();
+    return Active() && HandleAllocated() && focus && (focus == Handle() || IsChild(Handle(), focus));
+}

@@ -8,18 +8,35 @@ constexpr Integer kChildLeft = 20;
 constexpr Integer kChildTop = 20;
 
 // A child window. What its focused editor holds while the user types is not yet
-// in the image (an editor stores when it is left or takes Enter): every command
-// of the main window, and the window's own closing, commit it first, so that
-// nothing is saved, printed, written or dropped that differs from the screen.
+// in the image; it is stored into the channel and image the window shows as
+// soon as the user leaves it, whichever way:
+// - the focus moving on inside the window, another child window activated or
+//   a control of the main window taking the focus: the framework leaves the
+//   focused editor (TCustomForm::LeaveFocusedControl), whose exit stores;
+// - a command of the main window, and the window's own closing, with the focus
+//   staying: CommitPendingEdit.
+// A value the check refuses stops each of these and keeps the window, with the
+// focus in the field, showing it and the reason; the image keeps the value last
+// accepted. Once the image it shows is replaced, Discard frees the window
+// without storing anything more.
 class TfChildWindow : public TForm {
     QV_CLASS(TfChildWindow, TForm)
 public:
     explicit TfChildWindow(TComponent* AOwner) : TForm(AOwner) {}
 
     // Checks and stores a pending value of the focused editor, as leaving it
-    // would. False when its check refused the value: the check has told the
-    // user (its message, or the editor's error shown) and the focus stays.
+    // would. False when its check refused the value: the window is activated
+    // with the focus in the field and the user told why.
     virtual bool CommitPendingEdit();
     // A value the check refuses keeps the window open.
     bool CloseQuery() override;
+    // The image this window shows is gone: nothing it holds is stored any more,
+    // and the window goes once the messages waiting now are handled.
+    void Discard();
+    bool Discarded() const { return discarded_; }
+    // The window is the active one and the focus is in it: not being left.
+    bool HoldsFocus();
+
+private:
+    bool discarded_ = false;
 };

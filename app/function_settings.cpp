@@ -107,7 +107,7 @@ void TfBFunSet::btnOkClick(TObject*) {
 void TfBFunSet::btnCancelClick(TObject*) { Close(); }
 
 void TfBFunSet::ComborPropertiesChange(TObject*) {
-    if (!busy_) StoreFunctions();
+    if (!busy_ && !Discarded()) StoreFunctions();
 }
 
 void TfBFunSet::chVoxFunClick(TObject* Sender) {
@@ -150,7 +150,8 @@ void TfBFunSet::StoreFunctions() {
     StoreIndex(cbVoice, 305);
     StoreIndex(qxScan, 306);
     FunctionByte(307) = TickedAsOne(chVoxFun);
-    // Stored as it is typed; a level outside 1 to 9 waits for the spin's own check.
+    // The level the spin last accepted (a typed one once it passed its check,
+    // never a part of it typed on the way).
     const Variant level = seVoxLevel->Value();
     if (VarIsNumeric(level) && level.AsDouble() >= kLowestVoxLevel && level.AsDouble() <= kHighestVoxLevel)
         FunctionByte(308) = static_cast<Byte>(level.AsDouble() - 1);

@@ -2,7 +2,7 @@
 // the application's message boxes.
 #pragma once
 
-#include "framework/rtl/system.h"
+#include "framework/rtl/exceptions.h"
 
 #include <functional>
 
@@ -59,3 +59,12 @@ constexpr int kAnswerNo = 7;
 // kind 3 also 2 (Cancel, the close button and Esc); any other kind shows
 // nothing and answers 1.
 int ShowMessageText(const String& caption, const String& text, int kind);
+
+// A typed value its field's check refuses, with the message that says why:
+// raised by the check, it stops whatever was leaving the field (the focus moving
+// on, another window, a command) and is shown as ShowMessageText shows it.
+class ERefusedValue : public Exception {
+public:
+    ERefusedValue(const String& caption, const String& text) : Exception(text), Caption(caption) {}
+    String Caption;
+};

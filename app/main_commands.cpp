@@ -50,11 +50,24 @@ void TfMainFrm::ButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent
 
 void TfMainFrm::TButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent*>(Sender)->Tag()); }
 
+bool TfMainFrm::CommitPendingEdits() {
+    // The active window first: a value being typed is there.
+    std::vector<TfChildWindow*> children;
+    if (auto* active = dynamic_cast<TfChildWindow*>(ActiveMDIChild())) children.push_back(active);
+    for (int i = 0; i < MDIChildCount(); ++i) {
+        auto* child = dynamic_cast<TfChildWindow*>(MDIChildren(i));
+        if (child && child != ActiveMDIChild()) children.push_back(child);
+    }
+    for (TfChildWindow* child : children)
+        if (!child->CommitPendingEdit()) return false;
+    return true;
+}
+
 void TfMainFrm::RunCommand(Integer tag) {
     // A value being typed goes into the image before any command, which then
-    // saves, prints or writes what the screen shows; a value its check refuses
-    // stops the command.
-    if (auto* child = dynamic_cast<TfChildWindow*>(ActiveMDIChild()); child && !child->CommitPendingEdit()) return;
+    // saves, prints or writes what the screen shows, or replaces the image; a
+    // value its check refuses stops the command.
+    if (!CommitPendingEdits()) return;
     // What the table's editors hold is taken before any command.
     if (fChInfo && fChInfo->HandleAllocated()) fChInfo->HideEditors();
     switch (tag) {
@@ -225,6 +238,8 @@ void TfMainFrm::qxZN7341DblClick(TObject*) {
     ::ScreenToClient(qxZN7341->InnerTreeView()->Handle(), &cursor);
     TTreeNode* node = qxZN7341->NodeAtPoint(cursor.x, cursor.y);
     if (!node || node != qxZN7341->GetSelectedNode()) return;
+    // What is typed goes to the channel it was typed for, before the current one changes.
+    if (!CommitPendingEdits()) return;
     if (node->StateIndex() == kChannelNodeCommand) AppState->CurrentChannel = node->Index() + 1;
     RunCommand(node->StateIndex());
 }
@@ -243,13 +258,19 @@ TCustomForm* TfMainFrm::OpenChild(TFormClass formClass, TCustomForm* existing) {
 void TfMainFrm::OpenChannelTable() { OpenChild(TfChInfo::StaticClass(), fChInfo); }
 
 void TfMainFrm::CloseAllChildren() {
-    // Taken first: the list shrinks as windows go, each is closed once.
+    // Called once the image the windows show is replaced (their values were
+    // taken before): nothing of theirs is stored any more. Taken first: the
+    // list shrinks as windows go, each is visited once.
     std::vector<TCustomForm*> children;
     for (int i = 0; i < MDIChildCount(); ++i) children.push_back(MDIChildren(i));
     for (TCustomForm* child : children) {
-        child->Close();
+        auto* window = dynamic_cast<TfChildWindow*>(child);
+        if (window) window->Discard();
         // The table goes at once, so that a new one can open now.
-        if (child == fChInfo) delete child;
+        if (child == fChInfo)
+            delete child;
+        else if (!window)
+            child->Close();
     }
 }
 

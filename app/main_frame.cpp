@@ -18,6 +18,7 @@
 #include "framework/rtl/os_version.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
+#include "framework/vcl/application.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/dialogs.h"
@@ -143,6 +144,8 @@ struct TfMainFrm::TClientProc {
 TfMainFrm::TfMainFrm(TComponent* AOwner) : TForm(AOwner) { fMainFrm = this; }
 
 TfMainFrm::~TfMainFrm() {
+    if (Application && Application->OnException == TExceptionEvent(this, &TfMainFrm::ApplicationException))
+        Application->OnException = TExceptionEvent();
     if (MainWindowLink == this) MainWindowLink = nullptr;
     if (fMainFrm == this) fMainFrm = nullptr;
 }
@@ -171,6 +174,7 @@ void TfMainFrm::ClientWndProc(TMessage& Message) {
 
 void TfMainFrm::FormShow(TObject*) {
     MainWindowLink = this;
+    Application->OnException = TExceptionEvent(this, &TfMainFrm::ApplicationException);
     try {
         ImBack->Picture()->Bitmap()->LoadFromResourceName(GetModuleHandleW(nullptr), L"PIC");
     } catch (const EResNotFound&) {
@@ -263,3 +267,10 @@ void TfMainFrm::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TfMainFrm::FormClose(TObject*, TCloseAction&) { SaveSettings(); }
+
+void TfMainFrm::ApplicationException(TObject*, const Exception& E) {
+    if (const auto* refused = dynamic_cast<const ERefusedValue*>(&E))
+        ShowMessageText(refused->Caption, E.Message(), kInfoBox);
+    else
+        Application->ShowException(E);
+}

@@ -110,6 +110,9 @@ public:
     void nCoolClick(TObject* Sender);
     void nBarClick(TObject* Sender);
     void qxZN7341DblClick(TObject* Sender);
+    // The application's exception handler: a refused value shows as the
+    // application's own messages do, anything else as usual.
+    void ApplicationException(TObject* Sender, const Exception& E);
 
     // IMainWindowLink
     void SetFileName(const String& fileName) override { FileName = fileName; }
@@ -119,6 +122,9 @@ public:
     void RefreshChildren(int kind) override;
 
     void SetTreeTexts();
+    // Stores what every child window's focused editor holds; false when a
+    // check refused a value (that window then shows it with the reason).
+    bool CommitPendingEdits();
     void RunCommand(Integer tag);
     void OpenChannelTable();
     // Closes every child window; each is visited once.

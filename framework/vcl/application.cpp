@@ -17,7 +17,17 @@ QV_DEFINE_CLASS(TApplication) {}
 
 TApplication* Application = nullptr;
 
+namespace form_detail {
+// Whether a form's control refused to be left and the form is not back yet (form.cpp).
+bool RefusalWaits();
+}  // namespace form_detail
+
 namespace {
+
+bool IsButtonDown(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+           message == WM_LBUTTONDBLCLK || message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK;
+}
 
 void PostWakeMainThread() {
     if (Application && Application->Handle()) PostMessageW(Application->Handle(), CM_SYNCHRONIZE, 0, 0);
@@ -115,6 +125,9 @@ bool TApplication::ProcessMessage(MSG& Msg) {
         quitCode_ = Msg.wParam;
         return true;
     }
+    // The click that left a window whose control refused (activating another
+    // window on its way here) goes no further: that window comes back first.
+    if (IsButtonDown(Msg.message) && form_detail::RefusalWaits()) return true;
     bool handled = false;
     if (OnMessage.Assigned()) OnMessage(Msg, handled);
     if (!handled) handled = DragFilterMessage(Msg);
@@ -292,10 +305,19 @@ void TApplication::HandleException(TObject* Sender) {
         OutputDebugStringW((e.Message() + L"\n").c_str());
         return;
     }
+    // The handler sees the exception raised, of its own class, where it is an
+    // Exception (the object lives as long as `error` holds it).
+    const Exception* raised = &e;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& original) {
+        raised = &original;
+    } catch (...) {
+    }
     handlingException_ = true;
     try {
         if (OnException.Assigned())
-            OnException(Sender, e);
+            OnException(Sender, *raised);
         else
             ShowException(e);
     } catch (...) {
@@ -315,13 +337,7 @@ Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT
         owner = Screen->ActiveForm()->WindowHandle();
     else if (mainForm_ && mainForm_->HandleAllocated())
         owner = mainForm_->WindowHandle();
-    // The focus goes back where it was: activating the owner again would give
-    // it to the active MDI child's control, not to a control of the frame.
-    const HWND focus = GetFocus();
-    const Integer result = ::MessageBoxW(owner, Text.c_str(), Caption.c_str(), Flags);
-    if (focus && GetFocus() != focus && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
-        ::SetFocus(focus);
-    return result;
+    return ::MessageBoxW(owner, Text.c_str(), Caption.c_str(), Flags);
 }
 
 String TApplication::ExeName() const {

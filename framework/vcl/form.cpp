@@ -3,6 +3,7 @@
 #include "framework/vcl/forms.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,55 @@ namespace form_detail {
 thread_local bool createHidden = false;
 }
 
+namespace {
+
+// Private to forms: posted to a form whose focused control refused to be left
+// while its window was being left (another MDI child activated, a control of
+// the frame focused); the form comes back with the focus in the control, then
+// the refusal's message shows.
+constexpr UINT kRefusedExit = CM_BASE + 81;
+
+// The refusal waiting for kRefusedExit.
+struct TRefusal {
+    TCustomForm* form = nullptr;
+    TWinControl* control = nullptr;
+    std::exception_ptr error;
+};
+thread_local TRefusal refusal;
+
+// The form whose window is being left: its control refusing brings it back
+// once that is done, not while it runs.
+thread_local const TCustomForm* leavingForm = nullptr;
+// The form being brought back to its refusing control, which never left:
+// the focus changes meanwhile run no exit or enter.
+thread_local const TCustomForm* returningForm = nullptr;
+
+// An MDI frame's own control (its tree, say) that had the focus when the frame
+// was deactivated: it gets the focus back when the frame is activated again,
+// not the active child.
+struct TFrameFocus {
+    const TCustomForm* frame = nullptr;
+    HWND focus = nullptr;
+};
+thread_local TFrameFocus frameFocus;
+
+// Leaves the focused control of `form` as a move of the focus out of its window
+// does: its exit runs (and its parents' up to the form), which keeps it as its
+// ActiveControl and enters it again when it is activated. False when the
+// control refused: `form` comes back with the focus in it and tells why.
+bool LeaveWindow(TCustomForm* form) {
+    const TCustomForm* outer = std::exchange(leavingForm, form);
+    TScopeExit restore([outer] { leavingForm = outer; });
+    form->SetFocusedControl(form);
+    return refusal.form != form;
+}
+
+}  // namespace
+
+namespace form_detail {
+bool RefusalWaits() { return refusal.form != nullptr; }
+}  // namespace form_detail
+
 void TCustomForm::AfterConstruction() {
     // Taken at once: forms the new one creates in turn are made as usual.
     const bool hidden = std::exchange(form_detail::createHidden, false);
@@ -137,6 +187,9 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::BeforeDestruction() {
+    // Marked first (as its components): a release still queued, which a loop run
+    // while the window goes would handle, must not free the form again.
+    Destroying();
     if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
     DoDestroy();
     if (HandleAllocated()) DestroyHandle();
@@ -600,29 +653,53 @@ void TCustomForm::Release() {
     PostMessageW(Handle(), CM_RELEASE, 0, 0);
 }
 
-void TCustomForm::CMRelease(TMessage&) { delete this; }
+void TCustomForm::CMRelease(TMessage&) {
+    if (!ComponentState().Contains(csDestroying)) delete this;
+}
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
 
 // --- Activation and focus ----------------------------------------------------
 
 void TCustomForm::WMActivate(TWMActivate& Message) {
-    if (formStyle_ != fsMDIForm)
+    if (formStyle_ != fsMDIForm) {
         SetActive(Message.Active != WA_INACTIVE);
-    else if (Message.Active != WA_INACTIVE) {
-        if (TCustomForm* child = ActiveMDIChild())
-            child->SetActive(true);
-        else
-            SetActive(true);
-    } else {
+        return;
+    }
+    if (Message.Active == WA_INACTIVE) {
+        // A control of the frame itself (not of a child) has the focus: it
+        // gets it back when the frame is activated again.
+        const HWND focus = GetFocus();
+        const bool own = focus && HandleAllocated() && IsChild(WindowHandle(), focus) &&
+                         !(clientHandle_ && IsChild(clientHandle_, focus));
+        if (own)
+            frameFocus = {this, focus};
+        else if (frameFocus.frame == this)
+            frameFocus = {};
         SetActive(false);
+        return;
+    }
+    HWND own = nullptr;
+    if (frameFocus.frame == this) own = std::exchange(frameFocus, {}).focus;
+    if (own && IsWindow(own) && IsChild(WindowHandle(), own) && IsWindowVisible(own) && IsWindowEnabled(own)) {
+        SetActive(true);
+        ::SetFocus(own);
+    } else if (TCustomForm* child = ActiveMDIChild()) {
+        child->SetActive(true);
+    } else {
+        SetActive(true);
     }
 }
 
 void TCustomForm::WMMDIActivate(TMessage& Message) {
     DefaultHandler(Message);
+    if (formStyle_ != fsMDIChild) return;
     const HWND activated = reinterpret_cast<HWND>(Message.LParam);
-    if (formStyle_ == fsMDIChild) SetActive(activated == WindowHandle());
+    const bool leaving = activated != WindowHandle() && reinterpret_cast<HWND>(Message.WParam) == WindowHandle();
+    SetActive(activated == WindowHandle());
+    // Another child is activated: the focused control of this one is left now,
+    // as a move of the focus to another of its controls would leave it.
+    if (leaving && !ComponentState().Contains(csDestroying)) LeaveWindow(this);
 }
 
 void TCustomForm::WMActivateApp(TMessage& Message) {
@@ -670,6 +747,14 @@ void TCustomForm::SetFocus() {
     if (!active_) {
         if (!Visible() || !Enabled()) throw EInvalidOperation(L"Cannot focus a disabled or invisible window");
         if (HandleAllocated() && formStyle_ != fsMDIChild) SetForegroundWindow(WindowHandle());
+        // An MDI child is activated in its client window; not one being left
+        // (its control refusing brings it back once that is done).
+        if (formStyle_ == fsMDIChild && HandleAllocated() && leavingForm != this &&
+            IsWindowVisible(GetAncestor(WindowHandle(), GA_ROOT))) {
+            const HWND client = ::GetParent(WindowHandle());
+            if (client && reinterpret_cast<HWND>(SendMessageW(client, WM_MDIGETACTIVE, 0, 0)) != WindowHandle())
+                SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(WindowHandle()), 0);
+        }
         SetWindowFocus();
     }
 }
@@ -698,7 +783,22 @@ void TCustomForm::FocusControl(TWinControl* Control) {
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
-    if (focusedControl_ == Control || ComponentState().Contains(csDestroying)) {
+    // An MDI child's own window gets the focus (from its client, as the frame is
+    // activated again): its active control keeps it, entered again if it was
+    // left; nothing is left.
+    if (Control == this && formStyle_ == fsMDIChild && leavingForm != this && returningForm != this && activeControl_ &&
+        activeControl_ != this && activeControl_->CanFocus() && activeControl_->HandleAllocated() &&
+        !ComponentState().Contains(csDestroying)) {
+        ::SetFocus(activeControl_->WindowHandle());
+        return true;
+    }
+    // A control of the frame itself takes the focus (it may have had it before
+    // the user went into a child): the active child's focused control is left
+    // first, and a refusal keeps the focus there.
+    if (formStyle_ == fsMDIForm && Control && Control != this && !ComponentState().Contains(csDestroying)) {
+        if (TCustomForm* child = ActiveMDIChild(); child && !LeaveWindow(child)) return false;
+    }
+    if (focusedControl_ == Control || ComponentState().Contains(csDestroying) || returningForm == this) {
         if (Control != this) activeControl_ = Control;
         if (Screen) Screen->SetActiveControl(Control);
         return true;
@@ -720,6 +820,12 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
             // The control refuses to let the focus go: it keeps it.
             focusedControl_ = old;
             activeControl_ = old;
+            if (leavingForm == this) {
+                // Its window is being left: it comes back once that is done.
+                refusal = {this, old, std::current_exception()};
+                if (HandleAllocated()) PostMessageW(WindowHandle(), kRefusedExit, 0, 0);
+                return false;
+            }
             if (old->HandleAllocated()) {
                 old->controlState_ += csFocusing;
                 ::SetFocus(old->WindowHandle());
@@ -843,6 +949,31 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case CM_ACTIVATE: CMActivate(Message); return;
     case CM_DEACTIVATE: CMDeactivate(Message); return;
     case CM_RELEASE: CMRelease(Message); return;
+    case kRefusedExit: {
+        if (refusal.form != this) return;
+        const TRefusal refused = std::exchange(refusal, {});
+        // The control may be gone meanwhile: only one still in the form is used.
+        TWinControl* control = ContainsControl(refused.control) ? refused.control : nullptr;
+        {
+            // Back into the control it never left: no exit or enter runs.
+            const TCustomForm* outer = std::exchange(returningForm, this);
+            TScopeExit restore([outer] { returningForm = outer; });
+            if (control && control->CanFocus()) activeControl_ = control;
+            if (CanFocus()) SetFocus();
+            if (control && control->CanFocus() && control->HandleAllocated()) {
+                const HWND focus = GetFocus();
+                if (focus != control->WindowHandle() && !IsChild(control->WindowHandle(), focus))
+                    ::SetFocus(control->WindowHandle());
+                focusedControl_ = control;
+            }
+        }
+        try {
+            std::rethrow_exception(refused.error);
+        } catch (...) {
+            if (Application) Application->HandleException(control ? static_cast<TObject*>(control) : this);
+        }
+        return;
+    }
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
     case WM_MENUCHAR:

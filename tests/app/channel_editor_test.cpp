@@ -549,8 +549,8 @@ TEST_F(ChannelEditorTest, AValueBeingTypedIsStoredBeforeCloseSaveAndExit) {
 }
 
 // A receive frequency that is no number is refused with its message wherever
-// it would be taken with the focus staying: Enter, Ctrl+S and Alt+C do not go
-// on and the text stays. Leaving it with Tab tells the same and stores nothing.
+// it is taken: Enter, Ctrl+S, Alt+C and Tab do not go on, the text stays with
+// the focus in it and nothing is stored.
 TEST_F(ChannelEditorTest, AFrequencyThatIsNoNumberStopsEnterSaveAndClose) {
     Start();
     fMainFrm->FileName = folder.File(L"refused.dat");
@@ -573,8 +573,7 @@ TEST_F(ChannelEditorTest, AFrequencyThatIsNoNumberStopsEnterSaveAndClose) {
         EXPECT_EQ(Messages->ErrRange, driver.AnsweredBoxes()[0].text);
         EXPECT_EQ(Messages->Caution, driver.AnsweredBoxes()[0].caption);
         ASSERT_NE(nullptr, fBInfoEdit);
-        TWinControl* focused = way == kTab ? fBInfoEdit->eTX : fBInfoEdit->eRx;
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return focused->Focused(); }));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return fBInfoEdit->eRx->Focused(); }));
         EXPECT_EQ(L"45.5.5", fBInfoEdit->eRx->Text());
         EXPECT_EQ(kUhfChannel, RecordOf(3));
         EXPECT_FALSE(folder.Exists(L"refused.dat"));

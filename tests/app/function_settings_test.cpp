@@ -87,9 +87,10 @@ TEST_F(FunctionSettingsTest, AListShowingNoItemKeepsItsByte) {
     EXPECT_EQ(0x1E, AppState->Image[323]);
 }
 
-// A level typed into the spin is stored as it is typed, the focus still in the
-// spin: Ctrl+S writes it, and closing the window with Alt+C keeps it.
-TEST_F(FunctionSettingsTest, ATypedVoxLevelIsStoredAsTyped) {
+// A level typed into the spin is stored once it is taken, the focus still in
+// the spin: Ctrl+S writes it, and closing the window with Alt+C keeps it. What
+// is typed on the way (the 1 of 12) is never stored.
+TEST_F(FunctionSettingsTest, ATypedVoxLevelIsStoredWhenTaken) {
     Start();
     fMainFrm->FileName = folder.File(L"functions.dat");
     OpenFromTree();
@@ -100,8 +101,8 @@ TEST_F(FunctionSettingsTest, ATypedVoxLevelIsStoredAsTyped) {
     qvtest::PressKey(VK_END);
     qvtest::PressKey(VK_HOME, {VK_SHIFT});
     qvtest::TypeText(L"3");
-    ASSERT_TRUE(qvtest::PumpUntil([] { return AppState->Image[308] == 2; }));
-    EXPECT_EQ(1, AppState->Modified);
+    qvtest::PumpPending();
+    EXPECT_EQ(5, AppState->Image[308]);
     PressShortCut(L"S2");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return folder.Exists(L"functions.dat"); }));
     EXPECT_EQ(2, folder.ReadBytes(L"functions.dat")[308]);
@@ -134,7 +135,7 @@ TEST_F(FunctionSettingsTest, ATypedVoxLevelIsStoredAsTyped) {
     }
     qvtest::PumpPending();
     EXPECT_EQ(2, folder.ReadBytes(L"functions.dat")[308]);
-    EXPECT_EQ(0, AppState->Image[308]);  // the level 1 typed on the way
+    EXPECT_EQ(4, AppState->Image[308]);  // the level last taken, not the 1 typed on the way
     EXPECT_EQ(L"12", fBFunSet->seVoxLevel->Text());
     EXPECT_TRUE(fBFunSet->seVoxLevel->Focused());
 }

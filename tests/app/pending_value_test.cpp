@@ -1,0 +1,414 @@
+// What the user types into a window goes to the channel and image that window
+// shows as soon as the user leaves it, whichever way, and never after that
+// image was replaced; a value its check refuses stops whatever was leaving it.
+// One table of the sources of a typed value against the ways of leaving it, on
+// the real program with clicks and keys, each ending with the saved bytes and
+// the modified flag; then a refused value against the same ways.
+#include "tests/app/app_fixture.h"
+#include "tests/app/main_window_fixture.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/channel_codec.h"
+#include "app/channel_editor.h"
+#include "app/channel_table.h"
+#include "app/function_settings.h"
+#include "app/read_radio.h"
+#include "controls/editcore/text_edit.h"
+#include "controls/editors/buttonspin/push_button.h"
+#include "controls/editors/buttonspin/spin_edit.h"
+#include "controls/editors/checkradio/check_box.h"
+#include "controls/editors/dropdown/combo_box.h"
+#include "controls/editors/textmedia/tree_view.h"
+#include "framework/vcl/tree_view.h"
+#include "grid/cell_grid.h"
+#include "tests/app/channel_records.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+using qvtest::PumpUntil;
+
+// Where a value is typed.
+enum class Source { EditorRx, EditorTx, EditorTone, VoxLevel, SquelchList, TableRx, TableTone };
+// How the user leaves it.
+enum class Way {
+    Enter,
+    Tab,
+    ClickOtherChild,
+    CtrlTab,
+    TreeOtherChannel,
+    TableOtherRow,
+    TableSameRow,
+    ToolSave,
+    CtrlS,
+    CtrlN,
+    CtrlO,
+    Read,
+    Close,
+    Exit
+};
+
+const char* WayOrSourceName(Source s) {
+    const char* names[] = {"editor RX",    "editor TX", "editor tone", "VOX level",
+                           "squelch list", "table RX",  "table tone"};
+    return names[static_cast<int>(s)];
+}
+const char* WayOrSourceName(Way w) {
+    const char* names[] = {"Enter",
+                           "Tab",
+                           "click on another child",
+                           "Ctrl+Tab",
+                           "tree double-click",
+                           "table row",
+                           "table same row",
+                           "tool bar Save",
+                           "Ctrl+S",
+                           "Ctrl+N",
+                           "Ctrl+O",
+                           "Read",
+                           "close",
+                           "Exit"};
+    return names[static_cast<int>(w)];
+}
+
+// The channel typed into, one whose record must stay as it is, another row.
+constexpr int kTyped = 3;
+constexpr int kOther = 5;
+constexpr int kOtherRow = 6;
+const TRecord kTypedRecord = kUhfChannel;
+const TRecord kOtherRecord = Filled({0x00, 0x50, 0x20, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0x54, 0xC7, 0xFF, 0xFF, 0xFB});
+
+// Image offset -> the byte the typed value gives.
+using TBytes = std::map<int, Byte>;
+
+TBytes ExpectedOf(Source s) {
+    const int at = ChannelOffset(kTyped);
+    switch (s) {
+    case Source::EditorRx:
+    case Source::TableRx: return {{at, 0x00}, {at + 1, 0x00}, {at + 2, 0x55}, {at + 3, 0x45}};       // 455.5
+    case Source::EditorTx: return {{at + 4, 0x00}, {at + 5, 0x00}, {at + 6, 0x65}, {at + 7, 0x45}};  // 456.5
+    case Source::EditorTone: return {{at + 8, 0x77}, {at + 9, 0x87}};                                // D8: D777N
+    case Source::TableTone: return {{at + 8, 0x80}, {at + 9, 0x08}};                                 // 88.0
+    case Source::VoxLevel: return {{kFunctionOffset + 3, 1}, {kFunctionOffset + 4, 2}};              // level 3
+    case Source::SquelchList: return {{kFunctionOffset + 17, 7}};
+    }
+    return {};
+}
+
+bool InTable(Source s) { return s == Source::TableRx || s == Source::TableTone; }
+bool InFunctions(Source s) { return s == Source::VoxLevel || s == Source::SquelchList; }
+
+TTreeNode* TreeRoot() { return fMainFrm->qxZN7341->Items()->GetFirstNode(); }
+TTreeNode* NodeOfChannel(int channel) { return TreeRoot()->Item(1)->Item(channel - 1); }
+
+void ClickTableCell(Integer col, int channel) {
+    TCellGrid* grid = fChInfo->gvData;
+    const TRect r = grid->CellRect(col, channel + 1);
+    qvtest::ClickAt(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+// Clicks into a control and types over its whole text; the focus stays.
+void TypeOverText(TWinControl* control, const std::wstring& text) {
+    qvtest::ClickAt(control->Handle(), 8, control->Height() / 2);
+    ASSERT_TRUE(PumpUntil([&] { return control->Focused(); }));
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(text);
+}
+
+// A click on the title bar of a child window.
+void ClickTitleBar(TCustomForm* child) { qvtest::ClickAt(child->Handle(), child->ClientWidth() / 2, -8); }
+
+class PendingValueTest : public MainWindowTest {
+protected:
+    // A fresh program with the image's file `pending.dat` (not there yet) and
+    // the two known channels.
+    void Restart(bool chinese = false) {
+        Stop();
+        quitPosted = false;
+        if (chinese) {
+            CopyLanguageFile(L"Chinese.Ini");
+            Start("\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nChinese=英文|中文\r\nDefaultLanguage=1\r\n");
+        } else {
+            Start();
+        }
+        fresh = AppState->Image;
+        file = folder.File(L"pending.dat");
+        DeleteFileW(file.c_str());
+        fMainFrm->FileName = file;
+        SetRecord(kTyped, kTypedRecord);
+        SetRecord(kOther, kOtherRecord);
+        fChInfo->LoadAllRows();
+        AppState->Modified = 0;
+    }
+
+    // Opens the window of a source (and a second child to change to), moved
+    // aside so that both show, and types the value without leaving it.
+    void TypeInto(Source s) {
+        if (InTable(s)) {
+            OpenFromTree(NodeOfChannel(9));
+            ASSERT_TRUE(PumpUntil([] { return fBInfoEdit != nullptr; }));
+            fBInfoEdit->SetBounds(430, 300, fBInfoEdit->Width(), fBInfoEdit->Height());
+            if (s == Source::TableRx) {
+                ClickTableCell(kColRx, kTyped);
+                ASSERT_TRUE(PumpUntil([] { return fChInfo->gvData->EditorActive(); }));
+                qvtest::TypeText(L"455.5");
+            } else {
+                ClickTableCell(kColDecode, kTyped);
+                ASSERT_TRUE(PumpUntil([] { return fChInfo->cbQT->Focused(); }));
+                qvtest::TypeText(L"88");
+            }
+            return;
+        }
+        if (InFunctions(s)) {
+            OpenFromTree(TreeRoot()->Item(2));
+            ASSERT_TRUE(PumpUntil([] { return fBFunSet != nullptr; }));
+            fBFunSet->SetBounds(430, 200, fBFunSet->Width(), fBFunSet->Height());
+            if (s == Source::VoxLevel) {
+                TqxCheckBox* vox = fBFunSet->chVoxFun;
+                qvtest::ClickAt(vox->Handle(), 6, vox->Height() / 2);
+                ASSERT_TRUE(PumpUntil([] { return fBFunSet->Panel1->Enabled(); }));
+                TypeOverText(fBFunSet->seVoxLevel, L"3");
+            } else {
+                ChooseListItem(fBFunSet->cbSQvelch, L"7");
+            }
+            return;
+        }
+        OpenFromTree(NodeOfChannel(kTyped));
+        ASSERT_TRUE(PumpUntil([] { return fBInfoEdit != nullptr && fBInfoEdit->Channel() == kTyped; }));
+        fBInfoEdit->SetBounds(430, 300, fBInfoEdit->Width(), fBInfoEdit->Height());
+        if (s == Source::EditorRx) TypeOverText(fBInfoEdit->eRx, L"455.5");
+        if (s == Source::EditorTx) TypeOverText(fBInfoEdit->eTX, L"456.5");
+        if (s == Source::EditorTone) TypeOverText(fBInfoEdit->cbQT, L"D8");
+    }
+
+    static void OpenFromTree(TTreeNode* node) {
+        DoubleClickNode(node);
+        qvtest::PumpPending();
+    }
+
+    // The child window of a source, and the other one open.
+    static TCustomForm* WindowOf(Source s) {
+        if (InTable(s)) return fChInfo;
+        if (InFunctions(s)) return fBFunSet;
+        return fBInfoEdit;
+    }
+    static TCustomForm* OtherWindow(Source s) { return InTable(s) ? static_cast<TCustomForm*>(fBInfoEdit) : fChInfo; }
+
+    // Leaves the value as `w` does; the ways that do not save are followed by Ctrl+S.
+    void Leave(Source s, Way w, DialogDriver& driver) {
+        switch (w) {
+        case Way::Enter: qvtest::PressKey(VK_RETURN); break;
+        case Way::Tab: qvtest::PressKey(VK_TAB); break;
+        case Way::ClickOtherChild: ClickTitleBar(OtherWindow(s)); break;
+        case Way::CtrlTab: qvtest::PressKey(VK_TAB, {VK_CONTROL}); break;
+        case Way::TreeOtherChannel: OpenFromTree(NodeOfChannel(kOther)); break;
+        case Way::TableOtherRow: ClickTableCell(kColTx, kOtherRow); break;
+        case Way::TableSameRow: ClickTableCell(kColTx, kTyped); break;
+        case Way::ToolSave: ClickToolButton(kCmdSave); return;
+        case Way::CtrlS: PressShortCut(L"S2"); return;
+        case Way::CtrlN:
+            driver.AnswerMessageBox(IDYES);
+            PressShortCut(L"N1");
+            return;
+        case Way::CtrlO:
+            driver.AnswerMessageBox(IDYES);
+            AnswerFileDialog(driver, String());
+            PressShortCut(L"O1");
+            return;
+        case Way::Read: {
+            auto reading = [] { return dynamic_cast<TfReadRadio*>(fMainFrm->FindComponent(L"fReadRadio")); };
+            driver.AnswerMessageBox(IDYES);
+            driver.Then([=] { return reading() && IsWindowVisible(reading()->Handle()); },
+                        [=] { qvtest::ClickControl(reading()->btnCancel->Handle()); });
+            driver.Then([=] { return reading() == nullptr; }, [] {});
+            PressShortCut(L"R1");
+            return;
+        }
+        case Way::Close: qvtest::PressKey('C', {VK_MENU}); break;
+        case Way::Exit:
+            driver.AnswerMessageBox(IDYES);
+            driver.AnswerMessageBox(IDYES);
+            ASSERT_TRUE(Choose(L"nExit"));
+            return;
+        }
+        qvtest::PumpPending();
+        PressShortCut(L"S2");
+    }
+
+    TRadioImage fresh;
+    String file;
+};
+
+// Every source against every way: the file holds the value, in the channel it
+// was typed for (the other channel's record as it was), and nothing is left to
+// save. After New the new image holds nothing of it. The rows of the six faults
+// seen on the program: editor RX x tree double-click, table row and table same
+// row (faults 1, 2), click on another child and Ctrl+Tab with Save, Ctrl+N and
+// Ctrl+O (3, 4); the VOX level rows (5, 6) below with the refused values.
+TEST_F(PendingValueTest, ATypedValueIsStoredForItsChannelHoweverItIsLeft) {
+    const Source sources[] = {Source::EditorRx,    Source::EditorTx, Source::EditorTone, Source::VoxLevel,
+                              Source::SquelchList, Source::TableRx,  Source::TableTone};
+    const Way ways[] = {
+        Way::Enter,         Way::Tab,          Way::ClickOtherChild, Way::CtrlTab, Way::TreeOtherChannel,
+        Way::TableOtherRow, Way::TableSameRow, Way::ToolSave,        Way::CtrlS,   Way::CtrlN,
+        Way::CtrlO,         Way::Read,         Way::Close,           Way::Exit};
+    for (const Source s : sources) {
+        for (const Way w : ways) {
+            if (w == Way::Close && InTable(s)) continue;  // the table has no close button
+            SCOPED_TRACE(testing::Message() << WayOrSourceName(s) << " left by " << WayOrSourceName(w));
+            // Once in Chinese: the texts differ, the bytes do not.
+            Restart(s == Source::EditorRx && w == Way::TreeOtherChannel);
+            TypeInto(s);
+            if (HasFatalFailure()) return;
+            DialogDriver driver(kCommandWaitMs);
+            Leave(s, w, driver);
+            EXPECT_TRUE(PumpUntil([&] { return driver.Done() && folder.Exists(L"pending.dat"); }, kCommandWaitMs));
+            EXPECT_FALSE(driver.TimedOut());
+            if (w == Way::Exit) {
+                EXPECT_TRUE(PumpUntil([] { return quitPosted; }));
+            }
+            qvtest::PumpPending();
+            const std::string saved = folder.ReadBytes(L"pending.dat");
+            ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
+            for (const auto& [offset, byte] : ExpectedOf(s))
+                EXPECT_EQ(byte, Byte(saved[offset])) << "offset " << offset;
+            EXPECT_EQ(std::string(kOtherRecord.begin(), kOtherRecord.end()),
+                      saved.substr(ChannelOffset(kOther), kChannelRecordSize));
+            if (w == Way::Exit) continue;
+            EXPECT_EQ(0, AppState->Modified);
+            if (w == Way::CtrlN) {
+                // The new image holds nothing of the old one, and only the table shows it.
+                EXPECT_TRUE(PumpUntil([] { return fMainFrm->MDIChildCount() == 1; }));
+                for (const auto& [offset, byte] : ExpectedOf(s)) EXPECT_EQ(fresh[offset], AppState->Image[offset]);
+                EXPECT_EQ(nullptr, fBInfoEdit);
+                EXPECT_EQ(nullptr, fBFunSet);
+            } else {
+                for (const auto& [offset, byte] : ExpectedOf(s)) EXPECT_EQ(byte, AppState->Image[offset]);
+            }
+        }
+    }
+}
+
+// A value its check refuses (a receive frequency that is no number, a VOX level
+// beyond 9) stops every way of leaving it before anything changes: its window
+// is active with the focus in the field, the reason told once, the image keeps
+// the value last accepted, nothing is saved, New and Open replace nothing. The
+// program goes on: a valid value then typed is saved.
+TEST_F(PendingValueTest, ARefusedValueStopsEveryWayOfLeavingIt) {
+    struct Refused {
+        Source source;
+        const wchar_t* text;
+    };
+    const Refused refused[] = {{Source::EditorRx, L"45.5.5"}, {Source::VoxLevel, L"12"}};
+    const Way ways[] = {Way::Enter,
+                        Way::Tab,
+                        Way::ClickOtherChild,
+                        Way::CtrlTab,
+                        Way::TreeOtherChannel,
+                        Way::TableOtherRow,
+                        Way::ToolSave,
+                        Way::CtrlS,
+                        Way::CtrlN,
+                        Way::CtrlO,
+                        Way::Read,
+                        Way::Close,
+                        Way::Exit};
+    for (const Refused& r : refused) {
+        for (const Way w : ways) {
+            SCOPED_TRACE(testing::Message() << WayOrSourceName(r.source) << " refused, left by " << WayOrSourceName(w));
+            Restart();
+            TypeInto(r.source);
+            if (HasFatalFailure()) return;
+            TqxCustomEdit* field =
+                r.source == Source::EditorRx ? static_cast<TqxCustomEdit*>(fBInfoEdit->eRx) : fBFunSet->seVoxLevel;
+            TCustomForm* window = WindowOf(r.source);
+            // The valid value is accepted first; then the refused one is typed.
+            qvtest::PressKey(VK_RETURN);
+            ASSERT_TRUE(PumpUntil([&] { return AppState->Modified == 1; }));
+            const TRadioImage accepted = AppState->Image;
+            TypeOverText(field, r.text);
+            DialogDriver driver(kCommandWaitMs);
+            driver.AnswerMessageBox(IDOK);
+            switch (w) {
+            case Way::Enter: qvtest::PressKey(VK_RETURN); break;
+            case Way::Tab: qvtest::PressKey(VK_TAB); break;
+            case Way::ClickOtherChild: ClickTitleBar(fChInfo); break;
+            case Way::CtrlTab: qvtest::PressKey(VK_TAB, {VK_CONTROL}); break;
+            case Way::TreeOtherChannel: DoubleClickNode(NodeOfChannel(kOther)); break;
+            case Way::TableOtherRow: ClickTableCell(kColTx, kOtherRow); break;
+            case Way::ToolSave: ClickToolButton(kCmdSave); break;
+            case Way::CtrlS: PressShortCut(L"S2"); break;
+            case Way::CtrlN: PressShortCut(L"N1"); break;
+            case Way::CtrlO: PressShortCut(L"O1"); break;
+            case Way::Read: PressShortCut(L"R1"); break;
+            case Way::Close: qvtest::PressKey('C', {VK_MENU}); break;
+            case Way::Exit: ASSERT_TRUE(Choose(L"nExit")); break;
+            default: break;
+            }
+            EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
+            EXPECT_FALSE(driver.TimedOut());
+            EXPECT_TRUE(PumpUntil([&] { return fMainFrm->ActiveMDIChild() == window && field->Focused(); }));
+            qvtest::PumpPending();
+            // A double click is two ways of leaving: each is refused.
+            EXPECT_LE(1u, driver.AnsweredBoxes().size());
+            if (!driver.AnsweredBoxes().empty()) {
+                const String text = driver.AnsweredBoxes()[0].text;
+                EXPECT_TRUE(r.source == Source::EditorRx ? text == Messages->ErrRange
+                                                         : text.find(L"Value out of bounds") == 0)
+                    << text.size();
+            }
+            EXPECT_EQ(r.text, field->Text());
+            EXPECT_EQ(accepted, AppState->Image);
+            EXPECT_EQ(1, AppState->Modified);
+            EXPECT_FALSE(folder.Exists(L"pending.dat"));
+            EXPECT_FALSE(quitPosted);
+            EXPECT_EQ(WindowOf(r.source), window);
+
+            // Usable after: a valid value typed over it is saved.
+            TypeOverText(field, r.source == Source::EditorRx ? L"455.5" : L"3");
+            PressShortCut(L"S2");
+            EXPECT_TRUE(PumpUntil([&] { return folder.Exists(L"pending.dat"); }));
+            EXPECT_EQ(0, AppState->Modified);
+            const std::string saved = folder.ReadBytes(L"pending.dat");
+            ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
+            for (const auto& [offset, byte] : ExpectedOf(r.source))
+                EXPECT_EQ(byte, Byte(saved[offset])) << "offset " << offset;
+        }
+    }
+}
+
+// The crash on New: the VOX level refused in the function window, the table
+// clicked, then Ctrl+N. The level is refused when the function window is left,
+// that window comes back, and New then replaces nothing; the program goes on.
+TEST_F(PendingValueTest, NewAfterARefusedLevelInAnotherWindowReplacesNothing) {
+    Restart();
+    TypeInto(Source::VoxLevel);
+    TypeOverText(fBFunSet->seVoxLevel, L"12");
+    const TRadioImage before = AppState->Image;
+    {
+        DialogDriver driver(kCommandWaitMs);
+        driver.AnswerMessageBox(IDOK);
+        ClickTitleBar(fChInfo);
+        EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
+    }
+    EXPECT_TRUE(PumpUntil([] { return fMainFrm->ActiveMDIChild() == fBFunSet && fBFunSet->seVoxLevel->Focused(); }));
+    {
+        DialogDriver driver(kCommandWaitMs);
+        driver.AnswerMessageBox(IDOK);
+        PressShortCut(L"N1");
+        EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(0u, driver.AnsweredBoxes()[0].text.find(L"Value out of bounds"));
+    }
+    qvtest::PumpPending();
+    ASSERT_NE(nullptr, fBFunSet);
+    ASSERT_NE(nullptr, fChInfo);
+    EXPECT_EQ(before, AppState->Image);
+    EXPECT_EQ(L"12", fBFunSet->seVoxLevel->Text());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// MDI frames and the focus: a child's focused control is left when the user
+// leaves its window (another child activated, a control of the frame taking the
+// focus), a control that refuses brings its window back, and the frame gives
+// the focus back to its own control when it is activated again. A form freed
+// while its own release waits is freed once.
+#include "tests/framework/vcl/window_fixture.h"
+
+#include <memory>
+
+#include "framework/vcl/std_controls.h"
+#include "tests/support/dialog_driver.h"
+
+using qvtest::PumpUntil;
+
+namespace {
+
+// Counts the exits of a control and refuses them while `refuse` is set.
+struct ExitWatch : TObject {
+    void Exit(TObject*) {
+        ++exits;
+        if (refuse) throw Exception(L"Refused");
+    }
+    int exits = 0;
+    bool refuse = false;
+};
+
+class TFocusChild : public TForm {
+    QV_CLASS(TFocusChild, TForm)
+public:
+    explicit TFocusChild(TComponent* AOwner) : TForm(AOwner) {
+        SetFormStyle(fsMDIChild);
+        Edit = new TEdit(this);
+        Edit->SetParent(this);
+        Edit->SetBounds(10, 10, 120, 24);
+    }
+    TEdit* Edit = nullptr;
+};
+
+// Counts OnDestroy and runs the application's loop in it, as a message box
+// shown while a window goes would.
+struct DestroyWatch : TObject {
+    void Destroyed(TObject*) {
+        ++count;
+        Application->ProcessMessages();
+    }
+    int count = 0;
+};
+
+class MDIFocusTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        frame.reset(static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>())));
+        frame->SetFormStyle(fsMDIForm);
+        frame->SetBounds(20, 20, 640, 480);
+        // A control of the frame itself, as the main window's tree.
+        own = new TEdit(frame.get());
+        own->SetParent(frame.get());
+        own->SetAlign(alTop);
+        frame->Show();
+        ASSERT_TRUE(qvtest::ShowInFront(frame->Handle()));
+        for (TFocusChild*& child : children) child = CreateForm<TFocusChild>(Application);
+        children[1]->SetBounds(340, 150, 260, 200);
+        for (int i = 0; i < 2; ++i) children[i]->Edit->OnExit = TNotifyEvent(&watch[i], &ExitWatch::Exit);
+    }
+    void TearDown() override {
+        for (TFocusChild* child : children) delete child;
+        frame.reset();
+        WindowTest::TearDown();
+    }
+
+    static void Click(TWinControl* control) { qvtest::ClickAt(control->Handle(), 5, 5); }
+    bool FocusedIn(int child) { return frame->ActiveMDIChild() == children[child] && children[child]->Edit->Focused(); }
+
+    std::unique_ptr<TForm> frame;
+    TEdit* own = nullptr;
+    TFocusChild* children[2] = {};
+    ExitWatch watch[2];
+};
+
+}  // namespace
+
+QV_DEFINE_CLASS(TFocusChild) {}
+
+// Each way of leaving a child's control runs its exit once; a refused exit
+// brings its window back with the focus in the control and the reason told.
+TEST_F(MDIFocusTest, AChildsControlIsLeftWhenTheUserLeavesItsWindow) {
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+        std::function<bool()> left;
+    };
+    const Way ways[] = {
+        {"a click into the other child", [&] { Click(children[1]->Edit); }, [&] { return FocusedIn(1); }},
+        {"the next child (Ctrl+Tab)", [&] { frame->Next(); }, [&] { return frame->ActiveMDIChild() == children[1]; }},
+        {"a click into the frame's own control", [&] { Click(own); }, [&] { return own->Focused(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Click(children[0]->Edit);
+        ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+        watch[0].exits = 0;
+        way.leave();
+        EXPECT_TRUE(PumpUntil(way.left));
+        EXPECT_EQ(1, watch[0].exits);
+
+        // Refused: the window comes back with the focus in the control.
+        Click(children[0]->Edit);
+        ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+        watch[0].exits = 0;
+        watch[0].refuse = true;
+        reported.clear();
+        way.leave();
+        EXPECT_TRUE(PumpUntil([&] { return !reported.empty() && FocusedIn(0); }));
+        qvtest::PumpPending();
+        EXPECT_TRUE(FocusedIn(0));
+        EXPECT_EQ(std::vector<std::wstring>{L"Refused"}, reported);
+        EXPECT_EQ(1, watch[0].exits);
+        watch[0].refuse = false;
+    }
+}
+
+// The frame activated again (after a message box, or another window) gives the
+// focus back to its own control that had it, not to the active child's.
+TEST_F(MDIFocusTest, TheFrameGivesTheFocusBackToItsOwnControl) {
+    Click(children[0]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+    Click(own);
+    ASSERT_TRUE(PumpUntil([&] { return own->Focused(); }));
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        Application->MessageBox(L"Box", L"Caption", MB_OK);
+        EXPECT_TRUE(driver.Done());
+    }
+    EXPECT_TRUE(PumpUntil([&] { return own->Focused(); }));
+    TForm* other = NewForm();
+    other->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(other->Handle()));
+    ASSERT_TRUE(qvtest::ShowInFront(frame->Handle()));
+    EXPECT_TRUE(PumpUntil([&] { return own->Focused(); }));
+    EXPECT_EQ(1, watch[0].exits);
+
+    // With the focus in a child, the child's control gets it back.
+    Click(children[0]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+    ASSERT_TRUE(qvtest::ShowInFront(other->Handle()));
+    ASSERT_TRUE(qvtest::ShowInFront(frame->Handle()));
+    EXPECT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+}
+
+// A form whose release is queued and which is then freed while a loop runs (a
+// message box shown as its window goes) is freed once: the queued release finds
+// it going.
+TEST_F(WindowTest, AFormFreedWhileItsReleaseWaitsIsFreedOnce) {
+    auto* form = CreateForm<TForm>(nullptr);
+    form->Show();
+    DestroyWatch watch;
+    form->OnDestroy = TNotifyEvent(&watch, &DestroyWatch::Destroyed);
+    form->Release();
+    delete form;
+    qvtest::PumpPending();
+    EXPECT_EQ(1, watch.count);
+}
