@@ -17,11 +17,6 @@ QV_DEFINE_CLASS(TApplication) {}
 
 TApplication* Application = nullptr;
 
-namespace form_detail {
-// Whether a form's control refused to be left and the form is not back yet (form.cpp).
-bool RefusalWaits();
-}  // namespace form_detail
-
 namespace {
 
 bool IsButtonDown(UINT message) {

@@ -190,6 +190,9 @@ void TCustomForm::BeforeDestruction() {
     // Marked first (as its components): a release still queued, which a loop run
     // while the window goes would handle, must not free the form again.
     Destroying();
+    // A refusal it waited for goes with it: clicks are not held back for a form
+    // that will never come back.
+    if (refusal.form == this) refusal = {};
     if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
     DoDestroy();
     if (HandleAllocated()) DestroyHandle();

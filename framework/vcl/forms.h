@@ -271,6 +271,12 @@ T* CreateForm(TComponent* AOwner) {
     return static_cast<T*>(TClassOf<TCustomForm, TComponent*>::Of<T>().Create(AOwner));
 }
 
+namespace form_detail {
+// Whether a form's control refused to be left and the form is not back yet:
+// the click that left it goes no further (the application's loop).
+bool RefusalWaits();
+}  // namespace form_detail
+
 // A container of non-visual components read from its own form resource.
 class TDataModule : public TComponent {
     QV_CLASS(TDataModule, TComponent)
