@@ -6,6 +6,7 @@
 #include "tests/framework/vcl/window_fixture.h"
 
 #include <memory>
+#include <utility>
 
 #include "framework/vcl/std_controls.h"
 #include "tests/support/dialog_driver.h"
@@ -118,6 +119,21 @@ TEST_F(MDIFocusTest, AChildsControlIsLeftWhenTheUserLeavesItsWindow) {
         EXPECT_EQ(1, watch[0].exits);
         watch[0].refuse = false;
     }
+}
+
+// A child freed while its refused control waits to bring it back takes the
+// refusal with it: the clicks that follow reach their windows.
+TEST_F(MDIFocusTest, AChildFreedWhileItsRefusalWaitsHoldsNoClickBack) {
+    Click(children[0]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+    watch[0].refuse = true;
+    frame->Next();
+    ASSERT_TRUE(form_detail::RefusalWaits());
+    delete std::exchange(children[0], nullptr);
+    EXPECT_FALSE(form_detail::RefusalWaits());
+    Click(own);
+    EXPECT_TRUE(PumpUntil([&] { return own->Focused(); }));
+    EXPECT_TRUE(reported.empty());
 }
 
 // The frame activated again (after a message box, or another window) gives the
