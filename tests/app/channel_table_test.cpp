@@ -81,8 +81,8 @@ bool SelectorShown(TqxComboBox* selector) { return selector->Visible() && IsWind
 
 class ChannelTableTest : public MainWindowTest {
 protected:
-    void StartWithTable() {
-        Start();
+    void StartWithTable(const std::string& settings = {}) {
+        Start(settings);
         ASSERT_NE(nullptr, fChInfo);
         ASSERT_TRUE(qvtest::PumpUntil([] { return IsWindowVisible(fChInfo->Handle()) != FALSE; }));
     }
@@ -665,9 +665,8 @@ TEST_F(ChannelTableTest, ArrowKeysMoveThroughEveryColumnAndChangeNoByte) {
     for (const char* settings : {"", kChineseSettings}) {
         SCOPED_TRACE(*settings ? "Chinese" : "English");
         Stop();
-        Start(settings);
-        ASSERT_NE(nullptr, fChInfo);
-        ASSERT_TRUE(qvtest::PumpUntil([] { return IsWindowVisible(fChInfo->Handle()) != FALSE; }));
+        StartWithTable(settings);
+        if (HasFatalFailure()) return;
         FillSixteenChannels();
         fMainFrm->FileName = folder.File(L"walk.dat");
         const std::string before = SaveAndRead(folder);
@@ -711,9 +710,8 @@ TEST_F(ChannelTableTest, AltDownOrF4OpensTheListWhereDownAndEnterChoose) {
     for (const char* settings : {"", kChineseSettings}) {
         SCOPED_TRACE(*settings ? "Chinese" : "English");
         Stop();
-        Start(settings);
-        ASSERT_NE(nullptr, fChInfo);
-        ASSERT_TRUE(qvtest::PumpUntil([] { return IsWindowVisible(fChInfo->Handle()) != FALSE; }));
+        StartWithTable(settings);
+        if (HasFatalFailure()) return;
         for (const Opener& opener : openers) {
             SCOPED_TRACE(opener.key == VK_F4 ? "F4" : "Alt+Down");
             // Decode tone: none, the next entry 67.0; width: wide, then narrow.
