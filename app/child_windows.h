@@ -12,7 +12,7 @@ constexpr Integer kChildTop = 20;
 // soon as the user leaves it, whichever way:
 // - the focus moving on inside the window, another child window activated or
 //   a control of the main window taking the focus: the framework leaves the
-//   focused editor (TCustomForm::LeaveFocusedControl), whose exit stores;
+//   focused editor (framework/vcl/form.cpp), whose exit stores;
 // - a command of the main window, and the window's own closing, with the focus
 //   staying: CommitPendingEdit.
 // A value the check refuses stops each of these and keeps the window, with the
