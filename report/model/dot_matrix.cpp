@@ -295,6 +295,11 @@ void TrpDMPPage::SetPaperSize(Integer Value) {
     RoundPaperToCells();
 }
 
+void TrpDMPPage::SetOrientation(TPrinterOrientation Value) {
+    inherited::SetOrientation(Value);
+    RoundPaperToCells();
+}
+
 // ---- start-up ------------------------------------------------------------------------------------
 
 namespace {

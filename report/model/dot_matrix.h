@@ -95,6 +95,8 @@ public:
     void SetPaperWidth(Extended Value) override;
     void SetPaperHeight(Extended Value) override;
     void SetPaperSize(Integer Value) override;
+    // Turned, the sides swap between cells and lines and are rounded again.
+    void SetOrientation(TPrinterOrientation Value) override;
 
 private:
     void RoundPaperToCells();

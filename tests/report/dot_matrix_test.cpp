@@ -387,6 +387,15 @@ TEST(DotMatrixObjects, SizesReadFromAFileAreWrittenSoThatTheyReadAgain) {
             ADD_FAILURE() << "prepared report: " << ToUtf8(e.Message());
         }
     }
+
+    // Turned, the sides swap between cells and lines and are taken to them again.
+    DotMatrixReport r;
+    r.page->SetOrientation(poLandscape);
+    EXPECT_NEAR(r.page->PaperWidth() * kPixelsPerMm, 117 * 9.6, 1e-6);
+    EXPECT_NEAR(r.page->PaperHeight() * kPixelsPerMm, 47 * 17, 1e-6);
+    const std::string written = SaveText(r.b.report.get());
+    LoadText(r.b.report.get(), written);
+    EXPECT_EQ(SaveText(r.b.report.get()), written);
 }
 
 struct BottomCase {
