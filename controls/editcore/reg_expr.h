@@ -256,6 +256,8 @@ public:
 private:
     std::unique_ptr<TqxRegExprParserAlts> expression_;
     std::unique_ptr<TqxRegExprSimpleState> start_;
+    // The most literals one step forces: the character states of the expression.
+    Integer maxForced_;
     TqxRegExprStates current_;
     std::vector<TqxRegExprStates> history_;
     TqxRegExpr* owner_;

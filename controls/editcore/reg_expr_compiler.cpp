@@ -19,8 +19,8 @@ std::unique_ptr<TqxRegExprParserItem> TqxRegExprParserSimpleItem::Clone() const 
     return result;
 }
 
-bool TqxRegExprParserAlt::AllMayBeAbsent() const {
-    return std::all_of(Items.begin(), Items.end(), [](const auto& item) { return item->MayBeAbsent(); });
+bool TqxRegExprParserAlt::AllMayEndBefore() const {
+    return std::all_of(Items.begin(), Items.end(), [](const auto& item) { return item->MayEndBefore(); });
 }
 
 bool TqxRegExprParserAlt::CanBeEmpty() const {
@@ -50,11 +50,13 @@ std::unique_ptr<TqxRegExprParserItem> TqxRegExprParserBlockItem::Clone() const {
 
 namespace {
 
-// From the last item backwards up to and including the first that may not be absent.
+// From the last item backwards up to and including the first that may not be
+// absent. An item that matches the empty text only holds nothing to mark and is
+// passed as an absent one: stopping there would leave the alternative no end.
 void MarkAltFinal(TqxRegExprParserAlt& AAlt) {
     for (auto it = AAlt.Items.rbegin(); it != AAlt.Items.rend(); ++it) {
         (*it)->MarkFinal();
-        if (!(*it)->MayBeAbsent()) break;
+        if (!(*it)->MayEndBefore()) break;
     }
 }
 
@@ -103,6 +105,8 @@ Integer TqxRegExprParserBlockItem::StateCount() const {
     return result;
 }
 
+Integer TqxRegExprParserBlockItem::CharacterStateCount() const { return RegExprCharacterStateCount(*alts_); }
+
 Integer TqxRegExprParserBlockItem::Depth() const {
     Integer result = 0;
     for (const auto& alt : alts_->Alts)
@@ -115,9 +119,16 @@ std::unique_ptr<TqxRegExprSimpleState> LinkRegExprTree(TqxRegExprParserAlts& ATr
     for (const auto& alt : ATree.Alts) {
         start->AddSuccessor(LinkAlt(*alt, nullptr));
         MarkAltFinal(*alt);
-        if (alt->AllMayBeAbsent()) start->SetFinal(true);
+        if (alt->AllMayEndBefore()) start->SetFinal(true);
     }
     return start;
+}
+
+Integer RegExprCharacterStateCount(const TqxRegExprParserAlts& ATree) {
+    Integer result = 0;
+    for (const auto& alt : ATree.Alts)
+        for (const auto& item : alt->Items) result += item->CharacterStateCount();
+    return result;
 }
 
 // --- Errors -----------------------------------------------------------------

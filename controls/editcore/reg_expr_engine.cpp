@@ -167,7 +167,10 @@ bool RegExprOneLiteral(const TqxRegExprStates& AStates, WideChar& ACh) {
 
 TqxRegExprAutomat::TqxRegExprAutomat(std::unique_ptr<TqxRegExprParserAlts> AExpression,
                                      std::unique_ptr<TqxRegExprSimpleState> AStartState, TqxRegExpr* AOwner)
-    : expression_(std::move(AExpression)), start_(std::move(AStartState)), owner_(AOwner) {
+    : expression_(std::move(AExpression)),
+      start_(std::move(AStartState)),
+      maxForced_(RegExprCharacterStateCount(*expression_)),
+      owner_(AOwner) {
     Reset();
 }
 
@@ -194,9 +197,10 @@ void TqxRegExprAutomat::Reset() {
 }
 
 void TqxRegExprAutomat::InsertForcedLiterals() {
-    // Every forced step moves along the graph's states; a chain of forced
-    // literals longer than the graph would only repeat itself.
-    for (Integer steps = 0; steps <= qxRegExprMaxStates && !IsFinal(); ++steps) {
+    // Every alternative has an end, so a complete match is reachable from every
+    // position, and the shortest way to one passes no character state twice:
+    // the literals forced at once are never more than the mask's character states.
+    for (Integer steps = 0; steps < maxForced_ && !IsFinal(); ++steps) {
         TqxRegExprStates followers = RegExprFollowers(current_);
         WideChar ch;
         if (!RegExprOneLiteral(followers, ch)) return;

@@ -65,6 +65,10 @@ public:
     bool MayRepeat() const { return quantifier_->CanRepeat(); }
     // Absent, or a group with an alternative of items that can be empty.
     virtual bool CanBeEmpty() const { return MayBeAbsent(); }
+    // A group holding no character state ("x{0}"): it matches the empty text only.
+    bool MatchesOnlyEmpty() const { return CharacterStateCount() == 0; }
+    // A match may end before the item: it may be absent or matches the empty text only.
+    bool MayEndBefore() const { return MayBeAbsent() || MatchesOnlyEmpty(); }
 
     virtual TqxRegExprState* Entry() const = 0;
     virtual TqxRegExprState* Exit() const = 0;
@@ -72,6 +76,8 @@ public:
     virtual void MarkFinal() = 0;
     // States this item holds, groups included.
     virtual Integer StateCount() const = 0;
+    // Character states this item holds: those that consume a character.
+    virtual Integer CharacterStateCount() const = 0;
     // Groups nested in this item, itself included.
     virtual Integer Depth() const = 0;
 
@@ -90,6 +96,7 @@ public:
     std::unique_ptr<TqxRegExprParserItem> Clone() const override;
     void MarkFinal() override { state_->SetFinal(true); }
     Integer StateCount() const override { return 1; }
+    Integer CharacterStateCount() const override { return 1; }
     Integer Depth() const override { return 0; }
 
 private:
@@ -102,8 +109,8 @@ public:
     // The block states between the items, made when the tree is linked: one
     // before each item and one after the last.
     std::vector<std::unique_ptr<TqxRegExprBlockState>> Gaps;
-    // Every item may be absent (true for no items).
-    bool AllMayBeAbsent() const;
+    // A match may end before every item (true for no items).
+    bool AllMayEndBefore() const;
     bool CanBeEmpty() const;
 };
 
@@ -124,6 +131,7 @@ public:
     std::unique_ptr<TqxRegExprParserItem> Clone() const override;
     void MarkFinal() override;
     Integer StateCount() const override;
+    Integer CharacterStateCount() const override;
     Integer Depth() const override;
 
 private:
@@ -134,3 +142,5 @@ private:
 // Links the states of a tree into the graph and marks its final states;
 // answers the automaton's start state.
 std::unique_ptr<TqxRegExprSimpleState> LinkRegExprTree(TqxRegExprParserAlts& ATree);
+// The character states of a tree.
+Integer RegExprCharacterStateCount(const TqxRegExprParserAlts& ATree);

@@ -1,11 +1,13 @@
 #include "report/model/dot_matrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/rtl/arithmetic.h"
 #include "framework/rtl/units.h"
 #include "framework/vcl/graphics.h"
 #include "report/designer/registries.h"
+#include "report/model/xml_serializer.h"
 #include "report/support/report_resources.h"
 #include "report/xml/xml_document.h"
 
@@ -26,7 +28,24 @@ Extended RoundCells(Extended Value, Extended Cell) { return static_cast<Extended
 // Halves up, so that a value already on a half cell stays where it is.
 Extended RoundHalfUpCells(Extended Value, Extended Cell) { return std::floor(Value / Cell + 0.5L + kCellTolerance); }
 
-Extended SnapRound(Extended Value, Extended Cell) { return RoundCells(Value, Cell) * Cell; }
+// Cells x Cell + Offset, with Cells kept to those whose position a report file
+// may hold (kMaxReportExtent): a value read from a file never snaps to one the
+// file would refuse when written back.
+Extended OnGrid(Extended Cells, Extended Cell, Extended Offset = 0) {
+    const Extended least = std::ceil((-kMaxReportExtent - Offset) / Cell);
+    const Extended most = std::floor((kMaxReportExtent - Offset) / Cell);
+    return std::clamp(Cells, least, most) * Cell + Offset;
+}
+
+Extended SnapRound(Extended Value, Extended Cell) { return OnGrid(RoundCells(Value, Cell), Cell); }
+
+// A paper side in mm taken to whole cells, rounded or (a printer's paper)
+// truncated: at least one, as a side of none is no paper.
+Extended PaperSide(Extended Mm, Extended Cell, bool Truncate = false) {
+    const Extended pixels = Mm * kPixelsPerMm;
+    const Extended cells = Truncate ? TruncCells(pixels, Cell) : RoundCells(pixels, Cell);
+    return std::max<Extended>(cells, 1) * Cell / kPixelsPerMm;
+}
 
 // Courier New 12 with bold, italic and underline of Styles; the others are the printer's.
 // The font no longer tells its object of changes: they would clear ParentFont.
@@ -116,7 +135,7 @@ void TrpDMPMemoView::SetParentFont(bool Value) {
 
 void TrpDMPMemoView::SetLeft(Extended Value) {
     const Extended cells = Align() == baRight ? TruncCells(Value, kCharCellX) : RoundCells(Value, kCharCellX);
-    inherited::SetLeft(cells * kCharCellX);
+    inherited::SetLeft(OnGrid(cells, kCharCellX));
 }
 
 void TrpDMPMemoView::SetTop(Extended Value) { inherited::SetTop(SnapRound(Value, kCharCellY)); }
@@ -180,21 +199,21 @@ void TrpDMPLineView::SetParentFont(bool Value) {
 void TrpDMPLineView::SetLeft(Extended Value) {
     const Extended half = kCharCellX / 2;
     if (Value < 0)
-        Value = TruncCells(Value, kCharCellX) * kCharCellX - half;
+        Value = OnGrid(TruncCells(Value, kCharCellX), kCharCellX, -half);
     else if (Align() == baRight)
-        Value = RoundHalfUpCells(Value, kCharCellX) * kCharCellX - half;
+        Value = OnGrid(RoundHalfUpCells(Value, kCharCellX), kCharCellX, -half);
     else
-        Value = TruncCells(Value, kCharCellX) * kCharCellX + half;
+        Value = OnGrid(TruncCells(Value, kCharCellX), kCharCellX, half);
     inherited::SetLeft(Value);
 }
 
 void TrpDMPLineView::SetTop(Extended Value) {
-    inherited::SetTop(TruncCells(Value, kCharCellY) * kCharCellY + kCharCellY / 2);
+    inherited::SetTop(OnGrid(TruncCells(Value, kCharCellY), kCharCellY, kCharCellY / 2));
 }
 
 void TrpDMPLineView::SetWidth(Extended Value) {
     const Extended cells = Align() == baWidth ? TruncCells(Value, kCharCellX) : RoundCells(Value, kCharCellX);
-    inherited::SetWidth(cells * kCharCellX);
+    inherited::SetWidth(OnGrid(cells, kCharCellX));
 }
 
 AnsiString TrpDMPLineView::DiffText(TrpComponent* Reference) {
@@ -241,8 +260,7 @@ TrpDMPPage::TrpDMPPage(TComponent* AOwner) : TrpReportPage(AOwner) {
 }
 
 void TrpDMPPage::RoundPaperToCells() {
-    SetPaperSides(SnapRound(PaperWidth() * kPixelsPerMm, kCharCellX) / kPixelsPerMm,
-                  SnapRound(PaperHeight() * kPixelsPerMm, kCharCellY) / kPixelsPerMm);
+    SetPaperSides(PaperSide(PaperWidth(), kCharCellX), PaperSide(PaperHeight(), kCharCellY));
 }
 
 void TrpDMPPage::SetFontStyle(TrpDMPFontStyles Value) {
@@ -259,22 +277,26 @@ void TrpDMPPage::SetDefaults() {
     SetRightMargin(kCharCellX / kPixelsPerMm);
     SetTopMargin(kCharCellY / kPixelsPerMm);
     SetBottomMargin(kCharCellY / kPixelsPerMm);
-    SetPaperSides(TruncCells(PaperWidth() * kPixelsPerMm, kCharCellX) * kCharCellX / kPixelsPerMm,
-                  TruncCells(PaperHeight() * kPixelsPerMm, kCharCellY) * kCharCellY / kPixelsPerMm);
+    SetPaperSides(PaperSide(PaperWidth(), kCharCellX, true), PaperSide(PaperHeight(), kCharCellY, true));
 }
 
 void TrpDMPPage::SetPaperWidth(Extended Value) {
     inherited::SetPaperWidth(Value);
-    SetPaperSides(SnapRound(PaperWidth() * kPixelsPerMm, kCharCellX) / kPixelsPerMm, PaperHeight());
+    SetPaperSides(PaperSide(PaperWidth(), kCharCellX), PaperHeight());
 }
 
 void TrpDMPPage::SetPaperHeight(Extended Value) {
     inherited::SetPaperHeight(Value);
-    SetPaperSides(PaperWidth(), SnapRound(PaperHeight() * kPixelsPerMm, kCharCellY) / kPixelsPerMm);
+    SetPaperSides(PaperWidth(), PaperSide(PaperHeight(), kCharCellY));
 }
 
 void TrpDMPPage::SetPaperSize(Integer Value) {
     inherited::SetPaperSize(Value);
+    RoundPaperToCells();
+}
+
+void TrpDMPPage::SetOrientation(TPrinterOrientation Value) {
+    inherited::SetOrientation(Value);
     RoundPaperToCells();
 }
 

@@ -1,7 +1,8 @@
 // Objects of reports for character printers: a text, a line, a raw printer
 // command and a page, all laid out on a grid of character cells 9.6 pixels wide
 // (a tenth of an inch) and 17 pixels high, in Courier New 12 with the styles
-// the printer is told of.
+// the printer is told of. Snapped positions and sizes stay within what a report
+// file may hold, so that a file written reads back the same.
 #pragma once
 
 #include "report/model/memo_view.h"
@@ -90,10 +91,12 @@ public:
     void SetFontStyle(TrpDMPFontStyles Value);
     // Margins of one cell and one line; the printer's paper cut to whole cells and lines.
     void SetDefaults() override;
-    // The sides round to whole cells (width) and lines (height).
+    // The sides round to whole cells (width) and lines (height), at least one.
     void SetPaperWidth(Extended Value) override;
     void SetPaperHeight(Extended Value) override;
     void SetPaperSize(Integer Value) override;
+    // Turned, the sides swap between cells and lines and are rounded again.
+    void SetOrientation(TPrinterOrientation Value) override;
 
 private:
     void RoundPaperToCells();

@@ -71,7 +71,7 @@ public:
     bool MirrorMargins = false;
     TPrinterOrientation Orientation() const { return orientation_; }
     // Turning swaps the paper's sides and turns the margins.
-    void SetOrientation(TPrinterOrientation Value);
+    virtual void SetOrientation(TPrinterOrientation Value);
     String OutlineText;
     bool PrintIfEmpty = true, PrintOnPreviousPage = false;
     TrpSubreport* Subreport = nullptr;

@@ -1,11 +1,13 @@
 // Dot-matrix objects: snapping to the character grid, paper cut or rounded to
 // whole cells, the frame half a cell outside the text on pixels, font styles
-// following the page, and a template with every kind loaded, prepared and saved.
+// following the page, a template with every kind loaded, prepared and saved, and
+// sizes read from templates and prepared reports written so that they read again.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 
+#include "framework/rtl/streams.h"
 #include "framework/vcl/graphics.h"
 #include "report/model/bands.h"
 #include "report/model/dot_matrix.h"
@@ -291,6 +293,109 @@ TEST(DotMatrixObjects, ATemplateWithEveryKindLoadsPreparesAndSavesBackTheSame) {
         }
     }
     EXPECT_EQ(texts, (std::vector<String>{L"one\r\n", L"two\r\n"}));
+}
+
+// Text with the attribute Name of the element of object Object set to Value.
+std::string WithValue(std::string Text, const String& Object, const char* Name, const char* Value) {
+    const size_t element = Text.find("Name=\"" + ToUtf8(Object) + "\"");
+    const std::string key = std::string(" ") + Name + "=\"";
+    const size_t at = Text.find(key, element);
+    EXPECT_TRUE(element != std::string::npos && at < Text.find('>', element)) << ToUtf8(Object) << " " << Name;
+    const size_t start = at + key.size();
+    return Text.replace(start, Text.find('"', start) - start, Value);
+}
+
+std::string SavedPrepared(TrpReport* Report) {
+    TMemoryStream stream;
+    Report->PreviewPages()->SaveToStream(&stream);
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+void LoadPrepared(TrpReport* Report, const std::string& Bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+    stream.SetPosition(0);
+    Report->PreviewPages()->LoadFromStream(&stream, false);
+}
+
+struct ReadBackCase {
+    const char* What;
+    const wchar_t* Object;
+    const char* Name;
+    const char* Value;
+    // What the object holds once read, in pixels.
+    std::function<Extended(TrpComponent*)> Read;
+    Extended Expected;
+};
+
+Extended PaperWidthOf(TrpComponent* Page) { return static_cast<TrpReportPage*>(Page)->PaperWidth() * kPixelsPerMm; }
+Extended PaperHeightOf(TrpComponent* Page) { return static_cast<TrpReportPage*>(Page)->PaperHeight() * kPixelsPerMm; }
+Extended LeftOf(TrpComponent* Object) { return Object->Left(); }
+Extended TopOf(TrpComponent* Object) { return Object->Top(); }
+Extended WidthOf(TrpComponent* Object) { return Object->Width(); }
+
+// A size a file may hold snaps to the grid as it is read, from a template and
+// from a prepared report's source page, and what is written then reads again to
+// the same: paper that rounds to no cell or line keeps one, a position that
+// rounds beyond what a file may hold keeps the last cell within.
+TEST(DotMatrixObjects, SizesReadFromAFileAreWrittenSoThatTheyReadAgain) {
+    const ReadBackCase cases[] = {
+        {"paper width rounding down to no cell", L"Page1", "PaperWidth", "1", PaperWidthOf, 9.6},
+        {"paper width rounding up to one cell", L"Page1", "PaperWidth", "2", PaperWidthOf, 9.6},
+        {"paper width of 10 m rounding up", L"Page1", "PaperWidth", "10000", PaperWidthOf, 3937 * 9.6},
+        {"paper height rounding down to no line", L"Page1", "PaperHeight", "2", PaperHeightOf, 17},
+        {"paper height rounding up to one line", L"Page1", "PaperHeight", "3", PaperHeightOf, 17},
+        {"paper height of 10 m rounding down", L"Page1", "PaperHeight", "10000", PaperHeightOf, 2223 * 17},
+        {"text Left rounding up beyond a file's bound", L"Text1", "Left", "99999", LeftOf, 10416 * 9.6},
+        {"text Width rounding down beyond a file's bound", L"Text1", "Width", "-99999", WidthOf, -10416 * 9.6},
+        {"text Top rounding down", L"Text1", "Top", "99999", TopOf, 5882 * 17},
+        {"line Top truncated and moved beyond a file's bound", L"Line1", "Top", "99999", TopOf, 5881 * 17 + 8.5},
+        {"line Left truncated toward zero", L"Line1", "Left", "-99999", LeftOf, -10416 * 9.6 - 4.8},
+        {"line Width rounding up beyond a file's bound", L"Line1", "Width", "99999", WidthOf, 10416 * 9.6},
+        {"command Left rounding up beyond a file's bound", L"Command1", "Left", "99999", LeftOf, 10416 * 9.6},
+    };
+    for (const ReadBackCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        DotMatrixReport r;
+        TrpReport* report = r.b.report.get();
+        // A paper of its own, so that the sides are read as they stand.
+        r.page->SetPaperWidth(100);
+        r.page->SetPaperHeight(100);
+        r.band->SetDataSet(r.b.AddData(L"Data", {{Variant(L"one")}}));
+        ASSERT_TRUE(r.b.Run()) << ToUtf8(r.b.Errors());
+        const std::string prepared = WithValue(SavedPrepared(report), c.Object, c.Name, c.Value);
+        const std::string read = WithValue(SaveText(report), c.Object, c.Name, c.Value);
+        report->EngineOptions()->SetNewSilentMode(simReThrow);
+
+        try {
+            LoadText(report, read);
+            TrpComponent* object = report->FindObject(c.Object);
+            ASSERT_NE(object, nullptr);
+            EXPECT_NEAR(c.Read(object), c.Expected, 1e-6);
+            const std::string written = SaveText(report);
+            LoadText(report, written);
+            EXPECT_EQ(SaveText(report), written);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << "template: " << ToUtf8(e.Message());
+        }
+        try {
+            LoadPrepared(report, prepared);
+            const std::string written = SavedPrepared(report);
+            LoadPrepared(report, written);
+            EXPECT_EQ(SavedPrepared(report), written);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << "prepared report: " << ToUtf8(e.Message());
+        }
+    }
+
+    // Turned, the sides swap between cells and lines and are taken to them again.
+    DotMatrixReport r;
+    r.page->SetOrientation(poLandscape);
+    EXPECT_NEAR(r.page->PaperWidth() * kPixelsPerMm, 117 * 9.6, 1e-6);
+    EXPECT_NEAR(r.page->PaperHeight() * kPixelsPerMm, 47 * 17, 1e-6);
+    const std::string written = SaveText(r.b.report.get());
+    LoadText(r.b.report.get(), written);
+    EXPECT_EQ(SaveText(r.b.report.get()), written);
 }
 
 struct BottomCase {

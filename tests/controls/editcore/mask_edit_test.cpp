@@ -406,6 +406,17 @@ TEST_F(MaskEditTest, ExtendedMaskKeepsForcedLeadingLiterals) {
     EXPECT_EQ(Text(), L"(");
 }
 
+// The group may end after "z" or be left out: typing forces no "z".
+TEST_F(MaskEditTest, ExtendedMaskWithAReferenceRepeatedNoTimesForcesNothing) {
+    Start(emkRegExprEx, L"(x|y)(z\\1{0})*");
+    Type(L"x");
+    EXPECT_EQ(Text(), L"x");
+    Type(L"zz");
+    EXPECT_EQ(Text(), L"xzz");
+    LeaveEditor();
+    EXPECT_TRUE(log.errors.empty());
+}
+
 TEST_F(MaskEditTest, DateAndTimeMasksOfTheFormatController) {
     // The format controller's masks for a day-month-year locale with "." between
     // the parts and a 24-hour clock.

@@ -163,7 +163,9 @@ TEST(RegExprEngine, InputsAcceptedAndRefusedCharacterByCharacter) {
         {L"\\w+", L"a_1-", {3, true}},     {L"\\W\\s\\S\\D.", L"- xyz", {5, true}},
         {L"\\x41\\t", L"A\t", {2, true}},  {L"'it''s'", L"it's", {4, true}},
         {L"\\(\\*\\.", L"(*.", {3, true}}, {L"(a|bc)+d", L"abcad", {5, true}},
-        {L"(a|bc)+d", L"abd", {2, false}},
+        {L"(a|bc)+d", L"abd", {2, false}}, {L"x{0}", L"", {0, true}},  // no times: the empty text only
+        {L"ab{0}c{0,0}", L"a", {1, true}}, {L"a(b{0})", L"a", {1, true}},
+        {L"(a)\\1{0}", L"a", {1, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << testing::PrintToString(String(c.mask)) << " text "
@@ -261,6 +263,44 @@ TEST(RegExprEngine, ForcedLiteralsAreInsertedAndTakenBack) {
     EXPECT_EQ(sink.log, L"a");
     Compile(re, L"x(yz)?");
     EXPECT_EQ(sink.log, L"ax");
+}
+
+// An item repeated no times ("x{0}", "\\1{0}") matches the empty text only: a
+// match ends before it as before an absent item, so a group holding it still has
+// an end and a key forces no endless run of its literals. Typed is fed after the
+// compile; Forced holds every literal the compile and the keys inserted.
+TEST(RegExprEngine, ItemsRepeatedNoTimesLeaveTheMatchAnEnd) {
+    const struct {
+        const wchar_t* mask;
+        const wchar_t* typed;
+        const wchar_t* forced;
+        bool final;
+    } cases[] = {
+        {L"(x|y)(z\\1{0})*", L"", L"", false},
+        {L"(x|y)(z\\1{0})*", L"x", L"", true},
+        {L"(x|y)(z\\1{0})*", L"xzz", L"", true},
+        {L"(x|y)(z\\1{0})*", L"yz", L"", true},
+        {L"x(z(y){0})+", L"", L"xz", true},
+        {L"xz(y){0}", L"", L"xz", true},
+        {L"x(y{0})", L"", L"x", true},
+        {L"x((y{0}){2})?z", L"", L"xz", true},
+        {L"(ab)c\\1{0,0}", L"", L"abc", true},
+        // As with b(a?), a group that may match the empty text but holds a
+        // character must be there: its literal is forced.
+        {L"a(b{0}|c)", L"", L"ac", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << testing::PrintToString(String(c.mask)) << " typed "
+                                        << testing::PrintToString(String(c.typed)));
+        ForcedLiterals sink;
+        TqxRegExpr re;
+        re.OnForcedSymbolAdded = TqxRegExprForcedSymbolAddedEvent(&sink, &ForcedLiterals::Added);
+        re.SetAutoComplete(true);
+        Compile(re, c.mask);
+        for (WideChar ch : String(c.typed)) EXPECT_TRUE(re.Next(ch));
+        EXPECT_EQ(sink.log, c.forced);
+        EXPECT_EQ(re.IsFinal(), c.final);
+    }
 }
 
 TEST(RegExprEngine, MasksThatWouldBuildEndlessOrHugeGraphsFinishQuickly) {
