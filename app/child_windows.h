@@ -37,6 +37,11 @@ public:
     // The window is the active one and the focus is in it: not being left.
     bool HoldsFocus();
 
+protected:
+    void ExitRefused(TWinControl* Control, bool FocusBack) override;
+    // Shows the image's values again, as when the window opened.
+    virtual void LoadFromImage() {}
+
 private:
     bool discarded_ = false;
 };
