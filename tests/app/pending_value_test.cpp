@@ -57,6 +57,27 @@ enum class Way {
     WheelOtherChild
 };
 
+const Way kWays[] = {Way::Enter,
+                     Way::Tab,
+                     Way::ClickOtherChild,
+                     Way::CtrlTab,
+                     Way::TreeOtherChannel,
+                     Way::TableOtherRow,
+                     Way::TableSameRow,
+                     Way::ToolSave,
+                     Way::CtrlS,
+                     Way::CtrlN,
+                     Way::CtrlO,
+                     Way::Read,
+                     Way::Close,
+                     Way::Exit,
+                     Way::MinimiseChild,
+                     Way::MinimiseOnlyChild,
+                     Way::WheelSpinDown,
+                     Way::WheelSpinUp,
+                     Way::SpinKeys,
+                     Way::WheelOtherChild};
+
 const char* WayOrSourceName(Source s) {
     const char* names[] = {"editor RX",    "editor TX", "editor tone", "VOX level",
                            "squelch list", "table RX",  "table tone"};
@@ -341,33 +362,13 @@ protected:
 TEST_F(PendingValueTest, ATypedValueIsStoredForItsChannelHoweverItIsLeft) {
     const Source sources[] = {Source::EditorRx,    Source::EditorTx, Source::EditorTone, Source::VoxLevel,
                               Source::SquelchList, Source::TableRx,  Source::TableTone};
-    const Way ways[] = {Way::Enter,
-                        Way::Tab,
-                        Way::ClickOtherChild,
-                        Way::CtrlTab,
-                        Way::TreeOtherChannel,
-                        Way::TableOtherRow,
-                        Way::TableSameRow,
-                        Way::ToolSave,
-                        Way::CtrlS,
-                        Way::CtrlN,
-                        Way::CtrlO,
-                        Way::Read,
-                        Way::Close,
-                        Way::Exit,
-                        Way::MinimiseChild,
-                        Way::MinimiseOnlyChild,
-                        Way::WheelSpinDown,
-                        Way::WheelSpinUp,
-                        Way::SpinKeys,
-                        Way::WheelOtherChild};
     for (const Source s : sources) {
-        for (const Way w : ways) {
+        for (const Way w : kWays) {
             if (w == Way::Close && InTable(s)) continue;   // the table has no close button
             if (TakesSpin(w) && InFunctions(s)) continue;  // no editor beside the function window
             SCOPED_TRACE(testing::Message() << WayOrSourceName(s) << " left by " << WayOrSourceName(w));
-            // Once in Chinese: the texts differ, the bytes do not.
-            Restart(s == Source::EditorRx && w == Way::TreeOtherChannel);
+            // In Chinese for the tree and the wheel: the texts differ, the bytes do not.
+            Restart(s == Source::EditorRx && (w == Way::TreeOtherChannel || w == Way::WheelSpinDown));
             TypeInto(s);
             if (HasFatalFailure()) return;
             DialogDriver driver(kCommandWaitMs);
@@ -419,30 +420,12 @@ TEST_F(PendingValueTest, ARefusedValueStopsEveryWayOfLeavingIt) {
         const wchar_t* text;
     };
     const Refused refused[] = {{Source::EditorRx, L"45.5.5"}, {Source::VoxLevel, L"12"}};
-    const Way ways[] = {Way::Enter,
-                        Way::Tab,
-                        Way::ClickOtherChild,
-                        Way::CtrlTab,
-                        Way::TreeOtherChannel,
-                        Way::TableOtherRow,
-                        Way::ToolSave,
-                        Way::CtrlS,
-                        Way::CtrlN,
-                        Way::CtrlO,
-                        Way::Read,
-                        Way::Close,
-                        Way::Exit,
-                        Way::MinimiseChild,
-                        Way::MinimiseOnlyChild,
-                        Way::WheelSpinDown,
-                        Way::WheelSpinUp,
-                        Way::SpinKeys,
-                        Way::WheelOtherChild};
     // More boxes than a refusal may show: answered, so that a loop ends.
     constexpr int kBoxesAnswered = 3;
     for (const Refused& r : refused) {
-        for (const Way w : ways) {
-            if (TakesSpin(w) && InFunctions(r.source)) continue;
+        for (const Way w : kWays) {
+            // The same row is the click on another child again.
+            if (w == Way::TableSameRow || (TakesSpin(w) && InFunctions(r.source))) continue;
             SCOPED_TRACE(testing::Message() << WayOrSourceName(r.source) << " refused, left by " << WayOrSourceName(w));
             Restart();
             TypeInto(r.source);
