@@ -191,9 +191,28 @@ void TfBInfoEdit::sexdChange(TObject*) {
     if (!VarIsNumeric(value)) return;
     const Integer channel = static_cast<Integer>(value.AsDouble());
     if (channel < 1 || channel > AppState->ChannelCount || channel == channel_) return;
+    ShowChannel(channel);
+}
+
+bool TfBInfoEdit::ShowChannel(int channel) {
+    // The spin's own value is the channel asked for: nothing else is typed then.
+    if (channel != channel_ && !sexd->Focused() && !CommitPendingEdit()) return false;
     AppState->CurrentChannel = channel;
     if (fMainFrm) fMainFrm->SelectChannelNode(0);
     LoadChannel();
+    return true;
+}
+
+void TfBInfoEdit::ExitRefused(TWinControl* Control, bool FocusBack) {
+    TfChildWindow::ExitRefused(Control, FocusBack);
+    // The spin and the tree show the channel the window still shows.
+    {
+        busy_ = true;
+        TScopeExit idle([this] { busy_ = false; });
+        sexd->SetValue(Variant(channel_));
+    }
+    AppState->CurrentChannel = channel_;
+    if (fMainFrm) fMainFrm->SelectChannelNode(0);
 }
 
 void TfBInfoEdit::SpinEditPropertiesValidate(TObject*, Variant& DisplayValue, TCaption&, bool& Error) {

@@ -54,6 +54,12 @@ public:
     void CheckBoxClick(TObject* Sender);
     void btnCloseClick(TObject* Sender);
 
+    // The one way the window changes the channel it shows (its spin by arrows,
+    // wheel or keys, the tree, the table's row, the command): what is typed is
+    // first stored into the channel shown, then `channel` becomes the current
+    // one and is loaded. False when the typed value is refused: the window, its
+    // spin and the tree keep the channel shown.
+    bool ShowChannel(int channel);
     // Fills the controls from the current channel, which becomes the one the
     // window shows; nothing is stored meanwhile.
     void LoadChannel();
@@ -63,6 +69,10 @@ public:
     int Channel() const { return channel_; }
     void EnableFields(bool flag);
     void ClearFields();
+
+protected:
+    void ExitRefused(TWinControl* Control, bool FocusBack) override;
+    void LoadFromImage() override { LoadChannel(); }
 
 private:
     // A tone selector's text made canonical ("None" for nothing), then stored.

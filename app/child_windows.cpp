@@ -23,14 +23,18 @@ bool TfChildWindow::CommitPendingEdit() {
         if (!edit->CheckEnteredValue(true)) return false;
         if (edit->CanPostEditValue()) edit->CommitEditValue(false);
     } catch (...) {
-        // The window comes forward with the field, then the reason shows (a
-        // command may come from a shortcut, outside any window procedure).
-        if (!Active() && CanFocus()) SetFocus();
-        if (edit->CanFocus() && !edit->Focused()) edit->SetFocus();
-        Application->HandleException(edit);
+        // As any refused exit: the window comes back with the field, then the
+        // reason shows (a command may come from a shortcut, outside any window
+        // procedure).
+        ReturnToRefusedControl(ActiveControl(), std::current_exception());
         return false;
     }
     return true;
+}
+
+void TfChildWindow::ExitRefused(TWinControl*, bool FocusBack) {
+    // A field that cannot take the focus back shows the image's value again.
+    if (!FocusBack) LoadFromImage();
 }
 
 bool TfChildWindow::CloseQuery() { return CommitPendingEdit() && TForm::CloseQuery(); }

@@ -13,11 +13,13 @@ constexpr Integer kChildTop = 20;
 // - the focus moving on inside the window, another child window activated or
 //   a control of the main window taking the focus: the framework leaves the
 //   focused editor (framework/vcl/form.cpp), whose exit stores;
-// - a command of the main window, and the window's own closing, with the focus
-//   staying: CommitPendingEdit.
-// A value the check refuses stops each of these and keeps the window, with the
-// focus in the field, showing it and the reason; the image keeps the value last
-// accepted. Once the image it shows is replaced, Discard frees the window
+// - a command of the main window (the active window's), the channel editor
+//   changing its channel (its gate), and the window's own closing, with the
+//   focus staying: CommitPendingEdit.
+// A value the check refuses stops each of these and keeps the window (restored
+// when minimised), with the focus in the field, showing it and the reason; the
+// image keeps the value last accepted, which a field that cannot take the focus
+// back shows again. Once the image it shows is replaced, Discard frees the window
 // without storing anything more.
 class TfChildWindow : public TForm {
     QV_CLASS(TfChildWindow, TForm)
@@ -36,6 +38,11 @@ public:
     bool Discarded() const { return discarded_; }
     // The window is the active one and the focus is in it: not being left.
     bool HoldsFocus();
+
+protected:
+    void ExitRefused(TWinControl* Control, bool FocusBack) override;
+    // Shows the image's values again, as when the window opened.
+    virtual void LoadFromImage() {}
 
 private:
     bool discarded_ = false;

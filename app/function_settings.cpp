@@ -122,6 +122,12 @@ void TfBFunSet::ShowFunctions() {
     LoadFunctions();
 }
 
+void TfBFunSet::LoadFromImage() {
+    busy_ = true;
+    TScopeExit idle([this] { busy_ = false; });
+    LoadFunctions();
+}
+
 void TfBFunSet::LoadFunctions() {
     ShowIndex(qxWaveof, FunctionByte(304));
     ShowIndex(cbVoice, FunctionByte(305));

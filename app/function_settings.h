@@ -74,6 +74,9 @@ public:
     // byte as it is.
     void StoreFunctions();
 
+protected:
+    void LoadFromImage() override;
+
 private:
     bool busy_ = false;
 };

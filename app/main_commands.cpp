@@ -51,16 +51,10 @@ void TfMainFrm::ButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent
 void TfMainFrm::TButtonClick(TObject* Sender) { RunCommand(static_cast<TComponent*>(Sender)->Tag()); }
 
 bool TfMainFrm::CommitPendingEdits() {
-    // The active window first: a value being typed is there.
-    std::vector<TfChildWindow*> children;
-    if (auto* active = dynamic_cast<TfChildWindow*>(ActiveMDIChild())) children.push_back(active);
-    for (int i = 0; i < MDIChildCount(); ++i) {
-        auto* child = dynamic_cast<TfChildWindow*>(MDIChildren(i));
-        if (child && child != ActiveMDIChild()) children.push_back(child);
-    }
-    for (TfChildWindow* child : children)
-        if (!child->CommitPendingEdit()) return false;
-    return true;
+    // Only the active window can hold a value being typed: leaving a window
+    // stores what it holds (the framework).
+    auto* active = dynamic_cast<TfChildWindow*>(ActiveMDIChild());
+    return !active || active->CommitPendingEdit();
 }
 
 void TfMainFrm::RunCommand(Integer tag) {
@@ -80,7 +74,7 @@ void TfMainFrm::RunCommand(Integer tag) {
     case kCmdPrintPreview: PrintImage(true); break;
     case kCmdChannelEditor:
         OpenChild(TfBInfoEdit::StaticClass(), fBInfoEdit);
-        if (fBInfoEdit) fBInfoEdit->LoadChannel();
+        if (fBInfoEdit) fBInfoEdit->ShowChannel(AppState->CurrentChannel);
         break;
     case kCmdRadioInformation: OpenChild(TfInfoMsg::StaticClass(), fInfoMsg); break;
     case kCmdPassword: OpenChild(TfPassWord::StaticClass(), fPassWord); break;
@@ -238,9 +232,13 @@ void TfMainFrm::qxZN7341DblClick(TObject*) {
     ::ScreenToClient(qxZN7341->InnerTreeView()->Handle(), &cursor);
     TTreeNode* node = qxZN7341->NodeAtPoint(cursor.x, cursor.y);
     if (!node || node != qxZN7341->GetSelectedNode()) return;
-    // What is typed goes to the channel it was typed for, before the current one changes.
-    if (!CommitPendingEdits()) return;
-    if (node->StateIndex() == kChannelNodeCommand) AppState->CurrentChannel = node->Index() + 1;
+    if (node->StateIndex() == kChannelNodeCommand) {
+        // An open editor moves through its gate, which stores what is typed for
+        // the channel it shows first, or keeps that channel.
+        const int channel = node->Index() + 1;
+        if (fBInfoEdit && fBInfoEdit->HandleAllocated() && !fBInfoEdit->ShowChannel(channel)) return;
+        AppState->CurrentChannel = channel;
+    }
     RunCommand(node->StateIndex());
 }
 
@@ -284,7 +282,7 @@ void TfMainFrm::RefreshChildren(int kind) {
         OpenChannelTable();
         break;
     case 2:
-        if (fBInfoEdit && fBInfoEdit->HandleAllocated()) fBInfoEdit->LoadChannel();
+        if (fBInfoEdit && fBInfoEdit->HandleAllocated()) fBInfoEdit->ShowChannel(AppState->CurrentChannel);
         break;
     default: break;
     }

@@ -151,6 +151,28 @@ struct TFrameFocus {
 };
 thread_local TFrameFocus frameFocus;
 
+// When a refusal's reason was last shown: the user's last input then.
+struct TRefusalShown {
+    bool shown = false;
+    DWORD input = 0;
+};
+thread_local TRefusalShown refusalShown;
+
+// Wheel turns being handled (TWheelTurn).
+thread_local int wheelTurns = 0;
+
+DWORD LastInputTime() {
+    LASTINPUTINFO info{sizeof info, 0};
+    return GetLastInputInfo(&info) ? info.dwTime : 0;
+}
+
+// Whether the focus is in `control` (or in a window of it, an editor's inner edit).
+bool HoldsFocus(TWinControl* control) {
+    const HWND focus = GetFocus();
+    return focus && control->HandleAllocated() &&
+           (focus == control->WindowHandle() || IsChild(control->WindowHandle(), focus));
+}
+
 // Leaves the focused control of `form` as a move of the focus out of its window
 // does: its exit runs (and its parents' up to the form), which keeps it as its
 // ActiveControl and enters it again when it is activated. False when the
@@ -166,6 +188,8 @@ bool LeaveWindow(TCustomForm* form) {
 
 namespace form_detail {
 bool RefusalWaits() { return refusal.form != nullptr; }
+TWheelTurn::TWheelTurn() { ++wheelTurns; }
+TWheelTurn::~TWheelTurn() { --wheelTurns; }
 }  // namespace form_detail
 
 void TCustomForm::AfterConstruction() {
@@ -782,7 +806,8 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
 void TCustomForm::FocusControl(TWinControl* Control) {
     const bool wasActive = active_;
     SetActiveControl(Control);
-    if (!wasActive) SetFocus();
+    // A wheel turn activates no window: the control is only its active one.
+    if (!wasActive && wheelTurns == 0) SetFocus();
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
@@ -854,6 +879,41 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
         if (Application) Application->HandleException(Control);
     }
     return true;
+}
+
+void TCustomForm::ReturnToRefusedControl(TWinControl* Control, const std::exception_ptr& Error) {
+    // The control may be gone meanwhile: only one still in the form is used.
+    TWinControl* control = ContainsControl(Control) ? Control : nullptr;
+    // A minimised window (or frame) is restored first: its controls take no focus.
+    if (HandleAllocated()) {
+        const HWND root = GetAncestor(WindowHandle(), GA_ROOT);
+        if (root != WindowHandle() && IsIconic(root)) ShowWindow(root, SW_RESTORE);
+        if (IsIconic(WindowHandle())) SetWindowState(wsNormal);
+    }
+    bool focusBack = false;
+    {
+        // Back into the control it never left: no exit or enter runs.
+        const TCustomForm* outer = std::exchange(returningForm, this);
+        TScopeExit restore([outer] { returningForm = outer; });
+        if (control && control->CanFocus()) activeControl_ = control;
+        if (CanFocus()) SetFocus();
+        if (control && control->CanFocus() && control->HandleAllocated()) {
+            if (!HoldsFocus(control)) ::SetFocus(control->WindowHandle());
+            focusedControl_ = control;
+        }
+        focusBack = control && HoldsFocus(control);
+    }
+    if (control) ExitRefused(control, focusBack);
+    // Once per user action: the input the user last gave is noted when the
+    // reason was shown; a refusal with no input since is the same one.
+    const DWORD input = LastInputTime();
+    if (refusalShown.shown && refusalShown.input == input) return;
+    try {
+        std::rethrow_exception(Error);
+    } catch (...) {
+        if (Application) Application->HandleException(control ? static_cast<TObject*>(control) : this);
+    }
+    refusalShown = {true, LastInputTime()};
 }
 
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
@@ -955,26 +1015,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case kRefusedExit: {
         if (refusal.form != this) return;
         const TRefusal refused = std::exchange(refusal, {});
-        // The control may be gone meanwhile: only one still in the form is used.
-        TWinControl* control = ContainsControl(refused.control) ? refused.control : nullptr;
-        {
-            // Back into the control it never left: no exit or enter runs.
-            const TCustomForm* outer = std::exchange(returningForm, this);
-            TScopeExit restore([outer] { returningForm = outer; });
-            if (control && control->CanFocus()) activeControl_ = control;
-            if (CanFocus()) SetFocus();
-            if (control && control->CanFocus() && control->HandleAllocated()) {
-                const HWND focus = GetFocus();
-                if (focus != control->WindowHandle() && !IsChild(control->WindowHandle(), focus))
-                    ::SetFocus(control->WindowHandle());
-                focusedControl_ = control;
-            }
-        }
-        try {
-            std::rethrow_exception(refused.error);
-        } catch (...) {
-            if (Application) Application->HandleException(control ? static_cast<TObject*>(control) : this);
-        }
+        ReturnToRefusedControl(refused.control, refused.error);
         return;
     }
     case WM_MEASUREITEM:

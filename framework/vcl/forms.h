@@ -8,6 +8,8 @@
 // constructor: the reader then sets the published fields of the finished object.
 #pragma once
 
+#include <exception>
+
 #include "framework/vcl/controls.h"
 #include "framework/vcl/icon.h"
 
@@ -123,6 +125,14 @@ public:
     bool SetFocusedControl(TWinControl* Control);
     // Takes the focus away from Control (being hidden, disabled or removed).
     void DefocusControl(TWinControl* Control, bool Removing);
+    // Control refused a value (Error, raised by its exit or its check) while the
+    // user was leaving it: the form comes back, restored if it or its frame is
+    // minimised and activated, with the focus in Control, then the reason shows.
+    // A control that cannot take the focus back has ExitRefused put its value
+    // back. The reason shows once per user action: a refusal set off again by
+    // what showing it did (a window activated again), with no input since, is
+    // not shown again.
+    void ReturnToRefusedControl(TWinControl* Control, const std::exception_ptr& Error);
     void SetFocus() override;
     bool CanFocus() override { return Visible() && Enabled(); }
     virtual bool IsShortCut(TWMKey& Message);
@@ -184,6 +194,10 @@ protected:
     virtual void DoClose(TCloseAction& Action);
     virtual void Activate();
     virtual void Deactivate();
+    // A refused control is back (FocusBack) or could not take the focus back,
+    // before the reason shows: the form puts back what the refused action
+    // changed elsewhere, and without the focus the control's last accepted value.
+    virtual void ExitRefused(TWinControl*, bool /*FocusBack*/) {}
     void CloseModal();
     void SetWindowFocus();
 
@@ -275,6 +289,15 @@ namespace form_detail {
 // Whether a form's control refused to be left and the form is not back yet:
 // the click that left it goes no further (the application's loop).
 bool RefusalWaits();
+// Held while a turn of the mouse wheel is handled: the wheel scrolls the window
+// under the pointer and activates none (a control taking the focus in a window
+// that is not active only becomes its active control).
+struct TWheelTurn {
+    TWheelTurn();
+    ~TWheelTurn();
+    TWheelTurn(const TWheelTurn&) = delete;
+    TWheelTurn& operator=(const TWheelTurn&) = delete;
+};
 }  // namespace form_detail
 
 // A container of non-visual components read from its own form resource.

@@ -260,6 +260,7 @@ void TWinControl::WMMouseLeave(TMessage& Message) {
 }
 
 void TWinControl::WMMouseWheel(TWMMouseWheel& Message) {
+    const form_detail::TWheelTurn turn;
     TShiftState shift = KeysToShiftState(Message.Keys);
     TMessage wheel;
     wheel.Msg = CM_MOUSEWHEEL;

@@ -48,8 +48,35 @@ enum class Way {
     CtrlO,
     Read,
     Close,
-    Exit
+    Exit,
+    MinimiseChild,
+    MinimiseOnlyChild,
+    WheelSpinDown,
+    WheelSpinUp,
+    SpinKeys,
+    WheelOtherChild
 };
+
+const Way kWays[] = {Way::Enter,
+                     Way::Tab,
+                     Way::ClickOtherChild,
+                     Way::CtrlTab,
+                     Way::TreeOtherChannel,
+                     Way::TableOtherRow,
+                     Way::TableSameRow,
+                     Way::ToolSave,
+                     Way::CtrlS,
+                     Way::CtrlN,
+                     Way::CtrlO,
+                     Way::Read,
+                     Way::Close,
+                     Way::Exit,
+                     Way::MinimiseChild,
+                     Way::MinimiseOnlyChild,
+                     Way::WheelSpinDown,
+                     Way::WheelSpinUp,
+                     Way::SpinKeys,
+                     Way::WheelOtherChild};
 
 const char* WayOrSourceName(Source s) {
     const char* names[] = {"editor RX",    "editor TX", "editor tone", "VOX level",
@@ -70,7 +97,13 @@ const char* WayOrSourceName(Way w) {
                            "Ctrl+O",
                            "Read",
                            "close",
-                           "Exit"};
+                           "Exit",
+                           "minimise the window",
+                           "minimise the only window",
+                           "wheel down over the editor's spin",
+                           "wheel up over the editor's spin",
+                           "Up, PgUp, PgDn, Down in the editor's spin",
+                           "wheel over another window"};
     return names[static_cast<int>(w)];
 }
 
@@ -121,6 +154,50 @@ void TypeOverText(TWinControl* control, const std::wstring& text) {
 
 // A click on the title bar of a child window.
 void ClickTitleBar(TCustomForm* child) { qvtest::ClickAt(child->Handle(), child->ClientWidth() / 2, -8); }
+
+// A click on a child window's minimise box, found where its frame answers that
+// it is there.
+void ClickMinimiseBox(TCustomForm* child) {
+    RECT r{};
+    GetWindowRect(child->Handle(), &r);
+    const POINT origin = {0, 0};
+    POINT client = origin;
+    ClientToScreen(child->Handle(), &client);
+    const int y = (r.top + client.y) / 2;
+    for (int x = r.right - 1; x > r.left; --x) {
+        if (SendMessageW(child->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) != HTMINBUTTON) continue;
+        qvtest::ClickAt(child->Handle(), x - client.x, y - client.y);
+        return;
+    }
+    ADD_FAILURE() << "no minimise box";
+}
+
+// A point of `child`'s client area (client coordinates) that no other window covers.
+POINT VisiblePointOf(TCustomForm* child) {
+    for (int y = 8; y < child->ClientHeight(); y += 16) {
+        for (int x = 8; x < child->ClientWidth(); x += 16) {
+            POINT p = {x, y};
+            ClientToScreen(child->Handle(), &p);
+            const HWND under = WindowFromPoint(p);
+            if (under == child->Handle() || IsChild(child->Handle(), under)) return {x, y};
+        }
+    }
+    ADD_FAILURE() << "no visible point";
+    return {0, 0};
+}
+
+// One wheel step over the middle of a control, or over a point of a window.
+void TurnWheelOver(HWND window, POINT at, int delta) {
+    qvtest::MoveMouseTo(window, at.x, at.y);
+    qvtest::TurnWheel(delta);
+}
+void TurnWheelOverSpin(int delta) {
+    TWinControl* spin = fBInfoEdit->sexd;
+    TurnWheelOver(spin->Handle(), {spin->Width() / 3, spin->Height() / 2}, delta);
+}
+
+// The ways that take the editor's spin: the editor is open beside the window typed into.
+bool TakesSpin(Way w) { return w == Way::WheelSpinDown || w == Way::WheelSpinUp || w == Way::SpinKeys; }
 
 class PendingValueTest : public MainWindowTest {
 protected:
@@ -234,9 +311,42 @@ protected:
             driver.AnswerMessageBox(IDYES);
             ASSERT_TRUE(Choose(L"nExit"));
             return;
+        default: LeaveByNewWay(s, w); break;
         }
         qvtest::PumpPending();
         PressShortCut(L"S2");
+    }
+
+    // The ways that leave a window without a command: minimising it, the
+    // wheel and the keys changing the editor's channel, the wheel over another
+    // window (which leaves nothing: the window stays active).
+    void LeaveByNewWay(Source s, Way w) {
+        switch (w) {
+        case Way::MinimiseChild: ClickMinimiseBox(WindowOf(s)); break;
+        case Way::MinimiseOnlyChild: {
+            TCustomForm* other = OtherWindow(s);
+            other->Close();
+            ASSERT_TRUE(PumpUntil([] { return fMainFrm->MDIChildCount() == 1; }));
+            ClickMinimiseBox(WindowOf(s));
+            break;
+        }
+        case Way::WheelSpinDown: TurnWheelOverSpin(-WHEEL_DELTA); break;
+        case Way::WheelSpinUp: TurnWheelOverSpin(WHEEL_DELTA); break;
+        case Way::SpinKeys: {
+            TWinControl* spin = fBInfoEdit->sexd;
+            qvtest::ClickAt(spin->Handle(), 8, spin->Height() / 2);
+            for (const WORD key : {VK_UP, VK_PRIOR, VK_NEXT, VK_DOWN}) qvtest::PressKey(key);
+            break;
+        }
+        case Way::WheelOtherChild: {
+            TCustomForm* other = OtherWindow(s);
+            TurnWheelOver(other->Handle(), VisiblePointOf(other), -WHEEL_DELTA);
+            // The wheel activates nothing: the next click meant for this window lands here.
+            EXPECT_EQ(WindowOf(s), fMainFrm->ActiveMDIChild());
+            break;
+        }
+        default: break;
+        }
     }
 
     TRadioImage fresh;
@@ -252,16 +362,13 @@ protected:
 TEST_F(PendingValueTest, ATypedValueIsStoredForItsChannelHoweverItIsLeft) {
     const Source sources[] = {Source::EditorRx,    Source::EditorTx, Source::EditorTone, Source::VoxLevel,
                               Source::SquelchList, Source::TableRx,  Source::TableTone};
-    const Way ways[] = {
-        Way::Enter,         Way::Tab,          Way::ClickOtherChild, Way::CtrlTab, Way::TreeOtherChannel,
-        Way::TableOtherRow, Way::TableSameRow, Way::ToolSave,        Way::CtrlS,   Way::CtrlN,
-        Way::CtrlO,         Way::Read,         Way::Close,           Way::Exit};
     for (const Source s : sources) {
-        for (const Way w : ways) {
-            if (w == Way::Close && InTable(s)) continue;  // the table has no close button
+        for (const Way w : kWays) {
+            if (w == Way::Close && InTable(s)) continue;   // the table has no close button
+            if (TakesSpin(w) && InFunctions(s)) continue;  // no editor beside the function window
             SCOPED_TRACE(testing::Message() << WayOrSourceName(s) << " left by " << WayOrSourceName(w));
-            // Once in Chinese: the texts differ, the bytes do not.
-            Restart(s == Source::EditorRx && w == Way::TreeOtherChannel);
+            // In Chinese for the tree and the wheel: the texts differ, the bytes do not.
+            Restart(s == Source::EditorRx && (w == Way::TreeOtherChannel || w == Way::WheelSpinDown));
             TypeInto(s);
             if (HasFatalFailure()) return;
             DialogDriver driver(kCommandWaitMs);
@@ -280,6 +387,10 @@ TEST_F(PendingValueTest, ATypedValueIsStoredForItsChannelHoweverItIsLeft) {
                       saved.substr(ChannelOffset(kOther), kChannelRecordSize));
             if (w == Way::Exit) continue;
             EXPECT_EQ(0, AppState->Modified);
+            // The tree shows the channel the editor shows.
+            if (fBInfoEdit) {
+                EXPECT_EQ(NodeOfChannel(fBInfoEdit->Channel()), fMainFrm->qxZN7341->GetSelectedNode());
+            }
             if (w == Way::CtrlN) {
                 // The new image holds nothing of the old one, and only the table shows it.
                 EXPECT_TRUE(PumpUntil([] { return fMainFrm->MDIChildCount() == 1; }));
@@ -295,30 +406,26 @@ TEST_F(PendingValueTest, ATypedValueIsStoredForItsChannelHoweverItIsLeft) {
 
 // A value its check refuses (a receive frequency that is no number, a VOX level
 // beyond 9) stops every way of leaving it before anything changes: its window
-// is active with the focus in the field, the reason told once, the image keeps
-// the value last accepted, nothing is saved, New and Open replace nothing. The
-// program goes on: a valid value then typed is saved.
+// is active (restored when it was minimised) with the focus in the field, the
+// reason told once, the spin and the tree on the channel the editor shows, the
+// image keeps the value last accepted, nothing is saved, New and Open replace
+// nothing. The ways that leave nothing by themselves (minimising the only
+// window, the wheel over another) are followed by Ctrl+S. The program goes on:
+// a valid value then typed is saved, and Exit ends it. Boxes beyond the first
+// are answered up to a bound, so that a refusal shown again and again fails the
+// case at once.
 TEST_F(PendingValueTest, ARefusedValueStopsEveryWayOfLeavingIt) {
     struct Refused {
         Source source;
         const wchar_t* text;
     };
     const Refused refused[] = {{Source::EditorRx, L"45.5.5"}, {Source::VoxLevel, L"12"}};
-    const Way ways[] = {Way::Enter,
-                        Way::Tab,
-                        Way::ClickOtherChild,
-                        Way::CtrlTab,
-                        Way::TreeOtherChannel,
-                        Way::TableOtherRow,
-                        Way::ToolSave,
-                        Way::CtrlS,
-                        Way::CtrlN,
-                        Way::CtrlO,
-                        Way::Read,
-                        Way::Close,
-                        Way::Exit};
+    // More boxes than a refusal may show: answered, so that a loop ends.
+    constexpr int kBoxesAnswered = 3;
     for (const Refused& r : refused) {
-        for (const Way w : ways) {
+        for (const Way w : kWays) {
+            // The same row is the click on another child again.
+            if (w == Way::TableSameRow || (TakesSpin(w) && InFunctions(r.source))) continue;
             SCOPED_TRACE(testing::Message() << WayOrSourceName(r.source) << " refused, left by " << WayOrSourceName(w));
             Restart();
             TypeInto(r.source);
@@ -331,44 +438,55 @@ TEST_F(PendingValueTest, ARefusedValueStopsEveryWayOfLeavingIt) {
             ASSERT_TRUE(PumpUntil([&] { return AppState->Modified == 1; }));
             const TRadioImage accepted = AppState->Image;
             TypeOverText(field, r.text);
-            DialogDriver driver(kCommandWaitMs);
-            driver.AnswerMessageBox(IDOK);
-            switch (w) {
-            case Way::Enter: qvtest::PressKey(VK_RETURN); break;
-            case Way::Tab: qvtest::PressKey(VK_TAB); break;
-            case Way::ClickOtherChild: ClickTitleBar(fChInfo); break;
-            case Way::CtrlTab: qvtest::PressKey(VK_TAB, {VK_CONTROL}); break;
-            case Way::TreeOtherChannel: DoubleClickNode(NodeOfChannel(kOther)); break;
-            case Way::TableOtherRow: ClickTableCell(kColTx, kOtherRow); break;
-            case Way::ToolSave: ClickToolButton(kCmdSave); break;
-            case Way::CtrlS: PressShortCut(L"S2"); break;
-            case Way::CtrlN: PressShortCut(L"N1"); break;
-            case Way::CtrlO: PressShortCut(L"O1"); break;
-            case Way::Read: PressShortCut(L"R1"); break;
-            case Way::Close: qvtest::PressKey('C', {VK_MENU}); break;
-            case Way::Exit: ASSERT_TRUE(Choose(L"nExit")); break;
-            default: break;
-            }
-            EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
-            EXPECT_FALSE(driver.TimedOut());
-            EXPECT_TRUE(PumpUntil([&] { return fMainFrm->ActiveMDIChild() == window && field->Focused(); }));
-            qvtest::PumpPending();
-            // A double click is two ways of leaving: each is refused.
-            EXPECT_LE(1u, driver.AnsweredBoxes().size());
-            if (!driver.AnsweredBoxes().empty()) {
+            {
+                DialogDriver driver(kCommandWaitMs);
+                for (int i = 0; i < kBoxesAnswered; ++i) driver.AnswerMessageBox(IDOK);
+                switch (w) {
+                case Way::Enter: qvtest::PressKey(VK_RETURN); break;
+                case Way::Tab: qvtest::PressKey(VK_TAB); break;
+                case Way::ClickOtherChild: ClickTitleBar(fChInfo); break;
+                case Way::CtrlTab: qvtest::PressKey(VK_TAB, {VK_CONTROL}); break;
+                case Way::TreeOtherChannel: DoubleClickNode(NodeOfChannel(kOther)); break;
+                case Way::TableOtherRow: ClickTableCell(kColTx, kOtherRow); break;
+                case Way::ToolSave: ClickToolButton(kCmdSave); break;
+                case Way::CtrlS: PressShortCut(L"S2"); break;
+                case Way::CtrlN: PressShortCut(L"N1"); break;
+                case Way::CtrlO: PressShortCut(L"O1"); break;
+                case Way::Read: PressShortCut(L"R1"); break;
+                case Way::Close: qvtest::PressKey('C', {VK_MENU}); break;
+                case Way::Exit: ASSERT_TRUE(Choose(L"nExit")); break;
+                default:
+                    LeaveByNewWay(r.source, w);
+                    if (w == Way::MinimiseOnlyChild || w == Way::WheelOtherChild) PressShortCut(L"S2");
+                    break;
+                }
+                EXPECT_TRUE(PumpUntil(
+                    [&] {
+                        return !driver.AnsweredBoxes().empty() && fMainFrm->ActiveMDIChild() == window &&
+                               field->Focused();
+                    },
+                    kCommandWaitMs));
+                qvtest::PumpPending();
+                EXPECT_FALSE(driver.TimedOut());
+                ASSERT_EQ(1u, driver.AnsweredBoxes().size());
                 const String text = driver.AnsweredBoxes()[0].text;
                 EXPECT_TRUE(r.source == Source::EditorRx ? text == Messages->ErrRange
                                                          : text.find(L"Value out of bounds") == 0)
                     << text.size();
             }
+            EXPECT_FALSE(IsIconic(window->Handle()));
             EXPECT_EQ(r.text, field->Text());
             EXPECT_EQ(accepted, AppState->Image);
             EXPECT_EQ(1, AppState->Modified);
             EXPECT_FALSE(folder.Exists(L"pending.dat"));
             EXPECT_FALSE(quitPosted);
             EXPECT_EQ(WindowOf(r.source), window);
+            if (fBInfoEdit) {
+                EXPECT_EQ(fBInfoEdit->Channel(), static_cast<int>(fBInfoEdit->sexd->Value().AsDouble()));
+                EXPECT_EQ(NodeOfChannel(fBInfoEdit->Channel()), fMainFrm->qxZN7341->GetSelectedNode());
+            }
 
-            // Usable after: a valid value typed over it is saved.
+            // Usable after: a valid value typed over it is saved, and Exit ends the program.
             TypeOverText(field, r.source == Source::EditorRx ? L"455.5" : L"3");
             PressShortCut(L"S2");
             EXPECT_TRUE(PumpUntil([&] { return folder.Exists(L"pending.dat"); }));
@@ -377,6 +495,10 @@ TEST_F(PendingValueTest, ARefusedValueStopsEveryWayOfLeavingIt) {
             ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
             for (const auto& [offset, byte] : ExpectedOf(r.source))
                 EXPECT_EQ(byte, Byte(saved[offset])) << "offset " << offset;
+            DialogDriver exit(kCommandWaitMs);
+            exit.AnswerMessageBox(IDYES);
+            ASSERT_TRUE(Choose(L"nExit"));
+            EXPECT_TRUE(PumpUntil([] { return quitPosted; }, kCommandWaitMs));
         }
     }
 }

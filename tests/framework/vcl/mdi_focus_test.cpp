@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "framework/vcl/std_controls.h"
 #include "tests/support/dialog_driver.h"
@@ -35,6 +36,26 @@ public:
         Edit->SetBounds(10, 10, 120, 24);
     }
     TEdit* Edit = nullptr;
+    // Whether the control was back in the focus, for each refusal; the text a
+    // control that could not take it back is put back to.
+    std::vector<bool> refusedBack;
+    String accepted = L"accepted";
+
+protected:
+    void ExitRefused(TWinControl* Control, bool FocusBack) override {
+        refusedBack.push_back(FocusBack);
+        if (!FocusBack && Control == Edit) Edit->SetText(accepted);
+    }
+};
+
+// Takes the focus for its control when the wheel turns over it, as a grid does.
+struct WheelFocus : TObject {
+    void Wheel(TObject* Sender, TShiftState, Integer, TPoint, bool& Handled) {
+        static_cast<TWinControl*>(Sender)->SetFocus();
+        ++turns;
+        Handled = true;
+    }
+    int turns = 0;
 };
 
 // Counts OnDestroy and runs the application's loop in it, as a message box
@@ -119,6 +140,71 @@ TEST_F(MDIFocusTest, AChildsControlIsLeftWhenTheUserLeavesItsWindow) {
         EXPECT_EQ(1, watch[0].exits);
         watch[0].refuse = false;
     }
+}
+
+// A refused child that was minimised (leaving it) comes back restored with the
+// focus in its control; the reason shows once.
+TEST_F(MDIFocusTest, ARefusedChildThatWasMinimisedComesBackRestored) {
+    Click(children[0]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+    watch[0].refuse = true;
+    children[0]->SetWindowState(wsMinimized);
+    EXPECT_TRUE(PumpUntil([&] { return !reported.empty() && FocusedIn(0); }));
+    qvtest::PumpPending();
+    EXPECT_FALSE(IsIconic(children[0]->Handle()));
+    EXPECT_EQ(std::vector<std::wstring>{L"Refused"}, reported);
+    EXPECT_EQ(std::vector<bool>{true}, children[0]->refusedBack);
+}
+
+// A refusal set off again with no input from the user since the last was shown
+// (a window activated again by what showing it did) is not shown again; after
+// input it is.
+TEST_F(MDIFocusTest, ARefusalShowsOncePerUserAction) {
+    Click(children[0]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+    watch[0].refuse = true;
+    frame->Next();
+    EXPECT_TRUE(PumpUntil([&] { return !reported.empty() && FocusedIn(0); }));
+    frame->Next();
+    EXPECT_TRUE(PumpUntil([&] { return watch[0].exits == 2 && FocusedIn(0); }));
+    qvtest::PumpPending();
+    EXPECT_EQ(1u, reported.size());
+    Click(children[1]->Edit);
+    EXPECT_TRUE(PumpUntil([&] { return reported.size() == 2 && FocusedIn(0); }));
+    EXPECT_EQ(3, watch[0].exits);
+}
+
+// A control that cannot take the focus back after refusing is put back to its
+// accepted value by its form: nothing refuses again, the user can go on.
+TEST_F(MDIFocusTest, AControlThatCannotTakeTheFocusBackIsPutBack) {
+    Click(children[0]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+    children[0]->Edit->SetText(L"refused");
+    watch[0].refuse = true;
+    frame->Next();
+    ASSERT_TRUE(form_detail::RefusalWaits());
+    children[0]->Edit->SetEnabled(false);
+    EXPECT_TRUE(PumpUntil([&] { return !reported.empty(); }));
+    qvtest::PumpPending();
+    EXPECT_EQ(std::vector<bool>{false}, children[0]->refusedBack);
+    EXPECT_EQ(L"accepted", children[0]->Edit->Text());
+    EXPECT_EQ(std::vector<std::wstring>{L"Refused"}, reported);
+}
+
+// The wheel turned over an inactive child scrolls it (its control's wheel
+// handling runs, taking the focus as a grid's does) and activates nothing.
+TEST_F(MDIFocusTest, TheWheelOverAnInactiveChildActivatesNothing) {
+    WheelFocus wheel;
+    children[1]->Edit->OnMouseWheel = TMouseWheelEvent(&wheel, &WheelFocus::Wheel);
+    Click(children[0]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+    qvtest::MoveMouseTo(children[1]->Edit->Handle(), 5, 5);
+    qvtest::TurnWheel(-WHEEL_DELTA);
+    EXPECT_TRUE(PumpUntil([&] { return wheel.turns == 1; }));
+    qvtest::PumpPending();
+    EXPECT_TRUE(FocusedIn(0));
+    EXPECT_EQ(0, watch[0].exits);
+    EXPECT_EQ(children[1]->Edit, children[1]->ActiveControl());
 }
 
 // A child freed while its refused control waits to bring it back takes the
