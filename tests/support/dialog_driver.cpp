@@ -282,18 +282,19 @@ namespace {
 
 // The unexpected dialogs reported and not yet destroyed: one activated again
 // is reported once.
-thread_local std::set<HWND> unexpected;
+thread_local std::set<HWND> unexpectedDialogs;
 
 // A dialog is activated as it shows, its texts set.
 LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam) {
     const auto window = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_ACTIVATE && IsDialog(window) && !DialogDriver::StepsLeft() && unexpected.insert(window).second) {
+    if (code == HCBT_ACTIVATE && IsDialog(window) && !DialogDriver::StepsLeft() &&
+        unexpectedDialogs.insert(window).second) {
         const MessageBoxSeen seen = ReadMessageBox(window);
         ADD_FAILURE() << "a dialog no driver was armed for showed: \"" << seen.text << "\" (caption \"" << seen.caption
                       << "\"); closed";
         CancelDialog(window);
     } else if (code == HCBT_DESTROYWND) {
-        unexpected.erase(window);
+        unexpectedDialogs.erase(window);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
