@@ -795,6 +795,19 @@ TEST_F(ChannelTableTest, TabAndTheCaretKeysMoveOnFromASelector) {
     EXPECT_EQ(L"88.0", Cell(kColDecode, RowOf(4)));
     EXPECT_EQ(0x80, RecordOf(4)[8]);
     EXPECT_EQ(0x08, RecordOf(4)[9]);
+
+    // Arrived on the encode tone, its whole text selected: Left moves back a
+    // column and changes nothing.
+    TqxComboBox* encode = fChInfo->cbDQT;
+    const std::wstring encodeText = encode->Text();
+    ASSERT_FALSE(encodeText.empty());
+    ASSERT_EQ(0, encode->SelStart());
+    ASSERT_EQ(static_cast<Integer>(encodeText.size()), encode->SelLength());
+    const TRecord record = RecordOf(4);
+    qvtest::PressKey(VK_LEFT);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return Arrived(TPoint(kColDecode, RowOf(4))); })) << Where();
+    EXPECT_EQ(encodeText, Cell(kColEncode, RowOf(4)));
+    EXPECT_EQ(record, RecordOf(4));
 }
 
 TEST(ToneEntryTest, SplitsNumberValueAndCode) {

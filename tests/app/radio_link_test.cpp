@@ -7,6 +7,7 @@
 #include "app/model_tables.h"
 #include "app/value_text.h"
 #include "comm/ser_com_port.h"
+#include "comm/ser_triggers.h"
 #include "controls/editors/buttonspin/push_button.h"
 #include "controls/editors/indicators/progress_bar.h"
 #include "framework/rtl/datetime.h"
@@ -15,6 +16,7 @@
 #include "tests/support/dialog_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -31,6 +33,14 @@ constexpr Byte kReadBand = 240;  // "150 - 174MHz", a band of the VHF model
 // The radio's line as the peer reads it: 2400 baud, 8 data bits, no parity, 2 stop bits.
 constexpr const char* kRadioLine = "2400-8N2";
 
+using TStallClock = std::chrono::steady_clock;
+// A block request or write the radio leaves unanswered ends the transfer this
+// long after it went out.
+constexpr std::chrono::milliseconds kBlockTimeOut{450};
+// The time-out's timer and the message box come late on a busy machine (here
+// about 20 ms); the report still comes before twice the time-out.
+constexpr std::chrono::milliseconds kStallReportSlack = kBlockTimeOut;
+
 // Radio memory the peer holds for a read: every byte differs from its
 // neighbours, the function settings are in range, and the band code in the
 // memory is that of the VHF model.
@@ -44,6 +54,23 @@ std::array<uint8_t, kRadioBytes> ReadMemory() {
 }
 
 bool FormShowing(TForm* form) { return IsWindowVisible(form->Handle()) && IsWindowEnabled(form->Handle()); }
+
+// When the program last heard the radio: the time of each notification of
+// received bytes, taken before the dialog handles it.
+class TLastAnswer : public TObject {
+public:
+    explicit TLastAnswer(TfRadioLink* dialog) : dialog_(dialog) {
+        dialog->myPort->SetOnTrigger(TTriggerEvent(this, &TLastAnswer::Heard));
+    }
+    TStallClock::time_point at;
+
+private:
+    void Heard(TObject* CP, Word Msg, Word TriggerHandle, Word Data) {
+        if (Msg == SER_TRIGGERAVAIL) at = TStallClock::now();
+        dialog_->myPortTrigger(CP, Msg, TriggerHandle, Data);
+    }
+    TfRadioLink* dialog_;
+};
 
 // The progress bar's position at each paint of its window: what the user saw.
 class TBarPaints : public TObject {
@@ -84,6 +111,23 @@ protected:
         driver.Then([dialog] { return FormShowing(dialog); }, [dialog] { ClickControl(dialog->btnCancel->Handle()); });
     }
 
+    // Runs a transfer the radio stops answering and checks that ComError
+    // shows the block time-out after the radio's last answer, not much later.
+    static void ExpectTheStallReportedInTime(TfRadioLink* dialog) {
+        TLastAnswer heard(dialog);
+        TStallClock::time_point shown;
+        DialogDriver driver(kTransferWaitMs);
+        ClickOk(driver, dialog);
+        driver.Then([] { return qvtest::FindThreadWindow(L"#32770") != nullptr; }, [&] { shown = TStallClock::now(); });
+        driver.AnswerMessageBox(IDOK);
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ComError});
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(shown - heard.at);
+        EXPECT_GE(after, kBlockTimeOut);
+        EXPECT_LT(after, kBlockTimeOut + kStallReportSlack);
+    }
+
     TRadioImage before{};
 };
 
@@ -116,6 +160,9 @@ TEST_F(SerialRadioReadTest, AWholeReadStoresTheRadioMemoryAndTakesModelAndBandFr
     EXPECT_EQ(dialog->pBar->Position(), kProgressMax);
     const RadioPeerState peer = RadioPeer::Dump();
     EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
+    // Each block acknowledged before the next was asked for (the radio serves
+    // no request before that).
+    EXPECT_EQ(peer.acks, kRadioBytes / kRadioBlockSize);
     EXPECT_EQ(peer.ends, 1);
     // The radio's line as the peer saw it; after its last answer, the end byte alone.
     EXPECT_EQ(peer.line, kRadioLine);
@@ -141,19 +188,21 @@ TEST_F(SerialRadioReadTest, AStrayByteBeforeTheHandshakeAcknowledgementIsPassedO
 
 // Each fault ends the read with one ComError; the dialog closes by itself and
 // the image stays as it was. After the radio's last answer the program sent
-// exactly the request left unanswered: no end byte, nothing else.
+// exactly the request left unanswered: no end byte, nothing else; every block
+// answered before was acknowledged.
 TEST_F(SerialRadioReadTest, AFailingRadioEndsTheReadWithOneMessageAndNoChange) {
     const struct {
         const char* fault;
         const char* tail;
+        int acks;
     } cases[] = {
-        {"silence", "50524f4752414d"},  // the handshake, never acknowledged
-        {"noident", "02"},              // acknowledged, then no identification
-        {"noack", ""},                  // the refused acknowledgement ends it
-        {"drop:5", "52002808"},
-        {"garble:7", ""},       // the answer names address 0x0040 for 0x0038
-        {"garblehigh:40", ""},  // the answer names address 0x0040 for 0x0140
-        {"disconnect:20", "5200a008"},
+        {"silence", "50524f4752414d", 0},  // the handshake, never acknowledged
+        {"noident", "02", 0},              // acknowledged, then no identification
+        {"noack", "", 1},                  // the refused acknowledgement ends it
+        {"drop:5", "52002808", 5},
+        {"garble:7", "", 7},        // the answer names address 0x0040 for 0x0038
+        {"garblehigh:40", "", 40},  // the answer names address 0x0040 for 0x0140
+        {"disconnect:20", "5200a008", 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -171,8 +220,19 @@ TEST_F(SerialRadioReadTest, AFailingRadioEndsTheReadWithOneMessageAndNoChange) {
         EXPECT_EQ(AppState->Modified, 0);
         // No further box came up after the first.
         EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
-        EXPECT_EQ(RadioPeer::Dump().tail, c.tail);
+        const RadioPeerState peer = RadioPeer::Dump();
+        EXPECT_EQ(peer.tail, c.tail);
+        EXPECT_EQ(peer.acks, c.acks);
     }
+}
+
+// The radio stops answering halfway through (the request for block 20): the
+// message comes the block time-out after its last answer.
+TEST_F(SerialRadioReadTest, ARadioThatStopsAnsweringIsReportedAfterTheBlockTimeOut) {
+    RadioPeer::Command("reset fault=disconnect:20");
+    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+    ExpectTheStallReportedInTime(dialog.get());
+    EXPECT_EQ(RadioPeer::Dump().tail, "5200a008");
 }
 
 // The bar's repaint after each data answer waits for the next request; it
@@ -443,6 +503,16 @@ TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
         }
         EXPECT_EQ(RadioPeer::Dump().tail, tail);
     }
+}
+
+// The radio stops answering halfway through (the write of block 20): the
+// message comes the block time-out after its last answer.
+TEST_F(SerialRadioWriteTest, ARadioThatStopsAnsweringIsReportedAfterTheBlockTimeOut) {
+    FillImageToWrite();
+    RadioPeer::Command("reset fault=disconnect:20");
+    std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
+    ExpectTheStallReportedInTime(dialog.get());
+    EXPECT_EQ(RadioPeer::Dump().blocks, 21);
 }
 
 // ---- The port name ----

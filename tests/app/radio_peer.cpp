@@ -59,8 +59,8 @@ RadioPeerState RadioPeer::Dump() {
         state.memory[i] = static_cast<uint8_t>(std::stoi(reply.substr(2 * i, 2), nullptr, 16));
     char line[64] = "";
     char tail[1024] = "";
-    std::sscanf(reply.c_str() + hexSize, " ends=%d sessions=%d blocks=%d line=%63s tail=%1023s", &state.ends,
-                &state.sessions, &state.blocks, line, tail);
+    std::sscanf(reply.c_str() + hexSize, " ends=%d sessions=%d blocks=%d acks=%d line=%63s tail=%1023s", &state.ends,
+                &state.sessions, &state.blocks, &state.acks, line, tail);
     state.line = line;
     state.tail = std::string(tail) == "-" ? std::string() : std::string(tail);
     return state;

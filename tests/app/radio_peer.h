@@ -14,6 +14,7 @@ struct RadioPeerState {
     int ends = 0;      // end bytes received
     int sessions = 0;  // handshakes answered
     int blocks = 0;    // block requests served
+    int acks = 0;      // acknowledgements of blocks read
     std::string line;  // the line settings of the last byte the program sent: "2400-8N2"
     std::string tail;  // hex of the program's bytes since the radio last answered, "" for none
 };

@@ -3,8 +3,11 @@
 #include <dlgs.h>
 
 #include <cwchar>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
+
+#include "framework/rtl/handles.h"
 
 namespace qvtest {
 
@@ -27,18 +30,27 @@ std::set<HWND> ShownWindows() {
     return shown;
 }
 
-// Past the time-out (after ending menus): cancels dialogs (No where a box has no Cancel) and closes
-// the forms that are still enabled, i.e. modal ones, of those shown since the
-// driver was made. The windows shown before (the main window) stay: closed
-// again on every tick, each would keep asking whether to exit.
+bool IsDialog(HWND window) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    return std::wstring(name) == L"#32770";
+}
+
+// Leaves a dialog undecided: Cancel, or No where a box has no Cancel.
+void CancelDialog(HWND dialog) {
+    const bool yesNo = GetDlgItem(dialog, IDNO) != nullptr && GetDlgItem(dialog, IDCANCEL) == nullptr;
+    PostMessageW(dialog, WM_COMMAND, yesNo ? IDNO : IDCANCEL, 0);
+}
+
+// Past the time-out (after ending menus): cancels dialogs and closes the forms
+// that are still enabled, i.e. modal ones, of those shown since the driver was
+// made. The windows shown before (the main window) stay: closed again on every
+// tick, each would keep asking whether to exit.
 BOOL CALLBACK CloseOpenWindow(HWND window, LPARAM before) {
     if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
     if (reinterpret_cast<const std::set<HWND>*>(before)->count(window) != 0) return TRUE;
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (std::wstring(name) == L"#32770") {
-        const bool yesNo = GetDlgItem(window, IDNO) != nullptr && GetDlgItem(window, IDCANCEL) == nullptr;
-        PostMessageW(window, WM_COMMAND, yesNo ? IDNO : IDCANCEL, 0);
+    if (IsDialog(window)) {
+        CancelDialog(window);
     } else if (GetWindow(window, GW_OWNER) != nullptr || (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) != 0) {
         PostMessageW(window, WM_CLOSE, 0, 0);
     }
@@ -62,6 +74,12 @@ DialogDriver::DialogDriver(std::function<bool()> step, DWORD timeoutMs) : Dialog
 DialogDriver::~DialogDriver() {
     KillTimer(nullptr, timer_);
     if (current == this) current = previous_;
+}
+
+bool DialogDriver::StepsLeft() {
+    for (const DialogDriver* driver = current; driver != nullptr; driver = driver->previous_)
+        if (!driver->Done()) return true;
+    return false;
 }
 
 DialogDriver& DialogDriver::Then(std::function<bool()> ready, std::function<void()> act) {
@@ -258,6 +276,34 @@ void ClickControl(HWND control) {
     RECT client{};
     GetClientRect(control, &client);
     ClickAt(control, client.right / 2, client.bottom / 2);
+}
+
+namespace {
+
+// The unexpected dialogs reported and not yet destroyed: one activated again
+// is reported once.
+thread_local std::set<HWND> unexpectedDialogs;
+
+// A dialog is activated as it shows, its texts set.
+LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam) {
+    const auto window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && IsDialog(window) && !DialogDriver::StepsLeft() &&
+        unexpectedDialogs.insert(window).second) {
+        const MessageBoxSeen seen = ReadMessageBox(window);
+        ADD_FAILURE() << "a dialog no driver was armed for showed: \"" << seen.text << "\" (caption \"" << seen.caption
+                      << "\"); closed";
+        CancelDialog(window);
+    } else if (code == HCBT_DESTROYWND) {
+        unexpectedDialogs.erase(window);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+void WatchForUnexpectedDialogs() {
+    static TOwnedHandle<HHOOK, &UnhookWindowsHookEx> hook;
+    if (!hook) hook.Reset(SetWindowsHookExW(WH_CBT, &WatchDialogs, nullptr, GetCurrentThreadId()));
 }
 
 }  // namespace qvtest

@@ -4,7 +4,8 @@
 // thread was shown since it was made and is still open, so no loop hangs the
 // test. Drivers nest: the innermost one with steps left acts, so a driver made
 // before a menu item is chosen answers what the item's command opens once the
-// menu's own driver is done.
+// menu's own driver is done. A dialog that shows while no driver has a step
+// left fails the test at once (WatchForUnexpectedDialogs).
 #pragma once
 
 #include "framework/rtl/win32.h"
@@ -56,6 +57,9 @@ public:
     DialogDriver& AnswerFileDialog(const std::wstring& path);
 
     bool Done() const { return next_ == steps_.size(); }
+    // Whether a driver of this thread has a step left: a dialog shown now is one
+    // a test armed it for.
+    static bool StepsLeft();
     bool TimedOut() const { return timedOut_; }
     // Texts of the message boxes answered, in order.
     const std::vector<std::wstring>& Answered() const { return answered_; }
@@ -97,5 +101,13 @@ std::wstring MessageBoxText(HWND box);
 MessageBoxSeen ReadMessageBox(HWND box);
 // A real click in the middle of a control.
 void ClickControl(HWND control);
+
+// Watches the thread that calls it first for the rest of the run (every test
+// program's main does): a dialog (a message box, a file dialog) that shows
+// while no driver of the thread has a step left is one the test did not
+// expect. It fails the running test at once, naming what it shows, and is
+// closed as a driver past its time-out closes it, so the test runs on to its
+// end instead of waiting in the dialog's loop for the run's time limit.
+void WatchForUnexpectedDialogs();
 
 }  // namespace qvtest

@@ -264,3 +264,37 @@ TEST_F(WindowTest, AFormFreedWhileItsReleaseWaitsIsFreedOnce) {
     qvtest::PumpPending();
     EXPECT_EQ(1, watch.count);
 }
+
+namespace {
+
+// Counts the presses of the left button a control hears.
+struct PressWatch : TObject {
+    void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++presses; }
+    int presses = 0;
+};
+
+}  // namespace
+
+// While a refused control waits for its window to come back, the click that
+// left the window goes no further: the control clicked in the other child
+// hears no press (let through, it would act in a window the user never
+// reached). Accepted, the same click goes through.
+TEST_F(MDIFocusTest, TheClickThatLeftARefusingChildGoesNoFurther) {
+    PressWatch other;
+    children[1]->Edit->OnMouseDown = TMouseEvent(&other, &PressWatch::Down);
+    Click(children[0]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+    watch[0].refuse = true;
+    Click(children[1]->Edit);
+    EXPECT_TRUE(PumpUntil([&] { return !reported.empty() && FocusedIn(0); }));
+    qvtest::PumpPending();
+    EXPECT_EQ(0, other.presses);
+    EXPECT_TRUE(FocusedIn(0));
+    EXPECT_EQ(std::vector<std::wstring>{L"Refused"}, reported);
+    EXPECT_FALSE(form_detail::RefusalWaits());
+
+    watch[0].refuse = false;
+    Click(children[1]->Edit);
+    EXPECT_TRUE(PumpUntil([&] { return FocusedIn(1); }));
+    EXPECT_EQ(1, other.presses);
+}

@@ -1,6 +1,8 @@
 // Modal forms: their own loop, modal results, nesting, and a quit message.
 #include "tests/framework/vcl/window_fixture.h"
 
+#include <gtest/gtest-spi.h>
+
 #include "tests/support/dialog_driver.h"
 
 using qvtest::PumpUntil;
@@ -94,4 +96,29 @@ TEST_F(WindowTest, TheDialogDriverTimesOutOnlyOnAStepThatDoesNotGetReady) {
     waiting.Then([] { return false; }, [] {});
     EXPECT_TRUE(PumpUntil([&] { return waiting.TimedOut(); }));
     EXPECT_FALSE(waiting.Done());
+}
+
+// A message box no driver was armed for (none made, or every step taken) fails
+// the test at once, naming its text, and is closed: the test goes on instead
+// of waiting in the box's loop.
+TEST_F(WindowTest, AMessageBoxNoDriverExpectsFailsTheTestAtOnce) {
+    // Closes a box the watch let through, so that a watch that does not work
+    // fails this test after the bound instead of hanging it.
+    const UINT_PTR net = SetTimer(nullptr, 0, qvtest::kDefaultWaitMs, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (HWND box = qvtest::FindThreadWindow(L"#32770")) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_NONFATAL_FAILURE(Application->MessageBox(L"Nobody armed a driver", L"Caption", MB_OK),
+                            "\"Nobody armed a driver\"");
+    {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDYES);
+        EXPECT_EQ(IDYES, Application->MessageBox(L"Answered", L"Caption", MB_YESNO));
+        int answer = 0;
+        EXPECT_NONFATAL_FAILURE(answer = Application->MessageBox(L"One box too many", L"Caption", MB_YESNO),
+                                "\"One box too many\"");
+        EXPECT_EQ(IDNO, answer);  // left undecided
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    KillTimer(nullptr, net);
+    EXPECT_EQ(nullptr, qvtest::FindThreadWindow(L"#32770"));
 }
