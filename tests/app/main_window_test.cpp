@@ -485,8 +485,10 @@ TEST_F(MainWindowTest, UnsavedChangesAreSavedOrDroppedOnlyAsAnswered) {
 // The menus by Alt and a letter, from the marks of the captions, in English and
 // in Chinese: the menu bar and the items of its menus are drawn by the styler.
 TEST_F(MainWindowTest, AltAndALetterOpenAMenuAndChooseItsItem) {
+    // English shows the forms' own texts: no English.Ini is copied.
     CopyLanguageFile(L"Chinese.Ini");
-    for (const char* settings : {"", "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n"}) {
+    for (const char* settings : {"[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=0\r\n",
+                                 "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n"}) {
         SCOPED_TRACE(settings);
         Stop();
         Start(settings);
