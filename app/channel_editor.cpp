@@ -95,7 +95,7 @@ void TfBInfoEdit::FormShow(TObject*) {
         if (items->Count() > 0) continue;
         for (const String& tone : ToneSelectorList()) items->Add(tone);
     }
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, true);
+    LocaliseInCurrentLanguage(this, true);
     SetBounds(kChildLeft, kChildTop, Width(), Height());
 }
 

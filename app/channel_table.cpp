@@ -1,5 +1,7 @@
 #include "app/channel_table.h"
 
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "app/channel_codec.h"
 #include "app/channel_keys.h"
@@ -111,7 +113,7 @@ void TfChInfo::ShowTable() {
         if (items->Count() > 0) continue;
         for (const String& tone : ToneSelectorList()) items->Add(tone);
     }
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, true);
+    LocaliseInCurrentLanguage(this, true);
     lNone->SetCaption(ItemOf(cbQT, 0));
     BuildColumns();
     LoadAllRows();
@@ -132,10 +134,13 @@ void TfChInfo::BuildColumns() {
         gvData->SetRowHeights(kTitleRow, kTitleRowHeight);
         Integer width = 0;
         for (Integer c = 1; c <= n; ++c) {
-            const Integer w = StrToIntDef(texts->Strings(n + c - 1), gvData->DefaultColWidth());
+            gvData->CellAt(c, kTitleRow).ForeText = texts->Strings(c - 1);
+            // The widths are laid out for the titles on one line; where the face
+            // at hand draws a title wider, its column grows to hold it.
+            const Integer w = std::max(StrToIntDef(texts->Strings(n + c - 1), gvData->DefaultColWidth()),
+                                       gvData->OneLineWidth(c, kTitleRow));
             gvData->SetColWidths(c, w);
             width += w;
-            gvData->CellAt(c, kTitleRow).ForeText = texts->Strings(c - 1);
         }
         SetWidth(width + kWidthMargin);
     }

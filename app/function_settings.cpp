@@ -118,7 +118,7 @@ void TfBFunSet::chVoxFunClick(TObject* Sender) {
 void TfBFunSet::ShowFunctions() {
     busy_ = true;
     TScopeExit idle([this] { busy_ = false; });
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, true);
+    LocaliseInCurrentLanguage(this, true);
     LoadFunctions();
 }
 

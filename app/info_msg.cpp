@@ -65,7 +65,7 @@ void TfInfoMsg::qxSerialPropertiesChange(TObject*) {
 
 void TfInfoMsg::ShowInfo() {
     qxSerial->SetTag(kTagFilling);
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, true);
+    LocaliseInCurrentLanguage(this, true);
     LoadInfo();
     qxSerial->SetTag(kTagFilled);
 }

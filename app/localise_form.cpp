@@ -1,6 +1,7 @@
 #include "app/localise_form.h"
 
 #include "app/app_state.h"
+#include "app/settings.h"
 #include "framework/rtl/component.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/rtl/properties.h"
@@ -102,8 +103,14 @@ void RelabelForm(TComponent* form, bool withLists, const TLocalisedText& text) {
 }
 
 void LocaliseForm(TComponent* form, const String& languageName, bool withLists) {
-    TIniFile ini(AppState->AppDir + languageName + L".Ini");
+    TIniFile ini(LanguageFileName(languageName));
     const String section = form->Name();
     RelabelForm(form, withLists,
                 [&](const String& key, const String& current) { return ini.ReadString(section, key, current); });
+}
+
+bool LocaliseInCurrentLanguage(TComponent* form, bool withLists) {
+    if (!FileExists(LanguageFileName(AppState->LanguageName))) return false;
+    LocaliseForm(form, AppState->LanguageName, withLists);
+    return true;
 }

@@ -18,6 +18,12 @@ constexpr Integer kTagFirstItemOnly = -3;  // a combo box relabels only item 0
 // applies as soon as a class of that name (or a descendant) is registered.
 void LocaliseForm(TComponent* form, const String& languageName, bool withLists);
 
+// How every window relabels as it shows: from the current language's file
+// whenever that file is there, the first language's included, so that the
+// windows show the language the messages come from and the language dialog
+// shows chosen. Answers whether the file was there.
+bool LocaliseInCurrentLanguage(TComponent* form, bool withLists);
+
 // The text of a key given the text shown now.
 using TLocalisedText = std::function<String(const String& key, const String& current)>;
 // LocaliseForm's walk with the texts from `text`: every key the form's section

@@ -179,7 +179,7 @@ void TfMainFrm::LanguageCommand() {
     }
     if (!changed) return;
     LoadMessages(AppState->LanguageName);
-    LocaliseForm(this, AppState->LanguageName, true);
+    LocaliseInCurrentLanguage(this, true);
     UpdateStatusBar();
     CloseAllChildren();
     SetTreeTexts();

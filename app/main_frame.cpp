@@ -196,7 +196,7 @@ void TfMainFrm::FormShow(TObject*) {
 
     ParseBandText(AppState->BandText, AppState->BandLow, AppState->BandHigh);
     FileName.clear();
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, true);
+    LocaliseInCurrentLanguage(this, true);
     SetTreeTexts();
     SetCaption(AppState->Title);
     UpdateStatusBar();

@@ -32,8 +32,7 @@ TqxRadioButton* TfSetPort::PortButton(Integer number) const {
 }
 
 void TfSetPort::FormShow(TObject*) {
-    if (AppState->LanguageIndex > 0) {
-        LocaliseForm(this, AppState->LanguageName, true);
+    if (LocaliseInCurrentLanguage(this, true)) {
         for (Integer n = 1; n <= kPortButtonCount; ++n) PortButton(n)->SetCaption(lbName->Caption() + IntToStr(n));
     }
     qxPort->SetCaption(Caption());

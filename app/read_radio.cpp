@@ -33,7 +33,7 @@ constexpr size_t kStoredSize = 416;  // image offsets 16 to 431
 
 void TfReadRadio::FormShow(TObject*) {
     ReadDone = false;
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
+    LocaliseInCurrentLanguage(this, false);
     pBar->Properties()->SetMax(kProgressMax);
     myPort->SetOpen(false);
     if (!OpenRadioPort(true)) CloseTime->SetEnabled(true);

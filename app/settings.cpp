@@ -41,6 +41,8 @@ Integer PortNumberOf(const String& portName) {
 
 String SettingsFileName() { return AppState->AppDir + L"SysInfo.Ini"; }
 
+String LanguageFileName(const String& languageName) { return AppState->AppDir + languageName + L".Ini"; }
+
 void LoadSettings() {
     TIniFile ini(SettingsFileName());
     AppState->PortName = ini.ReadString(kSection, L"Com", L"Com1");
@@ -67,7 +69,7 @@ void SaveSettings() {
 }
 
 void LoadMessages(const String& languageName) {
-    TIniFile ini(AppState->AppDir + languageName + L".Ini");
+    TIniFile ini(LanguageFileName(languageName));
     *Messages = TLanguage();
     Messages->ForEachText(
         [&ini](const wchar_t* key, String& text) { text = ini.ReadString(kLanguageSection, key, text); });

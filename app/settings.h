@@ -19,6 +19,9 @@ Integer PortNumberOf(const String& portName);
 // The settings file's full name.
 String SettingsFileName();
 
+// The full name of a language's file, <languageName>.Ini beside the program.
+String LanguageFileName(const String& languageName);
+
 // Reads the port, language, help base and PicID into the application state;
 // a port name that names no port number becomes "COM1".
 void LoadSettings();

@@ -54,7 +54,7 @@ void TfSetLanguage::FormShow(TObject*) {
     displayNames->Clear();
     Language->Items()->Clear();
     LoadLanguageList(displayNames, Language->Items());
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
+    LocaliseInCurrentLanguage(this, false);
     cbLanguage->SetItemIndex(AppState->LanguageIndex);
     Changed = false;
 }
@@ -74,7 +74,7 @@ void TfSetLanguage::btnCancelClick(TObject*) { Close(); }
 TfModel::TfModel(TComponent* AOwner) : TForm(AOwner) {}
 
 void TfModel::FormShow(TObject*) {
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
+    LocaliseInCurrentLanguage(this, false);
     ModelTable->FillNames(cbCopmut->Properties()->Items());
     ShowItemOrFirst(cbCopmut, AppState->ModelName);
     cbCopmutChange(cbCopmut);

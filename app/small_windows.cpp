@@ -129,7 +129,7 @@ void TfPassWord::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
 void TfPassWord::ShowPasswords() {
     qxoPasd->SetTag(kTagFilling);
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, true);
+    LocaliseInCurrentLanguage(this, true);
     LoadPasswords();
     qxoPasd->SetTag(kTagFilled);
 }
@@ -170,7 +170,7 @@ TfTestFrequency::TfTestFrequency(TComponent* AOwner) : TForm(AOwner) {}
 
 void TfTestFrequency::FormShow(TObject*) {
     BuildGrid();
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, true);
+    LocaliseInCurrentLanguage(this, true);
     Edited = false;
 }
 
@@ -227,9 +227,7 @@ void TfTestFrequency::btnCloseClick(TObject*) { Close(); }
 
 TfEmbeddedMessage::TfEmbeddedMessage(TComponent* AOwner) : TForm(AOwner) {}
 
-void TfEmbeddedMessage::FormShow(TObject*) {
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, true);
-}
+void TfEmbeddedMessage::FormShow(TObject*) { LocaliseInCurrentLanguage(this, true); }
 
 void TfEmbeddedMessage::edEMAKeyPress(TObject*, WideChar& Key) {
     const bool passes = Key == VK_BACK || Key == VK_RETURN || Key == L' ' || (Key >= L'0' && Key <= L'9') ||
@@ -245,7 +243,7 @@ TfFrmAbout::TfFrmAbout(TComponent* AOwner) : TForm(AOwner) {}
 
 void TfFrmAbout::FormShow(TObject*) {
     ImApp->Picture()->SetIcon(Application->Icon());
-    LocaliseForm(this, AppState->LanguageName, false);
+    LocaliseInCurrentLanguage(this, false);
     SetCaption(AppState->Title);
     Memo1->Lines()->SetText(Label5->Caption() + L"\r\n" + Label6->Caption() + L"\r\n\r\n" + Label7->Caption());
 }

@@ -108,7 +108,7 @@ TfToneOption::TfToneOption(TComponent* AOwner) : TForm(AOwner) {}
 void TfToneOption::FormShow(TObject*) {
     FillGrids();
     Code.clear();
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
+    LocaliseInCurrentLanguage(this, false);
     rCTCSSClick(this);
 }
 

@@ -33,7 +33,7 @@ constexpr int kBlockWriteSize = 4 + kRadioBlockSize;
 }  // namespace
 
 void TfWriteRadio::FormShow(TObject*) {
-    if (AppState->LanguageIndex > 0) LocaliseForm(this, AppState->LanguageName, false);
+    LocaliseInCurrentLanguage(this, false);
     pBar->Properties()->SetMax(kProgressMax);
     if (!OpenRadioPort(false)) CloseTime->SetEnabled(true);
 }

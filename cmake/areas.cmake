@@ -169,11 +169,9 @@ set(QV_NO_PRINT_SERVER ${CMAKE_BINARY_DIR}/no-print-server/cups.sock)
 # An extra run of an area's test executable against a private print server
 # (tools/print-server) with PDF queues: the suites matching FILTER run with the
 # queues named, DEFAULT (when given) the server's default one.
-#   qv_print_test(<test> NAME <run> FILTER <gtest filter> QUEUES <names...> [DEFAULT <name>]
-#                 [CHINESE_FONTS])
-# CHINESE_FONTS gives the run the Chinese fonts the program runs with (tools/run).
+#   qv_print_test(<test> NAME <run> FILTER <gtest filter> QUEUES <names...> [DEFAULT <name>])
 function(qv_print_test test)
-  cmake_parse_arguments(A "CHINESE_FONTS" "NAME;FILTER;DEFAULT;TIMEOUT" "QUEUES" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;FILTER;DEFAULT;TIMEOUT" "QUEUES" ${ARGN})
   if(NOT CMAKE_HOST_UNIX)
     return()
   endif()
@@ -188,9 +186,6 @@ function(qv_print_test test)
     list(APPEND queues --default ${A_DEFAULT})
   endif()
   qv_test_runner(runner ${test}.${A_NAME})
-  if(A_CHINESE_FONTS)
-    list(INSERT runner 1 --chinese-fonts)
-  endif()
   add_test(NAME ${test}.${A_NAME}
            COMMAND ${PROJECT_SOURCE_DIR}/tools/print-server --dir ${CMAKE_BINARY_DIR}/print-server/${test}.${A_NAME}
                    ${queues} -- ${runner} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})

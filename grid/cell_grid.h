@@ -150,6 +150,9 @@ public:
     TGridLayout CalcLayout(Integer ClientWidth, Integer ClientHeight) const;
     TRect CellRangeRect(const TRect& ARange, bool AIncludeLines) const;
     TRect CellRect(Integer ACol, Integer ARow) const { return CellRangeRect(TRect(ACol, ARow, ACol, ARow), false); }
+    // The column width that shows the cell's text on one line between the text
+    // margins, in the cell's font.
+    Integer OneLineWidth(Integer ACol, Integer ARow);
     TPoint CellAtPoint(Integer X, Integer Y) const;
     TPoint MaxScrollOrigin(const TPoint& ACell) const;
     TPoint MaxScrollOrigin(const TPoint& ACell, const TGridLayout& Layout) const;

@@ -1,6 +1,7 @@
 // Painting: grid lines per band, cell backgrounds, borders and texts, titles,
 // merged blocks, the selection and the focus frame.
 #include "framework/rtl/scope_guard.h"
+#include "framework/vcl/bitmap.h"
 #include "framework/vcl/gdi_handles.h"
 #include "grid/cell_grid.h"
 
@@ -450,4 +451,14 @@ void TCustomCellGrid::PaintCell(Integer ACol, Integer ARow, TCellGridDrawState A
         (void)AClipRect;  // the clip goes back to the region's when the scope ends
     }
     if (OnDrawCell.Assigned()) OnDrawCell(this, ACol, ARow, eventRect, AState);
+}
+
+Integer TCustomCellGrid::OneLineWidth(Integer ACol, Integer ARow) {
+    const TCellInfo& cell = CellAt(ACol, ARow);
+    TBitmap measure;
+    TCanvas* c = measure.Canvas();
+    c->Font()->SetName(cell.FontName);
+    c->Font()->SetSize(cell.FontSize);
+    c->Font()->SetStyle(cell.FontStyle);
+    return c->TextWidth(cell.ShowForeText ? cell.ForeText : cell.BackText) + 2 * kTextMargin;
 }

@@ -332,7 +332,11 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
         Params.Style |= WS_POPUP;
     }
     switch (borderStyle_) {
-    case bsNone: break;
+    case bsNone:
+        // The MDI client keeps its children's styles (mdi.cpp); a borderless
+        // child keeps the caption and frame it had when the client gave them.
+        if (formStyle_ == fsMDIChild) Params.Style |= WS_OVERLAPPEDWINDOW;
+        break;
     case bsSingle:
     case bsToolWindow: Params.Style |= WS_CAPTION | WS_BORDER; break;
     case bsSizeable:

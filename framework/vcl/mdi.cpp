@@ -113,10 +113,13 @@ void TCustomForm::CreateWnd() {
         CLIENTCREATESTRUCT ccs{};
         ccs.idFirstChild = kFirstMDIChildId;
         const TRect client = GetClientRect();
-        clientHandle_ =
-            CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                            client.Width(), client.Height(), WindowHandle(), nullptr, GetModuleHandleW(nullptr), &ccs);
+        // The children's frames and caption buttons are those their forms ask
+        // for (CreateParams), not the sizing frame and all buttons the client
+        // would give every child.
+        clientHandle_ = CreateWindowExW(
+            WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL | MDIS_ALLCHILDSTYLES,
+            0, 0, client.Width(), client.Height(), WindowHandle(), nullptr, GetModuleHandleW(nullptr), &ccs);
         if (clientHandle_) SetWindowSubclass(clientHandle_, &ClientProc, 0, 0);
         Realign();
     }

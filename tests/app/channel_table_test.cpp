@@ -14,10 +14,14 @@
 #include "app/image_file.h"
 #include "app/tone_picker.h"
 #include "controls/editors/dropdown/combo_box.h"
+#include "framework/vcl/bitmap.h"
 #include "framework/vcl/buttons.h"
+#include "framework/vcl/canvas.h"
 #include "framework/vcl/list_controls.h"
+#include "framework/vcl/menus.h"
 #include "framework/vcl/std_controls.h"
 #include "grid/cell_grid.h"
+#include "menus/menu_styler.h"
 #include "tests/app/channel_records.h"
 #include "tests/support/locale_guard.h"
 
@@ -113,8 +117,67 @@ TEST_F(ChannelTableTest, OpensAtStartWithTitlesAndEmptyRows) {
     MapWindowPoints(nullptr, fMainFrm->ClientHandle(), reinterpret_cast<POINT*>(&place), 2);
     EXPECT_EQ(20, place.left);
     EXPECT_EQ(20, place.top);
-    EXPECT_EQ(800, place.right - place.left);
+    // The columns' widths, or wider where a title needs it (see the next test),
+    // and 30 more for the window.
+    const Integer widths[] = {70, 90, 90, 80, 80, 60, 60, 60, 60, 60, 60};
+    Integer sum = 0;
+    for (Integer col = kColNumber; col <= kColBusyLock; ++col) {
+        EXPECT_LE(widths[col - 1], Grid()->GetColWidths(col)) << col;
+        sum += Grid()->GetColWidths(col);
+    }
+    EXPECT_EQ(sum + 30, place.right - place.left);
     EXPECT_EQ(0, AppState->Modified);
+}
+
+// The margin the grid leaves around a cell's text on each side.
+constexpr Integer kCellTextMargin = 4;
+
+// Every title of the table is drawn on one line inside its cell, and every
+// caption of the menu bar inside its item, in the fonts they are drawn with: in
+// English (which the fonts at hand draw wider than the widths were laid out
+// for) and in Chinese, with the shipped language files as a user has them.
+TEST_F(ChannelTableTest, TitlesAndMenuCaptionsFitOnOneLineInBothLanguages) {
+    CopyLanguageFile(L"Chinese.Ini");
+    CopyLanguageFile(L"English.Ini");
+    // The first start (no settings file) shows Chinese; the settings file the
+    // program then writes is replaced.
+    for (const char* settings : {"", "[SysInfo]\r\nDefaultLanguage=1\r\n"}) {
+        SCOPED_TRACE(*settings ? "English" : "Chinese");
+        Stop();
+        StartWithTable(settings);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(*settings ? L"Channel No." : L"信道号", Cell(kColNumber, 1));
+        TBitmap bitmap;
+        TCanvas* canvas = bitmap.Canvas();
+        for (Integer col = kColNumber; col <= kColBusyLock; ++col) {
+            const TCellInfo& cell = Grid()->CellAt(col, 1);
+            canvas->Font()->SetName(cell.FontName);
+            canvas->Font()->SetSize(cell.FontSize);
+            canvas->Font()->SetStyle(cell.FontStyle);
+            // Laid out as the grid lays it out: broken at blanks to fit the text
+            // area, which a word longer than the area overruns.
+            const TRect cellRect = Grid()->CellRect(col, 1);
+            TRect text(0, 0, cellRect.Width() - 2 * kCellTextMargin, cellRect.Height() - 2 * kCellTextMargin);
+            String title = cell.ForeText;
+            canvas->TextRect(text, title, TTextFormat{tfWordBreak, tfNoPrefix, tfCalcRect});
+            EXPECT_LE(text.Width(), cellRect.Width() - 2 * kCellTextMargin) << ToUtf8(cell.ForeText);
+            EXPECT_EQ(canvas->TextHeight(cell.ForeText), text.Height()) << ToUtf8(cell.ForeText) << " on one line";
+            EXPECT_LE(text.Height(), cellRect.Height() - 2 * kCellTextMargin) << ToUtf8(cell.ForeText);
+        }
+
+        canvas->SetFont(fMainFrm->Styler->Font());
+        // The menu bar holds the visible menus only.
+        TMenuItem* bar = fMainFrm->MainMenu->Items();
+        for (int i = 0, position = 0; i < bar->Count(); ++i) {
+            if (!bar->Items(i)->Visible()) continue;
+            const String caption = bar->Items(i)->Caption();
+            RECT item{};
+            ASSERT_TRUE(GetMenuItemRect(fMainFrm->Handle(), GetMenu(fMainFrm->Handle()), position++, &item));
+            const TSize extent = canvas->TextExtent(StripHotkey(caption));
+            EXPECT_LE(extent.cx, item.right - item.left) << ToUtf8(caption);
+            EXPECT_LE(extent.cy, item.bottom - item.top) << ToUtf8(caption);
+        }
+    }
 }
 
 // Where a cell of the table lies in the main window's client window.
@@ -600,7 +663,9 @@ TEST_F(ChannelTableTest, TonePickerFillsTheCellWithTheCodeDoubleClicked) {
     EXPECT_EQ(0, AppState->Modified);
 }
 
-// The settings that start the program in Chinese, with its language file.
+// The settings that start the program in English (the forms' own texts, as no
+// English.Ini is copied) and in Chinese, with its language file.
+constexpr char kEnglishSettings[] = "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=0\r\n";
 constexpr char kChineseSettings[] = "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n";
 
 // Sixteen channels in use, each selector column showing each of its items
@@ -662,8 +727,8 @@ bool Arrived(TPoint cell) {
 // no byte of the saved file changes and nothing counts as a change.
 TEST_F(ChannelTableTest, ArrowKeysMoveThroughEveryColumnAndChangeNoByte) {
     CopyLanguageFile(L"Chinese.Ini");
-    for (const char* settings : {"", kChineseSettings}) {
-        SCOPED_TRACE(*settings ? "Chinese" : "English");
+    for (const char* settings : {kEnglishSettings, kChineseSettings}) {
+        SCOPED_TRACE(settings == kChineseSettings ? "Chinese" : "English");
         Stop();
         StartWithTable(settings);
         if (HasFatalFailure()) return;
@@ -707,8 +772,8 @@ TEST_F(ChannelTableTest, AltDownOrF4OpensTheListWhereDownAndEnterChoose) {
         std::initializer_list<WORD> modifiers;
     };
     const Opener openers[] = {{VK_DOWN, {VK_MENU}}, {VK_F4, {}}};
-    for (const char* settings : {"", kChineseSettings}) {
-        SCOPED_TRACE(*settings ? "Chinese" : "English");
+    for (const char* settings : {kEnglishSettings, kChineseSettings}) {
+        SCOPED_TRACE(settings == kChineseSettings ? "Chinese" : "English");
         Stop();
         StartWithTable(settings);
         if (HasFatalFailure()) return;

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/channel_editor.h"
 #include "app/channel_table.h"
+#include "app/function_settings.h"
 #include "app/info_msg.h"
 #include "app/language.h"
 #include "app/main_data.h"
@@ -24,6 +26,7 @@
 #include "app/program_start.h"
 #include "app/read_radio.h"
 #include "app/settings.h"
+#include "app/small_windows.h"
 #include "controls/editcore/text_edit.h"
 #include "controls/editors/buttonspin/push_button.h"
 #include "controls/editors/dropdown/combo_box.h"
@@ -244,6 +247,52 @@ void ExpectChineseDrawn(TFont* font, const std::vector<String>& texts) {
                 << "U+" << std::hex << static_cast<int>(character) << " draws as U+" << static_cast<int>(other->second);
         }
     EXPECT_GT(seen.size(), 1u);
+}
+
+// A child window's system menu, opened with a click on its caption's icon,
+// offers what its frame has: the windows of a fixed border and a minimise
+// button minimise and move, but neither size nor maximise; the channel table,
+// whose caption and frame the program gives it, offers all.
+TEST_F(MainWindowTest, AChildWindowsSystemMenuOffersWhatItsFrameHas) {
+    Start();
+    struct Case {
+        const char* name;
+        Integer command;
+        TForm* (*window)();
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"channel editor", kCmdChannelEditor, [] { return static_cast<TForm*>(fBInfoEdit); }, true},
+        {"function settings", kCmdFunctionSettings, [] { return static_cast<TForm*>(fBFunSet); }, true},
+        {"radio information", kCmdRadioInformation, [] { return static_cast<TForm*>(fInfoMsg); }, true},
+        {"password", kCmdPassword, [] { return static_cast<TForm*>(fPassWord); }, true},
+        {"channel table", kCmdChannelTable, [] { return static_cast<TForm*>(fChInfo); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fMainFrm->RunCommand(c.command);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return c.window() && fMainFrm->ActiveMDIChild() == c.window(); }));
+        std::map<UINT, bool> offered;
+        DialogDriver driver;
+        driver.Then([] { return FindThreadWindow(L"#32768") != nullptr; },
+                    [&] {
+                        auto menu =
+                            reinterpret_cast<HMENU>(SendMessageW(FindThreadWindow(L"#32768"), MN_GETHMENU, 0, 0));
+                        for (UINT command : {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+                            offered[command] = !(GetMenuState(menu, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+                        qvtest::RawKey(VK_ESCAPE);
+                    });
+        // After Esc the menu bar keeps the keyboard's menu mode, which a click
+        // elsewhere would end.
+        driver.Then([] { return FindThreadWindow(L"#32768") == nullptr; }, [] { EndMenu(); });
+        // The icon lies at the caption's left end, above the client area.
+        qvtest::ClickAt(c.window()->Handle(), GetSystemMetrics(SM_CXSMICON) / 2, -GetSystemMetrics(SM_CYCAPTION) / 2);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_FALSE(driver.TimedOut());
+        const std::map<UINT, bool> expected{
+            {SC_MOVE, true}, {SC_SIZE, !c.fixed}, {SC_MINIMIZE, true}, {SC_MAXIMIZE, !c.fixed}};
+        EXPECT_EQ(expected, offered);
+    }
 }
 
 // In Chinese the menu bar and the channel table's title row draw every
@@ -485,8 +534,10 @@ TEST_F(MainWindowTest, UnsavedChangesAreSavedOrDroppedOnlyAsAnswered) {
 // The menus by Alt and a letter, from the marks of the captions, in English and
 // in Chinese: the menu bar and the items of its menus are drawn by the styler.
 TEST_F(MainWindowTest, AltAndALetterOpenAMenuAndChooseItsItem) {
+    // English shows the forms' own texts: no English.Ini is copied.
     CopyLanguageFile(L"Chinese.Ini");
-    for (const char* settings : {"", "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n"}) {
+    for (const char* settings : {"[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=0\r\n",
+                                 "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n"}) {
         SCOPED_TRACE(settings);
         Stop();
         Start(settings);

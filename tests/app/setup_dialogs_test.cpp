@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/channel_editor.h"
 #include "app/channel_table.h"
 #include "app/function_settings.h"
 #include "app/port_dialog.h"
@@ -40,6 +41,100 @@ void ChooseLanguage(DialogDriver& driver, const String& language) {
                 [language] { ChooseListItem(Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage, language); });
     driver.Then([language] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == language; },
                 [] { qvtest::ClickControl(Showing<TfSetLanguage>(L"fSetLanguage")->btnOk->Handle()); });
+}
+
+// What the program shows in one language: the language dialog's caption and
+// the item it shows chosen, the File menu, the table's first title, the
+// channel editor's caption and the question before a model change.
+struct LanguageShown {
+    String dialog;
+    String item;
+    String fileMenu;
+    String firstTitle;
+    String editor;
+    String clearData;
+    bool operator==(const LanguageShown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LanguageShown& s) {
+    for (const String* text : {&s.dialog, &s.item, &s.fileMenu, &s.firstTitle, &s.editor, &s.clearData})
+        out << ToUtf8(*text) << " | ";
+    return out;
+}
+
+// Reads what the program shows, as the user sees it: the language dialog
+// (cancelled), the main window, the table, the question the model command asks
+// over unsaved changes (answered No, so nothing changes) and the channel editor
+// (opened now, left open).
+LanguageShown Shown() {
+    LanguageShown shown;
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage") != nullptr; },
+                    [&] {
+                        TfSetLanguage* dialog = Showing<TfSetLanguage>(L"fSetLanguage");
+                        shown.dialog = dialog->Caption();
+                        shown.item = dialog->cbLanguage->Text();
+                        qvtest::ClickControl(dialog->btnCancel->Handle());
+                    });
+        RunMenuCommand(L"nLanguage");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Showing<TForm>(L"fSetLanguage"); }));
+    }
+    shown.fileMenu = MenuItem(L"nFile")->Caption();
+    if (fChInfo) shown.firstTitle = fChInfo->gvData->CellAt(kColNumber, 1).ForeText;
+    const Byte modified = AppState->Modified;
+    AppState->Modified = 1;
+    {
+        DialogDriver driver;
+        driver.Then([] { return Showing<TfModel>(L"fModel") != nullptr; },
+                    [] { qvtest::ClickControl(Showing<TfModel>(L"fModel")->btnOk->Handle()); });
+        driver.AnswerMessageBox(IDNO);
+        RunMenuCommand(L"N4");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        if (driver.AnsweredBoxes().size() == 1) shown.clearData = driver.AnsweredBoxes()[0].text;
+    }
+    AppState->Modified = modified;
+    RunMenuCommand(L"E1");
+    if (qvtest::PumpUntil([] { return fBInfoEdit != nullptr; })) shown.editor = fBInfoEdit->Caption();
+    return shown;
+}
+
+// From the first start (no settings file, both language files beside the
+// program), the language the dialog shows chosen is the language of every
+// window and message: before any choice, and at once after choosing each item,
+// the one chosen already included; the windows open then (the editor) too.
+TEST_F(SetupDialogsTest, TheChosenLanguageIsShownEverywhereFromTheFirstStart) {
+    CopyLanguageFile(L"Chinese.Ini");
+    CopyLanguageFile(L"English.Ini");
+    Start();
+    const LanguageShown chinese{L"语言设置", L"中文", L"文件(&F)", L"信道号", L"信道编辑", L"是否清空数据？"};
+    const LanguageShown english{L"Language File Setup", L"英文",         L"&File",
+                                L"Channel No.",         L"Channel Edit", L"Clear the data?"};
+    EXPECT_EQ(chinese, Shown());
+    for (const LanguageShown* chosen : {&english, &chinese, &chinese, &english}) {
+        SCOPED_TRACE(ToUtf8(chosen->item));
+        {
+            // By keys: the arrows move the focused list to the item, Enter takes Ok.
+            DialogDriver driver;
+            driver.Then(
+                [] {
+                    TfSetLanguage* dialog = Showing<TfSetLanguage>(L"fSetLanguage");
+                    return dialog && dialog->cbLanguage->Focused();
+                },
+                [chosen] {
+                    TqxComboBox* list = Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage;
+                    const Integer target = list->Properties()->Items()->IndexOf(chosen->item);
+                    for (Integer i = list->ItemIndex(); i < target; ++i) qvtest::RawKey(VK_DOWN);
+                    for (Integer i = target; i < list->ItemIndex(); ++i) qvtest::RawKey(VK_UP);
+                });
+            driver.Then(
+                [chosen] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == chosen->item; },
+                [] { qvtest::RawKey(VK_RETURN); });
+            RunMenuCommand(L"nLanguage");
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Showing<TForm>(L"fSetLanguage"); }));
+        }
+        EXPECT_EQ(*chosen, Shown());
+    }
 }
 
 TEST_F(SetupDialogsTest, ModelDialogOffersTheModelsBandsAndClearDataNoKeepsAll) {

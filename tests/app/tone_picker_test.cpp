@@ -130,17 +130,20 @@ protected:
 
 TEST_F(TonePickerTest, EveryCodeShowsAndTheListCaptionFollowsTheTableInBothLanguages) {
     struct Language {
+        const char* name;
         std::string settings;
         std::vector<String> captions;
     };
+    // English shows the forms' own texts: no English.Ini is copied.
     CopyLanguageFile(L"Chinese.Ini");
     const Language languages[] = {
-        {{}, {L"CTCSS", L"DCS-N", L"DCS-I"}},
-        {"\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|中文\r\nDefaultLanguage=1\r\n",
+        {"English", "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=0\r\n", {L"CTCSS", L"DCS-N", L"DCS-I"}},
+        {"Chinese",
+         "\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|中文\r\nDefaultLanguage=1\r\n",
          {L"CTCSS 代码表", L"DCS-N 代码表", L"DCS-I 代码表"}},
     };
     for (const Language& language : languages) {
-        SCOPED_TRACE(language.settings.empty() ? "English" : "Chinese");
+        SCOPED_TRACE(language.name);
         Stop();
         StartWithChannel(language.settings);
         const std::vector<TableSeen> seen = SeeEveryTable();
