@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/rtl/handles.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -57,6 +58,18 @@ std::wstring ProgramPath() {
     std::wstring path(self, length);
     path.erase(path.find_last_of(L"\\/") + 1);
     return path + QV_PROGRAM_FROM_TESTS;
+}
+
+// The program and its language files copied into `folder`, as an installation
+// of their own: the settings the program writes beside itself when it ends
+// stay there, and the built program's next start (tools/run) is a first one.
+std::wstring InstalledCopy(const qvtest::TempFolder& folder) {
+    const std::wstring built = ProgramPath();
+    const std::wstring builtDir = built.substr(0, built.find_last_of(L"\\/") + 1);
+    for (const wchar_t* name : {L"Chinese.Ini", L"English.Ini"})
+        if (!CopyFileW((builtDir + name).c_str(), folder.File(name).c_str(), FALSE)) return std::wstring();
+    const std::wstring copy = folder.File(L"QV420.exe");
+    return CopyFileW(built.c_str(), copy.c_str(), FALSE) ? copy : std::wstring();
 }
 
 // The visible top-level window of process `id` titled `title` (any title when
@@ -110,8 +123,10 @@ HTREEITEM TreeItem(HWND tree, WPARAM relation, HTREEITEM from = nullptr) {
 }
 
 TEST(ProgramStartTest, ShowsItsMainWindowAndEndsWhenItCloses) {
-    const std::wstring path = ProgramPath();
-    ASSERT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "no program at the expected place";
+    ASSERT_NE(GetFileAttributesW(ProgramPath().c_str()), INVALID_FILE_ATTRIBUTES) << "no program at the expected place";
+    const qvtest::TempFolder folder;
+    const std::wstring path = InstalledCopy(folder);
+    ASSERT_FALSE(path.empty()) << "the program could not be copied: " << GetLastError();
     TStartedProgram program(path);
     ASSERT_TRUE(program.Started()) << "CreateProcess failed: " << GetLastError();
 
@@ -152,6 +167,8 @@ TEST(ProgramStartTest, ShowsItsMainWindowAndEndsWhenItCloses) {
     DWORD exitCode = 1;
     GetExitCodeProcess(program.Process(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
+    // Its settings are kept beside it, in the copy's folder.
+    EXPECT_TRUE(folder.Exists(L"SysInfo.Ini"));
 }
 
 }  // namespace
