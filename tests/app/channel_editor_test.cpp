@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
 
 #include "app/channel_codec.h"
@@ -602,6 +603,55 @@ TEST_F(ChannelEditorTest, ToneTypedWhereTheTransmitFrequencyMovedTheFocusIsStore
     EXPECT_EQ(0x08, RecordOf(3)[9]);
     EXPECT_EQ(L"88.0", fBInfoEdit->cbQT->Text());
     EXPECT_TRUE(fBInfoEdit->cbDQT->Focused());
+}
+
+// The width and height of the box around the pixels, `width` a row, unlike the
+// most common one (the background): what a text inked.
+SIZE InkExtent(const std::vector<TColor>& pixels, int width) {
+    std::map<TColor, int> counts;
+    for (TColor pixel : pixels) ++counts[pixel];
+    const TColor background =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    RECT ink{width, static_cast<int>(pixels.size()), -1, -1};
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] == background) continue;
+        const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        ink = {std::min<int>(ink.left, x), std::min<int>(ink.top, y), std::max<int>(ink.right, x),
+               std::max<int>(ink.bottom, y)};
+    }
+    return ink.right < 0 ? SIZE{} : SIZE{ink.right - ink.left + 1, ink.bottom - ink.top + 1};
+}
+
+// In Chinese the tone selectors' text, which a native edit control draws,
+// shows its characters as labels do, the selectors disabled (an empty
+// channel) and enabled: "无" inks as much as it does drawn in the edit's font,
+// not an empty box.
+TEST_F(ChannelEditorTest, ChineseToneSelectorsDrawTheirText) {
+    CopyLanguageFile(L"Chinese.Ini");
+    Start();
+    SetRecord(5, Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45}));
+    for (const int channel : {4, 5}) {
+        SCOPED_TRACE(testing::Message() << "channel " << channel);
+        OpenOn(channel);
+        for (TqxComboBox* selector : {fBInfoEdit->cbQT, fBInfoEdit->cbDQT}) {
+            ASSERT_EQ(L"无", selector->Text());
+            EXPECT_EQ(channel == 5, selector->Enabled());
+            TWinControl* edit = selector->InnerControl();
+            // Within a pixel: the edit and the canvas may place the glyph's
+            // edges at different fractions of a pixel.
+            constexpr int kEdgeTolerance = 1;
+            const SIZE expected = InkExtent(DrawnCharacter(edit->Font(), L'无'), kDrawnCharacterSide);
+            UpdateWindow(edit->Handle());
+            const qvtest::Pixels shown = qvtest::CaptureClient(edit->Handle());
+            // The rows the edit's region shows; the selector's frame covers the rest.
+            RECT visible{0, 0, shown.width, shown.height};
+            GetWindowRgnBox(edit->Handle(), &visible);
+            const auto end = shown.data.begin() + std::min(shown.height, int{visible.bottom}) * shown.width;
+            const SIZE drawn = InkExtent({shown.data.begin(), end}, shown.width);
+            EXPECT_NEAR(expected.cx, drawn.cx, kEdgeTolerance);
+            EXPECT_NEAR(expected.cy, drawn.cy, kEdgeTolerance);
+        }
+    }
 }
 
 }  // namespace

@@ -5,15 +5,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/channel_table.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/canvas.h"
+#include "framework/vcl/graphics.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/tool_bar.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
+#include "tests/support/bitmap_fixture.h"
 
 bool quitPosted = false;
 
@@ -110,6 +115,20 @@ void ImageAndWindow::Check() const {
     EXPECT_EQ(caption, Caption());
     EXPECT_EQ(modelPanel, PanelText(4));
     EXPECT_EQ(bandPanel, PanelText(5));
+}
+
+std::vector<TColor> DrawnCharacter(TFont* font, wchar_t character) {
+    TBitmap bitmap;
+    qvtest::Fill(bitmap, kDrawnCharacterSide, kDrawnCharacterSide, clWhite);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->SetFont(font);
+    canvas->Font()->SetColor(clBlack);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->TextOut(4, 4, String(1, character));
+    std::vector<TColor> pixels;
+    for (Integer y = 0; y < kDrawnCharacterSide; ++y)
+        for (Integer x = 0; x < kDrawnCharacterSide; ++x) pixels.push_back(canvas->Pixels(x, y));
+    return pixels;
 }
 
 std::string VhfImageFile() {

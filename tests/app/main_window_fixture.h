@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/language.h"
@@ -18,11 +19,13 @@
 #include "app/settings.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/colors.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 class TCellGrid;
+class TFont;
 class TMenuItem;
 class TTreeNode;
 class TqxComboBox;
@@ -115,6 +118,11 @@ void RawDoubleClickCell(TCellGrid* grid, Integer col, Integer row);
 // Chooses item `text` of a fixed list as the user does: a click drops the list
 // down, the arrow keys move to the item and Enter takes it.
 void ChooseListItem(TqxComboBox* list, const String& text);
+
+// How a character draws in a font through the font link list, as labels draw
+// it: its pixels, black on white, kDrawnCharacterSide wide and high.
+constexpr Integer kDrawnCharacterSide = 40;
+std::vector<TColor> DrawnCharacter(TFont* font, wchar_t character);
 
 // A radio image file of the VHF model, band "136 - 174MHz", with sane
 // function settings and a recognisable serial number.

@@ -216,22 +216,6 @@ TEST_F(MainWindowTest, RelabelsFromTheLanguageFileBeforeTheTreeTexts) {
     EXPECT_EQ(L"高", fChInfo->cbfsgl->Properties()->Items()->Strings(1));
 }
 
-// How a character draws in a font: its pixels, black on white.
-std::vector<TColor> DrawnCharacter(TFont* font, wchar_t character) {
-    constexpr Integer kSide = 40;
-    TBitmap bitmap;
-    qvtest::Fill(bitmap, kSide, kSide, clWhite);
-    TCanvas* canvas = bitmap.Canvas();
-    canvas->SetFont(font);
-    canvas->Font()->SetColor(clBlack);
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->TextOut(4, 4, String(1, character));
-    std::vector<TColor> pixels;
-    for (Integer y = 0; y < kSide; ++y)
-        for (Integer x = 0; x < kSide; ++x) pixels.push_back(canvas->Pixels(x, y));
-    return pixels;
-}
-
 // Whether every Chinese character of the texts draws as a glyph of its own in
 // the font: a font without them draws each as the same empty box.
 void ExpectChineseDrawn(TFont* font, const std::vector<String>& texts) {
