@@ -34,6 +34,13 @@ private:
     TGdiObject<HRGN> saved_;
 };
 
+// The font a cell's text is drawn in (its colour apart, which depends on the state).
+void SetCellFont(TCanvas& c, const TCellInfo& cell) {
+    c.Font()->SetName(cell.FontName);
+    c.Font()->SetSize(cell.FontSize);
+    c.Font()->SetStyle(cell.FontStyle);
+}
+
 bool Intersects(const TRect& a, const TRect& b) {
     return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) &&
            std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
@@ -418,13 +425,11 @@ void TCustomCellGrid::PaintCell(Integer ACol, Integer ARow, TCellGridDrawState A
         String text = cell.ShowForeText ? cell.ForeText : cell.BackText;
         if (!text.empty()) {
             TClipScope clip(dc, textRect);
-            c.Font()->SetName(cell.FontName);
-            c.Font()->SetSize(cell.FontSize);
+            SetCellFont(c, cell);
             const bool current = currentCell_ == TPoint(ACol, ARow);
             c.Font()->SetColor(AState.Contains(gdSelected) && (options_.Contains(goRowSelect) || !current)
                                    ? highLightTextColor_
                                    : cell.FontColor);
-            c.Font()->SetStyle(cell.FontStyle);
             c.Brush()->SetStyle(bsClear);
             TTextFormat format{tfNoPrefix};
             if (cell.AutoWordBreak) format += tfWordBreak;
@@ -457,8 +462,6 @@ Integer TCustomCellGrid::OneLineWidth(Integer ACol, Integer ARow) {
     const TCellInfo& cell = CellAt(ACol, ARow);
     TBitmap measure;
     TCanvas* c = measure.Canvas();
-    c->Font()->SetName(cell.FontName);
-    c->Font()->SetSize(cell.FontSize);
-    c->Font()->SetStyle(cell.FontStyle);
+    SetCellFont(*c, cell);
     return c->TextWidth(cell.ShowForeText ? cell.ForeText : cell.BackText) + 2 * kTextMargin;
 }
