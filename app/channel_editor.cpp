@@ -194,10 +194,10 @@ void TfBInfoEdit::sexdChange(TObject*) {
     ShowChannel(channel);
 }
 
-bool TfBInfoEdit::ShowChannel(int channel) {
+bool TfBInfoEdit::ShowChannel(Integer Channel) {
     // The spin's own value is the channel asked for: nothing else is typed then.
-    if (channel != channel_ && !sexd->Focused() && !CommitPendingEdit()) return false;
-    AppState->CurrentChannel = channel;
+    if (Channel != channel_ && !sexd->Focused() && !CommitPendingEdit()) return false;
+    AppState->CurrentChannel = Channel;
     if (fMainFrm) fMainFrm->SelectChannelNode(0);
     LoadChannel();
     return true;

@@ -56,10 +56,10 @@ public:
 
     // The one way the window changes the channel it shows (its spin by arrows,
     // wheel or keys, the tree, the table's row, the command): what is typed is
-    // first stored into the channel shown, then `channel` becomes the current
+    // first stored into the channel shown, then `Channel` becomes the current
     // one and is loaded. False when the typed value is refused: the window, its
     // spin and the tree keep the channel shown.
-    bool ShowChannel(int channel);
+    bool ShowChannel(Integer Channel);
     // Fills the controls from the current channel, which becomes the one the
     // window shows; nothing is stored meanwhile.
     void LoadChannel();
