@@ -3,6 +3,8 @@
 
 #include "framework/rtl/win32.h"
 
+#include <utility>
+
 #include "app/app_state.h"
 #include "app/language.h"
 #include "app/localise_form.h"

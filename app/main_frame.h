@@ -160,7 +160,7 @@ private:
     void ReadCommand();
     void WriteCommand();
     void LanguageCommand();
-    // Says that the chosen language's file is missing and English shows.
+    // Names the chosen language's file, which is missing.
     void ShowLanguageMissing(const String& file);
     // The missing language file the first showing names once the window is up.
     String missingLanguageFile_;

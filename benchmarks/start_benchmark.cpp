@@ -31,8 +31,8 @@
 #include <psapi.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 

@@ -378,7 +378,7 @@ class SerialPortsDialogTest : public MainWindowTest {};
 
 TEST_F(SerialPortsDialogTest, OnlyThePortsPresentAreOfferedAndTheChosenOneShowsInTheStatusBar) {
     ASSERT_EQ((std::vector<int>{1, 3, 25}), qvtest::TestComPorts());
-    Start("[SysInfo]\r\nCom=COM1\r\n");
+    Start(std::string(kEnglishStart) + "Com=COM1\r\n");
     // COM25 is found, but the dialog's buttons end at 20.
     std::unique_ptr<TStringList> ports(new TStringList);
     EnumerateComPorts(ports.get());
