@@ -27,7 +27,39 @@ TLanguage::TLanguage()
       LPortError(L"无法打开端口！"),
       FileError(L"文件格式错误！"),
       SaveError(L"无法保存文件！"),
-      HelpError(L"无法打开帮助文件！") {}
+      HelpError(L"无法打开帮助文件！"),
+      LanguageMissing(L"找不到语言文件：") {}
+
+TLanguage TLanguage::English() {
+    TLanguage texts;
+    texts.Confirmation = L"Information";
+    texts.ExitProgram = L"Are you sure you want to exit?";
+    texts.SaveProgram = L"Save the data?";
+    texts.Channel = L"Channel ";
+    texts.Info = L"Information";
+    texts.OutRange = L"The frequency is outside the band!";
+    texts.Caution = L"Caution";
+    texts.FChBigT = L"The first channel must be below the last channel!";
+    texts.Close = L"Off";
+    texts.Open = L"On";
+    texts.ComError = L"Check all connections and the port settings!";
+    texts.ModError = L"Wrong model!";
+    texts.PwdError = L"Wrong password!";
+    texts.ClearData = L"Clear the data?";
+    texts.Modforce = L"Write anyway?";
+    texts.All = L"All";
+    texts.ErrRange = L"The frequency is outside the model's range!";
+    texts.ModelType = L"Model";
+    texts.Frequency = L"Frequency";
+    texts.ReadOk = L"Read complete!";
+    texts.WriteOk = L"Write complete!";
+    texts.LPortError = L"Cannot open the port!";
+    texts.FileError = L"This file is not a radio data file!";
+    texts.SaveError = L"The file could not be saved!";
+    texts.HelpError = L"The help file could not be opened!";
+    texts.LanguageMissing = L"The language file is missing:";
+    return texts;
+}
 
 void TLanguage::ForEachText(const std::function<void(const wchar_t*, String&)>& visit) {
     visit(L"Confirmation", Confirmation);
@@ -55,6 +87,7 @@ void TLanguage::ForEachText(const std::function<void(const wchar_t*, String&)>& 
     visit(L"FileError", FileError);
     visit(L"SaveError", SaveError);
     visit(L"HelpError", HelpError);
+    visit(L"LanguageMissing", LanguageMissing);
 }
 
 int ShowMessageText(const String& caption, const String& text, int kind) {

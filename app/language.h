@@ -11,6 +11,8 @@
 class TLanguage {
 public:
     TLanguage();
+    // The texts in English, the language every window's form is written in.
+    static TLanguage English();
 
     String Confirmation;
     String ExitProgram;
@@ -39,6 +41,8 @@ public:
     String SaveError;
     // The help file could not be opened.
     String HelpError;
+    // The chosen language's file is missing.
+    String LanguageMissing;
 
     // Visits each text with its key, in the order above.
     void ForEachText(const std::function<void(const wchar_t* key, String& text)>& visit);

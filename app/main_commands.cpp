@@ -171,6 +171,8 @@ void TfMainFrm::WriteCommand() {
 }
 
 void TfMainFrm::LanguageCommand() {
+    const String shownName = AppState->LanguageName;
+    const Integer shown = AppState->LanguageIndex;
     bool changed = false;
     {
         const std::unique_ptr<TfSetLanguage> dialog(CreateForm<TfSetLanguage>(this));
@@ -178,13 +180,22 @@ void TfMainFrm::LanguageCommand() {
         changed = dialog->Changed;
     }
     if (!changed) return;
-    LoadMessages(AppState->LanguageName);
+    // A language without its file is refused: the one shown stays.
+    const String missing = UseChosenLanguage(shownName, shown);
+    if (!missing.empty()) {
+        ShowLanguageMissing(missing);
+        return;
+    }
     LocaliseInCurrentLanguage(this, true);
     UpdateStatusBar();
     CloseAllChildren();
     SetTreeTexts();
     OpenChannelTable();
     // The image and its unsaved changes stay as they are.
+}
+
+void TfMainFrm::ShowLanguageMissing(const String& file) {
+    ShowMessageText(Messages->Confirmation, Messages->LanguageMissing + L"\r\n" + file, kInfoBox);
 }
 
 void TfMainFrm::ModelCommand() {

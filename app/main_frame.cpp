@@ -3,6 +3,8 @@
 
 #include "framework/rtl/win32.h"
 
+#include <utility>
+
 #include "app/app_state.h"
 #include "app/language.h"
 #include "app/localise_form.h"
@@ -91,6 +93,10 @@ constexpr int kBandPanel = 5;
 constexpr int kInfoNode = 0;
 constexpr int kChannelsNode = 1;
 constexpr int kFunctionNode = 2;
+
+// Posted by the first showing: the missing language file is named once the
+// window is up, in front of it.
+constexpr UINT kShowLanguageMissing = WM_USER + 1;
 
 // Port names probed on each platform family.
 constexpr int kPortsOn9x = 9;
@@ -196,6 +202,8 @@ void TfMainFrm::FormShow(TObject*) {
 
     ParseBandText(AppState->BandText, AppState->BandLow, AppState->BandHigh);
     FileName.clear();
+    // Without the chosen language's file every window shows its form's own texts.
+    missingLanguageFile_ = UseChosenLanguage(kFormLanguage, FormLanguageIndex());
     LocaliseInCurrentLanguage(this, true);
     SetTreeTexts();
     SetCaption(AppState->Title);
@@ -204,6 +212,16 @@ void TfMainFrm::FormShow(TObject*) {
     AppState->Modified = 0;
     qxZN7341->ExpandAll();
     if (TTreeNode* root = qxZN7341->Items()->GetFirstNode()) qxZN7341->SetSelectedNode(root);
+    if (!missingLanguageFile_.empty()) PostMessageW(Handle(), kShowLanguageMissing, 0, 0);
+}
+
+void TfMainFrm::Dispatch(TMessage& Message) {
+    if (Message.Msg != kShowLanguageMissing) {
+        TForm::Dispatch(Message);
+        return;
+    }
+    const String file = std::exchange(missingLanguageFile_, String());
+    if (!file.empty()) ShowLanguageMissing(file);
 }
 
 void TfMainFrm::SetTreeTexts() {

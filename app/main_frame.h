@@ -139,6 +139,7 @@ public:
 protected:
     void CreateWnd() override;
     void DestroyWindowHandle() override;
+    void Dispatch(TMessage& Message) override;
 
 private:
     // The MDI client window's procedure: its background is what FormPaint
@@ -159,6 +160,10 @@ private:
     void ReadCommand();
     void WriteCommand();
     void LanguageCommand();
+    // Names the chosen language's file, which is missing.
+    void ShowLanguageMissing(const String& file);
+    // The missing language file the first showing names once the window is up.
+    String missingLanguageFile_;
     // The model dialog; a confirmed model and band start a new image.
     void ModelCommand();
     // Brings the help window forward or opens the help file; says which file

@@ -6,6 +6,10 @@
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
 
+#include <algorithm>
+
+const wchar_t kFormLanguage[] = L"English";
+
 namespace {
 
 const wchar_t kSection[] = L"SysInfo";
@@ -70,9 +74,29 @@ void SaveSettings() {
 
 void LoadMessages(const String& languageName) {
     TIniFile ini(LanguageFileName(languageName));
-    *Messages = TLanguage();
+    *Messages = SameText(languageName, kFormLanguage) ? TLanguage::English() : TLanguage();
     Messages->ForEachText(
         [&ini](const wchar_t* key, String& text) { text = ini.ReadString(kLanguageSection, key, text); });
+}
+
+Integer FormLanguageIndex() {
+    TIniFile ini(SettingsFileName());
+    const std::vector<String> names = SplitListText(ini.ReadString(kSection, L"Language", kDefaultLanguages));
+    const auto form =
+        std::find_if(names.begin(), names.end(), [](const String& name) { return SameText(name, kFormLanguage); });
+    return form == names.end() ? -1 : static_cast<Integer>(form - names.begin());
+}
+
+String UseChosenLanguage(const String& keptName, Integer keptIndex) {
+    String missing = LanguageFileName(AppState->LanguageName);
+    if (FileExists(missing)) {
+        missing.clear();
+    } else {
+        AppState->LanguageName = keptName;
+        AppState->LanguageIndex = keptIndex;
+    }
+    LoadMessages(AppState->LanguageName);
+    return missing;
 }
 
 void LoadLanguageList(TStrings* displayNames, TStrings* names) {

@@ -30,8 +30,19 @@ void LoadSettings();
 void SaveSettings();
 
 // Reads the 22 message texts of section Language of <languageName>.Ini into
-// Messages; missing keys keep their built-in texts.
+// Messages; missing keys keep their built-in texts (English ones for English).
 void LoadMessages(const String& languageName);
+
+// The language every window's form is written in, and its place in the
+// language list (-1 when not listed).
+extern const wchar_t kFormLanguage[];
+Integer FormLanguageIndex();
+
+// Settles the language every window and message shows: AppState's when its file
+// is there (windows relabel from it as they show, messages come from it), else
+// the kept one, which AppState then names again. Loads Messages for it; answers
+// the full name of the missing file, else empty.
+String UseChosenLanguage(const String& keptName, Integer keptIndex);
 
 // Appends the language names (key Language) to names and their display names
 // (the key named after the current language) to displayNames.

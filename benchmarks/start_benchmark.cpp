@@ -1,20 +1,26 @@
 // Start-up of the main window against a trivial Win32 window: the time from
 // process creation to the window painted, and the working set at rest after it
-// (painted, its queue empty), medians of 10 runs after a warm-up run.
+// (painted, its queue empty), medians of 10 runs after a warm-up run, in each
+// language of the shipped files.
 // The program starts itself in each role:
-//   start_benchmark            measures both and prints the figures
-//   start_benchmark --main E   the program's start sequence (every area's unit
-//                              start-up, the data module with its settings and
-//                              language file, the main window with its port
-//                              probes), shown and painted, then sets event E;
-//                              at rest sets E_rest and waits for E_done
-//   start_benchmark --plain E  one plain window, the same
-//   start_benchmark --bare E   the main window's tree of windows made straight
-//                              with the system's own classes (frame with menu
-//                              bar, tool bar, tree of 20 nodes, status bar, MDI
-//                              client and child with a painted grid) and the
-//                              same port probes: what any program showing that
-//                              window pays before its own code, the same
+//   start_benchmark                 measures every role and prints the figures
+//   start_benchmark --main E L      the program's start sequence (every area's
+//                                   unit start-up, the data module with its
+//                                   settings and language file, the main window
+//                                   with its port probes) in language L (Chinese
+//                                   or English), shown and painted, then sets
+//                                   event E; at rest sets E_rest and waits for
+//                                   E_done
+//   start_benchmark --plain E       one plain window, the same
+//   start_benchmark --bare E L      the main window's tree of windows made
+//                                   straight with the system's own classes (frame
+//                                   with menu bar, tool bar, tree of 20 nodes,
+//                                   status bar, MDI client and child with a
+//                                   painted grid) showing the texts of language
+//                                   L's file in the fonts the main window draws
+//                                   them in, and the same port probes: what any
+//                                   program showing that window pays before its
+//                                   own code, the same
 // A slow start is measured however long it takes; a start that fails (the
 // program cannot start, ends before its window is painted or does not end
 // cleanly) ends the benchmark with its reason.
@@ -26,9 +32,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/main_frame.h"
 #include "app/program_start.h"
 #include "framework/rtl/exceptions.h"
@@ -105,11 +113,18 @@ DWORD RestUntilMeasured(const std::wstring& eventName) {
     return 0;
 }
 
-int RunMain(const wchar_t* eventName) {
+// The languages of the shipped files, in the order of the built-in language list.
+const wchar_t* const kLanguages[] = {L"Chinese", L"English"};
+
+int RunMain(const wchar_t* eventName, const std::wstring& language) {
     try {
         InitializeUnits();
         Application->Initialize();
         CreateProgramForms();
+        // As a settings file naming the language would: the main window's first
+        // showing takes it, its file's texts and its fonts.
+        AppState->LanguageName = language;
+        AppState->LanguageIndex = language == kLanguages[0] ? 0 : 1;
         Application->MainForm()->Show();
         PumpUntilPainted(Application->MainForm()->Handle());
         DWORD error = Signal(eventName);
@@ -169,8 +184,101 @@ int RunPlain(const wchar_t* eventName) {
 
 // --- The bare window tree ----------------------------------------------------
 
+// What the main window shows in a language, read from its file beside the
+// program with the system's own profile reader; the forms' English texts where
+// the file has none.
+struct TBareTexts {
+    std::vector<std::wstring> menus;
+    std::wstring info, channels, channelPrefix, function, port, table;
+    std::vector<std::wstring> titles;
+};
+
+std::wstring ProfileText(const std::wstring& file, const wchar_t* section, const wchar_t* key,
+                         const wchar_t* fallback) {
+    wchar_t text[256] = {};
+    GetPrivateProfileStringW(section, key, fallback, text, static_cast<DWORD>(std::size(text)), file.c_str());
+    return text;
+}
+
+TBareTexts ReadBareTexts(const std::wstring& language) {
+    wchar_t self[MAX_PATH];
+    std::wstring file(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+    file.erase(file.find_last_of(L"\\/") + 1);
+    file += language + L".Ini";
+    TBareTexts t;
+    const std::pair<const wchar_t*, const wchar_t*> menus[] = {
+        {L"nFile.Caption", L"&File"},   {L"nEdit.Caption", L"&Edit"}, {L"nProgram.Caption", L"&Program"},
+        {L"nSetup.Caption", L"&Setup"}, {L"nView.Caption", L"&View"}, {L"nHelp.Caption", L"&Help"}};
+    for (const auto& [key, fallback] : menus) t.menus.push_back(ProfileText(file, L"fMainFrm", key, fallback));
+    t.info = ProfileText(file, L"fMainFrm", L"Label1.Caption", L"Radio Information");
+    t.channels = ProfileText(file, L"fMainFrm", L"Label3.Caption", L"Channel Information");
+    t.channelPrefix = ProfileText(file, L"fMainFrm", L"Label5.Caption", L"No. - ");
+    t.function = ProfileText(file, L"fMainFrm", L"Label6.Caption", L"Function");
+    t.port = ProfileText(file, L"fMainFrm", L"lCom.Caption", L"Port: ");
+    t.table = ProfileText(file, L"fChInfo", L"fChInfo.Caption", L"Channel Information");
+    for (int i = 0; i < 11; ++i)
+        t.titles.push_back(ProfileText(file, L"fChInfo", (L"BColText." + std::to_wstring(i)).c_str(), L"Title"));
+    return t;
+}
+
+// The texts and fonts of the bare tree while it shows: the menu bar's font (the
+// styler's), the controls' (the forms' default) and the grid's cells'.
+const TBareTexts* bareTexts = nullptr;
+HFONT bareMenuFont = nullptr;
+HFONT bareControlFont = nullptr;
+HFONT bareGridFont = nullptr;
+
+// A font by face and height in pixels, or in points at the screen's resolution
+// when `points` is set.
+HFONT MakeFont(const wchar_t* face, int size, bool points) {
+    LOGFONTW font{};
+    if (points) {
+        HDC screen = GetDC(nullptr);
+        size = MulDiv(size, GetDeviceCaps(screen, LOGPIXELSY), 72);
+        ReleaseDC(nullptr, screen);
+    }
+    font.lfHeight = -size;
+    font.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&font);
+}
+
+// The menu bar's titles drawn by the frame, as the styler draws the main window's.
+bool BareMenuMessage(HWND window, UINT msg, LPARAM lParam) {
+    if (msg == WM_MEASUREITEM) {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_MENU) return false;
+        const auto* text = reinterpret_cast<const std::wstring*>(item->itemData);
+        HDC dc = GetDC(window);
+        const HGDIOBJ old = SelectObject(dc, bareMenuFont);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text->c_str(), static_cast<int>(text->size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        item->itemWidth = extent.cx + 8;
+        item->itemHeight = extent.cy + 4;
+        return true;
+    }
+    if (msg == WM_DRAWITEM) {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_MENU) return false;
+        const auto* text = reinterpret_cast<const std::wstring*>(item->itemData);
+        const bool selected = item->itemState & ODS_SELECTED;
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
+        const HGDIOBJ old = SelectObject(item->hDC, bareMenuFont);
+        SetBkMode(item->hDC, TRANSPARENT);
+        SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+        DrawTextW(item->hDC, text->c_str(), static_cast<int>(text->size()), &item->rcItem,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SelectObject(item->hDC, old);
+        return true;
+    }
+    return false;
+}
+
 LRESULT CALLBACK BareFrameProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     static HWND client = nullptr;
+    if (BareMenuMessage(window, msg, lParam)) return TRUE;
     if (msg == WM_CREATE) {
         CLIENTCREATESTRUCT create{};
         create.idFirstChild = 100;
@@ -196,6 +304,8 @@ LRESULT CALLBACK BareGridProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
         FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+        const HGDIOBJ old = SelectObject(dc, bareGridFont);
+        SetBkMode(dc, TRANSPARENT);
         for (int row = 0; row <= 17; ++row) {
             MoveToEx(dc, 0, row * 20, nullptr);
             LineTo(dc, 900, row * 20);
@@ -204,10 +314,15 @@ LRESULT CALLBACK BareGridProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
             MoveToEx(dc, column * 75, 0, nullptr);
             LineTo(dc, column * 75, 340);
         }
+        for (int column = 0; column < static_cast<int>(bareTexts->titles.size()); ++column) {
+            const std::wstring& title = bareTexts->titles[column];
+            TextOutW(dc, column * 75 + 4, 3, title.c_str(), static_cast<int>(title.size()));
+        }
         for (int row = 1; row <= 16; ++row) {
             const std::wstring text = std::to_wstring(row);
             TextOutW(dc, 30, row * 20 + 3, text.c_str(), static_cast<int>(text.size()));
         }
+        SelectObject(dc, old);
         EndPaint(window, &paint);
         return 0;
     }
@@ -236,10 +351,11 @@ HWND MakeBareWindows(HIMAGELIST images) {
     RegisterClassW(&childClass);
 
     HMENU menu = CreateMenu();
-    for (const wchar_t* title : {L"&File", L"&Edit", L"&Program", L"&Setup", L"&View", L"&Help"}) {
+    for (const std::wstring& title : bareTexts->menus) {
         HMENU popup = CreatePopupMenu();
         AppendMenuW(popup, MF_STRING, 1, L"Item");
-        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
+        AppendMenuW(menu, MF_POPUP | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(popup),
+                    reinterpret_cast<const wchar_t*>(&title));
     }
     HWND frame = CreateWindowExW(0, L"BareFrame", L"QV-420", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                  CW_USEDEFAULT, 800, 600, nullptr, menu, instance, nullptr);
@@ -256,6 +372,7 @@ HWND MakeBareWindows(HIMAGELIST images) {
         buttons[i].fsStyle = BTNS_BUTTON;
     }
     SendMessageW(bar, TB_ADDBUTTONSW, 8, reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(bareControlFont), FALSE);
 
     HWND tree = CreateWindowExW(0, WC_TREEVIEWW, nullptr,
                                 WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0, 0, 0, 0,
@@ -270,11 +387,12 @@ HWND MakeBareWindows(HIMAGELIST images) {
         insert.item.pszText = const_cast<wchar_t*>(text.c_str());
         return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     };
+    SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(bareControlFont), FALSE);
     HTREEITEM root = addNode(TVI_ROOT, L"QV-420");
-    addNode(root, L"Radio Information");
-    HTREEITEM channels = addNode(root, L"Channel Information");
-    for (int i = 1; i <= 16; ++i) addNode(channels, L"No. - " + std::to_wstring(i));
-    addNode(root, L"Function");
+    addNode(root, bareTexts->info);
+    HTREEITEM channels = addNode(root, bareTexts->channels);
+    for (int i = 1; i <= 16; ++i) addNode(channels, bareTexts->channelPrefix + L" " + std::to_wstring(i));
+    addNode(root, bareTexts->function);
     SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
     SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(channels));
 
@@ -283,7 +401,9 @@ HWND MakeBareWindows(HIMAGELIST images) {
     int parts[7];
     for (int i = 0, right = 0; i < 7; ++i) parts[i] = right += 110;
     SendMessageW(status, SB_SETPARTS, 7, reinterpret_cast<LPARAM>(parts));
-    for (int i = 0; i < 7; ++i) SendMessageW(status, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(L"Port: COM1"));
+    SendMessageW(status, WM_SETFONT, reinterpret_cast<WPARAM>(bareControlFont), FALSE);
+    const std::wstring port = bareTexts->port + L"COM1";
+    for (int i = 0; i < 7; ++i) SendMessageW(status, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(port.c_str()));
 
     // The port probes of the main window's first showing.
     for (int n = 1; n <= 256; ++n) {
@@ -296,7 +416,7 @@ HWND MakeBareWindows(HIMAGELIST images) {
     while (client && GetDlgCtrlID(client) != 0) client = GetWindow(client, GW_HWNDNEXT);
     MDICREATESTRUCTW child{};
     child.szClass = L"BareChild";
-    child.szTitle = L"Channel Information";
+    child.szTitle = bareTexts->table.c_str();
     child.hOwner = instance;
     child.x = child.y = CW_USEDEFAULT;
     child.cx = 780;
@@ -307,7 +427,19 @@ HWND MakeBareWindows(HIMAGELIST images) {
     return frame;
 }
 
-int RunBare(const wchar_t* eventName) {
+int RunBare(const wchar_t* eventName, const std::wstring& language) {
+    const TBareTexts texts = ReadBareTexts(language);
+    bareTexts = &texts;
+    // The fonts the main window draws with: the styler's menu font, the forms'
+    // default (the system's interface font at 8 points) and the grid's cells'.
+    LOGFONTW gui{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    const TGdiObject<HFONT> menuFont(MakeFont(L"MS Sans Serif", 10, false));
+    const TGdiObject<HFONT> controlFont(MakeFont(gui.lfFaceName[0] ? gui.lfFaceName : L"Tahoma", 8, true));
+    const TGdiObject<HFONT> gridFont(MakeFont(L"MS Sans Serif", 8, true));
+    bareMenuFont = menuFont;
+    bareControlFont = controlFont;
+    bareGridFont = gridFont;
     // The tree's images outlive its window.
     const TImageListHandle images(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
     return ShowUntilMeasured(MakeBareWindows(images), eventName);
@@ -345,7 +477,7 @@ TKernelHandle MakeEvent(const std::wstring& name) {
 
 // Milliseconds from the creation of a process in `role` to its signal that its
 // window is painted; then the process must end with status 0.
-StartRun TimeStart(const wchar_t* role, int run) {
+StartRun TimeStart(const std::wstring& role, const std::wstring& language, int run) {
     StartRun result;
     const std::wstring eventName =
         L"QvStartBenchmark" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(run);
@@ -359,6 +491,7 @@ StartRun TimeStart(const wchar_t* role, int run) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + role + L" " + eventName;
+    if (!language.empty()) commandLine += L" " + language;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -416,20 +549,24 @@ StartRun TimeStart(const wchar_t* role, int run) {
 
 int Measure() {
     struct Role {
-        const wchar_t* argument;
-        const char* name;
+        std::wstring option;
+        std::wstring language;  // none for the trivial window
+        std::string name;
         std::vector<double> times, sets;
     };
-    Role roles[] = {{L"--main", "main window", {}, {}},
-                    {L"--plain", "trivial window", {}, {}},
-                    {L"--bare", "bare window tree", {}, {}}};
-    constexpr int kRoles = static_cast<int>(std::size(roles));
+    std::vector<Role> roles = {{L"--plain", L"", "trivial window", {}, {}}};
+    for (const wchar_t* language : kLanguages) {
+        const std::string name = ToUtf8(language);
+        roles.push_back({L"--main", language, "main, " + name, {}, {}});
+        roles.push_back({L"--bare", language, "bare tree, " + name, {}, {}});
+    }
+    const int count = static_cast<int>(roles.size());
     // Alternating, so that a change of the machine's load reaches all.
     for (int run = 0; run < kWarmUpRuns + kRuns; ++run) {
-        for (int r = 0; r < kRoles; ++r) {
-            const StartRun start = TimeStart(roles[r].argument, kRoles * run + r);
+        for (int r = 0; r < count; ++r) {
+            const StartRun start = TimeStart(roles[r].option, roles[r].language, count * run + r);
             if (!start.failure.empty()) {
-                std::printf("start %d of the %s failed: %s\n", run + 1, roles[r].name, start.failure.c_str());
+                std::printf("start %d of the %s failed: %s\n", run + 1, roles[r].name.c_str(), start.failure.c_str());
                 return 1;
             }
             if (run < kWarmUpRuns) continue;
@@ -438,20 +575,26 @@ int Measure() {
         }
     }
     const auto printRow = [](const Role& role, const std::vector<double>& values, const char* unit) {
-        std::printf("  %-17s%8.1f %s (min %.1f, max %.1f)\n", role.name, bench::Median(values), unit,
+        std::printf("  %-20s%8.1f %s (min %.1f, max %.1f)\n", role.name.c_str(), bench::Median(values), unit,
                     *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
     };
-    const Role& main = roles[0];
-    const Role& plain = roles[1];
-    const Role& bare = roles[2];
+    // Per language: the main window against the trivial window and against the
+    // bare tree showing the same texts.
+    const auto printRatios = [&](auto values) {
+        const double plain = bench::Median(values(roles[0]));
+        for (int r = 1; r + 1 < count; r += 2) {
+            const double main = bench::Median(values(roles[r]));
+            const double bare = bench::Median(values(roles[r + 1]));
+            std::printf("  %-20s%8.2f  (main / trivial)  %5.2f  (bare / trivial)  %5.2f  (main / bare)\n",
+                        ("ratio, " + ToUtf8(roles[r].language)).c_str(), main / plain, bare / plain, main / bare);
+        }
+    };
     std::printf("process start to window painted, median of %d runs after %d warm-up run(s):\n", kRuns, kWarmUpRuns);
     for (const Role& role : roles) printRow(role, role.times, "ms");
-    std::printf("  ratio            %8.2f\n", bench::Median(main.times) / bench::Median(plain.times));
-    std::printf("  bare tree ratio  %8.2f  (the bare window tree against the trivial window)\n",
-                bench::Median(bare.times) / bench::Median(plain.times));
+    printRatios([](const Role& role) { return role.times; });
     std::printf("working set at rest (painted, queue empty), median of the same runs:\n");
     for (const Role& role : roles) printRow(role, role.sets, "MB");
-    std::printf("  ratio            %8.2f\n", bench::Median(main.sets) / bench::Median(plain.sets));
+    printRatios([](const Role& role) { return role.sets; });
     return 0;
 }
 
@@ -460,8 +603,8 @@ int Measure() {
 int wmain(int argc, wchar_t** argv) {
     // A fault ends a role at once with its code (fault_report.cpp), which the
     // measuring process reports.
-    if (argc == 3 && std::wstring(argv[1]) == L"--main") return RunMain(argv[2]);
+    if (argc == 4 && std::wstring(argv[1]) == L"--main") return RunMain(argv[2], argv[3]);
     if (argc == 3 && std::wstring(argv[1]) == L"--plain") return RunPlain(argv[2]);
-    if (argc == 3 && std::wstring(argv[1]) == L"--bare") return RunBare(argv[2]);
+    if (argc == 4 && std::wstring(argv[1]) == L"--bare") return RunBare(argv[2], argv[3]);
     return Measure();
 }

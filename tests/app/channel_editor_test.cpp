@@ -627,8 +627,7 @@ SIZE InkExtent(const std::vector<TColor>& pixels, int width) {
 // channel) and enabled: "无" inks as much as it does drawn in the edit's font,
 // not an empty box.
 TEST_F(ChannelEditorTest, ChineseToneSelectorsDrawTheirText) {
-    CopyLanguageFile(L"Chinese.Ini");
-    Start();
+    Start("");
     SetRecord(5, Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45}));
     for (const int channel : {4, 5}) {
         SCOPED_TRACE(testing::Message() << "channel " << channel);

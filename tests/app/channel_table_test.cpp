@@ -85,7 +85,7 @@ bool SelectorShown(TqxComboBox* selector) { return selector->Visible() && IsWind
 
 class ChannelTableTest : public MainWindowTest {
 protected:
-    void StartWithTable(const std::string& settings = {}) {
+    void StartWithTable(const std::string& settings = kEnglishStart) {
         Start(settings);
         ASSERT_NE(nullptr, fChInfo);
         ASSERT_TRUE(qvtest::PumpUntil([] { return IsWindowVisible(fChInfo->Handle()) != FALSE; }));
@@ -176,6 +176,35 @@ TEST_F(ChannelTableTest, TitlesAndMenuCaptionsFitOnOneLineInBothLanguages) {
             const TSize extent = canvas->TextExtent(StripHotkey(caption));
             EXPECT_LE(extent.cx, item.right - item.left) << ToUtf8(caption);
             EXPECT_LE(extent.cy, item.bottom - item.top) << ToUtf8(caption);
+        }
+    }
+}
+
+// A title's one-line width is measured in the font the title is drawn in: with
+// the titles in a larger bold font than the grid's default, laid out again, each
+// column holds its title on one line in that font, in both languages.
+TEST_F(ChannelTableTest, TitleWidthsAreMeasuredInTheTitlesFont) {
+    for (const char* settings : {"", kEnglishStart}) {
+        SCOPED_TRACE(*settings ? "English" : "Chinese");
+        Stop();
+        DeleteFileW(folder.File(L"SysInfo.Ini").c_str());
+        StartWithTable(settings);
+        if (HasFatalFailure()) return;
+        TBitmap bitmap;
+        TCanvas* canvas = bitmap.Canvas();
+        for (Integer col = kColNumber; col <= kColBusyLock; ++col) {
+            TCellInfo& cell = Grid()->CellAt(col, 1);
+            cell.FontSize = 14;
+            cell.FontStyle = TFontStyles{fsBold};
+        }
+        fChInfo->BuildColumns();
+        for (Integer col = kColNumber; col <= kColBusyLock; ++col) {
+            const TCellInfo& cell = Grid()->CellAt(col, 1);
+            canvas->Font()->SetName(cell.FontName);
+            canvas->Font()->SetSize(cell.FontSize);
+            canvas->Font()->SetStyle(cell.FontStyle);
+            EXPECT_LE(canvas->TextWidth(cell.ForeText) + 2 * kCellTextMargin, Grid()->GetColWidths(col))
+                << ToUtf8(cell.ForeText);
         }
     }
 }

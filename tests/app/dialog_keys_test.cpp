@@ -67,7 +67,7 @@ TEST_F(DialogKeysTest, EscClosesEveryDialogWithNothingChosen) {
         PressInDialog(c.item, c.dialog, VK_ESCAPE);
         before.Check();
         EXPECT_EQ(port, AppState->PortName);
-        EXPECT_EQ(0, AppState->LanguageIndex);
+        EXPECT_EQ(1, AppState->LanguageIndex);
     }
 }
 
@@ -82,16 +82,16 @@ TEST_F(DialogKeysTest, EnterTakesTheDefaultButton) {
     {
         DialogDriver driver;
         driver.Then([] { return TakingKeys(L"fSetLanguage") != nullptr; },
-                    [] { ChooseListItem(Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage, L"英文"); });
-        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == L"英文"; },
+                    [] { ChooseListItem(Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage, L"中文"); });
+        driver.Then([] { return Showing<TfSetLanguage>(L"fSetLanguage")->cbLanguage->Text() == L"中文"; },
                     [] { qvtest::RawKey(VK_RETURN); });
         driver.Then([] { return !Showing<TForm>(L"fSetLanguage"); }, [] {});
         RunMenuCommand(L"nLanguage");
         ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && !Showing<TForm>(L"fSetLanguage"); }));
         EXPECT_FALSE(driver.TimedOut());
     }
-    EXPECT_EQ(1, AppState->LanguageIndex);
-    EXPECT_EQ(L"English", AppState->LanguageName);
+    EXPECT_EQ(0, AppState->LanguageIndex);
+    EXPECT_EQ(L"Chinese", AppState->LanguageName);
 
     PressInDialog(L"nAbout", L"fFrmAbout", VK_RETURN);
 }

@@ -12,6 +12,7 @@
 
 #include "app/localise_form.h"
 #include "app/setup_dialogs.h"
+#include "app/small_windows.h"
 #include "controls/editors/buttonspin/push_button.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
@@ -102,6 +103,72 @@ TEST_F(LanguageFilesTest, EveryTextAFormRelabelsIsNamedInBothFiles) {
                 if (!Untranslated(entry, key) && !ini.ValueExists(entry.name, key)) missing += key + L" ";
             EXPECT_EQ("", ToUtf8(missing)) << "keys missing in the form's section";
         }
+    }
+}
+
+// The keys of a shown form whose text is not the one `ini` gives: what a
+// relabelling that was skipped, or read from another file, leaves.
+String NotFromFile(TComponent* form, TIniFile& ini) {
+    const auto entry = std::find_if(kRelabelledForms.begin(), kRelabelledForms.end(),
+                                    [&](const RelabelledForm& f) { return f.name == form->Name(); });
+    if (entry == kRelabelledForms.end()) return L"(not a relabelled form) ";
+    String wrong;
+    RelabelForm(form, entry->withLists, [&](const String& key, const String& current) {
+        if (!Untranslated(*entry, key) && ini.ReadString(form->Name(), key, current) != current) wrong += key + L" ";
+        return current;
+    });
+    return wrong;
+}
+
+TForm* ChildNamed(const String& name) {
+    for (int i = 0; i < fMainFrm->MDIChildCount(); ++i)
+        if (fMainFrm->MDIChildren(i)->Name() == name) return dynamic_cast<TForm*>(fMainFrm->MDIChildren(i));
+    return nullptr;
+}
+
+// At the first start (no settings file, the shipped files beside the program)
+// every window and dialog shows the Chinese file's labels: the main window, each
+// child window as its command opens it and each dialog while it shows.
+TEST_F(MainWindowTest, AFirstStartShowsTheChineseFilesLabelsInEveryWindow) {
+    Start("");
+    ASSERT_EQ(L"Chinese", AppState->LanguageName);
+    TIniFile ini(folder.File(L"Chinese.Ini"));
+    EXPECT_EQ("", ToUtf8(NotFromFile(fMainFrm, ini)));
+    const struct {
+        const wchar_t* item;  // the menu item whose command opens it
+        const wchar_t* form;
+        bool modal;
+    } cases[] = {
+        {L"CI0", L"fChInfo", false},       {L"RI0", L"fInfoMsg", false},          {L"E1", L"fBInfoEdit", false},
+        {L"E12", L"fBFunSet", false},      {L"P0", L"fPassWord", false},          {L"N4", L"fModel", true},
+        {L"C2", L"fSetPort", true},        {L"nLanguage", L"fSetLanguage", true}, {L"nAbout", L"fFrmAbout", true},
+        {L"E10", L"fTestFrequency", true}, {L"E11", L"fEmbeddedMessage", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.form));
+        const UINT command = MenuItem(c.item)->Command();
+        if (!c.modal) {
+            qvtest::PostMenuCommand(fMainFrm->Handle(), command);
+            ASSERT_TRUE(qvtest::PumpUntil([&] {
+                TForm* child = ChildNamed(c.form);
+                return child && IsWindowVisible(child->Handle());
+            }));
+            EXPECT_EQ("", ToUtf8(NotFromFile(ChildNamed(c.form), ini)));
+            continue;
+        }
+        String wrong = L"(never shown)";
+        DialogDriver driver;
+        driver.Then([&] { return Showing<TForm>(c.form) != nullptr; },
+                    [&] {
+                        TForm* dialog = Showing<TForm>(c.form);
+                        wrong = NotFromFile(dialog, ini);
+                        PostMessageW(dialog->Handle(), WM_CLOSE, 0, 0);
+                    });
+        driver.Then([&] { return !Showing<TForm>(c.form); }, [] {});
+        qvtest::PostMenuCommand(fMainFrm->Handle(), command);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ("", ToUtf8(wrong));
     }
 }
 

@@ -135,15 +135,23 @@ Dialog* Showing(const wchar_t* name) {
     return dialog && dialog->HandleAllocated() && IsWindowVisible(dialog->Handle()) ? dialog : nullptr;
 }
 
+// Settings of a start in English, the language of the forms' own texts; ""
+// starts as the very first start does, without a settings file, in Chinese.
+constexpr const char kEnglishStart[] = "[SysInfo]\r\nDefaultLanguage=1\r\n";
+
 class MainWindowTest : public testing::Test {
 protected:
-    MainWindowTest() { quitPosted = false; }
+    // The test's folder holds the shipped language files, as the program's does.
+    MainWindowTest() {
+        quitPosted = false;
+        for (const wchar_t* file : {L"English.Ini", L"Chinese.Ini"}) CopyLanguageFile(file);
+    }
     ~MainWindowTest() override { Stop(); }
 
     // Starts the program's forms; the settings and language files are those of
     // the test's folder, read as the data module reads them, and the main form
     // is shown as the application's loop shows it.
-    void Start(const std::string& settings = {}) {
+    void Start(const std::string& settings = kEnglishStart) {
         if (!settings.empty()) folder.WriteBytes(L"SysInfo.Ini", settings);
         CreateProgramForms();
         ASSERT_EQ(fMainFrm, Application->MainForm());
@@ -171,7 +179,7 @@ protected:
 
     // Starts the program afresh with `file` as the image's file (not there
     // yet), then types kEditedFrequency into channel 1: an edit not saved.
-    void StartWithAnEdit(const String& file, const std::string& settings = {}) {
+    void StartWithAnEdit(const String& file, const std::string& settings = kEnglishStart) {
         Stop();
         Start(settings);
         DeleteFileW(file.c_str());

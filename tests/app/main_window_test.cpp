@@ -98,8 +98,9 @@ TEST_F(MainWindowTest, StartShowsTitleStatusBarAndTree) {
     EXPECT_EQ(L"Function", root->Item(2)->Text());
     TTreeNode* channels = root->Item(1);
     ASSERT_EQ(16, channels->Count());
-    EXPECT_EQ(L"No. -  1", channels->Item(0)->Text());
-    EXPECT_EQ(L"No. -  16", channels->Item(15)->Text());
+    // English.Ini's "No. -", a space and the number.
+    EXPECT_EQ(L"No. - 1", channels->Item(0)->Text());
+    EXPECT_EQ(L"No. - 16", channels->Item(15)->Text());
     EXPECT_TRUE(channels->Expanded());
 
     // A new image of the first model; nothing to save.
@@ -314,7 +315,7 @@ TEST_F(MainWindowTest, ChineseMenusAndTableTitlesDrawTheirCharacters) {
 TEST_F(MainWindowTest, PortOfTheSettingsOrTheFirstFound) {
     std::unique_ptr<TStringList> ports(new TStringList);
     EnumerateComPorts(ports.get());
-    Start("[SysInfo]\r\nCom=com250\r\n");
+    Start(std::string(kEnglishStart) + "Com=com250\r\n");
     const String expected = ports->Count() > 0 ? ports->Strings(0) : String(L"COM250");
     EXPECT_EQ(expected, AppState->PortName);
     EXPECT_EQ(L"Port: " + expected, PanelText(3));
@@ -614,7 +615,7 @@ TEST_F(MainWindowTest, OpeningAnotherModelsFileKeepsTheCurrentFile) {
 // (by Alt+H, H) and from the tool bar.
 TEST_F(MainWindowTest, HelpWithoutItsFileNamesTheFileLookedFor) {
     Start();
-    const String file = folder.Path() + L"\\KX_Chinese.chm";
+    const String file = folder.Path() + L"\\KX_English.chm";
     HMENU helpMenu = MenuItem(L"nHelp")->Handle();
     for (bool byMenu : {true, false}) {
         SCOPED_TRACE(byMenu);
@@ -847,7 +848,7 @@ TEST_F(SerialMainWindowTest, ACompletedReadShowsTheRadioImageWithoutAFile) {
     std::copy(std::begin(rx), std::end(rx), memory.begin() + (ChannelOffset(1) - kRadioOffset));
     memory[kBandCodeOffset - kRadioOffset] = 240;  // "150 - 174MHz", of the VHF model
     RadioPeer::Command("reset band=f0 mem=" + RadioPeer::Hex(memory.data(), memory.size()));
-    Start("[SysInfo]\r\nCom=COM" + std::to_string(n) + "\r\n");
+    Start(std::string(kEnglishStart) + "Com=COM" + std::to_string(n) + "\r\n");
     fMainFrm->FileName = folder.File(L"radio.dat");
     fMainFrm->UpdateStatusBar();
     ASSERT_TRUE(Choose(L"RI0"));
@@ -881,7 +882,7 @@ TEST_F(SerialMainWindowTest, SettingsPortShowsWhenItOpens) {
     EnumerateComPorts(ports.get());
     const String name = L"COM" + std::to_wstring(n);
     EXPECT_GE(ports->IndexOf(name), 0);
-    Start("[SysInfo]\r\nCom=com" + std::to_string(n) + "\r\n");
+    Start(std::string(kEnglishStart) + "Com=com" + std::to_string(n) + "\r\n");
     EXPECT_EQ(name, AppState->PortName);
     EXPECT_EQ(L"Port: " + name, PanelText(3));
 }

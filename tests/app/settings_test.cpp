@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "framework/rtl/codepage.h"
+#include "framework/rtl/ini_files.h"
 #include "framework/rtl/string_lists.h"
 
 #include "framework/rtl/win32.h"
@@ -142,14 +143,18 @@ TEST_F(SettingsTest, DisplayNamesDefaultWhenTheLanguageHasNone) {
 
 TEST_F(SettingsTest, MessagesComeFromTheLanguageFileWithBuiltInFallback) {
     const TLanguage builtIn;
-    LoadMessages(L"English");  // no file
+    const TLanguage english = TLanguage::English();
+    LoadMessages(L"Chinese");  // no file
     EXPECT_EQ(Messages->Confirmation, builtIn.Confirmation);
-
-    WriteUtf8(L"English.Ini", L"[Language]\r\nConfirmation=Information\r\nReadOk=Read complete!\r\n");
+    // English, the forms' language, has built-in texts of its own.
     LoadMessages(L"English");
     EXPECT_EQ(Messages->Confirmation, L"Information");
-    EXPECT_EQ(Messages->ReadOk, L"Read complete!");
-    EXPECT_EQ(Messages->WriteOk, builtIn.WriteOk);
+
+    WriteUtf8(L"English.Ini", L"[Language]\r\nConfirmation=Notice\r\nReadOk=Read!\r\n");
+    LoadMessages(L"English");
+    EXPECT_EQ(Messages->Confirmation, L"Notice");
+    EXPECT_EQ(Messages->ReadOk, L"Read!");
+    EXPECT_EQ(Messages->WriteOk, english.WriteOk);
 
     // Another language's missing keys take the built-in texts, not the previous language's.
     Write936(L"Other.Ini", L"[Language]\r\nWriteOk=写完了\r\n");
@@ -161,26 +166,22 @@ TEST_F(SettingsTest, MessagesComeFromTheLanguageFileWithBuiltInFallback) {
     EXPECT_EQ(Messages->WriteOk, builtIn.WriteOk);
 }
 
-// The language files shipped beside the program name every message key.
+// The language files shipped beside the program name every message key, with
+// the built-in texts of their language: without its file a language shows the
+// same messages.
 TEST_F(SettingsTest, ShippedLanguageFilesNameEveryMessage) {
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     String dir(exe);
     AppState->AppDir = dir.substr(0, dir.find_last_of(L'\\') + 1);
     for (const wchar_t* language : {L"English", L"Chinese"}) {
-        LoadMessages(language);
-        TLanguage builtIn;
-        std::vector<String> loaded, defaults;
-        Messages->ForEachText([&](const wchar_t*, String& text) { loaded.push_back(text); });
-        builtIn.ForEachText([&](const wchar_t*, String& text) { defaults.push_back(text); });
-        for (size_t i = 0; i < loaded.size(); ++i) {
-            EXPECT_FALSE(loaded[i].empty()) << ToUtf8(language) << " " << i;
-            if (String(language) == L"Chinese") {
-                EXPECT_EQ(loaded[i], defaults[i]) << i;
-            } else {
-                EXPECT_NE(loaded[i], defaults[i]) << i;
-            }
-        }
+        SCOPED_TRACE(ToUtf8(language));
+        TIniFile file(LanguageFileName(language));
+        TLanguage builtIn = String(language) == L"English" ? TLanguage::English() : TLanguage();
+        builtIn.ForEachText([&](const wchar_t* key, String& text) {
+            EXPECT_TRUE(file.ValueExists(L"Language", key)) << ToUtf8(key);
+            EXPECT_EQ(text, file.ReadString(L"Language", key, String())) << ToUtf8(key);
+        });
     }
 }
 

@@ -103,13 +103,14 @@ LanguageShown Shown() {
 // program), the language the dialog shows chosen is the language of every
 // window and message: before any choice, and at once after choosing each item,
 // the one chosen already included; the windows open then (the editor) too.
+const LanguageShown kChinese{L"语言设置", L"中文", L"文件(&F)", L"信道号", L"信道编辑", L"是否清空数据？"};
+const LanguageShown kEnglish{L"Language File Setup", L"英文",         L"&File",
+                             L"Channel No.",         L"Channel Edit", L"Clear the data?"};
+
 TEST_F(SetupDialogsTest, TheChosenLanguageIsShownEverywhereFromTheFirstStart) {
-    CopyLanguageFile(L"Chinese.Ini");
-    CopyLanguageFile(L"English.Ini");
-    Start();
-    const LanguageShown chinese{L"语言设置", L"中文", L"文件(&F)", L"信道号", L"信道编辑", L"是否清空数据？"};
-    const LanguageShown english{L"Language File Setup", L"英文",         L"&File",
-                                L"Channel No.",         L"Channel Edit", L"Clear the data?"};
+    Start("");
+    const LanguageShown& chinese = kChinese;
+    const LanguageShown& english = kEnglish;
     EXPECT_EQ(chinese, Shown());
     for (const LanguageShown* chosen : {&english, &chinese, &chinese, &english}) {
         SCOPED_TRACE(ToUtf8(chosen->item));
@@ -226,6 +227,50 @@ TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
     EXPECT_EQ(1, AppState->Modified);
 }
 
+// Without the chosen language's file the program names that file once and
+// shows one language in every window and message: at a start English, the
+// language of the forms' own texts (its file's, or the built-in texts when that
+// is missing too); a language chosen without its file is refused and the one
+// shown stays.
+TEST_F(SetupDialogsTest, AMissingLanguageFileIsNamedOnceAndOneLanguageShows) {
+    const struct Case {
+        const char* row;
+        const char* settings;  // "" for the first start
+        std::vector<const wchar_t*> removed;
+        const wchar_t* chosen;  // in the language dialog after the start, or none
+        const wchar_t* missing;
+        const LanguageShown& shown;
+    } cases[] = {
+        {"first start without Chinese.Ini", "", {L"Chinese.Ini"}, nullptr, L"Chinese.Ini", kEnglish},
+        {"first start without either file", "", {L"Chinese.Ini", L"English.Ini"}, nullptr, L"Chinese.Ini", kEnglish},
+        {"English without English.Ini", kEnglishStart, {L"English.Ini"}, nullptr, L"English.Ini", kEnglish},
+        {"Chinese chosen without its file", kEnglishStart, {L"Chinese.Ini"}, L"中文", L"Chinese.Ini", kEnglish},
+        {"English chosen without its file", "", {L"English.Ini"}, L"英文", L"English.Ini", kChinese},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        Stop();
+        for (const wchar_t* file : {L"English.Ini", L"Chinese.Ini"}) CopyLanguageFile(file);
+        for (const wchar_t* file : c.removed) ASSERT_TRUE(DeleteFileW(folder.File(file).c_str()));
+        DeleteFileW(folder.File(L"SysInfo.Ini").c_str());
+        DialogDriver driver;
+        if (c.chosen) {
+            Start(c.settings);
+            ChooseLanguage(driver, c.chosen);
+            driver.AnswerMessageBox(IDOK);
+            RunMenuCommand(L"nLanguage");
+        } else {
+            driver.AnswerMessageBox(IDOK);
+            Start(c.settings);
+        }
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(Messages->Confirmation, driver.AnsweredBoxes()[0].caption);
+        EXPECT_EQ(Messages->LanguageMissing + L"\r\n" + folder.File(c.missing), driver.AnsweredBoxes()[0].text);
+        EXPECT_EQ(c.shown, Shown());
+    }
+}
+
 // A model change with unsaved edits asks about them before anything changes:
 // Cancel, or a save that does not happen, leaves everything as it was; Yes
 // saves the image under the model it was made for, then starts the new one.
@@ -333,7 +378,7 @@ class SerialPortsDialogTest : public MainWindowTest {};
 
 TEST_F(SerialPortsDialogTest, OnlyThePortsPresentAreOfferedAndTheChosenOneShowsInTheStatusBar) {
     ASSERT_EQ((std::vector<int>{1, 3, 25}), qvtest::TestComPorts());
-    Start("[SysInfo]\r\nCom=COM1\r\n");
+    Start(std::string(kEnglishStart) + "Com=COM1\r\n");
     // COM25 is found, but the dialog's buttons end at 20.
     std::unique_ptr<TStringList> ports(new TStringList);
     EnumerateComPorts(ports.get());

@@ -134,8 +134,6 @@ TEST_F(TonePickerTest, EveryCodeShowsAndTheListCaptionFollowsTheTableInBothLangu
         std::string settings;
         std::vector<String> captions;
     };
-    // English shows the forms' own texts: no English.Ini is copied.
-    CopyLanguageFile(L"Chinese.Ini");
     const Language languages[] = {
         {"English", "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=0\r\n", {L"CTCSS", L"DCS-N", L"DCS-I"}},
         {"Chinese",
