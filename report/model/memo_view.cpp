@@ -488,14 +488,7 @@ AnsiString TrpCustomMemoView::DiffText(TrpComponent* Reference) {
     if (r->HAlign != HAlign) s += Item("HAlign", IntText(HAlign));
     if (r->highlight_->Active != highlight_->Active) s += Item("Highlight.Active", BoolText(highlight_->Active));
     if (FloatsDiffer(r->LineSpacing, LineSpacing)) s += Item("LineSpacing", FloatText(LineSpacing));
-    String text;
-    if (memo_->Count() == 1) {
-        text = memo_->Strings(0);
-    } else if (memo_->Count() > 1) {
-        text = Text();
-        if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0) text.resize(text.size() - 2);
-    }
-    s += Item("u", XMLEscape(ToUtf8(text)));
+    s += Item("u", XMLEscape(ToUtf8(StoredMemoText(Text()))));
     if (FloatsDiffer(r->ParagraphGap, ParagraphGap)) s += Item("ParagraphGap", FloatText(ParagraphGap));
     if (r->rotation_ != rotation_) s += Item("Rotation", IntText(rotation_));
     if (r->RTLReading != RTLReading) s += Item("RTLReading", BoolText(RTLReading));

@@ -23,12 +23,31 @@
 #include "report/model/report_view.h"
 #include "report/support/report_resources.h"
 #include "report/support/report_utils.h"
+#include "report/text/wide_strings.h"
 #include "report/xml/xml_document.h"
 
 QV_DEFINE_CLASS(TrpXMLSerializer) {}
 
 AnsiString ReportStringToBytes(const String& Value) { return StringToCodePage(Value, kReportCodePage); }
 String ReportBytesToString(const AnsiString& Value) { return CodePageToString(Value, kReportCodePage); }
+
+namespace {
+
+template <class TLines>
+String StoredText(const String& Text) {
+    TLines lines;
+    lines.SetText(Text);
+    String stored = lines.Text();
+    const Integer count = lines.Count();
+    if (count > 0 && !lines.Strings(count - 1).empty()) stored.resize(stored.size() - 2);
+    return stored;
+}
+
+}  // namespace
+
+String StoredListText(const TStrings& Lines) { return StoredText<TStringList>(Lines.Text()); }
+
+String StoredMemoText(const String& Text) { return StoredText<TWideStrings>(Text); }
 
 namespace {
 
@@ -148,12 +167,6 @@ void AppendItemStart(AnsiString& Out, std::string_view Prefix, const N& Name) {
         Out += Name;
     }
     Out += "=\"";
-}
-
-// The memo text with its trailing line break removed.
-String WithoutTrailingBreak(String text) {
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0) text.resize(text.size() - 2);
-    return text;
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
@@ -366,12 +379,7 @@ void TrpXMLSerializer::AppendPropertyText(AnsiString& Out, TPersistent* Obj, std
                 if (value && prop->Writable)
                     add(prop->Name, ComponentReferenceName(Owner, static_cast<TComponent*>(value)), true);
             } else if (auto* strings = dynamic_cast<TStrings*>(value)) {
-                String text = strings->Text();
-                if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0)
-                    text.resize(text.size() - 2);
-                else if (!text.empty() && text.back() == L'\n')
-                    text.pop_back();
-                add(prop->Name + L".Text", text, true);
+                add(prop->Name + L".Text", StoredListText(*strings), true);
             } else if (auto* persistent = dynamic_cast<TPersistent*>(value)) {
                 AnsiString prefix(Prefix);
                 AppendText(prefix, prop->Name, false);
@@ -385,7 +393,7 @@ void TrpXMLSerializer::AppendPropertyText(AnsiString& Out, TPersistent* Obj, std
     }
     if (auto* memo = Supports<IrpMemoText>(Obj)) {
         AppendItemStart(Out, Prefix, "Text");
-        XMLEscapeTo(Out, ToUtf8(WithoutTrailingBreak(memo->MemoText())));
+        XMLEscapeTo(Out, ToUtf8(StoredMemoText(memo->MemoText())));
         Out += '"';
     }
     AppendPropData(Out, Obj, Prefix);

@@ -21,6 +21,7 @@ class TPropInfo;
 class TReader;
 class TStream;
 class TStringList;
+class TStrings;
 class TrpComponent;
 class TrpXMLItem;
 
@@ -33,6 +34,16 @@ constexpr Extended kMaxReportExtent = 100000;
 constexpr Extended kMaxReportStroke = 200;
 constexpr Integer kMaxReportFontHeight = 2000;
 constexpr Integer kMaxReportFontSize = kMaxReportFontHeight * 72 / 96;
+
+// The text a list of lines is stored by (a string list's ".Text", a memo's "Text"
+// and "u"): the lines the list's text stands for, as its SetText splits them,
+// each followed by CR LF but the last, whose break is left out unless that line
+// is empty (setting a text drops one trailing break). SetText reads it back as
+// those lines, so save, read and save write it alike; a list without a trailing
+// empty line or a break inside a line is stored as files always held it.
+String StoredListText(const TStrings& Lines);
+// The same for a memo's text, split as its wide string list splits it.
+String StoredMemoText(const String& Text);
 
 // A memo view's text: kept as UTF-8 in the attribute "Text" ("u" and "x" read too).
 class IrpMemoText {

@@ -24,6 +24,7 @@
 #include "report/preview/preview_form.h"
 #include "report/xml/xml_document.h"
 #include "tests/report/engine_fixture.h"
+#include "tests/report/report_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -156,6 +157,38 @@ TEST_F(PreparedReport, SaveLoadSaveGivesTheSameBytesPagesOutlineAndAnchors) {
         EXPECT_EQ(OutlineOf(other.report.get()), outline);
         EXPECT_EQ(loaded->GetAnchorPage(L"total"), 2);
         EXPECT_EQ(Saved(other.report.get()), first);
+    }
+}
+
+// The text of the memo named Name on the first prepared page.
+String PreparedMemoText(TrpReport* Report, const String& Name) {
+    TrpReportPage* page = Report->PreviewPages()->PageObject(0);
+    for (TrpComponent* object : page ? page->AllObjects() : std::vector<TrpComponent*>{})
+        if (auto* memo = dynamic_cast<TrpCustomMemoView*>(object); memo && memo->Name() == Name) return memo->Text();
+    return L"no memo";
+}
+
+// A title band's memo keeps its lines in the prepared pages, whatever breaks its
+// text was set with and however many empty lines end it: save, load and save
+// write the same file.
+TEST(PreparedReportLines, MemosKeepTheLinesOfEveryMixOfBreaks) {
+    for (const LineBreakCase& c : LineBreakCases()) {
+        SCOPED_TRACE(c.Name);
+        ReportBuilder b;
+        TrpReportPage* page = b.AddPage(100);
+        auto* title = b.AddBand<TrpReportTitle>(page, L"Title", 0, 20);
+        const String lines = b.AddMemo(title, L"Lines", c.Text)->Text();
+        ASSERT_TRUE(b.Run()) << ToUtf8(b.Errors());
+        const String prepared = PreparedMemoText(b.report.get(), L"Lines");
+        EXPECT_TRUE(prepared == lines) << Brief(prepared) << " instead of " << Brief(lines);
+        const std::string first = Saved(b.report.get());
+        ReportBuilder other;
+        TMemoryStream stream;
+        Load(other.report.get(), first, false, stream);
+        const String loaded = PreparedMemoText(other.report.get(), L"Lines");
+        EXPECT_TRUE(loaded == lines) << Brief(loaded) << " instead of " << Brief(lines);
+        const std::string second = Saved(other.report.get());
+        EXPECT_TRUE(second == first) << FirstDifference(second, first);
     }
 }
 

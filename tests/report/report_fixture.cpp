@@ -118,3 +118,45 @@ void LoadText(TrpReport* Report, const std::string& Text) {
     TStringStream stream(Text);
     Report->LoadFromStream(&stream);
 }
+
+const std::vector<LineBreakCase>& LineBreakCases() {
+    static const std::vector<LineBreakCase> cases{
+        {"a thousand bare line feeds", String(1000, L'\n')},
+        {"CR LF", L"a\r\nb"},
+        {"LF", L"a\nb"},
+        {"CR", L"a\rb"},
+        {"LF CR", L"a\n\rb"},
+        {"CR CR LF", L"a\r\r\nb"},
+        {"all kinds", L"a\r\n\nb\r\rc\n\r\nd"},
+        {"a trailing CR LF", L"a\r\nb\r\n"},
+        {"a trailing LF", L"a\n"},
+        {"a trailing CR", L"a\r"},
+        {"two trailing LF", L"a\n\n"},
+        {"two trailing CR", L"a\r\r"},
+        {"three trailing CR LF", L"a\r\n\r\n\r\n"},
+        {"trailing LF CR", L"a\n\r"},
+        {"one break", L"\r\n"},
+        {"one bare LF", L"\n"},
+        {"a leading break", L"\na"},
+        {"one line", L"a"},
+        {"no text", L""},
+    };
+    return cases;
+}
+
+std::string Brief(const String& Text) {
+    constexpr size_t kShownChars = 60;
+    std::string shown;
+    for (size_t i = 0; i < Text.size() && i < kShownChars; ++i)
+        shown += Text[i] == L'\r' ? "\\r" : Text[i] == L'\n' ? "\\n" : ToUtf8(Text.substr(i, 1));
+    return std::to_string(Text.size()) + " characters \"" + shown + (Text.size() > kShownChars ? "...\"" : "\"");
+}
+
+std::string FirstDifference(const std::string& A, const std::string& B) {
+    size_t at = 0;
+    while (at < A.size() && at < B.size() && A[at] == B[at]) ++at;
+    if (at == A.size() && at == B.size()) return "the same";
+    const size_t from = at > 40 ? at - 40 : 0;
+    return "differing at byte " + std::to_string(at) + ": \"" + A.substr(from, 80) + "\" and \"" + B.substr(from, 80) +
+           "\"";
+}

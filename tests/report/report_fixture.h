@@ -2,8 +2,11 @@
 // set reference, a data set, a dialog page and a view that streams data of its
 // own. The page's setters depend on their order (paper size on the sides,
 // orientation swapping sides and margins, columns resetting their positions),
-// as report pages' do.
+// as report pages' do. The texts of lines string lists' round trips take.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "framework/rtl/string_lists.h"
 #include "report/model/report.h"
@@ -122,3 +125,15 @@ struct TTestReport {
 // The report's template as text.
 std::string SaveText(TrpReport* Report);
 void LoadText(TrpReport* Report, const std::string& Text);
+
+// Texts of lines for the round trips of string lists: every mix of CR, LF and
+// CR LF, empty lines at the start and the end, and none.
+struct LineBreakCase {
+    const char* Name;
+    String Text;
+};
+const std::vector<LineBreakCase>& LineBreakCases();
+// A text in short for failure messages: its length, its breaks as \r and \n, cut after 60 characters.
+std::string Brief(const String& Text);
+// Where two saved files first differ, for failure messages.
+std::string FirstDifference(const std::string& A, const std::string& B);

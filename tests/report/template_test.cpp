@@ -13,6 +13,7 @@
 #include "report/model/report_datasets.h"
 #include "report/model/report_view.h"
 #include "report/support/report_resources.h"
+#include "report/text/wide_strings.h"
 #include "report/xml/xml_document.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/bitmap_fixture.h"
@@ -399,6 +400,72 @@ TEST(ReportTemplate, ADataSetNameHoldingANulNamesNoDataSetAndReadsBack) {
     again.EngineOptions()->SetNewSilentMode(simReThrow);
     LoadText(&again, saved);
     EXPECT_EQ(SaveText(&again), saved);
+}
+
+// A string list (the report options' description) and a title band's memo (a
+// wide string list) read back the lines they were saved with, whatever breaks
+// their text was set with and however many empty lines end it: save, read and
+// save write the same file.
+TEST(ReportTemplate, ListsReadBackTheLinesOfEveryMixOfBreaks) {
+    // Saves, reads and saves Source; its description and memo then hold Description and Memo.
+    auto expectRoundTrip = [](TRealTemplate& Source, const String& Description, const String& Memo) {
+        const std::string first = SaveText(&Source.report);
+        TrpReport copy(nullptr);
+        copy.EngineOptions()->SetNewSilentMode(simSilent);
+        LoadText(&copy, first);
+        EXPECT_EQ(copy.ErrorLog()->Count(), 0) << ToUtf8(copy.ErrorLog()->Text());
+        const String description = copy.ReportOptions()->Description()->Text();
+        EXPECT_TRUE(description == Description) << Brief(description) << " instead of " << Brief(Description);
+        auto* memo = dynamic_cast<TrpMemoView*>(copy.FindObject(L"Memo1"));
+        ASSERT_NE(memo, nullptr);
+        EXPECT_TRUE(memo->Text() == Memo) << Brief(memo->Text()) << " instead of " << Brief(Memo);
+        const std::string second = SaveText(&copy);
+        EXPECT_TRUE(second == first) << FirstDifference(second, first);
+    };
+    for (const LineBreakCase& c : LineBreakCases()) {
+        SCOPED_TRACE(c.Name);
+        TRealTemplate source;
+        source.report.ReportOptions()->Description()->SetText(c.Text);
+        source.memo->SetText(c.Text);
+        expectRoundTrip(source, source.report.ReportOptions()->Description()->Text(), source.memo->Text());
+    }
+    // A line that holds a break reads back as the lines its text stands for.
+    TRealTemplate source;
+    source.report.ReportOptions()->Description()->Add(L"a\r");
+    source.report.ReportOptions()->Description()->Add(L"\nb\n");
+    source.memo->Memo()->Clear();
+    source.memo->Memo()->Add(L"c\n\r");
+    source.memo->Memo()->Add(L"d\x2028");
+    expectRoundTrip(source, L"a\r\n\r\n\r\nb\r\n\r\n", L"c\r\n\r\n\r\nd\r\n\r\n");
+}
+
+// Files keep reading as they always did: a stored text drops one trailing break.
+TEST(ReportTemplate, StoredListTextsReadAsBefore) {
+    const struct {
+        const char* stored;
+        const wchar_t* lines;
+    } cases[] = {
+        {"", L""},
+        {"a", L"a\r\n"},
+        {"a&#13;&#10;b", L"a\r\nb\r\n"},
+        {"a&#10;", L"a\r\n"},
+        {"a&#13;&#10;&#13;&#10;", L"a\r\n\r\n"},
+        {"&#13;&#10;", L"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TRealTemplate source;
+        std::string text = SaveText(&source.report);
+        text = ReplaceAll(text, "Description.Text=\"\"", std::string("Description.Text=\"") + c.stored + "\"");
+        text = ReplaceAll(text, "Text=\"Total: [1+2]\"", std::string("Text=\"") + c.stored + "\"");
+        TrpReport copy(nullptr);
+        copy.EngineOptions()->SetNewSilentMode(simSilent);
+        LoadText(&copy, text);
+        EXPECT_EQ(copy.ReportOptions()->Description()->Text(), c.lines);
+        auto* memo = dynamic_cast<TrpMemoView*>(copy.FindObject(L"Memo1"));
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->Text(), c.lines);
+    }
 }
 
 TEST(ReportTemplate, AnEmptyTextWhoseDefaultIsNotEmptyStaysEmpty) {

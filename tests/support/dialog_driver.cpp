@@ -2,12 +2,14 @@
 
 #include <dlgs.h>
 
+#include <atomic>
 #include <cwchar>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 
 #include "framework/rtl/handles.h"
+#include "framework/vcl/forms.h"
 
 namespace qvtest {
 
@@ -34,6 +36,37 @@ bool IsDialog(HWND window) {
     wchar_t name[16] = {};
     GetClassNameW(window, name, 16);
     return std::wstring(name) == L"#32770";
+}
+
+// Whether a window holds its thread in a loop of its own until it closes: a
+// dialog (a message box, the platform's file and print dialogs) or a form shown
+// with ShowModal.
+bool IsModalWindow(HWND window) {
+    if (IsDialog(window)) return true;
+    auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(window));
+    return form != nullptr && form->FormState().Contains(fsModal);
+}
+
+// Dialogs shown while a driver had steps left: the driver judges each at its
+// first tick that finds it on the screen (watch below).
+thread_local std::vector<HWND> awaiting;
+void ReportUnexpected(HWND window);
+
+// Those of the dialogs awaiting judgement that are on the screen (all with All).
+std::vector<HWND> ShownAwaiting(bool All) {
+    std::erase_if(awaiting, [](HWND window) { return !IsWindow(window); });
+    std::vector<HWND> shown;
+    for (HWND window : awaiting)
+        if (All || IsWindowVisible(window)) shown.push_back(window);
+    return shown;
+}
+
+// The dialogs (those on the screen unless All) no step is for.
+void ReportAwaiting(bool All) {
+    for (HWND window : ShownAwaiting(All)) {
+        std::erase(awaiting, window);
+        ReportUnexpected(window);
+    }
 }
 
 // Leaves a dialog undecided: Cancel, or No where a box has no Cancel.
@@ -78,12 +111,18 @@ DialogDriver::~DialogDriver() {
 
 bool DialogDriver::StepsLeft() {
     for (const DialogDriver* driver = current; driver != nullptr; driver = driver->previous_)
-        if (!driver->Done()) return true;
+        for (size_t i = driver->next_; i < driver->steps_.size(); ++i)
+            if (driver->steps_[i].forWindow) return true;
     return false;
 }
 
 DialogDriver& DialogDriver::Then(std::function<bool()> ready, std::function<void()> act) {
     steps_.push_back({std::move(ready), std::move(act)});
+    return *this;
+}
+
+DialogDriver& DialogDriver::ThenWithoutWindow(std::function<bool()> ready, std::function<void()> act) {
+    steps_.push_back({std::move(ready), std::move(act), false});
     return *this;
 }
 
@@ -133,6 +172,7 @@ void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR timer, DWORD) {
             driver->OnTick();
             return;
         }
+    ReportAwaiting(true);
 }
 
 void DialogDriver::OnTick() {
@@ -141,6 +181,11 @@ void DialogDriver::OnTick() {
     // the thread was busy (a command working before its dialog shows), and a
     // step ready then did not keep the test waiting.
     if (!timedOut_ && TakeReadyStep()) return;
+    // A dialog on the screen that the next step, one waiting for a window, is
+    // not ready for is for no step; while a box answered is still closing, the
+    // next step waits for that.
+    const bool windowStepNext = !Done() && steps_[next_].forWindow;
+    if ((windowStepNext && answeredBox_ == nullptr) || timedOut_) ReportAwaiting(timedOut_);
     if (GetTickCount64() - start_ > timeoutMs_) {
         timedOut_ = timedOut_ || !Done();
         if (timedOut_) {
@@ -156,10 +201,15 @@ bool DialogDriver::TakeReadyStep() {
     // until then the next step would act inside that call.
     if (answeredBox_ != nullptr && IsWindow(answeredBox_)) return false;
     answeredBox_ = nullptr;
+    const std::vector<HWND> shown = ShownAwaiting(false);
     checking_ = true;
     const bool ready = steps_[next_].ready();
     checking_ = false;
     if (!ready) return false;
+    // The dialogs on the screen were what a step for a window waited for
+    // (taken before its action, which may pump the ticks of the loops it opens).
+    if (steps_[next_].forWindow)
+        for (HWND window : shown) std::erase(awaiting, window);
     const size_t taken = next_++;
     steps_[taken].act();
     return true;
@@ -280,30 +330,117 @@ void ClickControl(HWND control) {
 
 namespace {
 
-// The unexpected dialogs reported and not yet destroyed: one activated again
-// is reported once.
-thread_local std::set<HWND> unexpectedDialogs;
+// The modal windows judged in their present showing: one activated again is
+// judged once. A dialog leaves at its destruction, a form once it is no longer
+// modal (it is hidden, not destroyed, after ShowModal).
+thread_local std::set<HWND> judged;
 
-// A dialog is activated as it shows, its texts set.
+void ForgetClosedWindows() {
+    std::erase_if(judged, [](HWND window) { return !IsWindow(window) || !IsModalWindow(window); });
+}
+
+// Modal forms found unexpected while they show, reported once their showing
+// is over (their OnShow may set the caption they show): at the first moment
+// their loop waits, before anything else runs in it.
+thread_local std::vector<HWND> unexpectedForms;
+thread_local UINT_PTR formReport = 0;
+
+void CALLBACK ReportUnexpectedForms(HWND, UINT, UINT_PTR, DWORD) {
+    KillTimer(nullptr, std::exchange(formReport, 0));
+    for (HWND form : std::exchange(unexpectedForms, {})) {
+        if (!IsWindow(form) || !IsModalWindow(form)) continue;
+        ADD_FAILURE() << "a modal window no driver was armed for showed: caption \"" << WindowText(form)
+                      << "\"; closed";
+        PostMessageW(form, WM_CLOSE, 0, 0);
+    }
+}
+
+void ReportUnexpected(HWND window) {
+    if (!IsDialog(window)) {
+        unexpectedForms.push_back(window);
+        if (formReport == 0) formReport = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &ReportUnexpectedForms);
+        return;
+    }
+    const MessageBoxSeen seen = ReadMessageBox(window);
+    ADD_FAILURE() << "a dialog no driver was armed for showed: \"" << seen.text << "\" (caption \"" << seen.caption
+                  << "\"); closed";
+    CancelDialog(window);
+}
+
+// A modal window showing: with no step left it is unexpected at once. While a
+// driver has steps left, a modal form is left to it (its steps wait for the
+// form's state, which comes later), and a dialog must be what its next step is
+// for (above).
+void Judge(HWND window) {
+    if (!judged.insert(window).second) return;
+    if (!DialogDriver::StepsLeft())
+        ReportUnexpected(window);
+    else if (IsDialog(window))
+        awaiting.push_back(window);
+}
+
+// A dialog is activated as it shows, its texts set. A modal form is judged at
+// the first activation since it became modal, its own or that of a box its
+// showing opened (before the form is activated), when the driver that answers
+// the box may have no step left for the form, which closes by itself.
 LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam) {
     const auto window = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_ACTIVATE && IsDialog(window) && !DialogDriver::StepsLeft() &&
-        unexpectedDialogs.insert(window).second) {
-        const MessageBoxSeen seen = ReadMessageBox(window);
-        ADD_FAILURE() << "a dialog no driver was armed for showed: \"" << seen.text << "\" (caption \"" << seen.caption
-                      << "\"); closed";
-        CancelDialog(window);
+    if (code == HCBT_ACTIVATE) {
+        ForgetClosedWindows();
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND form, LPARAM) {
+                if (!IsDialog(form) && IsModalWindow(form)) Judge(form);
+                return TRUE;
+            },
+            0);
+        if (IsModalWindow(window)) Judge(window);
     } else if (code == HCBT_DESTROYWND) {
-        unexpectedDialogs.erase(window);
+        judged.erase(window);
+        std::erase(awaiting, window);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Set once the program's main thread watches: every thread started after
+// hooks itself as it starts, so a box another thread shows is caught too.
+std::atomic<bool> watching{false};
+// Held from the thread's start to its end (the callback below unhooks it).
+thread_local HHOOK threadHook = nullptr;
+
+void WatchThisThread() { threadHook = SetWindowsHookExW(WH_CBT, &WatchDialogs, nullptr, GetCurrentThreadId()); }
+
+// The program's thread callback, which the loader calls as each thread starts and ends.
+void NTAPI WatchNewThread(PVOID, DWORD reason, PVOID) {
+    if (reason == DLL_THREAD_ATTACH && watching) WatchThisThread();
+    if (reason == DLL_THREAD_DETACH && threadHook != nullptr) UnhookWindowsHookEx(std::exchange(threadHook, nullptr));
+}
+
 }  // namespace
 
+ModalWindowNet::ModalWindowNet()
+    : timer_(SetTimer(nullptr, 0, kDefaultWaitMs, [](HWND, UINT, UINT_PTR, DWORD) {
+          EnumThreadWindows(
+              GetCurrentThreadId(),
+              [](HWND window, LPARAM) {
+                  if (!IsWindowVisible(window) || !IsModalWindow(window)) return TRUE;
+                  if (IsDialog(window))
+                      CancelDialog(window);
+                  else
+                      PostMessageW(window, WM_CLOSE, 0, 0);
+                  return TRUE;
+              },
+              0);
+      })) {}
+
+ModalWindowNet::~ModalWindowNet() { KillTimer(nullptr, timer_); }
+
+// Entered among the thread callbacks of the program's TLS directory.
+extern "C" __attribute__((section(".CRT$XLF"), used)) const PIMAGE_TLS_CALLBACK qvWatchNewThread = &WatchNewThread;
+
 void WatchForUnexpectedDialogs() {
-    static TOwnedHandle<HHOOK, &UnhookWindowsHookEx> hook;
-    if (!hook) hook.Reset(SetWindowsHookExW(WH_CBT, &WatchDialogs, nullptr, GetCurrentThreadId()));
+    if (watching.exchange(true)) return;
+    WatchThisThread();
 }
 
 }  // namespace qvtest

@@ -46,6 +46,9 @@ public:
     // `act` runs. A step counts as taken before its action runs, so an action
     // that enters a modal loop of its own lets the next steps act inside it.
     DialogDriver& Then(std::function<bool()> ready, std::function<void()> act);
+    // A step as Then that waits for no window (the end of a menu): a modal
+    // window that shows while only such steps are left is for no step.
+    DialogDriver& ThenWithoutWindow(std::function<bool()> ready, std::function<void()> act);
     // A step that answers the next message box of this thread with a click on
     // its button `id` (IDOK, IDYES, IDNO), after recording what it shows. The next
     // step waits until the box is destroyed, i.e. the call that showed it returned.
@@ -57,8 +60,8 @@ public:
     DialogDriver& AnswerFileDialog(const std::wstring& path);
 
     bool Done() const { return next_ == steps_.size(); }
-    // Whether a driver of this thread has a step left: a dialog shown now is one
-    // a test armed it for.
+    // Whether a driver of this thread has a step left that waits for a window:
+    // a modal window shown now may be one a test armed it for.
     static bool StepsLeft();
     bool TimedOut() const { return timedOut_; }
     // Texts of the message boxes answered, in order.
@@ -70,6 +73,7 @@ private:
     struct Step {
         std::function<bool()> ready;
         std::function<void()> act;
+        bool forWindow = true;
     };
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
     void OnTick();
@@ -102,12 +106,31 @@ MessageBoxSeen ReadMessageBox(HWND box);
 // A real click in the middle of a control.
 void ClickControl(HWND control);
 
-// Watches the thread that calls it first for the rest of the run (every test
-// program's main does): a dialog (a message box, a file dialog) that shows
-// while no driver of the thread has a step left is one the test did not
-// expect. It fails the running test at once, naming what it shows, and is
-// closed as a driver past its time-out closes it, so the test runs on to its
-// end instead of waiting in the dialog's loop for the run's time limit.
+// Past the bound, and again each bound after, closes the modal windows of this
+// thread (a dialog with Cancel, a modal form with WM_CLOSE). The watch's own
+// tests arm it, so that a watch that lets a window through fails its test
+// after the bound instead of hanging it.
+class ModalWindowNet {
+public:
+    ModalWindowNet();
+    ~ModalWindowNet();
+    ModalWindowNet(const ModalWindowNet&) = delete;
+    ModalWindowNet& operator=(const ModalWindowNet&) = delete;
+
+private:
+    UINT_PTR timer_;
+};
+
+// Watches the thread that calls it first, and every thread started after, for
+// the rest of the run (every test program's main does). A modal window (a
+// message box, a file dialog, a form shown with ShowModal) that shows while no
+// driver of its thread has a step left is one the test did not expect; so is
+// a dialog that shows while a driver's next step is not ready for it once it
+// is on the screen. It fails the running test at once, naming its caption
+// (and a box's text), and is closed as a driver past its time-out closes it,
+// so the test runs on to its end instead of waiting in its loop for the run's
+// time limit. A modal form that shows while a driver has steps left is left to
+// that driver.
 void WatchForUnexpectedDialogs();
 
 }  // namespace qvtest

@@ -375,7 +375,7 @@ bool SelectMenuItem(HWND window, UINT commandId) {
                         ClickMenuItem(nullptr, step);
                     });
     }
-    driver.Then(
+    driver.ThenWithoutWindow(
         [inPopup] { return (inPopup && FindThreadWindow(L"#32768") == nullptr) || GetQueueStatus(QS_INPUT) == 0; },
         [] { EndMenu(); });
     if (path.size() == 1) chosen = ItemEnabled(path[0]);

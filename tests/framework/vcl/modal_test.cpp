@@ -3,6 +3,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include "framework/rtl/handles.h"
 #include "tests/support/dialog_driver.h"
 
 using qvtest::PumpUntil;
@@ -102,11 +103,7 @@ TEST_F(WindowTest, TheDialogDriverTimesOutOnlyOnAStepThatDoesNotGetReady) {
 // the test at once, naming its text, and is closed: the test goes on instead
 // of waiting in the box's loop.
 TEST_F(WindowTest, AMessageBoxNoDriverExpectsFailsTheTestAtOnce) {
-    // Closes a box the watch let through, so that a watch that does not work
-    // fails this test after the bound instead of hanging it.
-    const UINT_PTR net = SetTimer(nullptr, 0, qvtest::kDefaultWaitMs, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (HWND box = qvtest::FindThreadWindow(L"#32770")) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-    });
+    const qvtest::ModalWindowNet net;
     EXPECT_NONFATAL_FAILURE(Application->MessageBox(L"Nobody armed a driver", L"Caption", MB_OK),
                             "\"Nobody armed a driver\"");
     {
@@ -119,6 +116,81 @@ TEST_F(WindowTest, AMessageBoxNoDriverExpectsFailsTheTestAtOnce) {
         EXPECT_EQ(IDNO, answer);  // left undecided
         EXPECT_FALSE(driver.TimedOut());
     }
-    KillTimer(nullptr, net);
     EXPECT_EQ(nullptr, qvtest::FindThreadWindow(L"#32770"));
+}
+
+// So does a form shown with ShowModal, named by its caption and closed, also
+// when it shows from the action of a driver's last step.
+TEST_F(WindowTest, AModalFormNoDriverExpectsFailsTheTestAtOnce) {
+    const qvtest::ModalWindowNet net;
+    TForm* form = NewForm();
+    form->SetCaption(L"Nobody's form");
+    Integer result = mrNone;
+    EXPECT_NONFATAL_FAILURE(result = form->ShowModal(), "caption \"Nobody's form\"");
+    EXPECT_EQ(mrCancel, result);
+    EXPECT_FALSE(form->Visible());
+
+    TForm* inner = NewForm();
+    inner->SetCaption(L"One form too many");
+    qvtest::DialogDriver driver;
+    driver.Then([] { return true; },
+                [&] {
+                    result = inner->ShowModal();
+                    form->SetModalResult(mrOk);
+                });
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(mrOk, form->ShowModal()), "caption \"One form too many\"");
+    EXPECT_EQ(mrCancel, result);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(driver.TimedOut());
+}
+
+// A message box that shows while a driver's next step waits for something else
+// (another window) is unexpected too: it fails the test at once, not when the
+// driver's bound has passed, and the driver still answers what it waits for.
+TEST_F(WindowTest, AMessageBoxTheNextStepIsNotForFailsTheTestAtOnce) {
+    const qvtest::ModalWindowNet net;
+    TForm* form = NewForm();
+    qvtest::DialogDriver driver;
+    driver.Then([&] { return form->Visible(); }, [&] { form->SetModalResult(mrOk); });
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(answer = Application->MessageBox(L"Not the awaited window", L"Stray", MB_OKCANCEL),
+                            "\"Not the awaited window\" (caption \"Stray\")");
+    EXPECT_EQ(IDCANCEL, answer);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(mrOk, form->ShowModal());
+    EXPECT_TRUE(driver.Done());
+}
+
+namespace {
+
+// Shows a message box and records the answer.
+DWORD WINAPI ShowWorkerBox(LPVOID Answer) {
+    *static_cast<int*>(Answer) = MessageBoxW(nullptr, L"From a worker", L"Worker", MB_OKCANCEL);
+    return 0;
+}
+
+}  // namespace
+
+// A message box of another thread of the program fails the test at once too,
+// and is closed, so the thread goes on.
+TEST_F(WindowTest, AMessageBoxOfAnotherThreadFailsTheTestAtOnce) {
+    int answer = 0;
+    auto runWorker = [&] {
+        DWORD id = 0;
+        const TKernelHandle worker(CreateThread(nullptr, 0, &ShowWorkerBox, &answer, 0, &id));
+        ASSERT_TRUE(worker);
+        const auto ended = [&] { return WaitForSingleObject(worker, 0) == WAIT_OBJECT_0; };
+        if (PumpUntil(ended)) return;
+        // Closes what a watch that does not work let through.
+        EnumThreadWindows(
+            id,
+            [](HWND window, LPARAM) {
+                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+                return TRUE;
+            },
+            0);
+        EXPECT_TRUE(PumpUntil(ended));
+    };
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(runWorker(), "\"From a worker\" (caption \"Worker\")");
+    EXPECT_EQ(IDCANCEL, answer);
 }
