@@ -40,23 +40,23 @@ bool TfChildWindow::SettleBeforeStore(TObject* Changed) {
     // The field's own store (its value accepted) and a field with nothing typed pass.
     TqxCustomEdit* edit = FocusedEdit();
     if (!edit || edit == Changed || !edit->UserModified()) return true;
-    storeWaits_ = true;
-    TScopeExit done([this] { storeWaits_ = false; });
+    waitingStore_ = edit;
+    TScopeExit done([this] { waitingStore_ = nullptr; });
     if (CommitPendingEdit()) return true;
     // Refused without a reason to show: the other controls go back all the same.
-    if (storeWaits_) LoadFromImage(edit);
+    if (waitingStore_) LoadFromImage(edit);
     return false;
 }
 
-void TfChildWindow::ExitRefused(TWinControl* Control, bool FocusBack) {
+void TfChildWindow::ExitRefused(TWinControl*, bool FocusBack) {
     // A field that cannot take the focus back shows the image's value again;
     // a store stopped by the field's refusal leaves the image's values shown
     // in the other controls, the change that asked for it undone.
     if (!FocusBack)
         LoadFromImage(nullptr);
-    else if (storeWaits_)
-        LoadFromImage(Control);
-    storeWaits_ = false;
+    else if (waitingStore_)
+        LoadFromImage(waitingStore_);
+    waitingStore_ = nullptr;
 }
 
 bool TfChildWindow::CloseQuery() { return CommitPendingEdit() && TForm::CloseQuery(); }

@@ -60,6 +60,6 @@ private:
     // The focused editor (the focus sits in its inner window or on itself).
     TqxCustomEdit* FocusedEdit();
     bool discarded_ = false;
-    // A store waits for the field's check: its refusal puts the other controls back.
-    bool storeWaits_ = false;
+    // The field whose check a store waits for: its refusal puts the other controls back.
+    TqxCustomEdit* waitingStore_ = nullptr;
 };
