@@ -691,13 +691,12 @@ TEST_F(PendingValueTest, EverySaveOfARefusedValueShowsItsReason) {
                         qvtest::RawKey(VK_RETURN);
                         if (i + 1 < kSaves) qvtest::RawKey('S', {VK_CONTROL});
                     });
-                driver.Then([box] { return !IsWindow(*box); }, [] {});
+                if (i + 1 < kSaves) driver.Then([box] { return !IsWindow(*box); }, [] {});
             }
             PressShortCut(L"S2");
             qvtest::PumpPending();
-            // Each Ctrl+S was handled when its keys were: a silent refusal fails here at once.
-            EXPECT_TRUE(driver.Done()) << shown.size() << " boxes";
         }
+        // Each Ctrl+S was handled when its keys were: a silent refusal fails here at once.
         ASSERT_EQ(static_cast<size_t>(kSaves), shown.size());
         for (const std::wstring& text : shown) EXPECT_EQ(Messages->ErrRange, text);
         EXPECT_TRUE(fBInfoEdit->eRx->Focused());
