@@ -24,30 +24,6 @@ bool IsButtonDown(UINT message) {
            message == WM_LBUTTONDBLCLK || message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK;
 }
 
-// What the user does, as against what only follows from it (a button let go, a
-// character from a key).
-bool IsUserAction(UINT message) {
-    switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_XBUTTONDOWN:
-    case WM_XBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL: return true;
-    default: return false;
-    }
-}
-
 void PostWakeMainThread() {
     if (Application && Application->Handle()) PostMessageW(Application->Handle(), CM_SYNCHRONIZE, 0, 0);
 }
@@ -147,9 +123,8 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     // The click that left a window whose control refused (activating another
     // window on its way here) goes no further: that window comes back first.
     if (IsButtonDown(Msg.message) && form_detail::RefusalWaits()) return true;
-    // Input a window of the program takes, not a message box answered.
-    if (IsUserAction(Msg.message) && Msg.hwnd && TWinControl::FindControl(GetAncestor(Msg.hwnd, GA_ROOT)))
-        form_detail::NoteUserAction();
+    // Keys the loop takes itself (shortcuts) never reach a window procedure.
+    if (Msg.hwnd && TWinControl::FindControl(GetAncestor(Msg.hwnd, GA_ROOT))) form_detail::NoteUserAction(Msg.message);
     bool handled = false;
     if (OnMessage.Assigned()) OnMessage(Msg, handled);
     if (!handled) handled = DragFilterMessage(Msg);

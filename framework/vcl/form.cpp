@@ -185,7 +185,29 @@ bool LeaveWindow(TCustomForm* form) {
 
 namespace form_detail {
 bool RefusalWaits() { return refusal.form != nullptr; }
-void NoteUserAction() { ++userActions; }
+void NoteUserAction(UINT Msg) {
+    switch (Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    // A click activating a window: told before the activation leaves another.
+    case WM_MOUSEACTIVATE: ++userActions; break;
+    default: break;
+    }
+}
 TWheelTurn::TWheelTurn() { ++wheelTurns; }
 TWheelTurn::~TWheelTurn() { --wheelTurns; }
 }  // namespace form_detail
@@ -909,7 +931,8 @@ void TCustomForm::ReturnToRefusedControl(TWinControl* Control, const std::except
     // Once per user action: a refusal set off again during the action whose
     // refusal showed (by the activation showing it brought back) is the same
     // one. Counted actions are those the program's windows took, never what
-    // answered the message, so keys typed ahead of it are actions of their own.
+    // answered the message, so keys typed ahead of it are actions of their own
+    // (form_detail::NoteUserAction).
     if (refusalShown.shown && refusalShown.action == userActions) return;
     refusalShown = {true, userActions};
     try {
