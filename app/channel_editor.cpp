@@ -206,14 +206,15 @@ bool TfBInfoEdit::ShowChannel(Integer Channel) {
 }
 
 void TfBInfoEdit::ExitRefused(TWinControl* Control, bool FocusBack) {
+    // The program's current channel, the spin and the tree show the channel the
+    // window still shows; it is the one shown again from the image.
+    AppState->CurrentChannel = channel_;
     TfChildWindow::ExitRefused(Control, FocusBack);
-    // The spin and the tree show the channel the window still shows.
     {
         busy_ = true;
         TScopeExit idle([this] { busy_ = false; });
         sexd->SetValue(Variant(channel_));
     }
-    AppState->CurrentChannel = channel_;
     if (fMainFrm) fMainFrm->SelectChannelNode(0);
 }
 
