@@ -109,16 +109,16 @@ void TfBInfoEdit::EnableFields(bool flag) {
         control->SetEnabled(flag);
 }
 
-void TfBInfoEdit::ClearFields() {
-    eRx->SetText(String());
-    eTX->SetText(String());
+void TfBInfoEdit::ClearFields(TWinControl* Keep) {
+    for (TqxTextEdit* field : {eRx, eTX})
+        if (field != Keep) field->SetText(String());
     cbQT->SetItemIndex(0);
     cbDQT->SetItemIndex(0);
     cbkz->SetItemIndex(0);
     for (TqxCheckBox* box : {chfm, chsmtj, chpppy, chCp, chSr}) box->SetChecked(false);
 }
 
-void TfBInfoEdit::LoadChannel() {
+void TfBInfoEdit::LoadChannel(TWinControl* Keep) {
     // The window opens with the focus in the receive frequency before its text
     // is loaded: the text loaded is selected, as entering the field selects it,
     // so that what the user types replaces it.
@@ -131,14 +131,16 @@ void TfBInfoEdit::LoadChannel() {
     channel_ = AppState->CurrentChannel;
     sexd->SetValue(Variant(channel_));
     const TChannelData data = DecodeChannel(&AppState->Image[ChannelOffset(channel_)]);
+    auto showText = [Keep](TqxTextEdit* field, const String& text) {
+        if (field != Keep) field->SetText(text);
+    };
     if (!data.Valid) {
-        eRx->SetText(String());
         EnableFields(false);
-        ClearFields();
+        ClearFields(Keep);
         return;
     }
     EnableFields(true);
-    eRx->SetText(FormatFrequency(data.RxFreq));
+    showText(eRx, FormatFrequency(data.RxFreq));
     auto showTone = [](TqxComboBox* selector, const String& tone) {
         if (tone.empty())
             selector->SetItemIndex(0);
@@ -148,10 +150,10 @@ void TfBInfoEdit::LoadChannel() {
     showTone(cbQT, data.DecodeTone);
     showTone(cbDQT, data.EncodeTone);
     if (data.TxFreq >= 0) {
-        eTX->SetText(FormatFrequency(data.TxFreq));
+        showText(eTX, FormatFrequency(data.TxFreq));
         cbDQT->SetEnabled(true);
     } else {
-        eTX->SetText(String());
+        showText(eTX, String());
         cbDQT->SetItemIndex(0);
         cbDQT->SetEnabled(false);
     }
@@ -163,8 +165,8 @@ void TfBInfoEdit::LoadChannel() {
     chSr->SetChecked(data.Bits[kScramblerBit] == 0);
 }
 
-void TfBInfoEdit::StoreAll() {
-    if (busy_ || Discarded()) return;
+void TfBInfoEdit::StoreAll(TObject* Changed) {
+    if (busy_ || Discarded() || !SettleBeforeStore(Changed)) return;
     const int channel = channel_;
     auto toneOf = [](TqxComboBox* selector) {
         const String text = selector->Text();
@@ -204,14 +206,15 @@ bool TfBInfoEdit::ShowChannel(Integer Channel) {
 }
 
 void TfBInfoEdit::ExitRefused(TWinControl* Control, bool FocusBack) {
+    // The program's current channel, the spin and the tree show the channel the
+    // window still shows; it is the one shown again from the image.
+    AppState->CurrentChannel = channel_;
     TfChildWindow::ExitRefused(Control, FocusBack);
-    // The spin and the tree show the channel the window still shows.
     {
         busy_ = true;
         TScopeExit idle([this] { busy_ = false; });
         sexd->SetValue(Variant(channel_));
     }
-    AppState->CurrentChannel = channel_;
     if (fMainFrm) fMainFrm->SelectChannelNode(0);
 }
 
@@ -277,7 +280,7 @@ void TfBInfoEdit::eReceivePropertiesEditValueChanged(TObject*) {
         if (cbfsgl->ItemIndex() < 0) cbfsgl->SetItemIndex(0);
         if (cbkz->ItemIndex() < 0) cbkz->SetItemIndex(0);
     }
-    StoreAll();
+    StoreAll(eRx);
 }
 
 void TfBInfoEdit::eSendPropertiesEditValueChanged(TObject*) {
@@ -302,7 +305,7 @@ void TfBInfoEdit::eSendPropertiesEditValueChanged(TObject*) {
         cbDQT->SetItemIndex(0);
         cbDQT->SetEnabled(false);
     }
-    StoreAll();
+    StoreAll(eTX);
 }
 
 void TfBInfoEdit::SettleTone(TqxComboBox* selector) {
@@ -315,7 +318,7 @@ void TfBInfoEdit::SettleTone(TqxComboBox* selector) {
         else
             selector->SetText(NormaliseToneText(text));
     }
-    StoreAll();
+    StoreAll(selector);
 }
 
 void TfBInfoEdit::ToneChange(TObject* Sender) {
@@ -339,6 +342,6 @@ void TfBInfoEdit::ToneDblClick(TObject* Sender) {
     SettleTone(selector);
 }
 
-void TfBInfoEdit::cbkzChange(TObject*) { StoreAll(); }
+void TfBInfoEdit::cbkzChange(TObject* Sender) { StoreAll(Sender); }
 
-void TfBInfoEdit::CheckBoxClick(TObject*) { StoreAll(); }
+void TfBInfoEdit::CheckBoxClick(TObject* Sender) { StoreAll(Sender); }

@@ -61,18 +61,22 @@ public:
     // spin and the tree keep the channel shown.
     bool ShowChannel(Integer Channel);
     // Fills the controls from the current channel, which becomes the one the
-    // window shows; nothing is stored meanwhile.
-    void LoadChannel();
-    // Stores every control into the channel the window shows.
-    void StoreAll();
+    // window shows; nothing is stored meanwhile. `Keep` (a field keeping a
+    // refused value) is left as it is.
+    void LoadChannel(TWinControl* Keep = nullptr);
+    // Stores every control into the channel the window shows, once a value
+    // typed into another field than `Changed` passed its check
+    // (SettleBeforeStore); nothing when it did not.
+    void StoreAll(TObject* Changed);
     // The channel the window shows (and stores into).
     int Channel() const { return channel_; }
     void EnableFields(bool flag);
-    void ClearFields();
+    // Empties the fields but `Keep`.
+    void ClearFields(TWinControl* Keep = nullptr);
 
 protected:
     void ExitRefused(TWinControl* Control, bool FocusBack) override;
-    void LoadFromImage() override { LoadChannel(); }
+    void LoadFromImage(TWinControl* Keep) override { LoadChannel(Keep); }
 
 private:
     // A tone selector's text made canonical ("None" for nothing), then stored.

@@ -9,12 +9,16 @@
 
 QV_DEFINE_CLASS(TfChildWindow) {}
 
-bool TfChildWindow::CommitPendingEdit() {
-    if (discarded_) return true;
-    // The focus sits in an editor's inner window or on the editor itself.
+TqxCustomEdit* TfChildWindow::FocusedEdit() {
     TqxCustomEdit* edit = nullptr;
     for (TWinControl* control = ActiveControl(); control && control != this && !edit; control = control->Parent())
         edit = dynamic_cast<TqxCustomEdit*>(control);
+    return edit;
+}
+
+bool TfChildWindow::CommitPendingEdit() {
+    if (discarded_) return true;
+    TqxCustomEdit* edit = FocusedEdit();
     if (!edit) return true;
     try {
         // The value-changed handlers run when the lock goes, after the check.
@@ -32,9 +36,27 @@ bool TfChildWindow::CommitPendingEdit() {
     return true;
 }
 
+bool TfChildWindow::SettleBeforeStore(TObject* Changed) {
+    // The field's own store (its value accepted) and a field with nothing typed pass.
+    TqxCustomEdit* edit = FocusedEdit();
+    if (!edit || edit == Changed || !edit->UserModified()) return true;
+    waitingStore_ = edit;
+    TScopeExit done([this] { waitingStore_ = nullptr; });
+    if (CommitPendingEdit()) return true;
+    // Refused without a reason to show: the other controls go back all the same.
+    if (waitingStore_) LoadFromImage(edit);
+    return false;
+}
+
 void TfChildWindow::ExitRefused(TWinControl*, bool FocusBack) {
-    // A field that cannot take the focus back shows the image's value again.
-    if (!FocusBack) LoadFromImage();
+    // A field that cannot take the focus back shows the image's value again;
+    // a store stopped by the field's refusal leaves the image's values shown
+    // in the other controls, the change that asked for it undone.
+    if (!FocusBack)
+        LoadFromImage(nullptr);
+    else if (waitingStore_)
+        LoadFromImage(waitingStore_);
+    waitingStore_ = nullptr;
 }
 
 bool TfChildWindow::CloseQuery() { return CommitPendingEdit() && TForm::CloseQuery(); }

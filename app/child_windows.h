@@ -4,6 +4,8 @@
 
 #include "framework/vcl/forms.h"
 
+class TqxCustomEdit;
+
 constexpr Integer kChildLeft = 20;
 constexpr Integer kChildTop = 20;
 
@@ -15,7 +17,9 @@ constexpr Integer kChildTop = 20;
 //   focused editor (framework/vcl/form.cpp), whose exit stores;
 // - a command of the main window (the active window's), the channel editor
 //   changing its channel (its gate), and the window's own closing, with the
-//   focus staying: CommitPendingEdit.
+//   focus staying: CommitPendingEdit;
+// - a change of another control that stores the window's fields (the wheel
+//   turning a list, say): SettleBeforeStore.
 // A value the check refuses stops each of these and keeps the window (restored
 // when minimised), with the focus in the field, showing it and the reason; the
 // image keeps the value last accepted, which a field that cannot take the focus
@@ -40,10 +44,22 @@ public:
     bool HoldsFocus();
 
 protected:
+    // Every store of the window's fields asks here first: when another control
+    // (`Changed`) has changed while a typed value waits in the focused field,
+    // that value is settled first, as leaving the field would settle it
+    // (CommitPendingEdit). False when its check refused it: nothing is stored,
+    // every other control shows the image's value again, the field keeps what
+    // was typed and the focus, and its reason shows.
+    bool SettleBeforeStore(TObject* Changed);
     void ExitRefused(TWinControl* Control, bool FocusBack) override;
-    // Shows the image's values again, as when the window opened.
-    virtual void LoadFromImage() {}
+    // Shows the image's values again, as when the window opened, in every
+    // control but `Keep` (a field keeping a refused value), none when null.
+    virtual void LoadFromImage(TWinControl* /*Keep*/) {}
 
 private:
+    // The focused editor (the focus sits in its inner window or on itself).
+    TqxCustomEdit* FocusedEdit();
     bool discarded_ = false;
+    // The field whose check a store waits for: its refusal puts the other controls back.
+    TqxCustomEdit* waitingStore_ = nullptr;
 };

@@ -99,15 +99,15 @@ void TfBFunSet::FormShow(TObject*) {
 
 void TfBFunSet::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
-void TfBFunSet::btnOkClick(TObject*) {
-    StoreFunctions();
+void TfBFunSet::btnOkClick(TObject* Sender) {
+    StoreFunctions(Sender);
     Close();
 }
 
 void TfBFunSet::btnCancelClick(TObject*) { Close(); }
 
-void TfBFunSet::ComborPropertiesChange(TObject*) {
-    if (!busy_ && !Discarded()) StoreFunctions();
+void TfBFunSet::ComborPropertiesChange(TObject* Sender) {
+    if (!busy_ && !Discarded()) StoreFunctions(Sender);
 }
 
 void TfBFunSet::chVoxFunClick(TObject* Sender) {
@@ -122,18 +122,18 @@ void TfBFunSet::ShowFunctions() {
     LoadFunctions();
 }
 
-void TfBFunSet::LoadFromImage() {
+void TfBFunSet::LoadFromImage(TWinControl* Keep) {
     busy_ = true;
     TScopeExit idle([this] { busy_ = false; });
-    LoadFunctions();
+    LoadFunctions(Keep);
 }
 
-void TfBFunSet::LoadFunctions() {
+void TfBFunSet::LoadFunctions(TWinControl* Keep) {
     ShowIndex(qxWaveof, FunctionByte(304));
     ShowIndex(cbVoice, FunctionByte(305));
     ShowIndex(qxScan, FunctionByte(306));
     chVoxFun->SetChecked(FunctionByte(307) == 1);
-    seVoxLevel->SetValue(Variant(FunctionByte(308) + 1));
+    if (seVoxLevel != Keep) seVoxLevel->SetValue(Variant(FunctionByte(308) + 1));
     chVoxInhibit->SetChecked(FunctionByte(309) == 1);
     cbVolLow->SetChecked(FunctionByte(310) == 1);
     cbVolhigh->SetChecked(FunctionByte(311) == 1);
@@ -151,7 +151,8 @@ void TfBFunSet::LoadFunctions() {
     Panel1->SetEnabled(chVoxFun->Checked());
 }
 
-void TfBFunSet::StoreFunctions() {
+void TfBFunSet::StoreFunctions(TObject* Changed) {
+    if (!SettleBeforeStore(Changed)) return;
     StoreIndex(qxWaveof, 304);
     StoreIndex(cbVoice, 305);
     StoreIndex(qxScan, 306);

@@ -69,13 +69,15 @@ public:
 
     // Relabels the window and fills it from the image, storing nothing meanwhile.
     void ShowFunctions();
-    void LoadFunctions();
-    // Stores every control into its byte; a list showing no item leaves its
-    // byte as it is.
-    void StoreFunctions();
+    // Fills the controls from the image but `Keep` (a field keeping a refused value).
+    void LoadFunctions(TWinControl* Keep = nullptr);
+    // Stores every control into its byte, once a value typed into another
+    // field than `Changed` passed its check (SettleBeforeStore); a list
+    // showing no item leaves its byte as it is.
+    void StoreFunctions(TObject* Changed);
 
 protected:
-    void LoadFromImage() override;
+    void LoadFromImage(TWinControl* Keep) override;
 
 private:
     bool busy_ = false;

@@ -301,7 +301,10 @@ void TqxCustomEdit::EditValueToDisplayValue(const Variant& AEditValue, Variant& 
 
 void TqxCustomEdit::SetModifiedFlag(bool V) {
     modified_ = V;
-    if (!V) userModified_ = false;
+    if (V) return;
+    userModified_ = false;
+    // A value set from code or accepted by the check is the one Esc puts back.
+    prevEditValue_ = editValue_;
 }
 
 void TqxCustomEdit::SetUserModifiedFlag(bool V) {

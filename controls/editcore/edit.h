@@ -475,6 +475,7 @@ private:
     bool userAction_ = false;
     bool modified_ = false;
     bool userModified_ = false;
+    // The value last accepted: set from code, accepted by the check, or shown on entering.
     Variant prevEditValue_;
     std::vector<std::pair<bool, bool>> modifiedFlagsStack_;
     TNotifyEvent propertiesEvents_;

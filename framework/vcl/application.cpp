@@ -123,6 +123,8 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     // The click that left a window whose control refused (activating another
     // window on its way here) goes no further: that window comes back first.
     if (IsButtonDown(Msg.message) && form_detail::RefusalWaits()) return true;
+    // Keys the loop takes itself (shortcuts) never reach a window procedure.
+    if (Msg.hwnd && TWinControl::FindControl(GetAncestor(Msg.hwnd, GA_ROOT))) form_detail::NoteUserAction(Msg.message);
     bool handled = false;
     if (OnMessage.Assigned()) OnMessage(Msg, handled);
     if (!handled) handled = DragFilterMessage(Msg);

@@ -151,20 +151,17 @@ struct TFrameFocus {
 };
 thread_local TFrameFocus frameFocus;
 
-// When a refusal's reason was last shown: the user's last input then.
+// The user's actions so far (form_detail::NoteUserAction), and the one
+// during which a refusal's reason was last shown.
+thread_local unsigned userActions = 0;
 struct TRefusalShown {
     bool shown = false;
-    DWORD input = 0;
+    unsigned action = 0;
 };
 thread_local TRefusalShown refusalShown;
 
 // Wheel turns being handled (TWheelTurn).
 thread_local int wheelTurns = 0;
-
-DWORD LastInputTime() {
-    LASTINPUTINFO info{sizeof info, 0};
-    return GetLastInputInfo(&info) ? info.dwTime : 0;
-}
 
 // Whether the focus is in `control` (or in a window of it, an editor's inner edit).
 bool HoldsFocus(TWinControl* control) {
@@ -188,6 +185,29 @@ bool LeaveWindow(TCustomForm* form) {
 
 namespace form_detail {
 bool RefusalWaits() { return refusal.form != nullptr; }
+void NoteUserAction(UINT Msg) {
+    switch (Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    // A click activating a window: told before the activation leaves another.
+    case WM_MOUSEACTIVATE: ++userActions; break;
+    default: break;
+    }
+}
 TWheelTurn::TWheelTurn() { ++wheelTurns; }
 TWheelTurn::~TWheelTurn() { --wheelTurns; }
 }  // namespace form_detail
@@ -908,16 +928,18 @@ void TCustomForm::ReturnToRefusedControl(TWinControl* Control, const std::except
         focusBack = control && HoldsFocus(control);
     }
     if (control) ExitRefused(control, focusBack);
-    // Once per user action: the input the user last gave is noted when the
-    // reason was shown; a refusal with no input since is the same one.
-    const DWORD input = LastInputTime();
-    if (refusalShown.shown && refusalShown.input == input) return;
+    // Once per user action: a refusal set off again during the action whose
+    // refusal showed (by the activation showing it brought back) is the same
+    // one. Counted actions are those the program's windows took, never what
+    // answered the message, so keys typed ahead of it are actions of their own
+    // (form_detail::NoteUserAction).
+    if (refusalShown.shown && refusalShown.action == userActions) return;
+    refusalShown = {true, userActions};
     try {
         std::rethrow_exception(Error);
     } catch (...) {
         if (Application) Application->HandleException(control ? static_cast<TObject*>(control) : this);
     }
-    refusalShown = {true, LastInputTime()};
 }
 
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {

@@ -289,6 +289,11 @@ namespace form_detail {
 // Whether a form's control refused to be left and the form is not back yet:
 // the click that left it goes no further (the application's loop).
 bool RefusalWaits();
+// Notes a message a window of the program takes (its window procedure, or the
+// application's loop for the keys it takes itself): a key or a button pressed
+// or the wheel turned is a new user action, in which a refusal's reason shows
+// once. What answers a message box reaches no window of the program.
+void NoteUserAction(UINT Msg);
 // Held while a turn of the mouse wheel is handled: the wheel scrolls the window
 // under the pointer and activates none (a control taking the focus in a window
 // that is not active only becomes its active control).

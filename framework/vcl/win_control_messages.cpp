@@ -9,6 +9,7 @@
 // --- Window procedure --------------------------------------------------------
 
 void TWinControl::MainWndProc(TMessage& Message) {
+    form_detail::NoteUserAction(Message.Msg);
     try {
         Perform(Message);
     } catch (...) {

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/channel_codec.h"
 #include "app/channel_editor.h"
@@ -30,6 +32,7 @@ namespace {
 
 using qvtest::DialogDriver;
 using qvtest::PumpUntil;
+using namespace std::string_literals;
 
 // Where a value is typed.
 enum class Source { EditorRx, EditorTx, EditorTone, VoxLevel, SquelchList, TableRx, TableTone };
@@ -531,6 +534,185 @@ TEST_F(PendingValueTest, NewAfterARefusedLevelInAnotherWindowReplacesNothing) {
     ASSERT_NE(nullptr, fChInfo);
     EXPECT_EQ(before, AppState->Image);
     EXPECT_EQ(L"12", fBFunSet->seVoxLevel->Text());
+}
+
+// Esc in a field puts back the value it last accepted and stores nothing, in
+// every window: the image, the modified flag and the saved channel stay as
+// they were. The editor opens with the focus in its receive frequency before
+// the channel is loaded; Esc there used to put back the empty text of that
+// moment and so empty the channel.
+TEST_F(PendingValueTest, EscPutsBackTheLastAcceptedValueAndStoresNothing) {
+    const Source sources[] = {Source::EditorRx, Source::EditorTx, Source::EditorTone,
+                              Source::VoxLevel, Source::TableRx,  Source::TableTone};
+    for (const Source s : sources) {
+        for (const bool chinese : {false, true}) {
+            if (chinese && s != Source::EditorRx) continue;
+            SCOPED_TRACE(testing::Message() << WayOrSourceName(s) << (chinese ? " in Chinese" : ""));
+            Restart(chinese);
+            const String shown = FormatFrequency(DecodeChannel(kTypedRecord.data()).RxFreq);
+            TypeInto(s);
+            if (HasFatalFailure()) return;
+            // The VOX box ticked on the way is stored; the level typed is not yet.
+            const TRadioImage before = AppState->Image;
+            const Byte modified = AppState->Modified;
+            qvtest::PressKey(VK_ESCAPE);
+            qvtest::PumpPending();
+            EXPECT_EQ(before, AppState->Image);
+            EXPECT_EQ(modified, AppState->Modified);
+            if (s == Source::EditorRx) {
+                EXPECT_EQ(shown, fBInfoEdit->eRx->Text());
+            }
+            if (s == Source::VoxLevel) {
+                EXPECT_EQ(L"6", fBFunSet->seVoxLevel->Text());
+            }
+            PressShortCut(L"S2");
+            ASSERT_TRUE(PumpUntil([&] { return folder.Exists(L"pending.dat"); }));
+            const std::string saved = folder.ReadBytes(L"pending.dat");
+            ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
+            EXPECT_EQ(std::string(kTypedRecord.begin(), kTypedRecord.end()),
+                      saved.substr(ChannelOffset(kTyped), kChannelRecordSize));
+            EXPECT_EQ(std::string(before.begin() + kFunctionOffset, before.begin() + kFunctionOffset + 20),
+                      saved.substr(kFunctionOffset, 20));
+        }
+    }
+}
+
+// A change of another control that stores every field of the window (the
+// wheel over the editor's Wide/Narrow list, over the function window's
+// squelch list, the focus staying in the field typed into) takes no typed
+// text its check has not passed: the field is settled first, as leaving it
+// settles it. A refused value stops the change: the list shows the image's
+// value again, the field keeps its text and the focus, and the reason shown is
+// the field's own, never the conversion's. A value the check corrects (900 MHz,
+// outside the model) is stored as corrected, never as typed. The file saved
+// then holds what the window shows.
+TEST_F(PendingValueTest, AStoreByAnotherControlTakesNoUncheckedText) {
+    struct Case {
+        Source source;
+        const wchar_t* text;
+        bool refused;
+        bool chinese;
+    };
+    const Case cases[] = {{Source::EditorRx, L"45.5.5", true, false},
+                          {Source::EditorRx, L"45.5.5", true, true},
+                          {Source::EditorRx, L"900", false, false},
+                          {Source::VoxLevel, L"12", true, false},
+                          {Source::VoxLevel, L"3", false, false}};
+    const int at = ChannelOffset(kTyped);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << WayOrSourceName(c.source) << " " << (c.refused ? "refused" : "accepted")
+                                        << (c.chinese ? " in Chinese" : ""));
+        Restart(c.chinese);
+        TypeInto(c.source);
+        if (HasFatalFailure()) return;
+        const bool editor = c.source == Source::EditorRx;
+        TqxCustomEdit* field = editor ? static_cast<TqxCustomEdit*>(fBInfoEdit->eRx) : fBFunSet->seVoxLevel;
+        TqxComboBox* list = editor ? fBInfoEdit->cbkz : fBFunSet->cbSQvelch;
+        TypeOverText(field, c.text);
+        const TRadioImage before = AppState->Image;
+        // What the list stands for in the image.
+        auto listByte = [&] {
+            return editor ? (AppState->Image[at + 12] >> kNarrowBit) & 1 : AppState->Image[kFunctionOffset + 17];
+        };
+        auto ownReason = [&](const std::wstring& text) {
+            return editor ? text == Messages->ErrRange : text.find(L"Value out of bounds") == 0;
+        };
+        {
+            DialogDriver driver(kCommandWaitMs);
+            driver.AnswerMessageBox(IDOK);
+            TurnWheelOver(list->Handle(), {list->Width() / 3, list->Height() / 2}, -WHEEL_DELTA);
+            qvtest::PumpPending();
+            EXPECT_LE(driver.AnsweredBoxes().size(), 1u);
+            for (const auto& box : driver.AnsweredBoxes()) EXPECT_TRUE(ownReason(box.text)) << box.text.size();
+        }
+        EXPECT_EQ(listByte(), list->ItemIndex());
+        if (c.refused) {
+            EXPECT_EQ(before, AppState->Image);
+            EXPECT_EQ(c.text, field->Text());
+            EXPECT_TRUE(field->Focused());
+        } else if (editor) {
+            // Unchanged, or corrected to the band's upper limit: never 900.
+            const std::string rx(reinterpret_cast<const char*>(&AppState->Image[at]), 4);
+            EXPECT_TRUE(rx == std::string(reinterpret_cast<const char*>(&before[at]), 4) || rx == "\x00\x00\x00\x47"s)
+                << "RX bytes " << int(Byte(rx[3]));
+        }
+        // Saving settles the field (once more refused) and saves what the window shows.
+        {
+            DialogDriver driver(kCommandWaitMs);
+            driver.AnswerMessageBox(IDOK);
+            PressShortCut(L"S2");
+            qvtest::PumpPending();
+            for (const auto& box : driver.AnsweredBoxes()) EXPECT_TRUE(ownReason(box.text)) << box.text.size();
+        }
+        if (c.refused) {
+            EXPECT_FALSE(folder.Exists(L"pending.dat"));
+            TypeOverText(field, editor ? L"455.5" : L"3");
+            PressShortCut(L"S2");
+        }
+        ASSERT_TRUE(PumpUntil([&] { return folder.Exists(L"pending.dat"); }));
+        const std::string saved = folder.ReadBytes(L"pending.dat");
+        ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
+        EXPECT_EQ(std::string(AppState->Image.begin() + 16, AppState->Image.end()), saved.substr(16));
+        EXPECT_EQ(listByte(), list->ItemIndex());
+        if (editor) {
+            EXPECT_EQ(c.refused ? "\x00\x00\x55\x45"s : "\x00\x00\x00\x47"s, saved.substr(at, 4));
+        } else {
+            EXPECT_EQ(2, Byte(saved[kFunctionOffset + 4]));
+        }
+    }
+}
+
+// A refused command always says why, once for each time it is given: Return
+// (answering the box) and Ctrl+S pressed together, as a fast typist does, show
+// the box again for every Ctrl+S, however fast the keys come. The boxes are
+// answered by real keys, which the box's own loop takes: keys typed ahead of
+// it are actions of their own, the key answering it is none of the program's.
+TEST_F(PendingValueTest, EverySaveOfARefusedValueShowsItsReason) {
+    constexpr int kSaves = 6;
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        Restart(chinese);
+        TypeInto(Source::EditorRx);
+        if (HasFatalFailure()) return;
+        TypeOverText(fBInfoEdit->eRx, L"45.5.5");
+        const TRadioImage before = AppState->Image;
+        std::vector<std::wstring> shown;
+        {
+            DialogDriver driver(kCommandWaitMs);
+            for (int i = 0; i < kSaves; ++i) {
+                auto box = std::make_shared<HWND>(nullptr);
+                driver.Then(
+                    [box] {
+                        *box = qvtest::FindThreadWindow(L"#32770");
+                        return *box != nullptr && IsWindowVisible(*box);
+                    },
+                    [box, &shown, i] {
+                        shown.push_back(qvtest::ReadMessageBox(*box).text);
+                        qvtest::RawKey(VK_RETURN);
+                        if (i + 1 < kSaves) qvtest::RawKey('S', {VK_CONTROL});
+                    });
+                if (i + 1 < kSaves) driver.Then([box] { return !IsWindow(*box); }, [] {});
+            }
+            PressShortCut(L"S2");
+            qvtest::PumpPending();
+        }
+        // Each Ctrl+S was handled when its keys were: a silent refusal fails here at once.
+        ASSERT_EQ(static_cast<size_t>(kSaves), shown.size());
+        for (const std::wstring& text : shown) EXPECT_EQ(Messages->ErrRange, text);
+        EXPECT_TRUE(fBInfoEdit->eRx->Focused());
+        EXPECT_EQ(L"45.5.5", fBInfoEdit->eRx->Text());
+        EXPECT_EQ(before, AppState->Image);
+        EXPECT_FALSE(folder.Exists(L"pending.dat"));
+        // A value then typed is saved.
+        TypeOverText(fBInfoEdit->eRx, L"455.5");
+        PressShortCut(L"S2");
+        ASSERT_TRUE(PumpUntil([&] { return folder.Exists(L"pending.dat"); }));
+        const std::string saved = folder.ReadBytes(L"pending.dat");
+        ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
+        EXPECT_EQ("\x00\x00\x55\x45"s, saved.substr(ChannelOffset(kTyped), 4));
+        EXPECT_EQ(std::string(kOtherRecord.begin(), kOtherRecord.end()),
+                  saved.substr(ChannelOffset(kOther), kChannelRecordSize));
+    }
 }
 
 }  // namespace
