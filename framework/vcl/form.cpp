@@ -158,8 +158,10 @@ struct TRefusalShown {
 };
 thread_local TRefusalShown refusalShown;
 
-// Wheel turns being handled (TWheelTurn).
+// Wheel turns being handled (TWheelTurn), and whether the outermost one was
+// turned over the focus.
 thread_local int wheelTurns = 0;
+thread_local bool wheelOverFocus = true;
 
 DWORD LastInputTime() {
     LASTINPUTINFO info{sizeof info, 0};
@@ -188,9 +190,21 @@ bool LeaveWindow(TCustomForm* form) {
 
 namespace form_detail {
 bool RefusalWaits() { return refusal.form != nullptr; }
-TWheelTurn::TWheelTurn() { ++wheelTurns; }
+TWheelTurn::TWheelTurn(const TWinControl* Target) {
+    if (wheelTurns++ > 0) return;
+    // Over the focused window, one holding it (a combo box around its edit),
+    // or a window of the focused control (an editor's inner edit); a form
+    // holding the focus itself does not make its controls focused.
+    const HWND focus = GetFocus();
+    const HWND target = Target->HandleAllocated() ? Target->WindowHandle() : nullptr;
+    wheelOverFocus = focus && target &&
+                     (focus == target || IsChild(target, focus) ||
+                      (IsChild(focus, target) && !dynamic_cast<TCustomForm*>(TWinControl::FindControl(focus))));
+}
 TWheelTurn::~TWheelTurn() { --wheelTurns; }
 }  // namespace form_detail
+
+bool WheelTurnChangesValues() { return wheelTurns == 0 || wheelOverFocus; }
 
 void TCustomForm::AfterConstruction() {
     // Taken at once: forms the new one creates in turn are made as usual.
