@@ -141,6 +141,10 @@ thread_local const TCustomForm* leavingForm = nullptr;
 // The form being brought back to its refusing control, which never left:
 // the focus changes meanwhile run no exit or enter.
 thread_local const TCustomForm* returningForm = nullptr;
+// The control the focus is going to while the controls it leaves run their
+// exits: one of them disabling it does not move the focus on from it (the
+// change gives it back to the control left).
+thread_local TWinControl* focusArriving = nullptr;
 
 // An MDI frame's own control (its tree, say) that had the focus when the frame
 // was deactivated: it gets the focus back when the frame is activated again,
@@ -855,6 +859,8 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     // new one. Each is left before it is told, so that a change its exit handler
     // starts leaves only what is still to be left.
     if (old) {
+        TWinControl* outer = std::exchange(focusArriving, Control);
+        TScopeExit restore([outer] { focusArriving = outer; });
         try {
             while (focusedControl_ && focusedControl_ != this && !focusedControl_->ContainsControl(Control)) {
                 TWinControl* leaving = focusedControl_;
@@ -880,6 +886,19 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
             if (Application) Application->HandleException(old);
             return false;
         }
+    }
+    // The exits may have disabled or hidden the control the focus is going to
+    // (a field greyed out as the one left was emptied): it holds no focus, the
+    // control left takes it back (entered again), else the form.
+    if (Control && Control != this && !Control->CanFocus()) {
+        TWinControl* back =
+            old && old != this && ContainsControl(old) && old->CanFocus() && old->HandleAllocated() ? old : nullptr;
+        activeControl_ = back;
+        if (back)
+            ::SetFocus(back->WindowHandle());
+        else if (HandleAllocated())
+            ::SetFocus(WindowHandle());
+        return false;
     }
     focusedControl_ = Control;
     if (Control != this) activeControl_ = Control;
@@ -942,6 +961,7 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
         (void)parent;
         return;
     }
+    if (focusArriving && Control->ContainsControl(focusArriving)) return;
     if (activeControl_ && Control->ContainsControl(activeControl_)) {
         TWinControl* next = FindNextControl(activeControl_, true, true, false);
         if (next && Control->ContainsControl(next)) next = nullptr;

@@ -356,4 +356,79 @@ TEST_F(InputRoutingTest, TheWheelInTheTonePickerPicksNothing) {
     ExpectSaved(before);
 }
 
+// A selector that greys out holds no focus and takes no keys: the receive
+// frequency emptied and left by a click on a field that greys out with it, or
+// by Tab, empties the channel and the focus stays in RX; Down then changes
+// nothing, and the channel is saved empty. Once in Chinese.
+TEST_F(InputRoutingTest, AFieldThatGreysOutHoldsNoFocusAndTakesNoKeys) {
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const auto clickOn = [](TWinControl* (*control)()) {
+        return [=] {
+            TWinControl* c = control();
+            qvtest::ClickAt(c->Handle(), 8, c->Height() / 2);
+        };
+    };
+    const Way ways[] = {
+        {"click on the decode selector", clickOn([]() -> TWinControl* { return fBInfoEdit->cbQT; })},
+        {"click on the Wide/Narrow list", clickOn([]() -> TWinControl* { return fBInfoEdit->cbkz; })},
+        {"click on the TX frequency", clickOn([]() -> TWinControl* { return fBInfoEdit->eTX; })},
+        {"Tab", [] { qvtest::PressKey(VK_TAB); }},
+    };
+    for (const Way& way : ways) {
+        for (const bool chinese : {false, true}) {
+            if (chinese && &way != &ways[0]) continue;
+            SCOPED_TRACE(testing::Message() << way.name << (chinese ? ", in Chinese" : ""));
+            Restart(chinese);
+            if (HasFatalFailure()) return;
+            TRadioImage expected = AppState->Image;
+            std::fill_n(expected.begin() + ChannelOffset(kChannel), kChannelRecordSize, Byte(0xFF));
+            TqxTextEdit* rx = fBInfoEdit->eRx;
+            ClickIntoField(rx);
+            if (HasFatalFailure()) return;
+            qvtest::PressKey(VK_END);
+            qvtest::PressKey(VK_HOME, {VK_SHIFT});
+            qvtest::PressKey(VK_DELETE);
+            way.leave();
+            EXPECT_TRUE(PumpUntil([] { return !fBInfoEdit->cbQT->Enabled(); }));
+            qvtest::PumpPending();
+            EXPECT_TRUE(rx->Focused());
+            for (TWinControl* field : std::initializer_list<TWinControl*>{
+                     fBInfoEdit->eTX, fBInfoEdit->cbQT, fBInfoEdit->cbDQT, fBInfoEdit->cbkz, fBInfoEdit->cbfsgl}) {
+                EXPECT_FALSE(field->Enabled());
+                EXPECT_FALSE(HoldsFocus(field));
+            }
+            qvtest::PressKey(VK_DOWN);
+            qvtest::PumpPending();
+            ExpectSaved(expected);
+        }
+    }
+}
+
+// The fields grey out in the editor while another window is active (the
+// channel emptied in the table) with the focus left in one of them: back in
+// the editor, the focus is in RX and Down changes nothing.
+TEST_F(InputRoutingTest, FieldsGreyedOutInAnInactiveEditorLeaveTheFocusToRx) {
+    Restart();
+    if (HasFatalFailure()) return;
+    TRadioImage expected = AppState->Image;
+    std::fill_n(expected.begin() + ChannelOffset(kChannel), kChannelRecordSize, Byte(0xFF));
+    ClickIntoField(fBInfoEdit->cbkz);
+    if (HasFatalFailure()) return;
+    FocusInTableRx(nullptr);
+    qvtest::PressKey(VK_DELETE);
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([] { return !fBInfoEdit->cbkz->Enabled(); }));
+    qvtest::PressKey(VK_TAB, {VK_CONTROL});
+    ASSERT_TRUE(PumpUntil([] { return fMainFrm->ActiveMDIChild() == fBInfoEdit; }));
+    qvtest::PumpPending();
+    EXPECT_TRUE(fBInfoEdit->eRx->Focused());
+    qvtest::PressKey(VK_DOWN);
+    qvtest::PumpPending();
+    EXPECT_EQ(kChannel, fBInfoEdit->Channel());
+    ExpectSaved(expected);
+}
+
 }  // namespace
