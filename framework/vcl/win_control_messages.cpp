@@ -80,6 +80,17 @@ void TWinControl::Dispatch(TMessage& Message) {
         const LRESULT nativeResult = Message.Result;
         TControl::Dispatch(Message);
         Message.Result = nativeResult;
+        // A class that tracks a press in a loop of its own (a tree view
+        // detecting a drag) took the release: the control layer is told of it
+        // now, so that it lets the mouse go and the next click reaches the
+        // window under it.
+        if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && GetKeyState(VK_LBUTTON) >= 0 && handle_ &&
+            GetCapture() == handle_) {
+            TMessage release = Message;
+            release.Msg = WM_LBUTTONUP;
+            release.WParam &= ~static_cast<WPARAM>(MK_LBUTTON);
+            TControl::Dispatch(release);
+        }
         return;
     }
     switch (msg) {

@@ -356,6 +356,35 @@ TEST_F(InputRoutingTest, TheWheelInTheTonePickerPicksNothing) {
     ExpectSaved(before);
 }
 
+// After a click on the tree, the first click into the editor's field gives it
+// the focus: the keys typed then go into the field, not to the tree, and what
+// they type is saved for the channel the editor shows. Once in Chinese.
+TEST_F(InputRoutingTest, AClickIntoAFieldAfterAClickOnTheTreeGivesItTheFocus) {
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        Restart(chinese);
+        if (HasFatalFailure()) return;
+        const TRadioImage before = AppState->Image;
+        TqxTreeView* tree = fMainFrm->qxZN7341;
+        TTreeNode* node = ChannelNode(kNextChannel);
+        const TRect r = node->DisplayRect(true);
+        qvtest::ClickAt(tree->InnerTreeView()->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        ASSERT_TRUE(PumpUntil([&] { return tree->GetSelectedNode() == node && HoldsFocus(tree); }));
+        TqxTextEdit* rx = fBInfoEdit->eRx;
+        qvtest::ClickAt(rx->Handle(), 8, rx->Height() / 2);
+        qvtest::PumpPending();
+        EXPECT_TRUE(rx->Focused());
+        qvtest::PressKey(VK_END);
+        qvtest::PressKey(VK_HOME, {VK_SHIFT});
+        qvtest::TypeText(L"455.5");
+        qvtest::PressKey(VK_RETURN);
+        qvtest::PumpPending();
+        EXPECT_EQ(node, tree->GetSelectedNode());
+        EXPECT_EQ(kChannel, fBInfoEdit->Channel());
+        ExpectSaved(WithTypedRx(before));
+    }
+}
+
 // A selector that greys out holds no focus and takes no keys: the receive
 // frequency emptied and left by a click on a field that greys out with it, or
 // by Tab, empties the channel and the focus stays in RX; Down then changes
