@@ -855,6 +855,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     }
     const unsigned change = ++focusChanges_;
     TWinControl* old = focusedControl_;
+    const bool couldFocus = Control && Control != this && Control->CanFocus();
     // Leaving: the old control and its parents up to the one that also holds the
     // new one. Each is left before it is told, so that a change its exit handler
     // starts leaves only what is still to be left.
@@ -890,7 +891,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     // The exits may have disabled or hidden the control the focus is going to
     // (a field greyed out as the one left was emptied): it holds no focus, the
     // control left takes it back (entered again), else the form.
-    if (Control && Control != this && !Control->CanFocus()) {
+    if (couldFocus && !Control->CanFocus()) {
         TWinControl* back =
             old && old != this && ContainsControl(old) && old->CanFocus() && old->HandleAllocated() ? old : nullptr;
         activeControl_ = back;
