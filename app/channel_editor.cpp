@@ -104,9 +104,16 @@ void TfBInfoEdit::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 void TfBInfoEdit::btnCloseClick(TObject*) { Close(); }
 
 void TfBInfoEdit::EnableFields(bool flag) {
-    for (TControl* control :
-         std::initializer_list<TControl*>{eTX, cbQT, cbDQT, cbkz, cbfsgl, chfm, chsmtj, chpppy, chCp, chSr})
-        control->SetEnabled(flag);
+    const std::initializer_list<TWinControl*> fields = {eTX,  cbQT,   cbDQT,  cbkz, cbfsgl,
+                                                        chfm, chsmtj, chpppy, chCp, chSr};
+    // Fields greying out in a window that is not active with the focus left in
+    // one of them: the focus comes back to RX, where the channel is typed again.
+    // (In the active window the focus never stays in a disabled control.)
+    TWinControl* active = ActiveControl();
+    if (!flag && !Active() && active && eRx->CanFocus() &&
+        std::any_of(fields.begin(), fields.end(), [&](TWinControl* c) { return c->ContainsControl(active); }))
+        SetActiveControl(eRx);
+    for (TWinControl* control : fields) control->SetEnabled(flag);
 }
 
 void TfBInfoEdit::ClearFields(TWinControl* Keep) {

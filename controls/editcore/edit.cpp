@@ -428,6 +428,8 @@ void TqxCustomEdit::SetModifiedAndClick() {
 }
 
 bool TqxCustomEdit::UseMouseWheelNow(TShiftState Shift) {
+    // A turn over an editor without the focus changes no value (the framework's rule).
+    if (!WheelTurnChangesValues()) return false;
     return !IsInplace() || GetActiveProperties()->WheelEnabled() || Shift.Contains(ssCtrl);
 }
 

@@ -210,6 +210,8 @@ public:
     void DoInplacePost();
     void DoClosePopup(Integer AReason);
     void SetModifiedAndClick();
+    // Whether a wheel turn may step the value: only over the focused editor,
+    // and in place only when the wheel is enabled or Ctrl is held.
     bool UseMouseWheelNow(TShiftState Shift);
     bool RefreshContainer(bool AIsMouseEvent);
 

@@ -858,6 +858,9 @@ protected:
     virtual void WMSysKeyUp(TWMKey& Message);
     virtual void WMChar(TWMKey& Message);
     virtual void WMMouseWheel(TWMMouseWheel& Message);
+    // Scrolls the window by the lines of one wheel turn (the system's setting),
+    // through its vertical scroll messages.
+    void ScrollByWheel(Integer WheelDelta);
     virtual void WMMouseLeave(TMessage& Message);
     virtual void WMNCDestroy(TMessage& Message);
     virtual void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message);

@@ -141,6 +141,10 @@ thread_local const TCustomForm* leavingForm = nullptr;
 // The form being brought back to its refusing control, which never left:
 // the focus changes meanwhile run no exit or enter.
 thread_local const TCustomForm* returningForm = nullptr;
+// The control the focus is going to while the controls it leaves run their
+// exits: one of them disabling it does not move the focus on from it (the
+// change gives it back to the control left).
+thread_local TWinControl* focusArriving = nullptr;
 
 // An MDI frame's own control (its tree, say) that had the focus when the frame
 // was deactivated: it gets the focus back when the frame is activated again,
@@ -160,8 +164,10 @@ struct TRefusalShown {
 };
 thread_local TRefusalShown refusalShown;
 
-// Wheel turns being handled (TWheelTurn).
+// Wheel turns being handled (TWheelTurn), and whether the outermost one was
+// turned over the focus.
 thread_local int wheelTurns = 0;
+thread_local bool wheelOverFocus = true;
 
 // Whether the focus is in `control` (or in a window of it, an editor's inner edit).
 bool HoldsFocus(TWinControl* control) {
@@ -208,9 +214,21 @@ void NoteUserAction(UINT Msg) {
     default: break;
     }
 }
-TWheelTurn::TWheelTurn() { ++wheelTurns; }
+TWheelTurn::TWheelTurn(const TWinControl* Target) {
+    if (wheelTurns++ > 0) return;
+    // Over the focused window, one holding it (a combo box around its edit),
+    // or a window of the focused control (an editor's inner edit); a form
+    // holding the focus itself does not make its controls focused.
+    const HWND focus = GetFocus();
+    const HWND target = Target->HandleAllocated() ? Target->WindowHandle() : nullptr;
+    wheelOverFocus = focus && target &&
+                     (focus == target || IsChild(target, focus) ||
+                      (IsChild(focus, target) && !dynamic_cast<TCustomForm*>(TWinControl::FindControl(focus))));
+}
 TWheelTurn::~TWheelTurn() { --wheelTurns; }
 }  // namespace form_detail
+
+bool WheelTurnChangesValues() { return wheelTurns == 0 || wheelOverFocus; }
 
 void TCustomForm::AfterConstruction() {
     // Taken at once: forms the new one creates in turn are made as usual.
@@ -857,10 +875,13 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     }
     const unsigned change = ++focusChanges_;
     TWinControl* old = focusedControl_;
+    const bool couldFocus = Control && Control != this && Control->CanFocus();
     // Leaving: the old control and its parents up to the one that also holds the
     // new one. Each is left before it is told, so that a change its exit handler
     // starts leaves only what is still to be left.
     if (old) {
+        TWinControl* outer = std::exchange(focusArriving, Control);
+        TScopeExit restore([outer] { focusArriving = outer; });
         try {
             while (focusedControl_ && focusedControl_ != this && !focusedControl_->ContainsControl(Control)) {
                 TWinControl* leaving = focusedControl_;
@@ -886,6 +907,19 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
             if (Application) Application->HandleException(old);
             return false;
         }
+    }
+    // The exits may have disabled or hidden the control the focus is going to
+    // (a field greyed out as the one left was emptied): it holds no focus, the
+    // control left takes it back (entered again), else the form.
+    if (couldFocus && !Control->CanFocus()) {
+        TWinControl* back =
+            old && old != this && ContainsControl(old) && old->CanFocus() && old->HandleAllocated() ? old : nullptr;
+        activeControl_ = back;
+        if (back)
+            ::SetFocus(back->WindowHandle());
+        else if (HandleAllocated())
+            ::SetFocus(WindowHandle());
+        return false;
     }
     focusedControl_ = Control;
     if (Control != this) activeControl_ = Control;
@@ -950,6 +984,7 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
         (void)parent;
         return;
     }
+    if (focusArriving && Control->ContainsControl(focusArriving)) return;
     if (activeControl_ && Control->ContainsControl(activeControl_)) {
         TWinControl* next = FindNextControl(activeControl_, true, true, false);
         if (next && Control->ContainsControl(next)) next = nullptr;

@@ -294,16 +294,24 @@ bool RefusalWaits();
 // or the wheel turned is a new user action, in which a refusal's reason shows
 // once. What answers a message box reaches no window of the program.
 void NoteUserAction(UINT Msg);
-// Held while a turn of the mouse wheel is handled: the wheel scrolls the window
-// under the pointer and activates none (a control taking the focus in a window
-// that is not active only becomes its active control).
+// Held while a turn of the mouse wheel over `Target` is handled: the wheel
+// scrolls the window under the pointer and activates none (a control taking the
+// focus in a window that is not active only becomes its active control). A turn
+// handled within another (passed on to a parent window) is part of that one.
 struct TWheelTurn {
-    TWheelTurn();
+    explicit TWheelTurn(const TWinControl* Target);
     ~TWheelTurn();
     TWheelTurn(const TWheelTurn&) = delete;
     TWheelTurn& operator=(const TWheelTurn&) = delete;
 };
 }  // namespace form_detail
+
+// Whether the wheel turn being handled may change a value: it was turned over
+// the control that holds the focus (or a window of that control, or one holding
+// it). Over any other control the wheel only scrolls: its wheel events and its
+// scrolling run, a native window's own wheel handling is replaced by line
+// scrolls, and no editor steps its value. True outside a wheel turn.
+bool WheelTurnChangesValues();
 
 // A container of non-visual components read from its own form resource.
 class TDataModule : public TComponent {

@@ -81,6 +81,17 @@ void TWinControl::Dispatch(TMessage& Message) {
         const LRESULT nativeResult = Message.Result;
         TControl::Dispatch(Message);
         Message.Result = nativeResult;
+        // A class that tracks a press in a loop of its own (a tree view
+        // detecting a drag) took the release: the control layer is told of it
+        // now, so that it lets the mouse go and the next click reaches the
+        // window under it.
+        if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && GetKeyState(VK_LBUTTON) >= 0 && handle_ &&
+            GetCapture() == handle_) {
+            TMessage release = Message;
+            release.Msg = WM_LBUTTONUP;
+            release.WParam &= ~static_cast<WPARAM>(MK_LBUTTON);
+            TControl::Dispatch(release);
+        }
         return;
     }
     switch (msg) {
@@ -261,16 +272,34 @@ void TWinControl::WMMouseLeave(TMessage& Message) {
 }
 
 void TWinControl::WMMouseWheel(TWMMouseWheel& Message) {
-    const form_detail::TWheelTurn turn;
+    const form_detail::TWheelTurn turn(this);
     TShiftState shift = KeysToShiftState(Message.Keys);
     TMessage wheel;
     wheel.Msg = CM_MOUSEWHEEL;
     wheel.WParam = MAKEWPARAM(static_cast<Word>(shift.Bits()), static_cast<Word>(Message.WheelDelta));
     wheel.LParam = MAKELPARAM(Message.XPos, Message.YPos);
-    if (Perform(wheel) == 0)
-        DefaultHandler(reinterpret_cast<TMessage&>(Message));
-    else
+    if (Perform(wheel) != 0) {
         Message.Result = 0;
+        return;
+    }
+    // A native window's own wheel handling may step its value (a combo box
+    // its item): without the focus the window is scrolled by lines instead.
+    if (defWndProc_ != DefWindowProcW && !WheelTurnChangesValues()) {
+        ScrollByWheel(Message.WheelDelta);
+        Message.Result = 0;
+        return;
+    }
+    DefaultHandler(reinterpret_cast<TMessage&>(Message));
+}
+
+void TWinControl::ScrollByWheel(Integer WheelDelta) {
+    const UINT lines = Mouse ? static_cast<UINT>(Mouse->WheelScrollLines()) : 3;
+    const bool up = WheelDelta > 0;
+    if (lines == WHEEL_PAGESCROLL) {
+        Perform(WM_VSCROLL, up ? SB_PAGEUP : SB_PAGEDOWN, 0);
+        return;
+    }
+    for (UINT i = 0; i < lines; ++i) Perform(WM_VSCROLL, up ? SB_LINEUP : SB_LINEDOWN, 0);
 }
 
 bool TWinControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {

@@ -24,6 +24,7 @@
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
+#include "framework/vcl/std_controls.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
 #include "tests/app/channel_records.h"
@@ -320,9 +321,10 @@ protected:
         PressShortCut(L"S2");
     }
 
-    // The ways that leave a window without a command: minimising it, the
-    // wheel and the keys changing the editor's channel, the wheel over another
-    // window (which leaves nothing: the window stays active).
+    // The ways that leave a window without a command: minimising it, the keys
+    // changing the editor's channel; the wheel over the editor's spin or over
+    // another window leaves nothing (neither has the focus, the window stays
+    // active).
     void LeaveByNewWay(Source s, Way w) {
         switch (w) {
         case Way::MinimiseChild: ClickMinimiseBox(WindowOf(s)); break;
@@ -413,7 +415,8 @@ TEST_F(PendingValueTest, ATypedValueIsStoredForItsChannelHoweverItIsLeft) {
 // reason told once, the spin and the tree on the channel the editor shows, the
 // image keeps the value last accepted, nothing is saved, New and Open replace
 // nothing. The ways that leave nothing by themselves (minimising the only
-// window, the wheel over another) are followed by Ctrl+S. The program goes on:
+// window, the wheel over another or over the editor's spin, which has no
+// focus) are followed by Ctrl+S. The program goes on:
 // a valid value then typed is saved, and Exit ends it. Boxes beyond the first
 // are answered up to a bound, so that a refusal shown again and again fails the
 // case at once.
@@ -460,7 +463,9 @@ TEST_F(PendingValueTest, ARefusedValueStopsEveryWayOfLeavingIt) {
                 case Way::Exit: ASSERT_TRUE(Choose(L"nExit")); break;
                 default:
                     LeaveByNewWay(r.source, w);
-                    if (w == Way::MinimiseOnlyChild || w == Way::WheelOtherChild) PressShortCut(L"S2");
+                    if (w == Way::MinimiseOnlyChild || w == Way::WheelOtherChild || w == Way::WheelSpinDown ||
+                        w == Way::WheelSpinUp)
+                        PressShortCut(L"S2");
                     break;
                 }
                 EXPECT_TRUE(PumpUntil(

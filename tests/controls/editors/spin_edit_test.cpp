@@ -256,9 +256,19 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100AndPausesOffTheButton
     EXPECT_EQ(IntValue(), released);
 }
 
+// Only the focused editor steps: with the focus in another control the wheel
+// over the editor (its inner edit or its buttons) leaves its value alone.
 TEST_F(SpinEditTest, TheWheelStepsOncePerNotification) {
     spin->SetValueVariant(Variant(Int64(5)));
     Show();
+    other->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
+    for (const int x : {20, spin->Width() - 6}) {
+        qvtest::MoveMouseTo(spin->Handle(), x, 10);
+        qvtest::TurnWheel(WHEEL_DELTA);
+        EXPECT_EQ(IntValue(), 5);
+    }
+    EXPECT_TRUE(other->Focused());
     Focus();
     qvtest::MoveMouseTo(spin->Handle(), 20, 10);
     qvtest::TurnWheel(WHEEL_DELTA);

@@ -1,5 +1,8 @@
 // Focus moves by Tab and Shift+Tab, a control that refuses to give up the focus,
 // and the order in which the key handlers see a key.
+#include <functional>
+#include <utility>
+
 #include "framework/rtl/form_text.h"
 #include "framework/vcl/screen.h"
 #include "tests/framework/vcl/window_fixture.h"
@@ -22,7 +25,10 @@ public:
             redirectFrom = nullptr;
             redirectTo->SetFocus();
         }
+        if (disableOnExit) disableOnExit->SetEnabled(false);
     }
+    // Disabled by every exit (fields greying out as the one left was emptied).
+    TControl* disableOnExit = nullptr;
     // The exit handler of redirectFrom focuses redirectTo, once.
     TObject* redirectFrom = nullptr;
     TWinControl* redirectTo = nullptr;
@@ -152,6 +158,32 @@ TEST_F(FocusTest, AFocusMovedByAnExitHandlerStands) {
     EXPECT_TRUE(boxes[1]->Focused());
     EXPECT_EQ(boxes[1], form->ActiveControl());
     EXPECT_EQ((std::vector<std::wstring>{L"Box3.Exit", L"Box2.Enter"}), handler.log);
+}
+
+// A control that the exit of the one left disables on the focus's way to it
+// holds no focus: the control left takes it back (entered again) and the keys
+// typed then go there, by Tab and by a focus set on it.
+TEST_F(FocusTest, AControlDisabledByTheExitOfTheOneLeftTakesNoFocus) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Tab", [] { PressKey(VK_TAB); }},
+        {"SetFocus", [&] { boxes[1]->SetFocus(); }},
+    };
+    for (const auto& [name, move] : ways) {
+        SCOPED_TRACE(name);
+        boxes[1]->SetEnabled(true);
+        handler.log.clear();
+        boxes[0]->received.clear();
+        handler.disableOnExit = boxes[1];
+        move();
+        handler.disableOnExit = nullptr;
+        qvtest::PumpPending();
+        EXPECT_TRUE(boxes[0]->Focused());
+        EXPECT_EQ(boxes[0], form->ActiveControl());
+        EXPECT_EQ((std::vector<std::wstring>{L"Box1.Exit", L"Box1.Enter"}), handler.log);
+        TypeText(L"k");
+        EXPECT_EQ(L"k", boxes[0]->received);
+        EXPECT_EQ(L"", boxes[1]->received);
+    }
 }
 
 TEST_F(FocusTest, KeysPassShortcutsThenPreviewThenTheControl) {

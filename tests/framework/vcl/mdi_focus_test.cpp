@@ -193,6 +193,7 @@ TEST_F(MDIFocusTest, AControlThatCannotTakeTheFocusBackIsPutBack) {
 
 // The wheel turned over an inactive child scrolls it (its control's wheel
 // handling runs, taking the focus as a grid's does) and activates nothing.
+// Once the turn is over, a control of that child taking the focus activates it.
 TEST_F(MDIFocusTest, TheWheelOverAnInactiveChildActivatesNothing) {
     WheelFocus wheel;
     children[1]->Edit->OnMouseWheel = TMouseWheelEvent(&wheel, &WheelFocus::Wheel);
@@ -205,6 +206,8 @@ TEST_F(MDIFocusTest, TheWheelOverAnInactiveChildActivatesNothing) {
     EXPECT_TRUE(FocusedIn(0));
     EXPECT_EQ(0, watch[0].exits);
     EXPECT_EQ(children[1]->Edit, children[1]->ActiveControl());
+    children[1]->Edit->SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return FocusedIn(1); }));
 }
 
 // A child freed while its refused control waits to bring it back takes the

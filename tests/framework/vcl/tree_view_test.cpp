@@ -7,6 +7,7 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/edit_controls.h"
 #include "framework/vcl/tree_view.h"
 #include "tests/support/bitmap_fixture.h"
 
@@ -31,6 +32,7 @@ struct TTreeLog : TObject {
         Allow = allowChange;
     }
     void Changed(TObject*, TTreeNode* Node) { events.push_back(L"Change " + (Node ? Node->Text() : L"-")); }
+    void MouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) { events.push_back(L"MouseUp"); }
 };
 
 }  // namespace
@@ -246,6 +248,27 @@ TEST_F(TreeTest, MultiSelectionByCtrlAndShiftClicksAndByCode) {
     EXPECT_EQ(1, tree->SelectionCount());
     tree->SetMultiSelect(false);
     EXPECT_THROW(tree->Subselect(b), ETreeViewError);
+}
+
+// A click on a node lets the mouse go although the tree view takes the
+// release in its own drag detection: the release is told, and the next click
+// into another control gives that control the focus.
+TEST_F(TreeTest, AClickOnANodeLetsTheMouseGoForTheNextClick) {
+    tree->SetBounds(8, 8, 150, 220);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(170, 8, 100, 24);
+    tree->OnMouseUp = TMouseEvent(&log, &TTreeLog::MouseUp);
+    tree->SetFocus();
+    qvtest::PumpPending();
+    log.events.clear();
+    const TRect r = b->DisplayRect(true);
+    ClickAt(tree->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return tree->Selected() == b; }));
+    EXPECT_EQ(nullptr, GetCapture());
+    EXPECT_EQ(1, std::count(log.events.begin(), log.events.end(), L"MouseUp"));
+    ClickAt(edit->Handle(), 8, 10);
+    EXPECT_TRUE(edit->Focused());
 }
 
 TEST_F(TreeTest, NodeEventsImagesAndSortingByOnCompare) {
