@@ -22,6 +22,7 @@
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
+#include "framework/vcl/std_controls.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
 #include "tests/app/channel_records.h"
