@@ -104,8 +104,12 @@ LRESULT CALLBACK RefuseMaximise(int Code, WPARAM WParam, LPARAM LParam) {
         const auto wnd = reinterpret_cast<HWND>(WParam);
         const int show = LOWORD(LParam);
         if ((show == SW_MAXIMIZE || show == SW_SHOWMAXIMIZED) && (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_MDICHILD) &&
-            !(GetWindowLongW(wnd, GWL_STYLE) & WS_MAXIMIZEBOX))
+            !(GetWindowLongW(wnd, GWL_STYLE) & WS_MAXIMIZEBOX)) {
+            // The client restored the maximised child without drawing, for
+            // this one to cover it: what it uncovered is drawn now.
+            RedrawWindow(GetParent(wnd), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             return 1;
+        }
     }
     return CallNextHookEx(nullptr, Code, WParam, LParam);
 }
