@@ -123,12 +123,18 @@ endfunction()
 
 # What a test's command starts with: on Linux, Wine in a prefix of the test's own
 # (no Wine server, so no cursor, focus or foreground window, is shared with a test
-# running beside it), copied from one template prefix initialised once.
+# running beside it), copied from one template prefix initialised once; with
+# MANAGED, on a display of its own with a window manager.
 function(qv_test_runner out name)
+  cmake_parse_arguments(A "MANAGED" "" "" ${ARGN})
   set(runner)
   if(CMAKE_HOST_UNIX)
     set(prefixes ${CMAKE_BINARY_DIR}/test-wineprefix)
-    set(runner ${PROJECT_SOURCE_DIR}/tools/wine-run --no-window-manager
+    set(manager --no-window-manager)
+    if(A_MANAGED)
+      set(manager --window-manager)
+    endif()
+    set(runner ${PROJECT_SOURCE_DIR}/tools/wine-run ${manager}
         --copy-of ${prefixes}/template --prefix ${prefixes}/${name})
   endif()
   set(${out} ${runner} PARENT_SCOPE)
@@ -155,10 +161,11 @@ function(qv_test name)
     set(A_TIMEOUT 300)
   endif()
   # Suites named Serial* need a peer on a serial line and run in qv_serial_test runs;
-  # suites named Spooled* need a print server and run in qv_print_test runs. The
+  # suites named Spooled* need a print server and run in qv_print_test runs; suites
+  # named Managed* need a window manager and run in qv_managed_test runs. The
   # other runs reach no print server, so the spooler lists no printer.
   qv_test_runner(runner ${name})
-  add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=-Serial*:Spooled*)
+  add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=-Serial*:Spooled*:Managed*)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
                        ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT};CUPS_SERVER=${QV_NO_PRINT_SERVER}")
 endfunction()
@@ -191,6 +198,24 @@ function(qv_print_test test)
                    ${queues} -- ${runner} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
   set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77
                        ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT}")
+endfunction()
+
+# An extra run of an area's test executable under a window manager (openbox on a
+# display of the run's own, tools/wine-run --window-manager): the suites matching
+# FILTER, which click through the window manager as the user does.
+#   qv_managed_test(<test> NAME <run> FILTER <gtest filter>)
+function(qv_managed_test test)
+  cmake_parse_arguments(A "" "NAME;FILTER;TIMEOUT" "" ${ARGN})
+  if(NOT CMAKE_HOST_UNIX)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  qv_test_runner(runner ${test}.${A_NAME} MANAGED)
+  add_test(NAME ${test}.${A_NAME} COMMAND ${runner} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
+  set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
+                       ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT};CUPS_SERVER=${QV_NO_PRINT_SERVER}")
 endfunction()
 
 # An extra run of an area's test executable against a serial peer: the suites

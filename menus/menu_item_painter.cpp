@@ -27,6 +27,32 @@ using menu_drawing::Line;
 // keeps the bottom-left pixel's colour out.
 constexpr TColor kGlyphKey = 0xFF00FF;
 
+// How often a menu-bar title drawn hot checks that the mouse is still on it.
+constexpr UINT kHotTitleCheckMs = 100;
+constexpr UINT_PTR kHotTitleTimer = 0x4D48;
+
+// The title drawn hot, in screen coordinates, and the window of its bar. The
+// platform draws a title again when it is selected or left by the keys, not
+// when the mouse leaves it: the watch draws the bar again then, so that at most
+// the title under the mouse (or the open one) is highlighted.
+struct THotTitle {
+    HWND window = nullptr;
+    TRect screen;
+};
+THotTitle hotTitle;
+
+void CALLBACK CheckHotTitle(HWND Window, UINT, UINT_PTR Id, DWORD) {
+    POINT mouse{};
+    GetCursorPos(&mouse);
+    const TRect& r = hotTitle.screen;
+    if (Window == hotTitle.window && mouse.x >= r.Left && mouse.x < r.Right && mouse.y >= r.Top && mouse.y < r.Bottom)
+        return;
+    KillTimer(Window, Id);
+    if (Window != hotTitle.window) return;
+    hotTitle = {};
+    if (IsWindow(Window)) DrawMenuBar(Window);
+}
+
 bool IsTopItem(TMenuItem* item) {
     TMenu* menu = item->GetParentMenu();
     return menu && dynamic_cast<TMainMenu*>(menu) && item->Parent() == menu->Items();
@@ -235,6 +261,8 @@ void TMenuStyler::DrawMenuItem(TMenuItem* Item, TCanvas* ACanvas, TRect ARect, b
             Fill(canvas, S, colors_.SelectFill);
             Frame(canvas, S, colors_.SelectFrame);
             drawnSelected = true;
+            hotTitle = {form_->WindowHandle(), screen};
+            SetTimer(form_->WindowHandle(), kHotTitleTimer, kHotTitleCheckMs, &CheckHotTitle);
         }
     }
 

@@ -1079,6 +1079,14 @@ void TCustomForm::Dispatch(TMessage& Message) {
         ReturnToRefusedControl(refused.control, refused.error);
         return;
     }
+    case WM_SETCURSOR:
+        // A click on a form that a modal window holds disabled.
+        if (LOWORD(Message.LParam) == static_cast<WORD>(HTERROR) &&
+            (HIWORD(Message.LParam) == WM_LBUTTONDOWN || HIWORD(Message.LParam) == WM_RBUTTONDOWN ||
+             HIWORD(Message.LParam) == WM_MBUTTONDOWN) &&
+            HandleAllocated())
+            form_detail::BringBackModalWindow(WindowHandle());
+        break;
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
     case WM_MENUCHAR:

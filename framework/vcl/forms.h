@@ -286,6 +286,9 @@ T* CreateForm(TComponent* AOwner) {
 }
 
 namespace form_detail {
+// A click on a window of the thread that a modal window holds disabled brings
+// the modal window back, restored and in front (modal.cpp).
+void BringBackModalWindow(HWND Disabled);
 // Whether a form's control refused to be left and the form is not back yet:
 // the click that left it goes no further (the application's loop).
 bool RefusalWaits();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/handles.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/screen.h"
 
@@ -92,6 +93,33 @@ void ScrollClient(HWND client, int bar, WPARAM request) {
     FitScrollBars(client);
 }
 
+// A child whose frame has no maximise box is never maximised, whoever asks:
+// the client maximises every child it activates while the active one is
+// maximised (Ctrl+F6, the Window menu, a child shown, focused or left when
+// another closes), and a form of a fixed frame would spread over the client,
+// showing what it lays out of sight. The client then restores the maximised
+// child and activates this one as it is.
+LRESULT CALLBACK RefuseMaximise(int Code, WPARAM WParam, LPARAM LParam) {
+    if (Code == HCBT_MINMAX) {
+        const auto wnd = reinterpret_cast<HWND>(WParam);
+        const int show = LOWORD(LParam);
+        if ((show == SW_MAXIMIZE || show == SW_SHOWMAXIMIZED) && (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_MDICHILD) &&
+            !(GetWindowLongW(wnd, GWL_STYLE) & WS_MAXIMIZEBOX)) {
+            // The client restored the maximised child without drawing, for
+            // this one to cover it: what it uncovered is drawn now.
+            RedrawWindow(GetParent(wnd), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            return 1;
+        }
+    }
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+// The hook of the thread that makes MDI frames, set once and kept.
+void WatchMaximising() {
+    static TOwnedHandle<HHOOK, &UnhookWindowsHookEx> hook;
+    if (!hook) hook.Reset(SetWindowsHookExW(WH_CBT, &RefuseMaximise, nullptr, GetCurrentThreadId()));
+}
+
 // The MDI client's procedure in front of its own: its bars are fitted and
 // scrolled by the two functions above.
 LRESULT CALLBACK ClientProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
@@ -121,6 +149,7 @@ void TCustomForm::CreateWnd() {
             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL | MDIS_ALLCHILDSTYLES,
             0, 0, client.Width(), client.Height(), WindowHandle(), nullptr, GetModuleHandleW(nullptr), &ccs);
         if (clientHandle_) SetWindowSubclass(clientHandle_, &ClientProc, 0, 0);
+        WatchMaximising();
         Realign();
     }
     if (formStyle_ == fsMDIChild) {

@@ -23,7 +23,36 @@ BOOL CALLBACK DisableWindow(HWND wnd, LPARAM data) {
     return TRUE;
 }
 
+// The first window, front to back, that a click could go to: visible, enabled
+// and with a caption, a modal form or a message box.
+BOOL CALLBACK FindModalWindow(HWND wnd, LPARAM data) {
+    const LONG style = GetWindowLongW(wnd, GWL_STYLE);
+    if (!(style & WS_VISIBLE) || (style & (WS_DISABLED | WS_CHILD)) || (style & WS_CAPTION) != WS_CAPTION) return TRUE;
+    *reinterpret_cast<HWND*>(data) = wnd;
+    return FALSE;
+}
+
 }  // namespace
+
+// The platform brings a modal window in front when the window it holds
+// disabled is clicked. A window manager may also have minimised it where the
+// platform does not know (its frame has no minimise box, so the platform keeps
+// it as shown): hidden and shown again, it is handed to the window manager
+// anew, which shows it whether it had minimised it or not.
+void form_detail::BringBackModalWindow(HWND Disabled) {
+    if (!Disabled || IsWindowEnabled(Disabled)) return;
+    HWND modal = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindModalWindow, reinterpret_cast<LPARAM>(&modal));
+    if (!modal || modal == Disabled) return;
+    if (IsIconic(modal)) {
+        ShowWindow(modal, SW_RESTORE);
+    } else {
+        constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+        SetWindowPos(modal, nullptr, 0, 0, 0, 0, kKeep | SWP_HIDEWINDOW);
+        SetWindowPos(modal, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+    }
+    SetForegroundWindow(modal);
+}
 
 Integer TCustomForm::ShowModal() {
     if (Visible() || !Enabled() || formState_.Contains(fsModal) || formStyle_ == fsMDIChild)

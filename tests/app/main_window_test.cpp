@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -277,6 +278,87 @@ TEST_F(MainWindowTest, AChildWindowsSystemMenuOffersWhatItsFrameHas) {
         const std::map<UINT, bool> expected{
             {SC_MOVE, true}, {SC_SIZE, !c.fixed}, {SC_MINIMIZE, true}, {SC_MAXIMIZE, !c.fixed}};
         EXPECT_EQ(expected, offered);
+    }
+}
+
+// Clicks the maximise box of a child window's caption, found by its hit test.
+// Calls alternate between its two ends: two clicks in one place within the
+// double-click time make a double click, which the box does not take.
+void ClickMaximiseBox(TForm* child) {
+    static bool leftEnd = false;
+    leftEnd = !leftEnd;
+    RECT frame{};
+    GetWindowRect(child->Handle(), &frame);
+    const int y = frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    const auto onBox = [&](int x) {
+        return SendMessageW(child->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTMAXBUTTON;
+    };
+    int right = frame.right - 1;
+    while (right > frame.left && !onBox(right)) --right;
+    int left = right;
+    while (left > frame.left && onBox(left - 1)) --left;
+    ASSERT_LT(left + 6, right) << "no maximise box";
+    POINT at{leftEnd ? left + 1 : right - 1, y};
+    ScreenToClient(child->Handle(), &at);
+    qvtest::ClickAt(child->Handle(), at.x, at.y);
+}
+
+// With the channel table maximised, a child window of a fixed frame that
+// becomes active, whichever way, shows as its form lays it out: never
+// maximised, with what the form keeps out of sight out of sight (the function
+// settings' Battery Save box). The table, which has a maximise box, is
+// maximised with a click on it each time.
+TEST_F(MainWindowTest, AFixedChildWindowIsNeverMaximised) {
+    Start();
+    TTreeNode* root = fMainFrm->qxZN7341->Items()->GetFirstNode();
+    struct Way {
+        const char* name;
+        // The window this way activates; none: the next child (Ctrl+F6).
+        TForm* (*window)();
+        std::function<void()> activate;
+    };
+    const Way ways[] = {
+        {"Ctrl+F6", nullptr, [] { qvtest::PressKey(VK_F6, {VK_CONTROL}); }},
+        {"the tree's function settings", [] { return static_cast<TForm*>(fBFunSet); },
+         [&] { DoubleClickNode(root->Item(2)); }},
+        {"the channel editor command", [] { return static_cast<TForm*>(fBInfoEdit); },
+         [] { fMainFrm->RunCommand(kCmdChannelEditor); }},
+        {"the client's activation", [] { return static_cast<TForm*>(fPassWord); },
+         [] {
+             SendMessageW(fMainFrm->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(fPassWord->Handle()), 0);
+         }},
+        {"the table closed", nullptr, [] { fChInfo->Close(); }},
+    };
+    // Each window open once, at the size its form gives it.
+    std::map<TCustomForm*, TRect> laidOut;
+    for (Integer command : {kCmdRadioInformation, kCmdFunctionSettings, kCmdChannelEditor, kCmdPassword}) {
+        fMainFrm->RunCommand(command);
+        TCustomForm* window = fMainFrm->ActiveMDIChild();
+        ASSERT_NE(nullptr, window);
+        laidOut[window] = window->BoundsRect();
+    }
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        fMainFrm->RunCommand(kCmdChannelTable);
+        ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && fMainFrm->ActiveMDIChild() == fChInfo; }));
+        TForm* table = fChInfo;
+        ClickMaximiseBox(table);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return IsZoomed(table->Handle()) != FALSE; }));
+        way.activate();
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            TCustomForm* active = fMainFrm->ActiveMDIChild();
+            return active && active != table && (!way.window || active == way.window());
+        }));
+        qvtest::PumpPending();
+        TCustomForm* active = fMainFrm->ActiveMDIChild();
+        ASSERT_EQ(1u, laidOut.count(active));
+        EXPECT_FALSE(IsZoomed(active->Handle()));
+        EXPECT_EQ(laidOut[active], active->BoundsRect());
+        // The table keeps its frame, to be maximised again.
+        if (fChInfo) {
+            EXPECT_FALSE(IsZoomed(fChInfo->Handle()));
+            EXPECT_TRUE(GetWindowLongW(fChInfo->Handle(), GWL_STYLE) & WS_MAXIMIZEBOX);
+        }
     }
 }
 
