@@ -212,14 +212,7 @@ protected:
     // `routing.dat`, not there yet) holds the two channels, its editor open
     // on the first.
     void Restart(bool chinese = false) {
-        Stop();
-        quitPosted = false;
-        if (chinese) {
-            CopyLanguageFile(L"Chinese.Ini");
-            Start("\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nChinese=英文|中文\r\nDefaultLanguage=1\r\n");
-        } else {
-            Start();
-        }
+        MainWindowTest::Restart(chinese);
         const String file = folder.File(L"routing.dat");
         DeleteFileW(file.c_str());
         fMainFrm->FileName = file;

@@ -175,9 +175,7 @@ TEST_F(MainWindowTest, AFirstStartShowsTheChineseFilesLabelsInEveryWindow) {
 // Started in Chinese and switched to English, the main window shows no
 // Chinese text: the tree's channel nodes and the port panel included.
 TEST_F(MainWindowTest, SwitchingFromChineseToEnglishLeavesNoChineseText) {
-    CopyLanguageFile(L"Chinese.Ini");
-    CopyLanguageFile(L"English.Ini");
-    Start("\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nChinese=英文|中文\r\nDefaultLanguage=1\r\n");
+    Start(kChineseStart);
     TTreeNode* channels = fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(1);
     ASSERT_EQ(L"信道 1", channels->Item(0)->Text());
     ASSERT_EQ(L"端口：" + AppState->PortName, PanelText(3));

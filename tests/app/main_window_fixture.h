@@ -138,6 +138,9 @@ Dialog* Showing(const wchar_t* name) {
 // Settings of a start in English, the language of the forms' own texts; ""
 // starts as the very first start does, without a settings file, in Chinese.
 constexpr const char kEnglishStart[] = "[SysInfo]\r\nDefaultLanguage=1\r\n";
+// Settings of a start in Chinese chosen from a list that names English first.
+constexpr const char kChineseStart[] =
+    "\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nChinese=英文|中文\r\nDefaultLanguage=1\r\n";
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -175,6 +178,13 @@ protected:
         BandTable = nullptr;
         AppState = nullptr;
         ModelTable = nullptr;
+    }
+
+    // Starts the program afresh, in English or Chinese.
+    void Restart(bool chinese) {
+        Stop();
+        quitPosted = false;
+        Start(chinese ? kChineseStart : kEnglishStart);
     }
 
     // Starts the program afresh with `file` as the image's file (not there

@@ -208,14 +208,7 @@ protected:
     // A fresh program with the image's file `pending.dat` (not there yet) and
     // the two known channels.
     void Restart(bool chinese = false) {
-        Stop();
-        quitPosted = false;
-        if (chinese) {
-            CopyLanguageFile(L"Chinese.Ini");
-            Start("\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\nChinese=英文|中文\r\nDefaultLanguage=1\r\n");
-        } else {
-            Start();
-        }
+        MainWindowTest::Restart(chinese);
         fresh = AppState->Image;
         file = folder.File(L"pending.dat");
         DeleteFileW(file.c_str());
