@@ -119,7 +119,6 @@ String IconImageFault(const Byte* data, size_t size, int entryWidth, int entryHe
         return L"its bit count is " + number(depth);
     if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (depth == 16 || depth == 32)))
         return L"its compression is " + number(h.biCompression) + L" on " + number(depth) + L" bits";
-    if (h.biClrUsed > 256) return L"its colour table has " + number(h.biClrUsed) + L" entries";
     Int64 colors = depth <= 8 && !h.biClrUsed ? Int64{1} << depth : Int64{h.biClrUsed};
     if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(h)) colors += 3;
     const Int64 needed = Int64{h.biSize} + colors * 4 + (DibRowBytes(width, depth) + DibRowBytes(width, 1)) * height;

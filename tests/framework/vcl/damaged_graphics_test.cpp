@@ -420,60 +420,66 @@ TEST(DamagedGraphics, MetafilesNamingObjectsOutsideTheirTableAreRefusedOnLoad) {
 }
 
 TEST(DamagedGraphics, IconImagesDisagreeingWithTheirDirectoryAreRefused) {
-    // Two images, each checked whether shown or not: 16 x 16 at 32 bits, 32 x 32 at 8 bits.
-    const std::string good = IconFileOf({{16, 32}, {32, 8}});
-    const size_t first = Get<DWORD>(good, 6 + 12), second = Get<DWORD>(good, 6 + 16 + 12);
+    // The damage as found: one 16 x 16 image whose header gives 16,777,248 rows
+    // (8,388,624 of colour) and bit count 0, two bytes changed; its directory entry
+    // still says 16 x 16.
+    std::vector<std::pair<std::string, std::string>> all;
+    std::string lying = IconFileOf({{16, 32}});
+    const size_t lyingImage = Get<DWORD>(lying, 6 + 12);
+    lying[lyingImage + 8 + 3] = '\x01';
+    lying[lyingImage + 14] = 0;
+    all.emplace_back("height 16,777,248 and bit count 0", lying);
+
+    // Every image is checked, shown or not: damage to the 8-bit one beside the shown one.
+    const int shown = GetSystemMetrics(SM_CXICON), other = shown == 16 ? 32 : 16;
+    const std::string good = IconFileOf({{shown, 32}, {other, 8}});
+    const size_t entry = 6 + 16, image = Get<DWORD>(good, entry + 12);
     const struct {
         const char* what;
-        size_t entry;  // the directory entry of the damaged image
-        size_t field;  // offset in the image's header, or past it for the entry's byte count
+        size_t field;  // offset in the image's header
         DWORD value;
         int bytes;  // of the value
-    } cases[] = {
-        {"8,388,624 rows", 0, 8, 16777248, 4},
-        {"rows not counting the mask", 0, 8, 16, 4},
-        {"wider than its entry", 1, 4, 33, 4},
-        {"header of a core bitmap", 0, 0, 12, 4},
-        {"header past the image", 1, 0, 2000, 4},
-        {"no planes", 0, 12, 0, 2},
-        {"bit count 0", 0, 14, 0, 2},
-        {"bit count 64", 0, 14, 64, 2},
-        {"run-length colour rows", 1, 16, BI_RLE8, 4},
-        {"PNG compression in a bitmap header", 0, 16, BI_PNG, 4},
-        {"257 colours", 1, 32, 257, 4},
+    } fields[] = {
+        {"8,388,624 rows", 8, 16777248, 4},
+        {"rows not counting the mask", 8, static_cast<DWORD>(other), 4},
+        {"wider than its entry", 4, static_cast<DWORD>(other + 1), 4},
+        {"header of a core bitmap", 0, 12, 4},
+        {"header past the image", 0, 2000, 4},
+        {"no planes", 12, 0, 2},
+        {"bit count 0", 14, 0, 2},
+        {"bit count 64", 14, 64, 2},
+        {"run-length colour rows", 16, BI_RLE8, 4},
+        {"PNG compression in a bitmap header", 16, BI_PNG, 4},
+        {"257 colours in room for 256", 32, 257, 4},
     };
-    std::vector<std::pair<std::string, std::string>> all;
-    for (const auto& c : cases) {
+    for (const auto& f : fields) {
         std::string bytes = good;
-        const size_t at = (c.entry ? second : first) + c.field;
-        if (c.bytes == 2)
-            Put<WORD>(bytes, at, static_cast<WORD>(c.value));
+        if (f.bytes == 2)
+            Put<WORD>(bytes, image + f.field, static_cast<WORD>(f.value));
         else
-            Put<DWORD>(bytes, at, c.value);
-        all.emplace_back(c.what, bytes);
+            Put<DWORD>(bytes, image + f.field, f.value);
+        all.emplace_back(f.what, bytes);
     }
-    // The damage as it came: two bytes of the height and bit count.
-    std::string lying = good;
-    lying[first + 8 + 3] = '\x01';
-    lying[first + 14] = 0;
-    all.emplace_back("height 16,777,248 and bit count 0", lying);
-    // Directory entries that hold less than the header declares, or a size the header lacks.
-    const auto entryCase = [&](const char* what, size_t entry,
-                               const std::function<void(std::string&, size_t)>& damage) {
-        std::string bytes = good;
-        damage(bytes, 6 + 16 * entry);
-        all.emplace_back(what, bytes);
+    // Entries that give less than the header declares, or a size the header lacks.
+    const DWORD maskBytes = static_cast<DWORD>(other * ((other + 31) / 32 * 4));
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } entries[] = {
+        {"no mask rows", [&](std::string& b) { Put<DWORD>(b, entry + 8, Get<DWORD>(b, entry + 8) - maskBytes); }},
+        {"colour rows a byte short", [&](std::string& b) { Put<DWORD>(b, entry + 8, 40 + 1024 + other * other - 1); }},
+        {"colour table past the image", [&](std::string& b) { Put<DWORD>(b, entry + 8, 40 + 1000); }},
+        {"directory height 8", [&](std::string& b) { b[entry + 1] = 8; }},
+        {"directory 0, that is 256", [&](std::string& b) { b[entry] = b[entry + 1] = 0; }},
     };
-    entryCase("no mask rows", 0, [](std::string& b, size_t e) { Put<DWORD>(b, e + 8, Get<DWORD>(b, e + 8) - 64); });
-    entryCase("colour rows a byte short", 0, [](std::string& b, size_t e) { Put<DWORD>(b, e + 8, 40 + 16 * 64 - 1); });
-    entryCase("colour table past the image", 1, [](std::string& b, size_t e) { Put<DWORD>(b, e + 8, 40 + 1000); });
-    entryCase("directory height 8", 0, [](std::string& b, size_t e) { b[e + 1] = 8; });
-    entryCase("directory 0, that is 256", 1, [](std::string& b, size_t e) { b[e] = b[e + 1] = 0; });
-    // PNG images beside the one shown.
-    const int shown = GetSystemMetrics(SM_CXICON), other = shown == 16 ? 32 : 16;
+    for (const auto& e : entries) {
+        std::string bytes = good;
+        e.damage(bytes);
+        all.emplace_back(e.what, bytes);
+    }
     all.emplace_back("PNG header of 30000 x 30000", IconFileOf({{shown, 32}, {other, 32, true, 30000}}));
     std::string noHeader = IconFileOf({{shown, 32}, {other, 32, true}});
-    noHeader.replace(Get<DWORD>(noHeader, 6 + 16 + 12) + 12, 4, "IDAT");
+    noHeader.replace(Get<DWORD>(noHeader, entry + 12) + 12, 4, "IDAT");
     all.emplace_back("PNG without its header chunk", noHeader);
 
     TIcon held;
@@ -498,7 +504,8 @@ TEST(DamagedGraphics, IconImagesDisagreeingWithTheirDirectoryAreRefused) {
         TIcon().LoadFromStream(&stream);
         ADD_FAILURE() << "accepted";
     } catch (const EInvalidGraphic& e) {
-        EXPECT_NE(e.Message().find(L"image 1 of 2 at byte " + std::to_wstring(7 + first)), String::npos) << e.what();
+        EXPECT_NE(e.Message().find(L"image 1 of 1 at byte " + std::to_wstring(7 + lyingImage)), String::npos)
+            << e.what();
         EXPECT_NE(e.Message().find(L"16 x 16777248"), String::npos) << e.what();
     }
     qvtest::TempFolder folder;
