@@ -44,6 +44,9 @@ public:
     using TGraphic::LoadFromFile;
     using TGraphic::SaveToFile;
     void LoadFromStream(TStream* stream) override;
+    // A placeable metafile is written with the frame it was read with while that still
+    // gives its size; a frame or units per inch its 16-bit header cannot hold raises
+    // EInvalidGraphicOperation before anything is written.
     void SaveToStream(TStream* stream) override;
 
 protected:
