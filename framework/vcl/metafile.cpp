@@ -215,9 +215,9 @@ void TMetafile::SaveToStream(TStream* stream) {
         const auto fits = [](Int64 units) { return units >= INT16_MIN && units <= INT16_MAX; };
         if (!fits(right) || !fits(bottom))
             throw EInvalidGraphicOperation(L"Cannot save a metafile of " + std::to_wstring(right) + L" x " +
-                                           std::to_wstring(bottom) + L" units as a placeable metafile: at " +
-                                           std::to_wstring(inch) + L" units per inch it holds at most " +
-                                           std::to_wstring(INT16_MAX));
+                                           std::to_wstring(bottom) + L" units at " + std::to_wstring(inch) +
+                                           L" units per inch: a placeable metafile holds at most " +
+                                           std::to_wstring(INT16_MAX) + L" each way");
         header.right = static_cast<SHORT>(right);
         header.bottom = static_cast<SHORT>(bottom);
     }
