@@ -141,9 +141,18 @@ function(qv_test_runner out name)
 endfunction()
 
 # One GoogleTest executable per area, registered with CTest.
-#   qv_test(<name> DEPENDS <libs...>)
+#   qv_test(<name> [TIMEOUT <s>] DEPENDS <libs...> [RUNS <run>[/<shards>] <gtest filter> ...]
+#           [SHARDS <n>])
+# Without RUNS the program's suites run as one CTest entry, <name>. With RUNS they
+# run as entries that `ctest -j` runs side by side, each in a prefix of its own:
+# <name>.<run> the suites its filter names (SuiteTest.*, patterns joined by ':'),
+# and <name>.others every suite that no filter names, so a suite added later runs
+# there until a filter names it. A test added to a suite runs with its suite. A
+# run with /<shards> is that many entries, <name>.<run>.1 and on, that share its
+# tests among them (GoogleTest's sharding: every test in one of them). SHARDS
+# shares the rest, <name> or <name>.others, among <n> entries in the same way.
 function(qv_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "DEPENDS;RUNS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.rc)
   # Tests run with the program's manifest, so controls look and behave as in the
@@ -164,10 +173,60 @@ function(qv_test name)
   # suites named Spooled* need a print server and run in qv_print_test runs; suites
   # named Managed* need a window manager and run in qv_managed_test runs. The
   # other runs reach no print server, so the spooler lists no printer.
-  qv_test_runner(runner ${name})
-  add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=-Serial*:Spooled*:Managed*)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-                       ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT};CUPS_SERVER=${QV_NO_PRINT_SERVER}")
+  set(special Serial*:Spooled*:Managed*)
+  set(runs ${A_RUNS})
+  list(LENGTH runs count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "qv_test(${name}): RUNS takes pairs of a run name and a filter")
+  endif()
+  set(named)
+  set(entries)
+  while(runs)
+    list(POP_FRONT runs run filter)
+    string(APPEND named ":${filter}")
+    set(shards 1)
+    if(run MATCHES "^([A-Za-z0-9_]+)/([0-9]+)$")
+      set(run ${CMAKE_MATCH_1})
+      set(shards ${CMAKE_MATCH_2})
+    endif()
+    _qv_add_test_runs(${name} ${name}.${run} ${A_TIMEOUT} "${filter}-${special}" ${shards} entries)
+  endwhile()
+  set(rest ${name})
+  if(count)
+    set(rest ${name}.others)
+  endif()
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  _qv_add_test_runs(${name} ${rest} ${A_TIMEOUT} "-${special}${named}" ${A_SHARDS} entries)
+  # A program split into entries is a long one: they start first while CTest has
+  # no times of its own yet (a fresh checkout).
+  list(LENGTH entries split)
+  if(split GREATER 1)
+    set_tests_properties(${entries} PROPERTIES COST ${A_TIMEOUT})
+  endif()
+endfunction()
+
+# The CTest entry ENTRY of test program TEST, or with SHARDS over 1 the entries
+# ENTRY.1 and on that share its tests: the suites FILTER names, without a serial
+# peer, print server or window manager. Appends the entries' names to ENTRIES_OUT.
+function(_qv_add_test_runs test entry timeout filter shards entries_out)
+  set(names)
+  foreach(shard RANGE 1 ${shards})
+    set(environment QV_TEST_TIMEOUT=${timeout} CUPS_SERVER=${QV_NO_PRINT_SERVER})
+    set(name ${entry})
+    if(shards GREATER 1)
+      set(name ${entry}.${shard})
+      math(EXPR index "${shard} - 1")
+      list(APPEND environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+    endif()
+    qv_test_runner(runner ${name})
+    add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${test}> --gtest_filter=${filter})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
+    list(APPEND names ${name})
+  endforeach()
+  set(${entries_out} ${${entries_out}} ${names} PARENT_SCOPE)
 endfunction()
 
 # A run of nowhere for print clients: no server answers on this socket.

@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, TheClockTicksAndTheBackgroundIsTiled) {
     Start();
     // Panel 2 follows the clock.
     const String first = PanelText(2);
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return PanelText(2) != first; }, 3000));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return PanelText(2) != first; }));
 
     // The picture "PIC" of the program file, tiled behind the child windows
     // from the client window's corner; the channel table closed to show it.

@@ -359,50 +359,60 @@ protected:
 // seen on the program: editor RX x tree double-click, table row and table same
 // row (faults 1, 2), click on another child and Ctrl+Tab with Save, Ctrl+N and
 // Ctrl+O (3, 4); the VOX level rows (5, 6) below with the refused values.
-TEST_F(PendingValueTest, ATypedValueIsStoredForItsChannelHoweverItIsLeft) {
-    const Source sources[] = {Source::EditorRx,    Source::EditorTx, Source::EditorTone, Source::VoxLevel,
-                              Source::SquelchList, Source::TableRx,  Source::TableTone};
-    for (const Source s : sources) {
-        for (const Way w : kWays) {
-            if (w == Way::Close && InTable(s)) continue;   // the table has no close button
-            if (TakesSpin(w) && InFunctions(s)) continue;  // no editor beside the function window
-            SCOPED_TRACE(testing::Message() << WayOrSourceName(s) << " left by " << WayOrSourceName(w));
-            // In Chinese for the tree and the wheel: the texts differ, the bytes do not.
-            Restart(s == Source::EditorRx && (w == Way::TreeOtherChannel || w == Way::WheelSpinDown));
-            TypeInto(s);
-            if (HasFatalFailure()) return;
-            DialogDriver driver(kCommandWaitMs);
-            Leave(s, w, driver);
-            EXPECT_TRUE(PumpUntil([&] { return driver.Done() && folder.Exists(L"pending.dat"); }, kCommandWaitMs));
-            EXPECT_FALSE(driver.TimedOut());
-            if (w == Way::Exit) {
-                EXPECT_TRUE(PumpUntil([] { return quitPosted; }));
-            }
-            qvtest::PumpPending();
-            const std::string saved = folder.ReadBytes(L"pending.dat");
-            ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
-            for (const auto& [offset, byte] : ExpectedOf(s))
-                EXPECT_EQ(byte, Byte(saved[offset])) << "offset " << offset;
-            EXPECT_EQ(std::string(kOtherRecord.begin(), kOtherRecord.end()),
-                      saved.substr(ChannelOffset(kOther), kChannelRecordSize));
-            if (w == Way::Exit) continue;
-            EXPECT_EQ(0, AppState->Modified);
-            // The tree shows the channel the editor shows.
-            if (fBInfoEdit) {
-                EXPECT_EQ(NodeOfChannel(fBInfoEdit->Channel()), fMainFrm->qxZN7341->GetSelectedNode());
-            }
-            if (w == Way::CtrlN) {
-                // The new image holds nothing of the old one, and only the table shows it.
-                EXPECT_TRUE(PumpUntil([] { return fMainFrm->MDIChildCount() == 1; }));
-                for (const auto& [offset, byte] : ExpectedOf(s)) EXPECT_EQ(fresh[offset], AppState->Image[offset]);
-                EXPECT_EQ(nullptr, fBInfoEdit);
-                EXPECT_EQ(nullptr, fBFunSet);
-            } else {
-                for (const auto& [offset, byte] : ExpectedOf(s)) EXPECT_EQ(byte, AppState->Image[offset]);
-            }
+// One test per source, some twenty program starts each, so that the runs of the
+// program side by side share them.
+class PendingValueBySourceTest : public PendingValueTest, public testing::WithParamInterface<Source> {};
+
+TEST_P(PendingValueBySourceTest, ATypedValueIsStoredForItsChannelHoweverItIsLeft) {
+    const Source s = GetParam();
+    for (const Way w : kWays) {
+        if (w == Way::Close && InTable(s)) continue;   // the table has no close button
+        if (TakesSpin(w) && InFunctions(s)) continue;  // no editor beside the function window
+        SCOPED_TRACE(testing::Message() << WayOrSourceName(s) << " left by " << WayOrSourceName(w));
+        // In Chinese for the tree and the wheel: the texts differ, the bytes do not.
+        Restart(s == Source::EditorRx && (w == Way::TreeOtherChannel || w == Way::WheelSpinDown));
+        TypeInto(s);
+        if (HasFatalFailure()) return;
+        DialogDriver driver(kCommandWaitMs);
+        Leave(s, w, driver);
+        EXPECT_TRUE(PumpUntil([&] { return driver.Done() && folder.Exists(L"pending.dat"); }, kCommandWaitMs));
+        EXPECT_FALSE(driver.TimedOut());
+        if (w == Way::Exit) {
+            EXPECT_TRUE(PumpUntil([] { return quitPosted; }));
+        }
+        qvtest::PumpPending();
+        const std::string saved = folder.ReadBytes(L"pending.dat");
+        ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
+        for (const auto& [offset, byte] : ExpectedOf(s)) EXPECT_EQ(byte, Byte(saved[offset])) << "offset " << offset;
+        EXPECT_EQ(std::string(kOtherRecord.begin(), kOtherRecord.end()),
+                  saved.substr(ChannelOffset(kOther), kChannelRecordSize));
+        if (w == Way::Exit) continue;
+        EXPECT_EQ(0, AppState->Modified);
+        // The tree shows the channel the editor shows.
+        if (fBInfoEdit) {
+            EXPECT_EQ(NodeOfChannel(fBInfoEdit->Channel()), fMainFrm->qxZN7341->GetSelectedNode());
+        }
+        if (w == Way::CtrlN) {
+            // The new image holds nothing of the old one, and only the table shows it.
+            EXPECT_TRUE(PumpUntil([] { return fMainFrm->MDIChildCount() == 1; }));
+            for (const auto& [offset, byte] : ExpectedOf(s)) EXPECT_EQ(fresh[offset], AppState->Image[offset]);
+            EXPECT_EQ(nullptr, fBInfoEdit);
+            EXPECT_EQ(nullptr, fBFunSet);
+        } else {
+            for (const auto& [offset, byte] : ExpectedOf(s)) EXPECT_EQ(byte, AppState->Image[offset]);
         }
     }
 }
+
+std::string SourceTestName(const testing::TestParamInfo<Source>& info) {
+    const char* names[] = {"EditorRx", "EditorTx", "EditorTone", "VoxLevel", "SquelchList", "TableRx", "TableTone"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PendingValueBySourceTest,
+                         testing::Values(Source::EditorRx, Source::EditorTx, Source::EditorTone, Source::VoxLevel,
+                                         Source::SquelchList, Source::TableRx, Source::TableTone),
+                         SourceTestName);
 
 // A value its check refuses (a receive frequency that is no number, a VOX level
 // beyond 9) stops every way of leaving it before anything changes: its window

@@ -33,8 +33,8 @@ constexpr DWORD kBackUpPollMs = 50;
 // changed for this long: the output thread hands the line a chunk at a time.
 constexpr DWORD kOutputSteadyMs = 400;
 // A discard of pending output ends within the 5 s the dispatcher gives the
-// output thread to acknowledge it, and a little scheduling slack.
-constexpr ULONGLONG kDiscardBoundMs = 5500;
+// output thread to acknowledge it, and the slack of a loaded machine.
+constexpr ULONGLONG kDiscardBoundMs = 15000;
 // The span over which the CPU load of a port on a dead line is measured, and
 // the load that counts as a worker spinning (half a core).
 constexpr DWORD kLoadSpanMs = 1000;

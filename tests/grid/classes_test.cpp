@@ -2,6 +2,7 @@
 // heights streamed with it, and the window re-created for a new look.
 #include "framework/rtl/form_text.h"
 #include "tests/grid/grid_fixture.h"
+#include "tests/support/cpu_time.h"
 
 #include <chrono>
 #include <memory>
@@ -131,7 +132,7 @@ TEST(GridClasses, TheGridPublishesItsListInItsOrder) {
 }
 
 TEST(GridClasses, FormsAskingForMoreThanAGridHoldsAreRefusedQuickly) {
-    // Refused before anything grows: a loaded 2-core machine takes well under this.
+    // Refused before anything grows: well under this bound of processor time.
     constexpr auto kRefusalBound = std::chrono::seconds(2);
     struct Case {
         const char* damage;
@@ -152,7 +153,7 @@ TEST(GridClasses, FormsAskingForMoreThanAGridHoldsAreRefusedQuickly) {
         grid.SetName(L"Grid1");
         grid.SetForeText(1, 1, L"kept");
         const String text = String(L"object Grid1: TCellGrid\n") + c.properties + L"end\n";
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = qvtest::ThreadCpuTime();
         try {
             ReadComponentText(text, &grid);
             ADD_FAILURE() << c.damage << ": read";
@@ -160,7 +161,7 @@ TEST(GridClasses, FormsAskingForMoreThanAGridHoldsAreRefusedQuickly) {
             const String message = e.Message();
             EXPECT_NE(String::npos, message.find(c.message)) << c.damage << ": " << ToUtf8(message);
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, kRefusalBound) << c.damage;
+        EXPECT_LT(qvtest::ThreadCpuTime() - start, kRefusalBound) << c.damage;
         EXPECT_EQ(c.cols, grid.ColCount()) << c.damage;
         EXPECT_EQ(c.rows, grid.RowCount()) << c.damage;
         EXPECT_EQ(80, grid.DefaultColWidth()) << c.damage;

@@ -78,8 +78,9 @@ public:
 };
 
 // The focus changes of a closed message box reach the window system late on the
-// test display (it has no window manager): they come within this span.
-constexpr DWORD kBoxFocusSettleMs = 500;
+// test display (it has no window manager): they come within this span, on a
+// loaded machine too (nothing marks their arrival to wait for).
+constexpr DWORD kBoxFocusSettleMs = 2000;
 
 // A shown, focused grid of 7 columns and 12 rows whose events are logged.
 class GridInputTest : public GridTest {

@@ -83,10 +83,6 @@ namespace {
 
 using qvtest::Rgb;
 
-// Bound on the wait for the flat frame of a subclassed edit: it is drawn by the
-// edit's next paint, which a loaded machine may hold back a while.
-constexpr DWORD kFlatFrameMs = 1000;
-
 // An item drawn by the styler into a bitmap at (10, 0), 200 x 28 pixels.
 struct DrawnItem : qvtest::BitmapFixture {
     static constexpr int kLeft = 10;
@@ -308,7 +304,7 @@ TEST_F(MenuStylerTest, SubclassedEditIsDrawnFlatAndGivenBackWhenStylingStops) {
     auto framePixel = [&](int x, int y) { return qvtest::WindowPixel(edit->Handle(), x, y); };
     // The focused edit is framed in the lightened selection frame.
     const Cardinal rest = Rgb(LightenColor(clRed, 60));
-    EXPECT_TRUE(PumpUntil([&] { return framePixel(0, 5) == rest; }, kFlatFrameMs))
+    EXPECT_TRUE(PumpUntil([&] { return framePixel(0, 5) == rest; }))
         << std::hex << framePixel(0, 5) << " " << framePixel(1, 5) << " " << rest;
     EXPECT_EQ(Rgb(edit->Color()), framePixel(1, 5)) << "no sunken edge inside the line";
 
@@ -424,8 +420,7 @@ TEST_F(MenuStylerTest, SubclassedControlsAreDrawnFlatAndGivenBack) {
     for (const Case& c : cases) {
         ASSERT_NE(nullptr, dynamic_cast<TControlSubClass*>(c.control->WindowProc.Data())) << c.name;
         RedrawWindow(c.control->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        EXPECT_TRUE(PumpUntil([&] { return qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) == c.expected(); },
-                              kFlatFrameMs))
+        EXPECT_TRUE(PumpUntil([&] { return qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) == c.expected(); }))
             << c.name << std::hex << " " << qvtest::WindowPixel(c.control->Handle(), c.at.X, c.at.Y) << " "
             << c.expected();
     }
@@ -493,7 +488,7 @@ TEST_F(MenuStylerTest, FlatSpeedButtonsHotTransparentAndLaidOut) {
     const TMenuStylerColors& k = styler->Colors();
 
     hover(opaque);
-    EXPECT_TRUE(PumpUntil([&] { return pixel(opaque, 55, 55) == Rgb(k.SelectFill); }, kFlatFrameMs))
+    EXPECT_TRUE(PumpUntil([&] { return pixel(opaque, 55, 55) == Rgb(k.SelectFill); }))
         << std::hex << pixel(opaque, 55, 55);
     EXPECT_EQ(Rgb(k.SelectFrame), pixel(opaque, 30, 59)) << "framed in the selection frame colour";
     TBitmap measure;
@@ -508,10 +503,10 @@ TEST_F(MenuStylerTest, FlatSpeedButtonsHotTransparentAndLaidOut) {
     // The transparent one: the panel ANDed with the lightened hot face.
     hover(clear);
     const TColor blended = Rgb(clYellow) & Rgb(styler->HighColor() ? LightenColor(k.SelectFill, 20) : k.SelectFill);
-    EXPECT_TRUE(PumpUntil([&] { return pixel(clear, 30, 30) == blended; }, kFlatFrameMs))
+    EXPECT_TRUE(PumpUntil([&] { return pixel(clear, 30, 30) == blended; }))
         << std::hex << pixel(clear, 30, 30) << " " << blended;
     EXPECT_EQ(Rgb(k.SelectFrame), pixel(clear, 30, 59));
-    EXPECT_TRUE(PumpUntil([&] { return pixel(opaque, 55, 55) == Rgb(opaque->Color()); }, kFlatFrameMs))
+    EXPECT_TRUE(PumpUntil([&] { return pixel(opaque, 55, 55) == Rgb(opaque->Color()); }))
         << "the other button at rest again";
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "framework/rtl/streams.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -286,9 +287,9 @@ TEST(ScriptXMLTree, FilesRoundTripAndOnlyRegularFilesAreRead) {
 // declaration, or of one empty element, writes what the reader reads back; and
 // what could not be read back is not written.
 TEST(ScriptXMLTree, LargeAndEmptyDocumentsLoadInBoundedTimeAndRoundTrip) {
-    // Loading, writing and loading again, generous for a loaded machine of two
-    // cores: children moved one at a time from the front of a list took over a
-    // minute for 200,000.
+    // Loading, writing and loading again, in the thread's processor time:
+    // children moved one at a time from the front of a list took over a minute
+    // for 200,000.
     constexpr double kLoadSeconds = 20.0;
     const struct {
         const char* name;
@@ -310,7 +311,7 @@ TEST(ScriptXMLTree, LargeAndEmptyDocumentsLoadInBoundedTimeAndRoundTrip) {
     for (const auto& c : cases) {
         const String text = c.text();
         TscXMLDocument document;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = qvtest::ThreadCpuTime();
         LoadXMLText(document, text);
         EXPECT_EQ(document.Root()->Count(), c.children) << c.name;
         // What the writer writes, the reader reads.
@@ -320,8 +321,7 @@ TEST(ScriptXMLTree, LargeAndEmptyDocumentsLoadInBoundedTimeAndRoundTrip) {
         }
         TscXMLDocument again;
         LoadXMLText(again, written);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kLoadSeconds)
-            << c.name;
+        EXPECT_LT(std::chrono::duration<double>(qvtest::ThreadCpuTime() - start).count(), kLoadSeconds) << c.name;
         EXPECT_EQ(Shape(again.Root()), Shape(document.Root())) << c.name;
     }
 

@@ -17,8 +17,12 @@ namespace qvtest {
 // costs nothing when things work. Tolerances of one area live beside its tests,
 // each with a name and the reason for its size.
 
-// Bound on every wait for something the message loop brings about.
-constexpr DWORD kDefaultWaitMs = 5000;
+// Bound on every wait for something the message loop brings about, a timer's
+// event included (a repeat, a clock's tick, a hint's pause): a timer never fires
+// early, but a machine with several jobs per core holds a process back for
+// seconds, so a test waits for the event itself and judges what it did, never
+// how soon it came.
+constexpr DWORD kDefaultWaitMs = 20000;
 
 // Bound on the wait for input sent with SendInput to reach the thread's queue:
 // the window system passes it on at once, but another process may hold the

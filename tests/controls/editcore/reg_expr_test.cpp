@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "framework/rtl/format_settings.h"
+#include "tests/support/cpu_time.h"
 
 namespace {
 
@@ -334,8 +335,8 @@ TEST(RegExprEngine, MasksThatWouldBuildEndlessOrHugeGraphsFinishQuickly) {
 
 TEST(RegExprEngine, AStepCostsTheStatesItReachesNotStatesTimesTheItemsTheySkipTo) {
     // Each state reached was tried against every following item it may skip to:
-    // ".*" 1,000 times took 26 s for 1,000 characters. A loaded 2-core machine
-    // types these in well under this.
+    // ".*" 1,000 times took 26 s for 1,000 characters; these take well under
+    // this bound of the thread's processor time.
     constexpr auto kTypingBound = std::chrono::seconds(3);
     String dotStars, questions, groups, mixed;
     for (int i = 0; i < 1000; ++i) dotStars += L".*";
@@ -358,12 +359,12 @@ TEST(RegExprEngine, AStepCostsTheStatesItReachesNotStatesTimesTheItemsTheySkipTo
         SCOPED_TRACE(c.what);
         TqxRegExpr re;
         Compile(re, c.mask);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = qvtest::ThreadCpuTime();
         EXPECT_EQ(Feed(re, c.text), c.expected);
         while (re.Prev()) {
         }
         EXPECT_TRUE(re.IsStart());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, kTypingBound);
+        EXPECT_LT(qvtest::ThreadCpuTime() - start, kTypingBound);
     }
 }
 

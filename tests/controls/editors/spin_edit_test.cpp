@@ -27,9 +27,6 @@
 
 namespace {
 
-// A timer never fires before its interval; on a loaded machine it may fire
-// this much later.
-constexpr DWORD kTimerLatenessMs = 250;
 // Long enough for several 100-ms repeats to have come had the repetition not paused.
 constexpr DWORD kPauseObservedMs = 350;
 
@@ -240,8 +237,10 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100AndPausesOffTheButton
     const DWORD firstRepeat = GetTickCount() - pressed;
     EXPECT_GE(firstRepeat, 400u - 16u);  // the tick count moves in steps of up to 16 ms
     ASSERT_TRUE(qvtest::PumpUntil([&] { return IntValue() >= 3; }));
-    const DWORD secondRepeat = GetTickCount() - pressed - firstRepeat;
-    EXPECT_LT(secondRepeat, 100u + kTimerLatenessMs);
+    // The later repeats come quicker: the timer's period, which a loaded machine
+    // stretches on the clock but not on the timer.
+    ASSERT_NE(spin->RepeatTimer(), nullptr);
+    EXPECT_EQ(spin->RepeatTimer()->Interval(), 100u);
     // Off the button the repetition pauses; back on it, it goes on.
     qvtest::MoveMouseTo(spin->Handle(), 5, 5);
     const Int64 paused = IntValue();

@@ -488,13 +488,18 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     ASSERT_NE(pages->Timer(), nullptr);
     EXPECT_TRUE(pages->Timer()->Running());
     EXPECT_EQ(pages->Timer()->Interval(), kFirstRepeatMs) << "the pause before the first repeat";
-    std::vector<DWORD> repeats;       // each repeat's time since the press
+    // Each repeat is one tab on. A loaded machine may hand over two timer
+    // messages in one pump, so the repeats are counted by the tabs passed, each
+    // seen no sooner than it came.
+    std::vector<DWORD> repeats;       // when each repeat was seen, since the press
     std::vector<Cardinal> intervals;  // the timer's period after each repeat
     while (pages->NavigatorButtonState[nbBottomRight] != nbsDisabled) {
-        const Integer first = pages->FirstVisibleTab;
-        if (!qvtest::PumpUntil([&] { return pages->FirstVisibleTab != first; })) break;
-        repeats.push_back(GetTickCount() - beforePress);
-        intervals.push_back(pages->Timer()->Interval());
+        const Integer seen = pages->FirstVisibleTab;
+        if (!qvtest::PumpUntil([&] { return pages->FirstVisibleTab != seen; })) break;
+        for (Integer tab = seen; tab < pages->FirstVisibleTab; ++tab) {
+            repeats.push_back(GetTickCount() - beforePress);
+            intervals.push_back(pages->Timer()->Interval());
+        }
     }
     qvtest::ReleaseMouseButton();
     ASSERT_GE(repeats.size(), 3u);

@@ -8,6 +8,7 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/strings.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -66,14 +67,14 @@ TEST(StreamTest, MemoryStreamSeeksReadsAndGrows) {
 }
 
 TEST(StreamTest, ManySmallWritesToAMemoryStreamTakeLinearTime) {
-    // Growing by the exact size each time took some 8 s for these writes; a
-    // loaded 2-core machine does them in well under this.
+    // Growing by the exact size each time took some 8 s for these writes; they
+    // take well under this bound of the thread's processor time.
     constexpr int kWrites = 400000;
     constexpr auto kBound = std::chrono::seconds(2);
     TMemoryStream stream;
     int moves = 0;
     const void* memory = nullptr;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = qvtest::ThreadCpuTime();
     for (int i = 0; i < kWrites; ++i) {
         const char byte = static_cast<char>(i);
         stream.WriteBuffer(&byte, 1);
@@ -82,7 +83,7 @@ TEST(StreamTest, ManySmallWritesToAMemoryStreamTakeLinearTime) {
             ++moves;
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
+    EXPECT_LT(qvtest::ThreadCpuTime() - start, kBound);
     EXPECT_LE(moves, 64) << "the memory moves only as the capacity doubles";
     ASSERT_EQ(stream.Size(), kWrites);
     EXPECT_EQ(static_cast<const char*>(stream.Memory())[kWrites - 1], static_cast<char>(kWrites - 1));
