@@ -244,7 +244,7 @@ protected:
                 bool covered = false;
                 int stepsTaken = 0;
                 // A key that goes astray leaves the window open until the driver's time-out.
-                DialogDriver driver(2 * kHostCommandMs);
+                DialogDriver driver(kCommandWaitMs + 2 * kHostCommandMs);
                 driver
                     .Then([&] { return TakesKeys(modal = ModalShowing()); },
                           [&] {
