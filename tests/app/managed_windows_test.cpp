@@ -1,7 +1,8 @@
 // The main window under a window manager (the Managed* suites run with openbox,
-// tools/wine-run --window-manager): what the window manager does to the
-// program's windows, asked of it and clicked through it as the user does, with
-// the host's X tools (xdotool, xprop).
+// tools/wine-run --window-manager) and without one: what the window manager
+// does to the program's windows, asked of it, and the program clicked and typed
+// into through the X server as the user does, with the host's X tools
+// (xdotool, xprop).
 #include "framework/rtl/win32.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,18 @@
 #include <fstream>
 #include <string>
 
+#include "app/channel_table.h"
 #include "app/function_settings.h"
 #include "app/main_frame.h"
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/editors/checkradio/check_box.h"
+#include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
 #include "framework/vcl/status_bar.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tree_view.h"
+#include "grid/cell_grid.h"
+#include "tests/app/channel_records.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
@@ -154,6 +159,195 @@ TEST_F(ManagedWindowTest, ARefusedValueBringsBackTheMinimisedProgram) {
     EXPECT_EQ(fBFunSet, fMainFrm->ActiveMDIChild());
     EXPECT_EQ(L"12", level->Text());
     EXPECT_FALSE(quitPosted);
+}
+
+// ---- A modal window keeps the keyboard whatever is clicked while it shows ----
+
+// The modal windows of the program, each shown by its own way and closed by
+// the key its loop takes.
+enum class Modal { Model, Port, Language, About, Read, Write, TonePicker };
+// Where the click on the main window, which the modal window holds disabled, lands.
+enum class Place { Client, ToolBar, MenuBar, Child, TreeDoubleClick };
+
+// The first visible, enabled top-level window of the thread with a caption
+// other than the main window: the modal window that shows.
+HWND ModalShowing() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND wnd, LPARAM data) -> BOOL {
+            const LONG style = GetWindowLongW(wnd, GWL_STYLE);
+            if (wnd == fMainFrm->Handle() || !(style & WS_VISIBLE) || (style & WS_DISABLED) ||
+                (style & WS_CAPTION) != WS_CAPTION)
+                return TRUE;
+            *reinterpret_cast<HWND*>(data) = wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Whether the modal window is active with the keyboard's focus in it.
+bool TakesKeys(HWND modal) {
+    const HWND focus = GetFocus();
+    return modal && GetActiveWindow() == modal && (focus == modal || IsChild(modal, focus));
+}
+
+// The screen point of a window's client point.
+POINT OnScreen(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+TTreeNode* TreeNodeOfChannel(int channel) {
+    return fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(1)->Item(channel - 1);
+}
+
+// Where on the screen a click on that place of the main window lands.
+POINT PlacePoint(Place place) {
+    switch (place) {
+    case Place::Client: {
+        RECT client{};
+        GetClientRect(fMainFrm->ClientHandle(), &client);
+        return OnScreen(fMainFrm->ClientHandle(), client.right - 20, client.bottom - 20);
+    }
+    case Place::ToolBar:
+        return OnScreen(fMainFrm->tbar->Handle(), fMainFrm->tbar->ClientWidth() - 20,
+                        fMainFrm->tbar->ClientHeight() / 2);
+    case Place::MenuBar: {
+        RECT title{};
+        GetMenuItemRect(fMainFrm->Handle(), GetMenu(fMainFrm->Handle()), 1, &title);
+        return {(title.left + title.right) / 2, (title.top + title.bottom) / 2};
+    }
+    case Place::Child: {
+        const TRect cell = fChInfo->gvData->CellRect(0, 2);
+        return OnScreen(fChInfo->gvData->Handle(), (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    }
+    case Place::TreeDoubleClick: {
+        TTreeNode* node = TreeNodeOfChannel(5);
+        node->MakeVisible();
+        const TRect r = node->DisplayRect(true);
+        return OnScreen(fMainFrm->qxZN7341->InnerTreeView()->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    }
+    return {};
+}
+
+// Clicks (twice for a double click) at a screen point through the X server and
+// waits until the program has taken the input.
+bool HostClick(POINT at, bool twice) {
+    LASTINPUTINFO before{sizeof(before), 0};
+    GetLastInputInfo(&before);
+    const std::string command = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                                (twice ? " click --repeat 2 1" : " click 1");
+    if (HostCommand(command) != 0) return false;
+    return qvtest::PumpUntil([&] {
+        LASTINPUTINFO now{sizeof(now), 0};
+        GetLastInputInfo(&now);
+        return now.dwTime != before.dwTime;
+    });
+}
+
+class ModalWindowKeysTest : public MainWindowTest {
+protected:
+    // Every modal window, clicked beside at every place while it shows, then
+    // closed with its key through the X server: the key reaches it, and it
+    // closes at once, leaving the main window the only one shown.
+    void EveryModalWindowKeepsTheKeyboard() {
+        struct Case {
+            Modal modal;
+            const char* name;
+            const char* key;
+        };
+        const Case cases[] = {
+            {Modal::Model, "model", "Escape"},
+            {Modal::Port, "port", "Escape"},
+            {Modal::Language, "language", "Escape"},
+            {Modal::About, "about", "Return"},
+            {Modal::Read, "read", "Escape"},
+            {Modal::Write, "write", "Escape"},
+            {Modal::TonePicker, "tone picker", "Escape"},
+        };
+        const std::pair<Place, const char*> places[] = {{Place::Client, "client area"},
+                                                        {Place::ToolBar, "tool bar"},
+                                                        {Place::MenuBar, "menu bar"},
+                                                        {Place::Child, "child"},
+                                                        {Place::TreeDoubleClick, "tree, double click"}};
+        Start();
+        ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+        SetRecord(kChannel, kUhfChannel);
+        fChInfo->LoadAllRows();
+        AppState->Modified = 0;
+        for (const Case& c : cases) {
+            for (const auto& [place, where] : places) {
+                SCOPED_TRACE(testing::Message() << c.name << ", clicked on the " << where);
+                HWND modal = nullptr;
+                bool covered = false;
+                int stepsTaken = 0;
+                // A key that goes astray leaves the window open until the driver's time-out.
+                DialogDriver driver(kCommandWaitMs + 2 * kHostCommandMs);
+                driver
+                    .Then([&] { return TakesKeys(modal = ModalShowing()); },
+                          [&] {
+                              const POINT at = PlacePoint(place);
+                              RECT r{};
+                              GetWindowRect(modal, &r);
+                              covered = PtInRect(&r, at);
+                              stepsTaken = 1;
+                              if (!covered) HostClick(at, place == Place::TreeDoubleClick);
+                          })
+                    .Then([] { return true; },
+                          [&] {
+                              stepsTaken = 2;
+                              HostCommand(std::string("xdotool key ") + c.key);
+                          })
+                    .Then([&] { return !IsWindowVisible(modal); }, [] {});
+                Show(c.modal);
+                EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kFileDialogMs));
+                EXPECT_FALSE(driver.TimedOut()) << "steps taken: " << stepsTaken;
+                EXPECT_FALSE(covered) << "the modal window covers the place clicked";
+                EXPECT_EQ(nullptr, ModalShowing());
+                AppState->Modified = 0;
+            }
+        }
+    }
+
+    static constexpr int kChannel = 3;
+
+private:
+    // Shows the modal window; returns once its loop has ended.
+    void Show(Modal modal) {
+        switch (modal) {
+        case Modal::Model: fMainFrm->RunCommand(kCmdModel); break;
+        case Modal::Port: fMainFrm->RunCommand(kCmdPort); break;
+        case Modal::Language: fMainFrm->RunCommand(kCmdLanguage); break;
+        case Modal::About: fMainFrm->RunCommand(kCmdAbout); break;
+        case Modal::Read: fMainFrm->RunCommand(kCmdReadRadio); break;
+        case Modal::Write: fMainFrm->RunCommand(kCmdWriteRadio); break;
+        case Modal::TonePicker: {
+            // A double click on the decode selector of the channel's row.
+            TCellGrid* grid = fChInfo->gvData;
+            const TRect cell = grid->CellRect(kColDecode, kChannel + 1);
+            qvtest::ClickAt(grid->Handle(), (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+            TqxComboBox* decode = fChInfo->cbQT;
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return decode->Visible() && IsWindowVisible(decode->Handle()); }));
+            qvtest::DoubleClickAt(decode->Handle(), decode->Width() / 4, decode->Height() / 2);
+            break;
+        }
+        }
+    }
+};
+
+TEST_F(ModalWindowKeysTest, EveryModalWindowKeepsTheKeyboardWhateverIsClicked) { EveryModalWindowKeepsTheKeyboard(); }
+
+// Under a window manager the modal window is still hidden and shown again on
+// each click (it may have been minimised there without the platform knowing),
+// and a key typed right after may go astray: disabled until that is mended.
+class ManagedModalWindowKeysTest : public ModalWindowKeysTest {};
+
+TEST_F(ManagedModalWindowKeysTest, DISABLED_EveryModalWindowKeepsTheKeyboardWhateverIsClicked) {
+    EveryModalWindowKeepsTheKeyboard();
 }
 
 }  // namespace
