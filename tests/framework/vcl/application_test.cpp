@@ -63,6 +63,13 @@ TEST(ApplicationComTest, AutomationObjectsWorkOnTheApplicationsThread) {
 
 namespace {
 
+// A form that makes its window while it is made.
+class TEagerForm : public TForm {
+    QV_CLASS(TEagerForm, TForm)
+public:
+    explicit TEagerForm(TComponent* AOwner) : TForm(AOwner) { HandleNeeded(); }
+};
+
 std::unique_ptr<TForm> MakeMainForm() {
     std::unique_ptr<TForm> main(static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TForm>())));
     EXPECT_EQ(main.get(), Application->MainForm());
@@ -72,11 +79,19 @@ std::unique_ptr<TForm> MakeMainForm() {
 
 }  // namespace
 
+QV_DEFINE_CLASS(TEagerForm) {}
+
 // The main form's window is the program's entry in the task bar: the platform
 // gives one to a window that no window owns and that is no tool window. Every
 // other form's window is owned by it, made before it or after, and again when
-// it is made anew; they outlive it.
+// it is made anew; they outlive it. A main form whose window was made before
+// it became the main form is owned by none too.
 TEST_F(WindowTest, TheMainFormIsOwnedByNoWindowAndOwnsTheOtherForms) {
+    {
+        std::unique_ptr<TForm> eager(static_cast<TForm*>(Application->CreateForm(TComponentClass::Of<TEagerForm>())));
+        ASSERT_EQ(eager.get(), Application->MainForm());
+        EXPECT_EQ(nullptr, GetWindow(eager->Handle(), GW_OWNER));
+    }
     TForm* early = NewForm();
     early->HandleNeeded();
     std::unique_ptr<TForm> main = MakeMainForm();
