@@ -30,7 +30,7 @@ TLanguage::TLanguage()
       FileError(L"文件格式错误！"),
       SaveError(L"无法保存文件！"),
       HelpError(L"无法打开帮助文件！"),
-      LanguageMissing(L"找不到语言文件：") {}
+      LanguageMissing(L"语言文件不存在、为空或无法读取：") {}
 
 TLanguage TLanguage::English() {
     TLanguage texts;
@@ -59,7 +59,7 @@ TLanguage TLanguage::English() {
     texts.FileError = L"This file is not a radio data file!";
     texts.SaveError = L"The file could not be saved!";
     texts.HelpError = L"The help file could not be opened!";
-    texts.LanguageMissing = L"The language file is missing:";
+    texts.LanguageMissing = L"The language file is missing, empty or unreadable:";
     return texts;
 }
 

@@ -41,7 +41,7 @@ public:
     String SaveError;
     // The help file could not be opened.
     String HelpError;
-    // The chosen language's file is missing.
+    // The chosen language's file gives no texts (missing, empty, unreadable).
     String LanguageMissing;
 
     // Visits each text with its key, in the order above.

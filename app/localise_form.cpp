@@ -110,7 +110,7 @@ void LocaliseForm(TComponent* form, const String& languageName, bool withLists) 
 }
 
 bool LocaliseInCurrentLanguage(TComponent* form, bool withLists) {
-    if (!FileExists(LanguageFileName(AppState->LanguageName))) return false;
+    if (!LanguageFileGivesTexts(AppState->LanguageName)) return false;
     LocaliseForm(form, AppState->LanguageName, withLists);
     return true;
 }

@@ -19,9 +19,9 @@ constexpr Integer kTagFirstItemOnly = -3;  // a combo box relabels only item 0
 void LocaliseForm(TComponent* form, const String& languageName, bool withLists);
 
 // How every window relabels as it shows: from the current language's file
-// whenever that file is there, the first language's included, so that the
+// whenever that file gives texts, the first language's included, so that the
 // windows show the language the messages come from and the language dialog
-// shows chosen. Answers whether the file was there.
+// shows chosen. Answers whether it did.
 bool LocaliseInCurrentLanguage(TComponent* form, bool withLists);
 
 // The text of a key given the text shown now.

@@ -160,7 +160,7 @@ private:
     void ReadCommand();
     void WriteCommand();
     void LanguageCommand();
-    // Names the chosen language's file, which is missing.
+    // Names the chosen language's file, which gives no texts.
     void ShowLanguageMissing(const String& file);
     // The missing language file the first showing names once the window is up.
     String missingLanguageFile_;

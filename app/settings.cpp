@@ -87,9 +87,21 @@ Integer FormLanguageIndex() {
     return form == names.end() ? -1 : static_cast<Integer>(form - names.begin());
 }
 
+bool LanguageFileGivesTexts(const String& languageName) {
+    TIniFile ini(LanguageFileName(languageName));
+    TStringList sections;
+    TStringList keys;
+    ini.ReadSections(&sections);
+    for (Integer i = 0; i < sections.Count(); ++i) {
+        ini.ReadSection(sections.Strings(i), &keys);
+        if (keys.Count() > 0) return true;
+    }
+    return false;
+}
+
 String UseChosenLanguage(const String& keptName, Integer keptIndex) {
     String missing = LanguageFileName(AppState->LanguageName);
-    if (FileExists(missing)) {
+    if (LanguageFileGivesTexts(AppState->LanguageName)) {
         missing.clear();
     } else {
         AppState->LanguageName = keptName;

@@ -38,10 +38,15 @@ void LoadMessages(const String& languageName);
 extern const wchar_t kFormLanguage[];
 Integer FormLanguageIndex();
 
+// Whether the language's file gives any text: a key in one of its sections. A
+// file that is missing, a folder, unreadable, empty or without keys in sections
+// gives none, and counts as missing.
+bool LanguageFileGivesTexts(const String& languageName);
+
 // Settles the language every window and message shows: AppState's when its file
-// is there (windows relabel from it as they show, messages come from it), else
+// gives texts (windows relabel from it as they show, messages come from it), else
 // the kept one, which AppState then names again. Loads Messages for it; answers
-// the full name of the missing file, else empty.
+// the full name of the file that gives none, else empty.
 String UseChosenLanguage(const String& keptName, Integer keptIndex);
 
 // Appends the language names (key Language) to names and their display names

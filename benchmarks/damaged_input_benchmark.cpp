@@ -24,6 +24,7 @@
 #include "framework/rtl/handles.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/icon.h"
 #include "framework/vcl/metafile.h"
 #include "grid/cell_grid.h"
 
@@ -202,6 +203,31 @@ std::vector<Case> ReaderRobustnessCases() {
              TStringStream s(g_bytes);
              TMetafile m;
              m.LoadFromStream(&s);
+         }},
+        {"icon-rows", "1150-byte icon of 16 x 16 whose image header gives 8388624 rows and bit count 0",
+         [] {
+             // One 32-bit image: header, colour rows, mask rows; the directory says 16 x 16.
+             constexpr DWORD kImage = 40 + 16 * 16 * 4 + 16 * 4;
+             g_bytes.assign(6 + 16 + kImage, '\0');
+             Put<WORD>(g_bytes, 2, 1);
+             Put<WORD>(g_bytes, 4, 1);
+             g_bytes[6] = g_bytes[7] = 16;
+             Put<WORD>(g_bytes, 6 + 4, 1);
+             Put<WORD>(g_bytes, 6 + 6, 32);
+             Put<DWORD>(g_bytes, 6 + 8, kImage);
+             Put<DWORD>(g_bytes, 6 + 12, 22);
+             Put<DWORD>(g_bytes, 22, 40);
+             Put<LONG>(g_bytes, 22 + 4, 16);
+             Put<LONG>(g_bytes, 22 + 8, 16777248);
+             Put<WORD>(g_bytes, 22 + 12, 1);
+         },
+         [] {
+             TStringStream s(g_bytes);
+             TIcon icon;
+             icon.LoadFromStream(&s);
+             TBitmap target;
+             target.SetSize(16, 16);
+             target.Canvas()->Draw(0, 0, &icon);
          }},
         {"variant-nesting", "1.6 MB variant stream: arrays nested 32 deep, each counting every byte after it",
          [] {

@@ -1,6 +1,8 @@
 #include "framework/vcl/dib_file.h"
 
 #include <cstddef>
+#include <cstring>
+#include <string>
 
 #include "framework/rtl/exceptions.h"
 
@@ -83,4 +85,45 @@ void ReadDibFile(TStream* stream, TDibFile& dib) {
     dib.width = static_cast<Integer>(width);
     dib.height = static_cast<Integer>(height);
     dib.depth = depth;
+}
+
+String IconImageFault(const Byte* data, size_t size, int entryWidth, int entryHeight) {
+    const Int64 width = entryWidth ? entryWidth : 256, height = entryHeight ? entryHeight : 256;
+    const auto number = [](Int64 value) { return std::to_wstring(value); };
+    const String entrySize = number(width) + L" x " + number(height);
+    static constexpr Byte kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= sizeof(kPngSignature) && std::memcmp(data, kPngSignature, sizeof(kPngSignature)) == 0) {
+        // The header chunk comes first: length 13, "IHDR", width and height big-endian.
+        const auto big = [data](size_t at) {
+            return DWORD{data[at]} << 24 | DWORD{data[at + 1]} << 16 | DWORD{data[at + 2]} << 8 | data[at + 3];
+        };
+        if (size < 8 + 8 + 13 + 4 || big(8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
+            return L"its PNG data has no header chunk";
+        const Int64 pngWidth = big(16), pngHeight = big(20);
+        if (pngWidth != width || pngHeight != height)
+            return L"its PNG header gives " + number(pngWidth) + L" x " + number(pngHeight) +
+                   L" pixels, its directory entry " + entrySize;
+        return {};
+    }
+    BITMAPINFOHEADER h{};
+    if (size < sizeof(h)) return L"it is too short for a bitmap header";
+    std::memcpy(&h, data, sizeof(h));
+    if (h.biSize < sizeof(h) || h.biSize > size) return L"its header size is " + number(h.biSize);
+    // Colour rows, then as many mask rows: the header counts both.
+    if (h.biWidth != width || h.biHeight != 2 * height)
+        return L"its header gives " + number(h.biWidth) + L" x " + number(h.biHeight) +
+               L" pixels of colour and mask, its directory entry " + entrySize;
+    if (h.biPlanes != 1) return L"it has " + number(h.biPlanes) + L" planes";
+    const int depth = h.biBitCount;
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return L"its bit count is " + number(depth);
+    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (depth == 16 || depth == 32)))
+        return L"its compression is " + number(h.biCompression) + L" on " + number(depth) + L" bits";
+    Int64 colors = depth <= 8 && !h.biClrUsed ? Int64{1} << depth : Int64{h.biClrUsed};
+    if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(h)) colors += 3;
+    const Int64 needed = Int64{h.biSize} + colors * 4 + (DibRowBytes(width, depth) + DibRowBytes(width, 1)) * height;
+    if (needed > static_cast<Int64>(size))
+        return L"it holds " + number(static_cast<Int64>(size)) + L" bytes of the " + number(needed) +
+               L" its header declares";
+    return {};
 }

@@ -27,3 +27,9 @@ void ReadDibFile(TStream* stream, TDibFile& dib);
 
 // Bytes of one row of pixels, rows padded to 32 bits; -1 when it does not fit an Integer.
 Int64 DibRowBytes(Int64 width, int bitsPerPixel);
+
+// Checks one image of an icon or cursor file against the size its directory entry
+// gives (0 meaning 256) before the platform sees it: a bitmap header, colour table,
+// colour rows and mask rows, all there, or a PNG file of that size. Returns why it
+// is refused; empty when it is sound.
+String IconImageFault(const Byte* data, size_t size, int entryWidth, int entryHeight);

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/canvas.h"
+#include "framework/vcl/dib_file.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ struct IconDirEntry {
 
 [[noreturn]] void InvalidIcon() { throw EInvalidGraphic(L"Icon image is not valid"); }
 
+// Where a stream's bytes come from, for an error: the file's name, or nothing.
+String Source(TStream* stream) {
+    auto* file = dynamic_cast<TFileStream*>(stream);
+    return file ? file->FileName() + L", " : String();
+}
+
 // An ICO file of one 32-bit image made from an icon's colour and mask bitmaps.
 std::vector<Byte> IconFile(HICON icon) {
     TIconInfo info(icon);
@@ -32,6 +40,9 @@ std::vector<Byte> IconFile(HICON icon) {
     GetObjectW(info->hbmMask, sizeof(mask), &mask);
     const int width = mask.bmWidth;
     const int height = info->hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+    // The directory holds a size in a byte, 0 standing for 256.
+    if (width > 256 || height > 256)
+        throw EInvalidGraphicOperation(L"An icon larger than 256 x 256 pixels cannot be saved");
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(header);
     header.biWidth = width;
@@ -167,6 +178,12 @@ void TIcon::LoadFromStream(TStream* stream) {
         auto* entry = reinterpret_cast<const IconDirEntry*>(file.data() + sizeof(IconDir) + i * sizeof(IconDirEntry));
         if (entry->offset > file.size() || entry->bytes > file.size() - entry->offset || entry->bytes < 40)
             InvalidIcon();
+        // Every image, not only the one shown: the file is saved as it came.
+        const String fault = IconImageFault(file.data() + entry->offset, entry->bytes, entry->width, entry->height);
+        if (!fault.empty())
+            throw EInvalidGraphic(L"Icon image is not valid: " + Source(stream) + L"image " + std::to_wstring(i + 1) +
+                                  L" of " + std::to_wstring(dir.count) + L" at byte " +
+                                  std::to_wstring(start + entry->offset) + L": " + fault);
         const int size = entry->width ? entry->width : 256;
         if (!best) {
             best = entry;

@@ -32,8 +32,11 @@ public:
 
     using TGraphic::LoadFromFile;
     using TGraphic::SaveToFile;
-    // Takes the image of the ICO file closest to the system icon size.
+    // Takes the image of the ICO file closest to the system icon size. Every image is
+    // checked against its directory entry first; EInvalidGraphic names the one refused.
     void LoadFromStream(TStream* stream) override;
+    // Raises EInvalidGraphicOperation for an icon over 256 pixels, which the file's
+    // directory cannot give.
     void SaveToStream(TStream* stream) override;
 
 protected:

@@ -98,18 +98,15 @@ void ScrollClient(HWND client, int bar, WPARAM request) {
 // maximised (Ctrl+F6, the Window menu, a child shown, focused or left when
 // another closes), and a form of a fixed frame would spread over the client,
 // showing what it lays out of sight. The client then restores the maximised
-// child and activates this one as it is.
+// child and activates this one as it is (what the restore uncovers is drawn:
+// see WM_SETREDRAW in DefaultHandler).
 LRESULT CALLBACK RefuseMaximise(int Code, WPARAM WParam, LPARAM LParam) {
     if (Code == HCBT_MINMAX) {
         const auto wnd = reinterpret_cast<HWND>(WParam);
         const int show = LOWORD(LParam);
         if ((show == SW_MAXIMIZE || show == SW_SHOWMAXIMIZED) && (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_MDICHILD) &&
-            !(GetWindowLongW(wnd, GWL_STYLE) & WS_MAXIMIZEBOX)) {
-            // The client restored the maximised child without drawing, for
-            // this one to cover it: what it uncovered is drawn now.
-            RedrawWindow(GetParent(wnd), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            !(GetWindowLongW(wnd, GWL_STYLE) & WS_MAXIMIZEBOX))
             return 1;
-        }
     }
     return CallNextHookEx(nullptr, Code, WParam, LParam);
 }
@@ -197,6 +194,14 @@ void TCustomForm::DefaultHandler(TMessage& Message) {
         Message.Result = DefMDIChildProcW(WindowHandle(), Message.Msg, Message.WParam, Message.LParam);
         // Moved, resized, shown or hidden: the client's bars follow.
         if (Message.Msg == WM_WINDOWPOSCHANGED) FitScrollBars(GetParent(WindowHandle()));
+        // The client restores a maximised child with its drawing turned off, for
+        // the child it maximises next to cover it (activating another, Ctrl+F6,
+        // a child closed or made), and turns drawing back on without drawing:
+        // refused or smaller, that child would leave the old picture around it.
+        // So whenever a child draws again, the client and every child draw anew.
+        if (Message.Msg == WM_SETREDRAW && Message.WParam)
+            RedrawWindow(GetParent(WindowHandle()), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return;
     }
     TScrollingWinControl::DefaultHandler(Message);

@@ -1,6 +1,8 @@
 #include "framework/vcl/metafile.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/rtl/exceptions.h"
@@ -41,6 +43,13 @@ Integer HundredthsMm(Integer pixels, int axis) {
     return MulDiv(pixels, 2540, ppi);
 }
 
+// A length in hundredths of a millimetre in units of which `inch` make an inch,
+// rounded as MulDiv rounds.
+Int64 PlaceableUnits(Integer hundredthsMm, Integer inch) {
+    const Int64 product = Int64{hundredthsMm} * inch;
+    return (product >= 0 ? product + 1270 : product - 1270) / 2540;
+}
+
 }  // namespace
 
 QV_DEFINE_CLASS(TMetafile) {}
@@ -52,6 +61,7 @@ void TMetafile::Clear() {
     handle_.Reset();
     mmWidth_ = mmHeight_ = 0;
     inch_ = 0;
+    frame_ = {};
 }
 
 Integer TMetafile::MMWidth() {
@@ -95,6 +105,7 @@ void TMetafile::SetHandle(HENHMETAFILE metafile) {
 HENHMETAFILE TMetafile::ReleaseHandle() {
     HENHMETAFILE metafile = handle_.Release();
     mmWidth_ = mmHeight_ = 0;
+    frame_ = {};
     Changed(this);
     return metafile;
 }
@@ -113,6 +124,7 @@ void TMetafile::Assign(TPersistent* source) {
         mmHeight_ = metafile->mmHeight_;
         inch_ = metafile->inch_;
         enhanced_ = metafile->enhanced_;
+        frame_ = metafile->frame_;
         Changed(this);
         return;
     }
@@ -152,6 +164,7 @@ void TMetafile::LoadFromStream(TStream* stream) {
         mmHeight_ = height;
         inch_ = header.inch;
         enhanced_ = false;
+        frame_ = {header.left, header.top, header.right, header.bottom, header.inch};
     } else {
         ENHMETAHEADER header{};
         if (available < static_cast<Int64>(sizeof(header))) RaiseInvalidMetafile();
@@ -181,17 +194,39 @@ void TMetafile::SaveToStream(TStream* stream) {
         stream->WriteBuffer(data.data(), static_cast<Integer>(size));
         return;
     }
+    // The header's frame is four 16-bit numbers: a frame they cannot hold is refused
+    // before anything is written.
+    const Integer inch = inch_ ? inch_ : 1440;
+    if (inch < 1 || inch > 0xFFFF)
+        throw EInvalidGraphicOperation(L"Cannot save a placeable metafile of " + std::to_wstring(inch) +
+                                       L" units per inch");
+    const Integer mmWidth = MMWidth(), mmHeight = MMHeight();
+    PlaceableHeader header{};
+    header.key = kPlaceableKey;
+    header.inch = static_cast<WORD>(inch);
+    if (frame_.inch == inch && MulDiv(frame_.right - frame_.left, 2540, inch) == mmWidth &&
+        MulDiv(frame_.bottom - frame_.top, 2540, inch) == mmHeight) {
+        header.left = frame_.left;
+        header.top = frame_.top;
+        header.right = frame_.right;
+        header.bottom = frame_.bottom;
+    } else {
+        const Int64 right = PlaceableUnits(mmWidth, inch), bottom = PlaceableUnits(mmHeight, inch);
+        const auto fits = [](Int64 units) { return units >= INT16_MIN && units <= INT16_MAX; };
+        if (!fits(right) || !fits(bottom))
+            throw EInvalidGraphicOperation(L"Cannot save a metafile of " + std::to_wstring(right) + L" x " +
+                                           std::to_wstring(bottom) + L" units at " + std::to_wstring(inch) +
+                                           L" units per inch: a placeable metafile holds at most " +
+                                           std::to_wstring(INT16_MAX) + L" each way");
+        header.right = static_cast<SHORT>(right);
+        header.bottom = static_cast<SHORT>(bottom);
+    }
+    header.checksum = Checksum(header);
     TWindowDC screen(nullptr);
     UINT size = GetWinMetaFileBits(handle_, 0, nullptr, MM_ANISOTROPIC, screen);
     std::vector<Byte> data(size);
     if (size) GetWinMetaFileBits(handle_, size, data.data(), MM_ANISOTROPIC, screen);
     if (!size) throw EInvalidGraphicOperation(L"Cannot convert the metafile");
-    PlaceableHeader header{};
-    header.key = kPlaceableKey;
-    header.inch = static_cast<WORD>(inch_ ? inch_ : 1440);
-    header.right = static_cast<SHORT>(MulDiv(MMWidth(), header.inch, 2540));
-    header.bottom = static_cast<SHORT>(MulDiv(MMHeight(), header.inch, 2540));
-    header.checksum = Checksum(header);
     stream->WriteBuffer(&header, sizeof(header));
     stream->WriteBuffer(data.data(), static_cast<Integer>(size));
 }

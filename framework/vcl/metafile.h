@@ -44,17 +44,29 @@ public:
     using TGraphic::LoadFromFile;
     using TGraphic::SaveToFile;
     void LoadFromStream(TStream* stream) override;
+    // A placeable metafile is written with the frame it was read with while that still
+    // gives its size; a frame or units per inch its 16-bit header cannot hold raises
+    // EInvalidGraphicOperation before anything is written.
     void SaveToStream(TStream* stream) override;
 
 protected:
     void Draw(TCanvas* canvas, const TRect& rect) override;
 
 private:
+    // The frame of a placeable metafile, in its units.
+    struct TPlaceableFrame {
+        SHORT left = 0, top = 0, right = 0, bottom = 0;
+        Integer inch = 0;  // 0: none read
+    };
+
     TEnhMetafileHandle handle_;
     Integer mmWidth_ = 0;  // 0: the size recorded in the metafile
     Integer mmHeight_ = 0;
     Integer inch_ = 0;
     bool enhanced_ = true;
+    // The frame it was read with, written back as it was while it still gives the
+    // metafile's size at its units per inch.
+    TPlaceableFrame frame_;
 };
 
 // A canvas that records into a metafile; the recording goes to the metafile

@@ -220,11 +220,18 @@ TEST_F(ChannelEditorTest, TreeDoubleClickOpensTheChannelAndTheSpinMovesTheTree) 
     EXPECT_EQ(Filled({}), RecordOf(5));
     EXPECT_EQ(0, AppState->Modified);
 
-    // The same command again shows the same window once.
+    // The same command again shows the same window once, on its channel, with
+    // the tree (moved meanwhile by a click) on that channel again.
     TfBInfoEdit* first = fBInfoEdit;
+    TTreeNode* clicked = ChannelNode(9);
+    const TRect r = clicked->DisplayRect(true);
+    qvtest::ClickAt(fMainFrm->qxZN7341->InnerTreeView()->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return fMainFrm->qxZN7341->GetSelectedNode() == clicked; }));
     ASSERT_TRUE(Choose(L"E1"));
     EXPECT_EQ(first, fBInfoEdit);
     EXPECT_EQ(2, fMainFrm->MDIChildCount());
+    EXPECT_EQ(5, fBInfoEdit->Channel());
+    EXPECT_EQ(ChannelNode(5), fMainFrm->qxZN7341->GetSelectedNode());
 }
 
 TEST_F(ChannelEditorTest, TypedReceiveFrequencyFillsTheChannelAndTheTableRow) {

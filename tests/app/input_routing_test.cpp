@@ -429,28 +429,46 @@ TEST_F(InputRoutingTest, AFieldThatGreysOutHoldsNoFocusAndTakesNoKeys) {
     }
 }
 
-// The fields grey out in the editor while another window is active (the
-// channel emptied in the table) with the focus left in one of them: back in
-// the editor, the focus is in RX and Down changes nothing.
-TEST_F(InputRoutingTest, FieldsGreyedOutInAnInactiveEditorLeaveTheFocusToRx) {
-    Restart();
-    if (HasFatalFailure()) return;
-    TRadioImage expected = AppState->Image;
-    std::fill_n(expected.begin() + ChannelOffset(kChannel), kChannelRecordSize, Byte(0xFF));
-    ClickIntoField(fBInfoEdit->cbkz);
-    if (HasFatalFailure()) return;
-    FocusInTableRx(nullptr);
-    qvtest::PressKey(VK_DELETE);
-    qvtest::PressKey(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([] { return !fBInfoEdit->cbkz->Enabled(); }));
-    qvtest::PressKey(VK_TAB, {VK_CONTROL});
-    ASSERT_TRUE(PumpUntil([] { return fMainFrm->ActiveMDIChild() == fBInfoEdit; }));
-    qvtest::PumpPending();
-    EXPECT_TRUE(fBInfoEdit->eRx->Focused());
-    qvtest::PressKey(VK_DOWN);
-    qvtest::PumpPending();
-    EXPECT_EQ(kChannel, fBInfoEdit->Channel());
-    ExpectSaved(expected);
+// The fields grey out with the focus left in one of them (the Wide/Narrow
+// list). In an editor that is not active (the channel emptied in the table)
+// the focus is put in RX, where the channel is typed again: back in the editor
+// it is there, and Down changes nothing. In the active editor (an empty channel
+// double-clicked in the tree) the focus moves on as from any control disabled
+// while it holds the focus, to the next control that takes it: the channel
+// spin, not RX.
+TEST_F(InputRoutingTest, FieldsGreyedOutWithTheFocusInOneOfThemGiveItOn) {
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "the active editor" : "an inactive editor");
+        Restart();
+        if (HasFatalFailure()) return;
+        TRadioImage expected = AppState->Image;
+        ClickIntoField(fBInfoEdit->cbkz);
+        if (HasFatalFailure()) return;
+        if (active) {
+            constexpr int kEmptyChannel = 7;
+            DoubleClickNode(ChannelNode(kEmptyChannel));
+            ASSERT_TRUE(
+                PumpUntil([] { return fBInfoEdit->Channel() == kEmptyChannel && !fBInfoEdit->cbkz->Enabled(); }));
+            qvtest::PumpPending();
+            EXPECT_TRUE(HoldsFocus(fBInfoEdit->sexd));
+            EXPECT_FALSE(fBInfoEdit->eRx->Focused());
+            ExpectSaved(expected);
+            continue;
+        }
+        std::fill_n(expected.begin() + ChannelOffset(kChannel), kChannelRecordSize, Byte(0xFF));
+        FocusInTableRx(nullptr);
+        qvtest::PressKey(VK_DELETE);
+        qvtest::PressKey(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([] { return !fBInfoEdit->cbkz->Enabled(); }));
+        qvtest::PressKey(VK_TAB, {VK_CONTROL});
+        ASSERT_TRUE(PumpUntil([] { return fMainFrm->ActiveMDIChild() == fBInfoEdit; }));
+        qvtest::PumpPending();
+        EXPECT_TRUE(fBInfoEdit->eRx->Focused());
+        qvtest::PressKey(VK_DOWN);
+        qvtest::PumpPending();
+        EXPECT_EQ(kChannel, fBInfoEdit->Channel());
+        ExpectSaved(expected);
+    }
 }
 
 }  // namespace

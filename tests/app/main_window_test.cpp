@@ -306,8 +306,9 @@ void ClickMaximiseBox(TForm* child) {
 // With the channel table maximised, a child window of a fixed frame that
 // becomes active, whichever way, shows as its form lays it out: never
 // maximised, with what the form keeps out of sight out of sight (the function
-// settings' Battery Save box). The table, which has a maximise box, is
-// maximised with a click on it each time.
+// settings' Battery Save box), and what the table's restore uncovered is
+// drawn. The table, which has a maximise box, is maximised with a click on it
+// each time.
 TEST_F(MainWindowTest, AFixedChildWindowIsNeverMaximised) {
     Start();
     TTreeNode* root = fMainFrm->qxZN7341->Items()->GetFirstNode();
@@ -354,6 +355,12 @@ TEST_F(MainWindowTest, AFixedChildWindowIsNeverMaximised) {
         ASSERT_EQ(1u, laidOut.count(active));
         EXPECT_FALSE(IsZoomed(active->Handle()));
         EXPECT_EQ(laidOut[active], active->BoundsRect());
+        // The work area shows no part of the maximised table's picture (the
+        // caret, which blinks, aside).
+        const HWND client = fMainFrm->ClientHandle();
+        HideCaret(nullptr);
+        EXPECT_EQ(0u, qvtest::StalePixels(client, qvtest::CaptureShown(client)));
+        ShowCaret(nullptr);
         // The table keeps its frame, to be maximised again.
         if (fChInfo) {
             EXPECT_FALSE(IsZoomed(fChInfo->Handle()));

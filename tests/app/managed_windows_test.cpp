@@ -14,8 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/function_settings.h"
 #include "app/language.h"
 #include "app/main_frame.h"
+#include "controls/editors/buttonspin/spin_edit.h"
+#include "controls/editors/checkradio/check_box.h"
+#include "controls/editors/textmedia/tree_view.h"
+#include "framework/vcl/std_controls.h"
+#include "framework/vcl/tree_view.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/test_support.h"
@@ -223,6 +229,44 @@ TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
         EXPECT_TRUE(back);
         ASSERT_TRUE(qvtest::ShowInFront(main));
     }
+}
+
+// A value its check refuses (a VOX level beyond 9) waits in a window of the
+// program when the window manager minimises the whole program. Closing it then,
+// as a task bar does (the system command Close), stops at the value: the
+// program comes back restored with the focus in the field and the reason shown
+// once, and goes on.
+TEST_F(ManagedWindowTest, ARefusedValueBringsBackTheMinimisedProgram) {
+    Start();
+    DoubleClickNode(fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(2));
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet != nullptr; }));
+    TqxCheckBox* vox = fBFunSet->chVoxFun;
+    qvtest::ClickAt(vox->Handle(), 6, vox->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet->Panel1->Enabled(); }));
+    TqxSpinEdit* level = fBFunSet->seVoxLevel;
+    qvtest::ClickAt(level->Handle(), 8, level->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return level->Focused(); }));
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(L"12");
+    const HWND main = fMainFrm->Handle();
+    ASSERT_EQ(0, HostCommand("xdotool windowminimize " + XWindow(main)));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsIconic(main) && XState(main, "Iconic"); }, kHostCommandMs));
+    {
+        DialogDriver driver(kCommandWaitMs);
+        driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
+        PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(
+            qvtest::PumpUntil([&] { return !driver.AnsweredBoxes().empty() && level->Focused(); }, kCommandWaitMs));
+        qvtest::PumpPending();
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        EXPECT_EQ(0u, driver.AnsweredBoxes()[0].text.find(L"Value out of bounds"));
+    }
+    EXPECT_FALSE(IsIconic(main));
+    EXPECT_TRUE(XState(main, "Normal"));
+    EXPECT_EQ(fBFunSet, fMainFrm->ActiveMDIChild());
+    EXPECT_EQ(L"12", level->Text());
+    EXPECT_FALSE(quitPosted);
 }
 
 }  // namespace

@@ -18,12 +18,14 @@
 #include "app/channel_table.h"
 #include "app/function_settings.h"
 #include "app/read_radio.h"
+#include "controls/editcore/lookup_data.h"
 #include "controls/editcore/text_edit.h"
 #include "controls/editors/buttonspin/push_button.h"
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
+#include "framework/vcl/list_controls.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
@@ -575,88 +577,125 @@ TEST_F(PendingValueTest, EscPutsBackTheLastAcceptedValueAndStoresNothing) {
     }
 }
 
-// A change of another control that stores every field of the window (the
-// wheel over the editor's Wide/Narrow list, over the function window's
-// squelch list, the focus staying in the field typed into) takes no typed
-// text its check has not passed: the field is settled first, as leaving it
-// settles it. A refused value stops the change: the list shows the image's
-// value again, the field keeps its text and the focus, and the reason shown is
-// the field's own, never the conversion's. A value the check corrects (900 MHz,
-// outside the model) is stored as corrected, never as typed. The file saved
-// then holds what the window shows.
-TEST_F(PendingValueTest, AStoreByAnotherControlTakesNoUncheckedText) {
+// A list clicked with the mouse and, when it drops down (the click was not
+// stopped), its next item clicked.
+void PickListItemWithMouse(TqxComboBox* list) {
+    const auto holdsFocus = [list] {
+        const HWND focus = GetFocus();
+        return focus && (focus == list->Handle() || IsChild(list->Handle(), focus));
+    };
+    qvtest::ClickControl(list->Handle());
+    ASSERT_TRUE(PumpUntil([&] { return list->DroppedDown() || !holdsFocus(); }));
+    if (!list->DroppedDown()) return;
+    auto* items = dynamic_cast<TCustomListBox*>(list->GetLookupData()->GetListControl());
+    ASSERT_NE(nullptr, items);
+    const TRect r = items->ItemRect((list->ItemIndex() + 1) % list->Properties()->Items()->Count());
+    qvtest::ClickAt(items->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return !list->DroppedDown(); }));
+}
+
+// A click on another control of the window (a check box, a list) while a
+// typed value waits in a field takes the focus, so the field is left first: a
+// value its check refuses stops the click there. One box tells the field's own
+// reason, never the conversion's; the other control does not change, the field
+// keeps its text and the focus, and the image is as it was. A value the check
+// passes is stored, and so is the change the click makes (an item then picked
+// with the mouse); one the check corrects (900 MHz, outside the model) is
+// stored as corrected, never as typed, its notice taking the rest of the
+// click. The file saved holds what the window shows.
+TEST_F(PendingValueTest, AClickOnAnotherControlTakesNoUncheckedText) {
+    // The other control: the user's click (and, once the list drops down, the
+    // pick of another item), what it shows and the image's value it stands for.
+    struct Other {
+        const char* name;
+        void (*click)();
+        int (*shown)();
+        int (*stored)();
+    };
+    static const Other kBeepBox = {
+        "beep box clicked",
+        [] { qvtest::ClickAt(fBFunSet->cbBeepTone->Handle(), 6, fBFunSet->cbBeepTone->Height() / 2); },
+        [] { return int(fBFunSet->cbBeepTone->Checked()); }, [] { return AppState->Image[kFunctionOffset + 16] & 1; }};
+    static const Other kSquelchList = {"squelch item picked", [] { PickListItemWithMouse(fBFunSet->cbSQvelch); },
+                                       [] { return int(fBFunSet->cbSQvelch->ItemIndex()); },
+                                       [] { return int(AppState->Image[kFunctionOffset + 17]); }};
+    static const Other kBusyBox = {
+        "busy lock box clicked", [] { qvtest::ClickAt(fBInfoEdit->chfm->Handle(), 6, fBInfoEdit->chfm->Height() / 2); },
+        [] { return int(fBInfoEdit->chfm->Checked()); },
+        [] { return int((AppState->Image[ChannelOffset(kTyped) + 12] >> kBusyLockBit) & 1) ^ 1; }};
+    static const Other kWidthList = {
+        "Wide/Narrow item picked", [] { PickListItemWithMouse(fBInfoEdit->cbkz); },
+        [] { return int(fBInfoEdit->cbkz->ItemIndex()); },
+        [] { return int((AppState->Image[ChannelOffset(kTyped) + 12] >> kNarrowBit) & 1); }};
     struct Case {
+        const Other& other;
         Source source;
         const wchar_t* text;
         bool refused;
         bool chinese;
+        // The field's own reason: the refusal's, or the correction's notice.
+        size_t boxes;
     };
-    const Case cases[] = {{Source::EditorRx, L"45.5.5", true, false},
-                          {Source::EditorRx, L"45.5.5", true, true},
-                          {Source::EditorRx, L"900", false, false},
-                          {Source::VoxLevel, L"12", true, false},
-                          {Source::VoxLevel, L"3", false, false}};
+    const Case cases[] = {{kBeepBox, Source::VoxLevel, L"12", true, false, 1},
+                          {kBeepBox, Source::VoxLevel, L"3", false, false, 0},
+                          {kSquelchList, Source::VoxLevel, L"12", true, false, 1},
+                          {kSquelchList, Source::VoxLevel, L"3", false, false, 0},
+                          {kBusyBox, Source::EditorRx, L"45.5.5", true, false, 1},
+                          {kBusyBox, Source::EditorRx, L"45.5.5", true, true, 1},
+                          {kBusyBox, Source::EditorRx, L"900", false, false, 1},
+                          {kWidthList, Source::EditorRx, L"45.5.5", true, false, 1},
+                          {kWidthList, Source::EditorRx, L"900", false, false, 1}};
     const int at = ChannelOffset(kTyped);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << WayOrSourceName(c.source) << " " << (c.refused ? "refused" : "accepted")
-                                        << (c.chinese ? " in Chinese" : ""));
+        SCOPED_TRACE(testing::Message() << WayOrSourceName(c.source) << " " << c.text << ", " << c.other.name
+                                        << (c.chinese ? ", in Chinese" : ""));
         Restart(c.chinese);
         TypeInto(c.source);
         if (HasFatalFailure()) return;
         const bool editor = c.source == Source::EditorRx;
         TqxCustomEdit* field = editor ? static_cast<TqxCustomEdit*>(fBInfoEdit->eRx) : fBFunSet->seVoxLevel;
-        TqxComboBox* list = editor ? fBInfoEdit->cbkz : fBFunSet->cbSQvelch;
         TypeOverText(field, c.text);
         const TRadioImage before = AppState->Image;
-        // What the list stands for in the image.
-        auto listByte = [&] {
-            return editor ? (AppState->Image[at + 12] >> kNarrowBit) & 1 : AppState->Image[kFunctionOffset + 17];
-        };
-        auto ownReason = [&](const std::wstring& text) {
-            return editor ? text == Messages->ErrRange : text.find(L"Value out of bounds") == 0;
-        };
+        const int storedBefore = c.other.stored();
         {
             DialogDriver driver(kCommandWaitMs);
-            driver.AnswerMessageBox(IDOK);
-            TurnWheelOver(list->Handle(), {list->Width() / 3, list->Height() / 2}, -WHEEL_DELTA);
+            // A second box, were one shown, is answered too and counted.
+            driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
+            c.other.click();
+            if (HasFatalFailure()) return;
+            if (c.refused) {
+                EXPECT_TRUE(
+                    PumpUntil([&] { return !driver.AnsweredBoxes().empty() && field->Focused(); }, kCommandWaitMs));
+            }
             qvtest::PumpPending();
-            EXPECT_LE(driver.AnsweredBoxes().size(), 1u);
-            for (const auto& box : driver.AnsweredBoxes()) EXPECT_TRUE(ownReason(box.text)) << box.text.size();
+            ASSERT_EQ(c.boxes, driver.AnsweredBoxes().size());
+            for (const auto& box : driver.AnsweredBoxes()) {
+                EXPECT_TRUE(editor ? box.text == Messages->ErrRange : box.text.find(L"Value out of bounds") == 0)
+                    << box.text.size();
+            }
         }
-        EXPECT_EQ(listByte(), list->ItemIndex());
+        EXPECT_EQ(c.other.stored(), c.other.shown());
         if (c.refused) {
             EXPECT_EQ(before, AppState->Image);
             EXPECT_EQ(c.text, field->Text());
             EXPECT_TRUE(field->Focused());
-        } else if (editor) {
-            // Unchanged, or corrected to the band's upper limit: never 900.
-            const std::string rx(reinterpret_cast<const char*>(&AppState->Image[at]), 4);
-            EXPECT_TRUE(rx == std::string(reinterpret_cast<const char*>(&before[at]), 4) || rx == "\x00\x00\x00\x47"s)
-                << "RX bytes " << int(Byte(rx[3]));
+            continue;
         }
-        // Saving settles the field (once more refused) and saves what the window shows.
-        {
-            DialogDriver driver(kCommandWaitMs);
-            driver.AnswerMessageBox(IDOK);
-            PressShortCut(L"S2");
-            qvtest::PumpPending();
-            for (const auto& box : driver.AnsweredBoxes()) EXPECT_TRUE(ownReason(box.text)) << box.text.size();
+        // A box shown while the click is handled takes the rest of it.
+        if (c.boxes == 0) {
+            EXPECT_NE(storedBefore, c.other.stored());
         }
-        if (c.refused) {
-            EXPECT_FALSE(folder.Exists(L"pending.dat"));
-            TypeOverText(field, editor ? L"455.5" : L"3");
-            PressShortCut(L"S2");
+        if (editor) {
+            // Corrected to the band's upper limit: never 900.
+            EXPECT_EQ("\x00\x00\x00\x47"s, std::string(reinterpret_cast<const char*>(&AppState->Image[at]), 4));
+        } else {
+            EXPECT_EQ(2, AppState->Image[kFunctionOffset + 4]);
         }
+        PressShortCut(L"S2");
         ASSERT_TRUE(PumpUntil([&] { return folder.Exists(L"pending.dat"); }));
         const std::string saved = folder.ReadBytes(L"pending.dat");
         ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
         EXPECT_EQ(std::string(AppState->Image.begin() + 16, AppState->Image.end()), saved.substr(16));
-        EXPECT_EQ(listByte(), list->ItemIndex());
-        if (editor) {
-            EXPECT_EQ(c.refused ? "\x00\x00\x55\x45"s : "\x00\x00\x00\x47"s, saved.substr(at, 4));
-        } else {
-            EXPECT_EQ(2, Byte(saved[kFunctionOffset + 4]));
-        }
     }
 }
 

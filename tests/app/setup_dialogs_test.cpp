@@ -3,7 +3,10 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/channel_editor.h"
 #include "app/channel_table.h"
@@ -14,6 +17,7 @@
 #include "controls/editors/checkradio/radio_button.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
+#include "framework/rtl/handles.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/tree_view.h"
@@ -227,31 +231,58 @@ TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
     EXPECT_EQ(1, AppState->Modified);
 }
 
-// Without the chosen language's file the program names that file once and
-// shows one language in every window and message: at a start English, the
-// language of the forms' own texts (its file's, or the built-in texts when that
-// is missing too); a language chosen without its file is refused and the one
-// shown stays.
-TEST_F(SetupDialogsTest, AMissingLanguageFileIsNamedOnceAndOneLanguageShows) {
-    const struct Case {
-        const char* row;
-        const char* settings;  // "" for the first start
-        std::vector<const wchar_t*> removed;
-        const wchar_t* chosen;  // in the language dialog after the start, or none
-        const wchar_t* missing;
-        const LanguageShown& shown;
-    } cases[] = {
-        {"first start without Chinese.Ini", "", {L"Chinese.Ini"}, nullptr, L"Chinese.Ini", kEnglish},
-        {"first start without either file", "", {L"Chinese.Ini", L"English.Ini"}, nullptr, L"Chinese.Ini", kEnglish},
-        {"English without English.Ini", kEnglishStart, {L"English.Ini"}, nullptr, L"English.Ini", kEnglish},
-        {"Chinese chosen without its file", kEnglishStart, {L"Chinese.Ini"}, L"中文", L"Chinese.Ini", kEnglish},
-        {"English chosen without its file", "", {L"English.Ini"}, L"英文", L"English.Ini", kChinese},
-    };
-    for (const Case& c : cases) {
+// How a language file fails to give its texts.
+enum class Damage { Missing, Folder, Empty, NoSections, HeldOpen };
+
+struct DamagedFile {
+    const wchar_t* name;
+    Damage damage;
+};
+
+// A language that gives no texts, and where the program starts and what it is
+// then asked to show.
+struct LanguageCase {
+    const char* row;
+    const char* settings;  // "" for the first start
+    std::vector<DamagedFile> damaged;
+    const wchar_t* chosen;  // in the language dialog after the start, or none
+    const wchar_t* named;   // the file named in the message
+    const LanguageShown& shown;
+};
+
+class LanguageWithoutTextsTest : public SetupDialogsTest {
+protected:
+    // Starts as the case says with the shipped files, but damaged (`damage`
+    // prepares what Damage cannot say), and checks that the file is named once
+    // and one language shows everywhere.
+    void ExpectNamedOnceAndOneLanguage(const LanguageCase& c, const std::function<void()>& damage = {}) {
         SCOPED_TRACE(c.row);
         Stop();
-        for (const wchar_t* file : {L"English.Ini", L"Chinese.Ini"}) CopyLanguageFile(file);
-        for (const wchar_t* file : c.removed) ASSERT_TRUE(DeleteFileW(folder.File(file).c_str()));
+        for (const wchar_t* file : {L"English.Ini", L"Chinese.Ini"}) {
+            RemoveDirectoryW(folder.File(file).c_str());
+            CopyLanguageFile(file);
+        }
+        std::vector<TKernelHandle> held;
+        for (const DamagedFile& file : c.damaged) {
+            const String path = folder.File(file.name);
+            switch (file.damage) {
+            case Damage::Missing: ASSERT_TRUE(DeleteFileW(path.c_str())); break;
+            case Damage::Folder:
+                ASSERT_TRUE(DeleteFileW(path.c_str()));
+                ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+                break;
+            case Damage::Empty: folder.WriteBytes(file.name, ""); break;
+            // Keys, comments and text, none of it in a section.
+            case Damage::NoSections:
+                folder.WriteBytes(file.name, "\xEF\xBB\xBF; texts\r\nExitProgram=Quit?\r\nfMainFrm.Caption=QV\r\n");
+                break;
+            case Damage::HeldOpen:
+                held.emplace_back(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(held.back());
+                break;
+            }
+        }
+        if (damage) damage();
         DeleteFileW(folder.File(L"SysInfo.Ini").c_str());
         DialogDriver driver;
         if (c.chosen) {
@@ -266,9 +297,93 @@ TEST_F(SetupDialogsTest, AMissingLanguageFileIsNamedOnceAndOneLanguageShows) {
         ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
         ASSERT_EQ(1u, driver.AnsweredBoxes().size());
         EXPECT_EQ(Messages->Confirmation, driver.AnsweredBoxes()[0].caption);
-        EXPECT_EQ(Messages->LanguageMissing + L"\r\n" + folder.File(c.missing), driver.AnsweredBoxes()[0].text);
+        EXPECT_EQ(Messages->LanguageMissing + L"\r\n" + folder.File(c.named), driver.AnsweredBoxes()[0].text);
         EXPECT_EQ(c.shown, Shown());
     }
+};
+
+// A language file that gives none of its texts (missing, a folder, empty,
+// without sections, unreadable) is named once and one language shows in
+// every window and message: at a start English, the language of the forms'
+// own texts (its file's, or the built-in texts when that gives none either);
+// a language chosen without texts is refused and the one shown stays.
+TEST_F(LanguageWithoutTextsTest, ALanguageFileWithoutTextsIsNamedOnceAndOneLanguageShows) {
+    using enum Damage;
+    const LanguageCase cases[] = {
+        {"first start without Chinese.Ini", "", {{L"Chinese.Ini", Missing}}, nullptr, L"Chinese.Ini", kEnglish},
+        {"first start without either file",
+         "",
+         {{L"Chinese.Ini", Missing}, {L"English.Ini", Missing}},
+         nullptr,
+         L"Chinese.Ini",
+         kEnglish},
+        {"English without English.Ini", kEnglishStart, {{L"English.Ini", Missing}}, nullptr, L"English.Ini", kEnglish},
+        {"Chinese chosen without its file",
+         kEnglishStart,
+         {{L"Chinese.Ini", Missing}},
+         L"中文",
+         L"Chinese.Ini",
+         kEnglish},
+        {"English chosen without its file", "", {{L"English.Ini", Missing}}, L"英文", L"English.Ini", kChinese},
+        {"first start with Chinese.Ini a folder", "", {{L"Chinese.Ini", Folder}}, nullptr, L"Chinese.Ini", kEnglish},
+        {"first start with Chinese.Ini empty", "", {{L"Chinese.Ini", Empty}}, nullptr, L"Chinese.Ini", kEnglish},
+        {"first start with Chinese.Ini without sections",
+         "",
+         {{L"Chinese.Ini", NoSections}},
+         nullptr,
+         L"Chinese.Ini",
+         kEnglish},
+        {"first start with both files empty",
+         "",
+         {{L"Chinese.Ini", Empty}, {L"English.Ini", Empty}},
+         nullptr,
+         L"Chinese.Ini",
+         kEnglish},
+        {"Chinese chosen with its file unreadable",
+         kEnglishStart,
+         {{L"Chinese.Ini", HeldOpen}},
+         L"中文",
+         L"Chinese.Ini",
+         kEnglish},
+        {"English chosen with its file empty", "", {{L"English.Ini", Empty}}, L"英文", L"English.Ini", kChinese},
+    };
+    for (const LanguageCase& c : cases) ExpectNamedOnceAndOneLanguage(c);
+}
+
+// Under Wine as a user other than root: the Unix mode of the file lets nobody
+// read it. Skipped as root, who reads it whatever its mode, and off Wine.
+TEST_F(LanguageWithoutTextsTest, ALanguageFileTheUserMayNotReadIsNamedOnce) {
+    const std::string status = [] {
+        const TKernelHandle file(
+            CreateFileW(L"Z:\\proc\\self\\status", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        std::string text(4096, '\0');
+        DWORD read = 0;
+        if (!file || !ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr)) read = 0;
+        text.resize(read);
+        return text;
+    }();
+    const size_t uid = status.find("\nUid:");
+    if (uid == std::string::npos) GTEST_SKIP() << "not under Wine: no Unix mode to take away";
+    if (std::stoi(status.substr(uid + 5)) == 0) GTEST_SKIP() << "run as root, who may read a file of any mode";
+    const auto takeReadingAway = [this] {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION started{};
+        std::wstring command = L"chmod 000 Chinese.Ini";
+        ASSERT_TRUE(CreateProcessW(L"Z:\\bin\\chmod", command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   folder.Path().c_str(), &startup, &started));
+        const TKernelHandle process(started.hProcess);
+        const TKernelHandle thread(started.hThread);
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 10000));
+        DWORD code = 1;
+        ASSERT_TRUE(GetExitCodeProcess(process, &code));
+        ASSERT_EQ(0u, code);
+        const TKernelHandle file(CreateFileW(folder.File(L"Chinese.Ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                             nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_FALSE(file) << "still readable";
+    };
+    ExpectNamedOnceAndOneLanguage(
+        {"first start with Chinese.Ini unreadable", "", {}, nullptr, L"Chinese.Ini", kEnglish}, takeReadingAway);
 }
 
 // A model change with unsaved edits asks about them before anything changes:

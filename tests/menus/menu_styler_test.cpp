@@ -515,6 +515,35 @@ TEST_F(MenuStylerTest, FlatSpeedButtonsHotTransparentAndLaidOut) {
         << "the other button at rest again";
 }
 
+// A title of the menu bar is drawn hot while the mouse is on it; the platform
+// draws it again only when the keys select or leave it, so once the mouse has
+// left it the bar is drawn again, the title plain.
+TEST_F(MenuStylerTest, AMenuBarTitleIsDrawnPlainAgainOnceTheMouseLeavesIt) {
+    form->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    const HWND window = form->Handle();
+    RECT title{};
+    ASSERT_TRUE(GetMenuItemRect(window, GetMenu(window), 0, &title));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    // Pixels of the title drawn in the selection's fill.
+    const auto fill = static_cast<COLORREF>(Rgb(clAqua));
+    const auto hotPixels = [&] {
+        int count = 0;
+        for (LONG y = title.top; y < title.bottom; y += 2)
+            for (LONG x = title.left; x < title.right; x += 2)
+                count += qvtest::WindowPixel(window, x - frame.left, y - frame.top) == fill;
+        return count;
+    };
+    POINT on = {(title.left + title.right) / 2, (title.top + title.bottom) / 2};
+    ScreenToClient(window, &on);
+    qvtest::MoveMouseTo(window, on.x, on.y);
+    DrawMenuBar(window);
+    EXPECT_TRUE(PumpUntil([&] { return hotPixels() > 10; }));
+    qvtest::MoveMouseTo(window, form->ClientWidth() / 2, form->ClientHeight() - 20);
+    EXPECT_TRUE(PumpUntil([&] { return hotPixels() == 0; })) << hotPixels();
+}
+
 TEST_F(MenuStylerTest, PopupMenuWindowGetsItsRegion) {
     form->Show();
     ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));

@@ -103,12 +103,13 @@ COLORREF Pixels::At(int x, int y) const {
     return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
-Pixels CaptureClient(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
+namespace {
+
+// The area (width, height) at (x, y) of the context's window.
+Pixels Capture(HDC windowDc, int x, int y, int width, int height) {
     Pixels pixels;
-    pixels.width = client.right;
-    pixels.height = client.bottom;
+    pixels.width = width;
+    pixels.height = height;
     pixels.data.resize(static_cast<size_t>(pixels.width) * pixels.height);
 
     BITMAPINFO info{};
@@ -119,16 +120,43 @@ Pixels CaptureClient(HWND window) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    const TWindowDC windowDc(window);
     const TOwnedDC memoryDc(CreateCompatibleDC(windowDc));
     void* bits = nullptr;
     const TGdiObject<HBITMAP> bitmap(CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     const TDCSelection selected(memoryDc, bitmap);
-    BitBlt(memoryDc, 0, 0, pixels.width, pixels.height, windowDc, 0, 0, SRCCOPY);
+    BitBlt(memoryDc, 0, 0, pixels.width, pixels.height, windowDc, x, y, SRCCOPY);
     GdiFlush();
     const auto* source = static_cast<const uint32_t*>(bits);
     for (size_t i = 0; i < pixels.data.size(); ++i) pixels.data[i] = source[i] & 0xFFFFFF;
     return pixels;
+}
+
+}  // namespace
+
+Pixels CaptureClient(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const TWindowDC windowDc(window);
+    return Capture(windowDc, 0, 0, client.right, client.bottom);
+}
+
+Pixels CaptureShown(HWND window) {
+    const HWND root = GetAncestor(window, GA_ROOT);
+    RECT area{}, rootArea{};
+    GetWindowRect(window, &area);
+    GetWindowRect(root, &rootArea);
+    const TWindowDC rootDc(root, GetWindowDC(root));
+    return Capture(rootDc, area.left - rootArea.left, area.top - rootArea.top, area.right - area.left,
+                   area.bottom - area.top);
+}
+
+size_t StalePixels(HWND window, const Pixels& shown) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const Pixels drawn = CaptureShown(window);
+    if (drawn.data.size() != shown.data.size()) return std::max(drawn.data.size(), shown.data.size());
+    size_t stale = 0;
+    for (size_t i = 0; i < drawn.data.size(); ++i) stale += drawn.data[i] != shown.data[i];
+    return stale;
 }
 
 COLORREF WindowPixel(HWND window, int x, int y) {

@@ -96,6 +96,14 @@ struct Pixels {
 // What the client area of `window` shows on the display now.
 Pixels CaptureClient(HWND window);
 
+// What the display shows of the whole area of `window`, its frame and the
+// windows over it included: its top-level window's picture there.
+Pixels CaptureShown(HWND window);
+
+// How many pixels of `shown` differ from what `window` shows once it and every
+// window in it are drawn anew (drawn now): 0 when nothing stale is left.
+size_t StalePixels(HWND window, const Pixels& shown);
+
 // The colour the display shows at point (x, y) of `window` in window
 // coordinates (its frame and menu bar included).
 COLORREF WindowPixel(HWND window, int x, int y);

@@ -1,5 +1,6 @@
-// Damaged bitmap and metafile files: refused on load with the invalid-graphic
-// error, the graphic keeping what it had, before anything draws them.
+// Damaged bitmap, icon and metafile files: refused on load with the invalid-graphic
+// error, the graphic keeping what it had, before anything draws them; placeable
+// metafiles saved with the frame they were read with, or refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,8 +8,10 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/icon.h"
 #include "framework/vcl/metafile.h"
 #include "tests/support/bitmap_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -79,11 +82,133 @@ size_t FindRecordWhere(const std::string& emf, DWORD type, size_t offset, const 
     return std::string::npos;
 }
 
+// A PNG file of opaque blue pixels whose header chunk gives the size `header`
+// (the pixels' own size when 0), its data in stored deflate blocks.
+std::string PngOf(int size, int header = 0) {
+    const auto big = [](DWORD value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        DWORD crc = 0xFFFFFFFF;
+        for (char byte : type + data) {
+            crc ^= static_cast<Byte>(byte);
+            for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+        }
+        return big(static_cast<DWORD>(data.size())) + type + data + big(~crc);
+    };
+    std::string rows;
+    for (int y = 0; y < size; ++y) {
+        rows += '\0';  // no filter
+        for (int x = 0; x < size; ++x) rows += std::string("\0\0\xFF\xFF", 4);
+    }
+    std::string deflated = "\x78\x01";
+    for (size_t at = 0; at < rows.size(); at += 0xFFFF) {
+        const size_t length = std::min<size_t>(0xFFFF, rows.size() - at);
+        deflated += static_cast<char>(at + length == rows.size());
+        deflated += {static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(~length),
+                     static_cast<char>(~length >> 8)};
+        deflated += rows.substr(at, length);
+    }
+    DWORD a = 1, b = 0;
+    for (char byte : rows) {
+        a = (a + static_cast<Byte>(byte)) % 65521;
+        b = (b + a) % 65521;
+    }
+    deflated += big(b << 16 | a);
+    const DWORD shown = static_cast<DWORD>(header ? header : size);
+    return std::string("\x89PNG\r\n\x1A\n", 8) +
+           chunk("IHDR", big(shown) + big(shown) + std::string("\x08\x06\0\0\0", 5)) + chunk("IDAT", deflated) +
+           chunk("IEND", "");
+}
+
+// An icon file of one image per entry: blue colour rows (palette index 1 at 8 bits
+// and less) under a clear mask, or a PNG file. Size 256 goes into the directory as 0.
+struct IconImageSpec {
+    int size;
+    WORD depth;
+    bool png = false;
+    int pngHeader = 0;  // the size its PNG header gives, when not its own
+};
+
+// A bitmap image of an icon: header, colour table, colour rows, mask rows.
+std::string IconBitmapOf(int size, int depth) {
+    const auto rowBytes = [](int width, int bits) { return static_cast<size_t>((width * bits + 31) / 32 * 4); };
+    std::string image(40, '\0');
+    Put<DWORD>(image, 0, 40);
+    Put<LONG>(image, 4, size);
+    Put<LONG>(image, 8, 2 * size);  // colour rows, then as many mask rows
+    Put<WORD>(image, 12, 1);
+    Put<WORD>(image, 14, static_cast<WORD>(depth));
+    if (depth <= 8) {
+        std::string colors(4 << depth, '\0');
+        colors[4] = '\xFF';  // entry 1: blue
+        image += colors;
+    }
+    const std::string pixel = depth == 32   ? std::string("\xFF\0\0\xFF", 4)
+                              : depth == 24 ? std::string("\xFF\0\0", 3)
+                              : depth == 16 ? std::string("\x1F\0", 2)
+                              : depth == 8  ? std::string("\x01")
+                              : depth == 4  ? std::string("\x11")
+                                            : std::string("\xFF");
+    std::string row;
+    while (row.size() < rowBytes(size, depth)) row += pixel;
+    row.resize(rowBytes(size, depth));
+    for (int y = 0; y < size; ++y) image += row;
+    return image + std::string(rowBytes(size, 1) * size, '\0');
+}
+
+std::string IconFileOf(const std::vector<IconImageSpec>& images) {
+    std::string bytes(6 + 16 * images.size(), '\0');
+    Put<WORD>(bytes, 2, 1);
+    Put<WORD>(bytes, 4, static_cast<WORD>(images.size()));
+    for (size_t i = 0; i < images.size(); ++i) {
+        const int size = images[i].size, depth = images[i].depth;
+        const std::string image = images[i].png ? PngOf(size, images[i].pngHeader) : IconBitmapOf(size, depth);
+        const size_t entry = 6 + 16 * i;
+        bytes[entry] = bytes[entry + 1] = static_cast<char>(size >= 256 ? 0 : size);
+        Put<WORD>(bytes, entry + 4, 1);
+        Put<WORD>(bytes, entry + 6, static_cast<WORD>(depth));
+        Put<DWORD>(bytes, entry + 8, static_cast<DWORD>(image.size()));
+        Put<DWORD>(bytes, entry + 12, static_cast<DWORD>(bytes.size()));
+        bytes += image;
+    }
+    return bytes;
+}
+
+// Draws the icon on red and gives the colour at its centre.
+TColor IconCentre(TIcon& icon) {
+    TBitmap target;
+    qvtest::Fill(target, icon.Width(), icon.Height(), clRed);
+    target.Canvas()->Draw(0, 0, &icon);
+    return target.Canvas()->Pixels(icon.Width() / 2, icon.Height() / 2);
+}
+
 std::string Saved(TMetafile& metafile, bool enhanced) {
     metafile.SetEnhanced(enhanced);
     TMemoryStream stream;
     metafile.SaveToStream(&stream);
     return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+// A placeable metafile of a red left half, its header giving the frame and units per inch.
+std::string PlaceableWith(SHORT left, SHORT top, SHORT right, SHORT bottom, WORD inch = 1440) {
+    TMetafile source;
+    source.SetWidth(40);
+    source.SetHeight(40);
+    {
+        TMetafileCanvas canvas(&source, nullptr);
+        canvas.Brush()->SetColor(clRed);
+        canvas.FillRect(Rect(0, 0, 20, 40));
+    }
+    std::string bytes = Saved(source, false);
+    const SHORT frame[] = {left, top, right, bottom};
+    std::memcpy(bytes.data() + 6, frame, sizeof frame);
+    Put<WORD>(bytes, 14, inch);
+    WORD sum = 0;
+    for (size_t at = 0; at < 20; at += 2) sum ^= Get<WORD>(bytes, at);
+    Put<WORD>(bytes, 20, sum);
+    return bytes;
 }
 
 }  // namespace
@@ -291,5 +416,221 @@ TEST(DamagedGraphics, MetafilesNamingObjectsOutsideTheirTableAreRefusedOnLoad) {
         TMetafile loaded;
         EXPECT_NO_THROW(loaded.LoadFromStream(&stream));
         EXPECT_FALSE(loaded.Empty());
+    }
+}
+
+TEST(DamagedGraphics, IconImagesDisagreeingWithTheirDirectoryAreRefused) {
+    // The damage as found: one 16 x 16 image whose header gives 16,777,248 rows
+    // (8,388,624 of colour) and bit count 0, two bytes changed; its directory entry
+    // still says 16 x 16.
+    std::vector<std::pair<std::string, std::string>> all;
+    std::string lying = IconFileOf({{16, 32}});
+    const size_t lyingImage = Get<DWORD>(lying, 6 + 12);
+    lying[lyingImage + 8 + 3] = '\x01';
+    lying[lyingImage + 14] = 0;
+    all.emplace_back("height 16,777,248 and bit count 0", lying);
+
+    // Every image is checked, shown or not: damage to the 8-bit one beside the shown one.
+    const int shown = GetSystemMetrics(SM_CXICON), other = shown == 16 ? 32 : 16;
+    const std::string good = IconFileOf({{shown, 32}, {other, 8}});
+    const size_t entry = 6 + 16, image = Get<DWORD>(good, entry + 12);
+    const struct {
+        const char* what;
+        size_t field;  // offset in the image's header
+        DWORD value;
+        int bytes;  // of the value
+    } fields[] = {
+        {"8,388,624 rows", 8, 16777248, 4},
+        {"rows not counting the mask", 8, static_cast<DWORD>(other), 4},
+        {"wider than its entry", 4, static_cast<DWORD>(other + 1), 4},
+        {"header of a core bitmap", 0, 12, 4},
+        {"header past the image", 0, 2000, 4},
+        {"no planes", 12, 0, 2},
+        {"bit count 0", 14, 0, 2},
+        {"bit count 64", 14, 64, 2},
+        {"run-length colour rows", 16, BI_RLE8, 4},
+        {"PNG compression in a bitmap header", 16, BI_PNG, 4},
+        {"257 colours in room for 256", 32, 257, 4},
+    };
+    for (const auto& f : fields) {
+        std::string bytes = good;
+        if (f.bytes == 2)
+            Put<WORD>(bytes, image + f.field, static_cast<WORD>(f.value));
+        else
+            Put<DWORD>(bytes, image + f.field, f.value);
+        all.emplace_back(f.what, bytes);
+    }
+    // Entries that give less than the header declares, or a size the header lacks.
+    const DWORD maskBytes = static_cast<DWORD>(other * ((other + 31) / 32 * 4));
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } entries[] = {
+        {"no mask rows", [&](std::string& b) { Put<DWORD>(b, entry + 8, Get<DWORD>(b, entry + 8) - maskBytes); }},
+        {"colour rows a byte short", [&](std::string& b) { Put<DWORD>(b, entry + 8, 40 + 1024 + other * other - 1); }},
+        {"colour table past the image", [&](std::string& b) { Put<DWORD>(b, entry + 8, 40 + 1000); }},
+        {"directory height 8", [&](std::string& b) { b[entry + 1] = 8; }},
+        {"directory 0, that is 256", [&](std::string& b) { b[entry] = b[entry + 1] = 0; }},
+    };
+    for (const auto& e : entries) {
+        std::string bytes = good;
+        e.damage(bytes);
+        all.emplace_back(e.what, bytes);
+    }
+    all.emplace_back("PNG header of 30000 x 30000", IconFileOf({{shown, 32}, {other, 32, true, 30000}}));
+    std::string noHeader = IconFileOf({{shown, 32}, {other, 32, true}});
+    noHeader.replace(Get<DWORD>(noHeader, entry + 12) + 12, 4, "IDAT");
+    all.emplace_back("PNG without its header chunk", noHeader);
+
+    TIcon held;
+    TStringStream heldFile(IconFileOf({{16, 24}}));
+    held.LoadFromStream(&heldFile);
+    for (const auto& [what, bytes] : all) {
+        ExpectRefused<TIcon>(
+            bytes, [&](TIcon& icon) { icon.Assign(&held); },
+            [&](TIcon& icon) {
+                // The height first: a 16 x 8,388,624 icon is not to be drawn.
+                ASSERT_EQ(icon.Height(), 16) << what;
+                EXPECT_EQ(icon.Width(), 16) << what;
+                EXPECT_EQ(IconCentre(icon), clBlue) << what;
+            },
+            what.c_str());
+    }
+
+    // The error names the image and where it starts, and the file it came from.
+    TStringStream stream(std::string(7, 'x') + lying);
+    stream.SetPosition(7);
+    try {
+        TIcon().LoadFromStream(&stream);
+        ADD_FAILURE() << "accepted";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(e.Message().find(L"image 1 of 1 at byte " + std::to_wstring(7 + lyingImage)), String::npos)
+            << e.what();
+        EXPECT_NE(e.Message().find(L"16 x 16777248"), String::npos) << e.what();
+    }
+    qvtest::TempFolder folder;
+    folder.WriteBytes(L"lying.ico", lying);
+    try {
+        TIcon().LoadFromFile(folder.File(L"lying.ico"));
+        ADD_FAILURE() << "accepted";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(e.Message().find(folder.File(L"lying.ico")), String::npos) << e.what();
+    }
+}
+
+TEST(DamagedGraphics, IconsOfEveryDepthAndSizeTheDirectoryCanHoldLoad) {
+    const struct {
+        const char* what;
+        std::vector<IconImageSpec> images;
+        int shown;
+    } cases[] = {
+        {"1 bit", {{16, 1}}, 16},
+        {"4 bits", {{16, 4}}, 16},
+        {"8 bits", {{32, 8}}, 32},
+        {"16 bits", {{16, 16}}, 16},
+        {"24 bits", {{48, 24}}, 48},
+        {"256 x 256 at 32 bits, 0 in the directory", {{256, 32}}, 256},
+        {"PNG", {{16, 32, true}}, 16},
+        {"PNG of 256 x 256, 0 in the directory", {{256, 32, true}}, 256},
+        {"three sizes, one PNG", {{16, 4}, {32, 32}, {48, 8, true}}, GetSystemMetrics(SM_CXICON)},
+    };
+    for (const auto& c : cases) {
+        TStringStream stream(IconFileOf(c.images));
+        TIcon icon;
+        EXPECT_NO_THROW(icon.LoadFromStream(&stream)) << c.what;
+        EXPECT_EQ(icon.Width(), c.shown) << c.what;
+        EXPECT_EQ(IconCentre(icon), clBlue) << c.what;
+    }
+    // The program's own icon.
+    TResourceStream appIcon(GetModuleHandleW(nullptr), L"APP_ICON", RT_RCDATA);
+    TIcon icon;
+    EXPECT_NO_THROW(icon.LoadFromStream(&appIcon));
+    EXPECT_FALSE(icon.Empty());
+
+    // Icons made in the program save what they load back, or nothing.
+    for (const int size : {256, 257}) {
+        TBitmap color, mask;
+        qvtest::Fill(color, size, size, clBlue);
+        qvtest::Fill(mask, size, size, clBlack);
+        mask.SetMonochrome(true);
+        ICONINFO info{TRUE, 0, 0, mask.Handle(), color.Handle()};
+        TIcon made;
+        made.SetHandle(CreateIconIndirect(&info));
+        TMemoryStream stream;
+        if (size > 256) {
+            EXPECT_THROW(made.SaveToStream(&stream), EInvalidGraphicOperation);
+            EXPECT_EQ(stream.Size(), 0);
+            continue;
+        }
+        made.SaveToStream(&stream);
+        stream.SetPosition(0);
+        TIcon loaded;
+        EXPECT_NO_THROW(loaded.LoadFromStream(&stream));
+        EXPECT_EQ(loaded.Width(), size);
+    }
+}
+
+TEST(DamagedGraphics, PlaceableMetafilesSaveTheFrameTheyWereReadWith) {
+    // Up to 65535 units each way: the header holds them with a negative left or top.
+    const struct {
+        const char* what;
+        SHORT left, top, right, bottom;
+    } frames[] = {
+        {"33,618 units high", 0, -32768, 1140, 850},
+        {"33,618 units wide", -32768, 0, 850, 1140},
+        {"the largest frame", -32768, -32768, 32767, 32767},
+        {"away from the origin", -100, 50, 1040, 1190},
+    };
+    for (const auto& f : frames) {
+        TStringStream file(PlaceableWith(f.left, f.top, f.right, f.bottom));
+        TMetafile loaded;
+        loaded.LoadFromStream(&file);
+        const std::string saved = Saved(loaded, false);
+        TStringStream copyFile(saved);
+        TMetafile copy;
+        copy.LoadFromStream(&copyFile);
+        EXPECT_GT(loaded.Height(), 0) << f.what;
+        EXPECT_EQ(copy.MMWidth(), loaded.MMWidth()) << f.what;
+        EXPECT_EQ(copy.MMHeight(), loaded.MMHeight()) << f.what;
+        EXPECT_EQ(copy.Height(), loaded.Height()) << f.what;
+        EXPECT_EQ(saved.substr(6, 8), file.DataString().substr(6, 8)) << f.what;
+    }
+}
+
+TEST(DamagedGraphics, PlaceableMetafilesTooLargeForTheirHeaderAreNotSaved) {
+    const Integer tall = MulDiv(33618, 2540, 1440);  // hundredths of a millimetre
+    const struct {
+        const char* what;
+        Integer mmWidth, mmHeight, inch;
+        bool refused;
+    } cases[] = {
+        {"33,618 units high", 2000, tall, 1440, true},
+        {"33,618 units wide", tall, 2000, 1440, true},
+        {"70,000 units per inch", 2000, 2000, 70000, true},
+        {"negative units per inch", 2000, 2000, -1, true},
+        {"32,767 units high", 2000, MulDiv(32767, 2540, 1440), 1440, false},
+        {"33,618 units at 1440 per inch, kept at 96", 2000, tall, 96, false},
+    };
+    for (const auto& c : cases) {
+        TStringStream file(PlaceableWith(0, 0, 1000, 1000));
+        TMetafile metafile;
+        metafile.LoadFromStream(&file);
+        metafile.SetMMWidth(c.mmWidth);
+        metafile.SetMMHeight(c.mmHeight);
+        metafile.SetInch(c.inch);
+        TMemoryStream stream;
+        if (c.refused) {
+            EXPECT_THROW(metafile.SaveToStream(&stream), EInvalidGraphicOperation) << c.what;
+            EXPECT_EQ(stream.Size(), 0) << c.what;
+            continue;
+        }
+        metafile.SaveToStream(&stream);
+        stream.SetPosition(0);
+        TMetafile copy;
+        copy.LoadFromStream(&stream);
+        // Within one unit of the header's.
+        const Integer unit = 2540 / c.inch + 1;
+        EXPECT_NEAR(copy.MMWidth(), c.mmWidth, unit) << c.what;
+        EXPECT_NEAR(copy.MMHeight(), c.mmHeight, unit) << c.what;
     }
 }

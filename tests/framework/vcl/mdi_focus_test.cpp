@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/support/dialog_driver.h"
 
@@ -171,6 +172,52 @@ TEST_F(MDIFocusTest, ARefusalShowsOncePerUserAction) {
     EXPECT_EQ(1u, reported.size());
     Click(children[1]->Edit);
     EXPECT_TRUE(PumpUntil([&] { return reported.size() == 2 && FocusedIn(0); }));
+    EXPECT_EQ(3, watch[0].exits);
+}
+
+// The same with the reason in a real message box closed by a real key: the
+// activation the closed box gives back to the frame is no action of the user's,
+// so the refusal set off again at once (the next child activated from code)
+// shows no second box; the user's next click is a new action and shows it.
+TEST_F(MDIFocusTest, ARefusalInABoxClosedByAKeyShowsAgainOnlyOnTheNextAction) {
+    const TExceptionEvent catcher = Application->OnException;
+    Application->OnException = TExceptionEvent();
+    TScopeExit restore([&] { Application->OnException = catcher; });
+    Click(children[0]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+    watch[0].refuse = true;
+    std::vector<std::wstring> shown;
+    // Answers the boxes that show with Return, as the user does.
+    const auto answerWithReturn = [&](qvtest::DialogDriver& driver) {
+        auto box = std::make_shared<HWND>(nullptr);
+        driver.Then(
+            [box] {
+                *box = qvtest::FindThreadWindow(L"#32770");
+                return *box != nullptr && IsWindowVisible(*box);
+            },
+            [box, &shown] {
+                shown.push_back(qvtest::ReadMessageBox(*box).text);
+                qvtest::RawKey(VK_RETURN);
+            });
+        driver.Then([box] { return !IsWindow(*box); }, [] {});
+    };
+    {
+        qvtest::DialogDriver driver;
+        answerWithReturn(driver);
+        frame->Next();
+        EXPECT_TRUE(PumpUntil([&] { return driver.Done() && FocusedIn(0); }));
+        frame->Next();
+        EXPECT_TRUE(PumpUntil([&] { return watch[0].exits == 2 && FocusedIn(0); }));
+        qvtest::PumpPending();
+    }
+    EXPECT_EQ(std::vector<std::wstring>{L"Refused."}, shown);
+    {
+        qvtest::DialogDriver driver;
+        answerWithReturn(driver);
+        Click(children[1]->Edit);
+        EXPECT_TRUE(PumpUntil([&] { return driver.Done() && FocusedIn(0); }));
+    }
+    EXPECT_EQ(2u, shown.size());
     EXPECT_EQ(3, watch[0].exits);
 }
 

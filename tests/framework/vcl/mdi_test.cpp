@@ -2,6 +2,7 @@
 #include "tests/framework/vcl/window_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "framework/vcl/screen.h"
@@ -42,10 +43,34 @@ public:
     }
 };
 
+// A child that can be maximised, filled with red, freed when closed.
+class TRedChild : public TChildForm {
+    QV_CLASS(TRedChild, TChildForm)
+public:
+    explicit TRedChild(TComponent* AOwner) : TChildForm(AOwner) {
+        SetColor(clRed);
+        SetBounds(10, 10, 200, 120);
+    }
+};
+
+// A child of a fixed frame without a maximise box, filled with lime.
+class TFixedChild : public TChildForm {
+    QV_CLASS(TFixedChild, TChildForm)
+public:
+    explicit TFixedChild(TComponent* AOwner) : TChildForm(AOwner) {
+        SetBorderStyle(bsSingle);
+        SetBorderIcons({biSystemMenu, biMinimize});
+        SetColor(clLime);
+        SetBounds(240, 150, 180, 100);
+    }
+};
+
 }  // namespace
 
 QV_DEFINE_CLASS(TChildForm) {}
 QV_DEFINE_CLASS(TPlacedChild) {}
+QV_DEFINE_CLASS(TRedChild) {}
+QV_DEFINE_CLASS(TFixedChild) {}
 
 TEST_F(WindowTest, MDIChildrenOpenTileAndFreeThemselvesOnClose) {
     // The application's main form is the frame the children live in.
@@ -241,4 +266,47 @@ TEST_F(WindowTest, MDIClientBarsComeAndGoWithTheFrameAndTheChildren) {
     SendMessageW(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child->Handle()), 0);
     qvtest::PumpPending();
     EXPECT_EQ(WS_HSCROLL | WS_VSCROLL, scrollBars(client));
+}
+
+// Whatever way a maximised child is put back, what that uncovers (the client,
+// the other children, its own frame at its place) is drawn at once: the client
+// shows what it shows once everything is drawn anew.
+TEST_F(WindowTest, WhatARestoredChildUncoversIsDrawnWhicheverWayItIsRestored) {
+    TForm* frame = ShowMDIFrame(640, 480);
+    std::unique_ptr<TForm> ownedFrame(frame);
+    const HWND client = frame->ClientHandle();
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(qvtest::ShowInFront(frame->Handle()));
+    TFixedChild* fixed = CreateForm<TFixedChild>(Application);
+    struct Way {
+        const char* name;
+        std::function<void(TForm* table)> restore;
+    };
+    const Way ways[] = {
+        {"the fixed child activated",
+         [&](TForm*) { SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(fixed->Handle()), 0); }},
+        {"the next child (Ctrl+F6)",
+         [&](TForm* table) { SendMessageW(client, WM_MDINEXT, reinterpret_cast<WPARAM>(table->Handle()), 0); }},
+        {"its restore button", [](TForm* table) { SendMessageW(table->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0); }},
+        {"the client's restore",
+         [&](TForm* table) { SendMessageW(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(table->Handle()), 0); }},
+        {"its minimise button", [](TForm* table) { SendMessageW(table->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+        {"a fixed child shown", [](TForm*) { CreateForm<TFixedChild>(Application); }},
+        {"a child made maximised", [&](TForm*) { CreateForm<TRedChild>(Application)->SetWindowState(wsMaximized); }},
+        {"it closed", [](TForm* table) { table->Close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TForm* table = CreateForm<TRedChild>(Application);
+        SendMessageW(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(table->Handle()), 0);
+        qvtest::PumpPending();
+        ASSERT_TRUE(IsZoomed(table->Handle()));
+        way.restore(table);
+        qvtest::PumpPending();
+        EXPECT_EQ(0u, qvtest::StalePixels(client, qvtest::CaptureShown(client)));
+        // Every child but the first fixed one closes, the table among them.
+        for (int i = frame->MDIChildCount() - 1; i >= 0; --i)
+            if (frame->MDIChildren(i) != fixed) frame->MDIChildren(i)->Close();
+        ASSERT_TRUE(PumpUntil([&] { return frame->MDIChildCount() == 1; }));
+    }
 }

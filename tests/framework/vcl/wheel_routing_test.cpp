@@ -1,10 +1,12 @@
 // The wheel changes a value only in the control that holds the focus: over a
 // native combo box without the focus it steps nothing, over a list box without
-// it the list still scrolls, and over the focused combo box it steps.
+// it the list still scrolls, and over the focused combo box it steps. A turn a
+// window passes on to its parent stays the turn over that window.
 #include "tests/framework/vcl/window_fixture.h"
 
 #include "framework/vcl/edit_controls.h"
 #include "framework/vcl/list_controls.h"
+#include "framework/vcl/std_controls.h"
 
 using qvtest::PumpUntil;
 
@@ -84,4 +86,29 @@ TEST_F(WheelRoutingTest, AFormHoldingTheFocusItselfChangesNoControl) {
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == form->Handle(); }));
     TurnWheelOver(combo, -WHEEL_DELTA);
     EXPECT_EQ(0, combo->ItemIndex());
+}
+
+// A turn over a window that its own handling passes on to its parent (the
+// platform's default hands the wheel up) is decided over the window turned
+// over: a panel inside a combo box whose edit holds the focus changes nothing
+// in the combo box, which steps when the turn is decided over itself.
+TEST_F(WheelRoutingTest, ATurnPassedToTheParentIsDecidedWhereItWasTurned) {
+    auto* box = new TComboBox(form);
+    box->SetParent(form);
+    box->SetBounds(8, 150, 150, 24);
+    for (int i = 0; i < 10; ++i) box->Items()->Add(L"Item " + std::to_wstring(i));
+    box->SetItemIndex(0);
+    auto* inner = new TPanel(form);
+    inner->SetParent(box);
+    inner->SetBounds(box->ClientWidth() - 24, 0, 24, box->ClientHeight());
+    inner->BringToFront();
+    box->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() && IsChild(box->Handle(), GetFocus()); }));
+    const HWND edit = GetFocus();
+    POINT middle = {inner->Width() / 2, inner->Height() / 2};
+    ClientToScreen(inner->Handle(), &middle);
+    ASSERT_EQ(inner->Handle(), WindowFromPoint(middle));
+    TurnWheelOver(inner, -WHEEL_DELTA);
+    EXPECT_EQ(0, box->ItemIndex());
+    EXPECT_EQ(edit, GetFocus());
 }
