@@ -2,6 +2,8 @@
 
 #include "framework/rtl/win32.h"
 
+#include "framework/vcl/application.h"
+
 TLanguage::TLanguage()
     : Confirmation(L"提示"),
       ExitProgram(L"确定要退出系统？"),
@@ -98,7 +100,7 @@ int ShowMessageText(const String& caption, const String& text, int kind) {
     case kQuestionCancelBox: style = MB_ICONQUESTION | MB_YESNOCANCEL; break;
     default: return kAnswerOk;
     }
-    const int answer = MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), style);
+    const int answer = Application->MessageBox(text, caption, style);
     switch (answer) {
     case IDYES: return kAnswerYes;
     case IDNO: return kAnswerNo;

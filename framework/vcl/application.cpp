@@ -92,9 +92,31 @@ TComponent* TApplication::CreateForm(TComponentClass InstanceClass) {
         if (auto* form = dynamic_cast<TCustomForm*>(instance)) {
             mainForm_ = form;
             form->FreeNotification(this);
+            // A window it made while it was read was owned as any form's.
+            UpdateFormOwners();
         }
     }
     return instance;
+}
+
+HWND TApplication::FormOwner(const TCustomForm* Form) const {
+    if (Form == mainForm_) return nullptr;
+    if (mainForm_ && mainForm_->HandleAllocated()) return mainForm_->WindowHandle();
+    return handle_;
+}
+
+void TApplication::UpdateFormOwners(HWND Leaving) {
+    if (!Screen) return;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (!form->HandleAllocated()) continue;
+        const HWND wnd = form->WindowHandle();
+        if (wnd == Leaving || (GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD)) continue;
+        HWND owner = FormOwner(form);
+        if (Leaving && owner == Leaving) owner = handle_;
+        if (GetWindow(wnd, GW_OWNER) != owner)
+            SetWindowLongPtrW(wnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    }
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
@@ -329,12 +351,14 @@ void TApplication::ShowException(const Exception& E) {
 }
 
 Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags) {
-    HWND owner = nullptr;
-    if (Screen && Screen->ActiveForm() && Screen->ActiveForm()->HandleAllocated())
-        owner = Screen->ActiveForm()->WindowHandle();
-    else if (mainForm_ && mainForm_->HandleAllocated())
-        owner = mainForm_->WindowHandle();
-    return ::MessageBoxW(owner, Text.c_str(), Caption.c_str(), Flags);
+    return ::MessageBoxW(DialogOwner(), Text.c_str(), Caption.c_str(), Flags);
+}
+
+HWND TApplication::DialogOwner() const {
+    for (const TCustomForm* form : {Screen ? Screen->ActiveForm() : nullptr, mainForm_})
+        if (form && form->HandleAllocated() && IsWindowVisible(form->WindowHandle()))
+            return GetAncestor(form->WindowHandle(), GA_ROOT);
+    return nullptr;
 }
 
 String TApplication::ExeName() const {

@@ -1,6 +1,7 @@
 // The application object: the message loop, the hidden application window that
-// owns the top-level windows and hears activation changes, exception reporting,
-// and the forms the program creates at start-up.
+// hears activation changes and the application's messages, the owners of the
+// top-level windows, exception reporting, and the forms the program creates at
+// start-up.
 #pragma once
 
 #include "framework/rtl/win32.h"
@@ -59,7 +60,18 @@ public:
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
 
+    // A message box for DialogOwner().
     Integer MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
+    // The window a message box or a system dialog belongs to: the root window
+    // of the active form, else the main form's, while it shows; else none (the
+    // box then stands for the program).
+    HWND DialogOwner() const;
+    // The owner of a top-level form's window: none for the main form, whose
+    // window is the program's entry in the task bar and the window switcher;
+    // the main form's window for every other form, which keeps dialogs out of
+    // the task bar, in front of the main window, and minimised and restored
+    // with it; the application window while the main form has no window.
+    HWND FormOwner(const TCustomForm* Form) const;
 
     HWND Handle() const { return handle_; }
     // Hooks see every message of the application window, sent and posted,
@@ -135,6 +147,9 @@ private:
     void WndProc(TMessage& Message);
     void ActivateApp(bool Value);
     void SettingChange(TMessage& Message);
+    // Gives every top-level form window the owner FormOwner names; one owned
+    // by `Leaving`, a window about to go, goes to the application window.
+    void UpdateFormOwners(HWND Leaving = nullptr);
     // Hints (application_hints.cpp).
     static constexpr UINT_PTR kHintShowTimer = 1;
     static constexpr UINT_PTR kHintHideTimer = 2;

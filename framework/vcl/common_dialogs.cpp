@@ -7,14 +7,9 @@
 
 #include "framework/rtl/handles.h"
 #include "framework/rtl/units.h"
-#include "framework/vcl/forms.h"
-#include "framework/vcl/screen.h"
+#include "framework/vcl/application.h"
 
-HWND TCommonDialog::OwnerWindow() {
-    if (Screen && Screen->ActiveForm() && Screen->ActiveForm()->HandleAllocated())
-        return Screen->ActiveForm()->WindowHandle();
-    return GetActiveWindow();
-}
+HWND TCommonDialog::OwnerWindow() { return Application ? Application->DialogOwner() : GetActiveWindow(); }
 
 void TCommonDialog::DoShow() {
     if (OnShow.Assigned()) OnShow(this);

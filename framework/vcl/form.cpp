@@ -345,7 +345,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     Params.Style &= ~(WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP);
     Params.Style |= WS_CLIPCHILDREN;
     Params.ExStyle &= ~WS_EX_CONTROLPARENT;
-    Params.WndParent = Application ? Application->Handle() : nullptr;
+    Params.WndParent = Application ? Application->FormOwner(this) : nullptr;
     if (formStyle_ == fsMDIChild) {
         TCustomForm* frame = Application ? Application->MainForm() : nullptr;
         if (!frame || frame->FormStyle() != fsMDIForm || !frame->ClientHandle())

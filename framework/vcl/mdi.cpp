@@ -158,9 +158,13 @@ void TCustomForm::CreateWnd() {
         ::SetMenu(WindowHandle(), MenuHooks.MenuHandle(menu_));
     if (!icon_->Empty()) SendMessageW(WindowHandle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_->Handle()));
     UpdateLayeredAttributes();
+    // The other forms' windows that were made while this one had none.
+    if (Application && Application->MainForm() == this) Application->UpdateFormOwners();
 }
 
 void TCustomForm::DestroyWindowHandle() {
+    // The windows it owns would go with it.
+    if (HandleAllocated() && formStyle_ != fsMDIChild && Application) Application->UpdateFormOwners(WindowHandle());
     // The window would destroy the menu bar it shows; the menu keeps it.
     if (HandleAllocated() && formStyle_ != fsMDIChild) ::SetMenu(WindowHandle(), nullptr);
     if (formStyle_ == fsMDIChild && HandleAllocated()) {

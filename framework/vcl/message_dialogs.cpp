@@ -4,16 +4,10 @@
 #include <vector>
 
 #include "framework/vcl/application.h"
-#include "framework/vcl/forms.h"
-#include "framework/vcl/screen.h"
 
 namespace {
 
-HWND ActiveOwner() {
-    if (Screen && Screen->ActiveForm() && Screen->ActiveForm()->HandleAllocated())
-        return Screen->ActiveForm()->WindowHandle();
-    return GetActiveWindow();
-}
+HWND ActiveOwner() { return Application ? Application->DialogOwner() : GetActiveWindow(); }
 
 String ApplicationTitle() {
     if (Application && !Application->Title().empty()) return Application->Title();

@@ -976,4 +976,54 @@ TEST_F(SerialMainWindowTest, SettingsPortShowsWhenItOpens) {
     EXPECT_EQ(L"Port: " + name, PanelText(3));
 }
 
+// The main window is the program's one entry in the task bar: no window owns
+// it (the platform gives an owned window no button) and it is no tool window.
+// Its modal windows (a form, the file dialog, a message box) are owned by it,
+// the message box also when it shows while another program is in front.
+TEST_F(MainWindowTest, NoWindowOwnsTheMainWindowAndItOwnsItsModalWindows) {
+    Start();
+    const HWND main = fMainFrm->Handle();
+    EXPECT_EQ(nullptr, GetWindow(main, GW_OWNER));
+    EXPECT_EQ(0, GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    struct Case {
+        const char* name;
+        const wchar_t* className;
+        std::function<void()> show;
+        std::function<void(DialogDriver&)> answer;
+    };
+    const Case cases[] = {
+        {"about window", L"TfFrmAbout", [] { fMainFrm->RunCommand(kCmdAbout); },
+         [](DialogDriver& driver) {
+             driver.Then([] { return FindThreadWindow(L"TfFrmAbout") != nullptr; },
+                         [] { PostMessageW(FindThreadWindow(L"TfFrmAbout"), WM_CLOSE, 0, 0); });
+         }},
+        {"open dialog", L"#32770", [] { fMainFrm->RunCommand(kCmdOpen); },
+         [](DialogDriver& driver) { AnswerFileDialog(driver, L""); }},
+        {"message box in the background", L"#32770",
+         [] {
+             qvtest::OtherThreadInFront other;
+             ShowMessageText(L"Caption", L"Text", kInfoBox);
+         },
+         [](DialogDriver& driver) { driver.AnswerMessageBox(IDOK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND owner = nullptr;
+        DialogDriver driver(kFileDialogMs);
+        driver.Then(
+            [&] {
+                HWND window = FindThreadWindow(c.className);
+                if (window) owner = GetWindow(window, GW_OWNER);
+                return window != nullptr;
+            },
+            [] {});
+        c.answer(driver);
+        c.show();
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(main, owner);
+        ASSERT_TRUE(qvtest::ShowInFront(main));
+    }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The main window under a window manager (the Managed* suites run with openbox,
-// tools/wine-run --window-manager) and without one: what the window manager
-// does to the program's windows, asked of it, and the program clicked and typed
-// into through the X server as the user does, with the host's X tools
+// tools/wine-run --window-manager) and without one: what the window manager and
+// a task bar see of the program's windows and do to them, and the program clicked
+// and typed into through the X server as the user does, with the host's X tools
 // (xdotool, xprop).
 #include "framework/rtl/win32.h"
 
@@ -9,16 +9,20 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/channel_table.h"
 #include "app/function_settings.h"
+#include "app/language.h"
 #include "app/main_frame.h"
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
-#include "framework/vcl/status_bar.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
@@ -30,6 +34,7 @@
 namespace {
 
 using qvtest::DialogDriver;
+using qvtest::FindThreadWindow;
 
 // A host command lasts as long as starting a small X client: well under this.
 constexpr DWORD kHostCommandMs = 10000;
@@ -47,9 +52,10 @@ std::string HostPath(const std::wstring& path) {
 }
 
 // Runs a shell command of the host on the run's display and returns its exit
-// status, or -1 when it did not end in time. Wine starts a host program without
-// a handle to wait on: the command leaves its status in a file.
-int HostCommand(const std::string& command) {
+// status, or -1 when it did not end in time; `output`, when given, receives
+// what it wrote. Wine starts a host program without a handle to wait on: the
+// command leaves its status in a file.
+int HostCommand(const std::string& command, std::string* output = nullptr) {
     static int count = 0;
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
@@ -59,7 +65,7 @@ int HostCommand(const std::string& command) {
         // Line feeds only: the host's shell reads a carriage return as part of a word.
         std::ofstream script((base + L".sh").c_str(), std::ios::binary);
         script << "export PATH=/usr/bin:/bin\n"
-               << command << "\n"
+               << "{ " << command << "\n} >'" << hostBase << ".out'\n"
                << "echo $? >>'" << hostBase << ".status'\n";
     }
     const std::wstring status = base + L".status";
@@ -75,8 +81,13 @@ int HostCommand(const std::string& command) {
     if (process.hThread) CloseHandle(process.hThread);
     int result = -1;
     if (!qvtest::PumpUntil([&] { return bool(std::ifstream(status.c_str()) >> result); }, kHostCommandMs)) return -1;
+    if (output) {
+        std::ifstream written((base + L".out").c_str(), std::ios::binary);
+        output->assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+    }
     DeleteFileW(status.c_str());
     DeleteFileW((base + L".sh").c_str());
+    DeleteFileW((base + L".out").c_str());
     return result;
 }
 
@@ -89,38 +100,140 @@ bool XState(HWND window, const char* state) {
     return HostCommand("xprop -id " + XWindow(window) + " WM_STATE | grep -q 'window state: " + state + "'") == 0;
 }
 
+// A property of a window's X window as xprop prints it: "_NET_WM_WINDOW_TYPE(ATOM) = ...",
+// or "... not found." when it has none.
+std::string XProperty(HWND window, const char* name) {
+    std::string text;
+    HostCommand("xprop -id " + XWindow(window) + " " + name, &text);
+    return text;
+}
+
+// The windows a task bar lists as a desktop's task bars do: those the window
+// manager manages that do not ask to be left out (as decimal X window ids).
+std::vector<std::string> TaskBarEntries() {
+    std::string text;
+    HostCommand(
+        "for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*#//; s/,/ /g'); do "
+        "xprop -id $w _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || echo $((w)); done",
+        &text);
+    std::vector<std::string> entries;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) entries.push_back(line);
+    return entries;
+}
+
 class ManagedWindowTest : public MainWindowTest {};
 
-// The window manager minimises a modal window whose frame has no minimise box
-// (the about window; the tone picker, the port and model dialogs are alike):
-// a click on the main window, which the modal window holds disabled, brings it
-// back in front, and the program goes on.
-TEST_F(ManagedWindowTest, AClickOnTheMainWindowBringsBackTheMinimisedModalWindow) {
+// How xprop names a window in a property: "window id # 0x400005".
+std::string XWindowInProperty(HWND window) {
+    std::ostringstream text;
+    text << "window id # 0x" << std::hex << reinterpret_cast<UINT_PTR>(GetPropW(window, L"__wine_x11_whole_window"));
+    return text.str();
+}
+
+// What task bars and window switchers read of the program's windows: the main
+// window is a normal window, transient for none, not asking to be left out of
+// the task bar, the program's one entry there with its title and icon; a modal
+// window is a dialog transient for it, left out.
+TEST_F(ManagedWindowTest, TheMainWindowIsTheProgramsOneTaskBarEntry) {
     Start();
-    HWND modal = nullptr;
-    bool back = false;
+    const HWND main = fMainFrm->Handle();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return XState(main, "Normal"); }, kHostCommandMs));
+    EXPECT_NE(std::string::npos, XProperty(main, "_NET_WM_WINDOW_TYPE").find("= _NET_WM_WINDOW_TYPE_NORMAL"));
+    EXPECT_EQ(std::string::npos, XProperty(main, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_NE(std::string::npos, XProperty(main, "WM_TRANSIENT_FOR").find("not found"));
+    EXPECT_EQ(std::vector<std::string>{XWindow(main)}, TaskBarEntries());
+    // What the entry shows: the title and the program's icon.
+    EXPECT_NE(std::string::npos, XProperty(main, "_NET_WM_NAME").find("= \"QV-420\""));
+    EXPECT_EQ(std::string::npos, XProperty(main, "_NET_WM_ICON").find("not found"));
+
+    std::string type, state, transient;
+    std::vector<std::string> entries;
     DialogDriver driver(2 * kHostCommandMs);
-    driver
-        // Once the window manager shows it.
-        .Then([&] { return (modal = qvtest::FindThreadWindow(L"TfFrmAbout")) != nullptr && XState(modal, "Normal"); },
-              [&] { HostCommand("xdotool windowminimize " + XWindow(modal)); })
-        .Then([&] { return XState(modal, "Iconic"); },
-              [&] {
-                  // The status bar of the main window, clicked through the window manager.
-                  RECT bar{};
-                  GetWindowRect(fMainFrm->MainBar->Handle(), &bar);
-                  HostCommand("xdotool mousemove " + std::to_string((bar.left + bar.right) / 2) + " " +
-                              std::to_string((bar.top + bar.bottom) / 2) + " click 1");
-              })
-        .Then([&] { return XState(modal, "Normal"); },
-              [&] {
-                  back = GetForegroundWindow() == modal;
-                  PostMessageW(modal, WM_CLOSE, 0, 0);
-              });
+    driver.Then(
+        [&] {
+            HWND modal = FindThreadWindow(L"TfFrmAbout");
+            return modal && XState(modal, "Normal");
+        },
+        [&] {
+            HWND modal = FindThreadWindow(L"TfFrmAbout");
+            type = XProperty(modal, "_NET_WM_WINDOW_TYPE");
+            state = XProperty(modal, "_NET_WM_STATE");
+            transient = XProperty(modal, "WM_TRANSIENT_FOR");
+            entries = TaskBarEntries();
+            PostMessageW(modal, WM_CLOSE, 0, 0);
+        });
     fMainFrm->RunCommand(kCmdAbout);
     EXPECT_TRUE(driver.Done());
     EXPECT_FALSE(driver.TimedOut());
-    EXPECT_TRUE(back);
+    EXPECT_NE(std::string::npos, type.find("= _NET_WM_WINDOW_TYPE_DIALOG")) << type;
+    EXPECT_NE(std::string::npos, state.find("_NET_WM_STATE_SKIP_TASKBAR")) << state;
+    EXPECT_NE(std::string::npos, transient.find(XWindowInProperty(main))) << transient;
+    EXPECT_EQ(std::vector<std::string>{XWindow(main)}, entries);
+}
+
+// Minimised by the window manager (the main window's minimise button, or a
+// modal window's, which takes the main window with it), the program comes back
+// on a click on its task bar entry, the activation a task bar asks the window
+// manager for: the main window, maximised as it was, and its modal window in
+// front of it with the keyboard.
+TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
+    Start();
+    const HWND main = fMainFrm->Handle();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return XState(main, "Normal"); }, kHostCommandMs));
+    ASSERT_TRUE(IsZoomed(main));
+    // Clicks the task bar's one entry of the program, when it has exactly that one.
+    std::vector<std::string> entries;
+    const auto clickEntry = [&] {
+        entries = TaskBarEntries();
+        if (entries.size() == 1) HostCommand("xdotool windowactivate " + entries[0]);
+    };
+
+    HostCommand("xdotool windowminimize " + XWindow(main));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return IsIconic(main) && XState(main, "Iconic"); }, kHostCommandMs));
+    clickEntry();
+    EXPECT_EQ(std::vector<std::string>{XWindow(main)}, entries);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !IsIconic(main) && XState(main, "Normal"); }, kHostCommandMs));
+    EXPECT_TRUE(IsZoomed(main));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }));
+
+    struct Case {
+        const char* name;
+        const wchar_t* className;
+        std::function<void()> show;
+        std::function<void(DialogDriver&)> close;
+    };
+    const Case cases[] = {
+        {"about window", L"TfFrmAbout", [] { fMainFrm->RunCommand(kCmdAbout); },
+         [](DialogDriver& driver) {
+             driver.Then([] { return true; }, [] { PostMessageW(FindThreadWindow(L"TfFrmAbout"), WM_CLOSE, 0, 0); });
+         }},
+        {"message box", L"#32770", [] { ShowMessageText(L"Caption", L"Text", kInfoBox); },
+         [](DialogDriver& driver) { driver.AnswerMessageBox(IDOK); }},
+        {"open dialog", L"#32770", [] { fMainFrm->RunCommand(kCmdOpen); },
+         [](DialogDriver& driver) { driver.AnswerFileDialog(L""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND modal = nullptr;
+        bool back = false;
+        entries.clear();
+        DialogDriver driver(6 * kHostCommandMs);
+        driver
+            .Then([&] { return (modal = FindThreadWindow(c.className)) != nullptr && XState(modal, "Normal"); },
+                  [&] { HostCommand("xdotool windowminimize " + XWindow(modal)); })
+            .Then([&] { return XState(main, "Iconic"); }, clickEntry)
+            .Then([&] { return XState(main, "Normal") && XState(modal, "Normal") && GetForegroundWindow() == modal; },
+                  [&] { back = true; });
+        c.close(driver);
+        c.show();
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(std::vector<std::string>{XWindow(main)}, entries);
+        EXPECT_TRUE(back);
+        ASSERT_TRUE(qvtest::ShowInFront(main));
+    }
 }
 
 // A value its check refuses (a VOX level beyond 9) waits in a window of the

@@ -43,6 +43,29 @@ bool ShowInFront(HWND window) {
     return true;
 }
 
+OtherThreadInFront::OtherThreadInFront()
+    : thread_([this] {
+          threadId_ = GetCurrentThreadId();
+          window_ = CreateWindowExW(0, L"STATIC", L"Another program", WS_POPUP | WS_CAPTION | WS_VISIBLE, 600, 400, 200,
+                                    100, nullptr, nullptr, nullptr, nullptr);
+          ready_ = true;
+          MSG msg;
+          while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+          if (window_) DestroyWindow(window_);
+      }) {
+    EXPECT_TRUE(PumpUntil([&] { return ready_.load(); }));
+    EXPECT_NE(nullptr, window_.load());
+    if (window_) SetForegroundWindow(window_);
+    EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; })) << "another thread's window is not in front";
+}
+
+OtherThreadInFront::~OtherThreadInFront() {
+    // The thread's queue exists once its window is made.
+    PumpUntil([&] { return ready_.load(); }, 60000);
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+}
+
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {

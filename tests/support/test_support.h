@@ -4,10 +4,12 @@
 
 #include "framework/rtl/win32.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qvtest {
@@ -49,6 +51,23 @@ void PumpPending();
 // Waits until a window being shown is visible, makes it the foreground window
 // and lets it paint. False when it never became visible.
 bool ShowInFront(HWND window);
+
+// A window of another thread in front while it lives, as another program's
+// would be: then no window of this thread is active (GetActiveWindow answers
+// none). Fails the current test when it does not come in front.
+class OtherThreadInFront {
+public:
+    OtherThreadInFront();
+    ~OtherThreadInFront();
+    OtherThreadInFront(const OtherThreadInFront&) = delete;
+    OtherThreadInFront& operator=(const OtherThreadInFront&) = delete;
+
+private:
+    std::atomic<DWORD> threadId_{0};
+    std::atomic<bool> ready_{false};
+    std::atomic<HWND> window_{nullptr};
+    std::thread thread_;
+};
 
 // The window layer's own step of the message loop (Application->ProcessMessages:
 // keys reach controls as CN_KEYDOWN and dialog keys, as in the program).
