@@ -40,7 +40,7 @@ constexpr DWORD kSpinRepeatWouldHaveComeMs = 400 + 3 * 100 + 250;
 using TRxBytes = std::array<Byte, 4>;
 constexpr TRxBytes kRx455_0125 = {0x50, 0x12, 0x50, 0x45};
 constexpr TRxBytes kRx455_5 = {0x00, 0x00, 0x55, 0x45};
-constexpr TRxBytes kRx449_5 = {0x00, 0x00, 0x95, 0x44};
+constexpr TRxBytes kRx451_5 = {0x00, 0x00, 0x15, 0x45};
 constexpr TRxBytes kRx470 = {0x00, 0x00, 0x00, 0x47};
 
 TTreeNode* PressChannelNode(int channel) {
@@ -156,10 +156,10 @@ TEST_F(PressAndWheelTest, OneClickOnTheChannelArrowIsOneStepWhateverItsMessage) 
         }
 
         // The next value typed goes to the channel shown.
-        TypeOverField(fBInfoEdit->eRx, L"449.5");
+        TypeOverField(fBInfoEdit->eRx, L"451.5");
         const std::string saved = Save();
         if (HasFatalFailure()) return;
-        EXPECT_EQ(kRx449_5, ReceiveOf(saved, row.channel));
+        EXPECT_EQ(kRx451_5, ReceiveOf(saved, row.channel));
         if (row.channel != kPressedChannel) {
             EXPECT_EQ(row.typedRx, ReceiveOf(saved, kPressedChannel));
         }

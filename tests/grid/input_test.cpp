@@ -478,7 +478,8 @@ TEST_F(GridInputTest, ScrollingLeavesAnEditOpenForTheKeyThatEndsIt) {
         if (row.wheel) {
             const TPoint over = Centre(3, 5);
             qvtest::MoveMouseTo(grid->Handle(), over.X, over.Y);
-            qvtest::TurnWheel(-WHEEL_DELTA);
+            // A line a notch.
+            for (int i = 0; i < 2; ++i) qvtest::TurnWheel(-WHEEL_DELTA);
         } else {
             const POINT down = BarArrow(grid, true);
             for (int i = 0; i < 2; ++i) ClickAt(grid->Handle(), down.x, down.y);
@@ -490,7 +491,7 @@ TEST_F(GridInputTest, ScrollingLeavesAnEditOpenForTheKeyThatEndsIt) {
         EXPECT_EQ(editor->Handle(), GetFocus()) << "the editor keeps the keys";
         EXPECT_LE(editor->BoundsRect().Bottom, 0) << "out of sight, not over the titles";
         if (row.wheel) {
-            qvtest::TurnWheel(WHEEL_DELTA);
+            for (int i = 0; i < 2; ++i) qvtest::TurnWheel(WHEEL_DELTA);
         } else {
             const POINT up = BarArrow(grid, false);
             while (grid->ScrollOrigin().Y > 1) ClickAt(grid->Handle(), up.x, up.y);
