@@ -160,7 +160,8 @@ public:
     void SetScrollOrigin(Integer ACol, Integer ARow);
     Integer PixelOffset() const { return pixelOffset_; }
     void ScrollCellIntoView(const TPoint& ACell);
-    // A scroll-bar request: ABar SB_HORZ or SB_VERT, ACode an SB_* code.
+    // A scroll-bar request: ABar SB_HORZ or SB_VERT, ACode an SB_* code. It
+    // only moves the view: an edit stays open, its editor moving with its cell.
     void ScrollByCode(Integer ABar, Integer ACode, Integer APos);
     void SyncScrollPos();
     void SyncScrollRange();
@@ -346,7 +347,10 @@ protected:
     void DoExit() override;
 
     bool Designing() const { return ComponentState().Contains(csDesigning); }
-    void HideEditorForScroll() { CloseEditor(); }
+    // A press on a scroll bar takes the focus first, as one on the cells does.
+    // False when the press goes no further: the focus was refused, or a message
+    // shown on the way took the mouse.
+    bool TakeFocusForScrollBarPress();
     void MoveEditorAfterScroll();
     void UpdateEditorAfterResize();
     void CloseEditorOnMove() {

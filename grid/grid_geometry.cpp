@@ -615,8 +615,6 @@ void TCustomCellGrid::ScrollPixels(Integer ACode, Integer APos) {
 }
 
 void TCustomCellGrid::ScrollByCode(Integer ABar, Integer ACode, Integer APos) {
-    HideEditorForScroll();
-    if (Visible() && CanFocus() && TabStop() && !Designing()) SetFocus();
     if (ABar == SB_HORZ && colCount_ == 2) {
         ScrollPixels(ACode, APos);
         return;
@@ -691,9 +689,10 @@ void TCustomCellGrid::CMCtl3DChanged(TMessage& Message) {
     RecreateWnd();
 }
 
+// The wheel scrolls the view and leaves an edit open: what is typed is taken
+// or refused when the cell is left.
 bool TCustomCellGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
     if (!TCustomControl::DoMouseWheelDown(Shift, MousePos)) ScrollByCode(SB_VERT, SB_LINEDOWN, 0);
-    HideEditorForScroll();
     return true;
 }
 

@@ -175,6 +175,22 @@ void TCustomCellGrid::KeyPress(WideChar& Key) {
     }
 }
 
+bool TCustomCellGrid::TakeFocusForScrollBarPress() {
+    if (!Visible() || !CanFocus() || !TabStop() || Designing() || !HandleAllocated()) return true;
+    auto holdsFocus = [this] {
+        const HWND focus = GetFocus();
+        return focus && (focus == WindowHandle() || IsChild(WindowHandle(), focus));
+    };
+    if (holdsFocus()) return true;
+    // The press holds the mouse while the focus comes: a message shown on the
+    // way takes it (TApplication::EndHeldPress) and so ends the press.
+    SetMouseCapture(true);
+    SetFocus();
+    const bool held = MouseCapture();
+    SetMouseCapture(false);
+    return held && holdsFocus();
+}
+
 void TCustomCellGrid::DoExit() {
     TCustomControl::DoExit();
     if (!options_.Contains(goAlwaysShowEditor)) CloseEditor();
@@ -640,6 +656,12 @@ void TCustomCellGrid::Dispatch(TMessage& Message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (editor_) editor_->clickTime_ = GetMessageTime();
+        break;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        // Before the platform tracks the press on the bar: no exit's message
+        // shows while it repeats the arrow.
+        if ((Message.WParam == HTVSCROLL || Message.WParam == HTHSCROLL) && !TakeFocusForScrollBarPress()) return;
         break;
     default: break;
     }

@@ -337,7 +337,12 @@ void TCustomCellGrid::MoveEditorAfterScroll() {
     const TRect& m = CellAt(currentCell_.X, currentCell_.Y).MergeRange;
     const TRect a = CellRect(m.Left, m.Top);
     const TRect b = CellRect(m.Right, m.Bottom);
-    editor_->MoveTo(TRect(a.Left + 2, a.Top + 2, b.Right - 2, b.Bottom - 2), false);
+    TRect r(a.Left + 2, a.Top + 2, b.Right - 2, b.Bottom - 2);
+    // A cell scrolled under the fixed cells keeps its editor, and the keys, out
+    // of sight: shown there it would cover them.
+    const TGridLayout l = CalcLayout();
+    if (r.Left < l.Horz.FixedEnd || r.Top < l.Vert.FixedEnd) r = TRect(-r.Width() - 1, -r.Height() - 1, -1, -1);
+    editor_->MoveTo(r, true);
 }
 
 void TCustomCellGrid::UpdateEditorAfterResize() {

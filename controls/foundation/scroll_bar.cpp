@@ -263,6 +263,11 @@ void TqxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, 
     pressedPart_ = hotPart_ = part;
     if (part != sbpThumbnail) {
         DoPartScroll(part);
+        // The step's message took the mouse (and ended the press): no repetition.
+        if (!MouseCapture() || pressedPart_ != part) {
+            StopScroll();
+            return;
+        }
         timer_->SetInterval(qxScrollBarFirstRepeat);
         timer_->SetEnabled(true);
     }
@@ -279,6 +284,7 @@ void TqxScrollBar::TimerTick(TObject*) {
         GetCursorPos(&p);
         UpdateTimer(ScreenToClient(TPoint(p.x, p.y)));
     } else {
+        timer_->SetEnabled(false);
         StopScroll();
     }
 }

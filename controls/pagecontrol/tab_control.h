@@ -177,6 +177,8 @@ protected:
     void MouseLeave(TControl* AControl) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+    // The press lost the mouse (a message took it): it ends without its action.
+    void CancelMouseOperations() override;
     void CMDialogKey(TWMKey& Message) override;
     void CMDialogChar(TWMKey& Message) override;
     // While designing, the arrows and the tabs other than the main tab take the mouse.
@@ -207,6 +209,9 @@ private:
     void TabClick(Integer TabVisibleIndex, bool ACtrl);
     void TimerHandler(TObject* Sender);
     void StopTimer();
+    // Ends a press of a navigator button or a tab without its action: the
+    // repetition stops and what was pressed is drawn up.
+    void EndPress();
     bool HasFocusInside();
 
     bool hideTabs_ = false;

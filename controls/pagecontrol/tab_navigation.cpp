@@ -132,7 +132,33 @@ void TqxCustomTabControl::StopTimer() {
     if (timer_) timer_->SetEnabled(false);
 }
 
+void TqxCustomTabControl::EndPress() {
+    StopTimer();
+    for (TqxPCNavigatorButton button : {nbTopLeft, nbBottomRight, nbGoDialog, nbClose}) {
+        if (!PressedButtons.Contains(button)) continue;
+        PressedButtons = {};
+        if (NavigatorButtonState[button] != nbsPressed) continue;
+        NavigatorButtonState[button] = nbsNormal;
+        if (painter_) painter_->RepaintButton(button, nbsPressed);
+    }
+    if (PressedTabVisibleIndex != -1) {
+        const Integer pressed = PressedTabVisibleIndex;
+        PressedTabVisibleIndex = -1;
+        if (painter_) painter_->RepaintTab(pressed, tpcPressed);
+    }
+}
+
+void TqxCustomTabControl::CancelMouseOperations() {
+    TqxControl::CancelMouseOperations();
+    EndPress();
+}
+
 void TqxCustomTabControl::TimerHandler(TObject*) {
+    // An arrow repeats only while its press holds the mouse.
+    if (!MouseCapture()) {
+        EndPress();
+        return;
+    }
     timer_->SetInterval(kNavigatorRepeatMs);
     for (TqxPCNavigatorButton button : {nbTopLeft, nbBottomRight}) {
         if (PressedButtons.Contains(button)) {
@@ -153,6 +179,11 @@ void TqxCustomTabControl::ButtonDown(TqxPCNavigatorButton Button) {
     if (Button != nbTopLeft && Button != nbBottomRight) return;
     ScrollTabs(Button);
     if (!PressedButtons.Contains(Button)) return;
+    // The step's message took the mouse: the press ends there.
+    if (!MouseCapture()) {
+        EndPress();
+        return;
+    }
     if (!timer_) {
         timer_ = std::make_unique<TqxTimer>(nullptr);
         timer_->SetOnTimer(TNotifyEvent(this, &TqxCustomTabControl::TimerHandler));
@@ -224,7 +255,9 @@ void TqxCustomTabControl::TabUp(Integer TabVisibleIndex, TShiftState Shift) {
 void TqxCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TqxControl::MouseDown(Button, Shift, X, Y);
     if (!ComponentState().Contains(csDesigning) && (hideTabs_ || Button != mbLeft)) return;
-    if (!painter_) return;
+    // A press acts only while it holds the mouse: one that lost it on its way
+    // here (its focus refused, a message shown as the focus came) presses nothing.
+    if (!painter_ || !MouseCapture()) return;
     UpdateHotTrack();
     TqxPCNavigatorButton button = nbTopLeft;
     if (painter_->IsOverButton(X, Y, button) && NavigatorButtons.Contains(button)) {

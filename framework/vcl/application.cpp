@@ -302,7 +302,7 @@ void TApplication::ActivateApp(bool Value) {
             if (OnActivate.Assigned()) OnActivate(this);
         } else {
             CancelHint();
-            if (captureControl_) SetCaptureControl(nullptr);
+            EndHeldPress();
             if (OnDeactivate.Assigned()) OnDeactivate(this);
         }
     } catch (...) {
@@ -411,6 +411,16 @@ void TApplication::SetCaptureControl(TControl* Control) {
     if (!wnd) return;
     SetCapture(wnd);
     captureControl_ = Control;
+}
+
+void TApplication::EndHeldPress(HWND Within) {
+    TControl* held = CaptureControl();
+    if (!held) return;
+    const HWND capture = GetCapture();
+    if (Within && capture != Within && !IsChild(Within, capture)) return;
+    held->Perform(WM_CANCELMODE);
+    // A control that keeps the mouse through its cancel is let go all the same.
+    if (CaptureControl() == held) SetCaptureControl(nullptr);
 }
 
 void TApplication::NoteMouseControl(TControl* Control) {

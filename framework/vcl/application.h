@@ -116,6 +116,10 @@ public:
     // The control that holds the mouse (windowless ones through their parent).
     TControl* CaptureControl();
     void SetCaptureControl(TControl* Control);
+    // Ends the press of the control that holds the mouse (in Within or one of
+    // its windows, when given): it is told by WM_CANCELMODE, as when a message
+    // or another window takes the mouse, and lets the mouse go.
+    void EndHeldPress(HWND Within = nullptr);
     // The control under the mouse; enter and leave messages follow changes.
     TControl* MouseControl() const { return mouseControl_; }
     void NoteMouseControl(TControl* Control);

@@ -728,6 +728,14 @@ void TCustomForm::CMRelease(TMessage&) {
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
 
+// Sent when a modal window (a message box, a dialog) disables the form, and by
+// the platform to the active window when one shows: it takes the mouse, so a
+// press held in the form (an arrow repeating) ends.
+void TCustomForm::WMCancelMode(TMessage& Message) {
+    TScrollingWinControl::WMCancelMode(Message);
+    if (Application && HandleAllocated()) Application->EndHeldPress(WindowHandle());
+}
+
 // --- Activation and focus ----------------------------------------------------
 
 void TCustomForm::WMActivate(TWMActivate& Message) {

@@ -202,6 +202,7 @@ protected:
     void SetWindowFocus();
 
     virtual void WMActivate(TWMActivate& Message);
+    void WMCancelMode(TMessage& Message) override;
     virtual void WMClose(TMessage& Message);
     virtual void WMMDIActivate(TMessage& Message);
     virtual void WMSysCommand(TWMSysCommand& Message);

@@ -77,7 +77,8 @@ void form_detail::BringBackModalWindow(HWND Disabled) {
 Integer TCustomForm::ShowModal() {
     if (Visible() || !Enabled() || formState_.Contains(fsModal) || formStyle_ == fsMDIChild)
         throw EInvalidOperation(L"Cannot make a visible window modal");
-    if (Application) Application->SetCaptureControl(nullptr);
+    // The modal loop takes the mouse: a press held meanwhile ends.
+    if (Application) Application->EndHeldPress();
     ReleaseCapture();
     HandleNeeded();
     formState_ += fsModal;

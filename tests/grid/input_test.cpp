@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "framework/vcl/clipboard.h"
+#include "framework/vcl/edit_controls.h"
 #include "grid/inplace_edit.h"
 #include "tests/grid/grid_fixture.h"
 
@@ -428,4 +429,129 @@ TEST_F(GridInputTest, AlwaysShowEditorOpensAndClosesTheEditorAndTheFontReachesIt
     // goRowSelect takes goAlwaysShowEditor out of the same assignment.
     grid->SetOptions(grid->Options() + goAlwaysShowEditor + goRowSelect);
     EXPECT_FALSE(grid->Options().Contains(goAlwaysShowEditor));
+}
+
+namespace {
+
+// The vertical bar's arrows of a grid without a border or a horizontal bar, in
+// its client coordinates.
+POINT BarArrow(TCustomCellGrid* grid, bool down) {
+    const int x = grid->ClientWidth() + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    return {x, down ? grid->ClientHeight() - arrow / 2 : arrow / 2};
+}
+
+// Long enough for a repeat the platform's tracking of a bar's arrow would make
+// (its first after 200 ms) to have come on a loaded machine.
+constexpr DWORD kBarRepeatWouldHaveComeMs = 700;
+
+}  // namespace
+
+// Scrolling, by the wheel or by the bar's arrows, moves the view and leaves an
+// edit open: nothing is written, the editor keeps the keys (out of sight while
+// its cell is scrolled under the titles, back on it after), and the key that
+// ends the edit decides: Escape puts the cell's text back, Enter takes the
+// typed text.
+TEST_F(GridInputTest, ScrollingLeavesAnEditOpenForTheKeyThatEndsIt) {
+    grid->SetScrollBars(ssVertical);
+    grid->SetRowCount(40);
+    grid->SetOptions(grid->Options() + goEditing);
+    grid->CellAt(1, 1).DataStyle = dsNumber;
+    struct Row {
+        const char* name;
+        bool wheel;
+        WORD key;
+        const wchar_t* stored;
+    };
+    const Row rows[] = {{"the wheel, then Escape", true, VK_ESCAPE, L"12"},
+                        {"the wheel, then Enter", true, VK_RETURN, L"127"},
+                        {"the bar's arrows, then Escape", false, VK_ESCAPE, L"12"},
+                        {"the bar's arrows, then Enter", false, VK_RETURN, L"127"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        grid->SetForeText(1, 1, L"12");
+        log.events.clear();
+        qvtest::TypeText(L"7");
+        ASSERT_TRUE(PumpUntil([&] { return grid->InplaceEditor() && grid->InplaceEditor()->Text() == L"127"; }));
+        TInplaceEdit* editor = grid->InplaceEditor();
+        const TRect atCell = editor->BoundsRect();
+        if (row.wheel) {
+            const TPoint over = Centre(3, 5);
+            qvtest::MoveMouseTo(grid->Handle(), over.X, over.Y);
+            // A line a notch.
+            for (int i = 0; i < 2; ++i) qvtest::TurnWheel(-WHEEL_DELTA);
+        } else {
+            const POINT down = BarArrow(grid, true);
+            for (int i = 0; i < 2; ++i) ClickAt(grid->Handle(), down.x, down.y);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return grid->ScrollOrigin().Y > 2; }));
+        EXPECT_TRUE(log.events.empty());
+        EXPECT_TRUE(grid->EditorActive());
+        EXPECT_EQ(L"127", editor->Text());
+        EXPECT_EQ(editor->Handle(), GetFocus()) << "the editor keeps the keys";
+        EXPECT_LE(editor->BoundsRect().Bottom, 0) << "out of sight, not over the titles";
+        if (row.wheel) {
+            for (int i = 0; i < 2; ++i) qvtest::TurnWheel(WHEEL_DELTA);
+        } else {
+            const POINT up = BarArrow(grid, false);
+            while (grid->ScrollOrigin().Y > 1) ClickAt(grid->Handle(), up.x, up.y);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return grid->ScrollOrigin().Y == 1; }));
+        EXPECT_EQ(atCell, editor->BoundsRect()) << "back on its cell";
+        EXPECT_EQ(editor->Handle(), GetFocus());
+        EXPECT_TRUE(log.events.empty());
+        PressKey(row.key);
+        ASSERT_TRUE(PumpUntil([&] { return !grid->EditorActive(); }));
+        EXPECT_EQ(row.stored, grid->GetForeText(1, 1));
+        const std::wstring cell = std::wstring(L"1,1=") + row.stored;
+        EXPECT_EQ((std::vector<std::wstring>{L"setedit " + cell, L"hide " + cell}), log.events);
+    }
+}
+
+// A press on a scroll bar's arrow takes the focus first, as a press on the
+// cells does, before the platform tracks it: a quiet exit of the control left
+// lets it scroll one line; a message its exit shows, or its refusal, ends the
+// press there: the grid scrolls nothing, then or after, and one message shows.
+TEST_F(GridInputTest, APressOnTheBarTakesTheFocusBeforeItScrolls) {
+    grid->SetScrollBars(ssVertical);
+    grid->SetRowCount(40);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 420, 120, 24);
+    struct TExits : TObject {
+        HWND owner = nullptr;
+        void Quiet(TObject*) {}
+        void WithBox(TObject*) { MessageBoxW(owner, L"Left", L"Other", MB_OK); }
+        void Refused(TObject*) { throw Exception(L"Not left"); }
+    } exits;
+    exits.owner = form->Handle();
+    struct Row {
+        const char* name;
+        void (TExits::*exit)(TObject*);
+        Integer lines;
+        size_t boxes;
+    };
+    const Row rows[] = {{"a quiet exit", &TExits::Quiet, 1, 0},
+                        {"a box as the control is left", &TExits::WithBox, 0, 1},
+                        {"the control left refusing", &TExits::Refused, 0, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        grid->SetScrollOrigin(1, 1);
+        other->OnExit = nullptr;
+        other->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == other->Handle(); }));
+        other->OnExit = TNotifyEvent(&exits, row.exit);
+        {
+            qvtest::DialogDriver driver;
+            for (size_t i = 0; i < row.boxes; ++i) driver.AnswerMessageBox(IDOK);
+            const POINT down = BarArrow(grid, true);
+            ClickAt(grid->Handle(), down.x, down.y);
+            EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }));
+            EXPECT_EQ(row.boxes, driver.AnsweredBoxes().size());
+        }
+        EXPECT_FALSE(PumpUntil([&] { return grid->ScrollOrigin().Y != 1 + row.lines; }, kBarRepeatWouldHaveComeMs))
+            << "scrolled to " << grid->ScrollOrigin().Y;
+        EXPECT_EQ(row.exit == &TExits::Refused, GetFocus() == other->Handle());
+    }
+    other->OnExit = nullptr;
 }

@@ -726,6 +726,8 @@ void TqxCustomSpinEdit::StopSpinning() {
                 viewInfo->ButtonInfo(i)->Data.State = ebsNormal;
                 TqxControl::InvalidateRect(viewInfo->ButtonInfo(i)->Bounds, false);
             }
+        // Up again, the button is no press whose release would click it.
+        viewInfo->PressedButton = -1;
     }
     repeatTimer_.reset();
     if (MouseCapture()) SetMouseCapture(false);
@@ -741,6 +743,11 @@ void TqxCustomSpinEdit::StartRepeatTimer() {
 }
 
 void TqxCustomSpinEdit::RepeatTimerTick(TObject*) {
+    // A press repeats only while it holds the mouse.
+    if (!MouseCapture()) {
+        StopSpinning();
+        return;
+    }
     if (repeatTimer_->Interval() == kFirstRepeatMs) repeatTimer_->SetInterval(kRepeatMs);
     TqxCustomEditViewInfo* viewInfo = GetViewInfo();
     if (viewInfo && viewInfo->PressedButton != -1)
@@ -751,7 +758,18 @@ void TqxCustomSpinEdit::DoButtonDown(Integer AButtonVisibleIndex) {
     TqxCustomMaskEdit::DoButtonDown(AButtonVisibleIndex);
     TqxCustomEditViewInfo* viewInfo = GetViewInfo();
     if (keySpinButton_ != 0 || !viewInfo || viewInfo->PressedButton == -1) return;
+    // A press steps and repeats only while it holds the mouse: one that lost it
+    // on its way here (its focus refused, a message shown as the focus came)
+    // or in its step (the step's message) ends there.
+    if (!MouseCapture()) {
+        StopSpinning();
+        return;
+    }
     DoStep(static_cast<Byte>(viewInfo->ButtonInfo(viewInfo->PressedButton)->ButtonIndex));
+    if (!MouseCapture()) {
+        StopSpinning();
+        return;
+    }
     StartRepeatTimer();
 }
 
@@ -852,9 +870,16 @@ void TqxCustomSpinEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
     StopSpinning();
 }
 
+void TqxCustomSpinEdit::CancelMouseOperations() {
+    TqxCustomMaskEdit::CancelMouseOperations();
+    StopSpinning();
+}
+
 void TqxCustomSpinEdit::FocusChanged() {
     TqxCustomMaskEdit::FocusChanged();
-    StopSpinning();
+    // Leaving stops the spinning; the press on a button that brings the focus
+    // keeps the mouse and goes on.
+    if (!Focused()) StopSpinning();
 }
 
 QV_DEFINE_CLASS(TqxCustomSpinEdit) {}

@@ -217,6 +217,8 @@ protected:
 
     void DblClick() override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // The press lost the mouse (a message took it): the spinning stops.
+    void CancelMouseOperations() override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 

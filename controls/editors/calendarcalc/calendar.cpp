@@ -747,7 +747,8 @@ void TqxCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
     for (Integer i = 0; i < 4; ++i)
         if (!IsRectEmpty(arrowRects_[i].AsRect()) && Contains(arrowRects_[i], p)) {
             Scroll(i);
-            scrollTimer_->SetEnabled(true);
+            // An arrow repeats only while its press holds the mouse.
+            if (MouseCapture()) scrollTimer_->SetEnabled(true);
             return;
         }
     if (Contains(MonthTitleRect(), p)) monthList_->PopupFor(this);
@@ -755,6 +756,10 @@ void TqxCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 
 void TqxCustomCalendar::ScrollTimerTick(TObject*) {
     if (!HandleAllocated()) return;
+    if (!MouseCapture()) {
+        scrollTimer_->SetEnabled(false);
+        return;
+    }
     POINT cursor{};
     GetCursorPos(&cursor);
     ::ScreenToClient(WindowHandle(), &cursor);
@@ -787,6 +792,11 @@ void TqxCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
     const bool overDay = GetDateAt(p) != NullDate;
     HidePopup(this, pcrAccept);
     if (overDay && OnDateTimeChanged) OnDateTimeChanged(this);
+}
+
+void TqxCustomCalendar::CancelMouseOperations() {
+    TqxControl::CancelMouseOperations();
+    scrollTimer_->SetEnabled(false);
 }
 
 void TqxCustomCalendar::DblClick() {

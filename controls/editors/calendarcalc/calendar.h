@@ -117,6 +117,8 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // The press lost the mouse (a message took it): an arrow's repetition stops.
+    void CancelMouseOperations() override;
     void DblClick() override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
     void MouseEnter(TControl* AControl) override;

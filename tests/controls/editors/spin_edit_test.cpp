@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 #include "controls/editcore/edit_paint_utils.h"
 #include "controls/editcore/edit_repository.h"
@@ -21,6 +22,7 @@
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/std_controls.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/locale_guard.h"
 #include "tests/support/test_support.h"
@@ -29,6 +31,31 @@ namespace {
 
 // Long enough for several 100-ms repeats to have come had the repetition not paused.
 constexpr DWORD kPauseObservedMs = 350;
+// Long enough for a repetition started after a message to have stepped: its
+// pause, a repeat and a loaded machine's lateness.
+constexpr DWORD kRepeatWouldHaveComeMs = 400 + 100 + kTimerLatenessMs;
+
+// Where a message shows while the spin's arrow is pressed, as the user meets it.
+enum class MessageDuringPress {
+    None,             // the focus comes quietly
+    InTheStep,        // the step's change shows it
+    WhileHeld,        // after the step, before the release
+    AsTheFocusComes,  // the control left says something as it is left
+    FocusRefused      // the control left refuses to be left
+};
+
+// The handlers that show the messages: boxes owned by the form, as a program shows them.
+struct PressMessages : TObject {
+    HWND owner = nullptr;
+    bool boxInChange = false;
+    int changes = 0;
+    void Change(TObject*) {
+        ++changes;
+        if (std::exchange(boxInChange, false)) MessageBoxW(owner, L"Stepped", L"Spin", MB_OK);
+    }
+    void ExitWithBox(TObject*) { MessageBoxW(owner, L"Left", L"Other", MB_OK); }
+    void ExitRefused(TObject*) { throw Exception(L"Not left"); }
+};
 
 struct SpinLog : TObject {
     int changes = 0;
@@ -253,6 +280,83 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100AndPausesOffTheButton
     const Int64 released = IntValue();
     qvtest::PumpFor(kPauseObservedMs);
     EXPECT_EQ(IntValue(), released);
+}
+
+// A message that takes the mouse while an arrow is pressed ends the press: a
+// step made stays, nothing repeats and the arrow is drawn up, whether the
+// button is held on or released in the message; a press that lost the mouse
+// before its step (the focus it moves refused, or a message shown as the focus
+// came) steps nothing. One message per click.
+TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
+    struct Row {
+        const char* name;
+        MessageDuringPress when;
+        Int64 steps;
+    };
+    const Row rows[] = {{"no message, the focus coming", MessageDuringPress::None, 1},
+                        {"a box in the step", MessageDuringPress::InTheStep, 1},
+                        {"a box while held", MessageDuringPress::WhileHeld, 1},
+                        {"a box as the focus comes", MessageDuringPress::AsTheFocusComes, 0},
+                        {"the focus refused", MessageDuringPress::FocusRefused, 0}};
+    Show();
+    PressMessages messages;
+    messages.owner = FormHandle();
+    spin->Properties()->OnChange = TNotifyEvent(&messages, &PressMessages::Change);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        spin->SetValueVariant(Variant(Int64(0)));
+        messages.changes = 0;
+        log.errors.clear();
+        other->OnExit = nullptr;
+        const bool fromOther = row.when == MessageDuringPress::None ||
+                               row.when == MessageDuringPress::AsTheFocusComes ||
+                               row.when == MessageDuringPress::FocusRefused;
+        if (fromOther) {
+            other->SetFocus();
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == other->Handle(); }));
+            if (row.when == MessageDuringPress::AsTheFocusComes)
+                other->OnExit = TNotifyEvent(&messages, &PressMessages::ExitWithBox);
+            if (row.when == MessageDuringPress::FocusRefused)
+                other->OnExit = TNotifyEvent(&messages, &PressMessages::ExitRefused);
+        } else {
+            Focus();
+        }
+        const TPoint up = ButtonCentre(1);
+        qvtest::MoveMouseTo(spin->Handle(), up.X, up.Y);
+        {
+            qvtest::DialogDriver driver;
+            const bool box = row.when != MessageDuringPress::None && row.when != MessageDuringPress::FocusRefused;
+            if (box) driver.AnswerMessageBox(IDOK);
+            messages.boxInChange = row.when == MessageDuringPress::InTheStep;
+            qvtest::PressMouseButton();
+            // Without a message the click ends as the user lets go.
+            if (row.when == MessageDuringPress::None) qvtest::ReleaseMouseButton();
+            if (row.when == MessageDuringPress::WhileHeld) {
+                ASSERT_EQ(IntValue(), 1);
+                MessageBoxW(FormHandle(), L"Meanwhile", L"Elsewhere", MB_OK);
+            }
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+            EXPECT_FALSE(driver.TimedOut());
+            EXPECT_EQ(driver.AnsweredBoxes().size(), box ? 1u : 0u);
+        }
+        EXPECT_EQ(log.errors.size(), row.when == MessageDuringPress::FocusRefused ? 1u : 0u);
+        EXPECT_EQ(spin->RepeatTimer(), nullptr) << "the repetition ended";
+        EXPECT_NE(spin->GetViewInfo()->ButtonInfo(1)->Data.State, ebsPressed) << "the arrow is drawn up";
+        EXPECT_FALSE(spin->MouseCapture());
+        EXPECT_FALSE(qvtest::PumpUntil([&] { return IntValue() != row.steps; }, kRepeatWouldHaveComeMs))
+            << "stepped on to " << IntValue();
+        EXPECT_EQ(messages.changes, row.steps);
+        // The button, let go now if the message did not take its release, changes nothing.
+        qvtest::ReleaseMouseButton();
+        qvtest::PumpPending();
+        EXPECT_EQ(IntValue(), row.steps);
+        // The next click is one step again.
+        other->OnExit = nullptr;
+        Focus();
+        qvtest::ClickAt(spin->Handle(), up.X, up.Y);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return spin->RepeatTimer() == nullptr; }));
+        EXPECT_EQ(IntValue(), row.steps + 1);
+    }
 }
 
 // Only the focused editor steps: with the focus in another control the wheel

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "tests/controls/foundation/control_fixture.h"
@@ -151,6 +152,51 @@ TEST_F(ScrollBarTest, AHeldArrowRepeatsAfter400ThenEvery60AndPausesOffTheArrow) 
     qvtest::ReleaseMouseButton();
     EXPECT_FALSE(bar->RepeatTimerRunning());
     EXPECT_EQ(bar->Position(), log.Count(scLineDown));
+}
+
+// A message box that shows while an arrow is held, in its first step or after
+// it, takes the mouse: the scroll ends there (its end reported), the arrow is
+// drawn up at once and nothing repeats after it.
+TEST_F(ScrollBarTest, AMessageBoxEndsAHeldArrow) {
+    struct TBoxInStep : TObject {
+        HWND owner = nullptr;
+        bool armed = false;
+        TScrollLog* log = nullptr;
+        void Scroll(TObject* Sender, TScrollCode ACode, Integer& APos) {
+            log->Scroll(Sender, ACode, APos);
+            if (ACode == scLineDown && std::exchange(armed, false)) MessageBoxW(owner, L"Stepped", L"Bar", MB_OK);
+        }
+    } inStep;
+    inStep.owner = form->Handle();
+    inStep.log = &log;
+    bar->OnScroll = TScrollEvent(&inStep, &TBoxInStep::Scroll);
+    bar->SetScrollParams(0, 1000, 0, 10);
+    Show();
+    for (const bool boxInStep : {true, false}) {
+        SCOPED_TRACE(boxInStep ? "a box in the step" : "a box while held");
+        log.scrolls.clear();
+        qvtest::MoveMouseTo(Wnd(), MidX(), bar->Height() - arrow / 2);
+        {
+            qvtest::DialogDriver driver;
+            driver.AnswerMessageBox(IDOK);
+            inStep.armed = boxInStep;
+            qvtest::PressMouseButton();
+            if (!boxInStep) MessageBoxW(form->Handle(), L"Meanwhile", L"Box", MB_OK);
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        }
+        EXPECT_EQ(bar->PressedPart(), sbpNone) << "the arrow is drawn up";
+        EXPECT_FALSE(bar->RepeatTimerRunning());
+        EXPECT_EQ(log.Count(scEndScroll), 1);
+        const int steps = log.Count(scLineDown);
+        EXPECT_FALSE(qvtest::PumpUntil([&] { return log.Count(scLineDown) != steps; }, kFirstRepeatNotBeforeMs * 2))
+            << "stepped on";
+        if (boxInStep) {
+            EXPECT_EQ(steps, 1);
+        }
+        qvtest::ReleaseMouseButton();
+        qvtest::PumpPending();
+        EXPECT_EQ(log.Count(scLineDown), steps);
+    }
 }
 
 TEST_F(ScrollBarTest, DraggingTheThumbTracksWithoutChangeAndSnapsBackFarToTheSide) {

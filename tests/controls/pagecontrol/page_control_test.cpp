@@ -513,6 +513,55 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition stopped";
 }
 
+// A modal window that shows while a navigator arrow is held (a message box, a
+// form shown modal) takes the mouse: the press ends with the steps made, the
+// arrow is drawn up and nothing repeats after it, the button held on or not.
+TEST_F(PageControlTest, AModalWindowEndsAHeldArrow) {
+    for (int i = 0; i < 6; ++i) {
+        auto* sheet = new TqxTabSheet(form);
+        sheet->SetCaption(L"More page " + std::to_wstring(i));
+        sheet->SetPageControl(Pages());
+    }
+    Show();
+    TqxPageControl* pages = Pages();
+    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
+    TForm* modal = CreateForm<TForm>(form);
+    modal->SetBounds(60, 60, 150, 100);
+    for (const bool box : {true, false}) {
+        SCOPED_TRACE(box ? "a message box" : "a form shown modal");
+        TRect arrow;
+        for (const auto& entry : painter->NavigatorButtonPositions)
+            if (entry.Button == nbBottomRight) arrow = entry.Bounds;
+        qvtest::MoveMouseTo(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+        const Integer before = pages->FirstVisibleTab;
+        qvtest::PressMouseButton();
+        ASSERT_EQ(pages->FirstVisibleTab, before + 1);
+        ASSERT_TRUE(pages->Timer() && pages->Timer()->Enabled());
+        {
+            qvtest::DialogDriver driver;
+            if (box) {
+                driver.AnswerMessageBox(IDOK);
+                MessageBoxW(form->Handle(), L"Meanwhile", L"Box", MB_OK);
+            } else {
+                driver.Then([&] { return IsWindowVisible(modal->Handle()) != FALSE; },
+                            [&] { modal->SetModalResult(mrOk); });
+                modal->ShowModal();
+            }
+            EXPECT_TRUE(driver.Done());
+        }
+        const Integer ended = pages->FirstVisibleTab;
+        EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition ended";
+        EXPECT_NE(pages->NavigatorButtonState[nbBottomRight], nbsPressed) << "the arrow is drawn up";
+        EXPECT_TRUE(pages->PressedButtons.Empty());
+        EXPECT_FALSE(qvtest::PumpUntil([&] { return pages->FirstVisibleTab != ended; },
+                                       kFirstRepeatMs + 2 * kRepeatMs + kTickGranularityMs))
+            << "scrolled on to " << pages->FirstVisibleTab;
+        qvtest::ReleaseMouseButton();
+        qvtest::PumpPending();
+        EXPECT_EQ(pages->FirstVisibleTab, ended);
+    }
+}
+
 TEST_F(PageControlTest, ThemedNavigatorButtonsAreTheThemesPartsInTheirStates) {
     if (!ThemeClassUsable(totSpin) || !ThemeClassUsable(totWindow)) GTEST_SKIP() << "visual styles are off";
     for (int i = 0; i < 6; ++i) {

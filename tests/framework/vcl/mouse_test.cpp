@@ -3,6 +3,8 @@
 // thrown by a click handler.
 #include "tests/framework/vcl/window_fixture.h"
 
+#include "tests/support/dialog_driver.h"
+
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -97,6 +99,62 @@ TEST_F(MouseTest, PressCapturesAndReleaseOutsideIsNoClick) {
     pad->OnClick = TNotifyEvent(&clicks, &TClicks::Click);
     ClickAt(form->Handle(), 160, 20);
     EXPECT_EQ(2, clicks.clicks);
+}
+
+// A modal window that shows while a button is held on a control takes the
+// mouse: the press ends there, the control is told (WM_CANCELMODE, once) and
+// lets the mouse go, windowed or windowless, whichever modal window it is;
+// the button let go after is no click.
+TEST_F(MouseTest, AModalWindowShownDuringAPressEndsIt) {
+    enum class Modal { OwnedBox, ApplicationBox, ModalForm };
+    struct Row {
+        const char* name;
+        Modal modal;
+        bool windowless;
+    };
+    const Row rows[] = {{"a box owned by the form", Modal::OwnedBox, false},
+                        {"the application's box", Modal::ApplicationBox, false},
+                        {"a form shown modal", Modal::ModalForm, false},
+                        {"a box, over a windowless control", Modal::OwnedBox, true}};
+    TClicks clicks;
+    box->OnClick = TNotifyEvent(&clicks, &TClicks::Click);
+    pad->OnClick = TNotifyEvent(&clicks, &TClicks::Click);
+    TForm* modal = NewForm(150, 100);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TControl* pressed = row.windowless ? static_cast<TControl*>(pad) : box;
+        const int& cancels = row.windowless ? pad->CancelModeCount : box->CancelModeCount;
+        const int cancelsBefore = cancels;
+        MoveMouseTo(form->Handle(), pressed->Left() + 10, pressed->Top() + 10);
+        qvtest::PressMouseButton();
+        ASSERT_TRUE(PumpUntil([&] { return Application->CaptureControl() == pressed; }));
+        {
+            qvtest::DialogDriver driver;
+            switch (row.modal) {
+            case Modal::OwnedBox:
+                driver.AnswerMessageBox(IDOK);
+                MessageBoxW(form->Handle(), L"Meanwhile", L"Box", MB_OK);
+                break;
+            case Modal::ApplicationBox:
+                driver.AnswerMessageBox(IDOK);
+                Application->MessageBox(L"Meanwhile", L"Box", MB_OK);
+                break;
+            case Modal::ModalForm:
+                driver.Then([&] { return IsWindowVisible(modal->Handle()) != FALSE; },
+                            [&] { modal->SetModalResult(mrOk); });
+                modal->ShowModal();
+                break;
+            }
+            EXPECT_TRUE(driver.Done());
+        }
+        EXPECT_EQ(cancels, cancelsBefore + 1) << "told once";
+        EXPECT_EQ(Application->CaptureControl(), nullptr);
+        EXPECT_EQ(GetCapture(), nullptr);
+        qvtest::ReleaseMouseButton();
+        qvtest::PumpPending();
+        EXPECT_EQ(clicks.clicks, 0);
+        EXPECT_FALSE(pressed->ControlState().Contains(csClicked));
+    }
 }
 
 TEST_F(MouseTest, AnExceptionInAHandlerIsReportedAndTheProgramGoesOn) {

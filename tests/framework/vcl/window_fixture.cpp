@@ -21,6 +21,7 @@ void TTestBox::Dispatch(TMessage& Message) {
     if (Message.Msg == CN_KEYDOWN && Log) Log->push_back(Name() + L".CN_KEYDOWN");
     if (Message.Msg == CM_MOUSEENTER && Message.LParam == 0) ++EnterCount;
     if (Message.Msg == CM_MOUSELEAVE && Message.LParam == 0) ++LeaveCount;
+    if (Message.Msg == WM_CANCELMODE) ++CancelModeCount;
     TCustomControl::Dispatch(Message);
 }
 
@@ -44,6 +45,7 @@ void TTestPad::Paint() {
 void TTestPad::Dispatch(TMessage& Message) {
     if (Message.Msg == CM_MOUSEENTER && Message.LParam == 0) ++EnterCount;
     if (Message.Msg == CM_MOUSELEAVE && Message.LParam == 0) ++LeaveCount;
+    if (Message.Msg == WM_CANCELMODE) ++CancelModeCount;
     TGraphicControl::Dispatch(Message);
 }
 

@@ -19,6 +19,7 @@ public:
     std::vector<std::wstring>* Log = nullptr;
     int EnterCount = 0;
     int LeaveCount = 0;
+    int CancelModeCount = 0;
 
 protected:
     void Paint() override;
@@ -34,6 +35,7 @@ public:
     explicit TTestPad(TComponent* AOwner);
     int EnterCount = 0;
     int LeaveCount = 0;
+    int CancelModeCount = 0;
 
 protected:
     void Paint() override;
