@@ -88,6 +88,14 @@ protected:
             sheet->OnHide = TNotifyEvent(&log, &EventLog::Hide);
         }
     }
+    // Six more pages, more than the strip shows, so that its navigator arrows scroll.
+    void AddPagesBeyondTheStrip() {
+        for (int i = 0; i < 6; ++i) {
+            auto* sheet = new TqxTabSheet(form);
+            sheet->SetCaption(L"More page " + std::to_wstring(i));
+            sheet->SetPageControl(Pages());
+        }
+    }
     // Client point of a tab's centre.
     TPoint TabCentre(TqxTabSheet* ASheet) {
         const TRect r = ASheet->Tab()->GetVisibleRect();
@@ -467,11 +475,7 @@ TEST_F(PageControlTest, TheCloseButtonAsksBeforeFreeingThePage) {
 }
 
 TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
-    for (int i = 0; i < 6; ++i) {
-        auto* sheet = new TqxTabSheet(form);
-        sheet->SetCaption(L"More page " + std::to_wstring(i));
-        sheet->SetPageControl(Pages());
-    }
+    AddPagesBeyondTheStrip();
     Show();
     TqxPageControl* pages = Pages();
     ASSERT_TRUE(pages->NavigatorButtons.Contains(nbBottomRight));
@@ -517,11 +521,7 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
 // form shown modal) takes the mouse: the press ends with the steps made, the
 // arrow is drawn up and nothing repeats after it, the button held on or not.
 TEST_F(PageControlTest, AModalWindowEndsAHeldArrow) {
-    for (int i = 0; i < 6; ++i) {
-        auto* sheet = new TqxTabSheet(form);
-        sheet->SetCaption(L"More page " + std::to_wstring(i));
-        sheet->SetPageControl(Pages());
-    }
+    AddPagesBeyondTheStrip();
     Show();
     TqxPageControl* pages = Pages();
     auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
@@ -564,11 +564,7 @@ TEST_F(PageControlTest, AModalWindowEndsAHeldArrow) {
 
 TEST_F(PageControlTest, ThemedNavigatorButtonsAreTheThemesPartsInTheirStates) {
     if (!ThemeClassUsable(totSpin) || !ThemeClassUsable(totWindow)) GTEST_SKIP() << "visual styles are off";
-    for (int i = 0; i < 6; ++i) {
-        auto* sheet = new TqxTabSheet(form);
-        sheet->SetCaption(L"More page " + std::to_wstring(i));
-        sheet->SetPageControl(Pages());
-    }
+    AddPagesBeyondTheStrip();
     Pages()->SetOptions({pcoGoDialog, pcoCloseButton, pcoGradient});
     Show();
     TqxPageControl* pages = Pages();
@@ -697,11 +693,7 @@ TEST_F(PageControlTest, AClickFocusesTheControlOnlyOnTheActiveTabAndWhenFocusabl
 }
 
 TEST_F(PageControlTest, TabsHotTrackUnderTheMouseAndTheWheelScrollsTheStrip) {
-    for (int i = 0; i < 6; ++i) {
-        auto* sheet = new TqxTabSheet(form);
-        sheet->SetCaption(L"More page " + std::to_wstring(i));
-        sheet->SetPageControl(Pages());
-    }
+    AddPagesBeyondTheStrip();
     Pages()->SetHotTrack(true);
     Show();
     TqxPageControl* pages = Pages();
@@ -949,11 +941,7 @@ TEST_F(PageDockingTest, ADockedFormIsAChildWindowOnItsPageAndFloatsAsATopLevelWi
 }
 
 TEST_F(PageControlTest, WhileDesigningArrowsAndOtherTabsTakeTheMouseAndOtherControlsGoToTheParent) {
-    for (int i = 0; i < 6; ++i) {
-        auto* sheet = new TqxTabSheet(form);
-        sheet->SetCaption(L"More page " + std::to_wstring(i));
-        sheet->SetPageControl(Pages());
-    }
+    AddPagesBeyondTheStrip();
     Show();
     TqxPageControl* pages = Pages();
     pages->SetDesigning(true);
