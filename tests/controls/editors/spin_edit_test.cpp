@@ -32,8 +32,8 @@ namespace {
 // Long enough for several 100-ms repeats to have come had the repetition not paused.
 constexpr DWORD kPauseObservedMs = 350;
 // Long enough for a repetition started after a message to have stepped: its
-// pause, a repeat and a loaded machine's lateness.
-constexpr DWORD kRepeatWouldHaveComeMs = 400 + 100 + kTimerLatenessMs;
+// pause, a repeat and a loaded machine's lateness (250 ms).
+constexpr DWORD kRepeatWouldHaveComeMs = 400 + 100 + 250;
 
 // Where a message shows while the spin's arrow is pressed, as the user meets it.
 enum class MessageDuringPress {
