@@ -424,97 +424,107 @@ INSTANTIATE_TEST_SUITE_P(Sources, PendingValueBySourceTest,
 // focus) are followed by Ctrl+S. The program goes on:
 // a valid value then typed is saved, and Exit ends it. Boxes beyond the first
 // are answered up to a bound, so that a refusal shown again and again fails the
-// case at once.
-TEST_F(PendingValueTest, ARefusedValueStopsEveryWayOfLeavingIt) {
-    struct Refused {
-        Source source;
-        const wchar_t* text;
-    };
-    const Refused refused[] = {{Source::EditorRx, L"45.5.5"}, {Source::VoxLevel, L"12"}};
+// case at once. One test per refused value and way of leaving it, each a
+// program start, so that the runs of the program side by side share them.
+struct TRefusal {
+    Source source;
+    Way way;
+};
+
+std::vector<TRefusal> Refusals() {
+    std::vector<TRefusal> all;
+    for (const Source s : {Source::EditorRx, Source::VoxLevel})
+        for (const Way w : kWays)
+            // The same row is the click on another child again.
+            if (w != Way::TableSameRow && !(TakesSpin(w) && InFunctions(s))) all.push_back({s, w});
+    return all;
+}
+
+class PendingValueRefusalTest : public PendingValueTest, public testing::WithParamInterface<TRefusal> {};
+
+TEST_P(PendingValueRefusalTest, ARefusedValueStopsTheWayOfLeavingIt) {
+    const Source source = GetParam().source;
+    const Way w = GetParam().way;
+    const wchar_t* refusedText = source == Source::EditorRx ? L"45.5.5" : L"12";
     // More boxes than a refusal may show: answered, so that a loop ends.
     constexpr int kBoxesAnswered = 3;
-    for (const Refused& r : refused) {
-        for (const Way w : kWays) {
-            // The same row is the click on another child again.
-            if (w == Way::TableSameRow || (TakesSpin(w) && InFunctions(r.source))) continue;
-            SCOPED_TRACE(testing::Message() << WayOrSourceName(r.source) << " refused, left by " << WayOrSourceName(w));
-            Restart();
-            TypeInto(r.source);
-            if (HasFatalFailure()) return;
-            TqxCustomEdit* field =
-                r.source == Source::EditorRx ? static_cast<TqxCustomEdit*>(fBInfoEdit->eRx) : fBFunSet->seVoxLevel;
-            TCustomForm* window = WindowOf(r.source);
-            // The valid value is accepted first; then the refused one is typed.
-            qvtest::PressKey(VK_RETURN);
-            ASSERT_TRUE(PumpUntil([&] { return AppState->Modified == 1; }));
-            const TRadioImage accepted = AppState->Image;
-            TypeOverText(field, r.text);
-            {
-                DialogDriver driver(kCommandWaitMs);
-                for (int i = 0; i < kBoxesAnswered; ++i) driver.AnswerMessageBox(IDOK);
-                switch (w) {
-                case Way::Enter: qvtest::PressKey(VK_RETURN); break;
-                case Way::Tab: qvtest::PressKey(VK_TAB); break;
-                case Way::ClickOtherChild: ClickTitleBar(fChInfo); break;
-                case Way::CtrlTab: qvtest::PressKey(VK_TAB, {VK_CONTROL}); break;
-                case Way::TreeOtherChannel: DoubleClickNode(NodeOfChannel(kOther)); break;
-                case Way::TableOtherRow: ClickTableCell(kColTx, kOtherRow); break;
-                case Way::ToolSave: ClickToolButton(kCmdSave); break;
-                case Way::CtrlS: PressShortCut(L"S2"); break;
-                case Way::CtrlN: PressShortCut(L"N1"); break;
-                case Way::CtrlO: PressShortCut(L"O1"); break;
-                case Way::Read: PressShortCut(L"R1"); break;
-                case Way::Close: qvtest::PressKey('C', {VK_MENU}); break;
-                case Way::Exit: ASSERT_TRUE(Choose(L"nExit")); break;
-                default:
-                    LeaveByNewWay(r.source, w);
-                    if (w == Way::MinimiseOnlyChild || w == Way::WheelOtherChild || w == Way::WheelSpinDown ||
-                        w == Way::WheelSpinUp)
-                        PressShortCut(L"S2");
-                    break;
-                }
-                EXPECT_TRUE(PumpUntil(
-                    [&] {
-                        return !driver.AnsweredBoxes().empty() && fMainFrm->ActiveMDIChild() == window &&
-                               field->Focused();
-                    },
-                    kCommandWaitMs));
-                qvtest::PumpPending();
-                EXPECT_FALSE(driver.TimedOut());
-                ASSERT_EQ(1u, driver.AnsweredBoxes().size());
-                const String text = driver.AnsweredBoxes()[0].text;
-                EXPECT_TRUE(r.source == Source::EditorRx ? text == Messages->ErrRange
-                                                         : text.find(L"Value out of bounds") == 0)
-                    << text.size();
-            }
-            EXPECT_FALSE(IsIconic(window->Handle()));
-            EXPECT_EQ(r.text, field->Text());
-            EXPECT_EQ(accepted, AppState->Image);
-            EXPECT_EQ(1, AppState->Modified);
-            EXPECT_FALSE(folder.Exists(L"pending.dat"));
-            EXPECT_FALSE(quitPosted);
-            EXPECT_EQ(WindowOf(r.source), window);
-            if (fBInfoEdit) {
-                EXPECT_EQ(fBInfoEdit->Channel(), static_cast<int>(fBInfoEdit->sexd->Value().AsDouble()));
-                EXPECT_EQ(NodeOfChannel(fBInfoEdit->Channel()), fMainFrm->qxZN7341->GetSelectedNode());
-            }
-
-            // Usable after: a valid value typed over it is saved, and Exit ends the program.
-            TypeOverText(field, r.source == Source::EditorRx ? L"455.5" : L"3");
-            PressShortCut(L"S2");
-            EXPECT_TRUE(PumpUntil([&] { return folder.Exists(L"pending.dat"); }));
-            EXPECT_EQ(0, AppState->Modified);
-            const std::string saved = folder.ReadBytes(L"pending.dat");
-            ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
-            for (const auto& [offset, byte] : ExpectedOf(r.source))
-                EXPECT_EQ(byte, Byte(saved[offset])) << "offset " << offset;
-            DialogDriver exit(kCommandWaitMs);
-            exit.AnswerMessageBox(IDYES);
-            ASSERT_TRUE(Choose(L"nExit"));
-            EXPECT_TRUE(PumpUntil([] { return quitPosted; }, kCommandWaitMs));
+    SCOPED_TRACE(testing::Message() << WayOrSourceName(source) << " refused, left by " << WayOrSourceName(w));
+    Restart();
+    TypeInto(source);
+    if (HasFatalFailure()) return;
+    TqxCustomEdit* field =
+        source == Source::EditorRx ? static_cast<TqxCustomEdit*>(fBInfoEdit->eRx) : fBFunSet->seVoxLevel;
+    TCustomForm* window = WindowOf(source);
+    // The valid value is accepted first; then the refused one is typed.
+    qvtest::PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return AppState->Modified == 1; }));
+    const TRadioImage accepted = AppState->Image;
+    TypeOverText(field, refusedText);
+    {
+        DialogDriver driver(kCommandWaitMs);
+        for (int i = 0; i < kBoxesAnswered; ++i) driver.AnswerMessageBox(IDOK);
+        switch (w) {
+        case Way::Enter: qvtest::PressKey(VK_RETURN); break;
+        case Way::Tab: qvtest::PressKey(VK_TAB); break;
+        case Way::ClickOtherChild: ClickTitleBar(fChInfo); break;
+        case Way::CtrlTab: qvtest::PressKey(VK_TAB, {VK_CONTROL}); break;
+        case Way::TreeOtherChannel: DoubleClickNode(NodeOfChannel(kOther)); break;
+        case Way::TableOtherRow: ClickTableCell(kColTx, kOtherRow); break;
+        case Way::ToolSave: ClickToolButton(kCmdSave); break;
+        case Way::CtrlS: PressShortCut(L"S2"); break;
+        case Way::CtrlN: PressShortCut(L"N1"); break;
+        case Way::CtrlO: PressShortCut(L"O1"); break;
+        case Way::Read: PressShortCut(L"R1"); break;
+        case Way::Close: qvtest::PressKey('C', {VK_MENU}); break;
+        case Way::Exit: ASSERT_TRUE(Choose(L"nExit")); break;
+        default:
+            LeaveByNewWay(source, w);
+            if (w == Way::MinimiseOnlyChild || w == Way::WheelOtherChild || w == Way::WheelSpinDown ||
+                w == Way::WheelSpinUp)
+                PressShortCut(L"S2");
+            break;
         }
+        EXPECT_TRUE(PumpUntil(
+            [&] { return !driver.AnsweredBoxes().empty() && fMainFrm->ActiveMDIChild() == window && field->Focused(); },
+            kCommandWaitMs));
+        qvtest::PumpPending();
+        EXPECT_FALSE(driver.TimedOut());
+        ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+        const String text = driver.AnsweredBoxes()[0].text;
+        EXPECT_TRUE(source == Source::EditorRx ? text == Messages->ErrRange : text.find(L"Value out of bounds") == 0)
+            << text.size();
     }
+    EXPECT_FALSE(IsIconic(window->Handle()));
+    EXPECT_EQ(refusedText, field->Text());
+    EXPECT_EQ(accepted, AppState->Image);
+    EXPECT_EQ(1, AppState->Modified);
+    EXPECT_FALSE(folder.Exists(L"pending.dat"));
+    EXPECT_FALSE(quitPosted);
+    EXPECT_EQ(WindowOf(source), window);
+    if (fBInfoEdit) {
+        EXPECT_EQ(fBInfoEdit->Channel(), static_cast<int>(fBInfoEdit->sexd->Value().AsDouble()));
+        EXPECT_EQ(NodeOfChannel(fBInfoEdit->Channel()), fMainFrm->qxZN7341->GetSelectedNode());
+    }
+
+    // Usable after: a valid value typed over it is saved, and Exit ends the program.
+    TypeOverText(field, source == Source::EditorRx ? L"455.5" : L"3");
+    PressShortCut(L"S2");
+    EXPECT_TRUE(PumpUntil([&] { return folder.Exists(L"pending.dat"); }));
+    EXPECT_EQ(0, AppState->Modified);
+    const std::string saved = folder.ReadBytes(L"pending.dat");
+    ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
+    for (const auto& [offset, byte] : ExpectedOf(source)) EXPECT_EQ(byte, Byte(saved[offset])) << "offset " << offset;
+    DialogDriver exit(kCommandWaitMs);
+    exit.AnswerMessageBox(IDYES);
+    ASSERT_TRUE(Choose(L"nExit"));
+    EXPECT_TRUE(PumpUntil([] { return quitPosted; }, kCommandWaitMs));
 }
+
+std::string RefusalTestName(const testing::TestParamInfo<TRefusal>& info) {
+    return std::string(info.param.source == Source::EditorRx ? "EditorRx_" : "VoxLevel_") + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, PendingValueRefusalTest, testing::ValuesIn(Refusals()), RefusalTestName);
 
 // The crash on New: the VOX level refused in the function window, the table
 // clicked, then Ctrl+N. The level is refused when the function window is left,
