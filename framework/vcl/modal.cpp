@@ -2,7 +2,6 @@
 // the thread disabled.
 #include "framework/vcl/forms.h"
 
-#include <string_view>
 #include <vector>
 
 #include "framework/rtl/scope_guard.h"
@@ -33,31 +32,17 @@ BOOL CALLBACK FindModalWindow(HWND wnd, LPARAM data) {
     return FALSE;
 }
 
-// Whether a window manager may hide the program's windows where the platform
-// does not know: under Wine, unless its X11 driver hands no window to one (its
-// Managed setting, on by default).
-bool WindowManagerMayHideWindows() {
-    static const bool may = [] {
-        if (!GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version")) return false;
-        wchar_t value[8] = L"Y";
-        DWORD size = sizeof(value);
-        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", L"Managed", RRF_RT_REG_SZ, nullptr, value,
-                     &size);
-        return std::wstring_view(L"YyTt1").find(value[0]) != std::wstring_view::npos;
-    }();
-    return may;
-}
-
 }  // namespace
 
 // The platform brings a modal window in front, activated with its focus, when
-// the window it holds disabled is clicked. A window manager may also have
-// minimised it where the platform does not know (its frame has no minimise
-// box, so the platform keeps it as shown, not iconic, and even active): hidden
-// and shown again, it is handed to the window manager anew, which shows it
-// whether it had minimised it or not. Without a window manager a window that
-// holds the activation is shown: hidden, it would take the input focus away
-// with it, and the keys would go nowhere.
+// the window it holds disabled is clicked. One that is not the foreground
+// window may have been hidden where the platform does not know (minimised by a
+// window manager while its frame has no minimise box, which the platform keeps
+// as shown): hidden and shown again, it is handed to the window manager anew,
+// which shows it either way. The foreground window is never hidden: the input
+// focus would go with it, and keys typed meanwhile would reach no window. A
+// window manager minimises the modal windows with the main window, whose
+// transients they are.
 void form_detail::BringBackModalWindow(HWND Disabled) {
     if (!Disabled || IsWindowEnabled(Disabled)) return;
     HWND modal = nullptr;
@@ -65,7 +50,7 @@ void form_detail::BringBackModalWindow(HWND Disabled) {
     if (!modal || modal == Disabled) return;
     if (IsIconic(modal)) {
         ShowWindow(modal, SW_RESTORE);
-    } else if (GetForegroundWindow() != modal || WindowManagerMayHideWindows()) {
+    } else if (GetForegroundWindow() != modal) {
         constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
         SetWindowPos(modal, nullptr, 0, 0, 0, 0, kKeep | SWP_HIDEWINDOW);
         SetWindowPos(modal, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);

@@ -454,12 +454,10 @@ private:
 
 TEST_F(ModalWindowKeysTest, EveryModalWindowKeepsTheKeyboardWhateverIsClicked) { EveryModalWindowKeepsTheKeyboard(); }
 
-// Under a window manager the modal window is still hidden and shown again on
-// each click (it may have been minimised there without the platform knowing),
-// and a key typed right after may go astray: disabled until that is mended.
+// The same under a window manager, which gives the focus on a click itself.
 class ManagedModalWindowKeysTest : public ModalWindowKeysTest {};
 
-TEST_F(ManagedModalWindowKeysTest, DISABLED_EveryModalWindowKeepsTheKeyboardWhateverIsClicked) {
+TEST_F(ManagedModalWindowKeysTest, EveryModalWindowKeepsTheKeyboardWhateverIsClicked) {
     EveryModalWindowKeepsTheKeyboard();
 }
 
