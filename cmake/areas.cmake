@@ -124,9 +124,14 @@ endfunction()
 # What a test's command starts with: on Linux, Wine in a prefix of the test's own
 # (no Wine server, so no cursor, focus or foreground window, is shared with a test
 # running beside it), copied from one template prefix initialised once; with
-# MANAGED, on a display of its own with a window manager.
+# MANAGED, on a display of its own with a window manager. No entry reaches the
+# machine's serial ports (Wine finds none, tools/port-search.c): its COM ports
+# are pseudo-terminals of its own, PORTS (numbers, the first the peer's in a
+# serial run), else COM1 alone, so that the program's default port opens in
+# every entry and entries side by side never share a device.
+#   qv_test_runner(<out> <name> [MANAGED] [PORTS <n>...])
 function(qv_test_runner out name)
-  cmake_parse_arguments(A "MANAGED" "" "" ${ARGN})
+  cmake_parse_arguments(A "MANAGED" "" "PORTS" ${ARGN})
   set(runner)
   if(CMAKE_HOST_UNIX)
     set(prefixes ${CMAKE_BINARY_DIR}/test-wineprefix)
@@ -134,8 +139,13 @@ function(qv_test_runner out name)
     if(A_MANAGED)
       set(manager --window-manager)
     endif()
+    if(NOT A_PORTS)
+      set(A_PORTS 1)
+    endif()
+    list(JOIN A_PORTS "," ports)
     set(runner ${PROJECT_SOURCE_DIR}/tools/wine-run ${manager}
-        --copy-of ${prefixes}/template --prefix ${prefixes}/${name})
+        --copy-of ${prefixes}/template --prefix ${prefixes}/${name}
+        --ports ${ports} --port-search ${QV_PORT_SEARCH_LIB})
   endif()
   set(${out} ${runner} PARENT_SCOPE)
 endfunction()
@@ -279,10 +289,10 @@ endfunction()
 
 # An extra run of an area's test executable against a serial peer: the suites
 # matching FILTER run with a pseudo-terminal COM port whose other end is PEER
-# (a command line; tools/ paths are relative to the source tree). The port reports
-# modem lines like a cable unless NO_MODEM_LINES is given. PORTS (numbers) makes
-# the run's pseudo-terminals exactly those COM ports, the machine's own hidden,
-# the peer (if any) on the first.
+# (a command line; tools/ paths are relative to the source tree) as COM10,
+# beside a silent COM1. The port reports modem lines like a cable unless
+# NO_MODEM_LINES is given. PORTS (numbers) makes the run's pseudo-terminals
+# exactly those COM ports instead, the peer (if any) on the first.
 #   qv_serial_test(<test> NAME <run> FILTER <gtest filter> [PEER <command>] [PORTS <n>...]
 #                  [NO_MODEM_LINES])
 function(qv_serial_test test)
@@ -300,11 +310,10 @@ function(qv_serial_test test)
   if(NOT A_NO_MODEM_LINES)
     list(APPEND line --modem-lines ${QV_SERIAL_LINE_LIB})
   endif()
-  if(A_PORTS)
-    list(JOIN A_PORTS "," ports)
-    list(APPEND line --ports ${ports} --port-search ${QV_PORT_SEARCH_LIB})
+  if(NOT A_PORTS AND A_PEER)
+    set(A_PORTS 10 1)
   endif()
-  qv_test_runner(runner ${test}.${A_NAME})
+  qv_test_runner(runner ${test}.${A_NAME} PORTS ${A_PORTS})
   add_test(NAME ${test}.${A_NAME}
            COMMAND ${runner} ${line} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
   set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}

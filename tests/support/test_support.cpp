@@ -461,7 +461,7 @@ std::vector<int> TestComPorts() {
         std::string number;
         while (std::getline(list, number, ',')) numbers.push_back(std::atoi(number.c_str()));
     }
-    if (numbers.empty()) ADD_FAILURE() << "QV_TEST_PORTS is not set: only runs with named ports have it";
+    if (numbers.empty()) ADD_FAILURE() << "QV_TEST_PORTS is not set: only the CTest runs have it";
     return numbers;
 }
 

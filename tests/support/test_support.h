@@ -175,9 +175,9 @@ void PostMenuCommand(HWND window, UINT commandId);
 // current test when the executable was not started by a serial run.
 int TestComPort();
 
-// The numbers of the COM ports of a run with named ports (qv_serial_test PORTS),
-// as listed: the only ports the program finds. Fails the current test in any
-// other run.
+// The numbers of the run's COM ports, as listed (qv_test_runner: COM1 alone
+// unless the run names its ports): the only ports the program finds. Fails the
+// current test outside the CTest runs.
 std::vector<int> TestComPorts();
 
 // Whether the line of this serial run reports modem lines as a cable does
