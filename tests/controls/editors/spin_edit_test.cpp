@@ -41,7 +41,9 @@ enum class MessageDuringPress {
     InTheStep,        // the step's change shows it
     WhileHeld,        // after the step, before the release
     AsTheFocusComes,  // the control left says something as it is left
-    FocusRefused      // the control left refuses to be left
+    FocusRefused,     // the control left refuses to be left
+    MouseTaken,       // another window takes the mouse for a moment, the focus staying
+    PressEnded        // the application ends the held press, as before a message
 };
 
 // The handlers that show the messages: boxes owned by the form, as a program shows them.
@@ -284,7 +286,8 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100AndPausesOffTheButton
 
 // A message that takes the mouse while an arrow is pressed ends the press: a
 // step made stays, nothing repeats and the arrow is drawn up, whether the
-// button is held on or released in the message; a press that lost the mouse
+// button is held on or released in the message; so does another window taking
+// the mouse without the focus moving; a press that lost the mouse
 // before its step (the focus it moves refused, or a message shown as the focus
 // came) steps nothing. One message per click.
 TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
@@ -297,7 +300,9 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
                         {"a box in the step", MessageDuringPress::InTheStep, 1},
                         {"a box while held", MessageDuringPress::WhileHeld, 1},
                         {"a box as the focus comes", MessageDuringPress::AsTheFocusComes, 0},
-                        {"the focus refused", MessageDuringPress::FocusRefused, 0}};
+                        {"the focus refused", MessageDuringPress::FocusRefused, 0},
+                        {"the mouse taken by another window", MessageDuringPress::MouseTaken, 1},
+                        {"the held press ended", MessageDuringPress::PressEnded, 1}};
     Show();
     PressMessages messages;
     messages.owner = FormHandle();
@@ -325,7 +330,8 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
         qvtest::MoveMouseTo(spin->Handle(), up.X, up.Y);
         {
             qvtest::DialogDriver driver;
-            const bool box = row.when != MessageDuringPress::None && row.when != MessageDuringPress::FocusRefused;
+            const bool box = row.when == MessageDuringPress::InTheStep || row.when == MessageDuringPress::WhileHeld ||
+                             row.when == MessageDuringPress::AsTheFocusComes;
             if (box) driver.AnswerMessageBox(IDOK);
             messages.boxInChange = row.when == MessageDuringPress::InTheStep;
             qvtest::PressMouseButton();
@@ -334,6 +340,15 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
             if (row.when == MessageDuringPress::WhileHeld) {
                 ASSERT_EQ(IntValue(), 1);
                 MessageBoxW(FormHandle(), L"Meanwhile", L"Elsewhere", MB_OK);
+            }
+            if (row.when == MessageDuringPress::MouseTaken) {
+                ASSERT_EQ(IntValue(), 1);
+                SetCapture(other->Handle());
+                ReleaseCapture();
+            }
+            if (row.when == MessageDuringPress::PressEnded) {
+                ASSERT_EQ(IntValue(), 1);
+                Application->EndHeldPress();
             }
             EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
             EXPECT_FALSE(driver.TimedOut());
