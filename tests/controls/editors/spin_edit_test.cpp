@@ -51,10 +51,12 @@ struct PressMessages : TObject {
     HWND owner = nullptr;
     bool boxInChange = false;
     int changes = 0;
+    int clicks = 0;
     void Change(TObject*) {
         ++changes;
         if (std::exchange(boxInChange, false)) MessageBoxW(owner, L"Stepped", L"Spin", MB_OK);
     }
+    void ButtonClick(TObject*, Integer) { ++clicks; }
     void ExitWithBox(TObject*) { MessageBoxW(owner, L"Left", L"Other", MB_OK); }
     void ExitRefused(TObject*) { throw Exception(L"Not left"); }
 };
@@ -307,10 +309,12 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
     PressMessages messages;
     messages.owner = FormHandle();
     spin->Properties()->OnChange = TNotifyEvent(&messages, &PressMessages::Change);
+    spin->Properties()->OnButtonClick = TqxEditButtonClickEvent(&messages, &PressMessages::ButtonClick);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         spin->SetValueVariant(Variant(Int64(0)));
         messages.changes = 0;
+        messages.clicks = 0;
         log.errors.clear();
         other->OnExit = nullptr;
         const bool fromOther = row.when == MessageDuringPress::None ||
@@ -371,6 +375,8 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
         qvtest::ClickAt(spin->Handle(), up.X, up.Y);
         EXPECT_TRUE(qvtest::PumpUntil([&] { return spin->RepeatTimer() == nullptr; }));
         EXPECT_EQ(IntValue(), row.steps + 1);
+        // A press ended before its release is no click; a whole one is.
+        EXPECT_EQ(messages.clicks, row.when == MessageDuringPress::None ? 2 : 1);
     }
 }
 
@@ -532,6 +538,23 @@ TEST_F(SpinEditTest, AHeldStepKeyDrawsItsButtonPressedAndRefusesMousePresses) {
     qvtest::PumpPending();
     EXPECT_EQ(spin->KeySpinButton(), 0);
     EXPECT_NE(vi->ButtonInfo(1)->Data.State, ebsPressed);
+    // A step key pressed while the mouse holds the other button takes over:
+    // the mouse's press ends and the key's button is drawn pressed.
+    qvtest::MoveMouseTo(spin->Handle(), down.X, down.Y);
+    qvtest::PressMouseButton();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IntValue() == 5; }));
+    {
+        qvtest::THeldKey held(VK_UP);
+        qvtest::PumpPending();
+        EXPECT_EQ(IntValue(), 6);
+        EXPECT_EQ(spin->KeySpinButton(), 2);
+        EXPECT_EQ(vi->ButtonInfo(1)->Data.State, ebsPressed);
+        EXPECT_NE(vi->ButtonInfo(0)->Data.State, ebsPressed);
+        EXPECT_EQ(spin->RepeatTimer(), nullptr);
+    }
+    qvtest::ReleaseMouseButton();
+    qvtest::PumpPending();
+    EXPECT_EQ(IntValue(), 6);
 }
 
 TEST_F(SpinEditTest, HotFlatFramesFollowTheButtonAndTheLayout) {
