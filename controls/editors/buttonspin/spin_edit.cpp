@@ -733,10 +733,12 @@ void TqxCustomSpinEdit::StopSpinning() {
     if (MouseCapture()) SetMouseCapture(false);
 }
 
-void TqxCustomSpinEdit::StartRepeatTimer() {
+void TqxCustomSpinEdit::CreateRepeatTimer() {
     if (ActiveProperties()->ReadOnly() || !DataBinding()->IsDataAvailable()) return;
     repeatTimer_.reset();
     repeatTimer_ = std::make_unique<TqxTimer>(nullptr);
+    // Started after the first step: a slow step is not stepped into.
+    repeatTimer_->SetEnabled(false);
     repeatTimer_->SetInterval(kFirstRepeatMs);
     repeatTimer_->SetOnTimer(TNotifyEvent(this, &TqxCustomSpinEdit::RepeatTimerTick));
 }
@@ -761,7 +763,7 @@ void TqxCustomSpinEdit::DoButtonDown(Integer AButtonVisibleIndex) {
     }
     // The timer stands for the press: a step whose message takes the mouse
     // ends the press and takes the timer with it.
-    StartRepeatTimer();
+    CreateRepeatTimer();
     DoStep(static_cast<Byte>(viewInfo->ButtonInfo(viewInfo->PressedButton)->ButtonIndex));
     if (repeatTimer_) repeatTimer_->SetEnabled(true);
 }

@@ -227,7 +227,7 @@ private:
     bool TryAddIncrement(Variant& V, double ADelta);
     void SetKeySpinButton(Byte AValue);
     void StopSpinning();
-    void StartRepeatTimer();
+    void CreateRepeatTimer();
     void RepeatTimerTick(TObject* Sender);
     // 0 clamped into the bounds, as the value type.
     Variant ClampedZero();

@@ -380,6 +380,35 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
     }
 }
 
+// A step whose change handler outlasts the first repeat's pause is not
+// stepped into: the repetition starts once the step is done.
+TEST_F(SpinEditTest, ASlowStepIsNotSteppedInto) {
+    struct SlowChange : TObject {
+        int changes = 0;
+        int nested = 0;
+        bool inside = false;
+        void Change(TObject*) {
+            ++changes;
+            if (inside) ++nested;
+            if (changes > 1) return;
+            inside = true;
+            qvtest::PumpFor(kRepeatWouldHaveComeMs);
+            inside = false;
+        }
+    } slow;
+    spin->Properties()->OnChange = TNotifyEvent(&slow, &SlowChange::Change);
+    spin->SetValueVariant(Variant(Int64(0)));
+    Show();
+    Focus();
+    const TPoint up = ButtonCentre(1);
+    qvtest::MoveMouseTo(spin->Handle(), up.X, up.Y);
+    qvtest::PressMouseButton();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return slow.changes >= 2; }));
+    qvtest::ReleaseMouseButton();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return spin->RepeatTimer() == nullptr; }));
+    EXPECT_EQ(slow.nested, 0);
+}
+
 // Only the focused editor steps: with the focus in another control the wheel
 // over the editor (its inner edit or its buttons) leaves its value alone.
 TEST_F(SpinEditTest, TheWheelStepsOncePerNotification) {
