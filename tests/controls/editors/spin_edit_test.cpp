@@ -1,7 +1,8 @@
 // The spin editor on a shown form: stepping by real keys as a table (bounds,
 // Circular, increments, page keys, Ctrl-only stepping, the 64-bit limit), a
 // value typed outside the bounds, characters refused by value type, the
-// auto-repeat of a held button with its pause off the button, the wheel, and
+// auto-repeat of a held button with its pause off the button and after a slow
+// step, a press ended by losing the mouse, the wheel, and
 // the buttons' layout and painting on pixels (classic and themed); a held step
 // key drawing its button pressed and refusing mouse presses; the hot-flat frames
 // and the left-right layout.
