@@ -733,21 +733,17 @@ void TqxCustomSpinEdit::StopSpinning() {
     if (MouseCapture()) SetMouseCapture(false);
 }
 
-void TqxCustomSpinEdit::StartRepeatTimer() {
+void TqxCustomSpinEdit::CreateRepeatTimer() {
     if (ActiveProperties()->ReadOnly() || !DataBinding()->IsDataAvailable()) return;
     repeatTimer_.reset();
     repeatTimer_ = std::make_unique<TqxTimer>(nullptr);
+    // Started after the first step: a slow step is not stepped into.
+    repeatTimer_->SetEnabled(false);
     repeatTimer_->SetInterval(kFirstRepeatMs);
     repeatTimer_->SetOnTimer(TNotifyEvent(this, &TqxCustomSpinEdit::RepeatTimerTick));
-    repeatTimer_->SetEnabled(true);
 }
 
 void TqxCustomSpinEdit::RepeatTimerTick(TObject*) {
-    // A press repeats only while it holds the mouse.
-    if (!MouseCapture()) {
-        StopSpinning();
-        return;
-    }
     if (repeatTimer_->Interval() == kFirstRepeatMs) repeatTimer_->SetInterval(kRepeatMs);
     TqxCustomEditViewInfo* viewInfo = GetViewInfo();
     if (viewInfo && viewInfo->PressedButton != -1)
@@ -758,28 +754,37 @@ void TqxCustomSpinEdit::DoButtonDown(Integer AButtonVisibleIndex) {
     TqxCustomMaskEdit::DoButtonDown(AButtonVisibleIndex);
     TqxCustomEditViewInfo* viewInfo = GetViewInfo();
     if (keySpinButton_ != 0 || !viewInfo || viewInfo->PressedButton == -1) return;
-    // A press steps and repeats only while it holds the mouse: one that lost it
-    // on its way here (its focus refused, a message shown as the focus came)
-    // or in its step (the step's message) ends there.
+    // A press steps and repeats only while it holds the mouse. One that lost
+    // it on its way here (its focus refused, a message shown as the focus
+    // came) ends now; one that loses it later ends in WM_CAPTURECHANGED.
     if (!MouseCapture()) {
         StopSpinning();
         return;
     }
+    // The timer stands for the press: a step whose message takes the mouse
+    // ends the press and takes the timer with it.
+    CreateRepeatTimer();
     DoStep(static_cast<Byte>(viewInfo->ButtonInfo(viewInfo->PressedButton)->ButtonIndex));
-    if (!MouseCapture()) {
-        StopSpinning();
-        return;
-    }
-    StartRepeatTimer();
+    if (repeatTimer_) repeatTimer_->SetEnabled(true);
 }
 
-bool TqxCustomSpinEdit::RefreshViewState(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) {
-    const bool result = TqxCustomMaskEdit::RefreshViewState(P, AButton, AShift, AIsMouseEvent);
-    TqxCustomEditViewInfo* viewInfo = GetViewInfo();
-    if ((repeatTimer_ || keySpinButton_ != 0) && viewInfo && viewInfo->ButtonCount() > 0 &&
-        viewInfo->PressedButton == -1 && CapturedButtonIndex() == -1)
-        StopSpinning();
-    return result;
+void TqxCustomSpinEdit::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_LBUTTONUP: {
+        // Letting go releases the mouse first; MouseUp ends the press after its click.
+        releasing_ = true;
+        TScopeExit clear([this] { releasing_ = false; });
+        TqxCustomMaskEdit::Dispatch(Message);
+        return;
+    }
+    case WM_CAPTURECHANGED:
+        TqxCustomMaskEdit::Dispatch(Message);
+        // However the mouse is lost (a message, the cancel of a held press,
+        // another window taking it), the press ends here.
+        if (!releasing_ && reinterpret_cast<HWND>(Message.LParam) != WindowHandle()) StopSpinning();
+        return;
+    default: TqxCustomMaskEdit::Dispatch(Message);
+    }
 }
 
 // --- TqxCustomSpinEdit: keys and mouse ----------------------------------------------
@@ -790,8 +795,9 @@ void TqxCustomSpinEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     if (IsStepKey(Key) && (!props->UseCtrlIncrement() || Shift.Contains(ssCtrl))) {
         if (DataBinding()->IsEditorModified() || DoEditing()) {
             const Byte code = StepCodeOf(Key);
-            SetKeySpinButton(static_cast<Byte>(code + 1));
+            // A mouse press ends as its mouse goes; the key holds the button then.
             if (MouseCapture()) SetMouseCapture(false);
+            SetKeySpinButton(static_cast<Byte>(code + 1));
             DoStep(code);
         }
         Key = 0;
@@ -867,11 +873,6 @@ void TqxCustomSpinEdit::DblClick() {
 
 void TqxCustomSpinEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TqxCustomMaskEdit::MouseUp(Button, Shift, X, Y);
-    StopSpinning();
-}
-
-void TqxCustomSpinEdit::CancelMouseOperations() {
-    TqxCustomMaskEdit::CancelMouseOperations();
     StopSpinning();
 }
 

@@ -195,7 +195,6 @@ public:
 
     // Overrides.
     TqxContainerStyleValues GetIgnoredStyleValues() const override { return 0x1000; }
-    bool RefreshViewState(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) override;
     void InnerEditChanged(TObject* Sender) override;
     void DoButtonDown(Integer AButtonVisibleIndex) override;
     void DoEditKeyDown(Word& Key, TShiftState Shift) override;
@@ -217,8 +216,8 @@ protected:
 
     void DblClick() override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    // The press lost the mouse (a message took it): the spinning stops.
-    void CancelMouseOperations() override;
+    // A press that loses the mouse, however, ends on WM_CAPTURECHANGED.
+    void Dispatch(TMessage& Message) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
@@ -228,7 +227,7 @@ private:
     bool TryAddIncrement(Variant& V, double ADelta);
     void SetKeySpinButton(Byte AValue);
     void StopSpinning();
-    void StartRepeatTimer();
+    void CreateRepeatTimer();
     void RepeatTimerTick(TObject* Sender);
     // 0 clamped into the bounds, as the value type.
     Variant ClampedZero();
@@ -239,6 +238,7 @@ private:
     bool keyTyped_ = false;
     Byte keySpinButton_ = 0;
     bool stopping_ = false;
+    bool releasing_ = false;
     std::unique_ptr<TqxTimer> repeatTimer_;
 };
 

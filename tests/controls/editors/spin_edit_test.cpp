@@ -1,7 +1,8 @@
 // The spin editor on a shown form: stepping by real keys as a table (bounds,
 // Circular, increments, page keys, Ctrl-only stepping, the 64-bit limit), a
 // value typed outside the bounds, characters refused by value type, the
-// auto-repeat of a held button with its pause off the button, the wheel, and
+// auto-repeat of a held button with its pause off the button and after a slow
+// step, a press ended by losing the mouse, the wheel, and
 // the buttons' layout and painting on pixels (classic and themed); a held step
 // key drawing its button pressed and refusing mouse presses; the hot-flat frames
 // and the left-right layout.
@@ -41,7 +42,9 @@ enum class MessageDuringPress {
     InTheStep,        // the step's change shows it
     WhileHeld,        // after the step, before the release
     AsTheFocusComes,  // the control left says something as it is left
-    FocusRefused      // the control left refuses to be left
+    FocusRefused,     // the control left refuses to be left
+    MouseTaken,       // another window takes the mouse for a moment, the focus staying
+    PressEnded        // the application ends the held press, as before a message
 };
 
 // The handlers that show the messages: boxes owned by the form, as a program shows them.
@@ -49,10 +52,12 @@ struct PressMessages : TObject {
     HWND owner = nullptr;
     bool boxInChange = false;
     int changes = 0;
+    int clicks = 0;
     void Change(TObject*) {
         ++changes;
         if (std::exchange(boxInChange, false)) MessageBoxW(owner, L"Stepped", L"Spin", MB_OK);
     }
+    void ButtonClick(TObject*, Integer) { ++clicks; }
     void ExitWithBox(TObject*) { MessageBoxW(owner, L"Left", L"Other", MB_OK); }
     void ExitRefused(TObject*) { throw Exception(L"Not left"); }
 };
@@ -284,7 +289,8 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100AndPausesOffTheButton
 
 // A message that takes the mouse while an arrow is pressed ends the press: a
 // step made stays, nothing repeats and the arrow is drawn up, whether the
-// button is held on or released in the message; a press that lost the mouse
+// button is held on or released in the message; so does another window taking
+// the mouse without the focus moving; a press that lost the mouse
 // before its step (the focus it moves refused, or a message shown as the focus
 // came) steps nothing. One message per click.
 TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
@@ -297,15 +303,19 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
                         {"a box in the step", MessageDuringPress::InTheStep, 1},
                         {"a box while held", MessageDuringPress::WhileHeld, 1},
                         {"a box as the focus comes", MessageDuringPress::AsTheFocusComes, 0},
-                        {"the focus refused", MessageDuringPress::FocusRefused, 0}};
+                        {"the focus refused", MessageDuringPress::FocusRefused, 0},
+                        {"the mouse taken by another window", MessageDuringPress::MouseTaken, 1},
+                        {"the held press ended", MessageDuringPress::PressEnded, 1}};
     Show();
     PressMessages messages;
     messages.owner = FormHandle();
     spin->Properties()->OnChange = TNotifyEvent(&messages, &PressMessages::Change);
+    spin->Properties()->OnButtonClick = TqxEditButtonClickEvent(&messages, &PressMessages::ButtonClick);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         spin->SetValueVariant(Variant(Int64(0)));
         messages.changes = 0;
+        messages.clicks = 0;
         log.errors.clear();
         other->OnExit = nullptr;
         const bool fromOther = row.when == MessageDuringPress::None ||
@@ -325,7 +335,8 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
         qvtest::MoveMouseTo(spin->Handle(), up.X, up.Y);
         {
             qvtest::DialogDriver driver;
-            const bool box = row.when != MessageDuringPress::None && row.when != MessageDuringPress::FocusRefused;
+            const bool box = row.when == MessageDuringPress::InTheStep || row.when == MessageDuringPress::WhileHeld ||
+                             row.when == MessageDuringPress::AsTheFocusComes;
             if (box) driver.AnswerMessageBox(IDOK);
             messages.boxInChange = row.when == MessageDuringPress::InTheStep;
             qvtest::PressMouseButton();
@@ -334,6 +345,15 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
             if (row.when == MessageDuringPress::WhileHeld) {
                 ASSERT_EQ(IntValue(), 1);
                 MessageBoxW(FormHandle(), L"Meanwhile", L"Elsewhere", MB_OK);
+            }
+            if (row.when == MessageDuringPress::MouseTaken) {
+                ASSERT_EQ(IntValue(), 1);
+                SetCapture(other->Handle());
+                ReleaseCapture();
+            }
+            if (row.when == MessageDuringPress::PressEnded) {
+                ASSERT_EQ(IntValue(), 1);
+                Application->EndHeldPress();
             }
             EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
             EXPECT_FALSE(driver.TimedOut());
@@ -356,7 +376,38 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
         qvtest::ClickAt(spin->Handle(), up.X, up.Y);
         EXPECT_TRUE(qvtest::PumpUntil([&] { return spin->RepeatTimer() == nullptr; }));
         EXPECT_EQ(IntValue(), row.steps + 1);
+        // A press ended before its release is no click; a whole one is.
+        EXPECT_EQ(messages.clicks, row.when == MessageDuringPress::None ? 2 : 1);
     }
+}
+
+// A step whose change handler outlasts the first repeat's pause is not
+// stepped into: the repetition starts once the step is done.
+TEST_F(SpinEditTest, ASlowStepIsNotSteppedInto) {
+    struct SlowChange : TObject {
+        int changes = 0;
+        int nested = 0;
+        bool inside = false;
+        void Change(TObject*) {
+            ++changes;
+            if (inside) ++nested;
+            if (changes > 1) return;
+            inside = true;
+            qvtest::PumpFor(kRepeatWouldHaveComeMs);
+            inside = false;
+        }
+    } slow;
+    spin->Properties()->OnChange = TNotifyEvent(&slow, &SlowChange::Change);
+    spin->SetValueVariant(Variant(Int64(0)));
+    Show();
+    Focus();
+    const TPoint up = ButtonCentre(1);
+    qvtest::MoveMouseTo(spin->Handle(), up.X, up.Y);
+    qvtest::PressMouseButton();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return slow.changes >= 2; }));
+    qvtest::ReleaseMouseButton();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return spin->RepeatTimer() == nullptr; }));
+    EXPECT_EQ(slow.nested, 0);
 }
 
 // Only the focused editor steps: with the focus in another control the wheel
@@ -517,6 +568,23 @@ TEST_F(SpinEditTest, AHeldStepKeyDrawsItsButtonPressedAndRefusesMousePresses) {
     qvtest::PumpPending();
     EXPECT_EQ(spin->KeySpinButton(), 0);
     EXPECT_NE(vi->ButtonInfo(1)->Data.State, ebsPressed);
+    // A step key pressed while the mouse holds the other button takes over:
+    // the mouse's press ends and the key's button is drawn pressed.
+    qvtest::MoveMouseTo(spin->Handle(), down.X, down.Y);
+    qvtest::PressMouseButton();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IntValue() == 5; }));
+    {
+        qvtest::THeldKey held(VK_UP);
+        qvtest::PumpPending();
+        EXPECT_EQ(IntValue(), 6);
+        EXPECT_EQ(spin->KeySpinButton(), 2);
+        EXPECT_EQ(vi->ButtonInfo(1)->Data.State, ebsPressed);
+        EXPECT_NE(vi->ButtonInfo(0)->Data.State, ebsPressed);
+        EXPECT_EQ(spin->RepeatTimer(), nullptr);
+    }
+    qvtest::ReleaseMouseButton();
+    qvtest::PumpPending();
+    EXPECT_EQ(IntValue(), 6);
 }
 
 TEST_F(SpinEditTest, HotFlatFramesFollowTheButtonAndTheLayout) {
