@@ -54,8 +54,11 @@ std::string HostPath(const std::wstring& path) {
 // Runs a shell command of the host on the run's display and returns its exit
 // status, or -1 when it did not end in time; `output`, when given, receives
 // what it wrote. Wine starts a host program without a handle to wait on: the
-// command leaves its status in a file.
-int HostCommand(const std::string& command, std::string* output = nullptr) {
+// command leaves its status in a file. The thread's messages are handled
+// meanwhile, unless `pump` is false: keys typed then are left to the loop that
+// runs when the command ends (a dialog's own loop hands them to its dialog
+// manager; one handled here would skip it).
+int HostCommand(const std::string& command, std::string* output = nullptr, bool pump = true) {
     static int count = 0;
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
@@ -80,7 +83,16 @@ int HostCommand(const std::string& command, std::string* output = nullptr) {
     if (process.hProcess) CloseHandle(process.hProcess);
     if (process.hThread) CloseHandle(process.hThread);
     int result = -1;
-    if (!qvtest::PumpUntil([&] { return bool(std::ifstream(status.c_str()) >> result); }, kHostCommandMs)) return -1;
+    const auto ended = [&] { return bool(std::ifstream(status.c_str()) >> result); };
+    if (pump) {
+        if (!qvtest::PumpUntil(ended, kHostCommandMs)) return -1;
+    } else {
+        const ULONGLONG deadline = GetTickCount64() + kHostCommandMs;
+        while (!ended()) {
+            if (GetTickCount64() >= deadline) return -1;
+            Sleep(10);
+        }
+    }
     if (output) {
         std::ifstream written((base + L".out").c_str(), std::ios::binary);
         output->assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
@@ -278,7 +290,7 @@ TEST_F(ManagedWindowTest, ARefusedValueBringsBackTheMinimisedProgram) {
 
 // The modal windows of the program, each shown by its own way and closed by
 // the key its loop takes.
-enum class Modal { Model, Port, Language, About, Read, Write, TonePicker };
+enum class Modal { Model, Port, Language, About, Read, Write, TonePicker, Refusal, SaveQuestion, OpenDialog };
 // Where the click on the main window, which the modal window holds disabled, lands.
 enum class Place { Client, ToolBar, MenuBar, Child, TreeDoubleClick };
 
@@ -381,6 +393,9 @@ protected:
             {Modal::Read, "read", "Escape"},
             {Modal::Write, "write", "Escape"},
             {Modal::TonePicker, "tone picker", "Escape"},
+            {Modal::Refusal, "refusal", "Return"},
+            {Modal::SaveQuestion, "save question", "Escape"},
+            {Modal::OpenDialog, "open dialog", "Escape"},
         };
         const std::pair<Place, const char*> places[] = {{Place::Client, "client area"},
                                                         {Place::ToolBar, "tool bar"},
@@ -398,6 +413,7 @@ protected:
                 HWND modal = nullptr;
                 bool covered = false;
                 int stepsTaken = 0;
+                bool clicked = false;
                 // A key that goes astray leaves the window open until the driver's time-out.
                 DialogDriver driver(kCommandWaitMs + 2 * kHostCommandMs);
                 driver
@@ -406,14 +422,27 @@ protected:
                               const POINT at = PlacePoint(place);
                               RECT r{};
                               GetWindowRect(modal, &r);
+                              // A large one (the Open dialog) is moved aside, as the user would.
+                              if (PtInRect(&r, at)) {
+                                  constexpr int kMargin = 80;
+                                  SetWindowPos(modal, nullptr,
+                                               GetSystemMetrics(SM_CXSCREEN) - kMargin - (r.right - r.left),
+                                               GetSystemMetrics(SM_CYSCREEN) - kMargin - (r.bottom - r.top), 0, 0,
+                                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                                  qvtest::PumpPending();
+                                  GetWindowRect(modal, &r);
+                              }
                               covered = PtInRect(&r, at);
                               stepsTaken = 1;
                               if (!covered) HostClick(at, place == Place::TreeDoubleClick);
+                              clicked = true;
                           })
-                    .Then([] { return true; },
+                    // Typed from the modal window's own loop, not from a tick
+                    // that the click's wait handled.
+                    .Then([&] { return clicked; },
                           [&] {
                               stepsTaken = 2;
-                              HostCommand(std::string("xdotool key ") + c.key);
+                              HostCommand(std::string("xdotool key ") + c.key, nullptr, false);
                           })
                     .Then([&] { return !IsWindowVisible(modal); }, [] {});
                 Show(c.modal);
@@ -421,6 +450,7 @@ protected:
                 EXPECT_FALSE(driver.TimedOut()) << "steps taken: " << stepsTaken;
                 EXPECT_FALSE(covered) << "the modal window covers the place clicked";
                 EXPECT_EQ(nullptr, ModalShowing());
+                if (c.modal == Modal::Refusal) EndRefusedEdit();
                 AppState->Modified = 0;
             }
         }
@@ -448,7 +478,38 @@ private:
             qvtest::DoubleClickAt(decode->Handle(), decode->Width() / 4, decode->Height() / 2);
             break;
         }
+        case Modal::Refusal: {
+            // The function window's VOX level refused as Tab leaves it.
+            DoubleClickNode(fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(2));
+            ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet && fMainFrm->ActiveMDIChild() == fBFunSet; }));
+            TqxCheckBox* vox = fBFunSet->chVoxFun;
+            if (!vox->Checked()) qvtest::ClickAt(vox->Handle(), 6, vox->Height() / 2);
+            ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet->Panel1->Enabled(); }));
+            TqxSpinEdit* level = fBFunSet->seVoxLevel;
+            qvtest::ClickAt(level->Handle(), 8, level->Height() / 2);
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return level->Focused(); }));
+            qvtest::PressKey(VK_END);
+            qvtest::PressKey(VK_HOME, {VK_SHIFT});
+            qvtest::TypeText(L"12");
+            qvtest::PressKey(VK_TAB);
+            break;
         }
+        case Modal::SaveQuestion:
+            AppState->Modified = 1;
+            fMainFrm->RunCommand(kCmdNew);
+            break;
+        case Modal::OpenDialog: fMainFrm->RunCommand(kCmdOpen); break;
+        }
+    }
+
+    // The refused text stays in the field, which has the focus back: Escape
+    // puts back the level.
+    static void EndRefusedEdit() {
+        TqxSpinEdit* level = fBFunSet->seVoxLevel;
+        EXPECT_TRUE(level->Focused());
+        EXPECT_EQ(L"12", level->Text());
+        qvtest::PressKey(VK_ESCAPE);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return level->Text() != L"12"; }));
     }
 };
 
