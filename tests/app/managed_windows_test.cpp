@@ -248,6 +248,22 @@ TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
     }
 }
 
+// Opens the function window, turns VOX on and types `text` over its level,
+// which keeps the focus.
+void TypeVoxLevel(const wchar_t* text) {
+    DoubleClickNode(fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(2));
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet && fMainFrm->ActiveMDIChild() == fBFunSet; }));
+    TqxCheckBox* vox = fBFunSet->chVoxFun;
+    if (!vox->Checked()) qvtest::ClickAt(vox->Handle(), 6, vox->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet->Panel1->Enabled(); }));
+    TqxSpinEdit* level = fBFunSet->seVoxLevel;
+    qvtest::ClickAt(level->Handle(), 8, level->Height() / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return level->Focused(); }));
+    qvtest::PressKey(VK_END);
+    qvtest::PressKey(VK_HOME, {VK_SHIFT});
+    qvtest::TypeText(text);
+}
+
 // A value its check refuses (a VOX level beyond 9) waits in a window of the
 // program when the window manager minimises the whole program. Closing it then,
 // as a task bar does (the system command Close), stops at the value: the
@@ -255,17 +271,9 @@ TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
 // once, and goes on.
 TEST_F(ManagedWindowTest, ARefusedValueBringsBackTheMinimisedProgram) {
     Start();
-    DoubleClickNode(fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(2));
-    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet != nullptr; }));
-    TqxCheckBox* vox = fBFunSet->chVoxFun;
-    qvtest::ClickAt(vox->Handle(), 6, vox->Height() / 2);
-    ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet->Panel1->Enabled(); }));
+    TypeVoxLevel(L"12");
+    if (HasFatalFailure()) return;
     TqxSpinEdit* level = fBFunSet->seVoxLevel;
-    qvtest::ClickAt(level->Handle(), 8, level->Height() / 2);
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return level->Focused(); }));
-    qvtest::PressKey(VK_END);
-    qvtest::PressKey(VK_HOME, {VK_SHIFT});
-    qvtest::TypeText(L"12");
     const HWND main = fMainFrm->Handle();
     ASSERT_EQ(0, HostCommand("xdotool windowminimize " + XWindow(main)));
     ASSERT_TRUE(qvtest::PumpUntil([&] { return IsIconic(main) && XState(main, "Iconic"); }, kHostCommandMs));
@@ -480,17 +488,8 @@ private:
         }
         case Modal::Refusal: {
             // The function window's VOX level refused as Tab leaves it.
-            DoubleClickNode(fMainFrm->qxZN7341->Items()->GetFirstNode()->Item(2));
-            ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet && fMainFrm->ActiveMDIChild() == fBFunSet; }));
-            TqxCheckBox* vox = fBFunSet->chVoxFun;
-            if (!vox->Checked()) qvtest::ClickAt(vox->Handle(), 6, vox->Height() / 2);
-            ASSERT_TRUE(qvtest::PumpUntil([] { return fBFunSet->Panel1->Enabled(); }));
-            TqxSpinEdit* level = fBFunSet->seVoxLevel;
-            qvtest::ClickAt(level->Handle(), 8, level->Height() / 2);
-            ASSERT_TRUE(qvtest::PumpUntil([&] { return level->Focused(); }));
-            qvtest::PressKey(VK_END);
-            qvtest::PressKey(VK_HOME, {VK_SHIFT});
-            qvtest::TypeText(L"12");
+            TypeVoxLevel(L"12");
+            ASSERT_FALSE(HasFatalFailure());
             qvtest::PressKey(VK_TAB);
             break;
         }
