@@ -60,7 +60,8 @@ void HandleCallbackException() {
     OutputDebugStringW((e.Message() + L"\n").c_str());
 }
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::make_unique<TIcon>()) {
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner), icon_(std::make_unique<TIcon>()), smallIcon_(std::make_unique<TIcon>()) {
     wchar_t path[MAX_PATH];
     const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     String name(path, n);
@@ -72,6 +73,9 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
     handle_ = AllocateHWnd(TWndMethod(this, &TApplication::WndProc));
     SetWindowTextW(handle_, title_.c_str());
     if (HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON")) icon_->SetHandle(CopyIcon(icon));
+    if (auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)))
+        smallIcon_->SetHandle(icon);
     WakeMainThread = &PostWakeMainThread;
     ThreadExceptionHook = &ShowThreadException;
 }
@@ -145,6 +149,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     // The click that left a window whose control refused (activating another
     // window on its way here) goes no further: that window comes back first.
     if (IsButtonDown(Msg.message) && form_detail::RefusalWaits()) return true;
+    RedirectHeldKey(Msg);
     // Keys the loop takes itself (shortcuts) never reach a window procedure.
     if (Msg.hwnd && TWinControl::FindControl(GetAncestor(Msg.hwnd, GA_ROOT))) form_detail::NoteUserAction(Msg.message);
     bool handled = false;
@@ -207,6 +212,21 @@ void TApplication::Idle(const MSG&) {
 
 void TApplication::Terminate() { PostQuitMessage(0); }
 
+// A key queued for a window that a modal one has since disabled (typed ahead
+// of it, or while a window manager moved the focus on a click there) goes to
+// the focus in front, as one typed now would: no control, menu or shortcut of
+// a disabled window acts on it.
+void TApplication::RedirectHeldKey(MSG& Msg) {
+    if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST || !Msg.hwnd) return;
+    if (IsWindowEnabled(GetAncestor(Msg.hwnd, GA_ROOT))) return;
+    const HWND focus = GetFocus();
+    if (focus && IsWindowEnabled(GetAncestor(focus, GA_ROOT))) {
+        Msg.hwnd = focus;
+    } else if (const HWND owner = DialogOwner()) {
+        Msg.hwnd = owner;
+    }
+}
+
 bool TApplication::IsKeyMsg(MSG& Msg) {
     if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
     HWND wnd = GetCapture();
@@ -221,6 +241,10 @@ bool TApplication::IsMDIMsg(MSG& Msg) {
     if (!mainForm_ || mainForm_->FormStyle() != fsMDIForm || !mainForm_->ClientHandle()) return false;
     if (Msg.message != WM_KEYDOWN && Msg.message != WM_SYSKEYDOWN) return false;
     if (!mainForm_->ActiveMDIChild()) return false;
+    // The frame's keys (Ctrl+F6, Ctrl+Tab, Ctrl+F4) act only in the frame, and
+    // not while a modal window holds it disabled.
+    const HWND frame = mainForm_->WindowHandle();
+    if (!Msg.hwnd || GetAncestor(Msg.hwnd, GA_ROOT) != frame || !IsWindowEnabled(frame)) return false;
     return TranslateMDISysAccel(mainForm_->ClientHandle(), &Msg) != FALSE;
 }
 
@@ -355,10 +379,18 @@ Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT
 }
 
 HWND TApplication::DialogOwner() const {
-    for (const TCustomForm* form : {Screen ? Screen->ActiveForm() : nullptr, mainForm_})
-        if (form && form->HandleAllocated() && IsWindowVisible(form->WindowHandle()))
-            return GetAncestor(form->WindowHandle(), GA_ROOT);
-    return nullptr;
+    // The innermost modal form in front, else the window the user works in,
+    // else the main form: never a window that a modal one holds disabled.
+    const TCustomForm* modal = modalForms_.empty() ? nullptr : modalForms_.back();
+    const TCustomForm* active = Screen ? Screen->ActiveForm() : nullptr;
+    for (const TCustomForm* form : {modal, active, static_cast<const TCustomForm*>(mainForm_)}) {
+        if (!form || !form->HandleAllocated()) continue;
+        const HWND root = GetAncestor(form->WindowHandle(), GA_ROOT);
+        if (IsWindowVisible(root) && IsWindowEnabled(root)) return root;
+    }
+    // All held by a window of the platform's own (a message box): that one.
+    const HWND activeWindow = GetActiveWindow();
+    return activeWindow && IsWindowEnabled(activeWindow) ? activeWindow : nullptr;
 }
 
 String TApplication::ExeName() const {

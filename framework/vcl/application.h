@@ -62,9 +62,11 @@ public:
 
     // A message box for DialogOwner().
     Integer MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
-    // The window a message box or a system dialog belongs to: the root window
-    // of the active form, else the main form's, while it shows; else none (the
-    // box then stands for the program).
+    // The window a message box or a system dialog belongs to, the one in front
+    // that takes input: the innermost modal form, else the root window of the
+    // active form, else the main form's, each while it shows and is enabled;
+    // else the thread's enabled active window; else none (the box then stands
+    // for the program).
     HWND DialogOwner() const;
     // The owner of a top-level form's window: none for the main form, whose
     // window is the program's entry in the task bar and the window switcher;
@@ -83,6 +85,8 @@ public:
     const String& Title() const { return title_; }
     void SetTitle(const String& Value);
     TIcon* Icon() const { return icon_.get(); }
+    // The program's icon at the size of a caption's and a task bar button's.
+    TIcon* SmallIcon() const { return smallIcon_.get(); }
     TCustomForm* MainForm() const { return mainForm_; }
     bool ShowMainForm() const { return showMainForm_; }
     void SetShowMainForm(bool Value) { showMainForm_ = Value; }
@@ -134,7 +138,7 @@ public:
     // Whether a message was one of ours to pre-process (keys, MDI keys).
     bool IsKeyMsg(MSG& Msg);
     // Depth of modal loops running.
-    Integer ModalLevel() const { return modalLevel_; }
+    Integer ModalLevel() const { return static_cast<Integer>(modalForms_.size()); }
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -148,6 +152,7 @@ private:
     void NoteAltCombination(const MSG& Msg);
     void Idle(const MSG& Msg);
     bool IsMDIMsg(MSG& Msg);
+    void RedirectHeldKey(MSG& Msg);
     void WndProc(TMessage& Message);
     void ActivateApp(bool Value);
     void SettingChange(TMessage& Message);
@@ -170,6 +175,7 @@ private:
     HWND handle_ = nullptr;
     String title_;
     std::unique_ptr<TIcon> icon_;
+    std::unique_ptr<TIcon> smallIcon_;
     TCustomForm* mainForm_ = nullptr;
     TControl* captureControl_ = nullptr;
     TControl* mouseControl_ = nullptr;
@@ -186,10 +192,10 @@ private:
     Integer hintHidePause_ = 2500;
     String hint_;
     THintWindow* hintWindow_ = nullptr;
-    TControl* hintControl_ = nullptr;  // the control the hint is armed or shown for
-    TRect hintCursorRect_;             // screen area the shown hint belongs to
-    bool hintActive_ = false;          // a hint showed and the mouse stayed on hint controls
-    Integer modalLevel_ = 0;
+    TControl* hintControl_ = nullptr;       // the control the hint is armed or shown for
+    TRect hintCursorRect_;                  // screen area the shown hint belongs to
+    bool hintActive_ = false;               // a hint showed and the mouse stayed on hint controls
+    std::vector<TCustomForm*> modalForms_;  // the forms in modal loops, innermost last
     std::vector<TWindowHook> windowHooks_;
 };
 

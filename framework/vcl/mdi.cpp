@@ -156,7 +156,12 @@ void TCustomForm::CreateWnd() {
     }
     if (menu_ && MenuHooks.MenuHandle && formStyle_ != fsMDIChild)
         ::SetMenu(WindowHandle(), MenuHooks.MenuHandle(menu_));
-    if (!icon_->Empty()) SendMessageW(WindowHandle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_->Handle()));
+    // What the task bar and the window switcher show: the form's own icon, else the program's.
+    const bool own = !icon_->Empty();
+    const HICON bigIcon = own ? icon_->Handle() : Application ? Application->Icon()->Handle() : nullptr;
+    const HICON smallIcon = own ? icon_->Handle() : Application ? Application->SmallIcon()->Handle() : nullptr;
+    if (bigIcon) SendMessageW(WindowHandle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+    if (smallIcon) SendMessageW(WindowHandle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
     UpdateLayeredAttributes();
     // The other forms' windows that were made while this one had none.
     if (Application && Application->MainForm() == this) Application->UpdateFormOwners();

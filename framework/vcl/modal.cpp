@@ -67,24 +67,35 @@ Integer TCustomForm::ShowModal() {
     ReleaseCapture();
     HandleNeeded();
     formState_ += fsModal;
-    HWND activeWindow = GetActiveWindow();
+    const HWND activeWindow = GetActiveWindow();
     TDisabledWindows disabled{WindowHandle(), {}};
     EnumThreadWindows(GetCurrentThreadId(), &DisableWindow, reinterpret_cast<LPARAM>(&disabled));
-    if (Application) ++Application->modalLevel_;
+    if (Application) Application->modalForms_.push_back(this);
     bool quit = false;
-    TScopeExit restore([&] {
+    // As the platform's own modal loop ends: the windows it disabled are enabled
+    // and the window that was active takes the activation back before this one
+    // hides. Hidden while active, it would hand the activation to the next
+    // enabled window in front, which may be another program's.
+    bool handedBack = false;
+    const auto handBack = [&] {
+        if (handedBack) return;
+        handedBack = true;
         for (HWND wnd : disabled.windows)
             if (IsWindow(wnd)) EnableWindow(wnd, TRUE);
-        if (Application) --Application->modalLevel_;
+        if (Application) std::erase(Application->modalForms_, this);
         formState_ -= fsModal;
-        if (activeWindow && IsWindow(activeWindow)) SetActiveWindow(activeWindow);
+        if (activeWindow && IsWindow(activeWindow) && IsWindowVisible(activeWindow) && IsWindowEnabled(activeWindow) &&
+            GetActiveWindow() == WindowHandle())
+            SetActiveWindow(activeWindow);
+    };
+    TScopeExit restore([&] {
+        handBack();
         // A quit that ended this loop ends the loops around it too.
         if (quit && Application) {
             Application->terminated_ = false;
             PostQuitMessage(static_cast<int>(Application->quitCode_));
         }
     });
-    Integer result;
     Show();
     modalResult_ = mrNone;
     do {
@@ -100,7 +111,8 @@ Integer TCustomForm::ShowModal() {
             CloseModal();
         }
     } while (modalResult_ == mrNone);
-    result = modalResult_;
+    const Integer result = modalResult_;
+    handBack();
     if (Visible()) Hide();
     return result;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/channel_editor.h"
 #include "app/channel_table.h"
 #include "app/function_settings.h"
 #include "app/language.h"
@@ -466,7 +467,6 @@ protected:
 
     static constexpr int kChannel = 3;
 
-private:
     // Shows the modal window; returns once its loop has ended.
     void Show(Modal modal) {
         switch (modal) {
@@ -519,6 +519,171 @@ class ManagedModalWindowKeysTest : public ModalWindowKeysTest {};
 
 TEST_F(ManagedModalWindowKeysTest, EveryModalWindowKeepsTheKeyboardWhateverIsClicked) {
     EveryModalWindowKeepsTheKeyboard();
+}
+
+// ---- A closed modal window hands the keyboard back to the main window ----
+
+// Records the top-level window of the program that each key went to.
+class TKeyWindows : public TObject {
+public:
+    TKeyWindows() { Application->OnMessage = TMessageEvent(this, &TKeyWindows::Heard); }
+    ~TKeyWindows() override { Application->OnMessage = nullptr; }
+    std::vector<HWND> roots;
+
+private:
+    void Heard(MSG& Msg, bool&) {
+        if (Msg.message == WM_KEYDOWN && Msg.hwnd) roots.push_back(GetAncestor(Msg.hwnd, GA_ROOT));
+    }
+};
+
+class ModalHandBackTest : public ModalWindowKeysTest {
+protected:
+    // Another program's window stands just behind the main window. Every
+    // modal window, closed every way through the X server, leaves the main
+    // window the foreground window and the only one of the program shown, and
+    // the next key typed reaches it.
+    void EveryModalWindowHandsTheKeyboardBack() {
+        struct Case {
+            Modal modal;
+            const char* name;
+            const char* key;  // nullptr: the close box, the system command Close
+        };
+        const Case cases[] = {
+            {Modal::Model, "model", "Escape"},
+            {Modal::Model, "model", "Return"},
+            {Modal::Model, "model", "alt+F4"},
+            {Modal::Model, "model", nullptr},
+            {Modal::Port, "port", "Escape"},
+            {Modal::Port, "port", "alt+F4"},
+            {Modal::About, "about", "Return"},
+            {Modal::About, "about", "Escape"},
+            {Modal::About, "about", nullptr},
+            {Modal::Read, "read", "Escape"},
+            {Modal::Write, "write", "Escape"},
+            {Modal::TonePicker, "tone picker", "Escape"},
+            {Modal::Refusal, "refusal", "Return"},
+            {Modal::SaveQuestion, "save question", "Escape"},
+            {Modal::OpenDialog, "open dialog", "Escape"},
+            {Modal::Language, "language", "Escape"},
+            // Last: choosing the language closes the child windows.
+            {Modal::Language, "language", "Return"},
+        };
+        Start();
+        ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+        SetRecord(kChannel, kUhfChannel);
+        fChInfo->LoadAllRows();
+        AppState->Modified = 0;
+        const HWND main = fMainFrm->Handle();
+        const qvtest::OtherThreadInFront other;
+        ASSERT_TRUE(qvtest::ShowInFront(main));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", closed by " << (c.key ? c.key : "its close box"));
+            // The model chosen with Return starts a new image.
+            SetRecord(kChannel, kUhfChannel);
+            fChInfo->LoadAllRows();
+            AppState->Modified = 0;
+            HWND modal = nullptr;
+            DialogDriver driver(kCommandWaitMs + kHostCommandMs);
+            driver
+                .Then([&] { return TakesKeys(modal = ModalShowing()); },
+                      [&] {
+                          if (c.key)
+                              HostCommand(std::string("xdotool key ") + c.key, nullptr, false);
+                          else
+                              PostMessageW(modal, WM_SYSCOMMAND, SC_CLOSE, 0);
+                      })
+                .Then([&] { return !IsWindowVisible(modal); }, [] {});
+            Show(c.modal);
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kFileDialogMs));
+            EXPECT_FALSE(driver.TimedOut());
+            EXPECT_EQ(nullptr, ModalShowing());
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }, kHostCommandMs))
+                << "the foreground window is another one";
+            EXPECT_EQ(main, GetActiveWindow());
+            TKeyWindows keys;
+            HostCommand("xdotool key shift");
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return !keys.roots.empty(); }, kHostCommandMs)) << "no key arrived";
+            EXPECT_EQ(std::vector<HWND>{main}, keys.roots);
+            if (c.modal == Modal::Refusal) EndRefusedEdit();
+            AppState->Modified = 0;
+        }
+    }
+
+    // The read or the write started with the channel editor open, with the
+    // keys of the main window (Ctrl+F6, Ctrl+Tab) typed and the main window
+    // clicked while its dialog shows: the message that no radio answered
+    // comes in front of the dialog, which it belongs to, and takes the key
+    // that closes it; the main window's active child stays as it was.
+    void TheLinksMessageComesInFrontOfItsDialog(const char* shortcut, const wchar_t* dialogClass) {
+        Start();
+        fMainFrm->RunCommand(kCmdChannelEditor);
+        ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit && fMainFrm->ActiveMDIChild() == fBInfoEdit; }));
+        const HWND main = fMainFrm->Handle();
+        ASSERT_TRUE(qvtest::ShowInFront(main));
+        HWND dialog = nullptr;
+        HWND box = nullptr;
+        bool boxTakesKeys = false;
+        HWND boxOwner = nullptr;
+        TCustomForm* childDuringBox = nullptr;
+        DialogDriver driver(kTransferWaitMs);
+        driver
+            .Then([&] { return TakesKeys(dialog = qvtest::FindThreadWindow(dialogClass)); },
+                  [&] {
+                      HostCommand("xdotool key ctrl+F6 ctrl+Tab", nullptr, false);
+                      HostClick(PlacePoint(Place::Client), false);
+                  })
+            .Then([&] { return TakesKeys(dialog); },
+                  [&] {
+                      RECT r{};
+                      GetWindowRect(dialog, &r);
+                      HostClick({(r.left + r.right) / 2, r.top + GetSystemMetrics(SM_CYCAPTION) / 2}, false);
+                  })
+            .Then([&] { return TakesKeys(dialog); }, [&] { HostCommand("xdotool key Return", nullptr, false); })
+            .Then([&] { return (box = qvtest::FindThreadWindow(L"#32770")) != nullptr && TakesKeys(box); },
+                  [&] {
+                      boxTakesKeys = true;
+                      boxOwner = GetWindow(box, GW_OWNER);
+                      childDuringBox = fMainFrm->ActiveMDIChild();
+                      HostCommand("xdotool key Return", nullptr, false);
+                  })
+            .Then([&] { return !IsWindow(box); }, [] {});
+        HostCommand(std::string("xdotool key ") + shortcut, nullptr, false);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kTransferWaitMs));
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_TRUE(boxTakesKeys);
+        EXPECT_EQ(dialog, boxOwner);
+        EXPECT_EQ(fBInfoEdit, childDuringBox);
+        // The dialog closes by itself after the message.
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return ModalShowing() == nullptr; }, kTransferWaitMs));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }, kHostCommandMs));
+        EXPECT_EQ(fBInfoEdit, fMainFrm->ActiveMDIChild());
+    }
+
+    // No radio answers: the link's time-out and its pause before the message.
+    static constexpr DWORD kTransferWaitMs = 4 * qvtest::kDefaultWaitMs;
+};
+
+TEST_F(ModalHandBackTest, EveryModalWindowHandsTheKeyboardBackToTheMainWindow) {
+    EveryModalWindowHandsTheKeyboardBack();
+}
+
+TEST_F(ModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
+    TheLinksMessageComesInFrontOfItsDialog("ctrl+w", L"TfWriteRadio");
+}
+
+TEST_F(ModalHandBackTest, TheReadsMessageComesInFrontOfTheReadDialog) {
+    TheLinksMessageComesInFrontOfItsDialog("ctrl+r", L"TfReadRadio");
+}
+
+// The same under a window manager.
+class ManagedModalHandBackTest : public ModalHandBackTest {};
+
+TEST_F(ManagedModalHandBackTest, EveryModalWindowHandsTheKeyboardBackToTheMainWindow) {
+    EveryModalWindowHandsTheKeyboardBack();
+}
+
+TEST_F(ManagedModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
+    TheLinksMessageComesInFrontOfItsDialog("ctrl+w", L"TfWriteRadio");
 }
 
 }  // namespace

@@ -285,6 +285,7 @@ MessageBoxSeen ReadMessageBox(HWND box) {
     MessageBoxSeen seen;
     seen.caption = WindowText(box);
     seen.text = MessageBoxText(box);
+    seen.owner = GetWindow(box, GW_OWNER);
     // The buttons in the order the box shows them, and their MessageBox flag.
     std::vector<int> buttons;
     if (HasButton(box, IDABORT)) {

@@ -26,6 +26,7 @@ struct MessageBoxSeen {
     std::wstring caption;
     std::wstring text;
     UINT flags = 0;
+    HWND owner = nullptr;  // the window it belongs to, which it held disabled
 };
 
 // A file dialog under Wine reads the folder and its shell icons before it

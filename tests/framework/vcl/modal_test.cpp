@@ -3,7 +3,10 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <functional>
+
 #include "framework/rtl/handles.h"
+#include "framework/vcl/screen.h"
 #include "tests/support/dialog_driver.h"
 
 using qvtest::PumpUntil;
@@ -193,4 +196,91 @@ TEST_F(WindowTest, AMessageBoxOfAnotherThreadFailsTheTestAtOnce) {
     };
     EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(runWorker(), "\"From a worker\" (caption \"Worker\")");
     EXPECT_EQ(IDCANCEL, answer);
+}
+
+// However a modal form ends, the window that was active before it takes the
+// activation back before it hides, and the next key reaches that window: never
+// another program's window that stands next in line (here one just behind the
+// owner). Nested, each level hands back to the one below it.
+TEST_F(WindowTest, AModalFormHandsTheActivationBackHoweverItEnds) {
+    TForm* owner = NewForm();
+    auto* box = new TTestBox(owner);
+    box->SetParent(owner);
+    box->SetBounds(10, 10, 100, 60);
+    std::vector<std::wstring> keys;
+    box->Log = &keys;
+    box->SetName(L"Box");
+    owner->Show();
+    const qvtest::OtherThreadInFront other;
+    ASSERT_TRUE(qvtest::ShowInFront(owner->Handle()));
+    box->SetFocus();
+
+    struct Case {
+        const char* way;
+        std::function<void(TForm*)> end;
+    };
+    const Case cases[] = {
+        {"modal result", [](TForm* f) { f->SetModalResult(mrOk); }},
+        {"Close", [](TForm* f) { f->Close(); }},
+        {"WM_CLOSE", [](TForm* f) { PostMessageW(f->Handle(), WM_CLOSE, 0, 0); }},
+        {"system command Close", [](TForm* f) { PostMessageW(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Alt+F4", [](TForm*) { qvtest::PressKey(VK_F4, {VK_MENU}); }},
+        {"quit", [](TForm*) { PostQuitMessage(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        TForm* dialog = NewForm(150, 100);
+        qvtest::DialogDriver driver;
+        driver.Then([&] { return GetActiveWindow() == dialog->Handle(); }, [&] { c.end(dialog); });
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        EXPECT_EQ(owner->Handle(), GetActiveWindow());
+        EXPECT_EQ(owner->Handle(), GetForegroundWindow());
+        keys.clear();
+        qvtest::PressKey('A');
+        EXPECT_TRUE(PumpUntil([&] { return !keys.empty(); })) << "the key reached no window of the owner";
+    }
+
+    TForm* outer = NewForm(200, 150);
+    TForm* inner = NewForm(150, 100);
+    HWND activeAfterInner = nullptr;
+    qvtest::DialogDriver driver;
+    driver.Then([&] { return GetActiveWindow() == outer->Handle(); }, [&] { inner->ShowModal(); })
+        .Then([&] { return GetActiveWindow() == inner->Handle(); }, [&] { inner->SetModalResult(mrOk); })
+        .Then([&] { return !inner->Visible(); },
+              [&] {
+                  activeAfterInner = GetActiveWindow();
+                  outer->SetModalResult(mrOk);
+              });
+    outer->ShowModal();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(outer->Handle(), activeAfterInner);
+    EXPECT_EQ(owner->Handle(), GetForegroundWindow());
+}
+
+// A message box or a system dialog belongs to the window in front that takes
+// input: the innermost modal form, even when a window it holds disabled is
+// the active form.
+TEST_F(WindowTest, AMessageBoxFromAModalFormBelongsToIt) {
+    TForm* owner = NewForm();
+    owner->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(owner->Handle()));
+    TForm* dialog = NewForm(150, 100);
+    qvtest::DialogDriver driver;
+    driver
+        .Then([&] { return GetActiveWindow() == dialog->Handle(); },
+              [&] {
+                  // As an MDI child activated by a key of its frame would be.
+                  owner->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+                  ASSERT_EQ(owner, Screen->ActiveForm());
+                  Application->MessageBox(L"From the dialog", L"Caption");
+              })
+        .AnswerMessageBox(IDOK)
+        .Then([] { return true; }, [&] { dialog->SetModalResult(mrOk); });
+    dialog->ShowModal();
+    EXPECT_TRUE(driver.Done());
+    ASSERT_EQ(1u, driver.AnsweredBoxes().size());
+    EXPECT_EQ(dialog->Handle(), driver.AnsweredBoxes()[0].owner);
 }
