@@ -542,7 +542,9 @@ protected:
     // modal window, closed every way through the X server, leaves the main
     // window the foreground window and the only one of the program shown, and
     // the next key typed reaches it.
-    void EveryModalWindowHandsTheKeyboardBack() {
+    // Under a window manager Alt+F4 is the window manager's key, for the
+    // window it gives the focus: its rows are left to the run without one.
+    void EveryModalWindowHandsTheKeyboardBack(bool managed) {
         struct Case {
             Modal modal;
             const char* name;
@@ -576,7 +578,10 @@ protected:
         const HWND main = fMainFrm->Handle();
         const qvtest::OtherThreadInFront other;
         ASSERT_TRUE(qvtest::ShowInFront(main));
+        // The user's click: a window manager gives the main window the focus.
+        ASSERT_TRUE(HostClick(PlacePoint(Place::Client), false));
         for (const Case& c : cases) {
+            if (managed && c.key && std::string(c.key) == "alt+F4") continue;
             SCOPED_TRACE(testing::Message() << c.name << ", closed by " << (c.key ? c.key : "its close box"));
             // The model chosen with Return starts a new image.
             SetRecord(kChannel, kUhfChannel);
@@ -664,7 +669,7 @@ protected:
 };
 
 TEST_F(ModalHandBackTest, EveryModalWindowHandsTheKeyboardBackToTheMainWindow) {
-    EveryModalWindowHandsTheKeyboardBack();
+    EveryModalWindowHandsTheKeyboardBack(false);
 }
 
 TEST_F(ModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
@@ -679,7 +684,7 @@ TEST_F(ModalHandBackTest, TheReadsMessageComesInFrontOfTheReadDialog) {
 class ManagedModalHandBackTest : public ModalHandBackTest {};
 
 TEST_F(ManagedModalHandBackTest, EveryModalWindowHandsTheKeyboardBackToTheMainWindow) {
-    EveryModalWindowHandsTheKeyboardBack();
+    EveryModalWindowHandsTheKeyboardBack(true);
 }
 
 TEST_F(ManagedModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
