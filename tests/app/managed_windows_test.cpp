@@ -614,12 +614,13 @@ protected:
         }
     }
 
-    // The read or the write started with the channel editor open, with the
-    // keys of the main window (Ctrl+F6, Ctrl+Tab) typed and the main window
+    // The read or the write started with the channel editor open, with a key
+    // of the main window that activates its next child typed and the main window
     // clicked while its dialog shows: the message that no radio answered
     // comes in front of the dialog, which it belongs to, and takes the key
     // that closes it; the main window's active child stays as it was.
-    void TheLinksMessageComesInFrontOfItsDialog(const char* shortcut, const wchar_t* dialogClass) {
+    void TheLinksMessageComesInFrontOfItsDialog(const char* shortcut, const wchar_t* dialogClass,
+                                                const char* nextChild) {
         Start();
         fMainFrm->RunCommand(kCmdChannelEditor);
         ASSERT_TRUE(qvtest::PumpUntil([] { return fBInfoEdit && fMainFrm->ActiveMDIChild() == fBInfoEdit; }));
@@ -634,7 +635,7 @@ protected:
         driver
             .Then([&] { return TakesKeys(dialog = qvtest::FindThreadWindow(dialogClass)); },
                   [&] {
-                      HostCommand("xdotool key ctrl+F6 ctrl+Tab", nullptr, false);
+                      HostCommand(std::string("xdotool key ") + nextChild, nullptr, false);
                       HostClick(PlacePoint(Place::Client), false);
                   })
             .Then([&] { return TakesKeys(dialog); },
@@ -673,11 +674,11 @@ TEST_F(ModalHandBackTest, EveryModalWindowHandsTheKeyboardBackToTheMainWindow) {
 }
 
 TEST_F(ModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
-    TheLinksMessageComesInFrontOfItsDialog("ctrl+w", L"TfWriteRadio");
+    TheLinksMessageComesInFrontOfItsDialog("ctrl+w", L"TfWriteRadio", "ctrl+F6");
 }
 
 TEST_F(ModalHandBackTest, TheReadsMessageComesInFrontOfTheReadDialog) {
-    TheLinksMessageComesInFrontOfItsDialog("ctrl+r", L"TfReadRadio");
+    TheLinksMessageComesInFrontOfItsDialog("ctrl+r", L"TfReadRadio", "ctrl+Tab");
 }
 
 // The same under a window manager.
@@ -688,7 +689,7 @@ TEST_F(ManagedModalHandBackTest, EveryModalWindowHandsTheKeyboardBackToTheMainWi
 }
 
 TEST_F(ManagedModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
-    TheLinksMessageComesInFrontOfItsDialog("ctrl+w", L"TfWriteRadio");
+    TheLinksMessageComesInFrontOfItsDialog("ctrl+w", L"TfWriteRadio", "ctrl+F6");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "framework/rtl/handles.h"
-#include "framework/vcl/gdi_handles.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
@@ -141,15 +140,6 @@ TEST(ProgramStartTest, ShowsItsMainWindowAndEndsWhenItCloses) {
     EXPECT_GT(bounds.bottom - bounds.top, 0);
     // Shown maximised, as its form says, whatever show state the launcher gave.
     EXPECT_TRUE(IsZoomed(window));
-    // The program's icon, big and small, as the task bar and the window switcher read it.
-    for (const WPARAM kind : {ICON_BIG, ICON_SMALL}) {
-        SCOPED_TRACE(kind == ICON_BIG ? "big icon" : "small icon");
-        const TIconInfo info(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0)));
-        ASSERT_TRUE(info);
-        BITMAP bits{};
-        GetObjectW(info->hbmColor, sizeof(bits), &bits);
-        EXPECT_EQ(GetSystemMetrics(kind == ICON_BIG ? SM_CXICON : SM_CXSMICON), bits.bmWidth);
-    }
 
     // The channel table has the keys: Down goes to channel 2, and the command
     // tree selects its node (the second under "Channel Information").

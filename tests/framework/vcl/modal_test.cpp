@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "framework/rtl/handles.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/screen.h"
 #include "tests/support/dialog_driver.h"
 
@@ -283,4 +284,27 @@ TEST_F(WindowTest, AMessageBoxFromAModalFormBelongsToIt) {
     EXPECT_TRUE(driver.Done());
     ASSERT_EQ(1u, driver.AnsweredBoxes().size());
     EXPECT_EQ(dialog->Handle(), driver.AnsweredBoxes()[0].owner);
+}
+
+// A form's window carries the program's icon, big and small, for the task bar
+// and the window switcher; a form's own icon takes its place.
+TEST_F(WindowTest, AFormWindowCarriesTheProgramsIcon) {
+    const HICON big = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    const HICON smallIcon = CopyIcon(LoadIconW(nullptr, IDI_INFORMATION));
+    Application->Icon()->SetHandle(big);
+    Application->SmallIcon()->SetHandle(smallIcon);
+    TScopeExit restore([] {
+        Application->Icon()->SetHandle(nullptr);
+        Application->SmallIcon()->SetHandle(nullptr);
+    });
+    TForm* form = NewForm();
+    form->Show();
+    EXPECT_EQ(big, reinterpret_cast<HICON>(SendMessageW(form->Handle(), WM_GETICON, ICON_BIG, 0)));
+    EXPECT_EQ(smallIcon, reinterpret_cast<HICON>(SendMessageW(form->Handle(), WM_GETICON, ICON_SMALL, 0)));
+
+    TForm* own = NewForm();
+    own->Icon()->SetHandle(CopyIcon(LoadIconW(nullptr, IDI_WARNING)));
+    own->Show();
+    EXPECT_EQ(own->Icon()->Handle(), reinterpret_cast<HICON>(SendMessageW(own->Handle(), WM_GETICON, ICON_BIG, 0)));
+    EXPECT_EQ(own->Icon()->Handle(), reinterpret_cast<HICON>(SendMessageW(own->Handle(), WM_GETICON, ICON_SMALL, 0)));
 }
