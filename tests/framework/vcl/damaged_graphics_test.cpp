@@ -503,6 +503,7 @@ TEST(DamagedGraphics, SizesThePlatformWouldTrustAreCheckedAgainstTheDataFirst) {
         try {
             metafile.LoadFromFile(file);
             ADD_FAILURE() << "accepted: " << c.what;
+            continue;  // not drawn: what it holds may never finish drawing
         } catch (const EInvalidGraphic& e) {
             const size_t at =
                 c.at ? c.at : kComment + Get<DWORD>(wmf, kComment) * 2;  // 0: where the second comment should be
@@ -706,7 +707,7 @@ TEST(DamagedGraphics, PlaceableMetafilesSaveTheFrameTheyWereReadWith) {
         {"33,618 units wide", -32768, 0, 850, 1140, 1440, false},
         {"the largest frame", -32768, -32768, 32767, 32767, 1440, false},
         {"away from the origin", -100, 50, 1040, 1190, 1440, false},
-        {"a frame of 0 at 1 unit per inch", 0, 0, 0, 0, 1, true},
+        {"a frame of 0", 0, 0, 0, 0, 1440, true},
         {"a height of 0", 0, 0, 1100, 0, 1440, true},
         {"a width of 0", 0, 0, 0, 1100, 1440, true},
         {"one unit at 65,535 per inch", 0, 0, 1, 1, 65535, true},
