@@ -393,6 +393,15 @@ TEST(DamagedGraphics, MetafilesNamingObjectsOutsideTheirTableAreRefusedOnLoad) {
     std::string noObjects = wmf;
     Put<WORD>(noObjects, 22 + 10, 0);
     cases.emplace_back("placeable: selections with an empty object table", noObjects);
+    // The entry just past the table: the header counts one object fewer than the
+    // highest index a selection names.
+    WORD highest = 0;
+    for (size_t at = 22 + 18; at + 8 <= wmf.size() && Get<DWORD>(wmf, at) >= 3; at += Get<DWORD>(wmf, at) * 2)
+        if (Get<WORD>(wmf, at + 4) == 0x012D) highest = std::max(highest, Get<WORD>(wmf, at + 6));
+    ASSERT_GT(highest, 0);
+    std::string pastTable = wmf;
+    Put<WORD>(pastTable, 22 + 10, highest);
+    cases.emplace_back("placeable: selects the entry just past the table", pastTable);
 
     for (const auto& [what, bytes] : cases) {
         ExpectRefused<TMetafile>(
@@ -464,6 +473,7 @@ TEST(DamagedGraphics, SizesThePlatformWouldTrustAreCheckedAgainstTheDataFirst) {
         {"chunk of 65,536 alone", true, {{kChunkSize, 65536}}, L"", kChunkSize},
         {"total of 65,536 alone", true, {{kTotal, 65536}}, L"", kTotal},
         {"total a byte short of the chunk", true, {{kTotal, -1}}, L"", kChunkSize},
+        {"escape's byte count past its record", true, {{kComment + 8, 0xFFFF}}, L"", kComment},
         {"two chunks, one there", true, {{kComment + 28, 2}}, L"", 0},
         // The carried metafile is what the platform plays: its header is checked too.
         {"carried: millimetres of 2,000,000,000",
@@ -494,7 +504,10 @@ TEST(DamagedGraphics, SizesThePlatformWouldTrustAreCheckedAgainstTheDataFirst) {
             if (c.placeable && at == kChunkSize && value == 0) put = Get<WORD>(wmf, kComment + 8) - 34 + 1;
             if (c.placeable && at == kTotal && value == 0) put = Get<WORD>(wmf, kComment + 8) - 34 + 1;
             if (c.placeable && at == kTotal && value == -1) put = static_cast<LONG>(Get<DWORD>(wmf, kTotal)) - 1;
-            Put<LONG>(bytes, at, put);
+            if (c.placeable && at == kComment + 8)
+                Put<WORD>(bytes, at, static_cast<WORD>(put));
+            else
+                Put<LONG>(bytes, at, put);
         }
         folder.WriteBytes(L"damaged.wmf", bytes);
         const String file = folder.File(L"damaged.wmf");
@@ -590,6 +603,7 @@ TEST(DamagedGraphics, IconImagesDisagreeingWithTheirDirectoryAreRefused) {
         std::function<void(std::string&)> damage;
     } entries[] = {
         {"no mask rows", [&](std::string& b) { Put<DWORD>(b, entry + 8, Get<DWORD>(b, entry + 8) - maskBytes); }},
+        {"the mask a byte short", [&](std::string& b) { Put<DWORD>(b, entry + 8, Get<DWORD>(b, entry + 8) - 1); }},
         {"colour rows a byte short", [&](std::string& b) { Put<DWORD>(b, entry + 8, 40 + 1024 + other * other - 1); }},
         {"colour table past the image", [&](std::string& b) { Put<DWORD>(b, entry + 8, 40 + 1000); }},
         {"directory height 8", [&](std::string& b) { b[entry + 1] = 8; }},
@@ -601,6 +615,7 @@ TEST(DamagedGraphics, IconImagesDisagreeingWithTheirDirectoryAreRefused) {
         all.emplace_back(e.what, bytes);
     }
     all.emplace_back("PNG header of 30000 x 30000", IconFileOf({{shown, 32}, {other, 32, true, 30000}}));
+    all.emplace_back("PNG header of 48 x 48", IconFileOf({{shown, 32}, {other, 32, true, 48}}));
     std::string noHeader = IconFileOf({{shown, 32}, {other, 32, true}});
     noHeader.replace(Get<DWORD>(noHeader, entry + 12) + 12, 4, "IDAT");
     all.emplace_back("PNG without its header chunk", noHeader);
@@ -733,6 +748,27 @@ TEST(DamagedGraphics, PlaceableMetafilesSaveTheFrameTheyWereReadWith) {
         EXPECT_EQ(copy.Height(), loaded.Height()) << f.what;
         // Frame and units per inch as read.
         EXPECT_EQ(saved.substr(6, 10), file.DataString().substr(6, 10)) << f.what;
+    }
+    // Setting the units per inch or a side gives a frame of them, not the one read.
+    const struct {
+        const char* what;
+        std::function<void(TMetafile&)> set;
+        SHORT right, bottom;
+        WORD inch;
+    } sets[] = {
+        {"96 units per inch", [](TMetafile& m) { m.SetInch(96); }, 67, 67, 96},
+        {"a width of 2540", [](TMetafile& m) { m.SetMMWidth(2540); }, 1440, 1000, 1440},
+        {"a height of 2540", [](TMetafile& m) { m.SetMMHeight(2540); }, 1000, 1440, 1440},
+    };
+    for (const auto& c : sets) {
+        TStringStream file(PlaceableWith(0, 0, 1000, 1000));
+        TMetafile loaded;
+        loaded.LoadFromStream(&file);
+        c.set(loaded);
+        const std::string saved = Saved(loaded, false);
+        EXPECT_EQ(Get<SHORT>(saved, 10), c.right) << c.what;
+        EXPECT_EQ(Get<SHORT>(saved, 12), c.bottom) << c.what;
+        EXPECT_EQ(Get<WORD>(saved, 14), c.inch) << c.what;
     }
 }
 
