@@ -81,13 +81,21 @@ Integer TMetafile::MMHeight() {
 void TMetafile::SetMMWidth(Integer value) {
     if (value == mmWidth_) return;
     mmWidth_ = value;
+    frame_ = {};
     Changed(this);
 }
 
 void TMetafile::SetMMHeight(Integer value) {
     if (value == mmHeight_) return;
     mmHeight_ = value;
+    frame_ = {};
     Changed(this);
+}
+
+void TMetafile::SetInch(Integer value) {
+    if (value == inch_) return;
+    inch_ = value;
+    frame_ = {};
 }
 
 Integer TMetafile::Width() { return ScreenPixels(MMWidth(), 0); }
@@ -132,32 +140,52 @@ void TMetafile::Assign(TPersistent* source) {
 }
 
 void TMetafile::LoadFromStream(TStream* stream) {
-    const Int64 available = stream->Size() - stream->Position();
-    if (available < 22) RaiseInvalidMetafile();
+    auto* file = dynamic_cast<TFileStream*>(stream);
+    const TMetafileOrigin origin{file ? file->FileName() : String(), stream->Position(), String()};
+    const Int64 available = stream->Size() - origin.Start;
+    if (available < 22) RefuseMetafile(origin, 0, std::to_wstring(available) + L" bytes are no metafile");
     DWORD first = 0;
     stream->ReadBuffer(&first, sizeof(first));
     stream->Seek(-4, soCurrent);
     if (first == kPlaceableKey) {
         PlaceableHeader header{};
         stream->ReadBuffer(&header, sizeof(header));
-        if (header.checksum != Checksum(header) || header.inch == 0) RaiseInvalidMetafile();
+        if (header.checksum != Checksum(header))
+            RefuseMetafile(origin, offsetof(PlaceableHeader, checksum),
+                           L"the placeable header's checksum is " + std::to_wstring(header.checksum) +
+                               L" where its fields give " + std::to_wstring(Checksum(header)));
+        if (header.inch == 0) RefuseMetafile(origin, offsetof(PlaceableHeader, inch), L"0 units per inch");
         // The Windows metafile header holds the file's size in words at offset 6.
+        const TMetafileOrigin records{origin.File, origin.Start + static_cast<Int64>(sizeof(header)), String()};
         Byte head[18];
-        if (available - static_cast<Int64>(sizeof(header)) < static_cast<Int64>(sizeof(head))) RaiseInvalidMetafile();
+        if (available - static_cast<Int64>(sizeof(header)) < static_cast<Int64>(sizeof(head)))
+            RefuseMetafile(records, 0, L"the data ends inside the metafile header");
         stream->ReadBuffer(head, sizeof(head));
         DWORD words = 0;
         std::memcpy(&words, head + 6, sizeof(words));
         if (words * 2ull > static_cast<UInt64>(available) - sizeof(header) || words * 2ull < sizeof(head))
-            RaiseInvalidMetafile();
+            RefuseMetafile(records, 6,
+                           L"the header gives " + std::to_wstring(words * 2ull) + L" bytes where the file holds " +
+                               std::to_wstring(available - static_cast<Int64>(sizeof(header))));
         std::vector<Byte> data(static_cast<size_t>(words) * 2);
         std::memcpy(data.data(), head, sizeof(head));
         stream->ReadBuffer(data.data() + sizeof(head), static_cast<Integer>(data.size() - sizeof(head)));
-        CheckWindowsMetafile(data.data(), data.size());
-        const Integer width = MulDiv(header.right - header.left, 2540, header.inch);
-        const Integer height = MulDiv(header.bottom - header.top, 2540, header.inch);
+        CheckWindowsMetafile(data.data(), data.size(), records);
+        // The platform plays an enhanced metafile the comments carry instead of the records.
+        const std::vector<Byte> carried = CarriedEnhancedMetafile(data.data(), data.size(), records);
+        if (!carried.empty())
+            CheckEnhancedMetafile(carried.data(), carried.size(),
+                                  {origin.File, 0,
+                                   L"the enhanced metafile its comments carry from byte " +
+                                       std::to_wstring(records.Start + 18) + L", at its "});
+        // A frame with a side of 0 or less in hundredths of a millimetre gives no size:
+        // the records' size shows. The frame is saved as read all the same.
+        Integer width = MulDiv(header.right - header.left, 2540, header.inch);
+        Integer height = MulDiv(header.bottom - header.top, 2540, header.inch);
+        if (width <= 0 || height <= 0) width = height = 0;
         METAFILEPICT picture{MM_ANISOTROPIC, width, height, nullptr};
         TEnhMetafileHandle metafile(SetWinMetaFileBits(words * 2, data.data(), nullptr, &picture));
-        if (!metafile) RaiseInvalidMetafile();
+        if (!metafile) RefuseMetafile(records, 0, L"the platform cannot convert its records");
         Clear();
         handle_ = std::move(metafile);
         mmWidth_ = width;
@@ -167,17 +195,21 @@ void TMetafile::LoadFromStream(TStream* stream) {
         frame_ = {header.left, header.top, header.right, header.bottom, header.inch};
     } else {
         ENHMETAHEADER header{};
-        if (available < static_cast<Int64>(sizeof(header))) RaiseInvalidMetafile();
+        if (available < static_cast<Int64>(sizeof(header)))
+            RefuseMetafile(origin, 0, std::to_wstring(available) + L" bytes cannot hold an enhanced metafile header");
         stream->ReadBuffer(&header, sizeof(header));
-        if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE || header.nBytes < sizeof(header) ||
-            header.nBytes > available)
-            RaiseInvalidMetafile();
+        if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE)
+            RefuseMetafile(origin, 0, L"neither a placeable nor an enhanced metafile header");
+        if (header.nBytes < sizeof(header) || header.nBytes > available)
+            RefuseMetafile(origin, offsetof(ENHMETAHEADER, nBytes),
+                           L"the header gives " + std::to_wstring(header.nBytes) + L" bytes where the file holds " +
+                               std::to_wstring(available));
         std::vector<Byte> data(header.nBytes);
         std::memcpy(data.data(), &header, sizeof(header));
         stream->ReadBuffer(data.data() + sizeof(header), static_cast<Integer>(header.nBytes - sizeof(header)));
-        CheckEnhancedMetafile(data.data(), data.size());
+        CheckEnhancedMetafile(data.data(), data.size(), origin);
         TEnhMetafileHandle metafile(SetEnhMetaFileBits(header.nBytes, data.data()));
-        if (!metafile) RaiseInvalidMetafile();
+        if (!metafile) RefuseMetafile(origin, 0, L"the platform cannot read it");
         Clear();
         handle_ = std::move(metafile);
         enhanced_ = true;
@@ -194,32 +226,34 @@ void TMetafile::SaveToStream(TStream* stream) {
         stream->WriteBuffer(data.data(), static_cast<Integer>(size));
         return;
     }
-    // The header's frame is four 16-bit numbers: a frame they cannot hold is refused
-    // before anything is written.
-    const Integer inch = inch_ ? inch_ : 1440;
-    if (inch < 1 || inch > 0xFFFF)
-        throw EInvalidGraphicOperation(L"Cannot save a placeable metafile of " + std::to_wstring(inch) +
-                                       L" units per inch");
-    const Integer mmWidth = MMWidth(), mmHeight = MMHeight();
     PlaceableHeader header{};
     header.key = kPlaceableKey;
-    header.inch = static_cast<WORD>(inch);
-    if (frame_.inch == inch && MulDiv(frame_.right - frame_.left, 2540, inch) == mmWidth &&
-        MulDiv(frame_.bottom - frame_.top, 2540, inch) == mmHeight) {
+    if (frame_.inch) {
+        // Nothing changed its size since it was read: the frame goes back as read.
         header.left = frame_.left;
         header.top = frame_.top;
         header.right = frame_.right;
         header.bottom = frame_.bottom;
+        header.inch = static_cast<WORD>(frame_.inch);
     } else {
+        // The header's frame is four 16-bit numbers: a frame they cannot hold is refused
+        // before anything is written, naming the figures it was asked for.
+        const Integer inch = inch_ ? inch_ : 1440;
+        const Integer mmWidth = MMWidth(), mmHeight = MMHeight();
+        const String asked = L"Cannot save a metafile of " + std::to_wstring(mmWidth) + L" x " +
+                             std::to_wstring(mmHeight) + L" hundredths of a millimetre at " + std::to_wstring(inch) +
+                             L" units per inch: ";
+        if (inch < 1 || inch > 0xFFFF)
+            throw EInvalidGraphicOperation(asked + L"a placeable metafile holds 1 to 65535 units per inch");
         const Int64 right = PlaceableUnits(mmWidth, inch), bottom = PlaceableUnits(mmHeight, inch);
         const auto fits = [](Int64 units) { return units >= INT16_MIN && units <= INT16_MAX; };
         if (!fits(right) || !fits(bottom))
-            throw EInvalidGraphicOperation(L"Cannot save a metafile of " + std::to_wstring(right) + L" x " +
-                                           std::to_wstring(bottom) + L" units at " + std::to_wstring(inch) +
-                                           L" units per inch: a placeable metafile holds at most " +
+            throw EInvalidGraphicOperation(asked + std::to_wstring(right) + L" x " + std::to_wstring(bottom) +
+                                           L" units, where a placeable metafile holds at most " +
                                            std::to_wstring(INT16_MAX) + L" each way");
         header.right = static_cast<SHORT>(right);
         header.bottom = static_cast<SHORT>(bottom);
+        header.inch = static_cast<WORD>(inch);
     }
     header.checksum = Checksum(header);
     TWindowDC screen(nullptr);

@@ -32,7 +32,7 @@ public:
     void SetEnhanced(bool value) { enhanced_ = value; }
     // Units per inch of a placeable metafile.
     Integer Inch() const { return inch_; }
-    void SetInch(Integer value) { inch_ = value; }
+    void SetInch(Integer value);
 
     HENHMETAFILE Handle() const { return handle_; }
     // Takes over a metafile; it is freed with this one.
@@ -43,10 +43,12 @@ public:
 
     using TGraphic::LoadFromFile;
     using TGraphic::SaveToFile;
+    // Refusals raise EInvalidGraphic naming the file, the byte and the reason, and change
+    // nothing. A placeable metafile whose frame has a side of 0 shows at its records' size.
     void LoadFromStream(TStream* stream) override;
-    // A placeable metafile is written with the frame it was read with while that still
-    // gives its size; a frame or units per inch its 16-bit header cannot hold raises
-    // EInvalidGraphicOperation before anything is written.
+    // A placeable metafile is written with the frame and units per inch it was read with
+    // until its size or units per inch are set; a frame computed from those that its 16-bit
+    // header cannot hold raises EInvalidGraphicOperation before anything is written.
     void SaveToStream(TStream* stream) override;
 
 protected:
@@ -64,8 +66,8 @@ private:
     Integer mmHeight_ = 0;
     Integer inch_ = 0;
     bool enhanced_ = true;
-    // The frame it was read with, written back as it was while it still gives the
-    // metafile's size at its units per inch.
+    // The frame it was read with, written back as it was until the size or units per
+    // inch are set.
     TPlaceableFrame frame_;
 };
 

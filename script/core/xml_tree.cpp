@@ -69,6 +69,47 @@ String DecodeText(const String& text) {
     return result;
 }
 
+// Why attribute text is not `name="value"` pairs (single quotes allowed, blanks
+// around the `=`) separated by blanks, with `at` the offset of the fault; "" when it is.
+String AttributesFault(const String& text, size_t& at) {
+    const auto isNameChar = [](WideChar ch) {
+        return !IsBlank(ch) && ch != L'=' && ch != L'"' && ch != L'\'' && ch != L'/';
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t nameAt = i;
+        while (i < text.size() && isNameChar(text[i])) ++i;
+        if (i == nameAt) {
+            at = i;
+            return L"an attribute name is missing before '" + String(1, text[i]) + L"'";
+        }
+        const String name = text.substr(nameAt, i - nameAt);
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        if (i == text.size() || text[i] != L'=') {
+            at = nameAt;
+            return L"attribute \"" + name + L"\" has no value (=\"value\")";
+        }
+        ++i;
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        if (i == text.size() || (text[i] != L'"' && text[i] != L'\'')) {
+            at = i;
+            return L"the value of attribute \"" + name + L"\" is not in quotes";
+        }
+        const size_t close = text.find(text[i], i + 1);
+        if (close == String::npos) {
+            at = i;
+            return L"the value of attribute \"" + name + L"\" is not closed";
+        }
+        i = close + 1;
+        if (i < text.size() && !IsBlank(text[i])) {
+            at = i;
+            return L"no blank after the value of attribute \"" + name + L"\"";
+        }
+        while (i < text.size() && IsBlank(text[i])) ++i;
+    }
+    return {};
+}
+
 }  // namespace
 
 // ---- TscXMLItem ----
@@ -373,12 +414,15 @@ void TscXMLReader::ReadDocument(TscXMLItem* item, const String& fileName) {
         Fail(tag.line, tag.column, L"the XML declaration is missing");
     }
 
-    // Splits a tag into name and attribute text; true for an empty element.
-    const auto split = [](String text, String& name, String& attributes) {
+    // Splits a tag into name and attribute text, refusing attributes that are not
+    // `name="value"` pairs; true for an empty element. The blanks before the first
+    // attribute are dropped: the writer puts one there, so each save writes the same.
+    const auto split = [this, &tag](String text, String& name, String& attributes) {
         while (!text.empty() && IsBlank(text.back())) text.pop_back();
         const auto blank = std::find_if(text.begin(), text.end(), IsBlank);
         name.assign(text.begin(), blank);
-        attributes.assign(blank == text.end() ? blank : blank + 1, text.end());
+        const auto first = std::find_if_not(blank, text.end(), IsBlank);
+        attributes.assign(first, text.end());
         bool empty = false;
         if (attributes.empty() && !name.empty() && name.back() == L'/') {
             name.pop_back();
@@ -387,6 +431,22 @@ void TscXMLReader::ReadDocument(TscXMLItem* item, const String& fileName) {
             attributes.pop_back();
             while (!attributes.empty() && IsBlank(attributes.back())) attributes.pop_back();
             empty = true;
+        }
+        size_t fault = 0;
+        const String reason = name.empty() || name[0] == L'/' ? String() : AttributesFault(attributes, fault);
+        if (!reason.empty()) {
+            // Line and column of the fault: count the tag's characters before it.
+            Integer line = tag.line, column = tag.column + 1;
+            const size_t end = static_cast<size_t>(first - text.begin()) + fault;
+            for (size_t i = 0; i < end; ++i) {
+                if (text[i] == L'\n') {
+                    ++line;
+                    column = 1;
+                } else {
+                    ++column;
+                }
+            }
+            Fail(line, column, reason);
         }
         return empty;
     };
@@ -409,6 +469,8 @@ void TscXMLReader::ReadDocument(TscXMLItem* item, const String& fileName) {
             if (!NamesEqual(name, L"/" + open.back()->Name())) {
                 Fail(tag.line, tag.column, L"<" + tag.text + L"> does not close <" + open.back()->Name() + L">");
             }
+            if (!attributes.empty())
+                Fail(tag.line, tag.column, L"the closing tag <" + tag.text + L"> holds attributes");
             open.pop_back();
             continue;
         }
@@ -494,13 +556,19 @@ void TscXMLDocument::LoadFromStream(TStream* stream) { Load(stream, String()); }
 namespace {
 
 // A tag needs a name: the reader takes a nameless one for the end of its
-// parent's children.
-void CheckNames(const TscXMLItem* item) {
+// parent's children. Its text must be attributes, which the reader refuses otherwise.
+void CheckItems(const TscXMLItem* item) {
     std::vector<const TscXMLItem*> pending{item};
     while (!pending.empty()) {
         const TscXMLItem* next = pending.back();
         pending.pop_back();
         if (next->Name().empty()) throw EInvalidOperation(L"An XML element without a name cannot be written");
+        const String& text = next->Text();
+        const String attributes(std::find_if_not(text.begin(), text.end(), IsBlank), text.end());
+        size_t at = 0;
+        const String reason = AttributesFault(attributes, at);
+        if (!reason.empty())
+            throw EInvalidOperation(L"The XML element <" + next->Name() + L"> cannot be written: " + reason);
         for (Integer i = 0; i < next->Count(); ++i) pending.push_back(next->Items(i));
     }
 }
@@ -511,7 +579,7 @@ void TscXMLDocument::SaveToStream(TStream* stream) const {
     // A document that holds nothing (as one that held only its declaration
     // loads) is its declaration alone.
     const bool empty = root_->Name().empty() && root_->Text().empty() && root_->Count() == 0;
-    if (!empty) CheckNames(root_.get());
+    if (!empty) CheckItems(root_.get());
     TscXMLWriter writer(stream, indented_);
     writer.WriteLine(L"<?xml version=\"1.0\"?>", 0);
     if (!empty) writer.WriteItem(root_.get(), 0);

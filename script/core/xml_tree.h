@@ -104,13 +104,16 @@ public:
     bool Indented() const { return indented_; }
     void SetIndented(bool indented) { indented_ = indented; }
 
-    // Reads from the stream's position. Damaged XML raises EscXMLError and leaves
-    // the tree as it was; data that ends inside an element keeps what was read.
+    // Reads from the stream's position. Damaged XML (attributes that are not
+    // `name="value"` included) raises EscXMLError and leaves the tree as it was;
+    // data that ends inside an element keeps what was read. An element's text
+    // starts at its first attribute.
     void LoadFromStream(TStream* stream);
     // Writes the declaration and the tree, in UTF-8; an empty root (nameless,
     // without attributes or children) is left out, as a document of only its
     // declaration loads. EInvalidOperation, before anything is written, for
-    // any other element without a name: it could not be read back.
+    // any other element without a name or whose text is not attributes
+    // (`name="value"` separated by blanks): it could not be read back.
     void SaveToStream(TStream* stream) const;
     // Reads a regular file opened shared for reading; the error names the file.
     void LoadFromFile(const String& fileName);

@@ -146,6 +146,15 @@ TEST(ScriptXMLTree, DamagedXMLIsRefusedWithItsPositionAndChangesNothing) {
         {L"<?xml?><a><></a>", 1, 11, L"does not close"},
         {L"<?xml?></a>", 1, 8, L"closing tag"},
         {deep, 1, 8 + 3 * kMaxXMLDepth, L"deeper than 1000"},
+        // Attributes that are not name="value": the position is the attribute's.
+        {L"<?xml version=\"1.0\"?><n    ode/>", 1, 28, L"attribute \"ode\" has no value"},
+        {L"<?xml?><a b=\"1\" c/>", 1, 17, L"\"c\" has no value"},
+        {L"<?xml?>\n<a\n  b=\"1\"\n  c></a>", 4, 3, L"\"c\" has no value"},
+        {L"<?xml?><a b=1/>", 1, 13, L"not in quotes"},
+        {L"<?xml?><a b=\"1/>", 1, 13, L"not closed"},
+        {L"<?xml?><a b=\"1\"c=\"2\"/>", 1, 16, L"no blank after"},
+        {L"<?xml?><a =\"1\"/>", 1, 11, L"name is missing"},
+        {L"<?xml?><a><b/></a x=\"1\">", 1, 15, L"holds attributes"},
     };
     for (const auto& c : cases) {
         TscXMLDocument document;
@@ -165,6 +174,26 @@ TEST(ScriptXMLTree, DamagedXMLIsRefusedWithItsPositionAndChangesNothing) {
             EXPECT_NE(message.find(c.reason), String::npos) << e.what();
         }
         EXPECT_EQ(Shape(document.Root()), L"kept[a=\"1\"](child[])") << ToUtf8(c.text);
+    }
+}
+
+TEST(ScriptXMLTree, EachSaveOfWhatWasReadWritesTheSameText) {
+    // Blanks before the first attribute once lost one per save.
+    const struct {
+        const wchar_t* text;
+        const wchar_t* saved;
+    } cases[] = {
+        {L"<?xml version=\"1.0\"?><n    a=\"1\"/>", L"<?xml version=\"1.0\"?><n a=\"1\"/>"},
+        {L"<?xml?><n\t\r\n a=\"1\"  b='2'\tc = \"3\" ></n>", L"<?xml version=\"1.0\"?><n a=\"1\"  b='2'\tc = \"3\"/>"},
+        {L"<?xml?><n    /><!-- nothing after the name -->", L"<?xml version=\"1.0\"?><n/>"},
+    };
+    for (const auto& c : cases) {
+        TscXMLDocument document;
+        LoadXMLText(document, c.text);
+        const String first = SaveXMLText(document);
+        EXPECT_EQ(first, c.saved) << ToUtf8(c.text);
+        LoadXMLText(document, first);
+        EXPECT_EQ(SaveXMLText(document), first) << ToUtf8(c.text);
     }
 }
 
@@ -334,6 +363,15 @@ TEST(ScriptXMLTree, LargeAndEmptyDocumentsLoadInBoundedTimeAndRoundTrip) {
     TStringStream target;
     EXPECT_THROW(nameless.SaveToStream(&target), EInvalidOperation);
     EXPECT_EQ(target.Size(), 0);
+    // So is text that is not attributes: the reader refuses it.
+    for (const wchar_t* text : {L"433.050", L"a=\"1\" b", L"a=\"1\"/"}) {
+        TscXMLDocument document;
+        document.Root()->SetName(L"a");
+        document.Root()->Add()->SetName(L"b");
+        document.Root()->Items(0)->SetText(text);
+        EXPECT_THROW(document.SaveToStream(&target), EInvalidOperation) << ToUtf8(text);
+        EXPECT_EQ(target.Size(), 0) << ToUtf8(text);
+    }
 }
 
 }  // namespace

@@ -393,6 +393,15 @@ TEST(DamagedGraphics, MetafilesNamingObjectsOutsideTheirTableAreRefusedOnLoad) {
     std::string noObjects = wmf;
     Put<WORD>(noObjects, 22 + 10, 0);
     cases.emplace_back("placeable: selections with an empty object table", noObjects);
+    // The entry just past the table: the header counts one object fewer than the
+    // highest index a selection names.
+    WORD highest = 0;
+    for (size_t at = 22 + 18; at + 8 <= wmf.size() && Get<DWORD>(wmf, at) >= 3; at += Get<DWORD>(wmf, at) * 2)
+        if (Get<WORD>(wmf, at + 4) == 0x012D) highest = std::max(highest, Get<WORD>(wmf, at + 6));
+    ASSERT_GT(highest, 0);
+    std::string pastTable = wmf;
+    Put<WORD>(pastTable, 22 + 10, highest);
+    cases.emplace_back("placeable: selects the entry just past the table", pastTable);
 
     for (const auto& [what, bytes] : cases) {
         ExpectRefused<TMetafile>(
@@ -417,6 +426,133 @@ TEST(DamagedGraphics, MetafilesNamingObjectsOutsideTheirTableAreRefusedOnLoad) {
         EXPECT_NO_THROW(loaded.LoadFromStream(&stream));
         EXPECT_FALSE(loaded.Empty());
     }
+}
+
+TEST(DamagedGraphics, SizesThePlatformWouldTrustAreCheckedAgainstTheDataFirst) {
+    // A red left half, a line and a pen of width 7: the enhanced metafile and the
+    // placeable one, whose first record is the comment carrying the enhanced metafile.
+    TMetafile source;
+    source.SetWidth(40);
+    source.SetHeight(40);
+    {
+        TMetafileCanvas canvas(&source, nullptr);
+        canvas.Brush()->SetColor(clRed);
+        canvas.FillRect(Rect(0, 0, 20, 40));
+        canvas.Pen()->SetWidth(7);
+        canvas.MoveTo(20, 0);
+        canvas.LineTo(39, 39);
+    }
+    const std::string emf = Saved(source, true);
+    const std::string wmf = Saved(source, false);
+    // The comment: placeable header, metafile header, then escape function, byte count and
+    // the comment's magic, type, version, checksum, flags, count, chunk size, bytes left,
+    // total, chunk.
+    constexpr size_t kComment = 22 + 18, kChunkSize = kComment + 32, kTotal = kComment + 40, kCarried = kComment + 44;
+    ASSERT_EQ(Get<WORD>(wmf, kComment + 4), 0x0626);
+    ASSERT_EQ(Get<DWORD>(wmf, kComment + 10), 0x43464D57u);           // "WMFC"
+    ASSERT_EQ(Get<DWORD>(wmf, kChunkSize), Get<DWORD>(wmf, kTotal));  // one chunk
+    const DWORD pen = static_cast<DWORD>(FindRecord(emf, EMR_CREATEPEN));
+    ASSERT_NE(pen, std::string::npos);
+    constexpr size_t kPenWidth = offsetof(EMRCREATEPEN, lopn.lopnWidth.x);
+    constexpr size_t kPixels = offsetof(ENHMETAHEADER, szlDevice), kMm = offsetof(ENHMETAHEADER, szlMillimeters);
+    constexpr size_t kMicrons = offsetof(ENHMETAHEADER, szlMicrometers), kFrame = offsetof(ENHMETAHEADER, rclFrame);
+    constexpr size_t kBounds = offsetof(ENHMETAHEADER, rclBounds);
+
+    const struct {
+        const char* what;
+        bool placeable;
+        std::vector<std::pair<size_t, LONG>> fields;  // offset, value
+        const wchar_t* part;                          // the refusal's words before "byte N"
+        size_t at;                                    // N
+    } cases[] = {
+        // The comment's sizes, as found: past the 1,436 bytes its record holds.
+        {"chunk and total of 65,536", true, {{kChunkSize, 65536}, {kTotal, 65536}}, L"", kChunkSize},
+        {"chunk and total of 16,777,216", true, {{kChunkSize, 16777216}, {kTotal, 16777216}}, L"", kChunkSize},
+        {"chunk and total one byte past the record", true, {{kChunkSize, 0}, {kTotal, 0}}, L"", kChunkSize},
+        {"chunk and total of 4,096", true, {{kChunkSize, 4096}, {kTotal, 4096}}, L"", kChunkSize},
+        {"chunk of 65,536 alone", true, {{kChunkSize, 65536}}, L"", kChunkSize},
+        {"total of 65,536 alone", true, {{kTotal, 65536}}, L"", kTotal},
+        {"total a byte short of the chunk", true, {{kTotal, -1}}, L"", kChunkSize},
+        {"escape's byte count past its record", true, {{kComment + 8, 0xFFFF}}, L"", kComment},
+        {"two chunks, one there", true, {{kComment + 28, 2}}, L"", 0},
+        // The carried metafile is what the platform plays: its header is checked too.
+        {"carried: millimetres of 2,000,000,000",
+         true,
+         {{kCarried + kMm, 2000000000}},
+         L"the enhanced metafile its comments carry from byte 40, at its ",
+         kMm},
+        // The header's sizes the player scales by, and a pen's width.
+        {"millimetres of 2,000,000,000", false, {{kMm, 2000000000}}, L"", kMm},
+        {"millimetres of -2,000,000,000", false, {{kMm + 4, -2000000000}}, L"", kMm},
+        {"millimetres of 0", false, {{kMm, 0}}, L"", kMm},
+        {"fewer pixels than millimetres", false, {{kPixels, 100}, {kMm, 101}}, L"", kMm},
+        {"pixels of 0", false, {{kPixels + 4, 0}}, L"", kPixels},
+        {"pixels of 2,000,000,000", false, {{kPixels, 2000000000}, {kMm, 1000}}, L"", kPixels},
+        {"micrometres of 2,000,000,000", false, {{kMicrons, 2000000000}}, L"", kMicrons},
+        {"frame right at 2,000,000,000", false, {{kFrame + 8, 2000000000}}, L"", kFrame + 8},
+        {"frame left at -2,000,000,000", false, {{kFrame, -2000000000}}, L"", kFrame},
+        {"bounds bottom at 2,000,000,000", false, {{kBounds + 12, 2000000000}}, L"", kBounds + 12},
+        {"pen width 2,000,000,000", false, {{pen + kPenWidth, 2000000000}}, L"", pen},
+        {"pen width -2,000,000,000", false, {{pen + kPenWidth, -2000000000}}, L"", pen},
+    };
+    qvtest::TempFolder folder;
+    for (const auto& c : cases) {
+        std::string bytes = c.placeable ? wmf : emf;
+        for (const auto& [at, value] : c.fields) {
+            // 0 and -1 for the comment's sizes: one byte past the record, one short of the chunk.
+            LONG put = value;
+            if (c.placeable && at == kChunkSize && value == 0) put = Get<WORD>(wmf, kComment + 8) - 34 + 1;
+            if (c.placeable && at == kTotal && value == 0) put = Get<WORD>(wmf, kComment + 8) - 34 + 1;
+            if (c.placeable && at == kTotal && value == -1) put = static_cast<LONG>(Get<DWORD>(wmf, kTotal)) - 1;
+            if (c.placeable && at == kComment + 8)
+                Put<WORD>(bytes, at, static_cast<WORD>(put));
+            else
+                Put<LONG>(bytes, at, put);
+        }
+        folder.WriteBytes(L"damaged.wmf", bytes);
+        const String file = folder.File(L"damaged.wmf");
+        TMetafile metafile;
+        metafile.Assign(&source);
+        try {
+            metafile.LoadFromFile(file);
+            ADD_FAILURE() << "accepted: " << c.what;
+            continue;  // not drawn: what it holds may never finish drawing
+        } catch (const EInvalidGraphic& e) {
+            const size_t at =
+                c.at ? c.at : kComment + Get<DWORD>(wmf, kComment) * 2;  // 0: where the second comment should be
+            const String where = file + L", " + c.part + L"byte " + std::to_wstring(at) + L": ";
+            EXPECT_EQ(e.Message().find(L"Metafile is not valid: " + where), 0u) << c.what << ": " << e.what();
+        }
+        // Nothing changed.
+        ASSERT_FALSE(metafile.Empty()) << c.what;
+        TBitmap target;
+        qvtest::Fill(target, 40, 40, clWhite);
+        target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &metafile);
+        EXPECT_EQ(clRed, target.Canvas()->Pixels(5, 20)) << c.what;
+    }
+
+    // What a real device and picture can have loads and draws: the largest device at a
+    // pixel per millimetre, the widest pen, Windows' micrometres.
+    const std::vector<std::pair<size_t, LONG>> sound[] = {
+        {},
+        {{kPixels, 100000}, {kPixels + 4, 100000}, {kMm, 100000}, {kMm + 4, 100000}, {kMicrons, 0}, {kMicrons + 4, 0}},
+        {{pen + kPenWidth, 100000}},
+        {{kMicrons, Get<LONG>(emf, kMm) * 1000 + 999}},
+        {{kFrame, -10000000}, {kFrame + 8, 10000000}},
+    };
+    for (const auto& fields : sound) {
+        std::string bytes = emf;
+        for (const auto& [at, value] : fields) Put<LONG>(bytes, at, value);
+        TStringStream stream(bytes);
+        TMetafile loaded;
+        EXPECT_NO_THROW(loaded.LoadFromStream(&stream)) << fields.size();
+        TBitmap target;
+        qvtest::Fill(target, 40, 40, clWhite);
+        target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &loaded);
+    }
+    TStringStream placeable(wmf);
+    TMetafile loaded;
+    EXPECT_NO_THROW(loaded.LoadFromStream(&placeable));
 }
 
 TEST(DamagedGraphics, IconImagesDisagreeingWithTheirDirectoryAreRefused) {
@@ -467,6 +603,7 @@ TEST(DamagedGraphics, IconImagesDisagreeingWithTheirDirectoryAreRefused) {
         std::function<void(std::string&)> damage;
     } entries[] = {
         {"no mask rows", [&](std::string& b) { Put<DWORD>(b, entry + 8, Get<DWORD>(b, entry + 8) - maskBytes); }},
+        {"the mask a byte short", [&](std::string& b) { Put<DWORD>(b, entry + 8, Get<DWORD>(b, entry + 8) - 1); }},
         {"colour rows a byte short", [&](std::string& b) { Put<DWORD>(b, entry + 8, 40 + 1024 + other * other - 1); }},
         {"colour table past the image", [&](std::string& b) { Put<DWORD>(b, entry + 8, 40 + 1000); }},
         {"directory height 8", [&](std::string& b) { b[entry + 1] = 8; }},
@@ -478,6 +615,7 @@ TEST(DamagedGraphics, IconImagesDisagreeingWithTheirDirectoryAreRefused) {
         all.emplace_back(e.what, bytes);
     }
     all.emplace_back("PNG header of 30000 x 30000", IconFileOf({{shown, 32}, {other, 32, true, 30000}}));
+    all.emplace_back("PNG header of 48 x 48", IconFileOf({{shown, 32}, {other, 32, true, 48}}));
     std::string noHeader = IconFileOf({{shown, 32}, {other, 32, true}});
     noHeader.replace(Get<DWORD>(noHeader, entry + 12) + 12, 4, "IDAT");
     all.emplace_back("PNG without its header chunk", noHeader);
@@ -572,17 +710,26 @@ TEST(DamagedGraphics, IconsOfEveryDepthAndSizeTheDirectoryCanHoldLoad) {
 
 TEST(DamagedGraphics, PlaceableMetafilesSaveTheFrameTheyWereReadWith) {
     // Up to 65535 units each way: the header holds them with a negative left or top.
+    // A frame that gives no size (a side of 0, or under a hundredth of a millimetre)
+    // shows at the records' size and is saved as read all the same.
     const struct {
         const char* what;
         SHORT left, top, right, bottom;
+        WORD inch;
+        bool recordsSize;
     } frames[] = {
-        {"33,618 units high", 0, -32768, 1140, 850},
-        {"33,618 units wide", -32768, 0, 850, 1140},
-        {"the largest frame", -32768, -32768, 32767, 32767},
-        {"away from the origin", -100, 50, 1040, 1190},
+        {"33,618 units high", 0, -32768, 1140, 850, 1440, false},
+        {"33,618 units wide", -32768, 0, 850, 1140, 1440, false},
+        {"the largest frame", -32768, -32768, 32767, 32767, 1440, false},
+        {"away from the origin", -100, 50, 1040, 1190, 1440, false},
+        {"a frame of 0", 0, 0, 0, 0, 1440, true},
+        {"a height of 0", 0, 0, 1100, 0, 1440, true},
+        {"a width of 0", 0, 0, 0, 1100, 1440, true},
+        {"one unit at 65,535 per inch", 0, 0, 1, 1, 65535, true},
+        {"sides running backwards", 1100, 850, 0, 0, 1440, true},
     };
     for (const auto& f : frames) {
-        TStringStream file(PlaceableWith(f.left, f.top, f.right, f.bottom));
+        TStringStream file(PlaceableWith(f.left, f.top, f.right, f.bottom, f.inch));
         TMetafile loaded;
         loaded.LoadFromStream(&file);
         const std::string saved = Saved(loaded, false);
@@ -590,10 +737,38 @@ TEST(DamagedGraphics, PlaceableMetafilesSaveTheFrameTheyWereReadWith) {
         TMetafile copy;
         copy.LoadFromStream(&copyFile);
         EXPECT_GT(loaded.Height(), 0) << f.what;
+        EXPECT_GT(loaded.Width(), 0) << f.what;
+        if (f.recordsSize) {
+            // The records' size: the 40 x 40 pixels drawn, within a pixel.
+            EXPECT_NEAR(loaded.Width(), 40, 1) << f.what;
+            EXPECT_NEAR(loaded.Height(), 40, 1) << f.what;
+        }
         EXPECT_EQ(copy.MMWidth(), loaded.MMWidth()) << f.what;
         EXPECT_EQ(copy.MMHeight(), loaded.MMHeight()) << f.what;
         EXPECT_EQ(copy.Height(), loaded.Height()) << f.what;
-        EXPECT_EQ(saved.substr(6, 8), file.DataString().substr(6, 8)) << f.what;
+        // Frame and units per inch as read.
+        EXPECT_EQ(saved.substr(6, 10), file.DataString().substr(6, 10)) << f.what;
+    }
+    // Setting the units per inch or a side gives a frame of them, not the one read.
+    const struct {
+        const char* what;
+        std::function<void(TMetafile&)> set;
+        SHORT right, bottom;
+        WORD inch;
+    } sets[] = {
+        {"96 units per inch", [](TMetafile& m) { m.SetInch(96); }, 67, 67, 96},
+        {"a width of 2540", [](TMetafile& m) { m.SetMMWidth(2540); }, 1440, 1000, 1440},
+        {"a height of 2540", [](TMetafile& m) { m.SetMMHeight(2540); }, 1000, 1440, 1440},
+    };
+    for (const auto& c : sets) {
+        TStringStream file(PlaceableWith(0, 0, 1000, 1000));
+        TMetafile loaded;
+        loaded.LoadFromStream(&file);
+        c.set(loaded);
+        const std::string saved = Saved(loaded, false);
+        EXPECT_EQ(Get<SHORT>(saved, 10), c.right) << c.what;
+        EXPECT_EQ(Get<SHORT>(saved, 12), c.bottom) << c.what;
+        EXPECT_EQ(Get<WORD>(saved, 14), c.inch) << c.what;
     }
 }
 
@@ -620,7 +795,17 @@ TEST(DamagedGraphics, PlaceableMetafilesTooLargeForTheirHeaderAreNotSaved) {
         metafile.SetInch(c.inch);
         TMemoryStream stream;
         if (c.refused) {
-            EXPECT_THROW(metafile.SaveToStream(&stream), EInvalidGraphicOperation) << c.what;
+            // The refusal names the figures asked for.
+            try {
+                metafile.SaveToStream(&stream);
+                ADD_FAILURE() << "saved: " << c.what;
+            } catch (const EInvalidGraphicOperation& e) {
+                EXPECT_NE(
+                    e.Message().find(std::to_wstring(c.mmWidth) + L" x " + std::to_wstring(c.mmHeight) +
+                                     L" hundredths of a millimetre at " + std::to_wstring(c.inch) + L" units per inch"),
+                    String::npos)
+                    << e.what();
+            }
             EXPECT_EQ(stream.Size(), 0) << c.what;
             continue;
         }

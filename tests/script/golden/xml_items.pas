@@ -9,13 +9,13 @@ begin
   doc.Root.Name := 'radio';
   item := doc.Root.Add;
   item.Name := 'channel';
-  item.Text := '433.050';
+  item.Text := 'mhz="433.050"';
   child := TscXMLItem.Create;
   child.Name := 'power';
   doc.Root.AddItem(child);
   Print(doc.Root.Count);                     // expect: 2
   Print(doc.Root.Find('power'));             // expect: 1
-  Print(doc.Root.FindItem('channel').Text);  // expect: 433.050
+  Print(doc.Root.FindItem('channel').Text);  // expect: mhz="433.050"
   Print(child.Root.Name);                    // expect: radio
   Print(child.Parent.Name);                  // expect: radio
   child.Data := 42;
@@ -25,7 +25,7 @@ begin
   s.Position := 0;
   back := TscXMLDocument.Create;
   back.LoadFromStream(s);
-  Print(back.Root.Items[0].Text);            // expect: 433.050
+  Print(back.Root.Items[0].Text);            // expect: mhz="433.050"
   back.Free;
   s.Free;
   doc.Free;
