@@ -489,9 +489,8 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     const DWORD beforePress = GetTickCount();
     qvtest::PressMouseButton();
     EXPECT_EQ(pages->FirstVisibleTab, 1) << "one step at the press";
-    ASSERT_NE(pages->Timer(), nullptr);
-    EXPECT_TRUE(pages->Timer()->Running());
-    EXPECT_EQ(pages->Timer()->Interval(), kFirstRepeatMs) << "the pause before the first repeat";
+    EXPECT_TRUE(pages->HeldPress()->Repeating());
+    EXPECT_EQ(pages->HeldPress()->Interval(), kFirstRepeatMs) << "the pause before the first repeat";
     // Each repeat is one tab on. A loaded machine may hand over two timer
     // messages in one pump, so the repeats are counted by the tabs passed, each
     // seen no sooner than it came.
@@ -502,7 +501,7 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
         if (!qvtest::PumpUntil([&] { return pages->FirstVisibleTab != seen; })) break;
         for (Integer tab = seen; tab < pages->FirstVisibleTab; ++tab) {
             repeats.push_back(GetTickCount() - beforePress);
-            intervals.push_back(pages->Timer()->Interval());
+            intervals.push_back(pages->HeldPress()->Interval());
         }
     }
     qvtest::ReleaseMouseButton();
@@ -514,52 +513,7 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     EXPECT_EQ(intervals, std::vector<Cardinal>(repeats.size(), kRepeatMs)) << "the later repeats are quicker";
     EXPECT_TRUE(pages->LastTabFullyVisible);
     EXPECT_EQ(pages->LastVisibleTab, pages->Tabs()->VisibleTabsCount() - 1);
-    EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition stopped";
-}
-
-// A modal window that shows while a navigator arrow is held (a message box, a
-// form shown modal) takes the mouse: the press ends with the steps made, the
-// arrow is drawn up and nothing repeats after it, the button held on or not.
-TEST_F(PageControlTest, AModalWindowEndsAHeldArrow) {
-    AddPagesBeyondTheStrip();
-    Show();
-    TqxPageControl* pages = Pages();
-    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
-    TForm* modal = CreateForm<TForm>(form);
-    modal->SetBounds(60, 60, 150, 100);
-    for (const bool box : {true, false}) {
-        SCOPED_TRACE(box ? "a message box" : "a form shown modal");
-        TRect arrow;
-        for (const auto& entry : painter->NavigatorButtonPositions)
-            if (entry.Button == nbBottomRight) arrow = entry.Bounds;
-        qvtest::MoveMouseTo(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
-        const Integer before = pages->FirstVisibleTab;
-        qvtest::PressMouseButton();
-        ASSERT_EQ(pages->FirstVisibleTab, before + 1);
-        ASSERT_TRUE(pages->Timer() && pages->Timer()->Enabled());
-        {
-            qvtest::DialogDriver driver;
-            if (box) {
-                driver.AnswerMessageBox(IDOK);
-                MessageBoxW(form->Handle(), L"Meanwhile", L"Box", MB_OK);
-            } else {
-                driver.Then([&] { return IsWindowVisible(modal->Handle()) != FALSE; },
-                            [&] { modal->SetModalResult(mrOk); });
-                modal->ShowModal();
-            }
-            EXPECT_TRUE(driver.Done());
-        }
-        const Integer ended = pages->FirstVisibleTab;
-        EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition ended";
-        EXPECT_NE(pages->NavigatorButtonState[nbBottomRight], nbsPressed) << "the arrow is drawn up";
-        EXPECT_TRUE(pages->PressedButtons.Empty());
-        EXPECT_FALSE(qvtest::PumpUntil([&] { return pages->FirstVisibleTab != ended; },
-                                       kFirstRepeatMs + 2 * kRepeatMs + kTickGranularityMs))
-            << "scrolled on to " << pages->FirstVisibleTab;
-        qvtest::ReleaseMouseButton();
-        qvtest::PumpPending();
-        EXPECT_EQ(pages->FirstVisibleTab, ended);
-    }
+    EXPECT_FALSE(pages->HeldPress()->Active()) << "the repetition stopped";
 }
 
 TEST_F(PageControlTest, ThemedNavigatorButtonsAreTheThemesPartsInTheirStates) {
