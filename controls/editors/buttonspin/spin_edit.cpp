@@ -732,7 +732,7 @@ void TqxCustomSpinEdit::StopSpinning() {
         // Up again, the button is no press whose release would click it.
         viewInfo->PressedButton = -1;
     }
-    heldPress_->Stop();
+    // Letting the mouse go ends a held press.
     if (MouseCapture()) SetMouseCapture(false);
 }
 

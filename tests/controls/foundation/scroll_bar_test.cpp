@@ -154,6 +154,35 @@ TEST_F(ScrollBarTest, AHeldArrowRepeatsAfter400ThenEvery60AndPausesOffTheArrow) 
     EXPECT_EQ(bar->Position(), log.Count(scLineDown));
 }
 
+// Disabled or hidden while an arrow is held, the bar ends the press: its end
+// reported once, the arrow drawn up and nothing repeating after.
+TEST_F(ScrollBarTest, DisabledOrHiddenWhileHeldTheBarEndsThePress) {
+    bar->SetScrollParams(0, 1000, 0, 10);
+    Show();
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden" : "disabled");
+        bar->SetEnabled(true);
+        bar->SetVisible(true);
+        qvtest::PumpPending();
+        log.scrolls.clear();
+        qvtest::MoveMouseTo(Wnd(), MidX(), bar->Height() - arrow / 2);
+        qvtest::PressMouseButton();
+        ASSERT_TRUE(bar->HeldPress()->Active());
+        if (hide)
+            bar->SetVisible(false);
+        else
+            bar->SetEnabled(false);
+        EXPECT_FALSE(bar->HeldPress()->Active());
+        EXPECT_EQ(bar->PressedPart(), sbpNone);
+        EXPECT_EQ(log.Count(scEndScroll), 1);
+        const int steps = log.Count(scLineDown);
+        EXPECT_FALSE(qvtest::PumpUntil([&] { return log.Count(scLineDown) != steps; }, kFirstRepeatNotBeforeMs * 2))
+            << "stepped on";
+        qvtest::ReleaseMouseButton();
+        qvtest::PumpPending();
+    }
+}
+
 TEST_F(ScrollBarTest, DraggingTheThumbTracksWithoutChangeAndSnapsBackFarToTheSide) {
     bar->SetScrollParams(0, 100, 0, 50);
     Show();

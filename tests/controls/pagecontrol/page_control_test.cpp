@@ -474,6 +474,68 @@ TEST_F(PageControlTest, TheCloseButtonAsksBeforeFreeingThePage) {
     EXPECT_EQ(Pages()->ActivePage(), Form()->SheetB);
 }
 
+// A press that lost the mouse on its way (a handler of the press gave it to
+// another window) presses nothing: the tab is not chosen, the arrow does not
+// step, nothing is drawn pressed.
+TEST_F(PageControlTest, APressThatLostTheMouseOnItsWayPressesNothing) {
+    struct TakeTheMouse : TObject {
+        HWND other = nullptr;
+        void MouseDown(TObject*, TMouseButton, TShiftState, Integer, Integer) {
+            SetCapture(other);
+            ReleaseCapture();
+        }
+    } take;
+    AddPagesBeyondTheStrip();
+    Show();
+    TqxPageControl* pages = Pages();
+    take.other = Form()->EditA->Handle();
+    pages->OnMouseDown = TMouseEvent(&take, &TakeTheMouse::MouseDown);
+    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
+    TRect arrow;
+    for (const auto& entry : painter->NavigatorButtonPositions)
+        if (entry.Button == nbBottomRight) arrow = entry.Bounds;
+    ClickTab(Form()->SheetB);
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetA) << "the tab was not chosen";
+    qvtest::ClickAt(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+    EXPECT_EQ(pages->FirstVisibleTab, 0) << "the arrow did not step";
+    EXPECT_NE(pages->NavigatorButtonState[nbBottomRight], nbsPressed);
+    EXPECT_TRUE(pages->PressedButtons.Empty());
+    EXPECT_FALSE(pages->HeldPress()->Active());
+    // Without the handler the same clicks act.
+    pages->OnMouseDown = TMouseEvent();
+    ClickTab(Form()->SheetB);
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetB);
+    qvtest::ClickAt(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+    EXPECT_EQ(pages->FirstVisibleTab, 1);
+}
+
+// The cursor moved off a held arrow ends its press: the arrow is drawn up and
+// steps no more, back on it or not.
+TEST_F(PageControlTest, MovingOffAHeldArrowEndsItsPress) {
+    AddPagesBeyondTheStrip();
+    Show();
+    TqxPageControl* pages = Pages();
+    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
+    TRect arrow;
+    for (const auto& entry : painter->NavigatorButtonPositions)
+        if (entry.Button == nbBottomRight) arrow = entry.Bounds;
+    const TPoint centre((arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+    qvtest::MoveMouseTo(pages->Handle(), centre.X, centre.Y);
+    qvtest::PressMouseButton();
+    ASSERT_EQ(pages->FirstVisibleTab, 1);
+    ASSERT_TRUE(pages->HeldPress()->Active());
+    qvtest::MoveMouseTo(pages->Handle(), 20, pages->Height() / 2);
+    EXPECT_FALSE(pages->HeldPress()->Active());
+    EXPECT_NE(pages->NavigatorButtonState[nbBottomRight], nbsPressed) << "the arrow is drawn up";
+    qvtest::MoveMouseTo(pages->Handle(), centre.X, centre.Y);
+    EXPECT_FALSE(qvtest::PumpUntil([&] { return pages->FirstVisibleTab != 1; },
+                                   kFirstRepeatMs + 2 * kRepeatMs + kTickGranularityMs))
+        << "scrolled on to " << pages->FirstVisibleTab;
+    qvtest::ReleaseMouseButton();
+    qvtest::PumpPending();
+    EXPECT_EQ(pages->FirstVisibleTab, 1);
+}
+
 TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     AddPagesBeyondTheStrip();
     Show();
