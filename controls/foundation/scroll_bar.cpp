@@ -49,16 +49,15 @@ TqxScrollBar::TqxScrollBar(TComponent* AOwner)
     SetHeight(GetSystemMetrics(SM_CYHSCROLL));
     themeNotificator_ = std::make_unique<TqdThemeChangedNotificator>();
     themeNotificator_->OnThemeChanged = TNotifyEvent(this, &TqxScrollBar::ThemeChanged);
-    timer_ = std::make_unique<TqxTimer>(nullptr);
-    timer_->SetEnabled(false);
-    timer_->SetInterval(qxScrollBarFirstRepeat);
-    timer_->SetOnTimer(TNotifyEvent(this, &TqxScrollBar::TimerTick));
+    heldPress_ = std::make_unique<TqxHeldPress>(this, qxScrollBarFirstRepeat, qxScrollBarRepeat);
+    heldPress_->OnStep = TNotifyEvent(this, &TqxScrollBar::PressStep);
+    heldPress_->OnEnd = TNotifyEvent(this, &TqxScrollBar::PressEnded);
     CalcMinThumbSize();
     CalcArrowRects();
 }
 
 TqxScrollBar::~TqxScrollBar() {
-    timer_.reset();
+    heldPress_.reset();
     themeNotificator_.reset();
     lookAndFeel_.reset();
     canvas_.reset();
@@ -237,12 +236,16 @@ void TqxScrollBar::DoPartScroll(TqxScrollBarPart APart) {
 }
 
 void TqxScrollBar::StopScroll() {
+    // A held arrow or page area ends through its press, which comes back here.
+    if (heldPress_->Active()) {
+        heldPress_->Stop();
+        return;
+    }
     if (pressedPart_ == sbpNone) return;
     if (pressedPart_ == sbpThumbnail) {
         position_ = PositionFromThumb();
         DoScroll(scPosition);
     }
-    timer_->SetEnabled(false);
     pressedPart_ = hotPart_ = sbpNone;
     DoScroll(scEndScroll);
     CalcThumb();
@@ -261,32 +264,18 @@ void TqxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, 
         DoScroll(scTrack);
     }
     pressedPart_ = hotPart_ = part;
-    if (part != sbpThumbnail) {
-        DoPartScroll(part);
-        // The step's message took the mouse (and ended the press): no repetition.
-        if (!MouseCapture() || pressedPart_ != part) {
-            StopScroll();
-            return;
-        }
-        timer_->SetInterval(qxScrollBarFirstRepeat);
-        timer_->SetEnabled(true);
-    }
+    if (part != sbpThumbnail && !heldPress_->Start()) return;
     Repaint();
 }
 
-void TqxScrollBar::UpdateTimer(const TPoint& ACursor) { timer_->SetEnabled(HitTest(ACursor) == pressedPart_); }
+void TqxScrollBar::UpdateTimer(const TPoint& ACursor) { heldPress_->SetPaused(HitTest(ACursor) != pressedPart_); }
 
-void TqxScrollBar::TimerTick(TObject*) {
-    if (MouseCapture() && IsArrowOrPage(pressedPart_)) {
-        timer_->SetInterval(qxScrollBarRepeat);
-        DoPartScroll(pressedPart_);
-        POINT p;
-        GetCursorPos(&p);
-        UpdateTimer(ScreenToClient(TPoint(p.x, p.y)));
-    } else {
-        timer_->SetEnabled(false);
-        StopScroll();
-    }
+void TqxScrollBar::PressStep(TObject*) {
+    DoPartScroll(pressedPart_);
+    if (!heldPress_->Active()) return;
+    POINT p;
+    GetCursorPos(&p);
+    UpdateTimer(ScreenToClient(TPoint(p.x, p.y)));
 }
 
 void TqxScrollBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "controls/foundation/canvas.h"
+#include "controls/foundation/held_press.h"
 #include "controls/foundation/look_and_feel.h"
 #include "controls/foundation/themes.h"
-#include "controls/foundation/timers.h"
 #include "framework/rtl/resource_strings.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/controls.h"
@@ -79,8 +79,8 @@ public:
     TqxScrollBarPart PressedPart() const { return pressedPart_; }
     TqxScrollBarPart HotPart() const { return hotPart_; }
     Integer MinThumbSize() const { return minThumbSize_; }
-    bool RepeatTimerRunning() const { return timer_->Running(); }
-    Cardinal RepeatInterval() const { return timer_->Interval(); }
+    // The press of an arrow or page area, repeating while held.
+    TqxHeldPress* HeldPress() const { return heldPress_.get(); }
 
     TNotifyEvent OnChange;
     TScrollEvent OnScroll;
@@ -108,7 +108,9 @@ protected:
     void ThemeChanged(TObject* Sender);
 
 private:
-    void TimerTick(TObject* Sender);
+    void PressStep(TObject* Sender);
+    void PressEnded(TObject*) { StopScroll(); }
+    // The repetition pauses while the cursor is off the pressed part.
     void UpdateTimer(const TPoint& ACursor);
     TqxButtonState PartState(TqxScrollBarPart APart) const;
     bool HotTracks() const;
@@ -123,7 +125,7 @@ private:
     std::unique_ptr<TBitmap> bitmap_;
     TqxScrollBarPart pressedPart_ = sbpNone;
     TqxScrollBarPart hotPart_ = sbpNone;
-    std::unique_ptr<TqxTimer> timer_;
+    std::unique_ptr<TqxHeldPress> heldPress_;
     std::unique_ptr<TqxCanvas> canvas_;
     std::unique_ptr<TqxLookAndFeel> lookAndFeel_;
     std::unique_ptr<TqdThemeChangedNotificator> themeNotificator_;

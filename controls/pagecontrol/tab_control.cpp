@@ -46,6 +46,9 @@ TqxCustomTabControl::TqxCustomTabControl(TComponent* AOwner) : TqxControl(AOwner
     visibleTabList_ = std::make_unique<TqxVisibleTabList>(this);
     SetBounds(Left(), Top(), 289, 193);
     tabSlants_ = std::make_unique<TqxTabSlants>(this);
+    heldPress_ = std::make_unique<TqxHeldPress>(this, qxPCNavigatorFirstRepeat, qxPCNavigatorRepeat);
+    heldPress_->OnStep = TNotifyEvent(this, &TqxCustomTabControl::PressStep);
+    heldPress_->OnEnd = TNotifyEvent(this, &TqxCustomTabControl::PressEnded);
     SetTabStop(true);
     imageList_ = std::make_unique<TqxPCImageList>(this);
     imageList_->OnChange = TNotifyEvent(this, &TqxCustomTabControl::ImageListChangedHandler);
@@ -60,7 +63,7 @@ TqxCustomTabControl::TqxCustomTabControl(TComponent* AOwner) : TqxControl(AOwner
 
 TqxCustomTabControl::~TqxCustomTabControl() {
     tabSlants_.reset();
-    timer_.reset();
+    heldPress_.reset();
     goDialog_.reset();
     imageList_.reset();
     tabs_.reset();

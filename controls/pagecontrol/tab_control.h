@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "controls/foundation/control.h"
+#include "controls/foundation/held_press.h"
 #include "controls/foundation/timers.h"
 #include "controls/pagecontrol/painter.h"
 #include "controls/pagecontrol/tab_images.h"
@@ -15,6 +16,10 @@
 #include "framework/vcl/menus.h"
 
 class TqxCustomTabControl;
+
+// A held navigator arrow's first repeat and the repeats after it.
+constexpr Cardinal qxPCNavigatorFirstRepeat = 300;
+constexpr Cardinal qxPCNavigatorRepeat = 150;
 
 using TqxTabChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
 using TqxPCCanCloseEvent = TEvent<void(TObject* Sender, bool& ACanClose)>;
@@ -142,7 +147,8 @@ public:
 
     // Navigator, hot tracking, mouse and keys (tab_navigation.cpp).
     bool GoDialogShowing = false;
-    TqxTimer* Timer() const { return timer_.get(); }
+    // The press of a navigator button or a tab; an arrow's repeats while held.
+    TqxHeldPress* HeldPress() const { return heldPress_.get(); }
     TqxPCGoDialog* GoDialog() const { return goDialog_.get(); }
     Integer TabAtPos(Integer X, Integer Y);
     bool IsButtonEnabled(TqxPCNavigatorButton Button);
@@ -177,8 +183,6 @@ protected:
     void MouseLeave(TControl* AControl) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
-    // The press lost the mouse (a message took it): it ends without its action.
-    void CancelMouseOperations() override;
     void CMDialogKey(TWMKey& Message) override;
     void CMDialogChar(TWMKey& Message) override;
     // While designing, the arrows and the tabs other than the main tab take the mouse.
@@ -207,11 +211,13 @@ private:
     void TabDown(Integer TabVisibleIndex, TShiftState Shift);
     void TabUp(Integer TabVisibleIndex, TShiftState Shift);
     void TabClick(Integer TabVisibleIndex, bool ACtrl);
-    void TimerHandler(TObject* Sender);
-    void StopTimer();
-    // Ends a press of a navigator button or a tab without its action: the
-    // repetition stops and what was pressed is drawn up.
+    // A step of the pressed arrow (none for another button or a tab).
+    void PressStep(TObject* Sender);
+    // Ends a press of a navigator button or a tab without its action (it lost
+    // the mouse, or the cursor left it): the repetition stops and what was
+    // pressed is drawn up.
     void EndPress();
+    void PressEnded(TObject*) { EndPress(); }
     bool HasFocusInside();
 
     bool hideTabs_ = false;
@@ -239,7 +245,7 @@ private:
     std::unique_ptr<TqxPCImageList> imageList_;
     std::unique_ptr<TqxTabs> tabs_;
     TqxPCCustomPainter* painter_ = nullptr;  // owned, released through the factory
-    std::unique_ptr<TqxTimer> timer_;        // made on the first arrow press
+    std::unique_ptr<TqxHeldPress> heldPress_;
     std::unique_ptr<TqxPCGoDialog> goDialog_;
     std::unique_ptr<TqxVisibleTabList> visibleTabList_;
 };

@@ -11,14 +11,6 @@
 
 QV_DEFINE_CLASS(TqxPCGoDialog) {}
 
-namespace {
-
-// The arrow's first repeat and the repeats after it.
-constexpr Cardinal kNavigatorFirstRepeatMs = 300;
-constexpr Cardinal kNavigatorRepeatMs = 150;
-
-}  // namespace
-
 void TqxPCGoDialog::ItemClick(TObject* Sender) {
     if (auto* item = dynamic_cast<TMenuItem*>(Sender); item && OnTabClick) OnTabClick(item->Tag());
 }
@@ -128,12 +120,12 @@ void TqxCustomTabControl::UpdateHotTrack() {
     tabs_->SetHotTrackTab(hotTab);
 }
 
-void TqxCustomTabControl::StopTimer() {
-    if (timer_) timer_->SetEnabled(false);
-}
-
 void TqxCustomTabControl::EndPress() {
-    StopTimer();
+    // Through its end, which comes back here.
+    if (heldPress_->Active()) {
+        heldPress_->Stop();
+        return;
+    }
     for (TqxPCNavigatorButton button : {nbTopLeft, nbBottomRight, nbGoDialog, nbClose}) {
         if (!PressedButtons.Contains(button)) continue;
         PressedButtons = {};
@@ -148,26 +140,14 @@ void TqxCustomTabControl::EndPress() {
     }
 }
 
-void TqxCustomTabControl::CancelMouseOperations() {
-    TqxControl::CancelMouseOperations();
-    EndPress();
-}
-
-void TqxCustomTabControl::TimerHandler(TObject*) {
-    // An arrow repeats only while its press holds the mouse.
-    if (!MouseCapture()) {
-        EndPress();
-        return;
-    }
-    timer_->SetInterval(kNavigatorRepeatMs);
+void TqxCustomTabControl::PressStep(TObject*) {
     for (TqxPCNavigatorButton button : {nbTopLeft, nbBottomRight}) {
         if (PressedButtons.Contains(button)) {
             ScrollTabs(button);
-            if (!PressedButtons.Contains(button)) StopTimer();  // disabled at the end
+            if (!PressedButtons.Contains(button)) heldPress_->Stop();  // disabled at the end
             return;
         }
     }
-    StopTimer();
 }
 
 void TqxCustomTabControl::ButtonDown(TqxPCNavigatorButton Button) {
@@ -176,25 +156,11 @@ void TqxCustomTabControl::ButtonDown(TqxPCNavigatorButton Button) {
     PressedButtons = {Button};
     NavigatorButtonState[Button] = nbsPressed;
     if (painter_) painter_->RepaintButton(Button, old);
-    if (Button != nbTopLeft && Button != nbBottomRight) return;
-    ScrollTabs(Button);
-    if (!PressedButtons.Contains(Button)) return;
-    // The step's message took the mouse: the press ends there.
-    if (!MouseCapture()) {
-        EndPress();
-        return;
-    }
-    if (!timer_) {
-        timer_ = std::make_unique<TqxTimer>(nullptr);
-        timer_->SetOnTimer(TNotifyEvent(this, &TqxCustomTabControl::TimerHandler));
-    }
-    timer_->SetEnabled(false);
-    timer_->SetInterval(kNavigatorFirstRepeatMs);
-    timer_->SetEnabled(true);
+    // The arrows step and repeat; every press ends where the mouse goes.
+    heldPress_->Start(Button == nbTopLeft || Button == nbBottomRight);
 }
 
 void TqxCustomTabControl::ButtonUp(TqxPCNavigatorButton Button) {
-    StopTimer();
     const TqxPCNavigatorButtonState old = NavigatorButtonState[Button];
     if (old == nbsDisabled) return;
     const bool wasPressed = PressedButtons.Contains(Button);
@@ -235,6 +201,7 @@ void TqxCustomTabControl::TabDown(Integer TabVisibleIndex, TShiftState Shift) {
     if (painter_ && painter_->ClassOps()->IsTabFocusIndependent()) {
         PressedTabVisibleIndex = TabVisibleIndex;
         painter_->RepaintTab(TabVisibleIndex, tpcPressed);
+        heldPress_->Start(false);
         return;
     }
     TabClick(TabVisibleIndex, Shift.Contains(ssCtrl));
@@ -284,12 +251,7 @@ void TqxCustomTabControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     for (TqxPCNavigatorButton button : {nbTopLeft, nbBottomRight, nbGoDialog, nbClose}) {
         if (!PressedButtons.Contains(button)) continue;
         TqxPCNavigatorButton over = nbTopLeft;
-        if (!painter_->IsOverButton(X, Y, over) || over != button) {
-            StopTimer();
-            NavigatorButtonState[button] = nbsNormal;
-            PressedButtons = {};
-            painter_->RepaintButton(button, nbsPressed);
-        }
+        if (!painter_->IsOverButton(X, Y, over) || over != button) EndPress();
     }
     if (PressedTabVisibleIndex != -1 && TabAtPos(X, Y) != PressedTabVisibleIndex) {
         const Integer pressed = PressedTabVisibleIndex;
@@ -307,7 +269,6 @@ void TqxCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, Intege
         ButtonUp(button);
         return;
     }
-    StopTimer();
     const Integer tab = TabAtPos(X, Y);
     if (tab != -1) TabUp(tab, Shift);
 }

@@ -15,6 +15,7 @@
 #include "controls/editcore/edit_view_info.h"
 #include "controls/editors/buttonspin/spin_edit.h"
 #include "controls/editors/textmedia/tree_view.h"
+#include "controls/foundation/held_press.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
 #include "grid/inplace_edit.h"
@@ -147,7 +148,7 @@ TEST_F(PressAndWheelTest, OneClickOnTheChannelArrowIsOneStepWhateverItsMessage) 
         EXPECT_EQ(row.channel, fBInfoEdit->Channel());
         EXPECT_EQ(row.channel, static_cast<int>(spin->Value().AsDouble()));
         EXPECT_EQ(PressChannelNode(row.channel), fMainFrm->qxZN7341->GetSelectedNode());
-        EXPECT_EQ(nullptr, spin->RepeatTimer());
+        EXPECT_FALSE(spin->HeldPress()->Active());
         EXPECT_NE(ebsPressed, view->ButtonInfo(1)->Data.State) << "the arrow is drawn up";
         EXPECT_EQ(row.typedRx, ReceiveOf(AppState->Image, kPressedChannel));
         if (row.refused) {

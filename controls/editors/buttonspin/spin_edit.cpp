@@ -15,7 +15,7 @@
 #include "controls/editors/buttonspin/spin_edit_view_info.h"
 #include "controls/foundation/class_registries.h"
 #include "controls/foundation/control.h"
-#include "controls/foundation/timers.h"
+#include "controls/foundation/held_press.h"
 #include "framework/rtl/class_builder.h"
 #include "framework/rtl/format_settings.h"
 #include "framework/rtl/scope_guard.h"
@@ -451,11 +451,14 @@ TqxCustomSpinEdit::TqxCustomSpinEdit(TComponent* AOwner)
     : TqxCustomSpinEdit(AOwner, TqxCustomEditPropertiesClass::Of<TqxCustomSpinEditProperties>()) {}
 
 TqxCustomSpinEdit::TqxCustomSpinEdit(TComponent* AOwner, TqxCustomEditPropertiesClass APropertiesClass)
-    : TqxCustomMaskEdit(AOwner, APropertiesClass) {
+    : TqxCustomMaskEdit(AOwner, APropertiesClass),
+      heldPress_(std::make_unique<TqxHeldPress>(this, kFirstRepeatMs, kRepeatMs)) {
+    heldPress_->OnStep = TNotifyEvent(this, &TqxCustomSpinEdit::PressStep);
+    heldPress_->OnEnd = TNotifyEvent(this, &TqxCustomSpinEdit::PressEnded);
     InitializeSpinEdit();
 }
 
-TqxCustomSpinEdit::~TqxCustomSpinEdit() { repeatTimer_.reset(); }
+TqxCustomSpinEdit::~TqxCustomSpinEdit() { heldPress_.reset(); }
 
 void TqxCustomSpinEdit::InitializeSpinEdit() {
     ChangeEditValue(Variant(Int64(0)));
@@ -729,22 +732,12 @@ void TqxCustomSpinEdit::StopSpinning() {
         // Up again, the button is no press whose release would click it.
         viewInfo->PressedButton = -1;
     }
-    repeatTimer_.reset();
+    // Letting the mouse go ends a held press.
     if (MouseCapture()) SetMouseCapture(false);
 }
 
-void TqxCustomSpinEdit::CreateRepeatTimer() {
-    if (ActiveProperties()->ReadOnly() || !DataBinding()->IsDataAvailable()) return;
-    repeatTimer_.reset();
-    repeatTimer_ = std::make_unique<TqxTimer>(nullptr);
-    // Started after the first step: a slow step is not stepped into.
-    repeatTimer_->SetEnabled(false);
-    repeatTimer_->SetInterval(kFirstRepeatMs);
-    repeatTimer_->SetOnTimer(TNotifyEvent(this, &TqxCustomSpinEdit::RepeatTimerTick));
-}
-
-void TqxCustomSpinEdit::RepeatTimerTick(TObject*) {
-    if (repeatTimer_->Interval() == kFirstRepeatMs) repeatTimer_->SetInterval(kRepeatMs);
+void TqxCustomSpinEdit::PressStep(TObject*) {
+    // Off its button the press pauses.
     TqxCustomEditViewInfo* viewInfo = GetViewInfo();
     if (viewInfo && viewInfo->PressedButton != -1)
         DoStep(static_cast<Byte>(viewInfo->ButtonInfo(viewInfo->PressedButton)->ButtonIndex));
@@ -754,37 +747,8 @@ void TqxCustomSpinEdit::DoButtonDown(Integer AButtonVisibleIndex) {
     TqxCustomMaskEdit::DoButtonDown(AButtonVisibleIndex);
     TqxCustomEditViewInfo* viewInfo = GetViewInfo();
     if (keySpinButton_ != 0 || !viewInfo || viewInfo->PressedButton == -1) return;
-    // A press steps and repeats only while it holds the mouse. One that lost
-    // it on its way here (its focus refused, a message shown as the focus
-    // came) ends now; one that loses it later ends in WM_CAPTURECHANGED.
-    if (!MouseCapture()) {
-        StopSpinning();
-        return;
-    }
-    // The timer stands for the press: a step whose message takes the mouse
-    // ends the press and takes the timer with it.
-    CreateRepeatTimer();
-    DoStep(static_cast<Byte>(viewInfo->ButtonInfo(viewInfo->PressedButton)->ButtonIndex));
-    if (repeatTimer_) repeatTimer_->SetEnabled(true);
-}
-
-void TqxCustomSpinEdit::Dispatch(TMessage& Message) {
-    switch (Message.Msg) {
-    case WM_LBUTTONUP: {
-        // Letting go releases the mouse first; MouseUp ends the press after its click.
-        releasing_ = true;
-        TScopeExit clear([this] { releasing_ = false; });
-        TqxCustomMaskEdit::Dispatch(Message);
-        return;
-    }
-    case WM_CAPTURECHANGED:
-        TqxCustomMaskEdit::Dispatch(Message);
-        // However the mouse is lost (a message, the cancel of a held press,
-        // another window taking it), the press ends here.
-        if (!releasing_ && reinterpret_cast<HWND>(Message.LParam) != WindowHandle()) StopSpinning();
-        return;
-    default: TqxCustomMaskEdit::Dispatch(Message);
-    }
+    // A value that cannot change takes its one (refused) step and no repeats.
+    heldPress_->Start(!ActiveProperties()->ReadOnly() && DataBinding()->IsDataAvailable());
 }
 
 // --- TqxCustomSpinEdit: keys and mouse ----------------------------------------------

@@ -14,7 +14,7 @@
 #include "controls/editcore/mask_edit.h"
 #include "controls/editcore/text_edit_properties.h"
 
-class TqxTimer;
+class TqxHeldPress;
 class TqxCustomSpinEditProperties;
 
 QV_ENUM(TqxSpinEditButtonsPosition, sbpHorzLeftRight, sbpHorzRight, sbpVert)
@@ -179,8 +179,8 @@ public:
     // The last numeric value the editor showed.
     const Variant& InternalValue() const { return internalValue_; }
     bool TextTyped() const { return textTyped_; }
-    // The repeat timer while a button is held, else nil.
-    TqxTimer* RepeatTimer() const { return repeatTimer_.get(); }
+    // The press of a spin button, repeating while held.
+    TqxHeldPress* HeldPress() const { return heldPress_.get(); }
 
     // The text-to-value conversion with OnGetValue (see the properties' TryTextToValue).
     bool ParseText(const Variant& ADisplayValue, bool ARaiseError, String& AErrorText, Variant& AValue);
@@ -216,8 +216,6 @@ protected:
 
     void DblClick() override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    // A press that loses the mouse, however, ends on WM_CAPTURECHANGED.
-    void Dispatch(TMessage& Message) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
@@ -227,8 +225,8 @@ private:
     bool TryAddIncrement(Variant& V, double ADelta);
     void SetKeySpinButton(Byte AValue);
     void StopSpinning();
-    void CreateRepeatTimer();
-    void RepeatTimerTick(TObject* Sender);
+    void PressStep(TObject* Sender);
+    void PressEnded(TObject*) { StopSpinning(); }
     // 0 clamped into the bounds, as the value type.
     Variant ClampedZero();
     bool HasOnGetValue();
@@ -238,8 +236,7 @@ private:
     bool keyTyped_ = false;
     Byte keySpinButton_ = 0;
     bool stopping_ = false;
-    bool releasing_ = false;
-    std::unique_ptr<TqxTimer> repeatTimer_;
+    std::unique_ptr<TqxHeldPress> heldPress_;
 };
 
 class TqxSpinEdit : public TqxCustomSpinEdit {

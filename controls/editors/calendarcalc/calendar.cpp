@@ -2,6 +2,7 @@
 #include "controls/editors/calendarcalc/calendar.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "controls/editcore/edit_paint_utils.h"
@@ -50,10 +51,8 @@ TqxCustomCalendar::TqxCustomCalendar(TComponent* AOwner) : TqxControl(AOwner) {
     firstDate_ = EncodeDate(year, month, 1);
     SetWidth(20);
     SetHeight(20);
-    scrollTimer_ = std::make_unique<TqxTimer>(nullptr);
-    scrollTimer_->SetEnabled(false);
-    scrollTimer_->SetInterval(kScrollInterval);
-    scrollTimer_->SetOnTimer(TNotifyEvent(this, &TqxCustomCalendar::ScrollTimerTick));
+    heldPress_ = std::make_unique<TqxHeldPress>(this, kScrollInterval, kScrollInterval);
+    heldPress_->OnStep = TNotifyEvent(this, &TqxCustomCalendar::ArrowStep);
     monthList_ = std::make_unique<TMonthListBox>(this);
     monthList_->SetOwnerParent(this);
     monthList_->SetCaptureFocus(false);
@@ -76,7 +75,7 @@ TqxCustomCalendar::TqxCustomCalendar(TComponent* AOwner) : TqxControl(AOwner) {
 }
 
 TqxCustomCalendar::~TqxCustomCalendar() {
-    scrollTimer_.reset();
+    heldPress_.reset();
     EndMouseTracking(&tracker_);
     monthList_.reset();
 }
@@ -746,31 +745,30 @@ void TqxCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
     }
     for (Integer i = 0; i < 4; ++i)
         if (!IsRectEmpty(arrowRects_[i].AsRect()) && Contains(arrowRects_[i], p)) {
-            Scroll(i);
-            // An arrow repeats only while its press holds the mouse.
-            if (MouseCapture()) scrollTimer_->SetEnabled(true);
+            pressedArrow_ = i;
+            heldPress_->Start();
             return;
         }
     if (Contains(MonthTitleRect(), p)) monthList_->PopupFor(this);
 }
 
-void TqxCustomCalendar::ScrollTimerTick(TObject*) {
-    if (!HandleAllocated()) return;
-    if (!MouseCapture()) {
-        scrollTimer_->SetEnabled(false);
-        return;
+void TqxCustomCalendar::ArrowStep(TObject*) {
+    Integer arrow = std::exchange(pressedArrow_, -1);
+    if (arrow == -1 && HandleAllocated()) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        ::ScreenToClient(WindowHandle(), &cursor);
+        for (Integer i = 0; i < 4; ++i)
+            if (!IsRectEmpty(arrowRects_[i].AsRect()) && Contains(arrowRects_[i], TPoint(cursor.x, cursor.y)))
+                arrow = i;
     }
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    ::ScreenToClient(WindowHandle(), &cursor);
-    for (Integer i = 0; i < 4; ++i)
-        if (!IsRectEmpty(arrowRects_[i].AsRect()) && Contains(arrowRects_[i], TPoint(cursor.x, cursor.y))) Scroll(i);
+    if (arrow != -1) Scroll(arrow);
 }
 
 void TqxCustomCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     UpdateHotPart();
     if (HandleAllocated()) BeginMouseTracking(this, ClientRect(), &tracker_);
-    if (scrollTimer_->Enabled()) return;
+    if (heldPress_->Active()) return;
     TqxControl::MouseMove(Shift, X, Y);
     if (!Shift.Contains(ssLeft)) return;
     const TDateTime date = GetDateAt(TPoint(X, Y));
@@ -782,21 +780,14 @@ void TqxCustomCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TqxCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TqxControl::MouseUp(Button, Shift, X, Y);
     UpdateHotPart();
-    if (scrollTimer_->Enabled()) {
-        scrollTimer_->SetEnabled(false);
-        return;
-    }
+    // An arrow's release ends its press and nothing else.
+    if (heldPress_->Active()) return;
     const TPoint p(X, Y);
     if (kind_ != ckDate || !Contains(ClientRect(), p) || Contains(MonthTitleRect(), p) || Contains(YearTitleRect(), p))
         return;
     const bool overDay = GetDateAt(p) != NullDate;
     HidePopup(this, pcrAccept);
     if (overDay && OnDateTimeChanged) OnDateTimeChanged(this);
-}
-
-void TqxCustomCalendar::CancelMouseOperations() {
-    TqxControl::CancelMouseOperations();
-    scrollTimer_->SetEnabled(false);
 }
 
 void TqxCustomCalendar::DblClick() {
@@ -839,7 +830,7 @@ void TqxCustomCalendar::MouseLeave(TControl* AControl) {
 }
 
 void TqxCustomCalendar::HidePopup(TObject*, TqxPopupCloseReason) {
-    scrollTimer_->SetEnabled(false);
+    heldPress_->Stop();
     monthList_->Timer()->SetEnabled(false);
     if (MonthListShowing()) monthList_->ClosePopup();
 }

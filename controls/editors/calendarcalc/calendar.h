@@ -15,6 +15,7 @@
 #include "controls/editors/calendarcalc/calendar_dates.h"
 #include "controls/editors/calendarcalc/clock.h"
 #include "controls/editors/dropdown/edit_popup_window.h"
+#include "controls/foundation/held_press.h"
 #include "controls/foundation/mouse_tracking.h"
 #include "controls/foundation/timers.h"
 
@@ -53,7 +54,8 @@ public:
     // 0 none, 1 the month title, 2 the year title.
     Integer HotPart() const { return hotPart_; }
     TMonthListBox* MonthList() const { return monthList_.get(); }
-    TqxTimer* ScrollTimer() const { return scrollTimer_.get(); }
+    // The press of an arrow, repeating while held.
+    TqxHeldPress* HeldPress() const { return heldPress_.get(); }
     TqxButton* TodayButton() const { return todayButton_; }
     TqxButton* NowButton() const { return nowButton_; }
     TqxButton* ClearButton() const { return clearButton_; }
@@ -117,8 +119,6 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    // The press lost the mouse (a message took it): an arrow's repetition stops.
-    void CancelMouseOperations() override;
     void DblClick() override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
     void MouseEnter(TControl* AControl) override;
@@ -146,7 +146,8 @@ private:
     // The time column: P, the clock's side and the time editor's width.
     void CalculateTimeColumn(Integer AHeight, Integer& P, Integer& AClockSize, Integer& AEditWidth);
     void CalculateRects();
-    void ScrollTimerTick(TObject* Sender);
+    // A step of the pressed arrow, then of the arrow under the cursor.
+    void ArrowStep(TObject* Sender);
     void MoveSelection(Integer ADays);
     void PaintDateBand(TqxCanvas* ACanvas);
     void PaintTitle(TqxCanvas* ACanvas);
@@ -164,7 +165,8 @@ private:
     Integer hotPart_ = 0;
     TCursor savedCursor_ = crDefault;
     std::unique_ptr<TMonthListBox> monthList_;
-    std::unique_ptr<TqxTimer> scrollTimer_;
+    std::unique_ptr<TqxHeldPress> heldPress_;
+    Integer pressedArrow_ = -1;
     TqxButton* todayButton_ = nullptr;
     TqxButton* nowButton_ = nullptr;
     TqxButton* clearButton_ = nullptr;

@@ -14,7 +14,6 @@
 #include "controls/foundation/themes.h"
 #include "framework/rtl/scope_guard.h"
 #include "tests/support/bitmap_fixture.h"
-#include "tests/support/dialog_driver.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/locale_guard.h"
 #include "tests/support/test_support.h"
@@ -151,32 +150,8 @@ TEST_F(CalendarTest, TheArrowsStopAtTheYears100And9999) {
         const TPoint p = Centre(calendar->ArrowRect(c.arrow));
         qvtest::ClickAt(Handle(), p.X, p.Y);
         EXPECT_EQ(c.expected, calendar->FirstDate());
-        EXPECT_FALSE(calendar->ScrollTimer()->Enabled());
+        EXPECT_FALSE(calendar->HeldPress()->Active());
     }
-}
-
-// A message box that shows while an arrow is held takes the mouse: the
-// month it stepped to stays, and it steps no further, held on or not.
-TEST_F(CalendarTest, AMessageBoxEndsAHeldArrow) {
-    calendar->SetFirstDate(EncodeDate(2024, 5, 1));
-    const TPoint p = Centre(calendar->ArrowRect(1));
-    qvtest::MoveMouseTo(Handle(), p.X, p.Y);
-    qvtest::PressMouseButton();
-    ASSERT_EQ(EncodeDate(2024, 6, 1), calendar->FirstDate());
-    ASSERT_TRUE(calendar->ScrollTimer()->Enabled());
-    {
-        qvtest::DialogDriver driver;
-        driver.AnswerMessageBox(IDOK);
-        MessageBoxW(form->Handle(), L"Meanwhile", L"Box", MB_OK);
-        EXPECT_TRUE(driver.Done());
-    }
-    const TDateTime ended = calendar->FirstDate();
-    EXPECT_FALSE(calendar->ScrollTimer()->Enabled());
-    // It repeats every 200 ms: a few of those, late on a loaded machine, show none came.
-    EXPECT_FALSE(qvtest::PumpUntil([&] { return calendar->FirstDate() != ended; }, 3 * 200 + 250));
-    qvtest::ReleaseMouseButton();
-    qvtest::PumpPending();
-    EXPECT_EQ(ended, calendar->FirstDate());
 }
 
 TEST_F(CalendarTest, InDateModeAPressSelectsAndTheReleaseCloses) {

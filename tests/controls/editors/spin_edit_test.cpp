@@ -18,6 +18,7 @@
 #include "controls/editors/buttonspin/spin_edit_view_info.h"
 #include "controls/editors/filter_edit_helpers.h"
 #include "controls/foundation/class_registries.h"
+#include "controls/foundation/held_press.h"
 #include "controls/foundation/themes.h"
 #include "controls/foundation/timers.h"
 #include "framework/rtl/strings.h"
@@ -271,8 +272,8 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100AndPausesOffTheButton
     ASSERT_TRUE(qvtest::PumpUntil([&] { return IntValue() >= 3; }));
     // The later repeats come quicker: the timer's period, which a loaded machine
     // stretches on the clock but not on the timer.
-    ASSERT_NE(spin->RepeatTimer(), nullptr);
-    EXPECT_EQ(spin->RepeatTimer()->Interval(), 100u);
+    ASSERT_TRUE(spin->HeldPress()->Repeating());
+    EXPECT_EQ(spin->HeldPress()->Interval(), 100u);
     // Off the button the repetition pauses; back on it, it goes on.
     qvtest::MoveMouseTo(spin->Handle(), 5, 5);
     const Int64 paused = IntValue();
@@ -281,7 +282,7 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100AndPausesOffTheButton
     qvtest::MoveMouseTo(spin->Handle(), up.X, up.Y);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return IntValue() > paused; }));
     qvtest::ReleaseMouseButton();
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return spin->RepeatTimer() == nullptr; }));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !spin->HeldPress()->Active(); }));
     const Int64 released = IntValue();
     qvtest::PumpFor(kPauseObservedMs);
     EXPECT_EQ(IntValue(), released);
@@ -360,7 +361,7 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
             EXPECT_EQ(driver.AnsweredBoxes().size(), box ? 1u : 0u);
         }
         EXPECT_EQ(log.errors.size(), row.when == MessageDuringPress::FocusRefused ? 1u : 0u);
-        EXPECT_EQ(spin->RepeatTimer(), nullptr) << "the repetition ended";
+        EXPECT_FALSE(spin->HeldPress()->Active()) << "the repetition ended";
         EXPECT_NE(spin->GetViewInfo()->ButtonInfo(1)->Data.State, ebsPressed) << "the arrow is drawn up";
         EXPECT_FALSE(spin->MouseCapture());
         EXPECT_FALSE(qvtest::PumpUntil([&] { return IntValue() != row.steps; }, kRepeatWouldHaveComeMs))
@@ -374,7 +375,7 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
         other->OnExit = nullptr;
         Focus();
         qvtest::ClickAt(spin->Handle(), up.X, up.Y);
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return spin->RepeatTimer() == nullptr; }));
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return !spin->HeldPress()->Active(); }));
         EXPECT_EQ(IntValue(), row.steps + 1);
         // A press ended before its release is no click; a whole one is.
         EXPECT_EQ(messages.clicks, row.when == MessageDuringPress::None ? 2 : 1);
@@ -406,7 +407,7 @@ TEST_F(SpinEditTest, ASlowStepIsNotSteppedInto) {
     qvtest::PressMouseButton();
     EXPECT_TRUE(qvtest::PumpUntil([&] { return slow.changes >= 2; }));
     qvtest::ReleaseMouseButton();
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return spin->RepeatTimer() == nullptr; }));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !spin->HeldPress()->Active(); }));
     EXPECT_EQ(slow.nested, 0);
 }
 
@@ -580,7 +581,7 @@ TEST_F(SpinEditTest, AHeldStepKeyDrawsItsButtonPressedAndRefusesMousePresses) {
         EXPECT_EQ(spin->KeySpinButton(), 2);
         EXPECT_EQ(vi->ButtonInfo(1)->Data.State, ebsPressed);
         EXPECT_NE(vi->ButtonInfo(0)->Data.State, ebsPressed);
-        EXPECT_EQ(spin->RepeatTimer(), nullptr);
+        EXPECT_FALSE(spin->HeldPress()->Active());
     }
     qvtest::ReleaseMouseButton();
     qvtest::PumpPending();

@@ -119,7 +119,7 @@ TEST_F(ScrollBarTest, ArrowAndPageClicksStepOnceAndEndTheScroll) {
     EXPECT_EQ(log.Count(scEndScroll), 4);
     EXPECT_EQ(log.changes, 4);
     EXPECT_EQ(bar->PressedPart(), sbpNone);
-    EXPECT_FALSE(bar->RepeatTimerRunning());
+    EXPECT_FALSE(bar->HeldPress()->Repeating());
 }
 
 TEST_F(ScrollBarTest, AHeldArrowRepeatsAfter400ThenEvery60AndPausesOffTheArrow) {
@@ -129,7 +129,7 @@ TEST_F(ScrollBarTest, AHeldArrowRepeatsAfter400ThenEvery60AndPausesOffTheArrow) 
     const ULONGLONG pressed = GetTickCount64();
     qvtest::PressMouseButton();
     ASSERT_EQ(log.Count(scLineDown), 1);  // once at once
-    EXPECT_EQ(bar->RepeatInterval(), 400u);
+    EXPECT_EQ(bar->HeldPress()->Interval(), 400u);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return log.Count(scLineDown) >= 4; }));
     const auto downs = [&] {
         std::vector<ULONGLONG> t;
@@ -141,61 +141,45 @@ TEST_F(ScrollBarTest, AHeldArrowRepeatsAfter400ThenEvery60AndPausesOffTheArrow) 
     EXPECT_GE(downs[1] - pressed, kFirstRepeatNotBeforeMs);
     // The later steps come faster: the timer's period, which a loaded machine
     // stretches on the clock but not on the timer.
-    EXPECT_EQ(bar->RepeatInterval(), 60u);
+    EXPECT_EQ(bar->HeldPress()->Interval(), 60u);
 
     qvtest::MoveMouseTo(Wnd(), MidX(), bar->Height() / 2);  // off the arrow: pause
-    EXPECT_FALSE(bar->RepeatTimerRunning());
+    EXPECT_FALSE(bar->HeldPress()->Repeating());
     const int paused = log.Count(scLineDown);
     qvtest::MoveMouseTo(Wnd(), MidX(), bar->Height() - arrow / 2);  // back: resume
-    EXPECT_TRUE(bar->RepeatTimerRunning());
+    EXPECT_TRUE(bar->HeldPress()->Repeating());
     ASSERT_TRUE(qvtest::PumpUntil([&] { return log.Count(scLineDown) > paused; }));
     qvtest::ReleaseMouseButton();
-    EXPECT_FALSE(bar->RepeatTimerRunning());
+    EXPECT_FALSE(bar->HeldPress()->Repeating());
     EXPECT_EQ(bar->Position(), log.Count(scLineDown));
 }
 
-// A message box that shows while an arrow is held, in its first step or after
-// it, takes the mouse: the scroll ends there (its end reported), the arrow is
-// drawn up at once and nothing repeats after it.
-TEST_F(ScrollBarTest, AMessageBoxEndsAHeldArrow) {
-    struct TBoxInStep : TObject {
-        HWND owner = nullptr;
-        bool armed = false;
-        TScrollLog* log = nullptr;
-        void Scroll(TObject* Sender, TScrollCode ACode, Integer& APos) {
-            log->Scroll(Sender, ACode, APos);
-            if (ACode == scLineDown && std::exchange(armed, false)) MessageBoxW(owner, L"Stepped", L"Bar", MB_OK);
-        }
-    } inStep;
-    inStep.owner = form->Handle();
-    inStep.log = &log;
-    bar->OnScroll = TScrollEvent(&inStep, &TBoxInStep::Scroll);
+// Disabled or hidden while an arrow is held, the bar ends the press: its end
+// reported once, the arrow drawn up and nothing repeating after.
+TEST_F(ScrollBarTest, DisabledOrHiddenWhileHeldTheBarEndsThePress) {
     bar->SetScrollParams(0, 1000, 0, 10);
     Show();
-    for (const bool boxInStep : {true, false}) {
-        SCOPED_TRACE(boxInStep ? "a box in the step" : "a box while held");
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden" : "disabled");
+        bar->SetEnabled(true);
+        bar->SetVisible(true);
+        qvtest::PumpPending();
         log.scrolls.clear();
         qvtest::MoveMouseTo(Wnd(), MidX(), bar->Height() - arrow / 2);
-        {
-            qvtest::DialogDriver driver;
-            driver.AnswerMessageBox(IDOK);
-            inStep.armed = boxInStep;
-            qvtest::PressMouseButton();
-            if (!boxInStep) MessageBoxW(form->Handle(), L"Meanwhile", L"Box", MB_OK);
-            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
-        }
-        EXPECT_EQ(bar->PressedPart(), sbpNone) << "the arrow is drawn up";
-        EXPECT_FALSE(bar->RepeatTimerRunning());
+        qvtest::PressMouseButton();
+        ASSERT_TRUE(bar->HeldPress()->Active());
+        if (hide)
+            bar->SetVisible(false);
+        else
+            bar->SetEnabled(false);
+        EXPECT_FALSE(bar->HeldPress()->Active());
+        EXPECT_EQ(bar->PressedPart(), sbpNone);
         EXPECT_EQ(log.Count(scEndScroll), 1);
         const int steps = log.Count(scLineDown);
         EXPECT_FALSE(qvtest::PumpUntil([&] { return log.Count(scLineDown) != steps; }, kFirstRepeatNotBeforeMs * 2))
             << "stepped on";
-        if (boxInStep) {
-            EXPECT_EQ(steps, 1);
-        }
         qvtest::ReleaseMouseButton();
         qvtest::PumpPending();
-        EXPECT_EQ(log.Count(scLineDown), steps);
     }
 }
 

@@ -474,6 +474,68 @@ TEST_F(PageControlTest, TheCloseButtonAsksBeforeFreeingThePage) {
     EXPECT_EQ(Pages()->ActivePage(), Form()->SheetB);
 }
 
+// A press that lost the mouse on its way (a handler of the press gave it to
+// another window) presses nothing: the tab is not chosen, the arrow does not
+// step, nothing is drawn pressed.
+TEST_F(PageControlTest, APressThatLostTheMouseOnItsWayPressesNothing) {
+    struct TakeTheMouse : TObject {
+        HWND other = nullptr;
+        void MouseDown(TObject*, TMouseButton, TShiftState, Integer, Integer) {
+            SetCapture(other);
+            ReleaseCapture();
+        }
+    } take;
+    AddPagesBeyondTheStrip();
+    Show();
+    TqxPageControl* pages = Pages();
+    take.other = Form()->EditA->Handle();
+    pages->OnMouseDown = TMouseEvent(&take, &TakeTheMouse::MouseDown);
+    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
+    TRect arrow;
+    for (const auto& entry : painter->NavigatorButtonPositions)
+        if (entry.Button == nbBottomRight) arrow = entry.Bounds;
+    ClickTab(Form()->SheetB);
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetA) << "the tab was not chosen";
+    qvtest::ClickAt(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+    EXPECT_EQ(pages->FirstVisibleTab, 0) << "the arrow did not step";
+    EXPECT_NE(pages->NavigatorButtonState[nbBottomRight], nbsPressed);
+    EXPECT_TRUE(pages->PressedButtons.Empty());
+    EXPECT_FALSE(pages->HeldPress()->Active());
+    // Without the handler the same clicks act.
+    pages->OnMouseDown = TMouseEvent();
+    ClickTab(Form()->SheetB);
+    EXPECT_EQ(pages->ActivePage(), Form()->SheetB);
+    qvtest::ClickAt(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+    EXPECT_EQ(pages->FirstVisibleTab, 1);
+}
+
+// The cursor moved off a held arrow ends its press: the arrow is drawn up and
+// steps no more, back on it or not.
+TEST_F(PageControlTest, MovingOffAHeldArrowEndsItsPress) {
+    AddPagesBeyondTheStrip();
+    Show();
+    TqxPageControl* pages = Pages();
+    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
+    TRect arrow;
+    for (const auto& entry : painter->NavigatorButtonPositions)
+        if (entry.Button == nbBottomRight) arrow = entry.Bounds;
+    const TPoint centre((arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
+    qvtest::MoveMouseTo(pages->Handle(), centre.X, centre.Y);
+    qvtest::PressMouseButton();
+    ASSERT_EQ(pages->FirstVisibleTab, 1);
+    ASSERT_TRUE(pages->HeldPress()->Active());
+    qvtest::MoveMouseTo(pages->Handle(), 20, pages->Height() / 2);
+    EXPECT_FALSE(pages->HeldPress()->Active());
+    EXPECT_NE(pages->NavigatorButtonState[nbBottomRight], nbsPressed) << "the arrow is drawn up";
+    qvtest::MoveMouseTo(pages->Handle(), centre.X, centre.Y);
+    EXPECT_FALSE(qvtest::PumpUntil([&] { return pages->FirstVisibleTab != 1; },
+                                   kFirstRepeatMs + 2 * kRepeatMs + kTickGranularityMs))
+        << "scrolled on to " << pages->FirstVisibleTab;
+    qvtest::ReleaseMouseButton();
+    qvtest::PumpPending();
+    EXPECT_EQ(pages->FirstVisibleTab, 1);
+}
+
 TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     AddPagesBeyondTheStrip();
     Show();
@@ -489,9 +551,8 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     const DWORD beforePress = GetTickCount();
     qvtest::PressMouseButton();
     EXPECT_EQ(pages->FirstVisibleTab, 1) << "one step at the press";
-    ASSERT_NE(pages->Timer(), nullptr);
-    EXPECT_TRUE(pages->Timer()->Running());
-    EXPECT_EQ(pages->Timer()->Interval(), kFirstRepeatMs) << "the pause before the first repeat";
+    EXPECT_TRUE(pages->HeldPress()->Repeating());
+    EXPECT_EQ(pages->HeldPress()->Interval(), kFirstRepeatMs) << "the pause before the first repeat";
     // Each repeat is one tab on. A loaded machine may hand over two timer
     // messages in one pump, so the repeats are counted by the tabs passed, each
     // seen no sooner than it came.
@@ -502,7 +563,7 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
         if (!qvtest::PumpUntil([&] { return pages->FirstVisibleTab != seen; })) break;
         for (Integer tab = seen; tab < pages->FirstVisibleTab; ++tab) {
             repeats.push_back(GetTickCount() - beforePress);
-            intervals.push_back(pages->Timer()->Interval());
+            intervals.push_back(pages->HeldPress()->Interval());
         }
     }
     qvtest::ReleaseMouseButton();
@@ -514,52 +575,7 @@ TEST_F(PageControlTest, AHeldArrowRepeatsAfterAPauseAndStopsAtTheLastTab) {
     EXPECT_EQ(intervals, std::vector<Cardinal>(repeats.size(), kRepeatMs)) << "the later repeats are quicker";
     EXPECT_TRUE(pages->LastTabFullyVisible);
     EXPECT_EQ(pages->LastVisibleTab, pages->Tabs()->VisibleTabsCount() - 1);
-    EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition stopped";
-}
-
-// A modal window that shows while a navigator arrow is held (a message box, a
-// form shown modal) takes the mouse: the press ends with the steps made, the
-// arrow is drawn up and nothing repeats after it, the button held on or not.
-TEST_F(PageControlTest, AModalWindowEndsAHeldArrow) {
-    AddPagesBeyondTheStrip();
-    Show();
-    TqxPageControl* pages = Pages();
-    auto* painter = static_cast<TqxPCStandardPainter*>(pages->Painter());
-    TForm* modal = CreateForm<TForm>(form);
-    modal->SetBounds(60, 60, 150, 100);
-    for (const bool box : {true, false}) {
-        SCOPED_TRACE(box ? "a message box" : "a form shown modal");
-        TRect arrow;
-        for (const auto& entry : painter->NavigatorButtonPositions)
-            if (entry.Button == nbBottomRight) arrow = entry.Bounds;
-        qvtest::MoveMouseTo(pages->Handle(), (arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2);
-        const Integer before = pages->FirstVisibleTab;
-        qvtest::PressMouseButton();
-        ASSERT_EQ(pages->FirstVisibleTab, before + 1);
-        ASSERT_TRUE(pages->Timer() && pages->Timer()->Enabled());
-        {
-            qvtest::DialogDriver driver;
-            if (box) {
-                driver.AnswerMessageBox(IDOK);
-                MessageBoxW(form->Handle(), L"Meanwhile", L"Box", MB_OK);
-            } else {
-                driver.Then([&] { return IsWindowVisible(modal->Handle()) != FALSE; },
-                            [&] { modal->SetModalResult(mrOk); });
-                modal->ShowModal();
-            }
-            EXPECT_TRUE(driver.Done());
-        }
-        const Integer ended = pages->FirstVisibleTab;
-        EXPECT_FALSE(pages->Timer()->Enabled()) << "the repetition ended";
-        EXPECT_NE(pages->NavigatorButtonState[nbBottomRight], nbsPressed) << "the arrow is drawn up";
-        EXPECT_TRUE(pages->PressedButtons.Empty());
-        EXPECT_FALSE(qvtest::PumpUntil([&] { return pages->FirstVisibleTab != ended; },
-                                       kFirstRepeatMs + 2 * kRepeatMs + kTickGranularityMs))
-            << "scrolled on to " << pages->FirstVisibleTab;
-        qvtest::ReleaseMouseButton();
-        qvtest::PumpPending();
-        EXPECT_EQ(pages->FirstVisibleTab, ended);
-    }
+    EXPECT_FALSE(pages->HeldPress()->Active()) << "the repetition stopped";
 }
 
 TEST_F(PageControlTest, ThemedNavigatorButtonsAreTheThemesPartsInTheirStates) {

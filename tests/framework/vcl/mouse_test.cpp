@@ -1,13 +1,22 @@
 // Mouse: enter and leave over windowed and windowless controls, capture while
-// a button is held, clicks, context menus on a right click, and an exception
-// thrown by a click handler.
+// a button is held, clicks, a double click on native controls letting the
+// mouse go, context menus on a right click, and an exception thrown by a click
+// handler.
 #include "tests/framework/vcl/window_fixture.h"
 
 #include "tests/support/dialog_driver.h"
 
+#include <windowsx.h>
+
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
+
+#include "framework/vcl/edit_controls.h"
+#include "framework/vcl/list_controls.h"
+#include "framework/vcl/tree_view.h"
 
 using qvtest::ClickAt;
 using qvtest::MoveMouseTo;
@@ -35,7 +44,60 @@ public:
     }
 };
 
+// The native class of TDragDetectingBox: as the platform's tree view does, it
+// follows the second press of a double click in a loop of its own (it looks
+// for a drag), which takes the release.
+constexpr wchar_t kDragDetectingClass[] = L"QvDragDetectingBox";
+
+LRESULT CALLBACK DragDetectingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_LBUTTONDBLCLK) {
+        POINT p{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
+        ClientToScreen(Wnd, &p);
+        DragDetect(Wnd, p);
+        return 0;
+    }
+    return DefWindowProcW(Wnd, Msg, WParam, LParam);
+}
+
+void RegisterDragDetectingClass() {
+    static const bool registered = [] {
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof(c);
+        c.style = CS_DBLCLKS;
+        c.lpfnWndProc = DragDetectingProc;
+        c.hInstance = GetModuleHandleW(nullptr);
+        c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        c.lpszClassName = kDragDetectingClass;
+        return RegisterClassExW(&c) != 0;
+    }();
+    ASSERT_TRUE(registered);
+}
+
+// Counts the releases the control layer hears.
+struct TReleaseCount : TObject {
+    int releases = 0;
+    void MouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++releases; }
+};
+
 }  // namespace
+
+// A framework control over that native class.
+class TDragDetectingBox : public TWinControl {
+    QV_CLASS(TDragDetectingBox, TWinControl)
+public:
+    explicit TDragDetectingBox(TComponent* AOwner) : TWinControl(AOwner) {
+        SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks});
+    }
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        TWinControl::CreateParams(Params);
+        CreateSubClass(Params, kDragDetectingClass);
+    }
+};
+
+QV_DEFINE_CLASS(TDragDetectingBox) {}
 
 class MouseTest : public WindowTest {
 protected:
@@ -57,6 +119,65 @@ protected:
     TTestBox* box = nullptr;
     TTestPad* pad = nullptr;
 };
+
+// A double click on a native control lets the mouse go, whichever class: one
+// that follows the second press in a loop of its own takes its release, which
+// the control layer is told of, so the next click into another control gives
+// that control the focus.
+TEST_F(MouseTest, ADoubleClickOnANativeControlLetsTheMouseGoForTheNextClick) {
+    RegisterDragDetectingClass();
+    if (HasFatalFailure()) return;
+    auto* next = new TEdit(form);
+    next->SetParent(form);
+    next->SetBounds(200, 150, 80, 24);
+    struct Row {
+        const char* name;
+        std::function<TWinControl*()> make;
+    };
+    const Row rows[] = {
+        {"a class detecting a drag", [&]() -> TWinControl* { return new TDragDetectingBox(form); }},
+        {"a tree view",
+         [&]() -> TWinControl* {
+             auto* tree = new TTreeView(form);
+             tree->SetParent(form);
+             tree->Items()->Add(nullptr, L"Node");
+             return tree;
+         }},
+        {"a list box",
+         [&]() -> TWinControl* {
+             auto* list = new TListBox(form);
+             list->SetParent(form);
+             list->Items()->Add(L"Item");
+             return list;
+         }},
+        {"an edit",
+         [&]() -> TWinControl* {
+             auto* edit = new TEdit(form);
+             edit->SetParent(form);
+             edit->SetText(L"word");
+             return edit;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TWinControl* control = row.make();
+        control->SetParent(form);
+        control->SetBounds(80, 60, 100, 80);
+        TReleaseCount count;
+        control->OnMouseUp = TMouseEvent(&count, &TReleaseCount::MouseUp);
+        control->SetFocus();
+        qvtest::PumpPending();
+        qvtest::DoubleClickAt(control->Handle(), 12, 8);
+        qvtest::PumpPending();
+        EXPECT_EQ(nullptr, GetCapture());
+        EXPECT_FALSE(control->MouseCapture());
+        EXPECT_EQ(2, count.releases) << "each click's release reached the control layer";
+        ClickAt(next->Handle(), 8, 10);
+        EXPECT_TRUE(next->Focused());
+        delete control;
+        qvtest::PumpPending();
+    }
+}
 
 TEST_F(MouseTest, EnterAndLeaveFollowTheMouse) {
     // Each enter is matched by one leave; the control under the mouse has one more.
