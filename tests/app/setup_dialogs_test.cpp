@@ -407,8 +407,13 @@ TEST_F(SetupDialogsTest, AnEmptyValueKeepsTheTextShown) {
     EXPECT_EQ((LanguageShown{L"语言设置", L"中文", L"&File", L"信道号", L"Channel Edit", L"是否清空数据？"}), Shown());
     EXPECT_EQ(TLanguage().Confirmation, Messages->Confirmation);
 
-    // English chosen from Chinese: the menu title stays the Chinese one shown.
+    // English chosen from Chinese (its file whole again): the menu title stays
+    // the Chinese one shown.
+    Stop();
+    CopyLanguageFile(L"Chinese.Ini");
     EmptyTheValues(folder, L"English.Ini", {"nFile.Caption", "ClearData"});
+    Start("");
+    ASSERT_EQ(L"文件(&F)", MenuItem(L"nFile")->Caption());
     {
         DialogDriver driver;
         ChooseLanguage(driver, L"英文");
