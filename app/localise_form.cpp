@@ -106,7 +106,7 @@ void LocaliseForm(TComponent* form, const String& languageName, bool withLists) 
     TIniFile ini(LanguageFileName(languageName));
     const String section = form->Name();
     RelabelForm(form, withLists,
-                [&](const String& key, const String& current) { return ini.ReadString(section, key, current); });
+                [&](const String& key, const String& current) { return ReadLanguageText(ini, section, key, current); });
 }
 
 bool LocaliseInCurrentLanguage(TComponent* form, bool withLists) {

@@ -72,11 +72,16 @@ void SaveSettings() {
     ini.UpdateFile();
 }
 
+String ReadLanguageText(TIniFile& ini, const String& section, const String& key, const String& current) {
+    String text = ini.ReadString(section, key, String());
+    return text.empty() ? current : text;
+}
+
 void LoadMessages(const String& languageName) {
     TIniFile ini(LanguageFileName(languageName));
     *Messages = SameText(languageName, kFormLanguage) ? TLanguage::English() : TLanguage();
     Messages->ForEachText(
-        [&ini](const wchar_t* key, String& text) { text = ini.ReadString(kLanguageSection, key, text); });
+        [&ini](const wchar_t* key, String& text) { text = ReadLanguageText(ini, kLanguageSection, key, text); });
 }
 
 Integer FormLanguageIndex() {
@@ -90,11 +95,15 @@ Integer FormLanguageIndex() {
 bool LanguageFileGivesTexts(const String& languageName) {
     TIniFile ini(LanguageFileName(languageName));
     TStringList sections;
-    TStringList keys;
+    TStringList lines;
     ini.ReadSections(&sections);
     for (Integer i = 0; i < sections.Count(); ++i) {
-        ini.ReadSection(sections.Strings(i), &keys);
-        if (keys.Count() > 0) return true;
+        // "key=value": a key holds no "=", so the value follows the first one.
+        ini.ReadSectionValues(sections.Strings(i), &lines);
+        for (Integer j = 0; j < lines.Count(); ++j) {
+            const String& line = lines.Strings(j);
+            if (line.find(L'=') + 1 < line.size()) return true;
+        }
     }
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class TIniFile;
 class TStrings;
 
 // Items of a list value separated by "|": "a||b" gives three items, the second
@@ -29,8 +30,13 @@ void LoadSettings();
 // Writes Com, DefaultLanguage and PicID back.
 void SaveSettings();
 
+// The text of `key` in `section` of a language file: its value, or `current`
+// when the key is missing or its value empty (no text is ever made empty).
+String ReadLanguageText(TIniFile& ini, const String& section, const String& key, const String& current);
+
 // Reads the 22 message texts of section Language of <languageName>.Ini into
-// Messages; missing keys keep their built-in texts (English ones for English).
+// Messages; missing keys and empty values keep their built-in texts (English
+// ones for English).
 void LoadMessages(const String& languageName);
 
 // The language every window's form is written in, and its place in the
@@ -38,9 +44,9 @@ void LoadMessages(const String& languageName);
 extern const wchar_t kFormLanguage[];
 Integer FormLanguageIndex();
 
-// Whether the language's file gives any text: a key in one of its sections. A
-// file that is missing, a folder, unreadable, empty or without keys in sections
-// gives none, and counts as missing.
+// Whether the language's file gives any text: a key with a value in one of its
+// sections. A file that is missing, a folder, unreadable, empty, without keys in
+// sections or with only empty values gives none, and counts as missing.
 bool LanguageFileGivesTexts(const String& languageName);
 
 // Settles the language every window and message shows: AppState's when its file

@@ -3,6 +3,7 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -232,7 +233,28 @@ TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
 }
 
 // How a language file fails to give its texts.
-enum class Damage { Missing, Folder, Empty, NoSections, HeldOpen };
+enum class Damage { Missing, Folder, Empty, NoSections, KeylessSections, EmptyValues, HeldOpen };
+
+// Empties the values of the language file's keys named in `keys` (every key
+// when none is named), keeping the keys, the sections and the comments.
+void EmptyTheValues(const qvtest::TempFolder& folder, const String& name, const std::vector<std::string>& keys = {}) {
+    const std::string bytes = folder.ReadBytes(name);
+    std::string emptied;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        std::string line = bytes.substr(start, end - start);
+        const size_t equals = line.find('=');
+        const size_t lead = line.find_first_not_of("\xEF\xBB\xBF \t");
+        const bool entry = equals != std::string::npos && lead < equals && line[lead] != '[' && line[lead] != ';';
+        if (entry && (keys.empty() || std::find(keys.begin(), keys.end(), line.substr(0, equals)) != keys.end()))
+            line = line.substr(0, equals + 1) + "\r\n";
+        emptied += line;
+        start = end;
+    }
+    folder.WriteBytes(name, emptied);
+}
 
 struct DamagedFile {
     const wchar_t* name;
@@ -276,6 +298,12 @@ protected:
             case Damage::NoSections:
                 folder.WriteBytes(file.name, "\xEF\xBB\xBF; texts\r\nExitProgram=Quit?\r\nfMainFrm.Caption=QV\r\n");
                 break;
+            // Sections and a comment, but no key in them.
+            case Damage::KeylessSections:
+                folder.WriteBytes(file.name, "\xEF\xBB\xBF[Language]\r\n; texts\r\n\r\n[fMainFrm]\r\n[fChInfo]\r\n");
+                break;
+            // Every key and section of the shipped file, no value.
+            case Damage::EmptyValues: EmptyTheValues(folder, file.name); break;
             case Damage::HeldOpen:
                 held.emplace_back(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
                 ASSERT_TRUE(held.back());
@@ -303,7 +331,7 @@ protected:
 };
 
 // A language file that gives none of its texts (missing, a folder, empty,
-// without sections, unreadable) is named once and one language shows in
+// without sections, without keys in them, only empty values, unreadable) is named once and one language shows in
 // every window and message: at a start English, the language of the forms'
 // own texts (its file's, or the built-in texts when that gives none either);
 // a language chosen without texts is refused and the one shown stays.
@@ -333,6 +361,24 @@ TEST_F(LanguageWithoutTextsTest, ALanguageFileWithoutTextsIsNamedOnceAndOneLangu
          nullptr,
          L"Chinese.Ini",
          kEnglish},
+        {"first start with Chinese.Ini's sections without keys",
+         "",
+         {{L"Chinese.Ini", KeylessSections}},
+         nullptr,
+         L"Chinese.Ini",
+         kEnglish},
+        {"first start with Chinese.Ini's values all empty",
+         "",
+         {{L"Chinese.Ini", EmptyValues}},
+         nullptr,
+         L"Chinese.Ini",
+         kEnglish},
+        {"Chinese chosen with its values all empty",
+         kEnglishStart,
+         {{L"Chinese.Ini", EmptyValues}},
+         L"中文",
+         L"Chinese.Ini",
+         kEnglish},
         {"first start with both files empty",
          "",
          {{L"Chinese.Ini", Empty}, {L"English.Ini", Empty}},
@@ -348,6 +394,36 @@ TEST_F(LanguageWithoutTextsTest, ALanguageFileWithoutTextsIsNamedOnceAndOneLangu
         {"English chosen with its file empty", "", {{L"English.Ini", Empty}}, L"英文", L"English.Ini", kChinese},
     };
     for (const LanguageCase& c : cases) ExpectNamedOnceAndOneLanguage(c);
+}
+
+// In a language file that gives texts, a key with an empty value leaves the
+// text the window or message shows at that moment (the form's own, the one
+// shown before, the built-in message): no title, caption or message is empty.
+TEST_F(SetupDialogsTest, AnEmptyValueKeepsTheTextShown) {
+    // At the first start, in Chinese: the menu title and the editor's caption
+    // stay the forms' own, the question and its caption the built-in ones.
+    EmptyTheValues(folder, L"Chinese.Ini", {"nFile.Caption", "fBInfoEdit.Caption", "Confirmation", "ClearData"});
+    Start("");
+    EXPECT_EQ((LanguageShown{L"语言设置", L"中文", L"&File", L"信道号", L"Channel Edit", L"是否清空数据？"}), Shown());
+    EXPECT_EQ(TLanguage().Confirmation, Messages->Confirmation);
+
+    // English chosen from Chinese (its file whole again): the menu title stays
+    // the Chinese one shown.
+    Stop();
+    CopyLanguageFile(L"Chinese.Ini");
+    EmptyTheValues(folder, L"English.Ini", {"nFile.Caption", "ClearData"});
+    Start("");
+    ASSERT_EQ(L"文件(&F)", MenuItem(L"nFile")->Caption());
+    {
+        DialogDriver driver;
+        ChooseLanguage(driver, L"英文");
+        RunMenuCommand(L"nLanguage");
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        EXPECT_TRUE(driver.AnsweredBoxes().empty());
+    }
+    EXPECT_EQ((LanguageShown{L"Language File Setup", L"英文", L"文件(&F)", L"Channel No.", L"Channel Edit",
+                             L"Clear the data?"}),
+              Shown());
 }
 
 // Under Wine as a user other than root: the Unix mode of the file lets nobody
