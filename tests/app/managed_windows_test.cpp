@@ -242,13 +242,19 @@ TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
         bool back = false;
         entries.clear();
         int stepsTaken = 0;
+        std::string seen = "none";  // the modal window's X window and its state, as last seen
         DialogDriver driver(3 * kWindowManagerMs);
         driver
-            .Then([&] { return (modal = FindThreadWindow(c.className)) != nullptr && XState(modal, "Normal"); },
-                  [&] {
-                      stepsTaken = 1;
-                      HostCommand("xdotool windowminimize " + XWindow(modal));
-                  })
+            .Then(
+                [&] {
+                    if (!(modal = FindThreadWindow(c.className))) return false;
+                    seen = XWindow(modal) + ": " + XProperty(modal, "WM_STATE");
+                    return XState(modal, "Normal");
+                },
+                [&] {
+                    stepsTaken = 1;
+                    HostCommand("xdotool windowminimize " + XWindow(modal));
+                })
             .Then([&] { return XState(main, "Iconic") && oneEntry(); },
                   [&] {
                       stepsTaken = 2;
@@ -259,7 +265,7 @@ TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
         c.close(driver);
         c.show();
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
-        EXPECT_FALSE(driver.TimedOut()) << "steps taken: " << stepsTaken;
+        EXPECT_FALSE(driver.TimedOut()) << "steps taken: " << stepsTaken << "; the modal window: " << seen;
         EXPECT_EQ(std::vector<std::string>{XWindow(main)}, entries);
         EXPECT_TRUE(back);
         ASSERT_TRUE(qvtest::ShowInFront(main));
