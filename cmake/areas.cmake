@@ -271,20 +271,33 @@ endfunction()
 
 # An extra run of an area's test executable under a window manager (openbox on a
 # display of the run's own, tools/wine-run --window-manager): the suites matching
-# FILTER, which click through the window manager as the user does.
-#   qv_managed_test(<test> NAME <run> FILTER <gtest filter>)
+# FILTER, which click through the window manager as the user does. With SHARDS
+# over 1 the run is that many entries, <test>.<run>.1 and on, that share its
+# tests among them, each with a display and window manager of its own.
+#   qv_managed_test(<test> NAME <run> FILTER <gtest filter> [SHARDS <n>])
 function(qv_managed_test test)
-  cmake_parse_arguments(A "" "NAME;FILTER;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;FILTER;TIMEOUT;SHARDS" "" ${ARGN})
   if(NOT CMAKE_HOST_UNIX)
     return()
   endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  qv_test_runner(runner ${test}.${A_NAME} MANAGED)
-  add_test(NAME ${test}.${A_NAME} COMMAND ${runner} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
-  set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
-                       ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT};CUPS_SERVER=${QV_NO_PRINT_SERVER}")
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  foreach(shard RANGE 1 ${A_SHARDS})
+    set(environment QV_TEST_TIMEOUT=${A_TIMEOUT} CUPS_SERVER=${QV_NO_PRINT_SERVER})
+    set(name ${test}.${A_NAME})
+    if(A_SHARDS GREATER 1)
+      set(name ${name}.${shard})
+      math(EXPR index "${shard} - 1")
+      list(APPEND environment GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${index})
+    endif()
+    qv_test_runner(runner ${name} MANAGED)
+    add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${environment}")
+  endforeach()
 endfunction()
 
 # An extra run of an area's test executable against a serial peer: the suites

@@ -316,11 +316,19 @@ TEST_F(ChannelEditorTest, TableEditsReloadTheEditorAndSwitchesStoreTheirBits) {
     ASSERT_TRUE(qvtest::PumpUntil([] { return (RecordOf(4)[12] & 1) == 1; }));
     EXPECT_FALSE(fBInfoEdit->chfm->Checked());
     EXPECT_EQ(L"No", TableCell(kColBusyLock, 4));
-    // A change in the table reaches the open editor.
+    // A change in the table reaches the open editor through its gate, which
+    // puts the tree, moved meanwhile by a click, back on the channel shown.
+    TTreeNode* clicked = ChannelNode(9);
+    const TRect node = clicked->DisplayRect(true);
+    qvtest::ClickAt(fMainFrm->qxZN7341->InnerTreeView()->Handle(), (node.Left + node.Right) / 2,
+                    (node.Top + node.Bottom) / 2);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return fMainFrm->qxZN7341->GetSelectedNode() == clicked; }));
     StoreChannelField(4, cfTxFrequency, L"");
     fMainFrm->RefreshChildren(2);
     EXPECT_EQ(L"", fBInfoEdit->eTX->Text());
     EXPECT_FALSE(fBInfoEdit->cbDQT->Enabled());
+    EXPECT_EQ(4, fBInfoEdit->Channel());
+    EXPECT_EQ(ChannelNode(4), fMainFrm->qxZN7341->GetSelectedNode());
 }
 
 // A code picked in the tone picker becomes the selector's tone, stored and shown

@@ -37,8 +37,13 @@ namespace {
 using qvtest::DialogDriver;
 using qvtest::FindThreadWindow;
 
-// A host command lasts as long as starting a small X client: well under this.
-constexpr DWORD kHostCommandMs = 10000;
+// A host command lasts as long as starting a few small X clients: well under a
+// second alone, but seconds on two cores that other runs share. The wait ends
+// as the command does; past this bound the test fails naming the command.
+constexpr DWORD kHostCommandMs = 30000;
+// The window manager carries out a request (minimise, activate) at once; seeing
+// that it did takes a few host commands.
+constexpr DWORD kWindowManagerMs = 2 * kHostCommandMs;
 
 // The host's name of a file of the program: Wine's own function.
 std::string HostPath(const std::wstring& path) {
@@ -85,12 +90,16 @@ int HostCommand(const std::string& command, std::string* output = nullptr, bool 
     if (process.hThread) CloseHandle(process.hThread);
     int result = -1;
     const auto ended = [&] { return bool(std::ifstream(status.c_str()) >> result); };
+    const auto timedOut = [&] {
+        ADD_FAILURE() << "the host command did not end within " << kHostCommandMs << " ms: " << command;
+        return -1;
+    };
     if (pump) {
-        if (!qvtest::PumpUntil(ended, kHostCommandMs)) return -1;
+        if (!qvtest::PumpUntil(ended, kHostCommandMs)) return timedOut();
     } else {
         const ULONGLONG deadline = GetTickCount64() + kHostCommandMs;
         while (!ended()) {
-            if (GetTickCount64() >= deadline) return -1;
+            if (GetTickCount64() >= deadline) return timedOut();
             Sleep(10);
         }
     }
@@ -152,7 +161,7 @@ std::string XWindowInProperty(HWND window) {
 TEST_F(ManagedWindowTest, TheMainWindowIsTheProgramsOneTaskBarEntry) {
     Start();
     const HWND main = fMainFrm->Handle();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return XState(main, "Normal"); }, kHostCommandMs));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return XState(main, "Normal"); }, kWindowManagerMs));
     EXPECT_NE(std::string::npos, XProperty(main, "_NET_WM_WINDOW_TYPE").find("= _NET_WM_WINDOW_TYPE_NORMAL"));
     EXPECT_EQ(std::string::npos, XProperty(main, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"));
     EXPECT_NE(std::string::npos, XProperty(main, "WM_TRANSIENT_FOR").find("not found"));
@@ -163,7 +172,7 @@ TEST_F(ManagedWindowTest, TheMainWindowIsTheProgramsOneTaskBarEntry) {
 
     std::string type, state, transient;
     std::vector<std::string> entries;
-    DialogDriver driver(2 * kHostCommandMs);
+    DialogDriver driver(kWindowManagerMs);
     driver.Then(
         [&] {
             HWND modal = FindThreadWindow(L"TfFrmAbout");
@@ -194,20 +203,21 @@ TEST_F(ManagedWindowTest, TheMainWindowIsTheProgramsOneTaskBarEntry) {
 TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
     Start();
     const HWND main = fMainFrm->Handle();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return XState(main, "Normal"); }, kHostCommandMs));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return XState(main, "Normal"); }, kWindowManagerMs));
     ASSERT_TRUE(IsZoomed(main));
-    // Clicks the task bar's one entry of the program, when it has exactly that one.
+    // Whether the task bar lists the program's one entry (kept in `entries`):
+    // the window manager updates its list while it minimises the windows.
     std::vector<std::string> entries;
-    const auto clickEntry = [&] {
-        entries = TaskBarEntries();
-        if (entries.size() == 1) HostCommand("xdotool windowactivate " + entries[0]);
-    };
+    const auto oneEntry = [&] { return (entries = TaskBarEntries()).size() == 1; };
+    // Clicks that entry.
+    const auto clickEntry = [&] { HostCommand("xdotool windowactivate " + entries[0]); };
 
     HostCommand("xdotool windowminimize " + XWindow(main));
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return IsIconic(main) && XState(main, "Iconic"); }, kHostCommandMs));
-    clickEntry();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return IsIconic(main) && XState(main, "Iconic"); }, kWindowManagerMs));
+    EXPECT_TRUE(qvtest::PumpUntil(oneEntry, kWindowManagerMs));
     EXPECT_EQ(std::vector<std::string>{XWindow(main)}, entries);
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return !IsIconic(main) && XState(main, "Normal"); }, kHostCommandMs));
+    if (entries.size() == 1) clickEntry();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !IsIconic(main) && XState(main, "Normal"); }, kWindowManagerMs));
     EXPECT_TRUE(IsZoomed(main));
     EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }));
 
@@ -232,17 +242,31 @@ TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
         HWND modal = nullptr;
         bool back = false;
         entries.clear();
-        DialogDriver driver(6 * kHostCommandMs);
+        int stepsTaken = 0;
+        std::string seen = "none";  // the modal window's X window and its state, as last seen
+        DialogDriver driver(3 * kWindowManagerMs);
         driver
-            .Then([&] { return (modal = FindThreadWindow(c.className)) != nullptr && XState(modal, "Normal"); },
-                  [&] { HostCommand("xdotool windowminimize " + XWindow(modal)); })
-            .Then([&] { return XState(main, "Iconic"); }, clickEntry)
+            .Then(
+                [&] {
+                    if (!(modal = FindThreadWindow(c.className))) return false;
+                    seen = XWindow(modal) + ": " + XProperty(modal, "WM_STATE");
+                    return XState(modal, "Normal");
+                },
+                [&] {
+                    stepsTaken = 1;
+                    HostCommand("xdotool windowminimize " + XWindow(modal));
+                })
+            .Then([&] { return XState(main, "Iconic") && oneEntry(); },
+                  [&] {
+                      stepsTaken = 2;
+                      clickEntry();
+                  })
             .Then([&] { return XState(main, "Normal") && XState(modal, "Normal") && GetForegroundWindow() == modal; },
                   [&] { back = true; });
         c.close(driver);
         c.show();
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
-        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_FALSE(driver.TimedOut()) << "steps taken: " << stepsTaken << "; the modal window: " << seen;
         EXPECT_EQ(std::vector<std::string>{XWindow(main)}, entries);
         EXPECT_TRUE(back);
         ASSERT_TRUE(qvtest::ShowInFront(main));
@@ -277,7 +301,7 @@ TEST_F(ManagedWindowTest, ARefusedValueBringsBackTheMinimisedProgram) {
     TqxSpinEdit* level = fBFunSet->seVoxLevel;
     const HWND main = fMainFrm->Handle();
     ASSERT_EQ(0, HostCommand("xdotool windowminimize " + XWindow(main)));
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsIconic(main) && XState(main, "Iconic"); }, kHostCommandMs));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return IsIconic(main) && XState(main, "Iconic"); }, kWindowManagerMs));
     {
         DialogDriver driver(kCommandWaitMs);
         driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
@@ -383,29 +407,36 @@ bool HostClick(POINT at, bool twice) {
     });
 }
 
-class ModalWindowKeysTest : public MainWindowTest {
+// A modal window of the program and the key its loop closes it with.
+struct ModalCase {
+    Modal modal;
+    const char* name;  // a test's name: letters only
+    const char* key;
+};
+
+const ModalCase kModalCases[] = {
+    {Modal::Model, "Model", "Escape"},
+    {Modal::Port, "Port", "Escape"},
+    {Modal::Language, "Language", "Escape"},
+    {Modal::About, "About", "Return"},
+    {Modal::Read, "Read", "Escape"},
+    {Modal::Write, "Write", "Escape"},
+    {Modal::TonePicker, "TonePicker", "Escape"},
+    {Modal::Refusal, "Refusal", "Return"},
+    {Modal::SaveQuestion, "SaveQuestion", "Escape"},
+    {Modal::OpenDialog, "OpenDialog", "Escape"},
+};
+
+std::string ModalCaseName(const testing::TestParamInfo<ModalCase>& info) { return info.param.name; }
+
+// One test per modal window, so that the runs share them out.
+class ModalWindowKeysTest : public MainWindowTest, public testing::WithParamInterface<ModalCase> {
 protected:
-    // Every modal window, clicked beside at every place while it shows, then
+    // The modal window, clicked beside at every place while it shows, then
     // closed with its key through the X server: the key reaches it, and it
     // closes at once, leaving the main window the only one shown.
-    void EveryModalWindowKeepsTheKeyboard() {
-        struct Case {
-            Modal modal;
-            const char* name;
-            const char* key;
-        };
-        const Case cases[] = {
-            {Modal::Model, "model", "Escape"},
-            {Modal::Port, "port", "Escape"},
-            {Modal::Language, "language", "Escape"},
-            {Modal::About, "about", "Return"},
-            {Modal::Read, "read", "Escape"},
-            {Modal::Write, "write", "Escape"},
-            {Modal::TonePicker, "tone picker", "Escape"},
-            {Modal::Refusal, "refusal", "Return"},
-            {Modal::SaveQuestion, "save question", "Escape"},
-            {Modal::OpenDialog, "open dialog", "Escape"},
-        };
+    void KeepsTheKeyboard() {
+        const ModalCase& c = GetParam();
         const std::pair<Place, const char*> places[] = {{Place::Client, "client area"},
                                                         {Place::ToolBar, "tool bar"},
                                                         {Place::MenuBar, "menu bar"},
@@ -416,52 +447,50 @@ protected:
         SetRecord(kChannel, kUhfChannel);
         fChInfo->LoadAllRows();
         AppState->Modified = 0;
-        for (const Case& c : cases) {
-            for (const auto& [place, where] : places) {
-                SCOPED_TRACE(testing::Message() << c.name << ", clicked on the " << where);
-                HWND modal = nullptr;
-                bool covered = false;
-                int stepsTaken = 0;
-                bool clicked = false;
-                // A key that goes astray leaves the window open until the driver's time-out.
-                DialogDriver driver(kCommandWaitMs + 2 * kHostCommandMs);
-                driver
-                    .Then([&] { return TakesKeys(modal = ModalShowing()); },
-                          [&] {
-                              const POINT at = PlacePoint(place);
-                              RECT r{};
+        for (const auto& [place, where] : places) {
+            SCOPED_TRACE(testing::Message() << c.name << ", clicked on the " << where);
+            HWND modal = nullptr;
+            bool covered = false;
+            int stepsTaken = 0;
+            bool clicked = false;
+            // A key that goes astray leaves the window open until the driver's time-out.
+            constexpr DWORD kCaseMs = kCommandWaitMs + 2 * kHostCommandMs;
+            DialogDriver driver(kCaseMs);
+            driver
+                .Then([&] { return TakesKeys(modal = ModalShowing()); },
+                      [&] {
+                          const POINT at = PlacePoint(place);
+                          RECT r{};
+                          GetWindowRect(modal, &r);
+                          // A large one (the Open dialog) is moved aside, as the user would.
+                          if (PtInRect(&r, at)) {
+                              constexpr int kMargin = 80;
+                              SetWindowPos(modal, nullptr, GetSystemMetrics(SM_CXSCREEN) - kMargin - (r.right - r.left),
+                                           GetSystemMetrics(SM_CYSCREEN) - kMargin - (r.bottom - r.top), 0, 0,
+                                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                              qvtest::PumpPending();
                               GetWindowRect(modal, &r);
-                              // A large one (the Open dialog) is moved aside, as the user would.
-                              if (PtInRect(&r, at)) {
-                                  constexpr int kMargin = 80;
-                                  SetWindowPos(modal, nullptr,
-                                               GetSystemMetrics(SM_CXSCREEN) - kMargin - (r.right - r.left),
-                                               GetSystemMetrics(SM_CYSCREEN) - kMargin - (r.bottom - r.top), 0, 0,
-                                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                                  qvtest::PumpPending();
-                                  GetWindowRect(modal, &r);
-                              }
-                              covered = PtInRect(&r, at);
-                              stepsTaken = 1;
-                              if (!covered) HostClick(at, place == Place::TreeDoubleClick);
-                              clicked = true;
-                          })
-                    // Typed from the modal window's own loop, not from a tick
-                    // that the click's wait handled.
-                    .Then([&] { return clicked; },
-                          [&] {
-                              stepsTaken = 2;
-                              HostCommand(std::string("xdotool key ") + c.key, nullptr, false);
-                          })
-                    .Then([&] { return !IsWindowVisible(modal); }, [] {});
-                Show(c.modal);
-                EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kFileDialogMs));
-                EXPECT_FALSE(driver.TimedOut()) << "steps taken: " << stepsTaken;
-                EXPECT_FALSE(covered) << "the modal window covers the place clicked";
-                EXPECT_EQ(nullptr, ModalShowing());
-                if (c.modal == Modal::Refusal) EndRefusedEdit();
-                AppState->Modified = 0;
-            }
+                          }
+                          covered = PtInRect(&r, at);
+                          stepsTaken = 1;
+                          if (!covered) HostClick(at, place == Place::TreeDoubleClick);
+                          clicked = true;
+                      })
+                // Typed from the modal window's own loop, not from a tick
+                // that the click's wait handled.
+                .Then([&] { return clicked; },
+                      [&] {
+                          stepsTaken = 2;
+                          HostCommand(std::string("xdotool key ") + c.key, nullptr, false);
+                      })
+                .Then([&] { return !IsWindowVisible(modal); }, [] {});
+            Show(c.modal);
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
+            EXPECT_FALSE(driver.TimedOut()) << "steps taken: " << stepsTaken;
+            EXPECT_FALSE(covered) << "the modal window covers the place clicked";
+            EXPECT_EQ(nullptr, ModalShowing());
+            if (c.modal == Modal::Refusal) EndRefusedEdit();
+            AppState->Modified = 0;
         }
     }
 
@@ -512,14 +541,17 @@ protected:
     }
 };
 
-TEST_F(ModalWindowKeysTest, EveryModalWindowKeepsTheKeyboardWhateverIsClicked) { EveryModalWindowKeepsTheKeyboard(); }
+TEST_P(ModalWindowKeysTest, KeepsTheKeyboardWhateverIsClicked) { KeepsTheKeyboard(); }
 
-// The same under a window manager, which gives the focus on a click itself.
+INSTANTIATE_TEST_SUITE_P(Modals, ModalWindowKeysTest, testing::ValuesIn(kModalCases), ModalCaseName);
+
+// The same under a window manager, which gives the focus on a click itself
+// (the runs under one take the names that start with Managed).
 class ManagedModalWindowKeysTest : public ModalWindowKeysTest {};
 
-TEST_F(ManagedModalWindowKeysTest, EveryModalWindowKeepsTheKeyboardWhateverIsClicked) {
-    EveryModalWindowKeepsTheKeyboard();
-}
+TEST_P(ManagedModalWindowKeysTest, KeepsTheKeyboardWhateverIsClicked) { KeepsTheKeyboard(); }
+
+INSTANTIATE_TEST_SUITE_P(Managed, ManagedModalWindowKeysTest, testing::ValuesIn(kModalCases), ModalCaseName);
 
 // ---- A closed modal window hands the keyboard back to the main window ----
 
