@@ -429,14 +429,13 @@ const ModalCase kModalCases[] = {
 
 std::string ModalCaseName(const testing::TestParamInfo<ModalCase>& info) { return info.param.name; }
 
-// One test per modal window, so that the runs share them out.
-class ModalWindowKeysTest : public MainWindowTest, public testing::WithParamInterface<ModalCase> {
+// The program's modal windows, shown each its own way.
+class ModalWindowsTest : public MainWindowTest {
 protected:
     // The modal window, clicked beside at every place while it shows, then
     // closed with its key through the X server: the key reaches it, and it
     // closes at once, leaving the main window the only one shown.
-    void KeepsTheKeyboard() {
-        const ModalCase& c = GetParam();
+    void KeepsTheKeyboard(const ModalCase& c) {
         const std::pair<Place, const char*> places[] = {{Place::Client, "client area"},
                                                         {Place::ToolBar, "tool bar"},
                                                         {Place::MenuBar, "menu bar"},
@@ -541,7 +540,10 @@ protected:
     }
 };
 
-TEST_P(ModalWindowKeysTest, KeepsTheKeyboardWhateverIsClicked) { KeepsTheKeyboard(); }
+// One test per modal window, so that the runs share them out.
+class ModalWindowKeysTest : public ModalWindowsTest, public testing::WithParamInterface<ModalCase> {};
+
+TEST_P(ModalWindowKeysTest, KeepsTheKeyboardWhateverIsClicked) { KeepsTheKeyboard(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Modals, ModalWindowKeysTest, testing::ValuesIn(kModalCases), ModalCaseName);
 
@@ -549,7 +551,7 @@ INSTANTIATE_TEST_SUITE_P(Modals, ModalWindowKeysTest, testing::ValuesIn(kModalCa
 // (the runs under one take the names that start with Managed).
 class ManagedModalWindowKeysTest : public ModalWindowKeysTest {};
 
-TEST_P(ManagedModalWindowKeysTest, KeepsTheKeyboardWhateverIsClicked) { KeepsTheKeyboard(); }
+TEST_P(ManagedModalWindowKeysTest, KeepsTheKeyboardWhateverIsClicked) { KeepsTheKeyboard(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Managed, ManagedModalWindowKeysTest, testing::ValuesIn(kModalCases), ModalCaseName);
 
@@ -568,7 +570,7 @@ private:
     }
 };
 
-class ModalHandBackTest : public ModalWindowKeysTest {
+class ModalHandBackTest : public ModalWindowsTest {
 protected:
     // Another program's window stands just behind the main window. Every
     // modal window, closed every way through the X server, leaves the main
