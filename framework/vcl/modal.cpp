@@ -71,25 +71,29 @@ Integer TCustomForm::ShowModal() {
     TDisabledWindows disabled{WindowHandle(), {}};
     EnumThreadWindows(GetCurrentThreadId(), &DisableWindow, reinterpret_cast<LPARAM>(&disabled));
     if (Application) Application->modalForms_.push_back(this);
+    // Owned by the window it interrupts while it shows, as the platform's own
+    // modal dialogs are: hidden, it hands the activation back to that one.
+    const HWND owner = GetWindow(WindowHandle(), GW_OWNER);
+    const bool ownedByActive = activeWindow && activeWindow != owner && IsWindowVisible(activeWindow);
+    if (ownedByActive) SetWindowLongPtrW(WindowHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(activeWindow));
     bool quit = false;
-    // As the platform's own modal loop ends: the windows it disabled are enabled
-    // and the window that was active takes the activation back before this one
-    // hides. Hidden while active, it would hand the activation to the next
-    // enabled window in front, which may be another program's.
-    bool handedBack = false;
-    const auto handBack = [&] {
-        if (handedBack) return;
-        handedBack = true;
+    // As the platform's own modal loop ends: the windows it disabled are
+    // enabled before it hides, so the platform hands the activation to its
+    // owner. Hidden first, it would hand it to the next enabled window in
+    // front, which may be another program's.
+    bool enabledAgain = false;
+    const auto enableAgain = [&] {
+        if (enabledAgain) return;
+        enabledAgain = true;
         for (HWND wnd : disabled.windows)
             if (IsWindow(wnd)) EnableWindow(wnd, TRUE);
         if (Application) std::erase(Application->modalForms_, this);
-        formState_ -= fsModal;
-        if (activeWindow && IsWindow(activeWindow) && IsWindowVisible(activeWindow) && IsWindowEnabled(activeWindow) &&
-            GetActiveWindow() == WindowHandle())
-            SetActiveWindow(activeWindow);
     };
     TScopeExit restore([&] {
-        handBack();
+        enableAgain();
+        if (ownedByActive && HandleAllocated() && IsWindow(owner))
+            SetWindowLongPtrW(WindowHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        formState_ -= fsModal;
         // A quit that ended this loop ends the loops around it too.
         if (quit && Application) {
             Application->terminated_ = false;
@@ -112,8 +116,12 @@ Integer TCustomForm::ShowModal() {
         }
     } while (modalResult_ == mrNone);
     const Integer result = modalResult_;
-    handBack();
+    enableAgain();
+    const bool active = GetActiveWindow() == WindowHandle();
     if (Visible()) Hide();
+    if (active && activeWindow && IsWindow(activeWindow) && IsWindowVisible(activeWindow) &&
+        IsWindowEnabled(activeWindow))
+        SetActiveWindow(activeWindow);
     return result;
 }
 
