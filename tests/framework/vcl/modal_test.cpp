@@ -308,3 +308,36 @@ TEST_F(WindowTest, AFormWindowCarriesTheProgramsIcon) {
     EXPECT_EQ(own->Icon()->Handle(), reinterpret_cast<HICON>(SendMessageW(own->Handle(), WM_GETICON, ICON_BIG, 0)));
     EXPECT_EQ(own->Icon()->Handle(), reinterpret_cast<HICON>(SendMessageW(own->Handle(), WM_GETICON, ICON_SMALL, 0)));
 }
+
+// A key queued for a window that a modal form has since disabled (typed ahead
+// of it, or where a window manager put the focus on a click) goes to the focus
+// in front: no control of the disabled window acts on it.
+TEST_F(WindowTest, AKeyQueuedForAWindowAModalFormHoldsGoesToTheModalForm) {
+    std::vector<std::wstring> keys;
+    const auto boxOn = [&](TForm* form, const wchar_t* name) {
+        auto* box = new TTestBox(form);
+        box->SetParent(form);
+        box->SetBounds(10, 10, 80, 40);
+        box->SetName(name);
+        box->Log = &keys;
+        return box;
+    };
+    TForm* owner = NewForm();
+    TTestBox* held = boxOn(owner, L"Held");
+    owner->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(owner->Handle()));
+    TForm* dialog = NewForm(150, 100);
+    TTestBox* front = boxOn(dialog, L"Front");
+    qvtest::DialogDriver driver;
+    driver
+        .Then([&] { return GetActiveWindow() == dialog->Handle(); },
+              [&] {
+                  front->SetFocus();
+                  keys.clear();
+                  PostMessageW(held->Handle(), WM_KEYDOWN, 'A', 1);
+              })
+        .Then([&] { return !keys.empty(); }, [&] { dialog->SetModalResult(mrOk); });
+    dialog->ShowModal();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ((std::vector<std::wstring>{L"Front.CN_KEYDOWN", L"Front.KeyDown", L"Front.KeyPress"}), keys);
+}
