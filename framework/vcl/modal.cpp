@@ -71,10 +71,14 @@ Integer TCustomForm::ShowModal() {
     TDisabledWindows disabled{WindowHandle(), {}};
     EnumThreadWindows(GetCurrentThreadId(), &DisableWindow, reinterpret_cast<LPARAM>(&disabled));
     if (Application) Application->modalForms_.push_back(this);
-    // Owned by the window it interrupts while it shows, as the platform's own
-    // modal dialogs are: hidden, it hands the activation back to that one.
+    // Owned by the form it interrupts while it shows, as the platform's own
+    // modal dialogs are: hidden, it hands the activation back to that one. A
+    // form that goes meanwhile gives its owned windows back to their owners
+    // (UpdateFormOwners); a window of the platform's would take this one along.
     const HWND owner = GetWindow(WindowHandle(), GW_OWNER);
-    const bool ownedByActive = activeWindow && activeWindow != owner && IsWindowVisible(activeWindow);
+    const bool ownedByActive = activeWindow && activeWindow != owner && IsWindowVisible(activeWindow) &&
+                               dynamic_cast<TCustomForm*>(TWinControl::FindControl(activeWindow)) &&
+                               GetAncestor(activeWindow, GA_ROOTOWNER) != WindowHandle();
     if (ownedByActive) SetWindowLongPtrW(WindowHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(activeWindow));
     bool quit = false;
     // As the platform's own modal loop ends: the windows it disabled are
