@@ -191,16 +191,20 @@ std::string Saved(TMetafile& metafile, bool enhanced) {
     return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
 }
 
+// Draws a red left half on a 40 x 40 metafile, then what `more` draws.
+void DrawRedLeftHalf(TMetafile& source, const std::function<void(TMetafileCanvas&)>& more = {}) {
+    source.SetWidth(40);
+    source.SetHeight(40);
+    TMetafileCanvas canvas(&source, nullptr);
+    canvas.Brush()->SetColor(clRed);
+    canvas.FillRect(Rect(0, 0, 20, 40));
+    if (more) more(canvas);
+}
+
 // A placeable metafile of a red left half, its header giving the frame and units per inch.
 std::string PlaceableWith(SHORT left, SHORT top, SHORT right, SHORT bottom, WORD inch = 1440) {
     TMetafile source;
-    source.SetWidth(40);
-    source.SetHeight(40);
-    {
-        TMetafileCanvas canvas(&source, nullptr);
-        canvas.Brush()->SetColor(clRed);
-        canvas.FillRect(Rect(0, 0, 20, 40));
-    }
+    DrawRedLeftHalf(source);
     std::string bytes = Saved(source, false);
     const SHORT frame[] = {left, top, right, bottom};
     std::memcpy(bytes.data() + 6, frame, sizeof frame);
@@ -432,16 +436,11 @@ TEST(DamagedGraphics, SizesThePlatformWouldTrustAreCheckedAgainstTheDataFirst) {
     // A red left half, a line and a pen of width 7: the enhanced metafile and the
     // placeable one, whose first record is the comment carrying the enhanced metafile.
     TMetafile source;
-    source.SetWidth(40);
-    source.SetHeight(40);
-    {
-        TMetafileCanvas canvas(&source, nullptr);
-        canvas.Brush()->SetColor(clRed);
-        canvas.FillRect(Rect(0, 0, 20, 40));
+    DrawRedLeftHalf(source, [](TMetafileCanvas& canvas) {
         canvas.Pen()->SetWidth(7);
         canvas.MoveTo(20, 0);
         canvas.LineTo(39, 39);
-    }
+    });
     const std::string emf = Saved(source, true);
     const std::string wmf = Saved(source, false);
     // The comment: placeable header, metafile header, then escape function, byte count and
