@@ -608,7 +608,7 @@ void TCustomForm::PlaceOnFirstShow() {
     case poOwnerFormCenter: {
         TCustomForm* other = position_ == poOwnerFormCenter ? dynamic_cast<TCustomForm*>(Owner()) : nullptr;
         if (!other && Application) other = Application->MainForm();
-        if (other && other != this && other->HandleAllocated())
+        if (other && other != this && other->HandleAllocated() && !IsIconic(other->WindowHandle()))
             area = other->BoundsRect();
         else
             area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, 800, 600);
@@ -616,7 +616,20 @@ void TCustomForm::PlaceOnFirstShow() {
     }
     default: return;
     }
-    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
+    Integer left = area.Left + (area.Width() - Width()) / 2;
+    Integer top = area.Top + (area.Height() - Height()) / 2;
+    // Centred on a form partly off the screen (or on one the window manager is
+    // still moving), the form stays within the work area of the monitor
+    // nearest: a window off the screen is never shown, and a modal one would
+    // hold the program without a way to reach it.
+    if (Screen) {
+        if (TMonitor* monitor = Screen->MonitorFromPoint(TPoint(left + Width() / 2, top + Height() / 2))) {
+            const TRect work = monitor->WorkareaRect();
+            left = std::max(work.Left, std::min(left, work.Right - Width()));
+            top = std::max(work.Top, std::min(top, work.Bottom - Height()));
+        }
+    }
+    SetBounds(left, top, Width(), Height());
 }
 
 void TCustomForm::CMShowingChanged(TMessage&) {

@@ -130,6 +130,14 @@ std::string XProperty(HWND window, const char* name) {
     return text;
 }
 
+// Whether the X server shows a window and whether it is left to the window
+// manager, as xwininfo prints it ("Map State: IsViewable", "Override Redirect State: no").
+std::string MapState(HWND window) {
+    std::string text;
+    HostCommand("xwininfo -id " + XWindow(window) + " | grep -E 'Map State|Override Redirect'", &text);
+    return text;
+}
+
 // The windows a task bar lists as a desktop's task bars do: those the window
 // manager manages that do not ask to be left out (as decimal X window ids).
 std::vector<std::string> TaskBarEntries() {
@@ -249,7 +257,11 @@ TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
             .Then(
                 [&] {
                     if (!(modal = FindThreadWindow(c.className))) return false;
-                    seen = XWindow(modal) + ": " + XProperty(modal, "WM_STATE");
+                    RECT r{};
+                    GetWindowRect(modal, &r);
+                    seen = XWindow(modal) + (IsWindowVisible(modal) ? " visible" : " hidden") + " at " +
+                           std::to_string(r.left) + "," + std::to_string(r.top) + ": " + XProperty(modal, "WM_STATE") +
+                           MapState(modal);
                     return XState(modal, "Normal");
                 },
                 [&] {

@@ -144,6 +144,43 @@ TEST_F(WindowTest, AFormIsOnTheMonitorItsWindowIsOn) {
     EXPECT_EQ(area.Top + (area.Height() - other->Height()) / 2, other->Top());
 }
 
+// A form centred on another is centred on it, but stays within the work area:
+// a window off the screen is never shown. Centred on a minimised form, it is
+// centred on the work area.
+TEST_F(WindowTest, AFormCentredOnAnotherStaysOnTheScreen) {
+    const TRect area = Screen->MonitorFromPoint(TPoint(0, 0))->WorkareaRect();
+    struct Row {
+        const char* name;
+        int left, top;
+        bool minimised;
+        TPoint expected;
+    };
+    const Row rows[] = {
+        {"inside", 100, 100, false, TPoint(150, 125)},
+        {"off right and bottom", area.Right - 60, area.Bottom - 40, false, TPoint(area.Right - 200, area.Bottom - 150)},
+        {"off left and top", area.Left - 280, area.Top - 190, false, TPoint(area.Left, area.Top)},
+        {"far off", 3 * area.Right, 3 * area.Bottom, false, TPoint(area.Right - 200, area.Bottom - 150)},
+        {"minimised", 100, 100, true,
+         TPoint(area.Left + (area.Width() - 200) / 2, area.Top + (area.Height() - 150) / 2)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TForm* owner = NewForm();
+        owner->SetBounds(row.left, row.top, 300, 200);
+        owner->Show();
+        if (row.minimised) ShowWindow(owner->Handle(), SW_MINIMIZE);
+        auto* form = CreateForm<TForm>(owner);
+        form->SetBounds(0, 0, 200, 150);
+        form->SetPosition(poOwnerFormCenter);
+        form->Show();
+        RECT r{};
+        GetWindowRect(form->Handle(), &r);
+        EXPECT_EQ(row.expected.X, r.left);
+        EXPECT_EQ(row.expected.Y, r.top);
+        delete form;
+    }
+}
+
 TEST_F(WindowTest, AWindowNamesItsControlOnlyWhileItExists) {
     TForm* form = NewForm();
     auto* box = new TTestBox(form);
