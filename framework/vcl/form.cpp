@@ -834,7 +834,9 @@ void TCustomForm::SetWindowFocus() {
 }
 
 void TCustomForm::SetFocus() {
-    if (!active_) {
+    // An active MDI child need not hold the focus: a control of its frame (the
+    // tree beside the children) may have it.
+    if (!active_ || !HoldsFocus(this)) {
         if (!Visible() || !Enabled()) throw EInvalidOperation(L"Cannot focus a disabled or invisible window");
         if (HandleAllocated() && formStyle_ != fsMDIChild) SetForegroundWindow(WindowHandle());
         // An MDI child is activated in its client window; not one being left
@@ -870,7 +872,7 @@ void TCustomForm::FocusControl(TWinControl* Control) {
     const bool wasActive = active_;
     SetActiveControl(Control);
     // A wheel turn activates no window: the control is only its active one.
-    if (!wasActive && wheelTurns == 0) SetFocus();
+    if ((!wasActive || !HoldsFocus(this)) && wheelTurns == 0) SetFocus();
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
@@ -1100,6 +1102,12 @@ void TCustomForm::Dispatch(TMessage& Message) {
         ReturnToRefusedControl(refused.control, refused.error);
         return;
     }
+    case WM_NCLBUTTONDOWN:
+        // A press on the frame of the active child while a control of the main
+        // window (the tree beside the children) holds the focus: the child
+        // takes it, as a press on one of its controls does.
+        if (formStyle_ == fsMDIChild && active_ && Enabled() && !HoldsFocus(this)) SetFocus();
+        break;
     case WM_SETCURSOR:
         // A click on a form that a modal window holds disabled.
         if (LOWORD(Message.LParam) == static_cast<WORD>(HTERROR) &&

@@ -349,32 +349,73 @@ TEST_F(InputRoutingTest, TheWheelInTheTonePickerPicksNothing) {
     ExpectSaved(before);
 }
 
-// After a click on the tree, the first click into the editor's field gives it
-// the focus: the keys typed then go into the field, not to the tree, and what
-// they type is saved for the channel the editor shows. Once in Chinese.
+// A click on the table's receive cell of the channel shown, which opens its editor.
+void ClickTableRx() {
+    TCellGrid* grid = fChInfo->gvData;
+    const TRect r = grid->CellRect(kColRx, kChannel + 1);
+    qvtest::ClickAt(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+// After a click on the tree, the first click into a window of the channels
+// gives it the focus: on the editor's receive field; on the table's receive
+// cell, whose editor opens on it, with the editor open and with the table the
+// only window (then the active one while the tree holds the focus); on the
+// table's title bar. The keys typed into a receive field then go there, not to
+// the tree, and what they type is saved for the channel the field is of. Once
+// in Chinese.
 TEST_F(InputRoutingTest, AClickIntoAFieldAfterAClickOnTheTreeGivesItTheFocus) {
-    for (const bool chinese : {false, true}) {
-        SCOPED_TRACE(chinese ? "Chinese" : "English");
-        Restart(chinese);
-        if (HasFatalFailure()) return;
-        const TRadioImage before = AppState->Image;
-        TqxTreeView* tree = fMainFrm->qxZN7341;
-        TTreeNode* node = ChannelNode(kNextChannel);
-        const TRect r = node->DisplayRect(true);
-        qvtest::ClickAt(tree->InnerTreeView()->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        ASSERT_TRUE(PumpUntil([&] { return tree->GetSelectedNode() == node && HoldsFocus(tree); }));
-        TqxTextEdit* rx = fBInfoEdit->eRx;
-        qvtest::ClickAt(rx->Handle(), 8, rx->Height() / 2);
-        qvtest::PumpPending();
-        EXPECT_TRUE(rx->Focused());
-        qvtest::PressKey(VK_END);
-        qvtest::PressKey(VK_HOME, {VK_SHIFT});
-        qvtest::TypeText(L"455.5");
-        qvtest::PressKey(VK_RETURN);
-        qvtest::PumpPending();
-        EXPECT_EQ(node, tree->GetSelectedNode());
-        EXPECT_EQ(kChannel, fBInfoEdit->Channel());
-        ExpectSaved(WithTypedRx(before));
+    enum Typing { kNone, kOverText, kIntoOpenedEditor };
+    struct Target {
+        const char* name;
+        bool tableAlone;  // the editor closed first
+        void (*click)();
+        bool (*focused)();
+        Typing typing;
+    };
+    const auto editorRx = [] { qvtest::ClickAt(fBInfoEdit->eRx->Handle(), 8, fBInfoEdit->eRx->Height() / 2); };
+    const auto editorRxFocused = [] { return fBInfoEdit->eRx->Focused(); };
+    const auto tableRxFocused = [] { return fChInfo->gvData->EditorActive() && HoldsFocus(fChInfo->gvData); };
+    const auto tableTitleBar = [] { qvtest::ClickAt(fChInfo->Handle(), 60, -GetSystemMetrics(SM_CYCAPTION) / 2); };
+    const auto tableFocused = [] { return HoldsFocus(fChInfo->gvData); };
+    const Target targets[] = {
+        {"the editor's field", false, editorRx, editorRxFocused, kOverText},
+        {"the table's cell", false, ClickTableRx, tableRxFocused, kIntoOpenedEditor},
+        {"the table's cell, the table alone", true, ClickTableRx, tableRxFocused, kIntoOpenedEditor},
+        {"the table's title bar, the table alone", true, tableTitleBar, tableFocused, kNone},
+    };
+    for (const Target& target : targets) {
+        for (const bool chinese : {false, true}) {
+            SCOPED_TRACE(std::string(target.name) + (chinese ? ", Chinese" : ", English"));
+            Restart(chinese);
+            if (HasFatalFailure()) return;
+            if (target.tableAlone) {
+                fBInfoEdit->Close();
+                ASSERT_TRUE(PumpUntil([] { return fBInfoEdit == nullptr && fMainFrm->ActiveMDIChild() == fChInfo; }));
+            }
+            const TRadioImage before = AppState->Image;
+            TqxTreeView* tree = fMainFrm->qxZN7341;
+            TTreeNode* node = ChannelNode(kNextChannel);
+            const TRect r = node->DisplayRect(true);
+            qvtest::ClickAt(tree->InnerTreeView()->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+            ASSERT_TRUE(PumpUntil([&] { return tree->GetSelectedNode() == node && HoldsFocus(tree); }));
+            target.click();
+            qvtest::PumpPending();
+            EXPECT_TRUE(target.focused());
+            if (target.typing == kNone) continue;
+            if (target.typing == kOverText) {
+                qvtest::PressKey(VK_END);
+                qvtest::PressKey(VK_HOME, {VK_SHIFT});
+            }
+            qvtest::TypeText(L"455.5");
+            qvtest::PressKey(VK_RETURN);
+            qvtest::PumpPending();
+            if (target.typing == kOverText) {
+                // The editor keeps its channel, the tree the node clicked.
+                EXPECT_EQ(node, tree->GetSelectedNode());
+                EXPECT_EQ(kChannel, fBInfoEdit->Channel());
+            }
+            ExpectSaved(WithTypedRx(before));
+        }
     }
 }
 
