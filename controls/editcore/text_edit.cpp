@@ -448,8 +448,49 @@ void TqxCustomTextEdit::PasteFromClipboard() {
 // ---------------------------------------------------------------------------
 // Window messages
 
+namespace {
+
+// The messages by which an edit window changes its text itself; the editor's
+// own window takes them for its inner edit.
+bool IsEditCommand(UINT Msg) { return Msg == WM_CUT || Msg == WM_PASTE || Msg == WM_CLEAR || Msg == EM_REPLACESEL; }
+
+// The keys an edit window changes its text by itself: a character typed or
+// Backspace, Delete, Shift+Insert (a paste). Ctrl+X and Ctrl+V come back to
+// the window as WM_CUT and WM_PASTE.
+bool IsEditingKey(const TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_CHAR: return Message.WParam >= 32 || Message.WParam == VK_BACK;
+    case WM_KEYDOWN: return Message.WParam == VK_DELETE || (Message.WParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0);
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool TqxCustomTextEdit::InnerControlMessage(TMessage& Message) {
+    if (IsEditCommand(Message.Msg) && TakesNoText()) {
+        Message.Result = 0;
+        return true;
+    }
+    return TqxCustomEdit::InnerControlMessage(Message);
+}
+
+// The keys went through the editor's handling (events, the search that chooses
+// an item); what is left of them edits no text of a list of items only.
+bool TqxCustomTextEdit::InnerControlDefaultHandler(TMessage& Message) {
+    if (IsEditingKey(Message) && TakesNoText()) {
+        Message.Result = 0;
+        return true;
+    }
+    return TqxCustomEdit::InnerControlDefaultHandler(Message);
+}
+
 // The text messages answer the editor's text whether or not its window exists.
 void TqxCustomTextEdit::WndProc(TMessage& Message) {
+    if (IsEditCommand(Message.Msg) && TakesNoText()) {
+        Message.Result = 0;
+        return;
+    }
     switch (Message.Msg) {
     case WM_GETTEXT: WMGetText(Message); return;
     case WM_GETTEXTLENGTH: WMGetTextLength(Message); return;

@@ -44,6 +44,9 @@ public:
     void SetSelection(Integer AStart, Integer ALength);
     // The lookup item shown, -1 for none.
     Integer ItemIndex() { return GetItemIndex(); }
+    // A list of items only has no text of its own: no key, clipboard command
+    // or edit message changes its text, only choosing an item does.
+    bool TakesNoText() { return ActiveProperties()->GetTextEditingMode() == qxtemItemsOnly; }
 
     IqxInnerTextEdit* GetInnerTextEdit() const;
     IqxTextEditLookupData* GetLookupData() const { return lookupData_; }
@@ -108,6 +111,8 @@ public:
     void KeyPress(WideChar& Key) override;
     void CalculateInnerControlRegion(const TRect& ABounds, TWinControl* AControl,
                                      TqxContainerInnerControlRegion& ARegion) override;
+    bool InnerControlMessage(TMessage& Message) override;
+    bool InnerControlDefaultHandler(TMessage& Message) override;
 
     TqxEditSizeProperties GetEditSizeProperties() override;
     void Activate(TqxCustomEditData*& AEditData) override;

@@ -303,7 +303,8 @@ TEST_F(TextEditTest, TheEditingModeGovernsSelectionAndModification) {
     Integer caret = 0;
     EXPECT_FALSE(editor->AsUser([&] { return editor->CanInsertText(L"x", text, caret); }));
 
-    // Mode 2: the user's paste replaces the whole text with an item, and only with one.
+    // Mode 2: an insertion replaces the whole text with an item, and only with
+    // one; the user's paste, an item on the clipboard, changes nothing.
     editor->Props()->mode = qxtemItemsOnly;
     EXPECT_TRUE(editor->CanModify());
     EXPECT_EQ(editor->SelStart(), 0);  // no search in progress
@@ -313,11 +314,8 @@ TEST_F(TextEditTest, TheEditingModeGovernsSelectionAndModification) {
     Focus(editor);
     Clipboard()->SetAsText(L"Apple");
     Press('V', {VK_CONTROL});
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return editor->Text() == L"Apple"; }));
-    Clipboard()->SetAsText(L"Cherry");
-    Press('V', {VK_CONTROL});
     qvtest::PumpFor(kLateInputSpanMs);
-    EXPECT_EQ(editor->Text(), L"Apple");
+    EXPECT_EQ(editor->Text(), L"Banana");
 }
 
 TEST_F(TextEditTest, IncrementalSearchInAListOnlyEditor) {

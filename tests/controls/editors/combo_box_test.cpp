@@ -3,8 +3,9 @@
 // list searched by typed digits; Down stepping with one event each; OnKeyPress
 // dropping a key; opening and closing with the value taken or dropped by each
 // way of closing, a row refused by OnEditing; the list sized by its rows, its
-// widest item and the room on the screen; and a dragged grip snapping to whole
-// rows.
+// widest item and the room on the screen; a dragged grip snapping to whole
+// rows; and a fixed list taking no text from keys, the clipboard or the edit
+// messages.
 #include "controls/editors/dropdown/combo_box.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "framework/rtl/properties.h"
 #include "framework/rtl/strings.h"
 #include "framework/vcl/application.h"
+#include "framework/vcl/clipboard.h"
 #include "framework/vcl/colors.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/support/form_fixture.h"
@@ -506,6 +508,71 @@ TEST_F(ComboBoxTest, ADraggedGripSnapsTheListToWholeRows) {
         qvtest::PressKey(VK_ESCAPE);
         ASSERT_TRUE(WaitClosed());
     }
+}
+
+// What a user may do to an editor's text with keys, the clipboard and the
+// edit messages, to the editor's window or to its inner edit.
+struct TextInput {
+    const char* name;
+    void (*give)(TqxComboBox* combo);
+};
+
+HWND InnerEdit(TqxComboBox* combo) { return combo->InnerControl()->Handle(); }
+
+const TextInput kTextInputs[] = {
+    {"Ctrl+X", [](TqxComboBox*) { qvtest::PressKey('X', {VK_CONTROL}); }},
+    {"Ctrl+V", [](TqxComboBox*) { qvtest::PressKey('V', {VK_CONTROL}); }},
+    {"Shift+Delete", [](TqxComboBox*) { qvtest::PressKey(VK_DELETE, {VK_SHIFT}); }},
+    {"Shift+Insert", [](TqxComboBox*) { qvtest::PressKey(VK_INSERT, {VK_SHIFT}); }},
+    {"Delete", [](TqxComboBox*) { qvtest::PressKey(VK_DELETE); }},
+    {"Backspace", [](TqxComboBox*) { qvtest::PressKey(VK_BACK); }},
+    {"WM_CUT to the editor", [](TqxComboBox* c) { SendMessageW(c->Handle(), WM_CUT, 0, 0); }},
+    {"WM_PASTE to the editor", [](TqxComboBox* c) { SendMessageW(c->Handle(), WM_PASTE, 0, 0); }},
+    {"WM_CLEAR to the editor", [](TqxComboBox* c) { SendMessageW(c->Handle(), WM_CLEAR, 0, 0); }},
+    {"WM_CUT to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), WM_CUT, 0, 0); }},
+    {"WM_PASTE to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), WM_PASTE, 0, 0); }},
+    {"WM_CLEAR to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), WM_CLEAR, 0, 0); }},
+    {"EM_REPLACESEL to the inner edit",
+     [](TqxComboBox* c) { SendMessageW(InnerEdit(c), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"74.4")); }},
+};
+
+// A fixed list has no text of its own: from each key and message that edits a
+// text it keeps its item and text, raises no event and leaves the clipboard
+// alone, though the clipboard holds another item. A list that takes text
+// (lsEditList) takes the same cut and paste.
+TEST_F(ComboBoxTest, AFixedListTakesNoTextFromKeysTheClipboardOrEditMessages) {
+    FillTones();
+    combo->Properties()->SetDropDownListStyle(lsFixedList);
+    Show();
+    for (const TextInput& input : kTextInputs) {
+        SCOPED_TRACE(input.name);
+        combo->SetItemIndex(3);
+        Focus();
+        Clipboard()->SetAsText(L"74.4");
+        ResetLog();
+        input.give(combo);
+        qvtest::PumpPending();
+        EXPECT_EQ(3, combo->ItemIndex());
+        EXPECT_EQ(String(kTones[3]), combo->Text());
+        EXPECT_EQ(0, log.changes);
+        EXPECT_EQ(0, log.valueChanges);
+        EXPECT_EQ(L"74.4", Clipboard()->AsText());
+        if (combo->DroppedDown()) {
+            qvtest::PressKey(VK_ESCAPE);
+            ASSERT_TRUE(WaitClosed());
+        }
+    }
+    combo->Properties()->SetDropDownListStyle(lsEditList);
+    combo->SetItemIndex(3);
+    Focus();
+    qvtest::PressKey('X', {VK_CONTROL});
+    qvtest::PumpPending();
+    EXPECT_EQ(L"", combo->Text());
+    EXPECT_EQ(String(kTones[3]), Clipboard()->AsText());
+    Clipboard()->SetAsText(L"74.4");
+    qvtest::PressKey('V', {VK_CONTROL});
+    qvtest::PumpPending();
+    EXPECT_EQ(L"74.4", combo->Text());
 }
 
 }  // namespace

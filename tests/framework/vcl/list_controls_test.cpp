@@ -1,6 +1,7 @@
 // List boxes and combo boxes driven by the keyboard and the mouse; owner drawing.
 #include "tests/framework/vcl/window_fixture.h"
 
+#include "framework/vcl/clipboard.h"
 #include "framework/vcl/list_controls.h"
 
 using qvtest::CaptureClient;
@@ -186,6 +187,49 @@ TEST_F(ListTest, ComboBoxSelectionTextAndEvents) {
     EXPECT_EQ(L"cyan", combo->Text());
     EXPECT_EQ(4u, log.events.size());
     EXPECT_EQ(-1, combo->ItemIndex());
+}
+
+// A fixed list (a drop-down list, owner-drawn or not) has no text of its own:
+// from each key and message that edits a text it keeps its item, raises no
+// event and leaves the clipboard alone, though the clipboard holds another item.
+TEST_F(ListTest, AFixedListComboBoxTakesNoTextFromKeysOrTheClipboard) {
+    struct Input {
+        const char* name;
+        void (*give)(TComboBox* combo);
+    };
+    const Input inputs[] = {
+        {"Ctrl+X", [](TComboBox*) { PressKey('X', {VK_CONTROL}); }},
+        {"Ctrl+V", [](TComboBox*) { PressKey('V', {VK_CONTROL}); }},
+        {"Shift+Delete", [](TComboBox*) { PressKey(VK_DELETE, {VK_SHIFT}); }},
+        {"Shift+Insert", [](TComboBox*) { PressKey(VK_INSERT, {VK_SHIFT}); }},
+        {"Delete", [](TComboBox*) { PressKey(VK_DELETE); }},
+        {"Backspace", [](TComboBox*) { PressKey(VK_BACK); }},
+        {"WM_CUT", [](TComboBox* c) { SendMessageW(c->Handle(), WM_CUT, 0, 0); }},
+        {"WM_PASTE", [](TComboBox* c) { SendMessageW(c->Handle(), WM_PASTE, 0, 0); }},
+        {"WM_CLEAR", [](TComboBox* c) { SendMessageW(c->Handle(), WM_CLEAR, 0, 0); }},
+    };
+    for (TComboBoxStyle style : {csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable}) {
+        auto* combo = new TComboBox(form);
+        combo->SetParent(form);
+        combo->SetBounds(8, 8, 150, 21);
+        combo->SetStyle(style);
+        for (const wchar_t* item : {L"red", L"green", L"blue"}) combo->Items()->Add(item);
+        combo->OnChange = TNotifyEvent(&log, &TListLog::Change);
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(testing::Message() << "style " << style << ", " << input.name);
+            combo->SetItemIndex(1);
+            Focus(combo);
+            Clipboard()->SetAsText(L"blue");
+            log.events.clear();
+            input.give(combo);
+            qvtest::PumpPending();
+            EXPECT_EQ(1, combo->ItemIndex());
+            EXPECT_EQ(L"green", combo->Text());
+            EXPECT_TRUE(log.events.empty());
+            EXPECT_EQ(L"blue", Clipboard()->AsText());
+        }
+        delete combo;
+    }
 }
 
 // A combo box freed before its form, focused and dropped down or not, leaves
