@@ -27,7 +27,21 @@ String AnsiToString(const AnsiString& bytes) { return CodePageToString(bytes, CP
 
 bool HasUtf8ByteOrderMark(const AnsiString& bytes) { return bytes.compare(0, 3, Utf8ByteOrderMark) == 0; }
 
-String DecodeTextFileBytes(const AnsiString& bytes) {
+AnsiString Utf16FileBytesAsUtf8(const AnsiString& bytes) {
+    if (bytes.size() < 2) return bytes;
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const bool littleEndian = byte(0) == 0xFF && byte(1) == 0xFE;
+    if (!littleEndian && !(byte(0) == 0xFE && byte(1) == 0xFF)) return bytes;
+    String text;
+    text.reserve(bytes.size() / 2);
+    for (size_t at = 2; at + 1 < bytes.size(); at += 2)
+        text += static_cast<wchar_t>(littleEndian ? (byte(at) | byte(at + 1) << 8) : (byte(at) << 8 | byte(at + 1)));
+    if (bytes.size() % 2 != 0) text += L'\xFFFD';
+    return Utf8ByteOrderMark + StringToCodePage(text, CodePageUtf8);
+}
+
+String DecodeTextFileBytes(const AnsiString& fileBytes) {
+    const AnsiString bytes = Utf16FileBytesAsUtf8(fileBytes);
     if (HasUtf8ByteOrderMark(bytes)) return CodePageToString(bytes.substr(3), CodePageUtf8);
     return CodePageToString(bytes, CodePageChinese);
 }

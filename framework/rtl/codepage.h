@@ -1,5 +1,6 @@
 // Conversion between UTF-16 text and 8-bit code pages, and the encoding of
-// text files: UTF-8 when they start with a byte-order mark, else code page 936.
+// text files: UTF-8 or UTF-16 when they start with a byte-order mark, else code
+// page 936.
 #pragma once
 
 #include <string>
@@ -25,7 +26,13 @@ String AnsiToString(const AnsiString& bytes);
 extern const char Utf8ByteOrderMark[4];
 bool HasUtf8ByteOrderMark(const AnsiString& bytes);
 
-// The text of a file's bytes: UTF-8 after a byte-order mark (which is dropped), else code page 936.
+// A file's bytes that begin with UTF-16's byte-order mark (either byte order) as
+// UTF-8 with its mark, the text unchanged (a lone last byte becomes U+FFFD);
+// any other bytes as they are. Readers take UTF-16 files through it.
+AnsiString Utf16FileBytesAsUtf8(const AnsiString& bytes);
+
+// The text of a file's bytes: UTF-8 or UTF-16 after a byte-order mark (which is
+// dropped), else code page 936.
 String DecodeTextFileBytes(const AnsiString& bytes);
 // The bytes of a file: UTF-8 with a byte-order mark, or code page 936.
 AnsiString EncodeTextFileBytes(const String& text, bool utf8WithByteOrderMark);

@@ -81,6 +81,7 @@ void TIniFile::Load() {
     bool exists = false;
     unreadable_ = !ReadWholeFile(path_, bytes, exists, unreadableReason_);
     if (unreadable_) bytes.clear();
+    bytes = Utf16FileBytesAsUtf8(bytes);
     encoding_ = exists ? DetectTextFileEncoding(bytes) : teCodePage936;
     Parse(bytes);
     dirty_ = false;

@@ -3,7 +3,8 @@
 #include "framework/rtl/codepage.h"
 
 TTextFileEncoding DetectTextFileEncoding(const std::string& bytes) {
-    return HasUtf8ByteOrderMark(bytes) ? teUtf8WithBom : teCodePage936;
+    // A UTF-16 file is saved again as UTF-8, which holds every character.
+    return HasUtf8ByteOrderMark(Utf16FileBytesAsUtf8(bytes)) ? teUtf8WithBom : teCodePage936;
 }
 
 bool FitsCodePage936(const String& text) {

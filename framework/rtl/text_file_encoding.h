@@ -1,5 +1,6 @@
 // The two encodings of the system's text files (string lists, INI files).
-// Reading accepts both: UTF-8 after a byte-order mark, anything else as code page 936.
+// Reading accepts both: UTF-8 (or UTF-16, kept as UTF-8) after a byte-order
+// mark, anything else as code page 936.
 #pragma once
 
 #include <string>

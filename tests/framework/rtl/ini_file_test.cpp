@@ -145,6 +145,26 @@ TEST(IniFileTest, ChineseTextRoundTripsInEitherEncoding) {
               "\xEF\xBB\xBF[SysInfo]\r\nChinese=\xE4\xB8\xAD\xE6\x96\x87\r\nThai=\xE0\xB8\x81\r\n");
 }
 
+TEST(IniFileTest, AUtf16FileIsReadAndSavedAgainAsUtf8) {
+    using namespace std::string_literals;
+    qvtest::TempFolder folder;
+    // "[Language]\r\nConfirmation=\u63d0\u793a\r\n" in UTF-16 little-endian, as a text editor saves it.
+    std::string bytes = "\xFF\xFE"s;
+    for (wchar_t c : String(L"[Language]\r\nConfirmation=\u63d0\u793a\r\n")) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    folder.WriteBytes(L"utf16.Ini", bytes);
+    {
+        TIniFile ini(folder.File(L"utf16.Ini"));
+        EXPECT_EQ(ini.ReadString(L"Language", L"Confirmation", L""), L"\u63d0\u793a");
+        ini.WriteString(L"Language", L"Exit", L"\u9000\u51fa");
+    }
+    EXPECT_EQ(folder.ReadBytes(L"utf16.Ini"),
+              "\xEF\xBB\xBF[Language]\r\nConfirmation=\xE6\x8F\x90\xE7\xA4\xBA\r\n"
+              "Exit=\xE9\x80\x80\xE5\x87\xBA\r\n");
+}
+
 TEST(IniFileTest, SeesChangesMadeThroughAnotherObject) {
     qvtest::TempFolder folder;
     TIniFile first(folder.File(L"shared.Ini"));

@@ -7,6 +7,7 @@
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/handles.h"
+#include "framework/rtl/text_file_encoding.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -232,6 +233,29 @@ TEST(CodePageTest, TextFileBytesByByteOrderMark) {
     EXPECT_NE(DecodeTextFileBytes("\xe4\xbf\xa1"), L"\u4fe1");
     EXPECT_EQ(DecodeTextFileBytes("\xEF\xBB\xBF"), L"");
     EXPECT_FALSE(HasUtf8ByteOrderMark("\xEF\xBB"));
+}
+
+TEST(CodePageTest, Utf16FilesAreReadByTheirByteOrderMark) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string bytes;
+        String text;
+    } cases[] = {
+        {"little-endian", "\xFF\xFE[\0M\0]\0\xE1\x4F\x53\x90"s, L"[M]\u4fe1\u9053"},
+        {"big-endian", "\xFE\xFF\0[\0M\0]\x4F\xE1\x90\x53"s, L"[M]\u4fe1\u9053"},
+        {"a lone last byte",
+         "\xFF\xFE"
+         "A\0B"s,
+         L"A\uFFFD"},
+        {"the mark alone", "\xFF\xFE"s, L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeTextFileBytes(c.bytes), c.text) << c.name;
+        EXPECT_EQ(DetectTextFileEncoding(c.bytes), teUtf8WithBom) << c.name;  // saved again as UTF-8
+    }
+    // Code page 936 text that merely starts like a mark is not UTF-16.
+    EXPECT_EQ(DecodeTextFileBytes("\xFF"), CodePageToString("\xFF", CodePageChinese));
 }
 
 }  // namespace
