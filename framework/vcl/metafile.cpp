@@ -50,6 +50,19 @@ Int64 PlaceableUnits(Integer hundredthsMm, Integer inch) {
     return (product >= 0 ? product + 1270 : product - 1270) / 2540;
 }
 
+// The enhanced metafile the platform converted a placeable one to, checked as any enhanced
+// metafile is; without the records the check drops.
+TEnhMetafileHandle CheckedConversion(TEnhMetafileHandle converted, const TMetafileOrigin& origin) {
+    const UINT size = GetEnhMetaFileBits(converted, 0, nullptr);
+    std::vector<Byte> bits(size);
+    if (!size || GetEnhMetaFileBits(converted, size, bits.data()) != size)
+        RefuseMetafile(origin, 0, L"the platform cannot convert its records");
+    const std::vector<Byte> played = CheckEnhancedMetafile(
+        bits.data(), bits.size(), {origin.File, 0, L"the enhanced metafile the platform converts it to, at its "});
+    if (played.size() == bits.size()) return converted;
+    return TEnhMetafileHandle(SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data()));
+}
+
 }  // namespace
 
 QV_DEFINE_CLASS(TMetafile) {}
@@ -170,7 +183,7 @@ void TMetafile::LoadFromStream(TStream* stream) {
         std::vector<Byte> data(static_cast<size_t>(words) * 2);
         std::memcpy(data.data(), head, sizeof(head));
         stream->ReadBuffer(data.data() + sizeof(head), static_cast<Integer>(data.size() - sizeof(head)));
-        CheckWindowsMetafile(data.data(), data.size(), records);
+        const std::vector<Byte> played = CheckWindowsMetafile(data.data(), data.size(), records);
         // The platform plays an enhanced metafile the comments carry instead of the records.
         const std::vector<Byte> carried = CarriedEnhancedMetafile(data.data(), data.size(), records);
         if (!carried.empty())
@@ -183,9 +196,23 @@ void TMetafile::LoadFromStream(TStream* stream) {
         Integer width = MulDiv(header.right - header.left, 2540, header.inch);
         Integer height = MulDiv(header.bottom - header.top, 2540, header.inch);
         if (width <= 0 || height <= 0) width = height = 0;
+        // The frame is the picture's size: drawn at it, and carried by a save, it is no
+        // larger than the reader takes a picture.
+        const Integer pixelsWide = ScreenPixels(width, 0), pixelsHigh = ScreenPixels(height, 1);
+        if (pixelsWide > kLargestPicturePixels || pixelsHigh > kLargestPicturePixels)
+            RefuseMetafile(origin, offsetof(PlaceableHeader, left),
+                           L"the frame (" + std::to_wstring(header.left) + L", " + std::to_wstring(header.top) + L", " +
+                               std::to_wstring(header.right) + L", " + std::to_wstring(header.bottom) + L") at " +
+                               std::to_wstring(header.inch) + L" units per inch is " + std::to_wstring(pixelsWide) +
+                               L" x " + std::to_wstring(pixelsHigh) + L" pixels, where a picture is at most " +
+                               std::to_wstring(kLargestPicturePixels));
         METAFILEPICT picture{MM_ANISOTROPIC, width, height, nullptr};
-        TEnhMetafileHandle metafile(SetWinMetaFileBits(words * 2, data.data(), nullptr, &picture));
+        TEnhMetafileHandle metafile(
+            SetWinMetaFileBits(static_cast<UINT>(played.size()), played.data(), nullptr, &picture));
         if (!metafile) RefuseMetafile(records, 0, L"the platform cannot convert its records");
+        // What the platform made of it is what draws, and what a save carries: it passes the
+        // reader's checks, or the file is refused, so what is saved opens again.
+        metafile = CheckedConversion(std::move(metafile), origin);
         Clear();
         handle_ = std::move(metafile);
         mmWidth_ = width;
@@ -207,8 +234,8 @@ void TMetafile::LoadFromStream(TStream* stream) {
         std::vector<Byte> data(header.nBytes);
         std::memcpy(data.data(), &header, sizeof(header));
         stream->ReadBuffer(data.data() + sizeof(header), static_cast<Integer>(header.nBytes - sizeof(header)));
-        CheckEnhancedMetafile(data.data(), data.size(), origin);
-        TEnhMetafileHandle metafile(SetEnhMetaFileBits(header.nBytes, data.data()));
+        const std::vector<Byte> played = CheckEnhancedMetafile(data.data(), data.size(), origin);
+        TEnhMetafileHandle metafile(SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data()));
         if (!metafile) RefuseMetafile(origin, 0, L"the platform cannot read it");
         Clear();
         handle_ = std::move(metafile);
