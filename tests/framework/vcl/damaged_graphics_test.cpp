@@ -1040,6 +1040,22 @@ TEST(DamagedGraphics, RecordsAreRefusedWhereThePlayerWouldReadPastThemOrNeverEnd
          1,
          1,
          1},
+        {"a rectangle naming vertex 3 of 3",
+         {[] {
+             std::string r = GradientOf(3);
+             Put<DWORD>(r, r.size() - 4, 3);
+             return r;
+         }()},
+         0,
+         L"its byte 88: names vertex 3 of 3"},
+        {"a region counting 2 rectangles in room for 1",
+         {EmfRecord(EMR_PAINTRGN, {0, 0, 0, 0, 48, 32, RDH_RECTANGLES, 2, 16, 0, 0, 10, 10, 0, 0, 10, 10})},
+         0,
+         L"its byte 36: counts 2 rectangles in a region of 48 bytes"},
+        {"polygons of 3 points over 2",
+         {EmfRecord(EMR_POLYPOLYGON16, {0, 0, 0, 0, 1, 2, 3, 0, 0x000A000A})},
+         0,
+         L"its byte 32: counts 3 points in its polygons where it holds 2"},
         {"a transform that is no number",
          {EmfRecord(EMR_SETWORLDTRANSFORM, {0x7FC00000, 0, 0, FloatBits(1), 0, 0})},
          0,
