@@ -147,7 +147,7 @@ const TEnhancedEntry kEnhancedLayouts[] = {
     Drawn(EMR_ANGLEARC, 28, Circle, 8, 16, true),
     Drawn(EMR_ELLIPSE, 24, Box, 8, 0, true),
     Drawn(EMR_RECTANGLE, 24, Box, 8, 0, true),
-    Drawn(EMR_ROUNDRECT, 32, Box, 8, 0, true),
+    Drawn(EMR_ROUNDRECT, 32, Box, 8, 24, true),  // the corners' size at 24
     Drawn(EMR_ARC, 40, Box, 8, 0, true),
     Drawn(EMR_CHORD, 40, Box, 8, 0, true),
     Drawn(EMR_PIE, 40, Box, 8, 0, true),
@@ -618,6 +618,10 @@ public:
         case Box:
             ReachBox(at(layout.DrawAt), at(layout.DrawAt + 4), at(layout.DrawAt + 8), at(layout.DrawAt + 12),
                      layout.DrawAt, refuse);
+            if (layout.SizeAt) {
+                Size(std::abs(double(at(layout.SizeAt))), L"corners", L"wide", layout.SizeAt, refuse);
+                Size(std::abs(double(at(layout.SizeAt + 4))), L"corners", L"high", layout.SizeAt, refuse);
+            }
             break;
         case Placed: {
             const double x = at(layout.DrawAt), y = at(layout.DrawAt + 4);
