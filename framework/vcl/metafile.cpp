@@ -60,7 +60,9 @@ TEnhMetafileHandle CheckedConversion(TEnhMetafileHandle converted, const TMetafi
     const std::vector<Byte> played = CheckEnhancedMetafile(
         bits.data(), bits.size(), {origin.File, 0, L"the enhanced metafile the platform converts it to, at its "});
     if (played.size() == bits.size()) return converted;
-    return TEnhMetafileHandle(SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data()));
+    TEnhMetafileHandle kept(SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data()));
+    if (!kept) RefuseMetafile(origin, 0, L"the platform cannot read what it converted");
+    return kept;
 }
 
 }  // namespace
@@ -221,19 +223,25 @@ void TMetafile::LoadFromStream(TStream* stream) {
         enhanced_ = false;
         frame_ = {header.left, header.top, header.right, header.bottom, header.inch};
     } else {
-        ENHMETAHEADER header{};
-        if (available < static_cast<Int64>(sizeof(header)))
+        // The header as the file lays it out: type at 0, signature at 40, the file's bytes at 48.
+        constexpr size_t kHeaderBytes = 108, kBytesAt = 48;
+        Byte head[kHeaderBytes];
+        if (available < static_cast<Int64>(sizeof(head)))
             RefuseMetafile(origin, 0, std::to_wstring(available) + L" bytes cannot hold an enhanced metafile header");
-        stream->ReadBuffer(&header, sizeof(header));
-        if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE)
+        stream->ReadBuffer(head, sizeof(head));
+        DWORD type = 0, signature = 0, bytes = 0;
+        std::memcpy(&type, head, sizeof(type));
+        std::memcpy(&signature, head + 40, sizeof(signature));
+        std::memcpy(&bytes, head + kBytesAt, sizeof(bytes));
+        if (type != EMR_HEADER || signature != ENHMETA_SIGNATURE)
             RefuseMetafile(origin, 0, L"neither a placeable nor an enhanced metafile header");
-        if (header.nBytes < sizeof(header) || header.nBytes > available)
-            RefuseMetafile(origin, offsetof(ENHMETAHEADER, nBytes),
-                           L"the header gives " + std::to_wstring(header.nBytes) + L" bytes where the file holds " +
+        if (bytes < sizeof(head) || bytes > available)
+            RefuseMetafile(origin, kBytesAt,
+                           L"the header gives " + std::to_wstring(bytes) + L" bytes where the file holds " +
                                std::to_wstring(available));
-        std::vector<Byte> data(header.nBytes);
-        std::memcpy(data.data(), &header, sizeof(header));
-        stream->ReadBuffer(data.data() + sizeof(header), static_cast<Integer>(header.nBytes - sizeof(header)));
+        std::vector<Byte> data(bytes);
+        std::memcpy(data.data(), head, sizeof(head));
+        stream->ReadBuffer(data.data() + sizeof(head), static_cast<Integer>(bytes - sizeof(head)));
         const std::vector<Byte> played = CheckEnhancedMetafile(data.data(), data.size(), origin);
         TEnhMetafileHandle metafile(SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data()));
         if (!metafile) RefuseMetafile(origin, 0, L"the platform cannot read it");
