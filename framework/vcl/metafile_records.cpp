@@ -313,7 +313,7 @@ const TWindowsRecordLayout kWindowsLayouts[] = {
     W(0x0A32, 14, {}, Text),                 // extended text: y, x, length, options, ...
     W(0x0626, 10, W2(8, 1, 10)),             // escape: function, byte count, bytes
     W(0x02FA, 16),                           // pen: style, width (4 bytes), colour (4 bytes)
-    W(0x02FB, 24),                           // font: 18 bytes before the face name
+    W(0x02FB, 56),                           // font: 18 bytes, the face name's 32
     W(0x02FC, 14),                           // brush: style, colour (4 bytes), hatch
     W(0x06FF, 28, {}, TRecordRule::Region),  // region: 22 bytes, then its scans
     W(0x0142, 10, {}, Bitmaps, 10),          // pattern brush: style, usage, bitmap
