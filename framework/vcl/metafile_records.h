@@ -56,7 +56,7 @@ struct TRecordBlock {
 enum class TRecordRule : uint8_t {
     None,
     PolyCounts,  // the per-polygon counts of the first run add up to no more than the second run
-    Text,        // one text item at `TextAt`: its string and widths inside the record
+    Text,        // one text item at `RuleAt`: its string and widths inside the record
     PolyTexts,   // the first run holds text items
     Bitmaps,     // a packed bitmap (header, colours, bits) from `RuleAt` to the record's end
     Region,      // region data in the first run
@@ -99,7 +99,7 @@ std::span<const TEnhancedRecordLayout> EnhancedRecordLayouts();
 
 struct TWindowsRecordLayout {
     uint16_t Function = 0;
-    uint16_t Fixed = 0;  // bytes of parameters after the record's 6-byte header
+    uint16_t Fixed = 0;  // bytes of the fixed part, its 6-byte header included
     TRecordRun Runs[2]{};
     TRecordRule Rule = TRecordRule::None;  // Text, PolyCounts, Bitmaps (a bitmap from `RuleAt`)
     uint16_t RuleAt = 0;
