@@ -1060,6 +1060,8 @@ TEST(DamagedGraphics, RecordsAreRefusedWhereThePlayerWouldReadPastThemOrNeverEnd
          {EmfRecord(EMR_ROUNDRECT, {0, 0, 10, 10, 100000, 100000})},
          0,
          L"its byte 24: draws with corners 100000.00 pixels wide"},
+        {"4,097 states saved inside each other", std::vector<std::string>(4097, EmfRecord(EMR_SAVEDC, {})), 4096,
+         L"record 4098 (type 33) saves a state inside 4096 saved ones"},
         {"a transform that is no number",
          {EmfRecord(EMR_SETWORLDTRANSFORM, {0x7FC00000, 0, 0, FloatBits(1), 0, 0})},
          0,
