@@ -50,6 +50,21 @@ Int64 PlaceableUnits(Integer hundredthsMm, Integer inch) {
     return (product >= 0 ? product + 1270 : product - 1270) / 2540;
 }
 
+// The enhanced metafile the platform converted a placeable one to, checked as any enhanced
+// metafile is; without the records the check drops.
+TEnhMetafileHandle CheckedConversion(TEnhMetafileHandle converted, const TMetafileOrigin& origin) {
+    const UINT size = GetEnhMetaFileBits(converted, 0, nullptr);
+    std::vector<Byte> bits(size);
+    if (!size || GetEnhMetaFileBits(converted, size, bits.data()) != size)
+        RefuseMetafile(origin, 0, L"the platform cannot convert its records");
+    const std::vector<Byte> played = CheckEnhancedMetafile(
+        bits.data(), bits.size(), {origin.File, 0, L"the enhanced metafile the platform converts it to, at its "});
+    if (played.size() == bits.size()) return converted;
+    TEnhMetafileHandle kept(SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data()));
+    if (!kept) RefuseMetafile(origin, 0, L"the platform cannot read what it converted");
+    return kept;
+}
+
 }  // namespace
 
 QV_DEFINE_CLASS(TMetafile) {}
@@ -170,7 +185,7 @@ void TMetafile::LoadFromStream(TStream* stream) {
         std::vector<Byte> data(static_cast<size_t>(words) * 2);
         std::memcpy(data.data(), head, sizeof(head));
         stream->ReadBuffer(data.data() + sizeof(head), static_cast<Integer>(data.size() - sizeof(head)));
-        CheckWindowsMetafile(data.data(), data.size(), records);
+        const std::vector<Byte> played = CheckWindowsMetafile(data.data(), data.size(), records);
         // The platform plays an enhanced metafile the comments carry instead of the records.
         const std::vector<Byte> carried = CarriedEnhancedMetafile(data.data(), data.size(), records);
         if (!carried.empty())
@@ -183,9 +198,23 @@ void TMetafile::LoadFromStream(TStream* stream) {
         Integer width = MulDiv(header.right - header.left, 2540, header.inch);
         Integer height = MulDiv(header.bottom - header.top, 2540, header.inch);
         if (width <= 0 || height <= 0) width = height = 0;
+        // The frame is the picture's size: drawn at it, and carried by a save, it is no
+        // larger than the reader takes a picture.
+        const Integer pixelsWide = ScreenPixels(width, 0), pixelsHigh = ScreenPixels(height, 1);
+        if (pixelsWide > kLargestPicturePixels || pixelsHigh > kLargestPicturePixels)
+            RefuseMetafile(origin, offsetof(PlaceableHeader, left),
+                           L"the frame (" + std::to_wstring(header.left) + L", " + std::to_wstring(header.top) + L", " +
+                               std::to_wstring(header.right) + L", " + std::to_wstring(header.bottom) + L") at " +
+                               std::to_wstring(header.inch) + L" units per inch is " + std::to_wstring(pixelsWide) +
+                               L" x " + std::to_wstring(pixelsHigh) + L" pixels, where a picture is at most " +
+                               std::to_wstring(kLargestPicturePixels));
         METAFILEPICT picture{MM_ANISOTROPIC, width, height, nullptr};
-        TEnhMetafileHandle metafile(SetWinMetaFileBits(words * 2, data.data(), nullptr, &picture));
+        TEnhMetafileHandle metafile(
+            SetWinMetaFileBits(static_cast<UINT>(played.size()), played.data(), nullptr, &picture));
         if (!metafile) RefuseMetafile(records, 0, L"the platform cannot convert its records");
+        // What the platform made of it is what draws, and what a save carries: it passes the
+        // reader's checks, or the file is refused, so what is saved opens again.
+        metafile = CheckedConversion(std::move(metafile), origin);
         Clear();
         handle_ = std::move(metafile);
         mmWidth_ = width;
@@ -194,21 +223,27 @@ void TMetafile::LoadFromStream(TStream* stream) {
         enhanced_ = false;
         frame_ = {header.left, header.top, header.right, header.bottom, header.inch};
     } else {
-        ENHMETAHEADER header{};
-        if (available < static_cast<Int64>(sizeof(header)))
+        // The header as the file lays it out: type at 0, signature at 40, the file's bytes at 48.
+        constexpr size_t kHeaderBytes = 108, kBytesAt = 48;
+        Byte head[kHeaderBytes];
+        if (available < static_cast<Int64>(sizeof(head)))
             RefuseMetafile(origin, 0, std::to_wstring(available) + L" bytes cannot hold an enhanced metafile header");
-        stream->ReadBuffer(&header, sizeof(header));
-        if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE)
+        stream->ReadBuffer(head, sizeof(head));
+        DWORD type = 0, signature = 0, bytes = 0;
+        std::memcpy(&type, head, sizeof(type));
+        std::memcpy(&signature, head + 40, sizeof(signature));
+        std::memcpy(&bytes, head + kBytesAt, sizeof(bytes));
+        if (type != EMR_HEADER || signature != ENHMETA_SIGNATURE)
             RefuseMetafile(origin, 0, L"neither a placeable nor an enhanced metafile header");
-        if (header.nBytes < sizeof(header) || header.nBytes > available)
-            RefuseMetafile(origin, offsetof(ENHMETAHEADER, nBytes),
-                           L"the header gives " + std::to_wstring(header.nBytes) + L" bytes where the file holds " +
+        if (bytes < sizeof(head) || bytes > available)
+            RefuseMetafile(origin, kBytesAt,
+                           L"the header gives " + std::to_wstring(bytes) + L" bytes where the file holds " +
                                std::to_wstring(available));
-        std::vector<Byte> data(header.nBytes);
-        std::memcpy(data.data(), &header, sizeof(header));
-        stream->ReadBuffer(data.data() + sizeof(header), static_cast<Integer>(header.nBytes - sizeof(header)));
-        CheckEnhancedMetafile(data.data(), data.size(), origin);
-        TEnhMetafileHandle metafile(SetEnhMetaFileBits(header.nBytes, data.data()));
+        std::vector<Byte> data(bytes);
+        std::memcpy(data.data(), head, sizeof(head));
+        stream->ReadBuffer(data.data() + sizeof(head), static_cast<Integer>(bytes - sizeof(head)));
+        const std::vector<Byte> played = CheckEnhancedMetafile(data.data(), data.size(), origin);
+        TEnhMetafileHandle metafile(SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data()));
         if (!metafile) RefuseMetafile(origin, 0, L"the platform cannot read it");
         Clear();
         handle_ = std::move(metafile);

@@ -45,6 +45,10 @@ public:
     using TGraphic::SaveToFile;
     // Refusals raise EInvalidGraphic naming the file, the byte and the reason, and change
     // nothing. A placeable metafile whose frame has a side of 0 shows at its records' size.
+    // Records of a type the checks have no layout for are dropped, so a save writes what
+    // was played. What the platform converts a placeable metafile to is checked as an
+    // enhanced metafile is; a frame it draws larger than a picture is refused naming the
+    // frame, so what is saved opens again.
     void LoadFromStream(TStream* stream) override;
     // A placeable metafile is written with the frame and units per inch it was read with
     // until its size or units per inch are set; a frame computed from those that its 16-bit

@@ -2,8 +2,9 @@
 
 #include "framework/rtl/win32.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <utility>
 
 #include "framework/rtl/exceptions.h"
@@ -28,110 +29,518 @@ bool Fits(Int64 offset, Int64 count, Int64 itemSize, Int64 size) {
     return offset >= 0 && count >= 0 && offset <= size && count <= (size - offset) / itemSize;
 }
 
-// --- enhanced metafiles --------------------------------------------------------------------
+String Number(Int64 value) { return std::to_wstring(value); }
 
-// Records that carry bitmaps: pairs of (offset, byte count) fields inside the record.
-struct BitmapFields {
-    DWORD type;
-    size_t minSize;
-    std::initializer_list<std::pair<size_t, size_t>> blocks;
+using enum TRecordRule;
+using enum TRecordDrawing;
+
+// --- layouts, as the file formats define them ------------------------------------------------
+
+// Enhanced metafile records: offsets from the record's first byte (its type at 0, its size
+// at 4), every field 4 bytes unless said; bounds rectangles at 8 where the record has them.
+constexpr TRecordRun kNoRun{};
+constexpr TRecordRun Run(uint16_t countAt, uint8_t itemBytes, uint16_t start = 0, uint8_t countBytes = 4) {
+    return {countAt, countBytes, itemBytes, start};
+}
+
+struct TEnhancedEntry : TEnhancedRecordLayout {
+    bool Strokes = false;          // draws with the selected pen
+    bool PairsAreBitmaps = false;  // the blocks are pairs of bitmap header and bits
+    uint16_t UsageAt = 0;          // their colours' usage field; 0: none, colours are RGB quads
 };
 
-#define QV_BLOCK(S, off, cb) \
-    std::pair<size_t, size_t> { offsetof(S, off), offsetof(S, cb) }
-const BitmapFields kBitmapRecords[] = {
-    {EMR_BITBLT,
-     sizeof(EMRBITBLT),
-     {QV_BLOCK(EMRBITBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRBITBLT, offBitsSrc, cbBitsSrc)}},
-    {EMR_STRETCHBLT,
-     sizeof(EMRSTRETCHBLT),
-     {QV_BLOCK(EMRSTRETCHBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRSTRETCHBLT, offBitsSrc, cbBitsSrc)}},
-    {EMR_MASKBLT,
-     sizeof(EMRMASKBLT),
-     {QV_BLOCK(EMRMASKBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRMASKBLT, offBitsSrc, cbBitsSrc),
-      QV_BLOCK(EMRMASKBLT, offBmiMask, cbBmiMask), QV_BLOCK(EMRMASKBLT, offBitsMask, cbBitsMask)}},
-    {EMR_PLGBLT,
-     sizeof(EMRPLGBLT),
-     {QV_BLOCK(EMRPLGBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRPLGBLT, offBitsSrc, cbBitsSrc),
-      QV_BLOCK(EMRPLGBLT, offBmiMask, cbBmiMask), QV_BLOCK(EMRPLGBLT, offBitsMask, cbBitsMask)}},
-    {EMR_SETDIBITSTODEVICE,
-     sizeof(EMRSETDIBITSTODEVICE),
-     {QV_BLOCK(EMRSETDIBITSTODEVICE, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRSETDIBITSTODEVICE, offBitsSrc, cbBitsSrc)}},
-    {EMR_STRETCHDIBITS,
-     sizeof(EMRSTRETCHDIBITS),
-     {QV_BLOCK(EMRSTRETCHDIBITS, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRSTRETCHDIBITS, offBitsSrc, cbBitsSrc)}},
-    {EMR_ALPHABLEND,
-     sizeof(EMRALPHABLEND),
-     {QV_BLOCK(EMRALPHABLEND, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRALPHABLEND, offBitsSrc, cbBitsSrc)}},
-    {EMR_TRANSPARENTBLT,
-     sizeof(EMRTRANSPARENTBLT),
-     {QV_BLOCK(EMRTRANSPARENTBLT, offBmiSrc, cbBmiSrc), QV_BLOCK(EMRTRANSPARENTBLT, offBitsSrc, cbBitsSrc)}},
-    {EMR_CREATEMONOBRUSH,
-     sizeof(EMRCREATEMONOBRUSH),
-     {QV_BLOCK(EMRCREATEMONOBRUSH, offBmi, cbBmi), QV_BLOCK(EMRCREATEMONOBRUSH, offBits, cbBits)}},
-    {EMR_CREATEDIBPATTERNBRUSHPT,
-     sizeof(EMRCREATEDIBPATTERNBRUSHPT),
-     {QV_BLOCK(EMRCREATEDIBPATTERNBRUSHPT, offBmi, cbBmi), QV_BLOCK(EMRCREATEDIBPATTERNBRUSHPT, offBits, cbBits)}},
-};
-#undef QV_BLOCK
+constexpr TEnhancedEntry Fixed(DWORD type, uint16_t bytes) {
+    TEnhancedEntry e;
+    e.Type = type;
+    e.Fixed = bytes;
+    return e;
+}
+constexpr TEnhancedEntry Drawn(DWORD type, uint16_t bytes, TRecordDrawing drawing, uint16_t at, uint16_t sizeAt = 0,
+                               bool strokes = false) {
+    TEnhancedEntry e = Fixed(type, bytes);
+    e.Drawing = drawing;
+    e.DrawAt = at;
+    e.SizeAt = sizeAt;
+    e.Strokes = strokes;
+    return e;
+}
+// Points in run `pointRun`; the polygons' counts, if any, in run 0.
+constexpr TEnhancedEntry Poly(DWORD type, uint16_t bytes, TRecordRun first, TRecordRun second, uint8_t pointBytes,
+                              uint16_t pointRun, TRecordRule rule = TRecordRule::None) {
+    TEnhancedEntry e = Drawn(type, bytes, Points, pointRun, 0, true);
+    e.Runs[0] = first;
+    e.Runs[1] = second;
+    e.PointBytes = pointBytes;
+    e.Rule = rule;
+    return e;
+}
+constexpr TEnhancedEntry WithRun(TEnhancedEntry e, TRecordRun run) {
+    e.Runs[0] = run;
+    return e;
+}
+constexpr TEnhancedEntry WithRule(TEnhancedEntry e, TRecordRule rule, uint16_t at = 0) {
+    e.Rule = rule;
+    e.RuleAt = at;
+    return e;
+}
+// A record carrying bitmaps: (offset, size) field pairs of header and bits; `usageAt` the
+// colour usage field (0: none, colours are RGB quads).
+constexpr TEnhancedEntry WithBitmaps(TEnhancedEntry e, std::initializer_list<std::pair<uint16_t, uint16_t>> blocks,
+                                     uint16_t usageAt) {
+    size_t i = 0;
+    for (const auto& [offsetAt, countAt] : blocks) e.Blocks[i++] = {offsetAt, countAt, 1};
+    e.PairsAreBitmaps = true;
+    e.UsageAt = usageAt;
+    return e;
+}
 
-// The counts and offsets one record declares fit inside it.
-bool EnhancedRecordFits(const Byte* r, DWORD type, Int64 size) {
-    constexpr Int64 kPolyHead = offsetof(EMRPOLYLINE, aptl);  // also EMRPOLYLINE16's apts
-    constexpr Int64 kPolyPolyHead = offsetof(EMRPOLYPOLYLINE, aPolyCounts);
-    switch (type) {
-    case EMR_POLYBEZIER:
-    case EMR_POLYGON:
-    case EMR_POLYLINE:
-    case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO:
-        return size >= kPolyHead && Fits(kPolyHead, Field<DWORD>(r, offsetof(EMRPOLYLINE, cptl)), 8, size);
-    case EMR_POLYBEZIER16:
-    case EMR_POLYGON16:
-    case EMR_POLYLINE16:
-    case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16:
-        return size >= kPolyHead && Fits(kPolyHead, Field<DWORD>(r, offsetof(EMRPOLYLINE16, cpts)), 4, size);
-    case EMR_POLYDRAW:
-    case EMR_POLYDRAW16: {
-        if (size < kPolyHead) return false;
-        const Int64 n = Field<DWORD>(r, offsetof(EMRPOLYDRAW, cptl));
-        return Fits(kPolyHead, n, type == EMR_POLYDRAW ? 9 : 5, size);
+// Blt records share their first fields: destination x, y, cx, cy at 24..36, then the
+// raster operation, source x, y, its transform (24 bytes), background colour, colour
+// usage at 80, header offset and size at 84, 88, bits offset and size at 92, 96.
+constexpr std::initializer_list<std::pair<uint16_t, uint16_t>> kSourceBitmap = {{84, 88}, {92, 96}};
+
+// clang-format off
+const TEnhancedEntry kEnhancedLayouts[] = {
+    Poly(EMR_POLYBEZIER, 28, Run(24, 8, 28), kNoRun, 8, 0),
+    Poly(EMR_POLYGON, 28, Run(24, 8, 28), kNoRun, 8, 0),
+    Poly(EMR_POLYLINE, 28, Run(24, 8, 28), kNoRun, 8, 0),
+    Poly(EMR_POLYBEZIERTO, 28, Run(24, 8, 28), kNoRun, 8, 0),
+    Poly(EMR_POLYLINETO, 28, Run(24, 8, 28), kNoRun, 8, 0),
+    Poly(EMR_POLYPOLYLINE, 32, Run(24, 4, 32), Run(28, 8), 8, 1, PolyCounts),
+    Poly(EMR_POLYPOLYGON, 32, Run(24, 4, 32), Run(28, 8), 8, 1, PolyCounts),
+    Fixed(EMR_SETWINDOWEXTEX, 16),
+    Fixed(EMR_SETWINDOWORGEX, 16),
+    Fixed(EMR_SETVIEWPORTEXTEX, 16),
+    Fixed(EMR_SETVIEWPORTORGEX, 16),
+    Fixed(EMR_SETBRUSHORGEX, 16),
+    [] {  // palette entry count at 8, their offset at 12
+        TEnhancedEntry e = Fixed(EMR_EOF, 20);
+        e.Blocks[0] = {12, 8, 4};
+        return e;
+    }(),
+    Drawn(EMR_SETPIXELV, 20, Point, 8),
+    Fixed(EMR_SETMAPPERFLAGS, 12),
+    Fixed(EMR_SETMAPMODE, 12),
+    Fixed(EMR_SETBKMODE, 12),
+    Fixed(EMR_SETPOLYFILLMODE, 12),
+    Fixed(EMR_SETROP2, 12),
+    Fixed(EMR_SETSTRETCHBLTMODE, 12),
+    Fixed(EMR_SETTEXTALIGN, 12),
+    Fixed(EMR_SETCOLORADJUSTMENT, 32),  // twelve 2-byte fields
+    Fixed(EMR_SETTEXTCOLOR, 12),
+    Fixed(EMR_SETBKCOLOR, 12),
+    Fixed(EMR_OFFSETCLIPRGN, 16),
+    Drawn(EMR_MOVETOEX, 16, Point, 8),
+    Fixed(EMR_SETMETARGN, 8),
+    Fixed(EMR_EXCLUDECLIPRECT, 24),
+    Fixed(EMR_INTERSECTCLIPRECT, 24),
+    Fixed(EMR_SCALEVIEWPORTEXTEX, 24),
+    Fixed(EMR_SCALEWINDOWEXTEX, 24),
+    Fixed(EMR_SAVEDC, 8),
+    Fixed(EMR_RESTOREDC, 12),
+    Fixed(EMR_SETWORLDTRANSFORM, 32),  // six 4-byte floats
+    Fixed(EMR_MODIFYWORLDTRANSFORM, 36),
+    Fixed(EMR_SELECTOBJECT, 12),
+    WithRule(Fixed(EMR_CREATEPEN, 28), Pen, 12),  // style at 12, width at 16
+    Fixed(EMR_CREATEBRUSHINDIRECT, 24),
+    Fixed(EMR_DELETEOBJECT, 12),
+    Drawn(EMR_ANGLEARC, 28, Circle, 8, 16, true),
+    Drawn(EMR_ELLIPSE, 24, Box, 8, 0, true),
+    Drawn(EMR_RECTANGLE, 24, Box, 8, 0, true),
+    Drawn(EMR_ROUNDRECT, 32, Box, 8, 24, true),  // the corners' size at 24
+    Drawn(EMR_ARC, 40, Box, 8, 0, true),
+    Drawn(EMR_CHORD, 40, Box, 8, 0, true),
+    Drawn(EMR_PIE, 40, Box, 8, 0, true),
+    Fixed(EMR_SELECTPALETTE, 12),
+    WithRun(Fixed(EMR_CREATEPALETTE, 16), Run(14, 4, 16, 2)),  // version and count: 2 bytes each
+    WithRun(Fixed(EMR_SETPALETTEENTRIES, 20), Run(16, 4, 20)),
+    Fixed(EMR_RESIZEPALETTE, 16),
+    Fixed(EMR_REALIZEPALETTE, 8),
+    Drawn(EMR_EXTFLOODFILL, 24, Point, 8),
+    Drawn(EMR_LINETO, 16, Point, 8, 0, true),
+    Drawn(EMR_ARCTO, 40, Box, 8, 0, true),
+    Poly(EMR_POLYDRAW, 28, Run(24, 8, 28), Run(24, 1), 8, 0),
+    Fixed(EMR_SETARCDIRECTION, 12),
+    Fixed(EMR_SETMITERLIMIT, 12),
+    Fixed(EMR_BEGINPATH, 8),
+    Fixed(EMR_ENDPATH, 8),
+    Fixed(EMR_CLOSEFIGURE, 8),
+    Fixed(EMR_FILLPATH, 24),
+    Drawn(EMR_STROKEANDFILLPATH, 24, Stroke, 0, 0, true),
+    Drawn(EMR_STROKEPATH, 24, Stroke, 0, 0, true),
+    Fixed(EMR_FLATTENPATH, 8),
+    Drawn(EMR_WIDENPATH, 8, Stroke, 0, 0, true),
+    Fixed(EMR_SELECTCLIPPATH, 12),
+    Fixed(EMR_ABORTPATH, 8),
+    WithRun(Fixed(EMR_GDICOMMENT, 12), Run(8, 1, 12)),
+    // Region data: its size at 24 (at 8 for the clipping region), the data after the
+    // fixed part; the frame's stroke size at 32.
+    WithRule(WithRun(Drawn(EMR_FILLRGN, 32, Rectangles, 0), Run(24, 1, 32)), TRecordRule::Region),
+    WithRule(WithRun(Drawn(EMR_FRAMERGN, 40, Rectangles, 0, 32), Run(24, 1, 40)), TRecordRule::Region),
+    WithRule(WithRun(Drawn(EMR_INVERTRGN, 28, Rectangles, 0), Run(24, 1, 28)), TRecordRule::Region),
+    WithRule(WithRun(Drawn(EMR_PAINTRGN, 28, Rectangles, 0), Run(24, 1, 28)), TRecordRule::Region),
+    WithRule(WithRun(Fixed(EMR_EXTSELECTCLIPRGN, 16), Run(8, 1, 16)), TRecordRule::Region),
+    WithBitmaps(Drawn(EMR_BITBLT, 100, Placed, 24, 32), kSourceBitmap, 80),
+    WithBitmaps(Drawn(EMR_STRETCHBLT, 108, Placed, 24, 32), kSourceBitmap, 80),  // source size at 100
+    // The mask's usage at 108, its header and bits at 112..124.
+    WithBitmaps(Drawn(EMR_MASKBLT, 128, Placed, 24, 32), {{84, 88}, {92, 96}, {112, 116}, {120, 124}}, 80),
+    // Three destination points at 24, source at 48..60, its transform, colour, usage at 92.
+    WithBitmaps(Drawn(EMR_PLGBLT, 140, Parallelogram, 24), {{96, 100}, {104, 108}, {124, 128}, {132, 136}}, 92),
+    // Destination at 24, source x, y, cx, cy at 32..44, usage at 64, scans at 68, 72.
+    WithBitmaps(Drawn(EMR_SETDIBITSTODEVICE, 76, Placed, 24, 40), {{48, 52}, {56, 60}}, 64),
+    // As above, the raster operation at 68, destination size at 72.
+    WithBitmaps(Drawn(EMR_STRETCHDIBITS, 80, Placed, 24, 72), {{48, 52}, {56, 60}}, 64),
+    // The font's height and width at 12, 16; the smallest logical font ends at 104.
+    WithRule(Fixed(EMR_EXTCREATEFONTINDIRECTW, 104), Font, 12),
+    // Graphics mode and scales at 24..32, the text item at 36: reference point, character
+    // count at 44, string offset at 48, options at 52, rectangle at 56, widths offset at 72.
+    WithRule(Drawn(EMR_EXTTEXTOUTA, 76, Texts, 0), Text, 36),
+    WithRule(Drawn(EMR_EXTTEXTOUTW, 76, Texts, 0), Text, 36),
+    Poly(EMR_POLYBEZIER16, 28, Run(24, 4, 28), kNoRun, 4, 0),
+    Poly(EMR_POLYGON16, 28, Run(24, 4, 28), kNoRun, 4, 0),
+    Poly(EMR_POLYLINE16, 28, Run(24, 4, 28), kNoRun, 4, 0),
+    Poly(EMR_POLYBEZIERTO16, 28, Run(24, 4, 28), kNoRun, 4, 0),
+    Poly(EMR_POLYLINETO16, 28, Run(24, 4, 28), kNoRun, 4, 0),
+    Poly(EMR_POLYPOLYLINE16, 32, Run(24, 4, 32), Run(28, 4), 4, 1, PolyCounts),
+    Poly(EMR_POLYPOLYGON16, 32, Run(24, 4, 32), Run(28, 4), 4, 1, PolyCounts),
+    Poly(EMR_POLYDRAW16, 28, Run(24, 4, 28), Run(24, 1), 4, 0),
+    // Usage at 12, header offset and size at 16, 20, bits at 24, 28.
+    WithBitmaps(Fixed(EMR_CREATEMONOBRUSH, 32), {{16, 20}, {24, 28}}, 12),
+    WithBitmaps(Fixed(EMR_CREATEDIBPATTERNBRUSHPT, 32), {{16, 20}, {24, 28}}, 12),
+    // Header and bits at 12..24, the pen: style at 28, width at 32, brush style, colour,
+    // hatch, the count of style entries at 48 and the entries.
+    WithRule(WithBitmaps(WithRun(Fixed(EMR_EXTCREATEPEN, 52), Run(48, 4, 52)), {{12, 16}, {20, 24}}, 0), Pen, 28),
+    // Graphics mode and scales at 24..32, the count of text items at 36, the items at 40.
+    WithRule(WithRun(Drawn(EMR_POLYTEXTOUTA, 40, Texts, 0), Run(36, 40, 40)), PolyTexts),
+    WithRule(WithRun(Drawn(EMR_POLYTEXTOUTW, 40, Texts, 0), Run(36, 40, 40)), PolyTexts),
+    Fixed(EMR_SETICMMODE, 12),
+    WithBitmaps(Drawn(EMR_ALPHABLEND, 108, Placed, 24, 32), kSourceBitmap, 80),
+    Fixed(EMR_SETLAYOUT, 12),
+    WithBitmaps(Drawn(EMR_TRANSPARENTBLT, 108, Placed, 24, 32), kSourceBitmap, 80),
+    // Vertex count at 24, triangle or rectangle count at 28, mode at 32; vertices of 16
+    // bytes (x, y, then four 2-byte colours), then the shapes: 3 or 2 vertex indexes.
+    [] {
+        TEnhancedEntry e = Drawn(EMR_GRADIENTFILL, 36, Vertices, 0);
+        e.Runs[0] = Run(24, 16, 36);
+        e.Runs[1] = Run(28, 8);
+        e.Rule = TRecordRule::Gradient;
+        return e;
+    }(),
+    Fixed(120, 16),  // set text justification
+};
+// clang-format on
+
+const TEnhancedEntry* EnhancedLayout(DWORD type) {
+    for (const TEnhancedEntry& e : kEnhancedLayouts)
+        if (e.Type == type) return &e;
+    return nullptr;
+}
+
+// Windows metafile records: offsets from the record's first byte (its size in words at 0,
+// its function at 4); parameters are 2 bytes unless said.
+constexpr TWindowsRecordLayout W(WORD function, uint16_t bytes, TRecordRun run = {}, TRecordRule rule = None,
+                                 uint16_t ruleAt = 0) {
+    TWindowsRecordLayout w;
+    w.Function = function;
+    w.Fixed = bytes;
+    w.Runs[0] = run;
+    w.Rule = rule;
+    w.RuleAt = ruleAt;
+    return w;
+}
+constexpr TRecordRun W2(uint16_t countAt, uint8_t itemBytes, uint16_t start) {
+    return Run(countAt, itemBytes, start, 2);
+}
+
+// clang-format off
+const TWindowsRecordLayout kWindowsLayouts[] = {
+    W(0x0000, 6),                            // end
+    W(0x001E, 6),                            // save
+    W(0x0035, 6),                            // realize palette
+    W(0x0037, 10, W2(8, 4, 10)),             // palette entries: start, count, entries
+    W(0x00F7, 10, W2(8, 4, 10)),             // create palette: version, count, entries
+    W(0x0436, 10, W2(8, 4, 10)),             // animate palette
+    W(0x0102, 8),                            // background mode
+    W(0x0103, 8),                            // map mode
+    W(0x0104, 8),                            // raster operation
+    W(0x0105, 6),                            // relative or absolute
+    W(0x0106, 8),                            // fill mode
+    W(0x0107, 8),                            // stretch mode
+    W(0x0108, 8),                            // character extra
+    W(0x0127, 8),                            // restore
+    W(0x0139, 8),                            // resize palette
+    W(0x012A, 8),                            // invert region
+    W(0x012B, 8),                            // paint region
+    W(0x012C, 8),                            // select clip region
+    W(0x012D, 8),                            // select object
+    W(0x012E, 8),                            // text align
+    W(0x01F0, 8),                            // delete object
+    W(0x0234, 8),                            // select palette
+    W(0x0149, 10),                           // layout: 4 bytes
+    W(0x0201, 10),                           // background colour: 4 bytes
+    W(0x0209, 10),                           // text colour
+    W(0x020A, 10),                           // text justification
+    W(0x020B, 10),                           // window origin
+    W(0x020C, 10),                           // window extent
+    W(0x020D, 10),                           // viewport origin
+    W(0x020E, 10),                           // viewport extent
+    W(0x020F, 10),                           // offset window origin
+    W(0x0211, 10),                           // offset viewport origin
+    W(0x0213, 10),                           // line to
+    W(0x0214, 10),                           // move to
+    W(0x0220, 10),                           // offset clip region
+    W(0x0228, 10),                           // fill region: region, brush
+    W(0x0231, 10),                           // mapper flags: 4 bytes
+    W(0x0410, 14),                           // scale window extent
+    W(0x0412, 14),                           // scale viewport extent
+    W(0x0415, 14),                           // exclude clip rectangle
+    W(0x0416, 14),                           // intersect clip rectangle
+    W(0x0418, 14),                           // ellipse
+    W(0x0419, 14),                           // flood fill: colour (4 bytes), y, x
+    W(0x041B, 14),                           // rectangle
+    W(0x041F, 14),                           // pixel: colour (4 bytes), y, x
+    W(0x0429, 14),                           // frame region: region, brush, height, width
+    W(0x0548, 16),                           // extended flood fill
+    W(0x061C, 18),                           // round rectangle
+    W(0x061D, 18),                           // pattern blt: operation (4 bytes), h, w, y, x
+    W(0x0817, 22),                           // arc
+    W(0x081A, 22),                           // pie
+    W(0x0830, 22),                           // chord
+    W(0x0324, 8, W2(6, 4, 8)),               // polygon: count, points
+    W(0x0325, 8, W2(6, 4, 8)),               // polyline
+    W(0x0538, 8, W2(6, 2, 8), PolyCounts),   // poly polygon: count, counts, points
+    W(0x0521, 8, W2(6, 1, 8), Text),         // text: length, string (to a word), y, x
+    W(0x0A32, 14, {}, Text),                 // extended text: y, x, length, options, ...
+    W(0x0626, 10, W2(8, 1, 10)),             // escape: function, byte count, bytes
+    W(0x02FA, 16),                           // pen: style, width (4 bytes), colour (4 bytes)
+    W(0x02FB, 56),                           // font: 18 bytes, the face name's 32
+    W(0x02FC, 14),                           // brush: style, colour (4 bytes), hatch
+    W(0x06FF, 28, {}, TRecordRule::Region),  // region: 22 bytes, then its scans
+    W(0x0142, 10, {}, Bitmaps, 10),          // pattern brush: style, usage, bitmap
+    W(0x0940, 22, {}, Bitmaps, 22),          // bitmap blt: operation (4 bytes), 6 fields, bitmap
+    W(0x0B41, 26, {}, Bitmaps, 26),          // stretched bitmap blt: operation, 8 fields, bitmap
+    W(0x0F43, 28, {}, Bitmaps, 28),          // stretch bitmap: operation, usage, 8 fields, bitmap
+    W(0x0D33, 24, {}, Bitmaps, 24),          // bitmap to device: usage, 8 fields, bitmap
+};
+// clang-format on
+
+const TWindowsRecordLayout* WindowsLayout(WORD function) {
+    for (const TWindowsRecordLayout& w : kWindowsLayouts)
+        if (w.Function == function) return &w;
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const TEnhancedRecordLayout> EnhancedRecordLayouts() {
+    static const std::vector<TEnhancedRecordLayout> layouts(std::begin(kEnhancedLayouts), std::end(kEnhancedLayouts));
+    return layouts;
+}
+
+std::span<const TWindowsRecordLayout> WindowsRecordLayouts() { return kWindowsLayouts; }
+
+namespace {
+
+// Refuses for one record: names it and the byte of the field at fault.
+struct TRecordRefusal {
+    const TMetafileOrigin& Origin;
+    size_t RecordAt;
+    String What;  // "record 3 (type 97)"
+    // The refusal names the record's first byte, and the field's offset in it when not 0.
+    [[noreturn]] void operator()(Int64 At, const String& Reason) const {
+        RefuseMetafile(Origin, static_cast<Int64>(RecordAt),
+                       What + (At ? L", its byte " + Number(At) + L":" : String()) + L" " + Reason);
     }
-    case EMR_POLYPOLYLINE:
-    case EMR_POLYPOLYGON:
-    case EMR_POLYPOLYLINE16:
-    case EMR_POLYPOLYGON16: {
-        if (size < kPolyPolyHead) return false;
-        const Int64 polys = Field<DWORD>(r, offsetof(EMRPOLYPOLYLINE, nPolys));
-        const Int64 points = Field<DWORD>(r, offsetof(EMRPOLYPOLYLINE, cptl));
-        if (!Fits(kPolyPolyHead, polys, 4, size)) return false;
-        const Int64 pointsAt = kPolyPolyHead + polys * 4;
-        const bool wide = type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYGON;
-        if (!Fits(pointsAt, points, wide ? 8 : 4, size)) return false;
-        Int64 total = 0;
-        for (Int64 i = 0; i < polys; ++i) total += Field<DWORD>(r, static_cast<size_t>(kPolyPolyHead + i * 4));
-        return total <= points;
+};
+
+// Why a bitmap header of `infoBytes` with its bits cannot be drawn; empty when it can. The bits
+// are `bitsBytes` long, or for a packed bitmap (`bitsBytes` < 0) what follows the colours.
+String BitmapFault(const Byte* info, Int64 infoBytes, Int64 bitsBytes, bool paletteIndexes) {
+    if (infoBytes < 12) return L"a bitmap header of " + Number(infoBytes) + L" bytes";
+    const Int64 headerBytes = Field<DWORD>(info, 0);
+    Int64 width = 0, height = 0, used = 0;
+    int bits = 0, entry = paletteIndexes ? 2 : 4;
+    DWORD compression = BI_RGB;
+    if (headerBytes == 12) {  // width, height, planes, bits: 2 bytes each
+        width = Field<WORD>(info, 4);
+        height = Field<WORD>(info, 6);
+        bits = Field<WORD>(info, 10);
+        entry = paletteIndexes ? 2 : 3;
+    } else if (headerBytes >= 40 && headerBytes <= infoBytes) {  // width, height at 4, 8; bits at 14
+        width = Field<LONG>(info, 4);
+        height = Field<LONG>(info, 8);
+        bits = Field<WORD>(info, 14);
+        compression = Field<DWORD>(info, 16);
+        used = Field<DWORD>(info, 32);
+    } else {
+        return L"a bitmap header of " + Number(headerBytes) + L" bytes in " + Number(infoBytes);
     }
-    case EMR_EXTTEXTOUTA:
-    case EMR_EXTTEXTOUTW: {
-        if (size < static_cast<Int64>(sizeof(EMREXTTEXTOUTW))) return false;
-        const EMRTEXT text = Field<EMRTEXT>(r, offsetof(EMREXTTEXTOUTW, emrtext));
-        const Int64 chars = text.nChars;
-        if (!Fits(text.offString, chars, type == EMR_EXTTEXTOUTW ? 2 : 1, size)) return false;
-        return text.offDx == 0 || Fits(text.offDx, chars, (text.fOptions & ETO_PDY) ? 8 : 4, size);
-    }
+    const Int64 rows = height < 0 ? -height : height;
+    if (width < 1 || rows < 1 || width > kLargestPicturePixels || rows > kLargestPicturePixels ||
+        width * rows > kLargestBitmapPixels)
+        return L"a bitmap of " + Number(width) + L" x " + Number(height) + L" pixels";
+    const bool depthFits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    bool sound = false;
+    switch (compression) {
+    case BI_RGB: sound = depthFits; break;
+    case BI_RLE8: sound = bits == 8 && height > 0; break;
+    case BI_RLE4: sound = bits == 4 && height > 0; break;
+    case BI_BITFIELDS: sound = bits == 16 || bits == 32; break;
+    case BI_JPEG:
+    case BI_PNG: sound = true; break;
     default: break;
     }
-    for (const BitmapFields& record : kBitmapRecords) {
-        if (record.type != type) continue;
-        if (size < static_cast<Int64>(record.minSize)) return false;
-        for (const auto& [offsetField, countField] : record.blocks) {
-            const Int64 count = Field<DWORD>(r, countField);
-            if (count && !Fits(Field<DWORD>(r, offsetField), count, 1, size)) return false;
-        }
+    if (!sound) return L"a bitmap of " + Number(bits) + L" bits a pixel in compression " + Number(compression);
+    if (bits <= 8 && bits > 0 && used > (Int64{1} << bits))
+        return Number(used) + L" colours for " + Number(bits) + L" bits a pixel";
+    const Int64 colours = bits <= 8 && bits > 0 && used == 0 ? Int64{1} << bits : used;
+    const Int64 masks = compression == BI_BITFIELDS && headerBytes == 40 ? 12 : 0;
+    if (!Fits(headerBytes + masks, colours, entry, infoBytes))
+        return L"a bitmap header of " + Number(headerBytes) + L" bytes and " + Number(colours) + L" colours in " +
+               Number(infoBytes);
+    const Int64 table = headerBytes + masks + colours * entry;
+    const Int64 available = bitsBytes < 0 ? infoBytes - table : bitsBytes;
+    if (compression == BI_RGB || compression == BI_BITFIELDS) {
+        const Int64 needed = (width * bits + 31) / 32 * 4 * rows;
+        if (needed > available)
+            return L"a bitmap of " + Number(width) + L" x " + Number(height) + L" pixels at " + Number(bits) +
+                   L" bits in " + Number(available) + L" bytes, where it needs " + Number(needed);
     }
-    return true;
+    return String();
+}
+
+// The runs and blocks a layout gives fit the record; where each run starts.
+struct TRuns {
+    Int64 Start[2]{};
+    Int64 Count[2]{};
+};
+
+TRuns CheckRuns(const Byte* r, Int64 size, Int64 fixed, const TRecordRun (&runs)[2], const TRecordRefusal& refuse) {
+    TRuns found;
+    Int64 next = fixed;
+    for (size_t i = 0; i < 2; ++i) {
+        const TRecordRun& run = runs[i];
+        if (!run.CountBytes) continue;
+        const Int64 count = run.CountBytes == 2 ? Int64{Field<WORD>(r, run.CountAt)} : Field<DWORD>(r, run.CountAt);
+        const Int64 start = run.Start ? run.Start : next;
+        if (!Fits(start, count, run.ItemBytes, size))
+            refuse(run.CountAt, L"counts " + Number(count) + L" items of " + Number(run.ItemBytes) +
+                                    L" bytes from its byte " + Number(start) + L", past its " + Number(size) +
+                                    L" bytes");
+        found.Start[i] = start;
+        found.Count[i] = count;
+        next = start + count * run.ItemBytes;
+    }
+    return found;
+}
+
+// One text item (reference point, count, string offset, options, rectangle, widths offset)
+// at `at`: its string and widths inside the record.
+void CheckTextItem(const Byte* r, Int64 at, Int64 size, int charBytes, bool widthsAlways,
+                   const TRecordRefusal& refuse) {
+    const Int64 chars = Field<DWORD>(r, static_cast<size_t>(at + 8));
+    const Int64 stringAt = Field<DWORD>(r, static_cast<size_t>(at + 12));
+    const DWORD options = Field<DWORD>(r, static_cast<size_t>(at + 16));
+    const Int64 widthsAt = Field<DWORD>(r, static_cast<size_t>(at + 36));
+    if (chars && !Fits(stringAt, chars, charBytes, size))
+        refuse(at + 12, L"places " + Number(chars) + L" characters of " + Number(charBytes) + L" bytes at its byte " +
+                            Number(stringAt) + L", past its " + Number(size) + L" bytes");
+    const int widthBytes = (options & ETO_PDY) ? 8 : 4;
+    if (chars && (widthsAt || widthsAlways) && !Fits(widthsAt, chars, widthBytes, size))
+        refuse(at + 36, L"places " + Number(chars) + L" widths of " + Number(widthBytes) + L" bytes at its byte " +
+                            Number(widthsAt) + L", past its " + Number(size) + L" bytes");
+}
+
+// Region data of `bytes` at `at`: a 32-byte header (its size, type 1, the rectangle count at
+// 8), then the rectangles of 16 bytes.
+void CheckRegionData(const Byte* r, Int64 at, Int64 bytes, bool noneAllowed, const TRecordRefusal& refuse) {
+    if (bytes == 0 && noneAllowed) return;
+    if (bytes < 32) refuse(at, L"holds a region of " + Number(bytes) + L" bytes, short of its 32-byte header");
+    const DWORD headerBytes = Field<DWORD>(r, static_cast<size_t>(at)),
+                kind = Field<DWORD>(r, static_cast<size_t>(at + 4));
+    if (headerBytes != 32 || kind != 1)
+        refuse(at, L"holds a region header of " + Number(headerBytes) + L" bytes and type " + Number(kind));
+    const Int64 rects = Field<DWORD>(r, static_cast<size_t>(at + 8));
+    if (!Fits(32, rects, 16, bytes))
+        refuse(at + 8, L"counts " + Number(rects) + L" rectangles in a region of " + Number(bytes) + L" bytes");
+}
+
+void CheckBitmapPairs(const Byte* r, const TEnhancedEntry& layout, const TRecordRefusal& refuse) {
+    const bool paletteIndexes = layout.UsageAt && Field<DWORD>(r, layout.UsageAt) == DIB_PAL_COLORS;
+    for (size_t i = 0; i + 1 < std::size(layout.Blocks) && layout.Blocks[i].CountAt; i += 2) {
+        const TRecordBlock& info = layout.Blocks[i];
+        const TRecordBlock& bits = layout.Blocks[i + 1];
+        const Int64 infoBytes = Field<DWORD>(r, info.CountAt);
+        if (infoBytes == 0) continue;  // no bitmap: the operation uses none
+        const String fault =
+            BitmapFault(r + Field<DWORD>(r, info.OffsetAt), infoBytes, Field<DWORD>(r, bits.CountAt), paletteIndexes);
+        if (!fault.empty()) refuse(info.OffsetAt, L"holds " + fault);
+    }
+}
+
+// The fixed part, runs, blocks and rule of an enhanced record's layout hold in its `size` bytes.
+TRuns CheckEnhancedLayout(const Byte* r, Int64 size, const TEnhancedEntry& layout, const TRecordRefusal& refuse) {
+    if (size < layout.Fixed)
+        refuse(0, L"of " + Number(size) + L" bytes, short of the " + Number(layout.Fixed) + L" its type has");
+    const TRuns runs = CheckRuns(r, size, layout.Fixed, layout.Runs, refuse);
+    for (const TRecordBlock& block : layout.Blocks) {
+        if (!block.CountAt) continue;
+        const Int64 count = Field<DWORD>(r, block.CountAt), at = Field<DWORD>(r, block.OffsetAt);
+        if (count && !Fits(at, count, block.ItemBytes, size))
+            refuse(block.OffsetAt, L"places " + Number(count) + L" items of " + Number(block.ItemBytes) +
+                                       L" bytes at its byte " + Number(at) + L", past its " + Number(size) + L" bytes");
+    }
+    if (layout.PairsAreBitmaps) CheckBitmapPairs(r, layout, refuse);
+    switch (layout.Rule) {
+    case PolyCounts: {
+        Int64 total = 0;
+        for (Int64 i = 0; i < runs.Count[0]; ++i) total += Field<DWORD>(r, static_cast<size_t>(runs.Start[0] + i * 4));
+        if (total > runs.Count[1])
+            refuse(runs.Start[0],
+                   L"counts " + Number(total) + L" points in its polygons where it holds " + Number(runs.Count[1]));
+        break;
+    }
+    case Text: CheckTextItem(r, layout.RuleAt, size, layout.Type == EMR_EXTTEXTOUTW ? 2 : 1, false, refuse); break;
+    case PolyTexts:
+        for (Int64 i = 0; i < runs.Count[0]; ++i)
+            CheckTextItem(r, runs.Start[0] + i * 40, size, layout.Type == EMR_POLYTEXTOUTW ? 2 : 1, true, refuse);
+        break;
+    case TRecordRule::Region:
+        CheckRegionData(r, runs.Start[0], runs.Count[0], layout.Type == EMR_EXTSELECTCLIPRGN, refuse);
+        break;
+    case TRecordRule::Gradient: {
+        const DWORD mode = Field<DWORD>(r, 32);
+        if (mode > GRADIENT_FILL_TRIANGLE) refuse(32, L"fills in mode " + Number(mode));
+        const Int64 vertices = runs.Count[0], shapes = runs.Count[1];
+        const int indexes = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+        if (!Fits(runs.Start[1], shapes, indexes * 4, size))
+            refuse(28, L"counts " + Number(shapes) + L" shapes of " + Number(indexes * 4) + L" bytes from its byte " +
+                           Number(runs.Start[1]) + L", past its " + Number(size) + L" bytes");
+        for (Int64 i = 0; i < shapes * indexes; ++i) {
+            const Int64 at = runs.Start[1] + i * 4;
+            if (Field<DWORD>(r, static_cast<size_t>(at)) >= vertices)
+                refuse(at, L"names vertex " + Number(Field<DWORD>(r, static_cast<size_t>(at))) + L" of " +
+                               Number(vertices));
+        }
+        break;
+    }
+    case Pen: {
+        const Int64 width = layout.Type == EMR_CREATEPEN ? Int64{Field<LONG>(r, layout.RuleAt + 4)}
+                                                         : Int64{Field<DWORD>(r, layout.RuleAt + 4)};
+        if (width < -kLargestPicturePixels || width > kLargestPicturePixels)
+            refuse(0, L"creates a pen wider than a picture's " + Number(kLargestPicturePixels) + L" units");
+        break;
+    }
+    case Font:
+        for (const size_t at : {size_t{layout.RuleAt}, size_t{layout.RuleAt} + 4u}) {
+            const Int64 value = Field<LONG>(r, at);
+            if (value < -kLargestPicturePixels || value > kLargestPicturePixels)
+                refuse(0, L"creates a font larger than a picture's " + Number(kLargestPicturePixels) + L" units");
+        }
+        break;
+    default: break;
+    }
+    return runs;
 }
 
 // The object-table indexes a record names lie inside the header's table of `Handles`
@@ -153,16 +562,9 @@ bool EnhancedObjectsFit(const Byte* Record, DWORD Type, Int64 Size, DWORD Handle
     case EMR_EXTCREATEFONTINDIRECTW:
     case EMR_CREATEPALETTE:
     case EMR_SETPALETTEENTRIES:
-    case EMR_RESIZEPALETTE:
-    case EMR_CREATECOLORSPACE:
-    case EMR_CREATECOLORSPACEW:
-    case EMR_SETCOLORSPACE:
-    case EMR_DELETECOLORSPACE: break;
+    case EMR_RESIZEPALETTE: break;
     case EMR_FILLRGN:
-    case EMR_FRAMERGN:
-        static_assert(offsetof(EMRFILLRGN, ihBrush) == offsetof(EMRFRAMERGN, ihBrush));
-        at = offsetof(EMRFILLRGN, ihBrush);
-        break;
+    case EMR_FRAMERGN: at = 28; break;  // the brush, after the bounds and the region's size
     default: return true;
     }
     if (Size < static_cast<Int64>(at + 4)) return false;
@@ -171,23 +573,322 @@ bool EnhancedObjectsFit(const Byte* Record, DWORD Type, Int64 Size, DWORD Handle
     return index >= 1 && index < Handles;
 }
 
-// A pen no wider than a picture can be: the player widens every line it draws by it.
-bool EnhancedPenFits(const Byte* Record, DWORD Type) {
-    Int64 width = 0;
-    if (Type == EMR_CREATEPEN)
-        width = Field<LONG>(Record, offsetof(EMRCREATEPEN, lopn.lopnWidth.x));
-    else if (Type == EMR_EXTCREATEPEN)
-        width = Field<DWORD>(Record, offsetof(EMREXTCREATEPEN, elp.elpWidth));
-    return width >= -kLargestPicturePixels && width <= kLargestPicturePixels;
-}
+// What the player's mapping does to what a record draws, as far as the cost of drawing
+// goes: it follows the map mode, extents, origins, world transform, saved states and the
+// pen and font selected, in the reference device's pixels, and refuses a record that draws
+// beyond kLargestDrawingFrames of the frame.
+class TDrawingBound {
+public:
+    TDrawingBound(const Byte* header, DWORD handles) : objects_(handles) {
+        // Reference device: pixels at 72, millimetres at 80; the frame (hundredths of a
+        // millimetre) at 24.
+        pixelsX_ = Field<LONG>(header, 72);
+        pixelsY_ = Field<LONG>(header, 76);
+        mmX_ = Field<LONG>(header, 80);
+        mmY_ = Field<LONG>(header, 84);
+        const double left = Field<LONG>(header, 24) * pixelsX_ / (mmX_ * 100.0);
+        const double top = Field<LONG>(header, 28) * pixelsY_ / (mmY_ * 100.0);
+        const double right = Field<LONG>(header, 32) * pixelsX_ / (mmX_ * 100.0);
+        const double bottom = Field<LONG>(header, 36) * pixelsY_ / (mmY_ * 100.0);
+        frameSize_ = std::max(std::abs(right - left), std::abs(bottom - top));
+        reach_ = frameSize_ * kLargestDrawingFrames;
+        minX_ = std::min(left, right) - reach_;
+        maxX_ = std::max(left, right) + reach_;
+        minY_ = std::min(top, bottom) - reach_;
+        maxY_ = std::max(top, bottom) + reach_;
+    }
+
+    void Play(const Byte* r, const TEnhancedEntry& layout, const TRuns& runs, const TRecordRefusal& refuse) {
+        Follow(r, layout.Type, refuse);
+        const auto at = [&](Int64 offset) { return Field<LONG>(r, static_cast<size_t>(offset)); };
+        switch (layout.Drawing) {
+        case Points: {
+            const Int64 first = runs.Start[layout.DrawAt], count = runs.Count[layout.DrawAt];
+            for (Int64 i = 0; i < count; ++i) {
+                const Int64 p = first + i * layout.PointBytes;
+                if (layout.PointBytes == 8)
+                    Reach(at(p), at(p + 4), p, refuse);
+                else
+                    Reach(Field<SHORT>(r, static_cast<size_t>(p)), Field<SHORT>(r, static_cast<size_t>(p + 2)), p,
+                          refuse);
+            }
+            break;
+        }
+        case Point: Reach(at(layout.DrawAt), at(layout.DrawAt + 4), layout.DrawAt, refuse); break;
+        case Box:
+            ReachBox(at(layout.DrawAt), at(layout.DrawAt + 4), at(layout.DrawAt + 8), at(layout.DrawAt + 12),
+                     layout.DrawAt, refuse);
+            if (layout.SizeAt) {
+                Size(std::abs(double(at(layout.SizeAt))), L"corners", L"wide", layout.SizeAt, refuse);
+                Size(std::abs(double(at(layout.SizeAt + 4))), L"corners", L"high", layout.SizeAt, refuse);
+            }
+            break;
+        case Placed: {
+            const double x = at(layout.DrawAt), y = at(layout.DrawAt + 4);
+            ReachBox(x, y, x + at(layout.SizeAt), y + at(layout.SizeAt + 4), layout.DrawAt, refuse);
+            break;
+        }
+        case Circle: {
+            const double x = at(layout.DrawAt), y = at(layout.DrawAt + 4), radius = Field<DWORD>(r, layout.SizeAt);
+            ReachBox(x - radius, y - radius, x + radius, y + radius, layout.DrawAt, refuse);
+            break;
+        }
+        case Parallelogram: {
+            const double x0 = at(layout.DrawAt), y0 = at(layout.DrawAt + 4), x1 = at(layout.DrawAt + 8),
+                         y1 = at(layout.DrawAt + 12), x2 = at(layout.DrawAt + 16), y2 = at(layout.DrawAt + 20);
+            Reach(x0, y0, layout.DrawAt, refuse);
+            Reach(x1, y1, layout.DrawAt, refuse);
+            Reach(x2, y2, layout.DrawAt, refuse);
+            Reach(x1 + x2 - x0, y1 + y2 - y0, layout.DrawAt, refuse);
+            break;
+        }
+        case Texts: {
+            const bool many = layout.Rule == PolyTexts;
+            const Int64 count = many ? runs.Count[0] : 1, first = many ? runs.Start[0] : layout.RuleAt;
+            for (Int64 i = 0; i < count; ++i) {
+                const Int64 item = first + i * 40;
+                Reach(at(item), at(item + 4), item, refuse);
+                if (Field<DWORD>(r, static_cast<size_t>(item + 16)) & (ETO_OPAQUE | ETO_CLIPPED))
+                    ReachBox(at(item + 20), at(item + 24), at(item + 28), at(item + 32), item + 20, refuse);
+            }
+            Size(state_.fontHeight, L"a font", L"high", layout.RuleAt, refuse);
+            Size(state_.fontWidth, L"a font", L"wide", layout.RuleAt, refuse);
+            break;
+        }
+        case Rectangles: {
+            const Int64 rects = runs.Count[0] >= 32 ? Field<DWORD>(r, static_cast<size_t>(runs.Start[0] + 8)) : 0;
+            for (Int64 i = 0; i < rects; ++i) {
+                const Int64 rect = runs.Start[0] + 32 + i * 16;
+                ReachBox(at(rect), at(rect + 4), at(rect + 8), at(rect + 12), rect, refuse);
+            }
+            if (layout.SizeAt) {
+                Size(std::abs(double(at(layout.SizeAt))), L"a frame", L"wide", layout.SizeAt, refuse);
+                Size(std::abs(double(at(layout.SizeAt + 4))), L"a frame", L"high", layout.SizeAt, refuse);
+            }
+            break;
+        }
+        case Vertices:
+            for (Int64 i = 0; i < runs.Count[0]; ++i) {
+                const Int64 vertex = runs.Start[0] + i * 16;
+                Reach(at(vertex), at(vertex + 4), vertex, refuse);
+            }
+            break;
+        case Stroke:
+        case Nothing: break;
+        }
+        if (layout.Strokes) Size(state_.penWidth, L"a pen", L"wide", 0, refuse);
+    }
+
+private:
+    // Logical point -> world transform -> window to viewport, as the player maps them.
+    struct TState {
+        int mode = MM_TEXT;
+        double windowX = 0, windowY = 0, windowWidth = 1, windowHeight = 1;
+        double viewportX = 0, viewportY = 0, viewportWidth = 1, viewportHeight = 1;
+        double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+        double penWidth = 0;  // logical units; 0: a pixel, whatever the mapping
+        double fontHeight = 0, fontWidth = 0;
+    };
+    struct TObject {
+        enum { None, APen, AFont } kind = None;
+        double a = 0, b = 0;
+    };
+    // Saved states a metafile may nest: far beyond what a drawing program writes.
+    static constexpr size_t kDeepestSave = 4096;
+
+    double ScaleX() const {
+        const double x = state_.viewportWidth / state_.windowWidth, y = state_.viewportHeight / state_.windowHeight;
+        return state_.mode == MM_ISOTROPIC ? std::copysign(std::min(std::abs(x), std::abs(y)), x) : x;
+    }
+    double ScaleY() const {
+        const double x = state_.viewportWidth / state_.windowWidth, y = state_.viewportHeight / state_.windowHeight;
+        return state_.mode == MM_ISOTROPIC ? std::copysign(std::min(std::abs(x), std::abs(y)), y) : y;
+    }
+    // The most a logical length can grow to in pixels: the mapping's largest singular value.
+    double LengthScale() const {
+        const double sx = ScaleX(), sy = ScaleY();
+        const double a = state_.m11 * sx, b = state_.m12 * sy, c = state_.m21 * sx, d = state_.m22 * sy;
+        const double half = (a * a + b * b + c * c + d * d) / 2, det = a * d - b * c;
+        return std::sqrt(half + std::sqrt(std::max(0.0, half * half - det * det)));
+    }
+
+    static String Pixels(double value) {
+        if (!std::isfinite(value)) return L"no number of";
+        wchar_t text[64];
+        std::swprintf(text, std::size(text), L"%.2f", value);
+        return text;
+    }
+
+    void Reach(double x, double y, Int64 at, const TRecordRefusal& refuse) const {
+        const double worldX = x * state_.m11 + y * state_.m21 + state_.dx;
+        const double worldY = x * state_.m12 + y * state_.m22 + state_.dy;
+        const double deviceX = (worldX - state_.windowX) * ScaleX() + state_.viewportX;
+        const double deviceY = (worldY - state_.windowY) * ScaleY() + state_.viewportY;
+        if (!(deviceX >= minX_ && deviceX <= maxX_ && deviceY >= minY_ && deviceY <= maxY_))
+            refuse(at, L"draws at (" + Pixels(deviceX) + L", " + Pixels(deviceY) + L") pixels, beyond " +
+                           Number(kLargestDrawingFrames) + L" times the frame's " + Pixels(frameSize_) +
+                           L" pixels around it");
+    }
+    void ReachBox(double left, double top, double right, double bottom, Int64 at, const TRecordRefusal& refuse) const {
+        Reach(left, top, at, refuse);
+        Reach(right, top, at, refuse);
+        Reach(left, bottom, at, refuse);
+        Reach(right, bottom, at, refuse);
+    }
+    void Size(double logical, const wchar_t* what, const wchar_t* way, Int64 at, const TRecordRefusal& refuse) const {
+        if (logical == 0) return;
+        const double pixels = logical * LengthScale();
+        if (!(pixels <= reach_))
+            refuse(at, L"draws with " + String(what) + L" " + Pixels(pixels) + L" pixels " + way + L", beyond " +
+                           Number(kLargestDrawingFrames) + L" times the frame's " + Pixels(frameSize_) + L" pixels");
+    }
+
+    // The fixed map modes' units per millimetre.
+    static double UnitsPerMm(int mode) {
+        switch (mode) {
+        case MM_LOMETRIC: return 10;
+        case MM_HIMETRIC: return 100;
+        case MM_LOENGLISH: return 100 / 25.4;
+        case MM_HIENGLISH: return 1000 / 25.4;
+        case MM_TWIPS: return 1440 / 25.4;
+        default: return 0;
+        }
+    }
+
+    // Changes to the mapping and the selection, as the player makes them; what the
+    // platform refuses to set leaves things as they were.
+    void Follow(const Byte* r, DWORD type, const TRecordRefusal& refuse) {
+        const auto at = [&](size_t offset) { return double(Field<LONG>(r, offset)); };
+        const bool scalable = state_.mode == MM_ISOTROPIC || state_.mode == MM_ANISOTROPIC;
+        switch (type) {
+        case EMR_SETMAPMODE: {
+            const int mode = Field<LONG>(r, 8);
+            if (mode < MM_TEXT || mode > MM_ANISOTROPIC) break;
+            state_.mode = mode;
+            if (mode == MM_TEXT) {
+                state_.windowWidth = state_.windowHeight = state_.viewportWidth = state_.viewportHeight = 1;
+            } else if (const double units = UnitsPerMm(mode)) {
+                state_.windowWidth = mmX_ * units;
+                state_.windowHeight = mmY_ * units;
+                state_.viewportWidth = pixelsX_;
+                state_.viewportHeight = -pixelsY_;
+            }
+            break;
+        }
+        case EMR_SETWINDOWEXTEX:
+            if (scalable && at(8) && at(12)) state_.windowWidth = at(8), state_.windowHeight = at(12);
+            break;
+        case EMR_SETVIEWPORTEXTEX:
+            if (scalable && at(8) && at(12)) state_.viewportWidth = at(8), state_.viewportHeight = at(12);
+            break;
+        case EMR_SCALEWINDOWEXTEX:
+        case EMR_SCALEVIEWPORTEXTEX: {
+            if (!scalable || !at(12) || !at(20)) break;
+            const double width = (type == EMR_SCALEWINDOWEXTEX ? state_.windowWidth : state_.viewportWidth);
+            const double height = (type == EMR_SCALEWINDOWEXTEX ? state_.windowHeight : state_.viewportHeight);
+            const double newWidth = std::trunc(width * at(8) / at(12)),
+                         newHeight = std::trunc(height * at(16) / at(20));
+            if (!newWidth || !newHeight) break;
+            (type == EMR_SCALEWINDOWEXTEX ? state_.windowWidth : state_.viewportWidth) = newWidth;
+            (type == EMR_SCALEWINDOWEXTEX ? state_.windowHeight : state_.viewportHeight) = newHeight;
+            break;
+        }
+        case EMR_SETWINDOWORGEX: state_.windowX = at(8), state_.windowY = at(12); break;
+        case EMR_SETVIEWPORTORGEX: state_.viewportX = at(8), state_.viewportY = at(12); break;
+        case EMR_SETWORLDTRANSFORM:
+        case EMR_MODIFYWORLDTRANSFORM: {
+            float f[6];
+            std::memcpy(f, r + 8, sizeof f);
+            for (const float value : f)
+                if (!std::isfinite(value)) refuse(8, L"sets a transform that is no number");
+            const DWORD mode = type == EMR_SETWORLDTRANSFORM ? 4 : Field<DWORD>(r, 32);
+            const TState& s = state_;
+            const double a[6] = {f[0], f[1], f[2], f[3], f[4], f[5]};
+            const double c[6] = {s.m11, s.m12, s.m21, s.m22, s.dx, s.dy};
+            // Row vectors: (x, y, 1) times [m11 m12 0; m21 m22 0; dx dy 1].
+            const auto times = [](const double* p, const double* q, double* out) {
+                out[0] = p[0] * q[0] + p[1] * q[2];
+                out[1] = p[0] * q[1] + p[1] * q[3];
+                out[2] = p[2] * q[0] + p[3] * q[2];
+                out[3] = p[2] * q[1] + p[3] * q[3];
+                out[4] = p[4] * q[0] + p[5] * q[2] + q[4];
+                out[5] = p[4] * q[1] + p[5] * q[3] + q[5];
+            };
+            double m[6] = {1, 0, 0, 1, 0, 0};
+            if (mode == MWT_LEFTMULTIPLY)
+                times(a, c, m);
+            else if (mode == MWT_RIGHTMULTIPLY)
+                times(c, a, m);
+            else if (mode == 4)  // set
+                std::copy(a, a + 6, m);
+            else if (mode != MWT_IDENTITY)
+                break;
+            state_.m11 = m[0], state_.m12 = m[1], state_.m21 = m[2], state_.m22 = m[3], state_.dx = m[4],
+            state_.dy = m[5];
+            break;
+        }
+        case EMR_SAVEDC:
+            if (saved_.size() >= kDeepestSave)
+                refuse(0, L"saves a state inside " + Number(kDeepestSave) + L" saved ones");
+            saved_.push_back(state_);
+            break;
+        case EMR_RESTOREDC: {
+            const Int64 which = Field<LONG>(r, 8), depth = static_cast<Int64>(saved_.size());
+            const Int64 keep = which < 0 ? depth + which : which - 1;  // the states left saved
+            if (which == 0 || keep < 0 || keep >= depth) break;
+            state_ = saved_[static_cast<size_t>(keep)];
+            saved_.resize(static_cast<size_t>(keep));
+            break;
+        }
+        case EMR_CREATEPEN:  // style at 12, width at 16
+            Keep(Field<DWORD>(r, 8), TObject::APen,
+                 (Field<DWORD>(r, 12) & PS_STYLE_MASK) == PS_NULL ? 0 : std::abs(at(16)), 0);
+            break;
+        case EMR_EXTCREATEPEN: {  // style at 28, width at 32
+            const DWORD style = Field<DWORD>(r, 28);
+            const bool drawn = (style & PS_TYPE_MASK) == PS_GEOMETRIC && (style & PS_STYLE_MASK) != PS_NULL;
+            Keep(Field<DWORD>(r, 8), TObject::APen, drawn ? double(Field<DWORD>(r, 32)) : 0, 0);
+            break;
+        }
+        case EMR_EXTCREATEFONTINDIRECTW:
+            Keep(Field<DWORD>(r, 8), TObject::AFont, std::abs(at(12)), std::abs(at(16)));
+            break;
+        case EMR_DELETEOBJECT:
+            if (Field<DWORD>(r, 8) < objects_.size()) objects_[Field<DWORD>(r, 8)] = {};
+            break;
+        case EMR_SELECTOBJECT: {
+            const DWORD index = Field<DWORD>(r, 8);
+            if (index & 0x80000000) {  // a stock pen or font: a pixel wide, the default size
+                const DWORD stock = index & 0x7FFFFFFF;
+                if (stock == WHITE_PEN || stock == BLACK_PEN || stock == NULL_PEN || stock == DC_PEN)
+                    state_.penWidth = 0;
+                if (stock >= OEM_FIXED_FONT && stock <= DEFAULT_GUI_FONT && stock != DEFAULT_PALETTE)
+                    state_.fontHeight = state_.fontWidth = 0;
+            } else if (index < objects_.size()) {
+                const TObject& object = objects_[index];
+                if (object.kind == TObject::APen) state_.penWidth = object.a;
+                if (object.kind == TObject::AFont) state_.fontHeight = object.a, state_.fontWidth = object.b;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+
+    void Keep(DWORD index, decltype(TObject::kind) kind, double a, double b) {
+        if (index < objects_.size()) objects_[index] = {kind, a, b};
+    }
+
+    double pixelsX_, pixelsY_, mmX_, mmY_;
+    double frameSize_, reach_, minX_, maxX_, minY_, maxY_;
+    TState state_;
+    std::vector<TState> saved_;
+    std::vector<TObject> objects_;
+};
 
 // --- Windows metafiles ---------------------------------------------------------------------
 
 constexpr WORD kMetaEof = 0x0000;
-constexpr WORD kMetaPolygon = 0x0324;
-constexpr WORD kMetaPolyline = 0x0325;
-constexpr WORD kMetaPolyPolygon = 0x0538;
-constexpr WORD kMetaTextOut = 0x0521;
 constexpr WORD kMetaExtTextOut = 0x0A32;
 constexpr WORD kMetaEscape = 0x0626;
 constexpr WORD kMfComment = 15;  // the escape that carries a comment
@@ -205,46 +906,73 @@ constexpr std::pair<WORD, int> kMetaObjectRecords[] = {
 
 // The object indexes one record names lie inside the header's table of `Objects`
 // entries; the player looks them up unchecked when the file is converted.
-bool WindowsObjectsFit(const Byte* Record, WORD Function, Int64 Words, WORD Objects) {
+bool WindowsObjectsFit(const Byte* Record, WORD Function, Int64 Bytes, WORD Objects) {
     for (const auto& [function, indexes] : kMetaObjectRecords) {
         if (function != Function) continue;
-        if (Words - 3 < indexes) return false;
+        if (Bytes < 6 + indexes * 2) return false;
         for (int i = 0; i < indexes; ++i)
             if (Field<WORD>(Record, static_cast<size_t>(6 + i * 2)) >= Objects) return false;
     }
     return true;
 }
 
-// The counts one record declares fit in its `words` 16-bit words (3 of them its header).
-bool WindowsRecordFits(const Byte* r, WORD function, Int64 words) {
-    const Int64 params = words - 3;
-    const auto param = [&](Int64 i) { return Field<WORD>(r, static_cast<size_t>(6 + i * 2)); };
-    switch (function) {
-    case kMetaPolygon:
-    case kMetaPolyline: return params >= 1 && Fits(1, param(0), 2, params);
-    case kMetaPolyPolygon: {
-        if (params < 1 || !Fits(1, param(0), 1, params)) return false;
+// The fixed part, runs and rule of a Windows record's layout hold in its `size` bytes.
+void CheckWindowsLayout(const Byte* r, Int64 size, const TWindowsRecordLayout& layout, const TRecordRefusal& refuse) {
+    if (size < layout.Fixed)
+        refuse(0, L"of " + Number(size) + L" bytes, short of the " + Number(layout.Fixed) + L" its function has");
+    const TRuns runs = CheckRuns(r, size, layout.Fixed, layout.Runs, refuse);
+    const auto word = [&](Int64 at) { return Int64{Field<WORD>(r, static_cast<size_t>(at))}; };
+    switch (layout.Rule) {
+    case PolyCounts: {  // the polygons' counts, then their points of 4 bytes
         Int64 points = 0;
-        for (Int64 i = 0; i < param(0); ++i) points += param(1 + i);
-        return Fits(1 + param(0), points, 2, params);
+        for (Int64 i = 0; i < runs.Count[0]; ++i) points += word(runs.Start[0] + i * 2);
+        const Int64 at = runs.Start[0] + runs.Count[0] * 2;
+        if (!Fits(at, points, 4, size))
+            refuse(runs.Start[0], L"counts " + Number(points) + L" points from its byte " + Number(at) +
+                                      L", past its " + Number(size) + L" bytes");
+        break;
     }
-    case kMetaEscape:  // function, byte count, the bytes
-        return params >= 2 && Fits(4, param(1), 1, params * 2);
-    case kMetaTextOut:  // count, the string padded to words, y, x
-        return params >= 1 && Fits(1, (param(0) + 1) / 2 + 2, 1, params);
-    case kMetaExtTextOut: {  // y, x, count, options, [rectangle], string, [widths]
-        if (params < 4) return false;
-        const Int64 count = static_cast<SHORT>(param(2));
-        const Int64 at = (param(3) & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 4;
-        return count >= 0 && Fits(at, (count + 1) / 2, 1, params);
+    case Text: {
+        if (layout.Function == kMetaExtTextOut) {  // y, x, length, options, [rectangle], string
+            const Int64 length = Field<SHORT>(r, 10);
+            const Int64 at = (word(12) & (ETO_OPAQUE | ETO_CLIPPED)) ? 22 : 14;
+            if (length < 0 || !Fits(at, (length + 1) / 2 * 2, 1, size))
+                refuse(10, L"places " + Number(length) + L" characters at its byte " + Number(at) + L", past its " +
+                               Number(size) + L" bytes");
+        } else if (!Fits(8, (word(6) + 1) / 2 * 2 + 4, 1, size)) {  // the string to a word, then y, x
+            refuse(6, L"places " + Number(word(6)) + L" characters and a point at its byte 8, past its " +
+                          Number(size) + L" bytes");
+        }
+        break;
     }
-    default: return true;
+    case TRecordRule::Region: {  // 22 bytes, the scan count at 16; each scan: count, top,
+                                 // bottom, count coordinates, count again
+        Int64 at = 28;
+        for (Int64 i = 0, scans = word(16); i < scans; ++i) {
+            if (!Fits(at, 1, 6, size) || !Fits(at + 6, word(at) + 1, 2, size))
+                refuse(16, L"counts " + Number(scans) + L" scans, past its " + Number(size) + L" bytes at scan " +
+                               Number(i + 1));
+            at += 8 + word(at) * 2;
+        }
+        break;
+    }
+    case Bitmaps: {
+        // The blts without a bitmap are as long as their function's high byte says, plus 3 words.
+        const bool blt = layout.Function == 0x0940 || layout.Function == 0x0B41;
+        if (blt && size == ((layout.Function >> 8) + 3) * 2) break;
+        // The colour usage: a pattern brush's at 8, a stretch's at 10, to device's at 6.
+        const Int64 usageAt = layout.Function == 0x0142   ? 8
+                              : layout.Function == 0x0F43 ? 10
+                              : layout.Function == 0x0D33 ? 6
+                                                          : 0;
+        const bool paletteIndexes = usageAt && word(usageAt) == DIB_PAL_COLORS;
+        const String fault = BitmapFault(r + layout.RuleAt, size - layout.RuleAt, -1, paletteIndexes);
+        if (!fault.empty()) refuse(layout.RuleAt, L"holds " + fault);
+        break;
+    }
+    default: break;
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The header's sizes that the player scales by lie within a real device's and picture's.
 void CheckEnhancedHeaderSizes(const Byte* Data, size_t HeaderSize, const TMetafileOrigin& Origin) {
@@ -257,7 +985,9 @@ void CheckEnhancedHeaderSizes(const Byte* Data, size_t HeaderSize, const TMetafi
     const auto text = [](std::pair<Int64, Int64> size) {
         return std::to_wstring(size.first) + L" x " + std::to_wstring(size.second);
     };
-    constexpr size_t kPixelsAt = offsetof(ENHMETAHEADER, szlDevice), kMmAt = offsetof(ENHMETAHEADER, szlMillimeters);
+    // The header: bounds (pixels) at 8, frame (hundredths of a millimetre) at 24, the
+    // reference device's pixels at 72, millimetres at 80, micrometres at 100.
+    constexpr size_t kPixelsAt = 72, kMmAt = 80, kMicronsAt = 100;
     const auto pixels = pair(kPixelsAt), mm = pair(kMmAt);
     if (pixels.first < 1 || pixels.second < 1 || pixels.first > kLargestPicturePixels ||
         pixels.second > kLargestPicturePixels)
@@ -267,8 +997,7 @@ void CheckEnhancedHeaderSizes(const Byte* Data, size_t HeaderSize, const TMetafi
         refuse(kMmAt, L"a reference device of " + text(mm) + L" millimetres for " + text(pixels) +
                           L" pixels, where a device has 1 millimetre to 1 pixel or more");
     // Newer headers give the size in micrometres too: none, or the millimetres' within one.
-    constexpr size_t kMicronsAt = offsetof(ENHMETAHEADER, szlMicrometers);
-    if (HeaderSize >= kMicronsAt + sizeof(SIZEL)) {
+    if (HeaderSize >= kMicronsAt + 8) {
         const auto microns = pair(kMicronsAt);
         const auto within = [](Int64 microns, Int64 mm) {
             return microns >= (mm - 1) * 1000 && microns <= (mm + 1) * 1000;
@@ -287,77 +1016,109 @@ void CheckEnhancedHeaderSizes(const Byte* Data, size_t HeaderSize, const TMetafi
                                        L" of its origin");
         }
     };
-    rect(offsetof(ENHMETAHEADER, rclBounds), kLargestPicturePixels, L"the bounds (pixels)");
-    rect(offsetof(ENHMETAHEADER, rclFrame), kLargestFrameUnits, L"the frame (hundredths of a millimetre)");
+    rect(8, kLargestPicturePixels, L"the bounds (pixels)");
+    rect(24, kLargestFrameUnits, L"the frame (hundredths of a millimetre)");
+}
+
+// The data without the records at `dropped` (offset, size), the header's byte and record
+// counts at `bytesAt` and `recordsAt` (`words` halves the byte count) made to agree.
+std::vector<Byte> Without(const Byte* Data, size_t Size, const std::vector<std::pair<size_t, size_t>>& dropped,
+                          size_t bytesAt, size_t recordsAt, bool words) {
+    std::vector<Byte> kept;
+    kept.reserve(Size);
+    size_t at = 0;
+    for (const auto& [start, bytes] : dropped) {
+        kept.insert(kept.end(), Data + at, Data + start);
+        at = start + bytes;
+    }
+    kept.insert(kept.end(), Data + at, Data + Size);
+    const DWORD size = static_cast<DWORD>(words ? kept.size() / 2 : kept.size());
+    std::memcpy(kept.data() + bytesAt, &size, sizeof size);
+    if (recordsAt) {
+        const DWORD records = Field<DWORD>(kept.data(), recordsAt) - static_cast<DWORD>(dropped.size());
+        std::memcpy(kept.data() + recordsAt, &records, sizeof records);
+    }
+    return kept;
 }
 
 }  // namespace
 
-void CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin) {
+std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin) {
     const auto refuse = [&](size_t at, const String& reason) {
         RefuseMetafile(Origin, static_cast<Int64>(at), reason);
     };
-    constexpr size_t kMinHeader = offsetof(ENHMETAHEADER, cbPixelFormat);  // 88: the oldest header
+    // The header: type, size, bounds, frame, signature at 40, version, the file's bytes at
+    // 48, records at 52, object table entries at 56 (2 bytes), reserved, description count
+    // and offset at 60, 64, palette entries, reference device at 72..88; newer headers add
+    // the pixel format's size and offset at 88, 92, and micrometres at 100.
+    constexpr size_t kMinHeader = 88, kBytesAt = 48, kRecordsAt = 52, kHandlesAt = 56;
     if (Size < kMinHeader) refuse(0, L"the header needs " + std::to_wstring(kMinHeader) + L" bytes");
-    ENHMETAHEADER header{};
-    std::memcpy(&header, Data, kMinHeader);
-    if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE) refuse(0, L"no enhanced metafile header");
-    if (header.nBytes != Size)
-        refuse(offsetof(ENHMETAHEADER, nBytes), L"the header gives " + std::to_wstring(header.nBytes) +
-                                                    L" bytes where the data holds " + std::to_wstring(Size));
-    if (header.nSize < kMinHeader || header.nSize % 4 != 0 || header.nSize > Size)
-        refuse(offsetof(ENHMETAHEADER, nSize), L"a header of " + std::to_wstring(header.nSize) + L" bytes");
-    if (header.nHandles == 0) refuse(offsetof(ENHMETAHEADER, nHandles), L"no object table");
-    if (header.nDescription && !Fits(header.offDescription, header.nDescription, 2, header.nSize))
-        refuse(offsetof(ENHMETAHEADER, nDescription), L"the description lies outside the header");
-    if (header.nSize >= offsetof(ENHMETAHEADER, bOpenGL)) {
-        const DWORD cb = Field<DWORD>(Data, offsetof(ENHMETAHEADER, cbPixelFormat));
-        const DWORD off = Field<DWORD>(Data, offsetof(ENHMETAHEADER, offPixelFormat));
-        if (cb && !Fits(off, cb, 1, header.nSize))
-            refuse(offsetof(ENHMETAHEADER, cbPixelFormat), L"the pixel format lies outside the header");
+    const DWORD type = Field<DWORD>(Data, 0), headerSize = Field<DWORD>(Data, 4);
+    if (type != EMR_HEADER || Field<DWORD>(Data, 40) != ENHMETA_SIGNATURE) refuse(0, L"no enhanced metafile header");
+    const DWORD bytes = Field<DWORD>(Data, kBytesAt), records = Field<DWORD>(Data, kRecordsAt);
+    const DWORD handles = Field<WORD>(Data, kHandlesAt);
+    if (bytes != Size)
+        refuse(kBytesAt,
+               L"the header gives " + std::to_wstring(bytes) + L" bytes where the data holds " + std::to_wstring(Size));
+    if (headerSize < kMinHeader || headerSize % 4 != 0 || headerSize > Size)
+        refuse(4, L"a header of " + std::to_wstring(headerSize) + L" bytes");
+    if (handles == 0) refuse(kHandlesAt, L"no object table");
+    const DWORD descriptionChars = Field<DWORD>(Data, 60), descriptionAt = Field<DWORD>(Data, 64);
+    if (descriptionChars && !Fits(descriptionAt, descriptionChars, 2, headerSize))
+        refuse(60, L"the description lies outside the header");
+    if (headerSize >= 100) {
+        const DWORD cb = Field<DWORD>(Data, 88), off = Field<DWORD>(Data, 92);
+        if (cb && !Fits(off, cb, 1, headerSize)) refuse(88, L"the pixel format lies outside the header");
     }
-    CheckEnhancedHeaderSizes(Data, header.nSize, Origin);
-    DWORD records = 0;
+    CheckEnhancedHeaderSizes(Data, headerSize, Origin);
+    TDrawingBound drawing(Data, handles);
+    std::vector<std::pair<size_t, size_t>> dropped;
+    DWORD count = 0;
     size_t at = 0;
     bool ended = false;
     while (at < Size) {
         if (ended) refuse(at, L"a record after the end record");
-        if (Size - at < sizeof(EMR)) refuse(at, L"the data ends inside a record");
-        const EMR record = Field<EMR>(Data, at);
-        const String what =
-            L"record " + std::to_wstring(records + 1) + L" (type " + std::to_wstring(record.iType) + L")";
-        if (record.nSize < sizeof(EMR) || record.nSize % 4 != 0 || record.nSize > Size - at)
-            refuse(at, what + L" of " + std::to_wstring(record.nSize) + L" bytes, " + std::to_wstring(Size - at) +
-                           L" left");
-        if ((record.iType == EMR_HEADER) != (at == 0))
-            refuse(at, at == 0 ? what + L" where the header should be" : what + L": a second header");
-        if (record.iType == EMR_EOF) {
-            if (record.nSize < sizeof(EMREOF)) refuse(at, what + L": an end record too short for its palette count");
-            const EMREOF eof = Field<EMREOF>(Data, at);
-            if (eof.nPalEntries && !Fits(eof.offPalEntries, eof.nPalEntries, 4, record.nSize))
-                refuse(at, what + L": a palette past the record");
-            ended = true;
-        } else if (!EnhancedRecordFits(Data + at, record.iType, record.nSize)) {
-            refuse(at, what + L" declares more than its " + std::to_wstring(record.nSize) + L" bytes hold");
-        } else if (!EnhancedObjectsFit(Data + at, record.iType, record.nSize, header.nHandles)) {
-            refuse(at, what + L" names an object outside the table of " + std::to_wstring(header.nHandles));
-        } else if (!EnhancedPenFits(Data + at, record.iType)) {
-            refuse(at, what + L": a pen wider than a picture's " + std::to_wstring(kLargestPicturePixels) + L" units");
+        if (Size - at < 8) refuse(at, L"the data ends inside a record");
+        const DWORD recordType = Field<DWORD>(Data, at), recordSize = Field<DWORD>(Data, at + 4);
+        const TRecordRefusal refuseRecord{Origin, at,
+                                          L"record " + Number(count + 1) + L" (type " + Number(recordType) + L")"};
+        if (recordSize < 8 || recordSize % 4 != 0 || recordSize > Size - at)
+            refuse(at, refuseRecord.What + L" of " + std::to_wstring(recordSize) + L" bytes, " +
+                           std::to_wstring(Size - at) + L" left");
+        if ((recordType == EMR_HEADER) != (at == 0))
+            refuse(at, at == 0 ? refuseRecord.What + L" where the header should be"
+                               : refuseRecord.What + L": a second header");
+        const Byte* r = Data + at;
+        if (recordType == EMR_HEADER) {
+            // checked above
+        } else if (const TEnhancedEntry* layout = EnhancedLayout(recordType)) {
+            const TRuns runs = CheckEnhancedLayout(r, recordSize, *layout, refuseRecord);
+            if (!EnhancedObjectsFit(r, recordType, recordSize, handles))
+                refuse(at, refuseRecord.What + L" names an object outside the table of " + std::to_wstring(handles));
+            drawing.Play(r, *layout, runs, refuseRecord);
+            ended = recordType == EMR_EOF;
+        } else {
+            // A record no layout is known for is not played.
+            dropped.emplace_back(at, recordSize);
         }
-        ++records;
-        at += record.nSize;
+        ++count;
+        at += recordSize;
     }
     if (!ended) refuse(Size, L"no end record");
-    if (records != header.nRecords)
-        refuse(offsetof(ENHMETAHEADER, nRecords), L"the header counts " + std::to_wstring(header.nRecords) +
-                                                      L" records where there are " + std::to_wstring(records));
+    if (count != records)
+        refuse(kRecordsAt, L"the header counts " + std::to_wstring(records) + L" records where there are " +
+                               std::to_wstring(count));
+    if (dropped.empty()) return std::vector<Byte>(Data, Data + Size);
+    return Without(Data, Size, dropped, kBytesAt, kRecordsAt, false);
 }
 
-void CheckWindowsMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin) {
+std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin) {
     const auto refuse = [&](size_t at, const String& reason) {
         RefuseMetafile(Origin, static_cast<Int64>(at), reason);
     };
-    constexpr size_t kHeader = 18;  // METAHEADER, in 9 words
+    // The header, 9 words: type, its size in words, version, the file's size in words at 6
+    // (4 bytes), object table entries at 10, the largest record in words at 12 (4 bytes).
+    constexpr size_t kHeader = 18;
     if (Size < kHeader) refuse(0, L"the header needs 18 bytes");
     const WORD type = Field<WORD>(Data, 0), headerWords = Field<WORD>(Data, 2), version = Field<WORD>(Data, 4);
     const Int64 words = Field<DWORD>(Data, 6);
@@ -368,6 +1129,7 @@ void CheckWindowsMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& 
     if (words * 2 != static_cast<Int64>(Size))
         refuse(6, L"the header gives " + std::to_wstring(words * 2) + L" bytes where the data holds " +
                       std::to_wstring(Size));
+    std::vector<std::pair<size_t, size_t>> dropped;
     Int64 largest = 0;
     size_t at = kHeader;
     bool ended = false;
@@ -376,24 +1138,29 @@ void CheckWindowsMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& 
         if (Size - at < 6) refuse(at, L"the data ends inside a record");
         const Int64 recordWords = Field<DWORD>(Data, at);
         const WORD function = Field<WORD>(Data, at + 4);
-        const String what = L"record " + std::to_wstring(index) + L" (function " + std::to_wstring(function) + L")";
+        const TRecordRefusal refuseRecord{Origin, at,
+                                          L"record " + Number(index) + L" (function " + Number(function) + L")"};
         if (recordWords < 3 || recordWords > static_cast<Int64>(Size - at) / 2)
-            refuse(at, what + L" of " + std::to_wstring(recordWords) + L" words, " + std::to_wstring((Size - at) / 2) +
-                           L" left");
-        if (function == kMetaEof) {
-            ended = true;
-        } else if (!WindowsRecordFits(Data + at, function, recordWords)) {
-            refuse(at, what + L" declares more than its " + std::to_wstring(recordWords) + L" words hold");
-        } else if (!WindowsObjectsFit(Data + at, function, recordWords, objects)) {
-            refuse(at, what + L" names an object outside the table of " + std::to_wstring(objects));
+            refuse(at, refuseRecord.What + L" of " + std::to_wstring(recordWords) + L" words, " +
+                           std::to_wstring((Size - at) / 2) + L" left");
+        const Int64 recordBytes = recordWords * 2;
+        if (const TWindowsRecordLayout* layout = WindowsLayout(function)) {
+            CheckWindowsLayout(Data + at, recordBytes, *layout, refuseRecord);
+            if (!WindowsObjectsFit(Data + at, function, recordBytes, objects))
+                refuse(at, refuseRecord.What + L" names an object outside the table of " + std::to_wstring(objects));
+            ended = function == kMetaEof;
+        } else {
+            dropped.emplace_back(at, static_cast<size_t>(recordBytes));
         }
         largest = std::max(largest, recordWords);
-        at += static_cast<size_t>(recordWords) * 2;
+        at += static_cast<size_t>(recordBytes);
     }
     if (!ended) refuse(Size, L"no end record");
     if (largest > maxRecord)
         refuse(12, L"the header's largest record of " + std::to_wstring(maxRecord) + L" words is smaller than one of " +
                        std::to_wstring(largest));
+    if (dropped.empty()) return std::vector<Byte>(Data, Data + Size);
+    return Without(Data, Size, dropped, 6, 0, true);
 }
 
 std::vector<Byte> CarriedEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin) {
@@ -405,7 +1172,8 @@ std::vector<Byte> CarriedEnhancedMetafile(const Byte* Data, size_t Size, const T
     // type, version, checksum (a word), flags, chunk count, this chunk's size, the bytes
     // left after it, the enhanced metafile's size, this chunk.
     constexpr size_t kMagicAt = 10, kTypeAt = 14, kVersionAt = 18, kCountAt = 28, kChunkAt = 32, kTotalAt = 40;
-    constexpr size_t kCommentHead = 34;
+    constexpr size_t kCommentHead = 34, kChunkData = 10 + kCommentHead;
+    // A comment record says it carries a chunk: its own words hold the magic.
     const auto carries = [&](size_t at) {
         return at < Size && Size - at >= kMagicAt + 4 &&
                Int64{Field<DWORD>(Data, at)} * 2 >= static_cast<Int64>(kMagicAt + 4) &&
@@ -414,31 +1182,40 @@ std::vector<Byte> CarriedEnhancedMetafile(const Byte* Data, size_t Size, const T
     };
     const size_t first = 18;  // after the metafile header
     if (!carries(first)) return {};
+    // Each comment's fields lie inside its record before any is read: the record chain
+    // was checked, so what the record holds is there.
+    const auto head = [&](size_t at, const String& what) {
+        const Int64 recordBytes = Int64{Field<DWORD>(Data, at)} * 2;
+        if (recordBytes < static_cast<Int64>(kChunkData))
+            refuse(at, what + L" is a record of " + Number(recordBytes) + L" bytes, short of the " +
+                           Number(kChunkData) + L" its fields take");
+        const WORD bytes = Field<WORD>(Data, at + 8);
+        if (bytes < kCommentHead) refuse(at + 8, what + L" holds " + Number(bytes) + L" bytes, not its header");
+        return bytes;
+    };
+    head(first, L"comment 1 carrying an enhanced metafile");
     const DWORD chunks = Field<DWORD>(Data, first + kCountAt), total = Field<DWORD>(Data, first + kTotalAt);
     std::vector<Byte> carried;
     size_t at = first;
     for (DWORD i = 1; i <= chunks; ++i) {
-        const String what = L"comment " + std::to_wstring(i) + L" of the " + std::to_wstring(chunks) +
-                            L" carrying an enhanced metafile";
+        const String what = L"comment " + Number(i) + L" of the " + Number(chunks) + L" carrying an enhanced metafile";
         if (!carries(at)) refuse(at, what + L" is missing");
-        const WORD bytes = Field<WORD>(Data, at + 8);
-        if (bytes < kCommentHead)
-            refuse(at + 8, what + L" holds " + std::to_wstring(bytes) + L" bytes, not its header");
+        const WORD bytes = head(at, what);
         if (Field<DWORD>(Data, at + kTypeAt) != 1 || Field<DWORD>(Data, at + kVersionAt) != 0x00010000)
             refuse(at + kTypeAt, what + L" is of an unknown type or version");
         if (Field<DWORD>(Data, at + kCountAt) != chunks || Field<DWORD>(Data, at + kTotalAt) != total)
             refuse(at + kCountAt, what + L" gives another count or size than the first");
         const DWORD chunk = Field<DWORD>(Data, at + kChunkAt);
         if (chunk > bytes - kCommentHead)
-            refuse(at + kChunkAt, what + L" gives a chunk of " + std::to_wstring(chunk) + L" bytes where it holds " +
-                                      std::to_wstring(bytes - kCommentHead));
+            refuse(at + kChunkAt, what + L" gives a chunk of " + Number(chunk) + L" bytes where it holds " +
+                                      Number(bytes - kCommentHead));
         if (chunk > total - carried.size())
-            refuse(at + kChunkAt, what + L" gives more than the " + std::to_wstring(total) + L" bytes of the metafile");
-        carried.insert(carried.end(), Data + at + 10 + kCommentHead, Data + at + 10 + kCommentHead + chunk);
+            refuse(at + kChunkAt, what + L" gives more than the " + Number(total) + L" bytes of the metafile");
+        carried.insert(carried.end(), Data + at + kChunkData, Data + at + kChunkData + chunk);
         at += static_cast<size_t>(Field<DWORD>(Data, at)) * 2;
     }
     if (carried.size() != total)
-        refuse(first + kTotalAt, L"an enhanced metafile of " + std::to_wstring(total) + L" bytes in chunks of " +
-                                     std::to_wstring(carried.size()));
+        refuse(first + kTotalAt,
+               L"an enhanced metafile of " + Number(total) + L" bytes in chunks of " + Number(carried.size()));
     return carried;
 }

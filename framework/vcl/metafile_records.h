@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "framework/rtl/system.h"
@@ -24,19 +26,104 @@ constexpr Int64 kLargestPicturePixels = 100000;
 // A device has at least a pixel per millimetre (25.4 dots per inch), so at most as many
 // millimetres as pixels; a frame (hundredths of a millimetre) is no larger than that.
 constexpr Int64 kLargestFrameUnits = kLargestPicturePixels * 100;
+// The player draws the frame into the rectangle it is given. Whatever a record draws (a
+// point, a shape's corner, a pen's width, a font's height) lies within this many times the
+// frame's larger side around the frame, so drawing costs a few times what filling the
+// rectangle costs, however small the frame or large the mapping.
+constexpr Int64 kLargestDrawingFrames = 4;
+// A bitmap in a record is decoded whole before it is drawn: at most this many pixels.
+constexpr Int64 kLargestBitmapPixels = Int64{1} << 26;
+
+// Where a record keeps a run of items: `CountAt` gives the count (`CountBytes` wide), each
+// item is `ItemBytes` long, and the run starts at `Start`, or right after the run before
+// when `Start` is 0. Offsets from the record's first byte, as the file lays them out.
+struct TRecordRun {
+    uint16_t CountAt = 0;
+    uint8_t CountBytes = 0;  // 0: no run
+    uint8_t ItemBytes = 0;
+    uint16_t Start = 0;
+};
+
+// A block the record places itself: `CountAt` gives how many items of `ItemBytes`, from the
+// record's byte that `OffsetAt` gives. A count of 0 is no block.
+struct TRecordBlock {
+    uint16_t OffsetAt = 0;
+    uint16_t CountAt = 0;  // 0: no block
+    uint8_t ItemBytes = 0;
+};
+
+// What else a record's data must satisfy beyond its fixed part, runs and blocks.
+enum class TRecordRule : uint8_t {
+    None,
+    PolyCounts,  // the per-polygon counts of the first run add up to no more than the second run
+    Text,        // one text item at `RuleAt`: its string and widths inside the record
+    PolyTexts,   // the first run holds text items
+    Bitmaps,     // a packed bitmap (header, colours, bits) from `RuleAt` to the record's end
+    Region,      // region data in the first run
+    Gradient,    // vertices in the first run, then triangles or rectangles naming them
+    Pen,         // a pen whose style and width are at `PenAt`
+    Font,        // a font whose height and width are at `FontAt`
+};
+
+// What a record draws, for the bound on its cost: where its coordinates are.
+enum class TRecordDrawing : uint8_t {
+    Nothing,
+    Points,         // the last run holds points of `PointBytes` each
+    Point,          // a point at `DrawAt`
+    Box,            // a rectangle at `DrawAt`
+    Placed,         // a point at `DrawAt`, a size at `SizeAt`
+    Circle,         // a centre at `DrawAt`, a radius at `SizeAt`
+    Parallelogram,  // three points at `DrawAt`
+    Texts,          // the text items' reference points (and rectangles they clip or fill)
+    Rectangles,     // the rectangles of the region data
+    Vertices,       // the gradient's vertices
+    Stroke,         // only the pen: the path drawn before
+};
+
+struct TEnhancedRecordLayout {
+    uint32_t Type = 0;
+    uint16_t Fixed = 0;  // bytes of the fixed part, type and size included
+    TRecordRun Runs[2]{};
+    TRecordBlock Blocks[4]{};
+    TRecordRule Rule = TRecordRule::None;
+    uint16_t RuleAt = 0;  // the text item, pen or font the rule reads
+    TRecordDrawing Drawing = TRecordDrawing::Nothing;
+    uint16_t DrawAt = 0;
+    uint16_t SizeAt = 0;
+    uint8_t PointBytes = 0;
+};
+
+// Every enhanced metafile record the player is given, by its layout in the file. A record
+// of any other type is not played: the check drops it.
+std::span<const TEnhancedRecordLayout> EnhancedRecordLayouts();
+
+struct TWindowsRecordLayout {
+    uint16_t Function = 0;
+    uint16_t Fixed = 0;  // bytes of the fixed part, its 6-byte header included
+    TRecordRun Runs[2]{};
+    TRecordRule Rule = TRecordRule::None;  // Text, PolyCounts, Bitmaps (a bitmap from `RuleAt`)
+    uint16_t RuleAt = 0;
+};
+
+// Every Windows metafile record the converter is given; others are dropped.
+std::span<const TWindowsRecordLayout> WindowsRecordLayouts();
 
 // Each raises EInvalidGraphic "Metafile is not valid: <file>, byte <n>: <reason>" unless the
 // data's whole record chain holds together: the header's sizes and counts agree with the
 // records, the sizes the player scales by lie within a real device's and picture's, every
-// record lies inside the data with room for its header and for the counts and offsets it
-// declares, every object index it names lies inside the header's object table, no pen is
-// wider than a picture, and the end record comes last.
-void CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin);
-void CheckWindowsMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin);  // after any placeable header
+// record lies inside the data with its fixed part, runs and blocks as its layout has them,
+// every object index it names lies inside the header's object table, no pen is wider than a
+// picture, and the end record comes last. The enhanced check bounds the drawing as well:
+// with the mapping each record is played under, what it draws lies within
+// kLargestDrawingFrames of the frame. Each gives the data to play: a copy without the
+// records whose type has no layout, its header counting what is left.
+std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin);
+std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size,
+                                       const TMetafileOrigin& Origin);  // after any placeable header
 // The enhanced metafile that comments from a checked Windows metafile's first record on
-// carry, which the platform plays instead of the records; empty when there is none. Raises
-// as above unless every chunk lies inside its comment and they add up to the size given.
-// The result is not checked yet.
+// carry; empty when there is none. Raises as above unless every comment holds its own
+// fields, every chunk lies inside its comment and they add up to the size given. The
+// result is not checked yet.
 std::vector<Byte> CarriedEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin);
 
 // Raises EInvalidGraphic naming the origin and the byte `At` of the data.

@@ -3,6 +3,8 @@
 // metafiles saved with the frame they were read with, or refused.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -10,7 +12,9 @@
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/icon.h"
 #include "framework/vcl/metafile.h"
+#include "framework/vcl/metafile_records.h"
 #include "tests/support/bitmap_fixture.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -215,6 +219,135 @@ std::string PlaceableWith(SHORT left, SHORT top, SHORT right, SHORT bottom, WORD
     return bytes;
 }
 
+// An enhanced metafile record: type, size, the 4-byte fields, then `tail`, to 4 bytes.
+std::string EmfRecord(DWORD type, const std::vector<LONG>& fields, const std::string& tail = {}) {
+    std::string record(8, '\0');
+    Put<DWORD>(record, 0, type);
+    for (const LONG field : fields) {
+        record.append(4, '\0');
+        Put<LONG>(record, record.size() - 4, field);
+    }
+    record += tail;
+    record.resize((record.size() + 3) / 4 * 4, '\0');
+    Put<DWORD>(record, 4, static_cast<DWORD>(record.size()));
+    return record;
+}
+
+constexpr size_t kFirstRecord = 108;  // after the header EmfOf writes
+
+// An enhanced metafile of the records and an end record: a square frame of `frame` hundredths
+// of a millimetre on a reference device of `pixels` pixels over `mm` millimetres each way, an
+// object table of 4. The defaults: 4 pixels a millimetre, a frame of 40 pixels.
+std::string EmfOf(const std::vector<std::string>& records, LONG frame = 1000, LONG pixels = 1000, LONG mm = 250) {
+    std::string bytes(kFirstRecord, '\0');
+    Put<DWORD>(bytes, 0, EMR_HEADER);
+    Put<DWORD>(bytes, 4, kFirstRecord);
+    const LONG bounds = static_cast<LONG>(Int64{frame} * pixels / (Int64{mm} * 100));
+    Put<LONG>(bytes, 16, bounds);
+    Put<LONG>(bytes, 20, bounds);
+    Put<LONG>(bytes, 32, frame);
+    Put<LONG>(bytes, 36, frame);
+    Put<DWORD>(bytes, 40, ENHMETA_SIGNATURE);
+    Put<DWORD>(bytes, 44, 0x10000);
+    Put<WORD>(bytes, 56, 4);
+    for (const size_t at : {72, 76}) Put<LONG>(bytes, at, pixels);
+    for (const size_t at : {80, 84}) Put<LONG>(bytes, at, mm);
+    for (const size_t at : {100, 104}) Put<LONG>(bytes, at, mm * 1000);
+    for (const std::string& record : records) bytes += record;
+    bytes += EmfRecord(EMR_EOF, {0, 16, 20});
+    Put<DWORD>(bytes, 48, static_cast<DWORD>(bytes.size()));
+    Put<DWORD>(bytes, 52, static_cast<DWORD>(records.size() + 2));
+    return bytes;
+}
+
+// A placeable Windows metafile of the records (each: function, then 2-byte parameters)
+// and an end record; its metafile header at byte 22, the first record at 40.
+std::string WmfOf(const std::vector<std::string>& records, SHORT side = 1000, WORD inch = 1440) {
+    std::string body(18, '\0');
+    Put<WORD>(body, 0, 1);
+    Put<WORD>(body, 2, 9);
+    Put<WORD>(body, 4, 0x0300);
+    Put<WORD>(body, 10, 4);
+    size_t largest = 3;
+    for (const std::string& record : records) {
+        body += record;
+        largest = std::max(largest, record.size() / 2);
+    }
+    body += std::string("\x03\0\0\0\0\0", 6);
+    Put<DWORD>(body, 6, static_cast<DWORD>(body.size() / 2));
+    Put<DWORD>(body, 12, static_cast<DWORD>(largest));
+    std::string header(22, '\0');
+    Put<DWORD>(header, 0, 0x9AC6CDD7);
+    Put<SHORT>(header, 10, side);
+    Put<SHORT>(header, 12, side);
+    Put<WORD>(header, 14, inch);
+    WORD sum = 0;
+    for (size_t at = 0; at < 20; at += 2) sum ^= Get<WORD>(header, at);
+    Put<WORD>(header, 20, sum);
+    return header + body;
+}
+
+std::string WmfRecord(WORD function, const std::vector<WORD>& parameters, const std::string& tail = {}) {
+    std::string record(6, '\0');
+    Put<WORD>(record, 4, function);
+    for (const WORD parameter : parameters) {
+        record.append(2, '\0');
+        Put<WORD>(record, record.size() - 2, parameter);
+    }
+    record += tail;
+    if (record.size() % 2) record += '\0';
+    Put<DWORD>(record, 0, static_cast<DWORD>(record.size() / 2));
+    return record;
+}
+
+// Loads the bytes into a metafile that holds a picture: refused with a message that begins
+// "Metafile is not valid: byte <at>: " and holds `words`, the picture kept.
+void ExpectMetafileRefused(const std::string& bytes, size_t at, const std::wstring& words, const std::string& what) {
+    TMetafile held;
+    DrawRedLeftHalf(held);
+    TMetafile metafile;
+    metafile.Assign(&held);
+    TStringStream stream(bytes);
+    try {
+        metafile.LoadFromStream(&stream);
+        ADD_FAILURE() << "accepted: " << what;
+        return;  // not drawn: it may never finish
+    } catch (const EInvalidGraphic& e) {
+        const String start = L"Metafile is not valid: byte " + std::to_wstring(at) + L": ";
+        EXPECT_EQ(e.Message().find(start), 0u) << what << ": " << e.what();
+        EXPECT_NE(e.Message().find(words), String::npos) << what << ": " << e.what();
+    }
+    TBitmap target;
+    qvtest::Fill(target, 40, 40, clWhite);
+    target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &metafile);
+    EXPECT_EQ(clRed, target.Canvas()->Pixels(5, 20)) << what;
+}
+
+// Drawing a picture the reader took costs at most this much processor time: a shape,
+// pen or font at the reader's bound on a 400-pixel target takes milliseconds; what the
+// bound keeps out took seconds or never ended.
+constexpr auto kDrawingBound = std::chrono::seconds(1);
+
+// Loads the bytes, draws them into a white 400 x 400 bitmap within kDrawingBound, and
+// gives the bitmap's ink drawn at 40 x 40.
+TRect LoadAndDraw(const std::string& bytes, const std::string& what, TMetafile& metafile) {
+    TStringStream stream(bytes);
+    try {
+        metafile.LoadFromStream(&stream);
+    } catch (const Exception& e) {
+        ADD_FAILURE() << what << ": " << e.what();
+        return TRect(0, 0, -1, -1);
+    }
+    TBitmap large;
+    qvtest::Fill(large, 400, 400, clWhite);
+    const auto start = qvtest::ThreadCpuTime();
+    large.Canvas()->StretchDraw(Rect(0, 0, 400, 400), &metafile);
+    EXPECT_LT(qvtest::ThreadCpuTime() - start, kDrawingBound) << what;
+    TBitmap small;
+    qvtest::Fill(small, 40, 40, clWhite);
+    small.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &metafile);
+    return qvtest::InkBounds(small, clWhite);
+}
 }  // namespace
 
 TEST(DamagedGraphics, BitmapsDeclaringMoreThanTheyHoldAreRefused) {
@@ -531,11 +664,12 @@ TEST(DamagedGraphics, SizesThePlatformWouldTrustAreCheckedAgainstTheDataFirst) {
     }
 
     // What a real device and picture can have loads and draws: the largest device at a
-    // pixel per millimetre, the widest pen, Windows' micrometres.
+    // pixel per millimetre, the widest pen the 40-pixel frame takes (4 times it, less a
+    // margin for the screen's pixels per millimetre), Windows' micrometres.
     const std::vector<std::pair<size_t, LONG>> sound[] = {
         {},
         {{kPixels, 100000}, {kPixels + 4, 100000}, {kMm, 100000}, {kMm + 4, 100000}, {kMicrons, 0}, {kMicrons + 4, 0}},
-        {{pen + kPenWidth, 100000}},
+        {{pen + kPenWidth, 150}},
         {{kMicrons, Get<LONG>(emf, kMm) * 1000 + 999}},
         {{kFrame, -10000000}, {kFrame + 8, 10000000}},
     };
@@ -816,5 +950,414 @@ TEST(DamagedGraphics, PlaceableMetafilesTooLargeForTheirHeaderAreNotSaved) {
         const Integer unit = 2540 / c.inch + 1;
         EXPECT_NEAR(copy.MMWidth(), c.mmWidth, unit) << c.what;
         EXPECT_NEAR(copy.MMHeight(), c.mmHeight, unit) << c.what;
+    }
+}
+
+namespace {
+
+std::string Select(DWORD index) { return EmfRecord(EMR_SELECTOBJECT, {static_cast<LONG>(index)}); }
+std::string Pen(LONG width) { return EmfRecord(EMR_CREATEPEN, {1, PS_SOLID, width, 0, 0}); }
+// Index 1, no bitmap, a solid geometric pen: width at 32, brush style at 36.
+std::string ExtPen(LONG width, LONG brushStyle) {
+    return EmfRecord(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, PS_GEOMETRIC | PS_SOLID, width, brushStyle, 0, 0, 0});
+}
+// Index 1: height at 12, weight 400, no face name.
+std::string FontOf(LONG height) {
+    return EmfRecord(EMR_EXTCREATEFONTINDIRECTW, {1, height, 0, 0, 0, 400, 0, 0}, std::string(64, '\0'));
+}
+// One character at (x, y): the string at 76, its width at 80.
+std::string TextAt(LONG x, LONG y) {
+    return EmfRecord(EMR_EXTTEXTOUTW, {0, 0, 0, 0, GM_COMPATIBLE, 0, 0, x, y, 1, 76, 0, 0, 0, 0, 0, 80},
+                     std::string("A\0\0\0\x08\0\0\0", 8));
+}
+// `items` text items declared, one there: its string at `stringAt` (80 is where it is), its width at 84.
+std::string PolyTextOf(LONG items, LONG stringAt) {
+    if (items == 0) return EmfRecord(EMR_POLYTEXTOUTW, {0, 0, 0, 0, GM_COMPATIBLE, 0, 0, 0});
+    return EmfRecord(EMR_POLYTEXTOUTW, {0, 0, 0, 0, GM_COMPATIBLE, 0, 0, items, 10, 10, 1, stringAt, 0, 0, 0, 0, 0, 84},
+                     std::string("A\0\0\0\x08\0\0\0", 8));
+}
+// `vertices` declared, three there, one rectangle naming two.
+std::string GradientOf(LONG vertices) {
+    return EmfRecord(EMR_GRADIENTFILL,
+                     {0, 0, 0, 0, vertices, 1, GRADIENT_FILL_RECT_H, 0, 0, 0, 0, 30, 30, 0, 0, 10, 10, 0, 0, 0, 1});
+}
+std::string Shape(DWORD type, LONG left, LONG top, LONG right, LONG bottom) {
+    return EmfRecord(type, {left, top, right, bottom});
+}
+LONG FloatBits(float value) {
+    LONG bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+std::string WorldTransform(DWORD type, float scale, DWORD mode = 0) {
+    std::vector<LONG> fields{FloatBits(scale), 0, 0, FloatBits(scale), 0, 0};
+    if (type == EMR_MODIFYWORLDTRANSFORM) fields.push_back(static_cast<LONG>(mode));
+    return EmfRecord(type, fields);
+}
+
+// The records of an enhanced metafile, by type.
+std::vector<DWORD> RecordTypes(const std::string& emf) {
+    std::vector<DWORD> types;
+    for (size_t at : RecordOffsets(emf)) types.push_back(Get<DWORD>(emf, at));
+    return types;
+}
+
+}  // namespace
+
+TEST(DamagedGraphics, RecordsAreRefusedWhereThePlayerWouldReadPastThemOrNeverEnd) {
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        size_t fault;  // the record at fault
+        const wchar_t* words;
+        LONG frame = 1000, pixels = 1000, mm = 250;
+    } cases[] = {
+        {"5 text items over none",
+         {PolyTextOf(5, 0)},
+         0,
+         L"record 2 (type 97), its byte 36: counts 5 items of 40 bytes"},
+        {"text at byte 2,147,483,632",
+         {PolyTextOf(1, 2147483632)},
+         0,
+         L"its byte 52: places 1 characters of 2 bytes at its byte 2147483632"},
+        {"a text record of 8 bytes", {EmfRecord(EMR_POLYTEXTOUTW, {})}, 0, L"of 8 bytes, short of the 40"},
+        {"100,000 vertices over 3", {GradientOf(100000)}, 0, L"its byte 24: counts 100000 items of 16 bytes"},
+        {"an extended pen 2,000,000,000 wide", {ExtPen(2000000000, BS_SOLID)}, 0, L"creates a pen wider"},
+        {"a font 100,000 high, one character",
+         {FontOf(-100000), Select(1), TextAt(10, 10)},
+         2,
+         L"record 4 (type 84), its byte 36: draws with a font 100000.00 pixels high, beyond 4 times the frame's 40.00 "
+         L"pixels"},
+        {"window 1, viewport 100,000, an ellipse",
+         {EmfRecord(EMR_SETMAPMODE, {MM_ANISOTROPIC}), EmfRecord(EMR_SETWINDOWEXTEX, {1, 1}),
+          EmfRecord(EMR_SETVIEWPORTEXTEX, {100000, 100000}), Shape(EMR_ELLIPSE, 0, 0, 10, 10)},
+         3,
+         L"draws at (1000000.00, 0.00) pixels"},
+        {"a 1 x 1 frame on a pixel of a millimetre, a pen 1,000 wide",
+         {Pen(1000), Select(1), EmfRecord(EMR_MOVETOEX, {0, 0}), EmfRecord(EMR_LINETO, {0, 0})},
+         3,
+         L"draws with a pen 1000.00 pixels wide, beyond 4 times the frame's 0.01 pixels",
+         1,
+         1,
+         1},
+        {"a rectangle naming vertex 3 of 3",
+         {[] {
+             std::string r = GradientOf(3);
+             Put<DWORD>(r, r.size() - 4, 3);
+             return r;
+         }()},
+         0,
+         L"its byte 88: names vertex 3 of 3"},
+        {"a region counting 2 rectangles in room for 1",
+         {EmfRecord(EMR_PAINTRGN, {0, 0, 0, 0, 48, 32, RDH_RECTANGLES, 2, 16, 0, 0, 10, 10, 0, 0, 10, 10})},
+         0,
+         L"its byte 36: counts 2 rectangles in a region of 48 bytes"},
+        {"polygons of 3 points over 2",
+         {EmfRecord(EMR_POLYPOLYGON16, {0, 0, 0, 0, 1, 2, 3, 0, 0x000A000A})},
+         0,
+         L"its byte 32: counts 3 points in its polygons where it holds 2"},
+        {"corners of 100,000 on a rectangle of 10",
+         {EmfRecord(EMR_ROUNDRECT, {0, 0, 10, 10, 100000, 100000})},
+         0,
+         L"its byte 24: draws with corners 100000.00 pixels wide"},
+        {"4,097 states saved inside each other", std::vector<std::string>(4097, EmfRecord(EMR_SAVEDC, {})), 4096,
+         L"record 4098 (type 33) saves a state inside 4096 saved ones"},
+        {"a transform that is no number",
+         {EmfRecord(EMR_SETWORLDTRANSFORM, {0x7FC00000, 0, 0, FloatBits(1), 0, 0})},
+         0,
+         L"sets a transform that is no number"},
+        {"a bitmap of 1,000 x 1,000 in 4 bytes",
+         {EmfRecord(EMR_STRETCHDIBITS, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 80, 40, 120, 4, DIB_RGB_COLORS, SRCCOPY, 10, 10},
+                    [] {
+                        std::string info(44, '\0');
+                        Put<DWORD>(info, 0, 40);
+                        Put<LONG>(info, 4, 1000);
+                        Put<LONG>(info, 8, 1000);
+                        Put<WORD>(info, 12, 1);
+                        Put<WORD>(info, 14, 24);
+                        return info;
+                    }())},
+         0,
+         L"holds a bitmap of 1000 x 1000 pixels at 24 bits in 4 bytes"},
+    };
+    for (const auto& c : cases) {
+        size_t at = kFirstRecord;
+        for (size_t i = 0; i < c.fault; ++i) at += c.records[i].size();
+        ExpectMetafileRefused(EmfOf(c.records, c.frame, c.pixels, c.mm), at, c.words, c.what);
+    }
+
+    // The first comment of a placeable metafile that says it carries an enhanced metafile,
+    // too short for its own fields: refused naming its size, not a count read past it.
+    ExpectMetafileRefused(WmfOf({WmfRecord(0x0626, {15, 4}, "WMFC")}), 40,
+                          L"comment 1 carrying an enhanced metafile is a record of 14 bytes, short of the 44", "WMFC");
+
+    // A placeable metafile's records are played as the enhanced metafile the platform
+    // converts them to: a window of 1 unit, the frame, and an ellipse of 10.
+    const std::string wmf = WmfOf({WmfRecord(0x020C, {1, 1}), WmfRecord(0x0418, {10, 10, 0, 0})});
+    TMetafile converted;
+    TStringStream wmfStream(wmf);
+    try {
+        converted.LoadFromStream(&wmfStream);
+        ADD_FAILURE() << "accepted: a placeable metafile's ellipse of 10 frames";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(
+            e.Message().find(L"Metafile is not valid: the enhanced metafile the platform converts it to, at its "), 0u)
+            << e.what();
+        EXPECT_NE(e.Message().find(L"draws at"), String::npos) << e.what();
+    }
+
+    // The same records whole, or within the bound, draw at once.
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+    } sound[] = {
+        {"one text item", {PolyTextOf(1, 80)}},
+        {"3 vertices", {GradientOf(3)}},
+        {"a pen 1 wide, brush style 100,001",
+         {ExtPen(1, 100001), Select(1), EmfRecord(EMR_MOVETOEX, {0, 0}), EmfRecord(EMR_LINETO, {30, 30})}},
+        {"a font 160 high", {FontOf(-160), Select(1), TextAt(10, 10)}},
+    };
+    for (const auto& c : sound) {
+        TMetafile metafile;
+        EXPECT_LE(LoadAndDraw(EmfOf(c.records), c.what, metafile).Left, 40) << c.what;
+    }
+}
+
+TEST(DamagedGraphics, RecordsOfTypesWithoutALayoutAreDroppedAndTheRestSavedAsRead) {
+    // Types 200 and 108 (small text, not played here) around a rectangle.
+    const std::string bytes = EmfOf(
+        {EmfRecord(200, {1, 2}), Shape(EMR_RECTANGLE, 0, 0, 20, 20), EmfRecord(108, {0, 0, 0, 0, 0, 0, 0, 0, 0})});
+    TMetafile metafile;
+    const TRect ink = LoadAndDraw(bytes, "dropped", metafile);
+    EXPECT_NEAR(ink.Right, 20, 1);
+    EXPECT_NEAR(ink.Bottom, 20, 1);
+    const std::string saved = Saved(metafile, true);
+    EXPECT_EQ(RecordTypes(saved), (std::vector<DWORD>{EMR_HEADER, EMR_RECTANGLE, EMR_EOF}));
+    EXPECT_EQ(Get<DWORD>(saved, 52), 3u);
+    TMetafile copy;
+    EXPECT_EQ(LoadAndDraw(saved, "saved", copy), ink);
+    // A placeable metafile: its function 0x0922 (a blt of a device bitmap) is dropped.
+    const std::string wmf = WmfOf({WmfRecord(0x0922, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                                   WmfRecord(0x041B, {20, 20, 0, 0})});  // rectangle: bottom, right, top, left
+    TMetafile placeable;
+    TStringStream stream(wmf);
+    EXPECT_NO_THROW(placeable.LoadFromStream(&stream));
+    EXPECT_FALSE(placeable.Empty());
+}
+
+TEST(DamagedGraphics, EveryRecordLayoutRefusesACountOnePastItsData) {
+    // Each layout's record, zeros but for its type and size: a fixed part 4 bytes short,
+    // each run counting 1 item where there is none, each block placing 1 item at its end.
+    for (const TEnhancedRecordLayout& layout : EnhancedRecordLayouts()) {
+        const std::wstring record = L"record 2 (type " + std::to_wstring(layout.Type) + L")";
+        const auto made = [&](size_t bytes) {
+            std::string r(bytes, '\0');
+            Put<DWORD>(r, 0, layout.Type);
+            Put<DWORD>(r, 4, static_cast<DWORD>(bytes));
+            return r;
+        };
+        const auto check = [&](const std::string& r, const std::wstring& words, const std::string& what) {
+            std::string bytes = EmfOf(layout.Type == EMR_EOF ? std::vector<std::string>{} : std::vector{r});
+            if (layout.Type == EMR_EOF) {
+                bytes.resize(bytes.size() - 20);
+                bytes += r;
+                Put<DWORD>(bytes, 48, static_cast<DWORD>(bytes.size()));
+            }
+            ExpectMetafileRefused(bytes, kFirstRecord, record + words,
+                                  "type " + std::to_string(layout.Type) + ": " + what);
+        };
+        if (layout.Fixed > 8)
+            check(made(layout.Fixed - 4u), L" of " + std::to_wstring(layout.Fixed - 4) + L" bytes, short of the",
+                  "short");
+        for (const TRecordRun& run : layout.Runs) {
+            if (!run.CountBytes) continue;
+            std::string r = made(layout.Fixed);
+            if (run.CountBytes == 2)
+                Put<WORD>(r, run.CountAt, 1);
+            else
+                Put<DWORD>(r, run.CountAt, 1);
+            check(r, L", its byte " + std::to_wstring(run.CountAt) + L": counts 1 items", "run");
+        }
+        for (const TRecordBlock& block : layout.Blocks) {
+            if (!block.CountAt) continue;
+            std::string r = made(layout.Fixed);
+            Put<DWORD>(r, block.CountAt, 1);
+            Put<DWORD>(r, block.OffsetAt, layout.Fixed);
+            check(r, L", its byte " + std::to_wstring(block.OffsetAt) + L": places 1 items", "block");
+        }
+        if (layout.Rule == TRecordRule::Text) {  // a character at the record's end
+            std::string r = made(layout.Fixed);
+            Put<DWORD>(r, layout.RuleAt + 8, 1);
+            Put<DWORD>(r, layout.RuleAt + 12, layout.Fixed);
+            check(r, L", its byte " + std::to_wstring(layout.RuleAt + 12) + L": places 1 characters", "text");
+        }
+    }
+    // Windows metafile records: the first at byte 40, after the placeable and metafile headers.
+    for (const TWindowsRecordLayout& layout : WindowsRecordLayouts()) {
+        const std::wstring record = L"record 1 (function " + std::to_wstring(layout.Function) + L")";
+        const auto made = [&](size_t bytes) { return WmfRecord(layout.Function, std::vector<WORD>((bytes - 6) / 2)); };
+        const auto check = [&](const std::string& r, const std::wstring& words, const std::string& what) {
+            ExpectMetafileRefused(WmfOf({r}), 40, record + words,
+                                  "function " + std::to_string(layout.Function) + ": " + what);
+        };
+        if (layout.Fixed > 6)
+            check(made(layout.Fixed - 2u), L" of " + std::to_wstring(layout.Fixed - 2) + L" bytes, short of the",
+                  "short");
+        for (const TRecordRun& run : layout.Runs) {
+            if (!run.CountBytes) continue;
+            std::string r = made(layout.Fixed);
+            Put<WORD>(r, run.CountAt, 1);
+            check(r, L", its byte " + std::to_wstring(run.CountAt) + L": counts 1 items", "run");
+        }
+        if (layout.Rule == TRecordRule::Bitmaps)
+            check(made(layout.Fixed), L", its byte " + std::to_wstring(layout.RuleAt) + L": holds a bitmap header of 0",
+                  "bitmap");
+        if (layout.Rule == TRecordRule::Text && layout.Runs[0].CountBytes == 0) {  // the length at 10
+            std::string r = made(layout.Fixed);
+            Put<WORD>(r, 10, 1);
+            check(r, L", its byte 10: places 1 characters", "text");
+        }
+        if (layout.Rule == TRecordRule::Region) {  // the scan count at 16
+            std::string r = made(layout.Fixed);
+            Put<WORD>(r, 16, 1);
+            check(r, L", its byte 16: counts 1 scans", "region");
+        }
+    }
+}
+
+TEST(DamagedGraphics, EveryMappingDrawsWhereTheBoundReckonsAndWithinIt) {
+    // Each mapping as logical units per pixel and an offset (logical = pixels * unit +
+    // offset; the fixed map modes run y upwards). The frame is 40 pixels square, so the
+    // bound reaches from -160 to 200: a rectangle to (20, 20) pixels covers a quarter of
+    // the picture, one to 180 draws, one to 240 is refused.
+    const auto mode = [](LONG m) { return EmfRecord(EMR_SETMAPMODE, {m}); };
+    const auto scaled = [&](LONG window, LONG viewportX, LONG viewportY) {
+        return std::vector{mode(MM_ANISOTROPIC), EmfRecord(EMR_SETWINDOWEXTEX, {window, window}),
+                           EmfRecord(EMR_SETVIEWPORTEXTEX, {viewportX, viewportY})};
+    };
+    std::vector<std::string> isotropic = scaled(1, 4, 100000);
+    isotropic[0] = mode(MM_ISOTROPIC);
+    const struct {
+        const char* what;
+        std::vector<std::string> mapping;
+        double unit, offset;
+        bool up = false;
+    } cases[] = {
+        {"pixels", {}, 1, 0},
+        {"anisotropic, window 1, viewport 4", scaled(1, 4, 4), 0.25, 0},
+        {"isotropic, viewport 4 x 100,000", isotropic, 0.25, 0},
+        {"tenths of a millimetre", {mode(MM_LOMETRIC)}, 2.5, 0, true},
+        {"hundredths of a millimetre", {mode(MM_HIMETRIC)}, 25, 0, true},
+        {"hundredths of an inch", {mode(MM_LOENGLISH)}, 100 / 25.4 / 4, 0, true},
+        {"thousandths of an inch", {mode(MM_HIENGLISH)}, 1000 / 25.4 / 4, 0, true},
+        {"twips", {mode(MM_TWIPS)}, 1440 / 25.4 / 4, 0, true},
+        {"a world transform of 4", {WorldTransform(EMR_SETWORLDTRANSFORM, 4)}, 0.25, 0},
+        {"twice 2, multiplied on the left",
+         {WorldTransform(EMR_MODIFYWORLDTRANSFORM, 2, MWT_LEFTMULTIPLY),
+          WorldTransform(EMR_MODIFYWORLDTRANSFORM, 2, MWT_LEFTMULTIPLY)},
+         0.25,
+         0},
+        {"a viewport scaled by 4",
+         [&] {
+             auto records = scaled(1, 1, 1);
+             records.push_back(EmfRecord(EMR_SCALEVIEWPORTEXTEX, {4, 1, 4, 1}));
+             return records;
+         }(),
+         0.25, 0},
+        {"100,000 saved and restored",
+         [&] {
+             auto records = scaled(1, 100000, 100000);
+             records.insert(records.begin(), EmfRecord(EMR_SAVEDC, {}));
+             records.push_back(EmfRecord(EMR_RESTOREDC, {-1}));
+             return records;
+         }(),
+         1, 0},
+        {"window origin at -100", {EmfRecord(EMR_SETWINDOWORGEX, {-100, -100})}, 1, -100},
+        {"viewport origin at 100", {EmfRecord(EMR_SETVIEWPORTORGEX, {100, 100})}, 1, -100},
+    };
+    for (const auto& c : cases) {
+        const auto logical = [&](double pixels, bool y) {
+            return static_cast<LONG>(std::lround(pixels * c.unit * (y && c.up ? -1 : 1) + c.offset));
+        };
+        const auto with = [&](std::string record) {
+            std::vector<std::string> records = c.mapping;
+            records.push_back(std::move(record));
+            return EmfOf(records);
+        };
+        const auto box = [&](double pixels) {
+            return Shape(EMR_RECTANGLE, logical(0, false), logical(0, true), logical(pixels, false),
+                         logical(pixels, true));
+        };
+        TMetafile quarter;
+        const TRect ink = LoadAndDraw(with(box(20)), c.what, quarter);
+        EXPECT_NEAR(ink.Left, 0, 1) << c.what;
+        EXPECT_NEAR(ink.Top, 0, 1) << c.what;
+        EXPECT_NEAR(ink.Right, 20, 1) << c.what;
+        EXPECT_NEAR(ink.Bottom, 20, 1) << c.what;
+        TMetafile inside;
+        LoadAndDraw(with(box(180)), c.what, inside);
+        ExpectMetafileRefused(
+            with(box(240)),
+            kFirstRecord +
+                [&] {
+                    size_t bytes = 0;
+                    for (const std::string& record : c.mapping) bytes += record.size();
+                    return bytes;
+                }(),
+            L"draws at", c.what);
+        // A pen and a font as large as the bound reaches draw; larger, they are refused.
+        const LONG reach = static_cast<LONG>(std::floor(160 * std::abs(c.unit)));
+        for (const bool pen : {true, false}) {
+            for (const LONG size : {reach, reach * 5 / 4 + 1}) {
+                std::vector<std::string> records = c.mapping;
+                records.push_back(pen ? Pen(size) : FontOf(-size));
+                records.push_back(Select(1));
+                size_t at = kFirstRecord;
+                for (const std::string& record : records) at += record.size();
+                records.push_back(pen ? EmfRecord(EMR_LINETO, {logical(10, false), logical(10, true)})
+                                      : TextAt(logical(10, false), logical(10, true)));
+                TMetafile drawn;
+                if (size == reach)
+                    LoadAndDraw(EmfOf(records), c.what, drawn);
+                else
+                    ExpectMetafileRefused(EmfOf(records), at, pen ? L"draws with a pen" : L"draws with a font", c.what);
+            }
+        }
+    }
+}
+
+TEST(DamagedGraphics, PlaceableFramesLoadOnlyWhereTheirSaveOpensAgain) {
+    // Records that fill the placeable frame: the platform converts them to a picture of
+    // the frame's size, which a save carries.
+    const auto framed = [](SHORT side, WORD inch) {
+        return WmfOf({WmfRecord(0x020B, {0, 0}), WmfRecord(0x020C, {static_cast<WORD>(side), static_cast<WORD>(side)}),
+                      WmfRecord(0x041B, {static_cast<WORD>(side), static_cast<WORD>(side), 0, 0})},
+                     side, inch);
+    };
+    // The frame as found: 32,767 units at 10 per inch, 3,276.7 inches.
+    ExpectMetafileRefused(framed(32767, 10), 6, L"the frame (0, 0, 32767, 32767) at 10 units per inch", "83 m");
+    // Every frame of a pixel or more loads, saves and opens again at the same size, or is
+    // refused naming the frame when it is larger than a picture on the screen.
+    const int dpi = GetDeviceCaps(TWindowDC(nullptr), LOGPIXELSX);
+    for (const WORD inch : {1, 10, 96, 254, 1440, 65535}) {
+        for (const SHORT side : {1, 100, 1000, 10000, 32767}) {
+            const std::string what = std::to_string(side) + " at " + std::to_string(inch);
+            const Int64 pixels = Int64{side} * dpi / inch;
+            if (pixels < 1) continue;
+            TStringStream file(framed(side, inch));
+            TMetafile metafile;
+            try {
+                metafile.LoadFromStream(&file);
+                EXPECT_LE(pixels, kLargestPicturePixels) << what;
+            } catch (const EInvalidGraphic& e) {
+                EXPECT_EQ(e.Message().find(L"Metafile is not valid: byte 6: the frame"), 0u) << what << e.what();
+                EXPECT_GT(pixels, kLargestPicturePixels) << what;
+                continue;
+            }
+            TStringStream saved(Saved(metafile, false));
+            TMetafile copy;
+            EXPECT_NO_THROW(copy.LoadFromStream(&saved)) << what;
+            EXPECT_EQ(copy.MMWidth(), metafile.MMWidth()) << what;
+        }
     }
 }
