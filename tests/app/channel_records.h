@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "app/app_state.h"
 
@@ -33,3 +35,17 @@ inline TRecord Filled(std::initializer_list<Byte> start) {
 // power, wide, every Yes/No switch on.
 inline const TRecord kUhfChannel =
     Filled({0x50, 0x12, 0x50, 0x45, 0x50, 0x12, 0x50, 0x45, 0x70, 0x06, 0x23, 0x80, 0x82});
+
+// The radio bytes of a saved image file that differ from `expected`, one line
+// each ("" when none); the file's header holds the time of the save.
+inline std::string ImageDifferences(const TRadioImage& expected, const std::string& saved) {
+    std::string differences;
+    char line[48];
+    for (int offset = kRadioOffset; offset < kImageSize && offset < static_cast<int>(saved.size()); ++offset) {
+        if (expected[offset] == Byte(saved[offset])) continue;
+        snprintf(line, sizeof line, "\n  offset %d: %02x expected, %02x saved", offset, expected[offset],
+                 Byte(saved[offset]));
+        differences += line;
+    }
+    return differences;
+}

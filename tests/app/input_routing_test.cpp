@@ -230,15 +230,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return folder.Exists(L"routing.dat"); }, kCommandWaitMs));
         const std::string saved = folder.ReadBytes(L"routing.dat");
         ASSERT_EQ(static_cast<size_t>(kImageFileSize), saved.size());
-        std::string differences;
-        char line[48];
-        for (int offset = kRadioOffset; offset < kImageSize; ++offset) {
-            if (expected[offset] == Byte(saved[offset])) continue;
-            snprintf(line, sizeof line, "\n  offset %d: %02x expected, %02x saved", offset, expected[offset],
-                     Byte(saved[offset]));
-            differences += line;
-        }
-        EXPECT_EQ("", differences);
+        EXPECT_EQ("", ImageDifferences(expected, saved));
         EXPECT_EQ(0, AppState->Modified);
     }
 };
