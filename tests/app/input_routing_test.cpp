@@ -429,15 +429,16 @@ LRESULT CALLBACK WatchMenuLoop(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A press on the table's frame while the editor's receive field holds a value
-// out of the model's range: leaving the field corrects it and says so in a
-// box, the press's first effect. The box is answered with Return and the press
-// goes no further: no move, size, caption button or system menu is left
-// pending, so the next click, on the tree, selects its node, the table stays
-// where and as it was and no system menu opened. Each part of the frame once, the title bar in
+// A press on the table while the editor's receive field holds a value out of
+// the model's range: leaving the field corrects it and says so in a box, the
+// press's first effect. The box is answered with Return and the press goes no
+// further, on the table's frame as on its cells: no move, size, caption button
+// or system menu is left pending, so the next click, on the tree, selects its
+// node, the table stays where and as it was, no system menu opened and its
+// current cell did not move. Each part of the frame once, the title bar in
 // Chinese too. The click comes right behind the Return, as the user's does,
 // so that whatever loop runs after the box takes it (a pending move ends).
-TEST_F(InputRoutingTest, APressOnAFrameWhoseFirstEffectIsABoxGoesNoFurther) {
+TEST_F(InputRoutingTest, APressWhoseFirstEffectIsABoxGoesNoFurther) {
     struct Part {
         const char* name;
         LRESULT hit;
@@ -446,7 +447,7 @@ TEST_F(InputRoutingTest, APressOnAFrameWhoseFirstEffectIsABoxGoesNoFurther) {
     const Part parts[] = {{"title bar", HTCAPTION, false},      {"title bar", HTCAPTION, true},
                           {"minimise box", HTMINBUTTON, false}, {"maximise box", HTMAXBUTTON, false},
                           {"close box", HTCLOSE, false},        {"system menu", HTSYSMENU, false},
-                          {"left edge", HTLEFT, false}};
+                          {"left edge", HTLEFT, false},         {"receive cell", HTCLIENT, false}};
     for (const Part& part : parts) {
         SCOPED_TRACE(testing::Message() << "the table's " << part.name << (part.chinese ? ", Chinese" : ", English"));
         Restart(part.chinese);
@@ -455,6 +456,7 @@ TEST_F(InputRoutingTest, APressOnAFrameWhoseFirstEffectIsABoxGoesNoFurther) {
         if (HasFatalFailure()) return;
         RECT before{};
         GetWindowRect(fChInfo->Handle(), &before);
+        const TPoint cell = fChInfo->gvData->CurrentCell();
         TqxTreeView* tree = fMainFrm->qxZN7341;
         TTreeNode* node = ChannelNode(kNextChannel);
         const TRect r = node->DisplayRect(true);
@@ -472,7 +474,10 @@ TEST_F(InputRoutingTest, APressOnAFrameWhoseFirstEffectIsABoxGoesNoFurther) {
                     qvtest::RawKey(VK_RETURN);
                     RawClick(tree->InnerTreeView()->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
                 });
-            ClickFramePart(fChInfo->Handle(), part.hit);
+            if (part.hit == HTCLIENT)
+                ClickTableRx();
+            else
+                ClickFramePart(fChInfo->Handle(), part.hit);
             EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
             EXPECT_FALSE(driver.TimedOut());
         }
@@ -486,6 +491,7 @@ TEST_F(InputRoutingTest, APressOnAFrameWhoseFirstEffectIsABoxGoesNoFurther) {
         EXPECT_FALSE(IsIconic(fChInfo->Handle()));
         EXPECT_FALSE(IsZoomed(fChInfo->Handle()));
         EXPECT_FALSE(menuLoopEntered);
+        EXPECT_EQ(cell, fChInfo->gvData->CurrentCell());
     }
 }
 
