@@ -1,8 +1,9 @@
 // Input changes a value only where the user aims it: the wheel turned over a
 // control that does not hold the focus changes nothing (the focus in a field of
 // the program's windows, a value typed in it or not), a click into a field
-// after a click on the tree gives it the focus, and a selector that greys out
-// holds no focus and takes no keys. On the real program with real input, each
+// after a click on the tree gives it the focus, a press whose first effect is
+// a box goes no further, and a selector that greys out holds no focus and
+// takes no keys. On the real program with real input, those about values
 // ending with the bytes Ctrl+S saves.
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
