@@ -19,9 +19,27 @@ TApplication* Application = nullptr;
 
 namespace {
 
+// A button pressed on a control or on a frame (its title bar, its buttons, its edges).
 bool IsButtonDown(UINT message) {
-    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-           message == WM_LBUTTONDBLCLK || message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+    case WM_NCXBUTTONDOWN:
+    case WM_NCXBUTTONDBLCLK: return true;
+    default: return false;
+    }
 }
 
 void PostWakeMainThread() {
@@ -140,15 +158,20 @@ void TApplication::Run() {
 }
 
 bool TApplication::ProcessMessage(MSG& Msg) {
+    // A press is taken from the queue once the window it lands in is activated,
+    // which leaves the window before (its focused control's exit runs).
+    const unsigned formsDisabled = form_detail::FormsDisabled();
     if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
     if (Msg.message == WM_QUIT) {
         terminated_ = true;
         quitCode_ = Msg.wParam;
         return true;
     }
-    // The click that left a window whose control refused (activating another
-    // window on its way here) goes no further: that window comes back first.
-    if (IsButtonDown(Msg.message) && form_detail::RefusalWaits()) return true;
+    // A press whose first effect was a refusal (that window comes back first)
+    // or a box goes no further, on a control as on a frame: no move, size,
+    // caption button or system menu is left pending after the box.
+    if (IsButtonDown(Msg.message) && (form_detail::RefusalWaits() || form_detail::FormsDisabled() != formsDisabled))
+        return true;
     RedirectHeldKey(Msg);
     // Keys the loop takes itself (shortcuts) never reach a window procedure.
     if (Msg.hwnd && TWinControl::FindControl(GetAncestor(Msg.hwnd, GA_ROOT))) form_detail::NoteUserAction(Msg.message);

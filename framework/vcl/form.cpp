@@ -155,6 +155,11 @@ struct TFrameFocus {
 };
 thread_local TFrameFocus frameFocus;
 
+// How often a form was disabled by a modal window showing over it (a box, a
+// dialog, a modal form): the application's loop tells by it that a press's
+// activation, as the press was taken from the queue, showed one.
+thread_local unsigned formsDisabled = 0;
+
 // The user's actions so far (form_detail::NoteUserAction), and the one
 // during which a refusal's reason was last shown.
 thread_local unsigned userActions = 0;
@@ -191,6 +196,7 @@ bool LeaveWindow(TCustomForm* form) {
 
 namespace form_detail {
 bool RefusalWaits() { return refusal.form != nullptr; }
+unsigned FormsDisabled() { return formsDisabled; }
 void NoteUserAction(UINT Msg) {
     switch (Msg) {
     case WM_KEYDOWN:
@@ -1102,6 +1108,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
         ReturnToRefusedControl(refused.control, refused.error);
         return;
     }
+    case WM_ENABLE:
+        if (!Message.WParam) ++formsDisabled;
+        break;
     case WM_NCLBUTTONDOWN:
         // A press on the frame of the active child while a control of the main
         // window (the tree beside the children) holds the focus: the child

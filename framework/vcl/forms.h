@@ -293,6 +293,9 @@ void BringBackModalWindow(HWND Disabled);
 // Whether a form's control refused to be left and the form is not back yet:
 // the click that left it goes no further (the application's loop).
 bool RefusalWaits();
+// How often a modal window (a box, a dialog, a modal form) has disabled a form
+// as it showed: a press whose activation showed one goes no further either.
+unsigned FormsDisabled();
 // Notes a message a window of the program takes (its window procedure, or the
 // application's loop for the keys it takes itself): a key or a button pressed
 // or the wheel turned is a new user action, in which a refusal's reason shows

@@ -1,8 +1,9 @@
 // Input changes a value only where the user aims it: the wheel turned over a
 // control that does not hold the focus changes nothing (the focus in a field of
 // the program's windows, a value typed in it or not), a click into a field
-// after a click on the tree gives it the focus, and a selector that greys out
-// holds no focus and takes no keys. On the real program with real input, each
+// after a click on the tree gives it the focus, a press whose first effect is
+// a box goes no further, and a selector that greys out holds no focus and
+// takes no keys. On the real program with real input, those about values
 // ending with the bytes Ctrl+S saves.
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
@@ -21,6 +22,7 @@
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
+#include "framework/rtl/handles.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tree_view.h"
@@ -408,6 +410,81 @@ TEST_F(InputRoutingTest, AClickIntoAFieldAfterAClickOnTheTreeGivesItTheFocus) {
             }
             ExpectSaved(WithTypedRx(before));
         }
+    }
+}
+
+// Whether a window of the thread entered a menu loop (the system menu
+// opening) since the last reset.
+thread_local bool menuLoopEntered = false;
+LRESULT CALLBACK WatchMenuLoop(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == WM_ENTERMENULOOP)
+        menuLoopEntered = true;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A press on the table while the editor's receive field holds a value out of
+// the model's range: leaving the field corrects it and says so in a box, the
+// press's first effect. The box is answered with Return and the press goes no
+// further, on the table's frame as on its cells: no move, size, caption button
+// or system menu is left pending, so the next click, on the tree, selects its
+// node, the table stays where and as it was, no system menu opened and its
+// current cell did not move. Each part of the frame once, the title bar in
+// Chinese too. The click comes right behind the Return, as the user's does,
+// so that whatever loop runs after the box takes it (a pending move ends).
+TEST_F(InputRoutingTest, APressWhoseFirstEffectIsABoxGoesNoFurther) {
+    struct Part {
+        const char* name;
+        LRESULT hit;
+        bool chinese;
+    };
+    const Part parts[] = {{"title bar", HTCAPTION, false},      {"title bar", HTCAPTION, true},
+                          {"minimise box", HTMINBUTTON, false}, {"maximise box", HTMAXBUTTON, false},
+                          {"close box", HTCLOSE, false},        {"system menu", HTSYSMENU, false},
+                          {"left edge", HTLEFT, false},         {"receive cell", HTCLIENT, false}};
+    for (const Part& part : parts) {
+        SCOPED_TRACE(testing::Message() << "the table's " << part.name << (part.chinese ? ", Chinese" : ", English"));
+        Restart(part.chinese);
+        if (HasFatalFailure()) return;
+        ClickIntoField(fBInfoEdit->eRx, L"4");
+        if (HasFatalFailure()) return;
+        RECT before{};
+        GetWindowRect(fChInfo->Handle(), &before);
+        const TPoint cell = fChInfo->gvData->CurrentCell();
+        TqxTreeView* tree = fMainFrm->qxZN7341;
+        TTreeNode* node = ChannelNode(kNextChannel);
+        const TRect r = node->DisplayRect(true);
+        menuLoopEntered = false;
+        const TOwnedHandle<HHOOK, &UnhookWindowsHookEx> watch(
+            SetWindowsHookExW(WH_CALLWNDPROC, &WatchMenuLoop, nullptr, GetCurrentThreadId()));
+        {
+            DialogDriver driver(kCommandWaitMs);
+            driver.Then(
+                [] {
+                    const HWND box = qvtest::FindThreadWindow(L"#32770");
+                    return box != nullptr && IsWindowVisible(box);
+                },
+                [&] {
+                    qvtest::RawKey(VK_RETURN);
+                    RawClick(tree->InnerTreeView()->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                });
+            if (part.hit == HTCLIENT)
+                ClickTableRx();
+            else
+                ClickFramePart(fChInfo->Handle(), part.hit);
+            EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, kCommandWaitMs));
+            EXPECT_FALSE(driver.TimedOut());
+        }
+        EXPECT_TRUE(PumpUntil([&] { return tree->GetSelectedNode() == node && HoldsFocus(tree); }));
+        ASSERT_NE(nullptr, fChInfo);
+        RECT after{};
+        GetWindowRect(fChInfo->Handle(), &after);
+        EXPECT_TRUE(EqualRect(&before, &after))
+            << "moved from " << before.left << "," << before.top << " " << before.right << "," << before.bottom
+            << " to " << after.left << "," << after.top << " " << after.right << "," << after.bottom;
+        EXPECT_FALSE(IsIconic(fChInfo->Handle()));
+        EXPECT_FALSE(IsZoomed(fChInfo->Handle()));
+        EXPECT_FALSE(menuLoopEntered);
+        EXPECT_EQ(cell, fChInfo->gvData->CurrentCell());
     }
 }
 

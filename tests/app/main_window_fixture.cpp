@@ -66,6 +66,27 @@ void PressShortCut(const wchar_t* name) {
     qvtest::PressKey(key, {VK_CONTROL});
 }
 
+void ClickFramePart(HWND window, LRESULT hit) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    POINT client = {0, 0};
+    ClientToScreen(window, &client);
+    const auto clickIfThere = [&](int x, int y) {
+        const POINT p = {x, y};
+        if (SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != hit || WindowFromPoint(p) != window)
+            return false;
+        qvtest::ClickAt(window, x - client.x, y - client.y);
+        return true;
+    };
+    const int captionY = (r.top + client.y) / 2;
+    for (int x = r.left; x < r.right; ++x)
+        if (clickIfThere(x, captionY)) return;
+    const int middleY = (r.top + r.bottom) / 2;
+    for (int x = r.left; x < client.x; ++x)
+        if (clickIfThere(x, middleY)) return;
+    ADD_FAILURE() << "no frame part " << hit << " in sight";
+}
+
 void ClickToolButton(Integer command) {
     TControl* button = nullptr;
     for (int i = 0; i < fMainFrm->tbar->ButtonCount(); ++i) {

@@ -109,6 +109,11 @@ struct ImageAndWindow {
 // Double-clicks the middle of a node's label in the command tree.
 void DoubleClickNode(TTreeNode* node);
 
+// Clicks the part of a window's frame that answers `hit` to WM_NCHITTEST
+// (HTCAPTION, HTMINBUTTON, HTLEFT...), at a point no other window covers: on
+// the middle row of its caption, else on the middle column of its left edge.
+void ClickFramePart(HWND window, LRESULT hit);
+
 // A click at a window's client point, and a double click on the middle of a
 // grid's cell, as raw input: for windows in a modal loop of their own (the
 // tone picker's).
