@@ -308,8 +308,9 @@ TEST_F(MDIFocusTest, TheFrameGivesTheFocusBackToItsOwnControl) {
 // A message box belongs to the top-level window in front that takes input,
 // whatever stands first in the order it looks in: the frame of the active child
 // (never the child), the innermost of nested modal forms while another program
-// is in front, and the platform's box in front when every form is held
-// disabled. A box owned by a child or a disabled window comes up behind.
+// is in front or another form is active, and the platform's box in front when
+// every form is held disabled. A box owned by a child or a disabled window
+// comes up behind.
 TEST_F(MDIFocusTest, ABoxBelongsToTheTopLevelWindowInFrontThatTakesInput) {
     TForm* outer = NewForm(200, 150);
     TForm* inner = NewForm(150, 100);
@@ -347,6 +348,22 @@ TEST_F(MDIFocusTest, ABoxBelongsToTheTopLevelWindowInFrontThatTakesInput) {
                            other.emplace();
                            showBox(seen, inner->Handle());
                            other.reset();
+                           inner->SetModalResult(mrOk);
+                       })
+                 .Then([&] { return !inner->Visible(); }, [&] { outer->SetModalResult(mrOk); });
+             outer->ShowModal();
+             EXPECT_TRUE(driver.Done());
+         }},
+        {"nested modal forms with a form shown meanwhile active",
+         [&](Seen& seen) {
+             TForm* meanwhile = NewForm(120, 80);
+             qvtest::DialogDriver driver;
+             driver.Then([&] { return GetActiveWindow() == outer->Handle(); }, [&] { inner->ShowModal(); })
+                 .Then([&] { return GetActiveWindow() == inner->Handle(); }, [&] { meanwhile->Show(); })
+                 .Then([&] { return Screen->ActiveForm() == meanwhile; },
+                       [&] {
+                           showBox(seen, inner->Handle());
+                           meanwhile->Hide();
                            inner->SetModalResult(mrOk);
                        })
                  .Then([&] { return !inner->Visible(); }, [&] { outer->SetModalResult(mrOk); });
