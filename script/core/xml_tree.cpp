@@ -586,7 +586,8 @@ String ElementNameFault(const TscXMLItem& item) {
     if (name.compare(0, 3, L"!--") == 0) return L"a name starting with \"!--\" reads as a comment";
     // "<a/>" reads as an empty element "a", and "</a/>" closes none.
     if (name.back() == L'/' && item.Count() > 0)
-        return L"a name ending in '/' cannot hold children: its tags read as an empty element";
+        return L"a name ending in '/' cannot hold children: its opening tag would read as an empty element "
+               L"or its closing tag close none";
     if (HoldsLoneSurrogate(name)) return L"its name holds half of a surrogate pair";
     return {};
 }
