@@ -390,16 +390,22 @@ TEST_F(MDIFocusTest, ABoxBelongsToTheTopLevelWindowInFrontThatTakesInput) {
     }
 }
 
-// The frame's own keys (Ctrl+F6, Ctrl+Tab: the next child) do nothing while a
-// modal window holds the frame disabled, also when no window can take the key
-// in its place: here the modal form has hidden itself and another program is
-// in front, so the key stays with the child's control it was queued for.
-TEST_F(MDIFocusTest, TheFramesKeysDoNothingWhileAModalWindowHoldsIt) {
-    for (const WORD key : {VK_F6, VK_TAB}) {
-        SCOPED_TRACE(key == VK_F6 ? "Ctrl+F6" : "Ctrl+Tab");
+// The frame's own keys (Ctrl+F6, Ctrl+Tab: the next child) and the keys of its
+// controls do nothing while a modal window holds the frame disabled, also when
+// no window can take the key in its place: here the modal form has hidden
+// itself and another program is in front.
+TEST_F(MDIFocusTest, KeysOfTheFrameDoNothingWhileAModalWindowHoldsIt) {
+    const struct {
+        const char* name;
+        WORD key;
+        bool ctrl;
+    } rows[] = {{"Ctrl+F6", VK_F6, true}, {"Ctrl+Tab", VK_TAB, true}, {"a letter", 'X', false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
         ASSERT_TRUE(qvtest::ShowInFront(frame->Handle()));
         Click(children[1]->Edit);
         ASSERT_TRUE(PumpUntil([&] { return FocusedIn(1); }));
+        const String text = children[1]->Edit->Text();
         TForm* dialog = NewForm(150, 100);
         std::optional<qvtest::OtherThreadInFront> other;
         BYTE state[256] = {};
@@ -413,12 +419,12 @@ TEST_F(MDIFocusTest, TheFramesKeysDoNothingWhileAModalWindowHoldsIt) {
                       other.emplace();
                       EXPECT_EQ(nullptr, Application->DialogOwner());
                       EXPECT_EQ(nullptr, GetFocus());
-                      // The key as typed with Ctrl before the modal form came.
+                      // The key as typed before the modal form came.
                       BYTE held[256];
                       std::copy(std::begin(state), std::end(state), held);
-                      held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+                      if (row.ctrl) held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
                       SetKeyboardState(held);
-                      PostMessageW(children[1]->Edit->Handle(), WM_KEYDOWN, key, 1);
+                      PostMessageW(children[1]->Edit->Handle(), WM_KEYDOWN, row.key, 1);
                   })
             // A timer's tick comes once the queue holds nothing else: the key was handled.
             .Then([] { return true; },
@@ -430,6 +436,7 @@ TEST_F(MDIFocusTest, TheFramesKeysDoNothingWhileAModalWindowHoldsIt) {
         dialog->ShowModal();
         EXPECT_TRUE(driver.Done());
         EXPECT_EQ(children[1], frame->ActiveMDIChild());
+        EXPECT_EQ(text, children[1]->Edit->Text());
     }
 }
 
