@@ -397,17 +397,30 @@ TEST_F(MDIFocusTest, ABoxBelongsToTheTopLevelWindowInFrontThatTakesInput) {
 TEST_F(MDIFocusTest, KeysOfTheFrameDoNothingWhileAModalWindowHoldsIt) {
     const struct {
         const char* name;
-        WORD key;
+        UINT message;
+        WPARAM key;
         bool ctrl;
-    } rows[] = {{"Ctrl+F6", VK_F6, true}, {"Ctrl+Tab", VK_TAB, true}, {"a letter", 'X', false}};
+    } rows[] = {{"Ctrl+F6", WM_KEYDOWN, VK_F6, true},
+                {"Ctrl+Tab", WM_KEYDOWN, VK_TAB, true},
+                {"a letter", WM_KEYDOWN, 'X', false},
+                {"a character", WM_CHAR, 'x', false}};
+    struct KeyCount : TObject {
+        void KeyDown(TObject*, Word&, TShiftState) { ++keys; }
+        void KeyPress(TObject*, WideChar&) { ++keys; }
+        int keys = 0;
+    } heard;
+    children[1]->Edit->OnKeyDown = TKeyEvent(&heard, &KeyCount::KeyDown);
+    children[1]->Edit->OnKeyPress = TKeyPressEvent(&heard, &KeyCount::KeyPress);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(qvtest::ShowInFront(frame->Handle()));
         Click(children[1]->Edit);
         ASSERT_TRUE(PumpUntil([&] { return FocusedIn(1); }));
         const String text = children[1]->Edit->Text();
+        heard.keys = 0;
         TForm* dialog = NewForm(150, 100);
         std::optional<qvtest::OtherThreadInFront> other;
+        bool posted = false;
         BYTE state[256] = {};
         GetKeyboardState(state);
         const TScopeExit restore([&] { SetKeyboardState(state); });
@@ -424,10 +437,11 @@ TEST_F(MDIFocusTest, KeysOfTheFrameDoNothingWhileAModalWindowHoldsIt) {
                       std::copy(std::begin(state), std::end(state), held);
                       if (row.ctrl) held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
                       SetKeyboardState(held);
-                      PostMessageW(children[1]->Edit->Handle(), WM_KEYDOWN, row.key, 1);
+                      PostMessageW(children[1]->Edit->Handle(), row.message, row.key, 1);
+                      posted = true;
                   })
             // A timer's tick comes once the queue holds nothing else: the key was handled.
-            .Then([] { return true; },
+            .Then([&] { return posted; },
                   [&] {
                       SetKeyboardState(state);
                       other.reset();
@@ -437,6 +451,7 @@ TEST_F(MDIFocusTest, KeysOfTheFrameDoNothingWhileAModalWindowHoldsIt) {
         EXPECT_TRUE(driver.Done());
         EXPECT_EQ(children[1], frame->ActiveMDIChild());
         EXPECT_EQ(text, children[1]->Edit->Text());
+        EXPECT_EQ(0, heard.keys) << "the key reached the control of the frame held disabled";
     }
 }
 
