@@ -172,7 +172,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     // caption button or system menu is left pending after the box.
     if (IsButtonDown(Msg.message) && (form_detail::RefusalWaits() || form_detail::FormsDisabled() != formsDisabled))
         return true;
-    RedirectHeldKey(Msg);
+    if (!RedirectHeldKey(Msg)) return true;
     // Keys the loop takes itself (shortcuts) never reach a window procedure.
     if (Msg.hwnd && TWinControl::FindControl(GetAncestor(Msg.hwnd, GA_ROOT))) form_detail::NoteUserAction(Msg.message);
     bool handled = false;
@@ -238,16 +238,20 @@ void TApplication::Terminate() { PostQuitMessage(0); }
 // A key queued for a window that a modal one has since disabled (typed ahead
 // of it, or while a window manager moved the focus on a click there) goes to
 // the focus in front, as one typed now would: no control, menu or shortcut of
-// a disabled window acts on it.
-void TApplication::RedirectHeldKey(MSG& Msg) {
-    if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST || !Msg.hwnd) return;
-    if (IsWindowEnabled(GetAncestor(Msg.hwnd, GA_ROOT))) return;
+// a disabled window acts on it. With no window in front to take it (the modal
+// one hidden, another program active) it goes nowhere: false.
+bool TApplication::RedirectHeldKey(MSG& Msg) {
+    if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST || !Msg.hwnd) return true;
+    if (IsWindowEnabled(GetAncestor(Msg.hwnd, GA_ROOT))) return true;
     const HWND focus = GetFocus();
     if (focus && IsWindowEnabled(GetAncestor(focus, GA_ROOT))) {
         Msg.hwnd = focus;
     } else if (const HWND owner = DialogOwner()) {
         Msg.hwnd = owner;
+    } else {
+        return false;
     }
+    return true;
 }
 
 bool TApplication::IsKeyMsg(MSG& Msg) {

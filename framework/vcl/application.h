@@ -152,7 +152,7 @@ private:
     void NoteAltCombination(const MSG& Msg);
     void Idle(const MSG& Msg);
     bool IsMDIMsg(MSG& Msg);
-    void RedirectHeldKey(MSG& Msg);
+    bool RedirectHeldKey(MSG& Msg);
     void WndProc(TMessage& Message);
     void ActivateApp(bool Value);
     void SettingChange(TMessage& Message);

@@ -69,9 +69,25 @@ String DecodeText(const String& text) {
     return result;
 }
 
+// Half of a surrogate pair: UTF-8 cannot carry it, so it reads back as U+FFFD.
+bool HoldsLoneSurrogate(const String& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const WideChar ch = text[i];
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Why attribute text is not `name="value"` pairs (single quotes allowed, blanks
 // around the `=`) separated by blanks, with `at` the offset of the fault; "" when it is.
 String AttributesFault(const String& text, size_t& at) {
+    // The reader ends a tag at the first '>' wherever it stands, quotes or not.
+    at = text.find_first_of(L"<>");
+    if (at != String::npos) return L"'" + String(1, text[at]) + L"' inside a tag";
     const auto isNameChar = [](WideChar ch) {
         return !IsBlank(ch) && ch != L'=' && ch != L'"' && ch != L'\'' && ch != L'/';
     };
@@ -84,6 +100,10 @@ String AttributesFault(const String& text, size_t& at) {
             return L"an attribute name is missing before '" + String(1, text[i]) + L"'";
         }
         const String name = text.substr(nameAt, i - nameAt);
+        if (HoldsLoneSurrogate(name)) {
+            at = nameAt;
+            return L"attribute \"" + name + L"\" holds half of a surrogate pair in its name";
+        }
         while (i < text.size() && IsBlank(text[i])) ++i;
         if (i == text.size() || text[i] != L'=') {
             at = nameAt;
@@ -555,14 +575,35 @@ void TscXMLDocument::LoadFromStream(TStream* stream) { Load(stream, String()); }
 
 namespace {
 
+// Why an element's name would not read back as written; "" when it would.
+String ElementNameFault(const TscXMLItem& item) {
+    const String& name = item.Name();
+    if (std::any_of(name.begin(), name.end(), IsBlank))
+        return L"its name holds a blank or a control character, which would end it";
+    const size_t bracket = name.find_first_of(L"<>");
+    if (bracket != String::npos) return L"its name holds '" + String(1, name[bracket]) + L"'";
+    if (name[0] == L'/') return L"a name starting with '/' reads as a closing tag";
+    if (name.compare(0, 3, L"!--") == 0) return L"a name starting with \"!--\" reads as a comment";
+    // "<a/>" reads as an empty element "a", and "</a/>" closes none.
+    if (name.back() == L'/' && item.Count() > 0)
+        return L"a name ending in '/' cannot hold children: its opening tag would read as an empty element "
+               L"or its closing tag close none";
+    if (HoldsLoneSurrogate(name)) return L"its name holds half of a surrogate pair";
+    return {};
+}
+
 // A tag needs a name: the reader takes a nameless one for the end of its
-// parent's children. Its text must be attributes, which the reader refuses otherwise.
+// parent's children. Its name and text must read back as written: the reader
+// refuses what is not attributes and would split or drop a name.
 void CheckItems(const TscXMLItem* item) {
     std::vector<const TscXMLItem*> pending{item};
     while (!pending.empty()) {
         const TscXMLItem* next = pending.back();
         pending.pop_back();
         if (next->Name().empty()) throw EInvalidOperation(L"An XML element without a name cannot be written");
+        const String nameFault = ElementNameFault(*next);
+        if (!nameFault.empty())
+            throw EInvalidOperation(L"The XML element <" + next->Name() + L"> cannot be written: " + nameFault);
         const String& text = next->Text();
         const String attributes(std::find_if_not(text.begin(), text.end(), IsBlank), text.end());
         size_t at = 0;

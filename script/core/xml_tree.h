@@ -111,9 +111,12 @@ public:
     void LoadFromStream(TStream* stream);
     // Writes the declaration and the tree, in UTF-8; an empty root (nameless,
     // without attributes or children) is left out, as a document of only its
-    // declaration loads. EInvalidOperation, before anything is written, for
-    // any other element without a name or whose text is not attributes
-    // (`name="value"` separated by blanks): it could not be read back.
+    // declaration loads. EInvalidOperation, before anything is written, naming
+    // the element and why, for any other element that could not be read back:
+    // without a name, a name the reader would split, drop or take for another
+    // tag (a blank, '<' or '>', a '/' first, or last with children, a comment's
+    // "!--" first, half a surrogate pair), or text that is not attributes
+    // (`name="value"` separated by blanks, no '<' or '>', whole names).
     void SaveToStream(TStream* stream) const;
     // Reads a regular file opened shared for reading; the error names the file.
     void LoadFromFile(const String& fileName);

@@ -272,12 +272,6 @@ TEST_F(GridInputTest, EntriesTheCellRefusesThroughTheEditor) {
     EXPECT_EQ(L"", grid->GetForeText(2, 1));
 }
 
-// Runs `keys` with `modifier` held down.
-void WithHeld(WORD modifier, const std::function<void()>& keys) {
-    const qvtest::THeldKey held(modifier);
-    keys();
-}
-
 // One key case: the grid starts at a cell with options, the keys go in, and the
 // current cell, the scroll origin and (where named) a cell's text are checked.
 struct KeyCase {
@@ -293,18 +287,14 @@ struct KeyCase {
 
 TEST_F(GridInputTest, KeysByOptionsAsATable) {
     const auto press = [](WORD key) { return [key] { PressKey(key); }; };
-    const auto ctrl = [](WORD key) { return [key] { WithHeld(VK_CONTROL, [key] { PressKey(key); }); }; };
+    const auto ctrl = [](WORD key) { return [key] { PressKey(key, {VK_CONTROL}); }; };
     // 40 rows: the page is the rows shown whole less one.
     grid->SetRowCount(40);
     const Integer page = grid->CalcLayout().Vert.LastFullCell - 1;
     const std::vector<KeyCase> cases = {
         {"Tab", {1, 1}, {goTabs}, press(VK_TAB), {2, 1}},
-        {"Shift+Tab", {3, 1}, {goTabs}, [] { WithHeld(VK_SHIFT, [] { PressKey(VK_TAB); }); }, {2, 1}},
-        {"Shift+Tab stops at the first column",
-         {1, 1},
-         {goTabs},
-         [] { WithHeld(VK_SHIFT, [] { PressKey(VK_TAB); }); },
-         {1, 1}},
+        {"Shift+Tab", {3, 1}, {goTabs}, [] { PressKey(VK_TAB, {VK_SHIFT}); }, {2, 1}},
+        {"Shift+Tab stops at the first column", {1, 1}, {goTabs}, [] { PressKey(VK_TAB, {VK_SHIFT}); }, {1, 1}},
         {"Tab stops at the last column", {6, 1}, {goTabs}, press(VK_TAB), {6, 1}},
         {"Page Down", {1, 1}, {}, press(VK_NEXT), {1, 1 + page}, 1 + page},
         {"Page Down, Page Up",
@@ -322,17 +312,15 @@ TEST_F(GridInputTest, KeysByOptionsAsATable) {
          {1, 1},
          {},
          [] {
-             WithHeld(VK_CONTROL, [] {
-                 PressKey(VK_DOWN);
-                 PressKey(VK_UP);
-             });
+             PressKey(VK_DOWN, {VK_CONTROL});
+             PressKey(VK_UP, {VK_CONTROL});
          },
          {1, 1}},
         {"Delete with goEditing clears the selection",
          {1, 3},
          {goEditing},
          [] {
-             WithHeld(VK_SHIFT, [] { PressKey(VK_RIGHT); });
+             PressKey(VK_RIGHT, {VK_SHIFT});
              PressKey(VK_DELETE);
          },
          {1, 3},
@@ -343,7 +331,7 @@ TEST_F(GridInputTest, KeysByOptionsAsATable) {
          {1, 3},
          {},
          [] {
-             WithHeld(VK_SHIFT, [] { PressKey(VK_RIGHT); });
+             PressKey(VK_RIGHT, {VK_SHIFT});
              PressKey(VK_DELETE);
          },
          {1, 3},
@@ -380,7 +368,7 @@ TEST_F(GridInputTest, KeysByOptionsAsATable) {
              Clipboard()->SetAsText(L"3.5");
              PressKey(VK_F2);
              grid->SelectInplaceEditorText();
-             WithHeld(VK_CONTROL, [] { PressKey('V'); });
+             PressKey('V', {VK_CONTROL});
              PressKey(VK_RETURN);
          },
          {4, 3},

@@ -21,11 +21,11 @@ protected:
         grid->OnMouseDown = TMouseEvent(&log, &TInputLog::MouseDown);
         grid->OnMouseUp = TMouseEvent(&log, &TInputLog::MouseUp);
     }
-    // Presses at From (with the modifier key held), moves to To and releases.
-    void Drag(TPoint From, TPoint To, WORD Modifier = 0) {
+    // Presses at From (with the modifiers: the grid reads them as the press
+    // comes), moves to To and releases.
+    void Drag(TPoint From, TPoint To, std::initializer_list<WORD> Modifiers = {}) {
         MoveMouseTo(grid->Handle(), From.X, From.Y);
-        THeldKey held(Modifier);
-        PressMouseButton();
+        PressMouseButton(Modifiers);
         MoveMouseTo(grid->Handle(), (From.X + To.X) / 2, (From.Y + To.Y) / 2);
         MoveMouseTo(grid->Handle(), To.X, To.Y);
         ReleaseMouseButton();
@@ -75,18 +75,18 @@ TEST_F(GridMouseTest, DraggingOverCellsSelectsARange) {
 
 TEST_F(GridMouseTest, ShiftOnTitlesExtendsFromTheCurrentCell) {
     Select(TRect(2, 3, 2, 3));
-    Drag(Centre(4, 0), Centre(4, 0), VK_SHIFT);
+    Drag(Centre(4, 0), Centre(4, 0), {VK_SHIFT});
     EXPECT_EQ(TRect(2, 1, 4, 11), grid->SelectedRange()) << "columns 2 to 4, every row";
     EXPECT_EQ(TPoint(2, 3), grid->CurrentCell());
     EXPECT_EQ((std::vector<std::wstring>{L"mousedown", L"mouseup"}), log.events) << "a title press clicks nothing";
     log.events.clear();
-    Drag(Centre(0, 6), Centre(0, 6), VK_SHIFT);
+    Drag(Centre(0, 6), Centre(0, 6), {VK_SHIFT});
     EXPECT_EQ(TRect(1, 3, 6, 6), grid->SelectedRange()) << "rows 3 to 6, every column";
     EXPECT_EQ(TPoint(2, 3), grid->CurrentCell());
     // The same range again (away from the last press, which would double-click):
     // the press ends at once, without OnMouseDown.
     log.events.clear();
-    Drag(TPoint(Centre(0, 6).X - 20, Centre(0, 6).Y), Centre(0, 6), VK_SHIFT);
+    Drag(TPoint(Centre(0, 6).X - 20, Centre(0, 6).Y), Centre(0, 6), {VK_SHIFT});
     EXPECT_EQ((std::vector<std::wstring>{L"mouseup"}), log.events);
     // Without Shift the title selects its whole row and focuses its first cell.
     log.events.clear();
@@ -115,7 +115,7 @@ TEST_F(GridMouseTest, DraggingTheBorderMovesOrCopiesTheSelection) {
     log.events.clear();
     const TRect moved = Frame();
     const TPoint top((moved.Left + moved.Right) / 2, moved.Top + 1);
-    Drag(top, TPoint(top.X, top.Y + 3 * (Centre(2, 3).Y - Centre(2, 2).Y)), VK_CONTROL);
+    Drag(top, TPoint(top.X, top.Y + 3 * (Centre(2, 3).Y - Centre(2, 2).Y)), {VK_CONTROL});
     EXPECT_EQ(L"a", grid->GetForeText(4, 3));
     EXPECT_EQ(L"a", grid->GetForeText(4, 6));
     EXPECT_EQ(L"b", grid->GetForeText(5, 7));

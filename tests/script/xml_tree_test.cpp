@@ -374,4 +374,66 @@ TEST(ScriptXMLTree, LargeAndEmptyDocumentsLoadInBoundedTimeAndRoundTrip) {
     }
 }
 
+// Each element either reads back as written or is refused before a byte is
+// written, naming the element and why: the reader splits a name at a blank, ends
+// a tag at '>', takes "/a" for a closing tag, "!--" for a comment and "<a/>" for
+// an empty element, and reads half a surrogate pair as U+FFFD.
+TEST(ScriptXMLTree, SavesOnlyNamesAndTextThatReadBack) {
+    const struct {
+        const wchar_t* name;
+        const wchar_t* text;
+        bool child;
+        const wchar_t* refused;  // part of the message; nullptr: reads back as written
+    } cases[] = {
+        {L"a/", L"x=\"1\"", true, L"ending in '/'"},
+        {L"a/", L"", true, L"ending in '/'"},
+        {L"/a", L"", false, L"closing tag"},
+        {L"!--a", L"x=\"1\"", false, L"comment"},
+        {L"a b", L"", false, L"blank"},
+        {L"a\x01", L"", true, L"control character"},
+        {L"a<b", L"", false, L"'<'"},
+        {L"a>", L"", true, L"'>'"},
+        {L"a\xD800", L"", false, L"surrogate"},
+        {L"\xDC00!", L"", true, L"surrogate"},
+        {L"a", L"x<y=\"1\"", false, L"'<' inside a tag"},
+        {L"a", L"x=\"1>2\"", true, L"'>' inside a tag"},
+        {L"a", L"x\xDBFF=\"1\"", false, L"surrogate"},
+        {L"a/", L"x=\"1\"", false, nullptr},
+        {L"a/", L"", false, nullptr},
+        {L"a/b", L"x=\"1\"", true, nullptr},
+        {L"?xml", L"", true, nullptr},
+        {L"a=\"b\"", L"", true, nullptr},
+        {L"\U0001F600", L"\U0001F600=\"\U0001F600\"", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(String(c.name) + L" " + c.text + (c.child ? L" with a child" : L"")));
+        for (const bool indented : {false, true}) {
+            TscXMLDocument document;
+            document.SetIndented(indented);
+            document.Root()->SetName(L"root");
+            document.Root()->Add()->SetName(L"before");
+            TscXMLItem* item = document.Root()->Add();
+            item->SetName(c.name);
+            item->SetText(c.text);
+            if (c.child) item->Add()->SetName(L"child");
+            document.Root()->Add()->SetName(L"after");
+            TStringStream target;
+            if (c.refused) {
+                try {
+                    document.SaveToStream(&target);
+                    ADD_FAILURE() << "written: " << target.DataString();
+                } catch (const EInvalidOperation& e) {
+                    EXPECT_NE(e.Message().find(L"<" + String(c.name) + L">"), String::npos) << e.what();
+                    EXPECT_NE(e.Message().find(c.refused), String::npos) << e.what();
+                }
+                EXPECT_EQ(target.Size(), 0);
+            } else {
+                TscXMLDocument loaded;
+                LoadXMLText(loaded, SaveXMLText(document));
+                EXPECT_EQ(Shape(loaded.Root()), Shape(document.Root()));
+            }
+        }
+    }
+}
+
 }  // namespace

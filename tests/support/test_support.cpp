@@ -166,13 +166,6 @@ COLORREF WindowPixel(HWND window, int x, int y) {
 
 namespace {
 
-void Send(std::vector<INPUT>& inputs) {
-    if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    // Input reaches the queue through the window system: let it arrive and be handled.
-    PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, kInputArrivalMs);
-    PumpPending();
-}
-
 // Keys a keyboard sends with the extended prefix: without it the window
 // system takes the arrows and the editing block for the number pad's keys.
 bool IsExtendedKey(WORD key) {
@@ -215,6 +208,33 @@ INPUT MouseInput(DWORD flags, int x = 0, int y = 0) {
     return input;
 }
 
+// Keys a THeldKey of this thread holds.
+thread_local std::vector<WORD> heldKeys;
+
+// The one way test input goes out: keys held for a scope that the window system
+// has let go of pressed again, the modifiers pressed, the input, the modifiers
+// let go, all in one SendInput, so that the window system's key state holds
+// them as it queues the input. Pressed in input of their own they could be let
+// go before it: the window system syncs its key state with the display's
+// (which never sees keys sent with SendInput) on the display's events, which
+// this thread handles whenever it pumps, late on a loaded machine.
+void SendModified(const std::vector<INPUT>& inputs, std::initializer_list<WORD> modifiers) {
+    std::vector<INPUT> all;
+    for (WORD held : heldKeys)
+        if (GetAsyncKeyState(held) >= 0) all.push_back(KeyInput(held, false));
+    for (WORD m : modifiers) all.push_back(KeyInput(m, false));
+    all.insert(all.end(), inputs.begin(), inputs.end());
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) all.push_back(KeyInput(*it, true));
+    if (!all.empty()) SendInput(static_cast<UINT>(all.size()), all.data(), sizeof(INPUT));
+}
+
+void Send(const std::vector<INPUT>& inputs, std::initializer_list<WORD> modifiers = {}) {
+    SendModified(inputs, modifiers);
+    // Input reaches the queue through the window system: let it arrive and be handled.
+    PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, kInputArrivalMs);
+    PumpPending();
+}
+
 // A move of the mouse to screen point p, in SendInput's absolute units.
 INPUT MoveToScreenPoint(POINT p) {
     SetCursorPos(p.x, p.y);
@@ -236,15 +256,12 @@ void MoveMouseTo(HWND window, int x, int y) {
     Send(inputs);
 }
 
-void RawMoveTo(HWND window, int x, int y) {
-    INPUT input = MoveToScreenPoint(ToScreen(window, x, y));
-    SendInput(1, &input, sizeof(INPUT));
-}
+void RawMoveTo(HWND window, int x, int y) { SendModified({MoveToScreenPoint(ToScreen(window, x, y))}, {}); }
 
 void RawMouse(DWORD flags, DWORD data) {
     INPUT input = MouseInput(flags);
     input.mi.mouseData = data;
-    SendInput(1, &input, sizeof(INPUT));
+    SendModified({input}, {});
 }
 
 void TurnWheel(int delta) {
@@ -253,10 +270,9 @@ void TurnWheel(int delta) {
     Send(inputs);
 }
 
-void ClickAt(HWND window, int x, int y) {
+void ClickAt(HWND window, int x, int y, std::initializer_list<WORD> modifiers) {
     MoveMouseTo(window, x, y);
-    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)};
-    Send(inputs);
+    Send({MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)}, modifiers);
 }
 
 void DoubleClickAt(HWND window, int x, int y) {
@@ -266,10 +282,7 @@ void DoubleClickAt(HWND window, int x, int y) {
     Send(inputs);
 }
 
-void PressMouseButton() {
-    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_LEFTDOWN)};
-    Send(inputs);
-}
+void PressMouseButton(std::initializer_list<WORD> modifiers) { Send({MouseInput(MOUSEEVENTF_LEFTDOWN)}, modifiers); }
 
 void ReleaseMouseButton() {
     std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_LEFTUP)};
@@ -291,38 +304,24 @@ THeldKey::THeldKey(WORD key) : key_(key) {
             return GetKeyState(key_) < 0 && GetAsyncKeyState(key_) < 0 && GetQueueStatus(QS_INPUT) == 0;
         }))
         ADD_FAILURE() << "key " << key_ << " not seen down";
+    heldKeys.push_back(key_);
 }
 
 THeldKey::~THeldKey() {
     if (key_ == 0) return;
+    heldKeys.erase(std::find(heldKeys.begin(), heldKeys.end(), key_));
     INPUT input = KeyInput(key_, true);
     SendInput(1, &input, sizeof(INPUT));
     if (!PumpUntil([this] { return GetKeyState(key_) >= 0 && GetQueueStatus(QS_INPUT) == 0; }))
         ADD_FAILURE() << "key " << key_ << " not seen up";
 }
 
-namespace {
-
-// A key pressed and released with the modifiers held, as one input.
-std::vector<INPUT> KeyStroke(WORD key, std::initializer_list<WORD> modifiers) {
-    std::vector<INPUT> inputs;
-    for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));
-    inputs.push_back(KeyInput(key, false));
-    inputs.push_back(KeyInput(key, true));
-    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) inputs.push_back(KeyInput(*it, true));
-    return inputs;
-}
-
-}  // namespace
-
 void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
-    std::vector<INPUT> inputs = KeyStroke(key, modifiers);
-    Send(inputs);
+    Send({KeyInput(key, false), KeyInput(key, true)}, modifiers);
 }
 
 void RawKey(WORD key, std::initializer_list<WORD> modifiers) {
-    std::vector<INPUT> inputs = KeyStroke(key, modifiers);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    SendModified({KeyInput(key, false), KeyInput(key, true)}, modifiers);
 }
 
 void TypeText(const std::wstring& text) {

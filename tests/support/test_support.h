@@ -114,8 +114,13 @@ COLORREF WindowPixel(HWND window, int x, int y);
 
 // Real input, as the user gives it: the window must belong to this thread and
 // be on the test display. Each verb pumps until the input has been handled.
+// Modifier keys (VK_SHIFT, VK_CONTROL, VK_MENU) given to a verb are pressed
+// before its input and let go after it, all in one input as a user's hands give
+// it: the window system takes a click's or key's modifiers from its own key
+// state as it queues it, and may let go of a key sent as input of its own
+// whenever it syncs that state with the display's, which never saw the key.
 // Moves the mouse to client point (x, y) of `window` and clicks the left button.
-void ClickAt(HWND window, int x, int y);
+void ClickAt(HWND window, int x, int y, std::initializer_list<WORD> modifiers = {});
 // Moves the mouse to client point (x, y) of `window` and clicks twice in one
 // input, as a double click arrives: the clicks are never further apart than the
 // double-click time, however loaded the machine.
@@ -123,18 +128,19 @@ void DoubleClickAt(HWND window, int x, int y);
 // Moves the mouse to client point (x, y) of `window` without clicking.
 void MoveMouseTo(HWND window, int x, int y);
 // Presses or releases the left button where the mouse is (drags: press, move
-// with MoveMouseTo, release).
-void PressMouseButton();
+// with MoveMouseTo, release); a press with modifiers is a modified press.
+void PressMouseButton(std::initializer_list<WORD> modifiers = {});
 void ReleaseMouseButton();
-// Presses and releases the virtual key, holding the modifiers (VK_SHIFT,
-// VK_CONTROL, VK_MENU) given first, all in one input as a user's hands give it.
+// Presses and releases the virtual key with the modifiers.
 void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
-// A key held down by real input for a scope: once constructed the thread's key
-// state shows it down and the input has been handled, once destroyed up again.
-// Under the test display the window system may let go of a held key when it
-// syncs its key state (on the pointer's events, on activation), so hold keys
-// with the pointer already in place; one it let go of while the key was being
-// pressed is pressed again. Key 0 holds nothing.
+// A key held down by real input for a scope, for what the hold itself does (a
+// key's auto-repeat, Shift through several keys, a drag that changes with
+// Ctrl): once constructed the thread's key state shows it down and the input
+// has been handled, once destroyed up again. The window system may let go of
+// it when it syncs its key state (on the pointer's events, on activation):
+// every verb presses it again, in the same input, ahead of what it sends. A
+// control that reads the key state of its own has it only until the thread
+// next pumps. Key 0 holds nothing.
 class THeldKey {
 public:
     explicit THeldKey(WORD key);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "controls/data/lookup/lookup_grid_view_info.h"
@@ -80,11 +81,9 @@ struct LookupGridTest : qvtest::ShownFormTest {
         const TRect& r = Info()->Columns[AColumnIndex]->Bounds;
         return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
-    void ClickHeader(Integer AColumnIndex, WORD AModifier = 0) {
+    void ClickHeader(Integer AColumnIndex, std::initializer_list<WORD> AModifiers = {}) {
         const TPoint p = HeaderCentre(AColumnIndex);
-        qvtest::MoveMouseTo(grid->Handle(), p.X, p.Y);
-        qvtest::THeldKey held(AModifier);
-        qvtest::ClickAt(grid->Handle(), p.X, p.Y);
+        qvtest::ClickAt(grid->Handle(), p.X, p.Y, AModifiers);
     }
     void ShowGrid() {
         Show();
@@ -211,7 +210,7 @@ TEST_F(LookupGridTest, HeaderClicksSortWithCtrlAndShift) {
     EXPECT_EQ(name->SortOrder(), soDescending);
     EXPECT_EQ(TextAt(0, 0), L"Dave");
     // Shift adds a column and keeps the others.
-    ClickHeader(1, VK_SHIFT);
+    ClickHeader(1, {VK_SHIFT});
     EXPECT_EQ(city->SortOrder(), soAscending);
     EXPECT_EQ(name->SortOrder(), soDescending);
     EXPECT_EQ(TextAt(0, 0), L"Dave");
@@ -223,7 +222,7 @@ TEST_F(LookupGridTest, HeaderClicksSortWithCtrlAndShift) {
     EXPECT_EQ(TextAt(0, 1), L"Rome");
     EXPECT_EQ(TextAt(3, 1), L"Lima");
     // Ctrl takes the sort off.
-    ClickHeader(1, VK_CONTROL);
+    ClickHeader(1, {VK_CONTROL});
     EXPECT_EQ(city->SortOrder(), soNone);
     EXPECT_EQ(TextAt(0, 0), L"Carol");
     // Neither a column without Sorting nor a grid without ColumnSorting sorts.

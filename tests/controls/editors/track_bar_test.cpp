@@ -162,9 +162,8 @@ TEST_F(TrackBarTest, EditValuesOfEachKindReadAsPositions) {
 TEST_F(TrackBarTest, ShiftSelectsFromTheAnchor) {
     ShowFocused();
     bar->SetPosition(4);
-    // The pointer is put in place first: the display keeps a held key only so.
-    qvtest::MoveMouseTo(bar->Handle(), 2, 2);
     {
+        // Shift held through every key: letting it go ends the selection.
         qvtest::THeldKey shift(VK_SHIFT);
         for (int i = 0; i < 3; ++i) qvtest::PressKey(VK_RIGHT);
         EXPECT_EQ(bar->Properties()->SelectionStart(), 4);
@@ -225,10 +224,7 @@ TEST_F(TrackBarTest, CtrlClickOnTheThumbClearsTheSelectionAndDrags) {
     const TRect thumb = bar->Properties()->ThumbRect;
     const int y = (thumb.Top + thumb.Bottom) / 2;
     qvtest::MoveMouseTo(bar->Handle(), (thumb.Left + thumb.Right) / 2, y);
-    {
-        qvtest::THeldKey ctrl(VK_CONTROL);
-        qvtest::PressMouseButton();
-    }
+    qvtest::PressMouseButton({VK_CONTROL});
     EXPECT_EQ(bar->Properties()->SelectionStart(), 0);
     EXPECT_EQ(bar->Properties()->SelectionEnd(), 0);
     EXPECT_TRUE(Info()->MouseFlags & qxtbmfDragging);

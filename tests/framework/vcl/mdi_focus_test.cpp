@@ -5,11 +5,15 @@
 // while its own release waits is freed once.
 #include "tests/framework/vcl/window_fixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "framework/rtl/scope_guard.h"
+#include "framework/vcl/screen.h"
 #include "framework/vcl/std_controls.h"
 #include "tests/support/dialog_driver.h"
 
@@ -299,6 +303,156 @@ TEST_F(MDIFocusTest, TheFrameGivesTheFocusBackToItsOwnControl) {
     ASSERT_TRUE(qvtest::ShowInFront(other->Handle()));
     ASSERT_TRUE(qvtest::ShowInFront(frame->Handle()));
     EXPECT_TRUE(PumpUntil([&] { return FocusedIn(0); }));
+}
+
+// A message box belongs to the top-level window in front that takes input,
+// whatever stands first in the order it looks in: the frame of the active child
+// (never the child), the innermost of nested modal forms while another program
+// is in front or another form is active, and the platform's box in front when
+// every form is held disabled. A box owned by a child or a disabled window
+// comes up behind.
+TEST_F(MDIFocusTest, ABoxBelongsToTheTopLevelWindowInFrontThatTakesInput) {
+    TForm* outer = NewForm(200, 150);
+    TForm* inner = NewForm(150, 100);
+    Click(children[1]->Edit);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedIn(1); }));
+    // Shows a box, records whom DialogOwner names and whom the box belongs to.
+    struct Seen {
+        HWND named = nullptr, owner = nullptr, expected = nullptr;
+    };
+    const auto showBox = [](Seen& seen, HWND expected) {
+        qvtest::DialogDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        seen.expected = expected;
+        seen.named = Application->DialogOwner();
+        Application->MessageBox(L"Whose", L"Caption", MB_OK);
+        EXPECT_TRUE(driver.Done());
+        if (!driver.AnsweredBoxes().empty()) seen.owner = driver.AnsweredBoxes()[0].owner;
+    };
+    const struct {
+        const char* name;
+        std::function<void(Seen&)> run;
+    } rows[] = {
+        {"an MDI child active",
+         [&](Seen& seen) {
+             ASSERT_EQ(children[1], Screen->ActiveForm());
+             showBox(seen, frame->Handle());
+         }},
+        {"nested modal forms while another program is in front",
+         [&](Seen& seen) {
+             std::optional<qvtest::OtherThreadInFront> other;
+             qvtest::DialogDriver driver;
+             driver.Then([&] { return GetActiveWindow() == outer->Handle(); }, [&] { inner->ShowModal(); })
+                 .Then([&] { return GetActiveWindow() == inner->Handle(); },
+                       [&] {
+                           other.emplace();
+                           showBox(seen, inner->Handle());
+                           other.reset();
+                           inner->SetModalResult(mrOk);
+                       })
+                 .Then([&] { return !inner->Visible(); }, [&] { outer->SetModalResult(mrOk); });
+             outer->ShowModal();
+             EXPECT_TRUE(driver.Done());
+         }},
+        {"nested modal forms with a form shown meanwhile active",
+         [&](Seen& seen) {
+             TForm* meanwhile = NewForm(120, 80);
+             qvtest::DialogDriver driver;
+             driver.Then([&] { return GetActiveWindow() == outer->Handle(); }, [&] { inner->ShowModal(); })
+                 .Then([&] { return GetActiveWindow() == inner->Handle(); }, [&] { meanwhile->Show(); })
+                 .Then([&] { return Screen->ActiveForm() == meanwhile; },
+                       [&] {
+                           showBox(seen, inner->Handle());
+                           meanwhile->Hide();
+                           inner->SetModalResult(mrOk);
+                       })
+                 .Then([&] { return !inner->Visible(); }, [&] { outer->SetModalResult(mrOk); });
+             outer->ShowModal();
+             EXPECT_TRUE(driver.Done());
+         }},
+        {"only the platform's box up, over an MDI child",
+         [&](Seen& seen) {
+             qvtest::DialogDriver driver;
+             driver.Then([] { return qvtest::FindThreadWindow(L"#32770") != nullptr; },
+                         [&] { showBox(seen, qvtest::FindThreadWindow(L"#32770")); });
+             driver.AnswerMessageBox(IDOK);
+             Application->MessageBox(L"In front", L"Caption", MB_OK);
+             EXPECT_TRUE(driver.Done());
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Seen seen;
+        row.run(seen);
+        ASSERT_NE(nullptr, seen.expected);
+        EXPECT_EQ(seen.expected, seen.named);
+        EXPECT_EQ(seen.expected, seen.owner);
+    }
+}
+
+// The frame's own keys (Ctrl+F6, Ctrl+Tab: the next child) and the keys of its
+// controls do nothing while a modal window holds the frame disabled, also when
+// no window can take the key in its place: here the modal form has hidden
+// itself and another program is in front.
+TEST_F(MDIFocusTest, KeysOfTheFrameDoNothingWhileAModalWindowHoldsIt) {
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM key;
+        bool ctrl;
+    } rows[] = {{"Ctrl+F6", WM_KEYDOWN, VK_F6, true},
+                {"Ctrl+Tab", WM_KEYDOWN, VK_TAB, true},
+                {"a letter", WM_KEYDOWN, 'X', false},
+                {"a character", WM_CHAR, 'x', false}};
+    struct KeyCount : TObject {
+        void KeyDown(TObject*, Word&, TShiftState) { ++keys; }
+        void KeyPress(TObject*, WideChar&) { ++keys; }
+        int keys = 0;
+    } heard;
+    children[1]->Edit->OnKeyDown = TKeyEvent(&heard, &KeyCount::KeyDown);
+    children[1]->Edit->OnKeyPress = TKeyPressEvent(&heard, &KeyCount::KeyPress);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(qvtest::ShowInFront(frame->Handle()));
+        Click(children[1]->Edit);
+        ASSERT_TRUE(PumpUntil([&] { return FocusedIn(1); }));
+        const String text = children[1]->Edit->Text();
+        heard.keys = 0;
+        TForm* dialog = NewForm(150, 100);
+        std::optional<qvtest::OtherThreadInFront> other;
+        bool posted = false;
+        BYTE state[256] = {};
+        GetKeyboardState(state);
+        const TScopeExit restore([&] { SetKeyboardState(state); });
+        qvtest::DialogDriver driver;
+        driver
+            .Then([&] { return GetActiveWindow() == dialog->Handle(); },
+                  [&] {
+                      dialog->Hide();
+                      other.emplace();
+                      EXPECT_EQ(nullptr, Application->DialogOwner());
+                      EXPECT_EQ(nullptr, GetFocus());
+                      // The key as typed before the modal form came.
+                      BYTE held[256];
+                      std::copy(std::begin(state), std::end(state), held);
+                      if (row.ctrl) held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+                      SetKeyboardState(held);
+                      PostMessageW(children[1]->Edit->Handle(), row.message, row.key, 1);
+                      posted = true;
+                  })
+            // A timer's tick comes once the queue holds nothing else: the key was handled.
+            .Then([&] { return posted; },
+                  [&] {
+                      SetKeyboardState(state);
+                      other.reset();
+                      dialog->SetModalResult(mrOk);
+                  });
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(children[1], frame->ActiveMDIChild());
+        EXPECT_EQ(text, children[1]->Edit->Text());
+        EXPECT_EQ(0, heard.keys) << "the key reached the control of the frame held disabled";
+    }
 }
 
 // A form whose release is queued and which is then freed while a loop runs (a

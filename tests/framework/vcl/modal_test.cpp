@@ -286,6 +286,32 @@ TEST_F(WindowTest, AMessageBoxFromAModalFormBelongsToIt) {
     EXPECT_EQ(dialog->Handle(), driver.AnsweredBoxes()[0].owner);
 }
 
+// A modal form minimised by itself comes back, restored and active, at a click
+// on the window it holds disabled: left minimised, nothing would take the
+// click and the program would look hung.
+TEST_F(WindowTest, AModalFormMinimisedByItselfComesBackAtAClickOnItsOwner) {
+    TForm* owner = NewForm();
+    owner->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(owner->Handle()));
+    TForm* dialog = NewForm(150, 100);
+    qvtest::DialogDriver driver;
+    driver
+        .Then([&] { return GetActiveWindow() == dialog->Handle(); },
+              [&] { SendMessageW(dialog->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0); })
+        .Then([&] { return IsIconic(dialog->Handle()) != FALSE; },
+              [&] {
+                  // Beside the dialog's place, on the owner.
+                  qvtest::RawMoveTo(owner->Handle(), 250, 150);
+                  qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
+                  qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
+              })
+        .Then([&] { return !IsIconic(dialog->Handle()) && GetActiveWindow() == dialog->Handle(); },
+              [&] { dialog->SetModalResult(mrOk); });
+    dialog->ShowModal();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(driver.TimedOut());
+}
+
 // A form's window carries the program's icon, big and small, for the task bar
 // and the window switcher; a form's own icon takes its place.
 TEST_F(WindowTest, AFormWindowCarriesTheProgramsIcon) {

@@ -74,6 +74,12 @@ void RegisterDragDetectingClass() {
     ASSERT_TRUE(registered);
 }
 
+// The modifiers of each press the control layer hears.
+struct TPressShifts : TObject {
+    std::vector<TShiftState> shifts;
+    void MouseDown(TObject*, TMouseButton, TShiftState Shift, Integer, Integer) { shifts.push_back(Shift); }
+};
+
 // Counts the releases the control layer hears.
 struct TReleaseCount : TObject {
     int releases = 0;
@@ -191,6 +197,47 @@ TEST_F(MouseTest, EnterAndLeaveFollowTheMouse) {
     MoveMouseTo(form->Handle(), 250, 150);
     ASSERT_TRUE(PumpUntil([&] { return outside(pad) && outside(box); }));
     EXPECT_EQ(form, Application->MouseControl());
+}
+
+// A click or press given modifiers reaches the control with them, and leaves
+// none of them held: the verbs every modified click of the tests goes through.
+TEST_F(MouseTest, AModifiedClickCarriesItsModifiersAndLeavesNoneHeld) {
+    TPressShifts presses;
+    box->OnMouseDown = TMouseEvent(&presses, &TPressShifts::MouseDown);
+    const HWND h = form->Handle();
+    const struct {
+        const char* name;
+        std::function<void()> press;
+        bool ctrl, shift;
+    } rows[] = {
+        {"plain", [&] { ClickAt(h, 30, 30); }, false, false},
+        {"Ctrl", [&] { ClickAt(h, 30, 30, {VK_CONTROL}); }, true, false},
+        {"Shift", [&] { ClickAt(h, 30, 30, {VK_SHIFT}); }, false, true},
+        {"Ctrl+Shift",
+         [&] {
+             ClickAt(h, 30, 30, {VK_CONTROL, VK_SHIFT});
+         },
+         true, true},
+        {"a press with Ctrl",
+         [&] {
+             MoveMouseTo(h, 30, 30);
+             qvtest::PressMouseButton({VK_CONTROL});
+             qvtest::ReleaseMouseButton();
+         },
+         true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        presses.shifts.clear();
+        row.press();
+        ASSERT_EQ(1u, presses.shifts.size());
+        EXPECT_EQ(row.ctrl, presses.shifts[0].Contains(ssCtrl));
+        EXPECT_EQ(row.shift, presses.shifts[0].Contains(ssShift));
+        EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+        EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+        EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
+        EXPECT_GE(GetAsyncKeyState(VK_SHIFT), 0);
+    }
 }
 
 TEST_F(MouseTest, PressCapturesAndReleaseOutsideIsNoClick) {

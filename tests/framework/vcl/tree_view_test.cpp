@@ -195,31 +195,9 @@ TEST_F(TreeTest, MultiSelectionByCtrlAndShiftClicksAndByCode) {
     tree->SetMultiSelect(true);
     tree->SetMultiSelectStyle(TMultiSelectStyle{msControlSelect, msShiftSelect});
     a->Expand(false);
-    // A click with the modifiers held, sent as one batch as a user's hands give it.
     auto clickOn = [&](TTreeNode* n, std::initializer_list<WORD> keys) {
         const TRect r = n->DisplayRect(true);
-        qvtest::MoveMouseTo(tree->Handle(), r.Left + 3, (r.Top + r.Bottom) / 2);
-        std::vector<INPUT> inputs;
-        auto key = [&](WORD k, bool up) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = k;
-            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-            inputs.push_back(input);
-        };
-        auto button = [&](DWORD flags) {
-            INPUT input{};
-            input.type = INPUT_MOUSE;
-            input.mi.dwFlags = flags;
-            inputs.push_back(input);
-        };
-        for (WORD k : keys) key(k, false);
-        button(MOUSEEVENTF_LEFTDOWN);
-        button(MOUSEEVENTF_LEFTUP);
-        for (WORD k : keys) key(k, true);
-        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        PumpUntil([] { return GetQueueStatus(QS_INPUT) == 0; }, qvtest::kInputArrivalMs);
-        qvtest::PumpPending();
+        qvtest::ClickAt(tree->Handle(), r.Left + 3, (r.Top + r.Bottom) / 2, keys);
     };
     clickOn(a0, {});
     clickOn(a2, {VK_CONTROL});
