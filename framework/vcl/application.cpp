@@ -19,29 +19,6 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// A button pressed on a control or on a frame (its title bar, its buttons, its edges).
-bool IsButtonDown(UINT message) {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_XBUTTONDOWN:
-    case WM_XBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONDBLCLK:
-    case WM_NCXBUTTONDOWN:
-    case WM_NCXBUTTONDBLCLK: return true;
-    default: return false;
-    }
-}
-
 void PostWakeMainThread() {
     if (Application && Application->Handle()) PostMessageW(Application->Handle(), CM_SYNCHRONIZE, 0, 0);
 }
@@ -170,7 +147,8 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     // A press whose first effect was a refusal (that window comes back first)
     // or a box goes no further, on a control as on a frame: no move, size,
     // caption button or system menu is left pending after the box.
-    if (IsButtonDown(Msg.message) && (form_detail::RefusalWaits() || form_detail::FormsDisabled() != formsDisabled))
+    if (form_detail::IsButtonDown(Msg.message) &&
+        (form_detail::RefusalWaits() || form_detail::FormsDisabled() != formsDisabled))
         return true;
     if (!RedirectHeldKey(Msg)) return true;
     // Keys the loop takes itself (shortcuts) never reach a window procedure.

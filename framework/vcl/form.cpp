@@ -197,10 +197,8 @@ bool LeaveWindow(TCustomForm* form) {
 namespace form_detail {
 bool RefusalWaits() { return refusal.form != nullptr; }
 unsigned FormsDisabled() { return formsDisabled; }
-void NoteUserAction(UINT Msg) {
+bool IsButtonDown(UINT Msg) {
     switch (Msg) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -213,6 +211,21 @@ void NoteUserAction(UINT Msg) {
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+    case WM_NCXBUTTONDOWN:
+    case WM_NCXBUTTONDBLCLK: return true;
+    default: return false;
+    }
+}
+void NoteUserAction(UINT Msg) {
+    if (IsButtonDown(Msg)) {
+        ++userActions;
+        return;
+    }
+    switch (Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     // A click activating a window: told before the activation leaves another.

@@ -296,6 +296,9 @@ bool RefusalWaits();
 // How often a modal window (a box, a dialog, a modal form) has disabled a form
 // as it showed: a press whose activation showed one goes no further either.
 unsigned FormsDisabled();
+// Whether the message is a button pressed (or double-clicked) on a control or
+// on a frame: its title bar, its buttons, its edges.
+bool IsButtonDown(UINT Msg);
 // Notes a message a window of the program takes (its window procedure, or the
 // application's loop for the keys it takes itself): a key or a button pressed
 // or the wheel turned is a new user action, in which a refusal's reason shows
