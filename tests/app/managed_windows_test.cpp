@@ -273,8 +273,17 @@ TEST_F(ManagedWindowTest, MinimisedTheProgramComesBackFromItsTaskBarEntry) {
                       stepsTaken = 2;
                       clickEntry();
                   })
-            .Then([&] { return XState(main, "Normal") && XState(modal, "Normal") && GetForegroundWindow() == modal; },
-                  [&] { back = true; });
+            .Then(
+                [&] {
+                    const HWND front = GetForegroundWindow();
+                    seen = "main " + XProperty(main, "WM_STATE") + ", modal " + XProperty(modal, "WM_STATE") +
+                           ", foreground " +
+                           (front == modal  ? "the modal window"
+                            : front == main ? "main"
+                                            : "another");
+                    return XState(main, "Normal") && XState(modal, "Normal") && front == modal;
+                },
+                [&] { back = true; });
         c.close(driver);
         c.show();
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
