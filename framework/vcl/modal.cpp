@@ -187,8 +187,9 @@ Integer TCustomForm::ShowModal() {
     bool quit = false;
     // As the platform's own modal loop ends: the windows it disabled are
     // enabled before it hides, so the platform hands the activation to its
-    // owner. Hidden first, it would hand it to the next enabled window in
-    // front, which may be another program's.
+    // owner (and the focus relay a window manager's focus). Hidden first, it
+    // would hand it to the next enabled window in front, which may be another
+    // program's.
     bool enabledAgain = false;
     const auto enableAgain = [&] {
         if (enabledAgain) return;
