@@ -816,16 +816,16 @@ std::string VisitCaseName(const testing::TestParamInfo<VisitCase>& info) {
            (info.param.visit == Visit::OtherProgram ? "AfterOtherProgram" : "AfterMinimised");
 }
 
-// A program form, a message box of the platform's and a common dialog, left
-// the ways that hand the keyboard to the other program without the hand-back
-// (the Open dialog left for the other program does not). The platform's dialogs are closed by their Cancel command:
-// their key, typed once they are back in front after the visit, did not reach
-// them in these runs, whatever the hand-back (the platform's dialog loop).
+// A program form, a message box of the platform's and a common dialog, each
+// left the ways that, without the hand-back, leave the keyboard with the other
+// program (the Open dialog left for the other program and a refusal's box did
+// not in these runs). The platform's dialogs are closed by their Cancel
+// command: their key, typed once they were back in front after the visit, did
+// not reach them in these runs, with the hand-back or without.
 const VisitCase kVisitCases[] = {
     {{Modal::Model, "Model", "Escape"}, Visit::OtherProgram},
     {{Modal::Model, "Model", "Escape"}, Visit::Minimised},
     {{Modal::About, "About", "Return"}, Visit::OtherProgram},
-    {{Modal::Refusal, "Refusal", nullptr}, Visit::OtherProgram},
     {{Modal::SaveQuestion, "SaveQuestion", nullptr}, Visit::OtherProgram},
     {{Modal::SaveQuestion, "SaveQuestion", nullptr}, Visit::Minimised},
     {{Modal::OpenDialog, "OpenDialog", nullptr}, Visit::Minimised},
