@@ -44,10 +44,12 @@ BOOL CALLBACK FindModalWindow(HWND wnd, LPARAM data) {
 // focus to the window in front) is the other program's. So a relay window of
 // no shape, owned by the same owner, is shown just before the active window
 // hides: a window manager puts it under the focused window in its order and
-// offers it the focus when that one goes; never active, it leaves the offer to
-// the platform, which gives the focus to the window with the keyboard, the
-// owner. Without a window manager nothing offers it anything, and it shows
-// nothing. It stays until the window manager has surely acted.
+// offers it the focus when that one goes. The relay is disabled, so it never
+// becomes active: the platform passes the offer on to the window with the
+// keyboard, the owner, and never picks the relay when it looks for a window to
+// activate (an active window hiding while its owner is held disabled, as a
+// progress window does). Without a window manager nothing offers it anything,
+// and it shows nothing. It stays until the window manager has surely acted.
 
 constexpr wchar_t kFocusRelayClass[] = L"TFocusRelay";
 constexpr UINT_PTR kFocusRelayTimer = 1;
@@ -63,7 +65,6 @@ void WithdrawFocusRelay(HWND Relay) {
 
 LRESULT CALLBACK FocusRelayProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     switch (Msg) {
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_TIMER:
         if (WParam != kFocusRelayTimer) break;
         WithdrawFocusRelay(Wnd);
@@ -84,8 +85,8 @@ struct TFocusRelay {
         if (window && IsWindow(window)) return window;
         window.Release();
         // A popup with a system menu is one the platform hands to a window manager.
-        window.Reset(CreateWindowExW(0, kFocusRelayClass, L"", WS_POPUP | WS_SYSMENU, 0, 0, 1, 1, nullptr, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr));
+        window.Reset(CreateWindowExW(0, kFocusRelayClass, L"", WS_POPUP | WS_SYSMENU | WS_DISABLED, 0, 0, 1, 1, nullptr,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr));
         if (window) SetWindowRgn(window, CreateRectRgn(0, 0, 0, 0), FALSE);
         return window;
     }
