@@ -918,6 +918,6 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
     AppState->Modified = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Visits, ManagedHandBackTest, testing::ValuesIn(kVisitCases), VisitCaseName);
+INSTANTIATE_TEST_SUITE_P(Managed, ManagedHandBackTest, testing::ValuesIn(kVisitCases), VisitCaseName);
 
 }  // namespace
