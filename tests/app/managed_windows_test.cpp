@@ -800,6 +800,14 @@ std::string ActiveXWindow() {
     return text.substr(0, text.find('\n'));
 }
 
+// The X window that has the keyboard, as a decimal number. The window manager
+// may name a window active before the program has taken the focus it offered.
+std::string FocusedXWindow() {
+    std::string text;
+    HostCommand("xdotool getwindowfocus", &text);
+    return text.substr(0, text.find('\n'));
+}
+
 // How the user leaves the program while a modal window of it stands and comes back.
 enum class Visit {
     OtherProgram,  // activates and clicks the other program, then clicks the main window
@@ -885,8 +893,10 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
                         HostCommand("xdotool windowactivate " + XWindow(main));
                     });
     }
+    // Typed once the modal window shows focused, as the user sees it: with the
+    // X focus, which the program takes only when its loop reads the offer.
     driver
-        .Then([&] { return !IsIconic(main) && TakesKeys(modal); },
+        .Then([&] { return !IsIconic(main) && TakesKeys(modal) && FocusedXWindow() == XWindow(modal); },
               [&] {
                   stepsTaken = 3;
                   if (c.modal.key)
@@ -899,15 +909,19 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
     EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
     ASSERT_FALSE(driver.TimedOut()) << "steps taken: " << stepsTaken;
     EXPECT_EQ(nullptr, ModalShowing());
-    // The window manager gives the focus to one of the two.
-    std::string active;
+    // The window manager gives the focus to one of the two, and the program
+    // takes what it is offered.
+    std::string active, focused;
     EXPECT_TRUE(qvtest::PumpUntil(
         [&] {
             active = ActiveXWindow();
-            return active == XWindow(main) || active == other.Window();
+            focused = FocusedXWindow();
+            return (active == XWindow(main) && focused == active) || active == other.Window() ||
+                   focused == other.Window();
         },
         kWindowManagerMs));
     EXPECT_EQ(XWindow(main), active) << "the other program's window is " << other.Window();
+    EXPECT_EQ(XWindow(main), focused) << "the other program's window is " << other.Window();
     TKeyWindows keys;
     HostCommand("xdotool key shift");
     EXPECT_TRUE(qvtest::PumpUntil([&] { return !keys.roots.empty() || other.KeysReceived() > 0; }, kHostCommandMs))
