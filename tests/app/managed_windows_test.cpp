@@ -827,16 +827,14 @@ std::string VisitCaseName(const testing::TestParamInfo<VisitCase>& info) {
 // A program form, a message box of the platform's and a common dialog, each
 // left the ways that, without the hand-back, leave the keyboard with the other
 // program (the Open dialog left for the other program and a refusal's box did
-// not in these runs). The platform's dialogs are closed by their Cancel
-// command: their key, typed once they were back in front after the visit, did
-// not reach them in these runs, with the hand-back or without.
+// not in these runs), and closed by its key.
 const VisitCase kVisitCases[] = {
     {{Modal::Model, "Model", "Escape"}, Visit::OtherProgram},
     {{Modal::Model, "Model", "Escape"}, Visit::Minimised},
     {{Modal::About, "About", "Return"}, Visit::OtherProgram},
-    {{Modal::SaveQuestion, "SaveQuestion", nullptr}, Visit::OtherProgram},
-    {{Modal::SaveQuestion, "SaveQuestion", nullptr}, Visit::Minimised},
-    {{Modal::OpenDialog, "OpenDialog", nullptr}, Visit::Minimised},
+    {{Modal::SaveQuestion, "SaveQuestion", "Escape"}, Visit::OtherProgram},
+    {{Modal::SaveQuestion, "SaveQuestion", "Escape"}, Visit::Minimised},
+    {{Modal::OpenDialog, "OpenDialog", "Escape"}, Visit::Minimised},
 };
 
 class ManagedHandBackTest : public ModalWindowsTest, public testing::WithParamInterface<VisitCase> {};
@@ -859,12 +857,14 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
     ASSERT_TRUE(qvtest::PumpUntil([&] { return ActiveXWindow() == XWindow(main); }, kWindowManagerMs));
 
     HWND modal = nullptr;
-    int stepsTaken = 0;
+    // Each step waits for the action before it to end: an action's waits pump
+    // the driver's ticks, and a key typed from one of those would be read by
+    // that wait's loop, not by the modal window's own.
+    int stepsDone = 0;
     constexpr DWORD kCaseMs = kCommandWaitMs + 2 * kWindowManagerMs;
     DialogDriver driver(kCaseMs);
     driver.Then([&] { return TakesKeys(modal = ModalShowing()); },
                 [&] {
-                    stepsTaken = 1;
                     if (c.visit == Visit::OtherProgram) {
                         HostCommand("xdotool windowactivate " + other.Window());
                         HostCommand("xdotool mousemove " + std::to_string(other.Middle().x) + " " +
@@ -872,11 +872,11 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
                     } else {
                         HostCommand("xdotool windowminimize " + XWindow(main));
                     }
+                    stepsDone = 1;
                 });
     if (c.visit == Visit::OtherProgram) {
-        driver.Then([&] { return ActiveXWindow() == other.Window(); },
+        driver.Then([&] { return stepsDone == 1 && ActiveXWindow() == other.Window(); },
                     [&] {
-                        stepsTaken = 2;
                         // A large modal window (the Open dialog) is moved off the place clicked.
                         const POINT at = PlacePoint(Place::Client);
                         RECT r{};
@@ -884,30 +884,29 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
                         if (PtInRect(&r, at))
                             SetWindowPos(modal, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
                         HostClick(at, false);
+                        stepsDone = 2;
                     });
     } else {
         // The platform keeps the disabled main window as it was: only the window manager's state tells.
-        driver.Then([&] { return XState(main, "Iconic") && ActiveXWindow() == other.Window(); },
+        driver.Then([&] { return stepsDone == 1 && XState(main, "Iconic") && ActiveXWindow() == other.Window(); },
                     [&] {
-                        stepsTaken = 2;
                         HostCommand("xdotool windowactivate " + XWindow(main));
+                        stepsDone = 2;
                     });
     }
     // Typed once the modal window shows focused, as the user sees it: with the
     // X focus, which the program takes only when its loop reads the offer.
     driver
-        .Then([&] { return !IsIconic(main) && TakesKeys(modal) && FocusedXWindow() == XWindow(modal); },
-              [&] {
-                  stepsTaken = 3;
-                  if (c.modal.key)
-                      HostCommand(std::string("xdotool key ") + c.modal.key, nullptr, false);
-                  else
-                      PostMessageW(modal, WM_COMMAND, IDCANCEL, 0);
-              })
+        .Then(
+            [&] { return stepsDone == 2 && !IsIconic(main) && TakesKeys(modal) && FocusedXWindow() == XWindow(modal); },
+            [&] {
+                HostCommand(std::string("xdotool key ") + c.modal.key, nullptr, false);
+                stepsDone = 3;
+            })
         .Then([&] { return !IsWindowVisible(modal); }, [] {});
     Show(c.modal.modal);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
-    ASSERT_FALSE(driver.TimedOut()) << "steps taken: " << stepsTaken;
+    ASSERT_FALSE(driver.TimedOut()) << "steps done: " << stepsDone;
     EXPECT_EQ(nullptr, ModalShowing());
     // The window manager gives the focus to one of the two, and the program
     // takes what it is offered.
