@@ -747,4 +747,199 @@ TEST_F(ManagedModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
     TheLinksMessageComesInFrontOfItsDialog("ctrl+w", L"TfWriteRadio", "ctrl+F6");
 }
 
+// ---- The keyboard handed back after the user left the program ----
+
+// Another program on the display: an X client of the host that prints each key
+// it receives (xev), standing at the right of the screen. Gone with the object.
+class TOtherProgram {
+public:
+    TOtherProgram() {
+        wchar_t folder[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        log_ = folder + std::wstring(L"qv-other-keys.txt");
+        DeleteFileW(log_.c_str());
+        const int width = 300, height = 160;
+        at_ = {GetSystemMetrics(SM_CXSCREEN) - width - 40, GetSystemMetrics(SM_CYSCREEN) / 4};
+        std::string pid;
+        HostCommand("stdbuf -oL xev -name qv-other -geometry " + std::to_string(width) + "x" + std::to_string(height) +
+                        "+" + std::to_string(at_.x) + "+" + std::to_string(at_.y) + " -event keyboard >'" +
+                        HostPath(log_) + "' 2>&1 </dev/null & echo $!",
+                    &pid);
+        pid_ = pid.substr(0, pid.find('\n'));
+        at_ = {at_.x + width / 2, at_.y + height / 2};
+        qvtest::PumpUntil(
+            [&] {
+                window_.clear();
+                HostCommand("xdotool search --name '^qv-other$' | head -n 1", &window_);
+                window_ = window_.substr(0, window_.find('\n'));
+                return !window_.empty() && HostCommand("xprop -id " + window_ + " WM_STATE | grep -q Normal") == 0;
+            },
+            kWindowManagerMs);
+    }
+    ~TOtherProgram() {
+        if (!pid_.empty()) HostCommand("kill " + pid_);
+        DeleteFileW(log_.c_str());
+    }
+    TOtherProgram(const TOtherProgram&) = delete;
+    TOtherProgram& operator=(const TOtherProgram&) = delete;
+
+    // Its X window as a decimal number, empty when it did not show.
+    const std::string& Window() const { return window_; }
+    // The middle of its window on the screen.
+    POINT Middle() const { return at_; }
+    // The keys pressed while it had the keyboard.
+    int KeysReceived() const {
+        std::ifstream log(log_.c_str(), std::ios::binary);
+        int keys = 0;
+        for (std::string line; std::getline(log, line);) keys += line.rfind("KeyPress", 0) == 0;
+        return keys;
+    }
+
+private:
+    std::wstring log_;
+    std::string pid_;
+    std::string window_;
+    POINT at_{};
+};
+
+// The window the window manager names active, as a decimal number.
+std::string ActiveXWindow() {
+    std::string text;
+    HostCommand("xdotool getactivewindow", &text);
+    return text.substr(0, text.find('\n'));
+}
+
+// The X window that has the keyboard, as a decimal number. The window manager
+// may name a window active before the program has taken the focus it offered.
+std::string FocusedXWindow() {
+    std::string text;
+    HostCommand("xdotool getwindowfocus", &text);
+    return text.substr(0, text.find('\n'));
+}
+
+// How the user leaves the program while a modal window of it stands and comes back.
+enum class Visit {
+    OtherProgram,  // activates and clicks the other program, then clicks the main window
+    Minimised,     // minimises the program, then activates the main window as a task bar does
+};
+
+struct VisitCase {
+    ModalCase modal;
+    Visit visit;
+};
+
+std::string VisitCaseName(const testing::TestParamInfo<VisitCase>& info) {
+    return std::string(info.param.modal.name) +
+           (info.param.visit == Visit::OtherProgram ? "AfterOtherProgram" : "AfterMinimised");
+}
+
+// A program form, a message box of the platform's and a common dialog, each
+// left the ways that, without the hand-back, leave the keyboard with the other
+// program (the Open dialog left for the other program and a refusal's box did
+// not in these runs), and closed by its key.
+const VisitCase kVisitCases[] = {
+    {{Modal::Model, "Model", "Escape"}, Visit::OtherProgram},
+    {{Modal::Model, "Model", "Escape"}, Visit::Minimised},
+    {{Modal::About, "About", "Return"}, Visit::OtherProgram},
+    {{Modal::SaveQuestion, "SaveQuestion", "Escape"}, Visit::OtherProgram},
+    {{Modal::SaveQuestion, "SaveQuestion", "Escape"}, Visit::Minimised},
+    {{Modal::OpenDialog, "OpenDialog", "Escape"}, Visit::Minimised},
+};
+
+class ManagedHandBackTest : public ModalWindowsTest, public testing::WithParamInterface<VisitCase> {};
+
+// The user leaves the program while a modal window stands and comes back to it;
+// closed by its key, the modal window leaves the window manager's active window
+// the main window, whose the next key is, and the other program got no key.
+TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
+    const VisitCase& c = GetParam();
+    Start();
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+    SetRecord(kChannel, kUhfChannel);
+    fChInfo->LoadAllRows();
+    AppState->Modified = 0;
+    const HWND main = fMainFrm->Handle();
+    const TOtherProgram other;
+    ASSERT_FALSE(other.Window().empty()) << "the other program did not show";
+    ASSERT_TRUE(qvtest::ShowInFront(main));
+    ASSERT_TRUE(HostClick(PlacePoint(Place::Client), false));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return ActiveXWindow() == XWindow(main); }, kWindowManagerMs));
+
+    HWND modal = nullptr;
+    // Each step waits for the action before it to end: an action's waits pump
+    // the driver's ticks, and a key typed from one of those would be read by
+    // that wait's loop, not by the modal window's own.
+    int stepsDone = 0;
+    constexpr DWORD kCaseMs = kCommandWaitMs + 2 * kWindowManagerMs;
+    DialogDriver driver(kCaseMs);
+    driver.Then([&] { return TakesKeys(modal = ModalShowing()); },
+                [&] {
+                    if (c.visit == Visit::OtherProgram) {
+                        HostCommand("xdotool windowactivate " + other.Window());
+                        HostCommand("xdotool mousemove " + std::to_string(other.Middle().x) + " " +
+                                    std::to_string(other.Middle().y) + " click 1");
+                    } else {
+                        HostCommand("xdotool windowminimize " + XWindow(main));
+                    }
+                    stepsDone = 1;
+                });
+    if (c.visit == Visit::OtherProgram) {
+        driver.Then([&] { return stepsDone == 1 && ActiveXWindow() == other.Window(); },
+                    [&] {
+                        // A large modal window (the Open dialog) is moved off the place clicked.
+                        const POINT at = PlacePoint(Place::Client);
+                        RECT r{};
+                        GetWindowRect(modal, &r);
+                        if (PtInRect(&r, at))
+                            SetWindowPos(modal, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                        HostClick(at, false);
+                        stepsDone = 2;
+                    });
+    } else {
+        // The platform keeps the disabled main window as it was: only the window manager's state tells.
+        driver.Then([&] { return stepsDone == 1 && XState(main, "Iconic") && ActiveXWindow() == other.Window(); },
+                    [&] {
+                        HostCommand("xdotool windowactivate " + XWindow(main));
+                        stepsDone = 2;
+                    });
+    }
+    // Typed once the modal window shows focused, as the user sees it: with the
+    // X focus, which the program takes only when its loop reads the offer.
+    driver
+        .Then(
+            [&] { return stepsDone == 2 && !IsIconic(main) && TakesKeys(modal) && FocusedXWindow() == XWindow(modal); },
+            [&] {
+                HostCommand(std::string("xdotool key ") + c.modal.key, nullptr, false);
+                stepsDone = 3;
+            })
+        .Then([&] { return !IsWindowVisible(modal); }, [] {});
+    Show(c.modal.modal);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
+    ASSERT_FALSE(driver.TimedOut()) << "steps done: " << stepsDone;
+    EXPECT_EQ(nullptr, ModalShowing());
+    // The window manager gives the focus to one of the two, and the program
+    // takes what it is offered.
+    std::string active, focused;
+    EXPECT_TRUE(qvtest::PumpUntil(
+        [&] {
+            active = ActiveXWindow();
+            focused = FocusedXWindow();
+            return (active == XWindow(main) && focused == active) || active == other.Window() ||
+                   focused == other.Window();
+        },
+        kWindowManagerMs));
+    EXPECT_EQ(XWindow(main), active) << "the other program's window is " << other.Window();
+    EXPECT_EQ(XWindow(main), focused) << "the other program's window is " << other.Window();
+    TKeyWindows keys;
+    HostCommand("xdotool key shift");
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !keys.roots.empty() || other.KeysReceived() > 0; }, kHostCommandMs))
+        << "no key arrived";
+    EXPECT_EQ(std::vector<HWND>{main}, keys.roots);
+    EXPECT_EQ(0, other.KeysReceived());
+    if (c.modal.modal == Modal::Refusal) EndRefusedEdit();
+    AppState->Modified = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Managed, ManagedHandBackTest, testing::ValuesIn(kVisitCases), VisitCaseName);
+
 }  // namespace

@@ -261,6 +261,48 @@ TEST_F(WindowTest, AModalFormHandsTheActivationBackHoweverItEnds) {
     EXPECT_EQ(owner->Handle(), GetForegroundWindow());
 }
 
+// What a modal form leaves for a window manager when it ends never takes the
+// activation: a window active while its owner is held disabled (a progress
+// window) that goes right after, hidden or destroyed, leaves no window of the
+// thread active, and the owner takes the activation back once enabled.
+TEST_F(WindowTest, AfterAModalFormAWindowGoingWhileItsOwnerIsHeldLeavesNothingActive) {
+    TForm* owner = NewForm();
+    owner->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(owner->Handle()));
+    struct Case {
+        const char* way;
+        std::function<void(TOwnedHandle<HWND, &DestroyWindow>&)> end;
+    };
+    const Case cases[] = {
+        {"hidden", [](auto& w) { ShowWindow(w, SW_HIDE); }},
+        {"destroyed", [](auto& w) { w.Reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        TForm* dialog = NewForm(150, 100);
+        qvtest::DialogDriver driver;
+        driver.Then([&] { return GetActiveWindow() == dialog->Handle(); }, [&] { dialog->SetModalResult(mrOk); });
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        ASSERT_EQ(owner->Handle(), GetActiveWindow());
+        TOwnedHandle<HWND, &DestroyWindow> progress(CreateWindowExW(0, L"STATIC", L"Progress", WS_POPUP | WS_CAPTION,
+                                                                    40, 40, 160, 60, owner->Handle(), nullptr, nullptr,
+                                                                    nullptr));
+        ASSERT_TRUE(progress);
+        ShowWindow(progress, SW_SHOW);
+        SetActiveWindow(progress);
+        EnableWindow(owner->Handle(), FALSE);
+        const TScopeExit enable([&] { EnableWindow(owner->Handle(), TRUE); });
+        ASSERT_EQ(progress.Get(), GetActiveWindow());
+        c.end(progress);
+        qvtest::PumpPending();
+        EXPECT_EQ(nullptr, GetActiveWindow());
+        EnableWindow(owner->Handle(), TRUE);
+        SetActiveWindow(owner->Handle());
+        EXPECT_EQ(owner->Handle(), GetActiveWindow());
+    }
+}
+
 // A message box or a system dialog belongs to the window in front that takes
 // input: the innermost modal form, even when a window it holds disabled is
 // the active form.
