@@ -66,6 +66,7 @@ TApplication::TApplication(TComponent* AOwner)
     if (dot != String::npos) name.erase(dot);
     title_ = name;
     handle_ = AllocateHWnd(TWndMethod(this, &TApplication::WndProc));
+    form_detail::WatchHandBack();
     SetWindowTextW(handle_, title_.c_str());
     if (HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON")) icon_->SetHandle(CopyIcon(icon));
     if (auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,

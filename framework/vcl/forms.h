@@ -290,6 +290,10 @@ namespace form_detail {
 // A click on a window of the thread that a modal window holds disabled brings
 // the modal window back, restored and in front (modal.cpp).
 void BringBackModalWindow(HWND Disabled);
+// Watches, once per thread, the activation a window of the thread takes over
+// when the active window goes: the window system gets the hand-back with the
+// current time (hand_back.cpp).
+void WatchHandBack();
 // Whether a form's control refused to be left and the form is not back yet:
 // the click that left it goes no further (the application's loop).
 bool RefusalWaits();
