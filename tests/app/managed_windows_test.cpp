@@ -123,7 +123,7 @@ std::string XWindow(HWND window) {
 // xdotool says when no window has it.
 std::string XFocus() {
     std::string text;
-    HostCommand("xdotool getwindowfocus 2>&1", &text, false);
+    HostCommand("xdotool getwindowfocus 2>&1", &text);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
 }
@@ -614,20 +614,18 @@ protected:
         AppState->Modified = 0;
     }
 
-    // After the modal window closed: the main window is the foreground window
-    // and has the X server's keyboard focus, and the next key typed reaches it.
-    void ExpectTheMainWindowHasTheKeys(bool managed) {
+    // After the modal window closed, without a window manager: the main window
+    // is the foreground window and has the X server's keyboard focus, and the
+    // next key typed reaches it.
+    void ExpectTheMainWindowHasTheKeys() {
         const HWND main = fMainFrm->Handle();
         EXPECT_EQ(nullptr, ModalShowing());
         EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }, kHostCommandMs))
             << "the foreground window is another one";
         EXPECT_EQ(main, GetActiveWindow());
-        // A window manager gives the X focus to the frame it puts around the window.
-        if (!managed) {
-            std::string focus;
-            EXPECT_TRUE(qvtest::PumpUntil([&] { return (focus = XFocus()) == XWindow(main); }, kHostCommandMs))
-                << "the X focus is on " << focus << ", not on the main window's " << XWindow(main);
-        }
+        std::string focus;
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return (focus = XFocus()) == XWindow(main); }, kHostCommandMs))
+            << "the X focus is on " << focus << ", not on the main window's " << XWindow(main);
         TKeyWindows keys;
         HostCommand("xdotool key shift");
         EXPECT_TRUE(qvtest::PumpUntil([&] { return !keys.roots.empty(); }, kHostCommandMs)) << "no key arrived";
@@ -666,9 +664,14 @@ protected:
             // Last: choosing the language closes the child windows.
             {Modal::Language, "language", "Return"},
         };
-        std::optional<qvtest::OtherThreadInFront> other;
-        StartBehindAnother(other);
-        if (HasFatalFailure()) return;
+        Start();
+        ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+        ResetImage();
+        const HWND main = fMainFrm->Handle();
+        const qvtest::OtherThreadInFront other;
+        ASSERT_TRUE(qvtest::ShowInFront(main));
+        // The user's click: a window manager gives the main window the focus.
+        ASSERT_TRUE(HostClick(PlacePoint(Place::Client), false));
         for (const Case& c : cases) {
             if (managed && c.key && std::string(c.key) == "alt+F4") continue;
             SCOPED_TRACE(testing::Message() << c.name << ", closed by " << (c.key ? c.key : "its close box"));
@@ -687,7 +690,14 @@ protected:
             Show(c.modal);
             EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kFileDialogMs));
             EXPECT_FALSE(driver.TimedOut());
-            ExpectTheMainWindowHasTheKeys(managed);
+            EXPECT_EQ(nullptr, ModalShowing());
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }, kHostCommandMs))
+                << "the foreground window is another one";
+            EXPECT_EQ(main, GetActiveWindow());
+            TKeyWindows keys;
+            HostCommand("xdotool key shift");
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return !keys.roots.empty(); }, kHostCommandMs)) << "no key arrived";
+            EXPECT_EQ(std::vector<HWND>{main}, keys.roots);
             if (c.modal == Modal::Refusal) EndRefusedEdit();
             AppState->Modified = 0;
         }
@@ -738,7 +748,7 @@ protected:
             Show(c.modal);
             EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kFileDialogMs));
             EXPECT_FALSE(driver.TimedOut());
-            ExpectTheMainWindowHasTheKeys(false);
+            ExpectTheMainWindowHasTheKeys();
             if (c.modal == Modal::Refusal) EndRefusedEdit();
             AppState->Modified = 0;
         }
