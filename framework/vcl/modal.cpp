@@ -2,12 +2,9 @@
 // the thread disabled.
 #include "framework/vcl/forms.h"
 
-#include <memory>
 #include <vector>
 
-#include "framework/rtl/handles.h"
 #include "framework/rtl/scope_guard.h"
-#include "framework/rtl/units.h"
 #include "framework/vcl/application.h"
 
 namespace {
@@ -35,109 +32,7 @@ BOOL CALLBACK FindModalWindow(HWND wnd, LPARAM data) {
     return FALSE;
 }
 
-// ---- The activation handed back under a window manager ----
-//
-// A window that hides while active hands the activation to its owner, and the
-// platform tells no window manager of that: the window manager gives the focus
-// to the window it focused last, which after a visit to another program (or the
-// program minimised and brought back: a click on the disabled owner gives the
-// focus to the window in front) is the other program's. So a relay window of
-// no shape, owned by the same owner, is shown just before the active window
-// hides: a window manager puts it under the focused window in its order and
-// offers it the focus when that one goes. The relay is disabled, so it never
-// becomes active: the platform passes the offer on to the window with the
-// keyboard, the owner, and never picks the relay when it looks for a window to
-// activate (an active window hiding while its owner is held disabled, as a
-// progress window does). Without a window manager nothing offers it anything,
-// and it shows nothing. It stays until the window manager has surely acted.
-
-constexpr wchar_t kFocusRelayClass[] = L"TFocusRelay";
-constexpr UINT_PTR kFocusRelayTimer = 1;
-// A window manager answers within milliseconds; a second leaves room for a
-// busy machine and ends before the user could do much elsewhere.
-constexpr UINT kFocusRelayMs = 1000;
-
-void WithdrawFocusRelay(HWND Relay) {
-    KillTimer(Relay, kFocusRelayTimer);
-    SetWindowPos(Relay, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-    SetWindowLongPtrW(Relay, GWLP_HWNDPARENT, 0);
-}
-
-LRESULT CALLBACK FocusRelayProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-    switch (Msg) {
-    case WM_TIMER:
-        if (WParam != kFocusRelayTimer) break;
-        WithdrawFocusRelay(Wnd);
-        return 0;
-    // Closed (by a window manager, by a test's clean-up), it only goes.
-    case WM_CLOSE: WithdrawFocusRelay(Wnd); return 0;
-    default: break;
-    }
-    return DefWindowProcW(Wnd, Msg, WParam, LParam);
-}
-
-// The relay of the thread, made again when an owner took it along as it went.
-struct TFocusRelay {
-    TOwnedHandle<HHOOK, &UnhookWindowsHookEx> hook;
-    TOwnedHandle<HWND, &DestroyWindow> window;
-
-    HWND Window() {
-        if (window && IsWindow(window)) return window;
-        window.Release();
-        // A popup with a system menu is one the platform hands to a window manager.
-        window.Reset(CreateWindowExW(0, kFocusRelayClass, L"", WS_POPUP | WS_SYSMENU | WS_DISABLED, 0, 0, 1, 1, nullptr,
-                                     nullptr, GetModuleHandleW(nullptr), nullptr));
-        if (window) SetWindowRgn(window, CreateRectRgn(0, 0, 0, 0), FALSE);
-        return window;
-    }
-};
-
-TFocusRelay* focusRelay = nullptr;
-
-LRESULT CALLBACK WatchHiding(int Code, WPARAM WParam, LPARAM LParam) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(LParam);
-    if (Code == HC_ACTION && focusRelay && call->message == WM_WINDOWPOSCHANGING &&
-        (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_HIDEWINDOW) && call->hwnd == GetActiveWindow() &&
-        IsWindowVisible(call->hwnd)) {
-        const HWND owner = GetWindow(call->hwnd, GW_OWNER);
-        const HWND relay = owner && IsWindowVisible(owner) && IsWindowEnabled(owner) && !IsIconic(owner)
-                               ? focusRelay->Window()
-                               : nullptr;
-        if (relay && relay != call->hwnd) {
-            // Shown anew, so that it comes under the window that has the focus now.
-            if (IsWindowVisible(relay)) WithdrawFocusRelay(relay);
-            RECT r{};
-            GetWindowRect(call->hwnd, &r);
-            SetWindowLongPtrW(relay, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-            SetWindowPos(relay, HWND_TOP, r.left, r.top, 1, 1, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            SetTimer(relay, kFocusRelayTimer, kFocusRelayMs, nullptr);
-        }
-    }
-    return CallNextHookEx(nullptr, Code, WParam, LParam);
-}
-
-// For the thread that starts the units, the program's windows' thread.
-void StartFocusRelay() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &FocusRelayProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kFocusRelayClass;
-    RegisterClassExW(&wc);
-    auto relay = std::make_unique<TFocusRelay>();
-    if (!relay->Window()) return;
-    relay->hook.Reset(SetWindowsHookExW(WH_CALLWNDPROC, &WatchHiding, nullptr, GetCurrentThreadId()));
-    focusRelay = relay.release();
-}
-
-void StopFocusRelay() {
-    delete focusRelay;
-    focusRelay = nullptr;
-}
-
 }  // namespace
-
-QV_UNIT(kUnitVcl + 110, VclFocusRelay, StartFocusRelay, StopFocusRelay);
 
 // The platform brings a modal window in front, activated with its focus, when
 // the window it holds disabled is clicked. One that is not the foreground

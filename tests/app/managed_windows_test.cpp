@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +117,15 @@ int HostCommand(const std::string& command, std::string* output = nullptr, bool 
 // The X window Wine shows a top-level window in.
 std::string XWindow(HWND window) {
     return std::to_string(reinterpret_cast<UINT_PTR>(GetPropW(window, L"__wine_x11_whole_window")));
+}
+
+// The X window that has the X server's keyboard focus (decimal), or what
+// xdotool says when no window has it.
+std::string XFocus() {
+    std::string text;
+    HostCommand("xdotool getwindowfocus 2>&1", &text);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
 }
 
 bool XState(HWND window, const char* state) {
@@ -593,6 +603,44 @@ private:
 
 class ModalHandBackTest : public ModalWindowsTest {
 protected:
+    // The program started with another program's window just behind the main
+    // window, which the user clicked.
+    void StartBehindAnother(std::optional<qvtest::OtherThreadInFront>& Other) {
+        Start();
+        ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+        const HWND main = fMainFrm->Handle();
+        Other.emplace();
+        ASSERT_TRUE(qvtest::ShowInFront(main));
+        // The user's click: a window manager gives the main window the focus.
+        ASSERT_TRUE(HostClick(PlacePoint(Place::Client), false));
+    }
+
+    // The channel the rows change, as each row finds it (the model chosen with
+    // Return starts a new image).
+    void ResetImage() {
+        SetRecord(kChannel, kUhfChannel);
+        fChInfo->LoadAllRows();
+        AppState->Modified = 0;
+    }
+
+    // After the modal window closed, without a window manager: the main window
+    // is the foreground window and has the X server's keyboard focus, and the
+    // next key typed reaches it.
+    void ExpectTheMainWindowHasTheKeys() {
+        const HWND main = fMainFrm->Handle();
+        EXPECT_EQ(nullptr, ModalShowing());
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }, kHostCommandMs))
+            << "the foreground window is another one";
+        EXPECT_EQ(main, GetActiveWindow());
+        std::string focus;
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return (focus = XFocus()) == XWindow(main); }, kHostCommandMs))
+            << "the X focus is on " << focus << ", not on the main window's " << XWindow(main);
+        TKeyWindows keys;
+        HostCommand("xdotool key shift");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return !keys.roots.empty(); }, kHostCommandMs)) << "no key arrived";
+        EXPECT_EQ(std::vector<HWND>{main}, keys.roots);
+    }
+
     // Another program's window stands just behind the main window. Every
     // modal window, closed every way through the X server, leaves the main
     // window the foreground window and the only one of the program shown, and
@@ -627,9 +675,7 @@ protected:
         };
         Start();
         ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
-        SetRecord(kChannel, kUhfChannel);
-        fChInfo->LoadAllRows();
-        AppState->Modified = 0;
+        ResetImage();
         const HWND main = fMainFrm->Handle();
         const qvtest::OtherThreadInFront other;
         ASSERT_TRUE(qvtest::ShowInFront(main));
@@ -638,10 +684,7 @@ protected:
         for (const Case& c : cases) {
             if (managed && c.key && std::string(c.key) == "alt+F4") continue;
             SCOPED_TRACE(testing::Message() << c.name << ", closed by " << (c.key ? c.key : "its close box"));
-            // The model chosen with Return starts a new image.
-            SetRecord(kChannel, kUhfChannel);
-            fChInfo->LoadAllRows();
-            AppState->Modified = 0;
+            ResetImage();
             HWND modal = nullptr;
             DialogDriver driver(kCommandWaitMs + kHostCommandMs);
             driver
@@ -664,6 +707,57 @@ protected:
             HostCommand("xdotool key shift");
             EXPECT_TRUE(qvtest::PumpUntil([&] { return !keys.roots.empty(); }, kHostCommandMs)) << "no key arrived";
             EXPECT_EQ(std::vector<HWND>{main}, keys.roots);
+            if (c.modal == Modal::Refusal) EndRefusedEdit();
+            AppState->Modified = 0;
+        }
+    }
+
+    // A key typed before the modal window had the X focus, as a quick key on a
+    // busy machine is, closes it: the key's time is older than the focus the
+    // window was given, and the main window still gets the X focus back with
+    // the activation. The program's own form, a box of the platform (a
+    // question, a refusal) and a common dialog.
+    void AKeyOlderThanTheModalWindowsFocusHandsTheKeyboardBack() {
+        struct Case {
+            Modal modal;
+            const char* name;
+            WORD key;
+        };
+        const Case cases[] = {
+            {Modal::Model, "model", VK_ESCAPE},
+            {Modal::About, "about", VK_RETURN},
+            {Modal::SaveQuestion, "save question", VK_ESCAPE},
+            {Modal::Refusal, "refusal", VK_RETURN},
+            {Modal::OpenDialog, "open dialog", VK_ESCAPE},
+        };
+        std::optional<qvtest::OtherThreadInFront> other;
+        StartBehindAnother(other);
+        if (HasFatalFailure()) return;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ResetImage();
+            // Older than any message the thread takes from here on, and so
+            // than the time Wine gives the modal window's X focus.
+            const DWORD typedAt = static_cast<DWORD>(GetMessageTime()) - 1;
+            HWND modal = nullptr;
+            DialogDriver driver(kCommandWaitMs + kHostCommandMs);
+            driver.Then([&] { return TakesKeys(modal = ModalShowing()); }, [] {})
+                .Then([&] { return XFocus() == XWindow(modal); },
+                      [&] {
+                          INPUT key[2]{};
+                          for (INPUT& input : key) {
+                              input.type = INPUT_KEYBOARD;
+                              input.ki.wVk = c.key;
+                              input.ki.time = typedAt;
+                          }
+                          key[1].ki.dwFlags = KEYEVENTF_KEYUP;
+                          SendInput(2, key, sizeof(INPUT));
+                      })
+                .Then([&] { return !IsWindowVisible(modal); }, [] {});
+            Show(c.modal);
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kFileDialogMs));
+            EXPECT_FALSE(driver.TimedOut());
+            ExpectTheMainWindowHasTheKeys();
             if (c.modal == Modal::Refusal) EndRefusedEdit();
             AppState->Modified = 0;
         }
@@ -726,6 +820,10 @@ protected:
 
 TEST_F(ModalHandBackTest, EveryModalWindowHandsTheKeyboardBackToTheMainWindow) {
     EveryModalWindowHandsTheKeyboardBack(false);
+}
+
+TEST_F(ModalHandBackTest, AKeyOlderThanTheModalWindowsFocusHandsTheKeyboardBack) {
+    AKeyOlderThanTheModalWindowsFocusHandsTheKeyboardBack();
 }
 
 TEST_F(ModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
