@@ -1,12 +1,18 @@
 // The activation handed back when the active window of the thread goes (a
 // modal form, a message box, a system dialog): carried to the window system
-// with or without a window manager. One thread hook sees each such window just
-// before it hides, whoever hides it.
+// with or without a window manager. Each window of the thread that becomes
+// active is watched until it goes, so the hand-back is seen just before the
+// window hides, whoever hides it. Watched by a subclass, not a hook on every
+// message sent: with such a hook the platform calls each window procedure
+// through a path that swallows a fault in it.
+#include "framework/vcl/forms.h"
+
+#include <commctrl.h>
+
 #include <memory>
 
 #include "framework/rtl/handles.h"
 #include "framework/rtl/units.h"
-#include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
 
 namespace {
@@ -76,7 +82,7 @@ LRESULT CALLBACK FocusRelayProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
     return DefWindowProcW(Wnd, Msg, WParam, LParam);
 }
 
-// The hook and the relay of the thread; the relay made again when an owner
+// The activation hook and the relay of the thread; the relay made again when an owner
 // took it along as it went.
 struct THandBack {
     TOwnedHandle<HHOOK, &UnhookWindowsHookEx> hook;
@@ -109,14 +115,28 @@ struct THandBack {
 
 THandBack* handBack = nullptr;
 
-LRESULT CALLBACK WatchHiding(int Code, WPARAM WParam, LPARAM LParam) {
-    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(LParam);
-    if (Code == HC_ACTION && handBack && sent && sent->message == WM_WINDOWPOSCHANGING) {
-        const auto* pos = reinterpret_cast<const WINDOWPOS*>(sent->lParam);
-        if (pos && (pos->flags & SWP_HIDEWINDOW) && sent->hwnd == GetActiveWindow() && IsWindowVisible(sent->hwnd)) {
-            handBack->ShowRelay(sent->hwnd);
+constexpr UINT_PTR kHandBackWatchId = 0x4842;
+
+LRESULT CALLBACK WatchHiding(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
+    if (Msg == WM_WINDOWPOSCHANGING && handBack) {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
+        if (pos && (pos->flags & SWP_HIDEWINDOW) && Wnd == GetActiveWindow() && IsWindowVisible(Wnd)) {
+            handBack->ShowRelay(Wnd);
             TakeCurrentTime();
         }
+    } else if (Msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(Wnd, &WatchHiding, kHandBackWatchId);
+    }
+    return DefSubclassProc(Wnd, Msg, WParam, LParam);
+}
+
+// A window of the thread about to become active is watched from then on (once:
+// the subclass is kept by its id).
+LRESULT CALLBACK WatchActivation(int Code, WPARAM WParam, LPARAM LParam) {
+    if (Code == HCBT_ACTIVATE) {
+        const auto window = reinterpret_cast<HWND>(WParam);
+        if (window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+            SetWindowSubclass(window, &WatchHiding, kHandBackWatchId, 0);
     }
     return CallNextHookEx(nullptr, Code, WParam, LParam);
 }
@@ -130,7 +150,7 @@ void StartHandBack() {
     wc.lpszClassName = kFocusRelayClass;
     RegisterClassExW(&wc);
     auto watch = std::make_unique<THandBack>();
-    watch->hook.Reset(SetWindowsHookExW(WH_CALLWNDPROC, &WatchHiding, nullptr, GetCurrentThreadId()));
+    watch->hook.Reset(SetWindowsHookExW(WH_CBT, &WatchActivation, nullptr, GetCurrentThreadId()));
     if (!watch->hook) return;
     handBack = watch.release();
 }

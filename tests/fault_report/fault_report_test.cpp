@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <thread>
@@ -50,6 +51,7 @@ __attribute__((noinline)) void FaultInWindowProc() {
     RegisterClassW(&windowClass);
     HWND window =
         CreateWindowExW(0, L"QvFaultingWindow", L"", 0, 0, 0, 10, 10, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (!window) std::fprintf(stderr, "no window to fault in: error %lu\n", GetLastError());
     SendMessageW(window, WM_USER, 0, 0);
 }
 
@@ -139,6 +141,8 @@ TEST(FaultReportTest, AFaultEndsTheProgramWithItsCodeAndStack) {
             else
                 FaultFrom(c.fault);
         }
+        // Its standard output is not read: the parent reads why here.
+        std::fputs("the child did not fault\n", stderr);
         FAIL() << "the child did not fault";
     }
 
