@@ -120,7 +120,8 @@ std::string XWindow(HWND window) {
 }
 
 // The X window that has the X server's keyboard focus (decimal), or what
-// xdotool says when no window has it.
+// xdotool says when no window has it. A window manager may name a window
+// active before the program has taken the focus it offered.
 std::string XFocus() {
     std::string text;
     HostCommand("xdotool getwindowfocus 2>&1", &text);
@@ -463,6 +464,14 @@ std::string ModalCaseName(const testing::TestParamInfo<ModalCase>& info) { retur
 // The program's modal windows, shown each its own way.
 class ModalWindowsTest : public MainWindowTest {
 protected:
+    // The channel the rows change, as each row finds it (the model chosen with
+    // Return starts a new image).
+    void ResetImage() {
+        SetRecord(kChannel, kUhfChannel);
+        fChInfo->LoadAllRows();
+        AppState->Modified = 0;
+    }
+
     // The modal window, clicked beside at every place while it shows, then
     // closed with its key through the X server: the key reaches it, and it
     // closes at once, leaving the main window the only one shown.
@@ -474,9 +483,7 @@ protected:
                                                         {Place::TreeDoubleClick, "tree, double click"}};
         Start();
         ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
-        SetRecord(kChannel, kUhfChannel);
-        fChInfo->LoadAllRows();
-        AppState->Modified = 0;
+        ResetImage();
         for (const auto& [place, where] : places) {
             SCOPED_TRACE(testing::Message() << c.name << ", clicked on the " << where);
             HWND modal = nullptr;
@@ -615,14 +622,6 @@ protected:
         ASSERT_TRUE(HostClick(PlacePoint(Place::Client), false));
     }
 
-    // The channel the rows change, as each row finds it (the model chosen with
-    // Return starts a new image).
-    void ResetImage() {
-        SetRecord(kChannel, kUhfChannel);
-        fChInfo->LoadAllRows();
-        AppState->Modified = 0;
-    }
-
     // After the modal window closed, without a window manager: the main window
     // is the foreground window and has the X server's keyboard focus, and the
     // next key typed reaches it.
@@ -673,14 +672,10 @@ protected:
             // Last: choosing the language closes the child windows.
             {Modal::Language, "language", "Return"},
         };
-        Start();
-        ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
-        ResetImage();
+        std::optional<qvtest::OtherThreadInFront> other;
+        StartBehindAnother(other);
+        if (HasFatalFailure()) return;
         const HWND main = fMainFrm->Handle();
-        const qvtest::OtherThreadInFront other;
-        ASSERT_TRUE(qvtest::ShowInFront(main));
-        // The user's click: a window manager gives the main window the focus.
-        ASSERT_TRUE(HostClick(PlacePoint(Place::Client), false));
         for (const Case& c : cases) {
             if (managed && c.key && std::string(c.key) == "alt+F4") continue;
             SCOPED_TRACE(testing::Message() << c.name << ", closed by " << (c.key ? c.key : "its close box"));
@@ -907,14 +902,6 @@ std::string ActiveXWindow() {
     return text.substr(0, text.find('\n'));
 }
 
-// The X window that has the keyboard, as a decimal number. The window manager
-// may name a window active before the program has taken the focus it offered.
-std::string FocusedXWindow() {
-    std::string text;
-    HostCommand("xdotool getwindowfocus", &text);
-    return text.substr(0, text.find('\n'));
-}
-
 // How the user leaves the program while a modal window of it stands and comes back.
 enum class Visit {
     OtherProgram,  // activates and clicks the other program, then clicks the main window
@@ -953,9 +940,7 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
     const VisitCase& c = GetParam();
     Start();
     ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
-    SetRecord(kChannel, kUhfChannel);
-    fChInfo->LoadAllRows();
-    AppState->Modified = 0;
+    ResetImage();
     const HWND main = fMainFrm->Handle();
     const TOtherProgram other;
     ASSERT_FALSE(other.Window().empty()) << "the other program did not show";
@@ -1004,12 +989,11 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
     // Typed once the modal window shows focused, as the user sees it: with the
     // X focus, which the program takes only when its loop reads the offer.
     driver
-        .Then(
-            [&] { return stepsDone == 2 && !IsIconic(main) && TakesKeys(modal) && FocusedXWindow() == XWindow(modal); },
-            [&] {
-                HostCommand(std::string("xdotool key ") + c.modal.key, nullptr, false);
-                stepsDone = 3;
-            })
+        .Then([&] { return stepsDone == 2 && !IsIconic(main) && TakesKeys(modal) && XFocus() == XWindow(modal); },
+              [&] {
+                  HostCommand(std::string("xdotool key ") + c.modal.key, nullptr, false);
+                  stepsDone = 3;
+              })
         .Then([&] { return !IsWindowVisible(modal); }, [] {});
     Show(c.modal.modal);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
@@ -1021,7 +1005,7 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
     EXPECT_TRUE(qvtest::PumpUntil(
         [&] {
             active = ActiveXWindow();
-            focused = FocusedXWindow();
+            focused = XFocus();
             return (active == XWindow(main) && focused == active) || active == other.Window() ||
                    focused == other.Window();
         },
