@@ -69,17 +69,47 @@ String DecodeText(const String& text) {
     return result;
 }
 
-// Half of a surrogate pair: UTF-8 cannot carry it, so it reads back as U+FFFD.
-bool HoldsLoneSurrogate(const String& text) {
+// Where half of a surrogate pair stands in `text`, or npos: UTF-8 cannot carry
+// it, so it reads back as U+FFFD.
+size_t LoneSurrogateAt(const String& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const WideChar ch = text[i];
         if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             ++i;
         } else if (ch >= 0xD800 && ch <= 0xDFFF) {
-            return true;
+            return i;
         }
     }
-    return false;
+    return String::npos;
+}
+
+// Why an element's name would not read back as written; "" when it would,
+// else with `at` the offset of the fault in the name. `opening`: the element
+// is written as an opening tag and a closing tag, as one holding children is;
+// else as an empty element. The reader refuses what this refuses, the writer
+// writes nothing of a tree holding it.
+String ElementNameFault(const String& name, bool opening, size_t& at) {
+    at = 0;
+    if (name.empty()) return L"it has no name, and a tag without one reads as a closing tag";
+    const auto blank = std::find_if(name.begin(), name.end(), IsBlank);
+    if (blank != name.end()) {
+        at = static_cast<size_t>(blank - name.begin());
+        return L"its name holds a blank or a control character, which would end it";
+    }
+    at = name.find_first_of(L"<>");
+    if (at != String::npos) return L"its name holds '" + String(1, name[at]) + L"'";
+    at = 0;
+    if (name[0] == L'/') return L"a name starting with '/' reads as a closing tag";
+    if (name.compare(0, 3, L"!--") == 0) return L"a name starting with \"!--\" reads as a comment";
+    // "<a/>" reads as an empty element "a", and "</a/>" closes none.
+    if (name.back() == L'/' && opening) {
+        at = name.size() - 1;
+        return L"a name ending in '/' cannot hold children: its opening tag would read as an empty element "
+               L"or its closing tag close none";
+    }
+    at = LoneSurrogateAt(name);
+    if (at != String::npos) return L"its name holds half of a surrogate pair";
+    return {};
 }
 
 // Why attribute text is not `name="value"` pairs (single quotes allowed, blanks
@@ -100,8 +130,8 @@ String AttributesFault(const String& text, size_t& at) {
             return L"an attribute name is missing before '" + String(1, text[i]) + L"'";
         }
         const String name = text.substr(nameAt, i - nameAt);
-        if (HoldsLoneSurrogate(name)) {
-            at = nameAt;
+        if (const size_t half = LoneSurrogateAt(name); half != String::npos) {
+            at = nameAt + half;
             return L"attribute \"" + name + L"\" holds half of a surrogate pair in its name";
         }
         while (i < text.size() && IsBlank(text[i])) ++i;
@@ -434,10 +464,13 @@ void TscXMLReader::ReadDocument(TscXMLItem* item, const String& fileName) {
         Fail(tag.line, tag.column, L"the XML declaration is missing");
     }
 
-    // Splits a tag into name and attribute text, refusing attributes that are not
-    // `name="value"` pairs; true for an empty element. The blanks before the first
-    // attribute are dropped: the writer puts one there, so each save writes the same.
-    const auto split = [this, &tag](String text, String& name, String& attributes) {
+    const auto isClosing = [](const String& name) { return name.empty() || name[0] == L'/'; };
+    // Splits a tag into name and attribute text, refusing what the writer would
+    // refuse: a name that would not read back as written, attributes that are
+    // not `name="value"` pairs. True for an empty element. The blanks before the
+    // first attribute are dropped: the writer puts one there, so each save
+    // writes the same.
+    const auto split = [this, &tag, &isClosing](String text, String& name, String& attributes) {
         while (!text.empty() && IsBlank(text.back())) text.pop_back();
         const auto blank = std::find_if(text.begin(), text.end(), IsBlank);
         name.assign(text.begin(), blank);
@@ -452,8 +485,13 @@ void TscXMLReader::ReadDocument(TscXMLItem* item, const String& fileName) {
             while (!attributes.empty() && IsBlank(attributes.back())) attributes.pop_back();
             empty = true;
         }
+        if (isClosing(name)) return empty;  // checked by the caller
+        // The name of an opening tag not closed at once heads an element that
+        // may hold children, and is written so.
         size_t fault = 0;
-        const String reason = name.empty() || name[0] == L'/' ? String() : AttributesFault(attributes, fault);
+        const String nameReason = ElementNameFault(name, !empty, fault);
+        if (!nameReason.empty()) Fail(tag.line, tag.column + 1 + static_cast<Integer>(fault), nameReason);
+        const String reason = AttributesFault(attributes, fault);
         if (!reason.empty()) {
             // Line and column of the fault: count the tag's characters before it.
             Integer line = tag.line, column = tag.column + 1;
@@ -470,8 +508,6 @@ void TscXMLReader::ReadDocument(TscXMLItem* item, const String& fileName) {
         }
         return empty;
     };
-    const auto isClosing = [](const String& name) { return name.empty() || name[0] == L'/'; };
-
     String name;
     String attributes;
     if (!ReadTag(tag)) return;
@@ -575,23 +611,6 @@ void TscXMLDocument::LoadFromStream(TStream* stream) { Load(stream, String()); }
 
 namespace {
 
-// Why an element's name would not read back as written; "" when it would.
-String ElementNameFault(const TscXMLItem& item) {
-    const String& name = item.Name();
-    if (std::any_of(name.begin(), name.end(), IsBlank))
-        return L"its name holds a blank or a control character, which would end it";
-    const size_t bracket = name.find_first_of(L"<>");
-    if (bracket != String::npos) return L"its name holds '" + String(1, name[bracket]) + L"'";
-    if (name[0] == L'/') return L"a name starting with '/' reads as a closing tag";
-    if (name.compare(0, 3, L"!--") == 0) return L"a name starting with \"!--\" reads as a comment";
-    // "<a/>" reads as an empty element "a", and "</a/>" closes none.
-    if (name.back() == L'/' && item.Count() > 0)
-        return L"a name ending in '/' cannot hold children: its opening tag would read as an empty element "
-               L"or its closing tag close none";
-    if (HoldsLoneSurrogate(name)) return L"its name holds half of a surrogate pair";
-    return {};
-}
-
 // A tag needs a name: the reader takes a nameless one for the end of its
 // parent's children. Its name and text must read back as written: the reader
 // refuses what is not attributes and would split or drop a name.
@@ -600,13 +619,12 @@ void CheckItems(const TscXMLItem* item) {
     while (!pending.empty()) {
         const TscXMLItem* next = pending.back();
         pending.pop_back();
-        if (next->Name().empty()) throw EInvalidOperation(L"An XML element without a name cannot be written");
-        const String nameFault = ElementNameFault(*next);
+        size_t at = 0;
+        const String nameFault = ElementNameFault(next->Name(), next->Count() > 0, at);
         if (!nameFault.empty())
             throw EInvalidOperation(L"The XML element <" + next->Name() + L"> cannot be written: " + nameFault);
         const String& text = next->Text();
         const String attributes(std::find_if_not(text.begin(), text.end(), IsBlank), text.end());
-        size_t at = 0;
         const String reason = AttributesFault(attributes, at);
         if (!reason.empty())
             throw EInvalidOperation(L"The XML element <" + next->Name() + L"> cannot be written: " + reason);

@@ -155,6 +155,9 @@ TEST(ScriptXMLTree, DamagedXMLIsRefusedWithItsPositionAndChangesNothing) {
         {L"<?xml?><a b=\"1\"c=\"2\"/>", 1, 16, L"no blank after"},
         {L"<?xml?><a =\"1\"/>", 1, 11, L"name is missing"},
         {L"<?xml?><a><b/></a x=\"1\">", 1, 15, L"holds attributes"},
+        // A name the writer refuses: the position is the fault's in the name.
+        {L"<?xml version=\"1.0\"?><a/ b=\"1\"><c/>", 1, 24, L"a name ending in '/' cannot hold children"},
+        {L"<?xml?>\n<r>\n  <a/ b=\"1\">\n    <c/>\n  </a//>\n</r>", 3, 5, L"ending in '/'"},
     };
     for (const auto& c : cases) {
         TscXMLDocument document;
@@ -195,6 +198,93 @@ TEST(ScriptXMLTree, EachSaveOfWhatWasReadWritesTheSameText) {
         LoadXMLText(document, first);
         EXPECT_EQ(SaveXMLText(document), first) << ToUtf8(c.text);
     }
+}
+
+// What the writer refuses the reader refuses first: names and attribute texts
+// at the edges of what reads back are refused at load naming line and column,
+// or load, save and load the same tree and the same text.
+TEST(ScriptXMLTree, ReadsOnlyWhatItsWriterWrites) {
+    const struct {
+        const wchar_t* text;
+        Integer line, column;  // 0: loads; on line 1 counted after the declaration
+        const wchar_t* tree;   // as loaded
+    } cases[] = {
+        // An element named with a '/' last heads no children: its tag would
+        // read back as an empty element's.
+        {L"<a/ b=\"1\"><c/>", 1, 3, nullptr},
+        {L"<a/ b=\"1\">", 1, 3, nullptr},
+        {L"<a/ b=\"1\"></a//>", 1, 3, nullptr},
+        {L"<a// b=\"1\"><c/></a///>", 1, 4, nullptr},
+        {L"<r><a/\tb=\"1\"\n/><a/ b='2'></r>", 2, 5, nullptr},
+        // Closed at once, or with the '/' inside, it reads back.
+        {L"<a/ b=\"1\"/>", 0, 0, L"a/[b=\"1\"]"},
+        {L"<a//>", 0, 0, L"a/[]"},
+        {L"<a/ >", 0, 0, L"a[]"},
+        {L"<a/b c=\"1\"><d/></a/b>", 0, 0, L"a/b[c=\"1\"](d[])"},
+        {L"<a b=\"1\" / >", 0, 0, L"a[b=\"1\"]"},
+        {L"<a!-- b=\"-->\"/>", 1, 9, nullptr},
+        {L"<a!-- b=\"--\"/>", 0, 0, L"a!--[b=\"--\"]"},
+        {L"<a=\"1\" b='\"/'/>", 0, 0, L"a=\"1\"[b='\"/']"},
+    };
+    for (const auto& c : cases) {
+        const String text = String(L"<?xml?>") + c.text;
+        SCOPED_TRACE(ToUtf8(text));
+        TscXMLDocument document;
+        if (c.line) {
+            try {
+                LoadXMLText(document, text);
+                ADD_FAILURE() << "loaded as " << ToUtf8(Shape(document.Root()));
+            } catch (const EscXMLError& e) {
+                EXPECT_EQ(e.Line, c.line);
+                EXPECT_EQ(e.Column, c.column + (c.line == 1 ? 7 : 0));
+            }
+            continue;
+        }
+        LoadXMLText(document, text);
+        EXPECT_EQ(Shape(document.Root()), c.tree);
+        const String saved = SaveXMLText(document);
+        TscXMLDocument again;
+        LoadXMLText(again, saved);
+        EXPECT_EQ(Shape(again.Root()), c.tree);
+        EXPECT_EQ(SaveXMLText(again), saved);
+    }
+}
+
+// Every tag made of a few pieces, as an element's child and left open with a
+// child of its own, is refused at load or loads, saves and loads the same.
+TEST(ScriptXMLTree, EveryTagReadIsWrittenBack) {
+    const String pieces[] = {L"a", L"/", L" ", L"=", L"\"", L"b=\"\"", L"'", L"!--"};
+    constexpr int kLength = 5;
+    std::vector<String> bodies{String()};
+    size_t from = 0;
+    for (int length = 1; length <= kLength; ++length) {
+        const size_t to = bodies.size();
+        for (size_t i = from; i < to; ++i)
+            for (const String& piece : pieces) bodies.push_back(bodies[i] + piece);
+        from = to;
+    }
+    int loaded = 0;
+    for (const String& body : bodies) {
+        const String text = L"<?xml?><r><" + body + L"><c/>";
+        TscXMLDocument document;
+        try {
+            LoadXMLText(document, text);
+        } catch (const EscXMLError&) {
+            continue;
+        }
+        ++loaded;
+        String saved;
+        try {
+            saved = SaveXMLText(document);
+        } catch (const EInvalidOperation& e) {
+            ADD_FAILURE() << ToUtf8(text) << " loads, its save is refused: " << e.what();
+            continue;
+        }
+        TscXMLDocument again;
+        LoadXMLText(again, saved);
+        EXPECT_EQ(Shape(again.Root()), Shape(document.Root())) << ToUtf8(text);
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 TEST(ScriptXMLTree, NestingUpToTheBoundLoads) {
