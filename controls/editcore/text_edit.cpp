@@ -450,47 +450,126 @@ void TqxCustomTextEdit::PasteFromClipboard() {
 
 namespace {
 
-// The messages by which an edit window changes its text itself; the editor's
-// own window takes them for its inner edit.
-bool IsEditCommand(UINT Msg) { return Msg == WM_CUT || Msg == WM_PASTE || Msg == WM_CLEAR || Msg == EM_REPLACESEL; }
+constexpr WPARAM kCtrlC = 3;
 
-// The keys an edit window changes its text by itself: a character typed or
-// Backspace, Delete, Shift+Insert (a paste). Ctrl+X and Ctrl+V come back to
-// the window as WM_CUT and WM_PASTE.
-bool IsEditingKey(const TMessage& Message) {
-    switch (Message.Msg) {
-    case WM_CHAR: return Message.WParam >= 32 || Message.WParam == VK_BACK;
-    case WM_KEYDOWN: return Message.WParam == VK_DELETE || (Message.WParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0);
+// The clipboard and undo commands and the edit window's own messages.
+bool IsEditCommand(UINT Msg) { return (Msg >= WM_CUT && Msg <= WM_UNDO) || (Msg >= EM_GETSEL && Msg <= 0xFF); }
+
+// The messages by which a user edits a text: keys and characters, the input
+// method's, and the edit commands.
+bool IsTextInput(UINT Msg) {
+    return (Msg >= WM_KEYFIRST && Msg <= WM_UNICHAR) || (Msg >= WM_IME_STARTCOMPOSITION && Msg <= WM_IME_KEYLAST) ||
+           (Msg >= WM_IME_SETCONTEXT && Msg <= WM_IME_KEYUP) || IsEditCommand(Msg);
+}
+
+// The keys by which an edit window only moves its caret or copies.
+bool MovesOrCopies(WPARAM Key) {
+    switch (Key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT: return true;
+    case VK_INSERT: return GetKeyState(VK_SHIFT) >= 0;  // Ctrl+Insert copies, Shift+Insert pastes
+    default: return false;
+    }
+}
+
+// The edit window's messages that leave its text as it is: they read it or set
+// the selection, the view or the way it is shown.
+bool LeavesTextAlone(UINT Msg) {
+    switch (Msg) {
+    case WM_COPY:
+    case EM_GETSEL:
+    case EM_SETSEL:
+    case EM_GETRECT:
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+    case EM_SCROLL:
+    case EM_LINESCROLL:
+    case EM_SCROLLCARET:
+    case EM_GETMODIFY:
+    case EM_SETMODIFY:
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_GETHANDLE:
+    case EM_GETTHUMB:
+    case EM_LINELENGTH:
+    case EM_GETLINE:
+    case EM_LIMITTEXT:
+    case EM_CANUNDO:
+    case EM_FMTLINES:
+    case EM_LINEFROMCHAR:
+    case EM_SETTABSTOPS:
+    case EM_SETPASSWORDCHAR:
+    case EM_EMPTYUNDOBUFFER:
+    case EM_GETFIRSTVISIBLELINE:
+    case EM_SETREADONLY:
+    case EM_SETWORDBREAKPROC:
+    case EM_GETWORDBREAKPROC:
+    case EM_GETPASSWORDCHAR:
+    case EM_SETMARGINS:
+    case EM_GETMARGINS:
+    case EM_GETLIMITTEXT:
+    case EM_POSFROMCHAR:
+    case EM_CHARFROMPOS:
+    case EM_SETIMESTATUS:
+    case EM_GETIMESTATUS: return true;
     default: return false;
     }
 }
 
 }  // namespace
 
-bool TqxCustomTextEdit::InnerControlMessage(TMessage& Message) {
-    if (IsEditCommand(Message.Msg) && TakesNoText()) {
-        Message.Result = 0;
-        return true;
+// The one rule of a list of items only: its text and item change only by
+// choosing an item (the drop-down, arrows, page keys, Home/End, a typed
+// letter's search, the wheel), which the editor's own handling does before the
+// edit window has its turn, writing the item whole. Of the text input the edit
+// window then gets, it takes only the keys that move the caret or copy, keys
+// let go, the Ctrl+C character, copying and the edit messages that leave the
+// text alone. Everything else that would edit a text (characters typed or from
+// the input method, Backspace, Delete, cut, paste, clear, replace, undo by
+// Ctrl+Z, Alt+Backspace or message) gets the plain window's default handling:
+// it edits nothing, and Alt+F4 and the menu keys still work.
+bool TqxCustomTextEdit::FixedListTakes(const TMessage& Message) {
+    if (!IsTextInput(Message.Msg) || !TakesNoText()) return true;
+    switch (Message.Msg) {
+    case WM_KEYDOWN: return MovesOrCopies(Message.WParam);
+    case WM_KEYUP:
+    case WM_SYSKEYUP: return true;
+    case WM_CHAR: return Message.WParam == kCtrlC;
+    default: return LeavesTextAlone(Message.Msg);
     }
+}
+
+bool TqxCustomTextEdit::RefuseFixedListInput(TMessage& Message, TWinControl* Window) {
+    if (FixedListTakes(Message)) return false;
+    Message.Result = Window && Window->HandleAllocated()
+                         ? DefWindowProcW(Window->WindowHandle(), Message.Msg, Message.WParam, Message.LParam)
+                         : 0;
+    return true;
+}
+
+// The edit commands do not reach the window's own handling of them, which would
+// edit past the rule; keys go on to the editor's handling that chooses items.
+bool TqxCustomTextEdit::InnerControlMessage(TMessage& Message) {
+    if (IsEditCommand(Message.Msg) && RefuseFixedListInput(Message, InnerControl())) return true;
     return TqxCustomEdit::InnerControlMessage(Message);
 }
 
-// The keys went through the editor's handling (events, the search that chooses
-// an item); what is left of them edits no text of a list of items only.
+// What is left of the input after the editor's handling, at the door of the
+// edit window's own procedure.
 bool TqxCustomTextEdit::InnerControlDefaultHandler(TMessage& Message) {
-    if (IsEditingKey(Message) && TakesNoText()) {
-        Message.Result = 0;
-        return true;
-    }
+    if (RefuseFixedListInput(Message, InnerControl())) return true;
     return TqxCustomEdit::InnerControlDefaultHandler(Message);
 }
 
 // The text messages answer the editor's text whether or not its window exists.
 void TqxCustomTextEdit::WndProc(TMessage& Message) {
-    if (IsEditCommand(Message.Msg) && TakesNoText()) {
-        Message.Result = 0;
-        return;
-    }
+    if (IsEditCommand(Message.Msg) && RefuseFixedListInput(Message, this)) return;
     switch (Message.Msg) {
     case WM_GETTEXT: WMGetText(Message); return;
     case WM_GETTEXTLENGTH: WMGetTextLength(Message); return;

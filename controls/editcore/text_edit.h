@@ -44,8 +44,9 @@ public:
     void SetSelection(Integer AStart, Integer ALength);
     // The lookup item shown, -1 for none.
     Integer ItemIndex() { return GetItemIndex(); }
-    // A list of items only has no text of its own: no key, clipboard command
-    // or edit message changes its text, only choosing an item does.
+    // A list of items only has no text of its own: no key, clipboard command,
+    // undo, input-method character or edit message changes its text, only
+    // choosing an item does.
     bool TakesNoText() { return ActiveProperties()->GetTextEditingMode() == qxtemItemsOnly; }
 
     IqxInnerTextEdit* GetInnerTextEdit() const;
@@ -160,6 +161,12 @@ protected:
 
 private:
     void InitializeTextEdit();
+    // Whether the editor's edit window may take Message itself: always, but
+    // for the text input of a list of items only (the rule, in text_edit.cpp).
+    bool FixedListTakes(const TMessage& Message);
+    // Gives Message to Window's default window procedure when a list of items
+    // only does not take it; true then.
+    bool RefuseFixedListInput(TMessage& Message, TWinControl* Window);
     // Steps the lookup data's current item in ADirection; the key handling and the wheel share it.
     void StepLookupItem(TqxLookupStepDirection ADirection);
     // Puts AText (typed prefix) and ATail (the rest of the found item) into the editor.

@@ -4,8 +4,8 @@
 // dropping a key; opening and closing with the value taken or dropped by each
 // way of closing, a row refused by OnEditing; the list sized by its rows, its
 // widest item and the room on the screen; a dragged grip snapping to whole
-// rows; and a fixed list taking no text from keys, the clipboard or the edit
-// messages.
+// rows; and a fixed list taking no text from keys, the clipboard, undo, the
+// input method or the edit messages.
 #include "controls/editors/dropdown/combo_box.h"
 
 #include <gtest/gtest.h>
@@ -534,6 +534,16 @@ const TextInput kTextInputs[] = {
     {"WM_CLEAR to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), WM_CLEAR, 0, 0); }},
     {"EM_REPLACESEL to the inner edit",
      [](TqxComboBox* c) { SendMessageW(InnerEdit(c), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"74.4")); }},
+    // Undo, which an edit window does even with nothing to undo: it reports a change.
+    {"Ctrl+Z", [](TqxComboBox*) { qvtest::PressKey('Z', {VK_CONTROL}); }},
+    {"Alt+Backspace", [](TqxComboBox*) { qvtest::PressKey(VK_BACK, {VK_MENU}); }},
+    {"WM_UNDO to the editor", [](TqxComboBox* c) { SendMessageW(c->Handle(), WM_UNDO, 0, 0); }},
+    {"EM_UNDO to the editor", [](TqxComboBox* c) { SendMessageW(c->Handle(), EM_UNDO, 0, 0); }},
+    {"WM_UNDO to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), WM_UNDO, 0, 0); }},
+    {"EM_UNDO to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), EM_UNDO, 0, 0); }},
+    // Characters of the input method, one that starts no item.
+    {"WM_UNICHAR to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), WM_UNICHAR, L'x', 1); }},
+    {"WM_IME_CHAR to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), WM_IME_CHAR, L'x', 1); }},
 };
 
 // A fixed list has no text of its own: from each key and message that edits a
@@ -571,6 +581,14 @@ TEST_F(ComboBoxTest, AFixedListTakesNoTextFromKeysTheClipboardOrEditMessages) {
     EXPECT_EQ(String(kTones[3]), Clipboard()->AsText());
     Clipboard()->SetAsText(L"74.4");
     qvtest::PressKey('V', {VK_CONTROL});
+    qvtest::PumpPending();
+    EXPECT_EQ(L"74.4", combo->Text());
+    // And undoes them (the edit window takes the cut and the paste at its
+    // start for one change), and undoes the undo.
+    qvtest::PressKey('Z', {VK_CONTROL});
+    qvtest::PumpPending();
+    EXPECT_EQ(String(kTones[3]), combo->Text());
+    SendMessageW(InnerEdit(combo), WM_UNDO, 0, 0);
     qvtest::PumpPending();
     EXPECT_EQ(L"74.4", combo->Text());
 }
