@@ -1,10 +1,11 @@
 // Every fixed list of the program takes no text from the keyboard: Ctrl+X,
-// Ctrl+V, Shift+Delete, Shift+Insert, Delete and Backspace leave its item, with
-// another item on the clipboard, and what the program keeps of it is unchanged:
-// the image Ctrl+S saves for the lists of the windows, the model, band,
-// language and port after Ok for the lists of the Setup dialogs. In the windows
-// Ctrl+X and Ctrl+V are the File menu's Exit and Print Preview, which take the
-// keys before the list: the question is answered No, the preview closed.
+// Ctrl+V, Shift+Delete, Shift+Insert, Delete, Backspace, Ctrl+Z, Alt+Backspace
+// and the undo messages leave its item, with another item on the clipboard, and
+// what the program keeps of it is unchanged: the image Ctrl+S saves for the
+// lists of the windows, the model, band, language and port after Ok for the
+// lists of the Setup dialogs. In the windows Ctrl+X and Ctrl+V are the File
+// menu's Exit and Print Preview, which take the keys before the list: the
+// question is answered No, the preview closed.
 #include "tests/app/app_fixture.h"
 #include "tests/app/main_window_fixture.h"
 
@@ -13,6 +14,7 @@
 #include "app/channel_editor.h"
 #include "app/channel_table.h"
 #include "app/function_settings.h"
+#include "app/model_tables.h"
 #include "app/port_dialog.h"
 #include "app/setup_dialogs.h"
 #include "controls/editors/dropdown/combo_box.h"
@@ -37,16 +39,29 @@ constexpr int kListChannel = 3;
 struct EditingKey {
     const char* name;
     WORD key;
-    WORD modifier;  // 0 for none
+    WORD modifier;     // 0 for none
+    UINT message = 0;  // sent to the list's edit window instead of a key, when not 0
 };
 
+// Undo is there even with nothing to undo: an edit window then reports a change
+// of its text all the same.
 const EditingKey kEditingKeys[] = {
-    {"Ctrl+X", 'X', VK_CONTROL},           {"Ctrl+V", 'V', VK_CONTROL}, {"Shift+Delete", VK_DELETE, VK_SHIFT},
-    {"Shift+Insert", VK_INSERT, VK_SHIFT}, {"Delete", VK_DELETE, 0},    {"Backspace", VK_BACK, 0},
+    {"Ctrl+X", 'X', VK_CONTROL},
+    {"Ctrl+V", 'V', VK_CONTROL},
+    {"Shift+Delete", VK_DELETE, VK_SHIFT},
+    {"Shift+Insert", VK_INSERT, VK_SHIFT},
+    {"Delete", VK_DELETE, 0},
+    {"Backspace", VK_BACK, 0},
+    {"Ctrl+Z", 'Z', VK_CONTROL},
+    {"Alt+Backspace", VK_BACK, VK_MENU},
+    {"WM_UNDO", 0, 0, WM_UNDO},
+    {"EM_UNDO", 0, 0, EM_UNDO},
 };
 
-void Press(const EditingKey& key) {
-    if (key.modifier)
+void Press(TqxComboBox* list, const EditingKey& key) {
+    if (key.message)
+        SendMessageW(list->InnerControl()->Handle(), key.message, 0, 0);
+    else if (key.modifier)
         qvtest::PressKey(key.key, {key.modifier});
     else
         qvtest::PressKey(key.key);
@@ -76,7 +91,7 @@ ListState StateOf(TqxComboBox* list) { return {list->ItemIndex(), list->Text()};
 std::pair<ListState, ListState> PressOn(TqxComboBox* list, const EditingKey& key) {
     const ListState before = StateOf(list);
     Clipboard()->SetAsText(OtherItem(list));
-    Press(key);
+    Press(list, key);
     qvtest::PumpPending();
     return {before, StateOf(list)};
 }
@@ -117,7 +132,7 @@ TrpPreviewForm* PreparedListPreview() {
 // The answer to what the key runs in a window: the File menu's Exit and Print
 // Preview take Ctrl+X and Ctrl+V.
 void AnswerShortCut(DialogDriver& driver, const EditingKey& key) {
-    if (key.modifier != VK_CONTROL) return;
+    if (key.modifier != VK_CONTROL || (key.key != 'X' && key.key != 'V')) return;
     if (key.key == 'X') {
         driver.AnswerMessageBox(IDNO);
         return;
@@ -212,6 +227,7 @@ TEST_P(FixedListInWindowTest, TheKeysThatEditATextLeaveTheItemAndTheSavedImage) 
         }
         const auto& [before, after] = shown;
         EXPECT_EQ(before, after);
+        EXPECT_EQ(0, AppState->Modified) << "nothing changed, yet the image is marked unsaved";
         if (list->DroppedDown()) qvtest::PressKey(VK_ESCAPE);
         ExpectSaved(image);
         fresh = before == after && AppState->Image == image;
@@ -254,6 +270,8 @@ Kept KeptNow() {
             AppState->LanguageName, AppState->PortName, PanelText(5)};
 }
 
+const String kChosenBand = L"400 - 470MHz";
+
 class FixedListInDialogTest : public MainWindowTest, public testing::WithParamInterface<DialogList> {};
 
 TEST_P(FixedListInDialogTest, TheKeysThatEditATextLeaveTheItemAndWhatOkKeeps) {
@@ -261,8 +279,15 @@ TEST_P(FixedListInDialogTest, TheKeysThatEditATextLeaveTheItemAndWhatOkKeeps) {
     bool fresh = false;
     for (const EditingKey& key : kEditingKeys) {
         SCOPED_TRACE(key.name);
-        if (!fresh) Restart(false);
+        if (!fresh) {
+            Restart(false);
+            // A band the user chose, not the model's default: a change event
+            // of the model's list shows the default band in its place.
+            SetModelByBand(ModelTable->Item(0), BandTable->CodeOf(kChosenBand), true);
+            fMainFrm->UpdateStatusBar();
+        }
         if (HasFatalFailure()) return;
+        ASSERT_EQ(kChosenBand, AppState->BandText);
         const Kept kept = KeptNow();
         std::pair<ListState, ListState> shown;
         DialogDriver driver;
