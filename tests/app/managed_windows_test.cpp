@@ -865,7 +865,8 @@ public:
                 window_.clear();
                 HostCommand("xdotool search --name '^qv-other$' | head -n 1", &window_);
                 window_ = window_.substr(0, window_.find('\n'));
-                return !window_.empty() && HostCommand("xprop -id " + window_ + " WM_STATE | grep -q Normal") == 0;
+                // Shown: by the window manager where one runs, which maps it.
+                return !window_.empty() && HostCommand("xwininfo -id " + window_ + " | grep -q IsViewable") == 0;
             },
             kWindowManagerMs);
     }
@@ -1023,5 +1024,73 @@ TEST_P(ManagedHandBackTest, TheMainWindowTakesTheKeyboardBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Managed, ManagedHandBackTest, testing::ValuesIn(kVisitCases), VisitCaseName);
+
+// ---- Without a window manager: the keyboard taken back from another program ----
+
+// A modal window stands; the user gives another program the keyboard, clicks
+// it, then clicks the main window, which the modal window holds disabled, before
+// the program has taken any other message: the modal window has the X focus
+// again and takes its key, and once it is closed the main window has the keys.
+// A form of the program, the platform's boxes (the refusal's, a question) and a
+// common dialog.
+TEST_F(ModalHandBackTest, AClickOnTheMainWindowTakesTheKeyboardBackFromAnotherProgram) {
+    const ModalCase cases[] = {
+        {Modal::Model, "model", "Escape"},
+        {Modal::Refusal, "refusal", "Return"},
+        {Modal::SaveQuestion, "save question", "Escape"},
+        {Modal::OpenDialog, "open dialog", "Escape"},
+    };
+    Start();
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+    const TOtherProgram other;
+    ASSERT_FALSE(other.Window().empty()) << "the other program did not show";
+    const POINT at = PlacePoint(Place::Client);
+    const auto point = [](POINT p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    for (const ModalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetImage();
+        HWND modal = nullptr;
+        std::string modalWindow;
+        int stepsDone = 0;
+        std::string focus;  // the X focus as last seen
+        const auto standing = [&] {
+            if (!TakesKeys(modal = ModalShowing())) return false;
+            modalWindow = XWindow(modal);
+            return (focus = XFocus()) == modalWindow;
+        };
+        constexpr DWORD kCaseMs = kCommandWaitMs + 2 * kHostCommandMs;
+        DialogDriver driver(kCaseMs);
+        driver
+            .Then(standing,
+                  [&] {
+                      // A large modal window (the Open dialog) is moved off the place clicked.
+                      RECT r{};
+                      GetWindowRect(modal, &r);
+                      if (PtInRect(&r, at))
+                          SetWindowPos(modal, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                      // One command, during which the program takes no message.
+                      HostCommand("xdotool windowraise " + other.Window() + " windowfocus --sync " + other.Window() +
+                                      " mousemove " + point(other.Middle()) + " click 1 mousemove " + point(at) +
+                                      " click 1",
+                                  nullptr, false);
+                      stepsDone = 1;
+                  })
+            .Then([&] { return TakesKeys(modal) && (focus = XFocus()) == XWindow(modal); },
+                  [&] {
+                      HostCommand(std::string("xdotool key ") + c.key, nullptr, false);
+                      stepsDone = 2;
+                  })
+            .Then([&] { return !IsWindowVisible(modal); }, [] {});
+        Show(c.modal);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
+        EXPECT_FALSE(driver.TimedOut()) << "steps done: " << stepsDone << "; the X focus on " << focus
+                                        << ", the modal window's is " << modalWindow << ", the other program's "
+                                        << other.Window();
+        ExpectTheMainWindowHasTheKeys();
+        EXPECT_EQ(0, other.KeysReceived());
+        if (c.modal == Modal::Refusal) EndRefusedEdit();
+        AppState->Modified = 0;
+    }
+}
 
 }  // namespace
