@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "framework/rtl/win32.h"
 #include "framework/rtl/system.h"
 
 // Where checked data came from, for the refusal: the file's name ("" for a stream that is
@@ -107,6 +108,10 @@ struct TWindowsRecordLayout {
 
 // Every Windows metafile record the converter is given; others are dropped.
 std::span<const TWindowsRecordLayout> WindowsRecordLayouts();
+
+// The pen and font a metafile's player starts with, selected into `dc`: the drawing bound
+// plays with them, and a metafile is drawn with them.
+void SelectPlayersDefaults(HDC dc);
 
 // Each raises EInvalidGraphic "Metafile is not valid: <file>, byte <n>: <reason>" unless the
 // data's whole record chain holds together: the header's sizes and counts agree with the
