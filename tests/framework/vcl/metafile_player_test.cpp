@@ -1,0 +1,216 @@
+// The metafile reader against the platform's player: records whose state the player reads
+// are refused before it faults on them, the drawing bound follows the mapping, pen and font
+// the player really plays with, and the records of the older bitmap blts are kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/rtl/exceptions.h"
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/metafile.h"
+#include "framework/vcl/metafile_records.h"
+#include "tests/framework/vcl/metafile_fixture.h"
+#include "tests/support/bitmap_fixture.h"
+
+using qvtest::EmfOf;
+using qvtest::EmfRecord;
+using qvtest::FloatBits;
+using qvtest::FontOf;
+using qvtest::Get;
+using qvtest::kFirstRecord;
+using qvtest::Pen;
+using qvtest::Put;
+using qvtest::Select;
+using qvtest::Shape;
+using qvtest::TextAt;
+using qvtest::WmfOf;
+using qvtest::WmfRecord;
+using qvtest::WorldTransform;
+
+namespace {
+
+// A 4 x 4 bitmap of 24 bits, its header and bits: 88 bytes.
+std::string SourceBitmap() {
+    std::string info(40, '\0');
+    Put<DWORD>(info, 0, 40);
+    Put<LONG>(info, 4, 4);
+    Put<LONG>(info, 8, 4);
+    Put<WORD>(info, 12, 1);
+    Put<WORD>(info, 14, 24);
+    return info + std::string(48, '\x40');
+}
+
+// A mask blt (128 bytes) or parallelogram blt (140) of a 4 x 4 source bitmap after its fixed
+// part onto 10 x 10 at the origin, its mask's header at `maskAt` with a mask of no bytes.
+std::string BltWithMaskAt(DWORD type, LONG maskAt) {
+    const bool plg = type == EMR_PLGBLT;
+    std::vector<LONG> fields(plg ? 33 : 30, 0);
+    const auto put = [&](size_t offset, LONG value) { fields[(offset - 8) / 4] = value; };
+    const LONG fixed = plg ? 140 : 128;
+    if (plg) {  // three points at 24, the source's size at 56
+        put(32, 10);
+        put(44, 10);
+        put(56, 4);
+        put(60, 4);
+    } else {  // destination and size at 24, the raster operation at 40
+        put(32, 10);
+        put(36, 10);
+        put(40, SRCCOPY);
+    }
+    const size_t source = plg ? 96 : 84;  // header offset, size, bits offset, size
+    put(source, fixed);
+    put(source + 4, 40);
+    put(source + 8, fixed + 40);
+    put(source + 12, 48);
+    put(plg ? 124 : 112, maskAt);
+    return EmfRecord(type, fields, SourceBitmap());
+}
+
+std::string Mode(LONG mode) { return EmfRecord(EMR_SETMAPMODE, {mode}); }
+std::string Transform(float m11, float m12, float m21, float m22, float dx, float dy) {
+    return EmfRecord(EMR_SETWORLDTRANSFORM,
+                     {FloatBits(m11), FloatBits(m12), FloatBits(m21), FloatBits(m22), FloatBits(dx), FloatBits(dy)});
+}
+std::string Modify(DWORD mode, float m11, float m12, float m21, float m22, float dx, float dy) {
+    return EmfRecord(EMR_MODIFYWORLDTRANSFORM, {FloatBits(m11), FloatBits(m12), FloatBits(m21), FloatBits(m22),
+                                                FloatBits(dx), FloatBits(dy), static_cast<LONG>(mode)});
+}
+std::string Extents(DWORD type, LONG x, LONG y) { return EmfRecord(type, {x, y}); }
+std::string LineTo(LONG x, LONG y) { return EmfRecord(EMR_LINETO, {x, y}); }
+
+// The byte the record `index` of `records` starts at in EmfOf's metafile.
+size_t RecordAt(const std::vector<std::string>& records, size_t index) {
+    size_t at = kFirstRecord;
+    for (size_t i = 0; i < index; ++i) at += records[i].size();
+    return at;
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, RecordsWhoseStateThePlayerReadsAreCheckedBeforeItIsGiven) {
+    // Each faulted inside the platform's player when drawn.
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        size_t fault;
+        const wchar_t* words;
+    } cases[] = {
+        {"a restore of -2^31 (140 bytes)",
+         {EmfRecord(EMR_RESTOREDC, {INT32_MIN})},
+         0,
+         L"record 2 (type 34), its byte 8: restores the state -2147483648"},
+        {"a restore of -2^31 after a save",
+         {EmfRecord(EMR_SAVEDC, {}), EmfRecord(EMR_RESTOREDC, {INT32_MIN})},
+         1,
+         L"record 3 (type 34), its byte 8: restores the state -2147483648"},
+        {"a mask blt's mask header at 1 MB, no mask bytes",
+         {BltWithMaskAt(EMR_MASKBLT, 1 << 20)},
+         0,
+         L"record 2 (type 78), its byte 112: places none"},
+        {"a parallelogram blt's mask header at 1 MB, no mask bytes",
+         {BltWithMaskAt(EMR_PLGBLT, 1 << 20)},
+         0,
+         L"record 2 (type 79), its byte 124: places none"},
+        {"a mask blt's mask header a byte past its end",
+         {BltWithMaskAt(EMR_MASKBLT, 217)},
+         0,
+         L"record 2 (type 78), its byte 112: places none, which the player reads there all the same, at its byte "
+         L"217, past its 216 bytes"},
+    };
+    for (const auto& c : cases)
+        qvtest::ExpectMetafileRefused(EmfOf(c.records), RecordAt(c.records, c.fault), c.words, c.what);
+
+    // What the platform plays unharmed draws: restores of states saved or not, masks of none
+    // at the record's end or at 0.
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+    } sound[] = {
+        {"a restore of -1 after a save", {EmfRecord(EMR_SAVEDC, {}), EmfRecord(EMR_RESTOREDC, {-1})}},
+        {"a restore of -4096 with none saved", {EmfRecord(EMR_RESTOREDC, {-4096})}},
+        {"a mask blt's mask of none at its end", {BltWithMaskAt(EMR_MASKBLT, 216)}},
+        {"a mask blt's mask of none at 0", {BltWithMaskAt(EMR_MASKBLT, 0)}},
+        {"a parallelogram blt's mask of none at its end", {BltWithMaskAt(EMR_PLGBLT, 228)}},
+    };
+    for (const auto& c : sound) {
+        std::vector<std::string> records = c.records;
+        records.push_back(Shape(EMR_RECTANGLE, 0, 0, 20, 20));
+        TMetafile metafile;
+        const TRect ink = qvtest::LoadAndDraw(EmfOf(records), c.what, metafile);
+        EXPECT_NEAR(ink.Right, 20, 1) << c.what;
+    }
+}
+
+TEST(MetafilePlayer, TheBoundFollowsTheMappingPenAndFontThePlayerDrawsWith) {
+    // Each ran for more than 30 s in the platform's player; each is refused where it would
+    // draw, or drawn at once. The frame is 40 pixels: the bound reaches 160 around it.
+    const LONG stockFont = static_cast<LONG>(0x80000000u | SYSTEM_FONT);
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        size_t fault;  // the record refused, if it is
+        const wchar_t* words;
+    } cases[] = {
+        {"the default font under 5,000", {WorldTransform(EMR_SETWORLDTRANSFORM, 5000), TextAt(0, 0)}, 1,
+         L"its byte 36: draws with a font"},
+        {"a stock font under 5,000",
+         {WorldTransform(EMR_SETWORLDTRANSFORM, 5000), EmfRecord(EMR_SELECTOBJECT, {stockFont}), TextAt(0, 0)},
+         2,
+         L"its byte 36: draws with a font"},
+        {"a font of height 0 under 5,000",
+         {FontOf(0), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 5000), TextAt(0, 0)},
+         3,
+         L"its byte 36: draws with a font"},
+        {"a font of height 0 in a window of 1 on a viewport of 5,000",
+         {FontOf(0), Select(1), Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 1, 1),
+          Extents(EMR_SETVIEWPORTEXTEX, 5000, 5000), TextAt(0, 0)},
+         5,
+         L"its byte 36: draws with a font"},
+        {"a singular transform after one of 100,000, a pen 1 wide",
+         {Pen(1), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 100000), Transform(0, 0, 0, 0, 0, 0),
+          LineTo(0, 0)},
+         4,
+         L"draws with a pen 100000.00 pixels wide"},
+        {"a transform modified in mode 4 after one of 10,000, a pen 1 wide",
+         {Pen(1), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 10000), Modify(4, 1, 0, 0, 1, 0, 0),
+          LineTo(0, 0)},
+         4,
+         L"draws with a pen 10000.00 pixels wide"},
+        {"a window of 4 scaled by 2^30: 2^32, 0 in 32 bits",
+         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 4, 4), Extents(EMR_SETVIEWPORTEXTEX, 100000, 100000),
+          EmfRecord(EMR_SCALEWINDOWEXTEX, {1 << 30, 1, 1 << 30, 1}), TextAt(0, 0)},
+         4,
+         L"its byte 36: draws with a font"},
+        {"a window of 641 scaled by 6,700,417: 2^32 + 1, 1 in 32 bits",
+         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 641, 641), Extents(EMR_SETVIEWPORTEXTEX, 100000, 100000),
+          EmfRecord(EMR_SCALEWINDOWEXTEX, {6700417, 1, 6700417, 1}), TextAt(0, 0)},
+         4,
+         L"its byte 36: draws with a font"},
+        {"a window of 3 scaled by 1/4: 0 in integers",
+         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 3, 3), Extents(EMR_SETVIEWPORTEXTEX, 100000, 100000),
+          EmfRecord(EMR_SCALEWINDOWEXTEX, {1, 4, 1, 4}), TextAt(0, 0)},
+         4,
+         L"its byte 36: draws with a font"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = EmfOf(c.records);
+        TMetafile metafile;
+        TStringStream stream(bytes);
+        try {
+            metafile.LoadFromStream(&stream);
+        } catch (const EInvalidGraphic& e) {
+            const std::wstring record = L"Metafile is not valid: byte " + std::to_wstring(RecordAt(c.records, c.fault)) +
+                                        L": record " + std::to_wstring(c.fault + 2) + L" (type " +
+                                        std::to_wstring(Get<DWORD>(c.records[c.fault], 0)) + L")";
+            EXPECT_EQ(e.Message().find(record), 0u) << c.what << ": " << e.what();
+            EXPECT_NE(e.Message().find(c.words), String::npos) << c.what << ": " << e.what();
+            continue;
+        }
+        TBitmap target;
+        qvtest::Fill(target, 400, 400, clWhite);
+        qvtest::DrawWithinBound(metafile, target, c.what);
+    }
+}
