@@ -145,8 +145,9 @@ TEST(MetafilePlayer, RecordsWhoseStateThePlayerReadsAreCheckedBeforeItIsGiven) {
 }
 
 TEST(MetafilePlayer, TheBoundFollowsTheMappingPenAndFontThePlayerDrawsWith) {
-    // Each ran for more than 30 s in the platform's player; each is refused where it would
-    // draw, or drawn at once. The frame is 40 pixels: the bound reaches 160 around it.
+    // Each ran for seconds or did not end in the platform's player, where the bound reckoned
+    // a mapping, pen or font of its own; each is refused where it would draw, or drawn at
+    // once. The frame is 40 pixels: the bound reaches 160 around it.
     const LONG stockFont = static_cast<LONG>(0x80000000u | SYSTEM_FONT);
     const struct {
         const char* what;
@@ -154,44 +155,44 @@ TEST(MetafilePlayer, TheBoundFollowsTheMappingPenAndFontThePlayerDrawsWith) {
         size_t fault;  // the record refused, if it is
         const wchar_t* words;
     } cases[] = {
-        {"the default font under 5,000", {WorldTransform(EMR_SETWORLDTRANSFORM, 5000), TextAt(0, 0)}, 1,
+        {"the default font under 300",
+         {WorldTransform(EMR_SETWORLDTRANSFORM, 300), TextAt(0, 0)},
+         1,
          L"its byte 36: draws with a font"},
-        {"a stock font under 5,000",
-         {WorldTransform(EMR_SETWORLDTRANSFORM, 5000), EmfRecord(EMR_SELECTOBJECT, {stockFont}), TextAt(0, 0)},
+        {"a stock font under 300",
+         {WorldTransform(EMR_SETWORLDTRANSFORM, 300), EmfRecord(EMR_SELECTOBJECT, {stockFont}), TextAt(0, 0)},
          2,
          L"its byte 36: draws with a font"},
-        {"a font of height 0 under 5,000",
-         {FontOf(0), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 5000), TextAt(0, 0)},
+        {"a font of height 0 under 300",
+         {FontOf(0), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 300), TextAt(0, 0)},
          3,
          L"its byte 36: draws with a font"},
-        {"a font of height 0 in a window of 1 on a viewport of 5,000",
+        {"a font of height 0 in a window of 1 on a viewport of 300",
          {FontOf(0), Select(1), Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 1, 1),
-          Extents(EMR_SETVIEWPORTEXTEX, 5000, 5000), TextAt(0, 0)},
+          Extents(EMR_SETVIEWPORTEXTEX, 300, 300), TextAt(0, 0)},
          5,
          L"its byte 36: draws with a font"},
-        {"a singular transform after one of 100,000, a pen 1 wide",
-         {Pen(1), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 100000), Transform(0, 0, 0, 0, 0, 0),
-          LineTo(0, 0)},
+        {"a singular transform after one of 10,000,000, a pen 1 wide",
+         {Pen(1), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 1e7f), Transform(0, 0, 0, 0, 0, 0), LineTo(0, 0)},
          4,
-         L"draws with a pen 100000.00 pixels wide"},
-        {"a transform modified in mode 4 after one of 10,000, a pen 1 wide",
-         {Pen(1), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 10000), Modify(4, 1, 0, 0, 1, 0, 0),
-          LineTo(0, 0)},
+         L"draws with a pen 10000000.00 pixels wide"},
+        {"a transform modified in mode 4 after one of 10,000,000, a pen 1 wide",
+         {Pen(1), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 1e7f), Modify(4, 1, 0, 0, 1, 0, 0), LineTo(0, 0)},
          4,
-         L"draws with a pen 10000.00 pixels wide"},
+         L"draws with a pen 10000000.00 pixels wide"},
         {"a window of 4 scaled by 2^30: 2^32, 0 in 32 bits",
-         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 4, 4), Extents(EMR_SETVIEWPORTEXTEX, 100000, 100000),
+         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 4, 4), Extents(EMR_SETVIEWPORTEXTEX, 300, 300),
           EmfRecord(EMR_SCALEWINDOWEXTEX, {1 << 30, 1, 1 << 30, 1}), TextAt(0, 0)},
          4,
          L"its byte 36: draws with a font"},
         {"a window of 641 scaled by 6,700,417: 2^32 + 1, 1 in 32 bits",
-         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 641, 641), Extents(EMR_SETVIEWPORTEXTEX, 100000, 100000),
+         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 641, 641), Extents(EMR_SETVIEWPORTEXTEX, 300, 300),
           EmfRecord(EMR_SCALEWINDOWEXTEX, {6700417, 1, 6700417, 1}), TextAt(0, 0)},
          4,
          L"its byte 36: draws with a font"},
-        {"a window of 3 scaled by 1/4: 0 in integers",
-         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 3, 3), Extents(EMR_SETVIEWPORTEXTEX, 100000, 100000),
-          EmfRecord(EMR_SCALEWINDOWEXTEX, {1, 4, 1, 4}), TextAt(0, 0)},
+        {"a window of 1,000 scaled by 1/2,000: 0 in integers",
+         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 1000, 1000), Extents(EMR_SETVIEWPORTEXTEX, 300, 300),
+          EmfRecord(EMR_SCALEWINDOWEXTEX, {1, 2000, 1, 2000}), TextAt(0, 0)},
          4,
          L"its byte 36: draws with a font"},
     };
@@ -202,9 +203,9 @@ TEST(MetafilePlayer, TheBoundFollowsTheMappingPenAndFontThePlayerDrawsWith) {
         try {
             metafile.LoadFromStream(&stream);
         } catch (const EInvalidGraphic& e) {
-            const std::wstring record = L"Metafile is not valid: byte " + std::to_wstring(RecordAt(c.records, c.fault)) +
-                                        L": record " + std::to_wstring(c.fault + 2) + L" (type " +
-                                        std::to_wstring(Get<DWORD>(c.records[c.fault], 0)) + L")";
+            const std::wstring record =
+                L"Metafile is not valid: byte " + std::to_wstring(RecordAt(c.records, c.fault)) + L": record " +
+                std::to_wstring(c.fault + 2) + L" (type " + std::to_wstring(Get<DWORD>(c.records[c.fault], 0)) + L")";
             EXPECT_EQ(e.Message().find(record), 0u) << c.what << ": " << e.what();
             EXPECT_NE(e.Message().find(c.words), String::npos) << c.what << ": " << e.what();
             continue;
