@@ -319,6 +319,8 @@ const TWindowsRecordLayout kWindowsLayouts[] = {
     W(0x02FC, 14),                           // brush: style, colour (4 bytes), hatch
     W(0x06FF, 28, {}, TRecordRule::Region),  // region: 22 bytes, then its scans
     W(0x0142, 10, {}, Bitmaps, 10),          // pattern brush: style, usage, bitmap
+    W(0x0922, 22, {}, DeviceBitmap, 22),     // device bitmap blt: operation (4 bytes), 6 fields, bitmap
+    W(0x0B23, 26, {}, DeviceBitmap, 26),     // device bitmap stretch: operation, 8 fields, bitmap
     W(0x0940, 22, {}, Bitmaps, 22),          // bitmap blt: operation (4 bytes), 6 fields, bitmap
     W(0x0B41, 26, {}, Bitmaps, 26),          // stretched bitmap blt: operation, 8 fields, bitmap
     W(0x0F43, 28, {}, Bitmaps, 28),          // stretch bitmap: operation, usage, 8 fields, bitmap
@@ -950,6 +952,24 @@ void CheckWindowsLayout(const Byte* r, Int64 size, const TWindowsRecordLayout& l
                                Number(i + 1));
             at += 8 + word(at) * 2;
         }
+        break;
+    }
+    case DeviceBitmap: {
+        // Without a bitmap the record is as long as its function's high byte says, plus 3 words.
+        if (size == ((layout.Function >> 8) + 3) * 2) break;
+        const Int64 bytes = size - layout.RuleAt;
+        if (bytes < 10) refuse(layout.RuleAt, L"holds a device bitmap of " + Number(bytes) + L" bytes");
+        const Byte* bitmap = r + layout.RuleAt;
+        const Int64 width = Field<SHORT>(bitmap, 2), height = Field<SHORT>(bitmap, 4),
+                    rowBytes = Field<SHORT>(bitmap, 6), planes = bitmap[8], bits = bitmap[9];
+        // The rows as the format lays them out, and as the platform reads them: to a word.
+        const Int64 needed = (width * bits * planes + 15) / 16 * 2;
+        if (width < 1 || height < 1 || width * height > kLargestBitmapPixels || planes != 1 ||
+            (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) || rowBytes < needed ||
+            !Fits(10, height, rowBytes, bytes))
+            refuse(layout.RuleAt, L"holds a device bitmap of " + Number(width) + L" x " + Number(height) +
+                                      L" pixels, " + Number(planes) + L" planes of " + Number(bits) + L" bits, " +
+                                      Number(rowBytes) + L" bytes a row, in " + Number(bytes - 10) + L" bytes");
         break;
     }
     case Bitmaps: {

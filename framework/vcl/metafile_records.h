@@ -56,14 +56,16 @@ struct TRecordBlock {
 // What else a record's data must satisfy beyond its fixed part, runs and blocks.
 enum class TRecordRule : uint8_t {
     None,
-    PolyCounts,  // the per-polygon counts of the first run add up to no more than the second run
-    Text,        // one text item at `RuleAt`: its string and widths inside the record
-    PolyTexts,   // the first run holds text items
-    Bitmaps,     // a packed bitmap (header, colours, bits) from `RuleAt` to the record's end
-    Region,      // region data in the first run
-    Gradient,    // vertices in the first run, then triangles or rectangles naming them
-    Pen,         // a pen whose style and width are at `PenAt`
-    Font,        // a font whose height and width are at `FontAt`
+    PolyCounts,    // the per-polygon counts of the first run add up to no more than the second run
+    Text,          // one text item at `RuleAt`: its string and widths inside the record
+    PolyTexts,     // the first run holds text items
+    Bitmaps,       // a packed bitmap (header, colours, bits) from `RuleAt` to the record's end
+    Region,        // region data in the first run
+    Gradient,      // vertices in the first run, then triangles or rectangles naming them
+    Pen,           // a pen whose style and width are at `PenAt`
+    Font,          // a font whose height and width are at `FontAt`
+    DeviceBitmap,  // a device-dependent bitmap (type, width, height, bytes a row, planes and
+                   // bits a pixel of a byte each, then its rows) from `RuleAt` to the record's end
 };
 
 // What a record draws, for the bound on its cost: where its coordinates are.
@@ -102,7 +104,7 @@ struct TWindowsRecordLayout {
     uint16_t Function = 0;
     uint16_t Fixed = 0;  // bytes of the fixed part, its 6-byte header included
     TRecordRun Runs[2]{};
-    TRecordRule Rule = TRecordRule::None;  // Text, PolyCounts, Bitmaps (a bitmap from `RuleAt`)
+    TRecordRule Rule = TRecordRule::None;  // Text, PolyCounts, Bitmaps and DeviceBitmap (from `RuleAt`)
     uint16_t RuleAt = 0;
 };
 

@@ -922,8 +922,8 @@ TEST(DamagedGraphics, RecordsOfTypesWithoutALayoutAreDroppedAndTheRestSavedAsRea
     EXPECT_EQ(Get<DWORD>(saved, 52), 3u);
     TMetafile copy;
     EXPECT_EQ(LoadAndDraw(saved, "saved", copy), ink);
-    // A placeable metafile: its function 0x0922 (a blt of a device bitmap) is dropped.
-    const std::string wmf = WmfOf({WmfRecord(0x0922, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
+    // A placeable metafile: its function 0x0777, which the format does not define, is dropped.
+    const std::string wmf = WmfOf({WmfRecord(0x0777, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
                                    WmfRecord(0x041B, {20, 20, 0, 0})});  // rectangle: bottom, right, top, left
     TMetafile placeable;
     TStringStream stream(wmf);

@@ -215,3 +215,84 @@ TEST(MetafilePlayer, TheBoundFollowsTheMappingPenAndFontThePlayerDrawsWith) {
         qvtest::DrawWithinBound(metafile, target, c.what);
     }
 }
+
+namespace {
+
+// A blt of the older form (function 0x0922, or the stretching 0x0B23) of a device-dependent
+// bitmap of 4 x 2 pixels at a bit each, onto 20 x 20 at the origin: the raster operation,
+// the source's size (0x0B23 only) and origin, the destination's size and origin, then the
+// bitmap: type, width, height, bytes a row, planes, bits a pixel, its rows.
+std::string DeviceBitmapBlt(WORD function) {
+    std::vector<WORD> parameters{LOWORD(SRCCOPY), HIWORD(SRCCOPY)};
+    if (function == 0x0B23) parameters.insert(parameters.end(), {2, 4});
+    parameters.insert(parameters.end(), {0, 0, 20, 20, 0, 0});
+    std::string bitmap(10, '\0');
+    Put<WORD>(bitmap, 2, 4);
+    Put<WORD>(bitmap, 4, 2);
+    Put<WORD>(bitmap, 6, 2);
+    bitmap[8] = 1;
+    bitmap[9] = 1;
+    return WmfRecord(function, parameters, bitmap + std::string("\x50\0\xA0\0", 4));
+}
+
+// The pixels of the metafile drawn over 40 x 40 on white.
+std::vector<TColor> PixelsOf(TMetafile& metafile) {
+    TBitmap target;
+    qvtest::Fill(target, 40, 40, clWhite);
+    target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &metafile);
+    std::vector<TColor> pixels;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) pixels.push_back(target.Canvas()->Pixels(x, y));
+    return pixels;
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, BltsOfDeviceBitmapsAreKeptSavedAndDrawnAsThePlatformDrawsThem) {
+    for (const WORD function : {WORD(0x0922), WORD(0x0B23)}) {
+        const std::string what = "function " + std::to_string(function);
+        const std::string bytes = WmfOf({WmfRecord(0x020C, {40, 40}), DeviceBitmapBlt(function)});
+        // The platform's own playing of the records makes a blt of a bitmap of them. (Here it
+        // makes the bitmap's pixels of what it does not read, so they are not compared.)
+        const std::string records = bytes.substr(22);
+        const METAFILEPICT picture{MM_ANISOTROPIC, MulDiv(1000, 2540, 1440), MulDiv(1000, 2540, 1440), nullptr};
+        TMetafile platform;
+        platform.SetHandle(SetWinMetaFileBits(static_cast<UINT>(records.size()),
+                                              reinterpret_cast<const BYTE*>(records.data()), nullptr, &picture));
+        ASSERT_FALSE(platform.Empty()) << what;
+        const DWORD blt = function == 0x0922 ? EMR_BITBLT : EMR_STRETCHBLT;
+        const auto bitmapOf = [&](TMetafile& metafile) {
+            const std::string emf = qvtest::Saved(metafile, true);
+            const size_t at = qvtest::FindRecord(emf, blt);
+            if (at == std::string::npos) return std::string();
+            const DWORD headerAt = Get<DWORD>(emf, at + 84), headerBytes = Get<DWORD>(emf, at + 88);
+            return emf.substr(at + headerAt, headerBytes + Get<DWORD>(emf, at + 96));
+        };
+        ASSERT_NE(bitmapOf(platform), "") << what;
+
+        TMetafile loaded;
+        TStringStream stream(bytes);
+        ASSERT_NO_THROW(loaded.LoadFromStream(&stream)) << what;
+        const std::string bitmap = bitmapOf(loaded);
+        EXPECT_NE(bitmap, "") << what << ": the blt is dropped";
+        EXPECT_EQ(bitmap.size(), bitmapOf(platform).size()) << what;
+        // A save writes it, bitmap and all, and it draws again as it did.
+        TStringStream saved(qvtest::Saved(loaded, false));
+        TMetafile copy;
+        ASSERT_NO_THROW(copy.LoadFromStream(&saved)) << what;
+        EXPECT_EQ(bitmapOf(copy), bitmap) << what;
+        EXPECT_EQ(PixelsOf(copy), PixelsOf(loaded)) << what;
+    }
+    // Without a bitmap: as long as the function's high byte says, plus 3 words.
+    for (const WORD function : {WORD(0x0922), WORD(0x0B23)}) {
+        const std::string bytes =
+            WmfOf({WmfRecord(function, std::vector<WORD>(function >> 8, 0)), WmfRecord(0x041B, {20, 20, 0, 0})});
+        TMetafile metafile;
+        TStringStream stream(bytes);
+        EXPECT_NO_THROW(metafile.LoadFromStream(&stream)) << function;
+    }
+    // A bitmap larger than its record holds is refused naming its header.
+    std::string record = DeviceBitmapBlt(0x0B23);
+    Put<WORD>(record, 26 + 4, 3);  // 3 rows of 2 bytes in 4
+    qvtest::ExpectMetafileRefused(WmfOf({record}), 40, L"its byte 26: holds a device bitmap of 4 x 3 pixels", "3 rows");
+}
