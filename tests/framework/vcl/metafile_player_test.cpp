@@ -296,3 +296,167 @@ TEST(MetafilePlayer, BltsOfDeviceBitmapsAreKeptSavedAndDrawnAsThePlatformDrawsTh
     Put<WORD>(record, 26 + 4, 3);  // 3 rows of 2 bytes in 4
     qvtest::ExpectMetafileRefused(WmfOf({record}), 40, L"its byte 26: holds a device bitmap of 4 x 3 pixels", "3 rows");
 }
+
+namespace {
+
+// A record kind as the file format lays it out: its fixed part's size, type and size
+// included, the runs counted in it (the count's offset, its bytes, and each item's bytes;
+// a run starts after the fixed part or the run before), and the object index or restore
+// it names at byte 8.
+struct TFormatRun {
+    uint16_t countAt;
+    uint8_t countBytes, itemBytes;
+};
+struct TFormatRecord {
+    DWORD type;
+    uint16_t fixed;
+    std::vector<TFormatRun> runs = {};
+    LONG at8 = 0;       // the field at byte 8: an object index, a restore's
+    bool whole = true;  // zeros from byte 8 on make a record the player takes
+};
+
+// Written from the format's description of each record, not from the reader's table.
+const TFormatRecord kFormatRecords[] = {
+    {EMR_POLYBEZIER, 28, {{24, 4, 8}}},
+    {EMR_POLYGON, 28, {{24, 4, 8}}},
+    {EMR_POLYLINE, 28, {{24, 4, 8}}},
+    {EMR_POLYBEZIERTO, 28, {{24, 4, 8}}},
+    {EMR_POLYLINETO, 28, {{24, 4, 8}}},
+    {EMR_POLYPOLYLINE, 32, {{24, 4, 4}, {28, 4, 8}}},
+    {EMR_POLYPOLYGON, 32, {{24, 4, 4}, {28, 4, 8}}},
+    {EMR_SETWINDOWEXTEX, 16},
+    {EMR_SETWINDOWORGEX, 16},
+    {EMR_SETVIEWPORTEXTEX, 16},
+    {EMR_SETVIEWPORTORGEX, 16},
+    {EMR_SETBRUSHORGEX, 16},
+    {EMR_SETPIXELV, 20},
+    {EMR_SETMAPPERFLAGS, 12},
+    {EMR_SETMAPMODE, 12},
+    {EMR_SETBKMODE, 12},
+    {EMR_SETPOLYFILLMODE, 12},
+    {EMR_SETROP2, 12},
+    {EMR_SETSTRETCHBLTMODE, 12},
+    {EMR_SETTEXTALIGN, 12},
+    {EMR_SETCOLORADJUSTMENT, 32},
+    {EMR_SETTEXTCOLOR, 12},
+    {EMR_SETBKCOLOR, 12},
+    {EMR_OFFSETCLIPRGN, 16},
+    {EMR_MOVETOEX, 16},
+    {EMR_SETMETARGN, 8},
+    {EMR_EXCLUDECLIPRECT, 24},
+    {EMR_INTERSECTCLIPRECT, 24},
+    {EMR_SCALEVIEWPORTEXTEX, 24},
+    {EMR_SCALEWINDOWEXTEX, 24},
+    {EMR_SAVEDC, 8},
+    {EMR_RESTOREDC, 12, {}, -1},
+    {EMR_SETWORLDTRANSFORM, 32},
+    {EMR_MODIFYWORLDTRANSFORM, 36},
+    {EMR_SELECTOBJECT, 12, {}, 1},
+    {EMR_CREATEPEN, 28, {}, 1},
+    {EMR_CREATEBRUSHINDIRECT, 24, {}, 1},
+    {EMR_DELETEOBJECT, 12, {}, 1},
+    {EMR_ANGLEARC, 28},
+    {EMR_ELLIPSE, 24},
+    {EMR_RECTANGLE, 24},
+    {EMR_ROUNDRECT, 32},
+    {EMR_ARC, 40},
+    {EMR_CHORD, 40},
+    {EMR_PIE, 40},
+    {EMR_SELECTPALETTE, 12, {}, 1},
+    {EMR_CREATEPALETTE, 16, {{14, 2, 4}}, 1},
+    {EMR_SETPALETTEENTRIES, 20, {{16, 4, 4}}, 1},
+    {EMR_RESIZEPALETTE, 16, {}, 1},
+    {EMR_REALIZEPALETTE, 8},
+    {EMR_EXTFLOODFILL, 24},
+    {EMR_LINETO, 16},
+    {EMR_ARCTO, 40},
+    {EMR_POLYDRAW, 28, {{24, 4, 8}}},  // and as many type bytes after the points
+    {EMR_SETARCDIRECTION, 12},
+    {EMR_SETMITERLIMIT, 12},
+    {EMR_BEGINPATH, 8},
+    {EMR_ENDPATH, 8},
+    {EMR_CLOSEFIGURE, 8},
+    {EMR_FILLPATH, 24},
+    {EMR_STROKEANDFILLPATH, 24},
+    {EMR_STROKEPATH, 24},
+    {EMR_FLATTENPATH, 8},
+    {EMR_WIDENPATH, 8},
+    {EMR_SELECTCLIPPATH, 12},
+    {EMR_ABORTPATH, 8},
+    {EMR_GDICOMMENT, 12, {{8, 4, 1}}},
+    {EMR_FILLRGN, 32, {{24, 4, 1}}, 0, false},
+    {EMR_FRAMERGN, 40, {{24, 4, 1}}, 0, false},
+    {EMR_INVERTRGN, 28, {{24, 4, 1}}, 0, false},
+    {EMR_PAINTRGN, 28, {{24, 4, 1}}, 0, false},
+    {EMR_EXTSELECTCLIPRGN, 16, {{8, 4, 1}}},
+    {EMR_BITBLT, 100},
+    {EMR_STRETCHBLT, 108},
+    {EMR_MASKBLT, 128},
+    {EMR_PLGBLT, 140},
+    {EMR_SETDIBITSTODEVICE, 76},
+    {EMR_STRETCHDIBITS, 80},
+    {EMR_EXTCREATEFONTINDIRECTW, 104, {}, 1},
+    {EMR_EXTTEXTOUTA, 76},
+    {EMR_EXTTEXTOUTW, 76},
+    {EMR_POLYBEZIER16, 28, {{24, 4, 4}}},
+    {EMR_POLYGON16, 28, {{24, 4, 4}}},
+    {EMR_POLYLINE16, 28, {{24, 4, 4}}},
+    {EMR_POLYBEZIERTO16, 28, {{24, 4, 4}}},
+    {EMR_POLYLINETO16, 28, {{24, 4, 4}}},
+    {EMR_POLYPOLYLINE16, 32, {{24, 4, 4}, {28, 4, 4}}},
+    {EMR_POLYPOLYGON16, 32, {{24, 4, 4}, {28, 4, 4}}},
+    {EMR_POLYDRAW16, 28, {{24, 4, 4}}},
+    {EMR_CREATEMONOBRUSH, 32, {}, 1},
+    {EMR_CREATEDIBPATTERNBRUSHPT, 32, {}, 1},
+    {EMR_EXTCREATEPEN, 52, {{48, 4, 4}}, 1},
+    {EMR_POLYTEXTOUTA, 40, {{36, 4, 40}}},
+    {EMR_POLYTEXTOUTW, 40, {{36, 4, 40}}},
+    {EMR_SETICMMODE, 12},
+    {EMR_ALPHABLEND, 108},
+    {EMR_SETLAYOUT, 12},
+    {EMR_TRANSPARENTBLT, 108},
+    {EMR_GRADIENTFILL, 36, {{24, 4, 16}}},
+    {120, 16},  // set text justification
+};
+
+// The record of `bytes`, zeros from byte 8 on but for the field at 8.
+std::string FormatRecord(const TFormatRecord& kind, size_t bytes) {
+    std::string r(bytes, '\0');
+    Put<DWORD>(r, 0, kind.type);
+    Put<DWORD>(r, 4, static_cast<DWORD>(bytes));
+    if (kind.at8 && bytes >= 12) Put<LONG>(r, 8, kind.at8);
+    return r;
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, RecordLayoutsAreThoseOfTheFileFormat) {
+    const auto refused = [](const std::string& record, const std::wstring& words, const std::string& what) {
+        qvtest::ExpectMetafileRefused(EmfOf({record}), kFirstRecord, words, what);
+    };
+    for (const TFormatRecord& kind : kFormatRecords) {
+        const std::string what = "type " + std::to_string(kind.type);
+        const std::wstring record = L"record 2 (type " + std::to_wstring(kind.type) + L")";
+        // Its fixed part whole, and a word short of it.
+        if (kind.whole) {
+            TMetafile metafile;
+            TStringStream stream(EmfOf({FormatRecord(kind, kind.fixed)}));
+            EXPECT_NO_THROW(metafile.LoadFromStream(&stream)) << what << ": " << kind.fixed << " bytes";
+        }
+        if (kind.fixed > 8)
+            refused(FormatRecord(kind, kind.fixed - 4u),
+                    record + L" of " + std::to_wstring(kind.fixed - 4) + L" bytes, short of the", what + " short");
+        // Each run counting 2 items where its items' bytes hold less (1 byte items: 5 in 4).
+        for (const TFormatRun& run : kind.runs) {
+            const size_t count = run.itemBytes == 1 ? 5 : 2;
+            const size_t room = run.itemBytes == 1 ? 4 : count * run.itemBytes - 4;
+            std::string r = FormatRecord(kind, kind.fixed + room);
+            if (run.countBytes == 2)
+                Put<WORD>(r, run.countAt, static_cast<WORD>(count));
+            else
+                Put<DWORD>(r, run.countAt, static_cast<DWORD>(count));
+            refused(r, record + L", its byte " + std::to_wstring(run.countAt) + L": counts " + std::to_wstring(count),
+                    what + " run at " + std::to_string(run.countAt));
+        }
+    }
+}
