@@ -460,3 +460,27 @@ TEST(MetafilePlayer, RecordLayoutsAreThoseOfTheFileFormat) {
         }
     }
 }
+
+TEST(MetafilePlayer, ATransformMultipliedOnTheLeftAppliesBeforeTheOneInForce) {
+    // In force: y times 4. Multiplied on the left: a quarter turn, (x, y) to (-y, x), which
+    // does not commute with it. (0, 50) turns to (-50, 0), then stays; (60, 0) turns to
+    // (0, 60), then reaches 240, past the bound's 200. The other way round (0, 50) would
+    // reach (-200, 0) and (60, 0) only (0, 60).
+    const auto line = [](LONG x, LONG y) { return EmfRecord(EMR_POLYLINE, {0, 0, 0, 0, 2, 0, 0, x, y}); };
+    const std::vector<std::string> mapping{Transform(1, 0, 0, 4, 0, 0), Modify(MWT_LEFTMULTIPLY, 0, 1, -1, 0, 0, 0)};
+    std::vector<std::string> inside = mapping, past = mapping;
+    inside.push_back(line(0, 50));
+    past.push_back(line(60, 0));
+    TMetafile drawn;
+    const TRect ink = qvtest::LoadAndDraw(EmfOf(inside), "(0, 50)", drawn);
+    EXPECT_LE(ink.Right, 1) << "drawn at the picture's left edge, x from -50 to 0";
+    qvtest::ExpectMetafileRefused(EmfOf(past), RecordAt(past, 2), L"draws at (0.00, 240.00) pixels", "(60, 0)");
+}
+
+TEST(MetafilePlayer, PlaceableFramesTooTallButNotTooWideAreRefused) {
+    // 100 x 32,767 units at 10 per inch: 10 inches wide, 3,276.7 high.
+    qvtest::ExpectMetafileRefused(qvtest::PlaceableWith(0, 0, 100, 32767, 10), 6,
+                                  L"the frame (0, 0, 100, 32767) at 10 units per inch", "too tall");
+    qvtest::ExpectMetafileRefused(qvtest::PlaceableWith(0, 0, 32767, 100, 10), 6,
+                                  L"the frame (0, 0, 32767, 100) at 10 units per inch", "too wide");
+}
