@@ -120,9 +120,10 @@ void SelectPlayersDefaults(HDC dc);
 // records, the sizes the player scales by lie within a real device's and picture's, every
 // record lies inside the data with its fixed part, runs and blocks as its layout has them,
 // every object index it names lies inside the header's object table, no pen is wider than a
-// picture, and the end record comes last. The enhanced check bounds the drawing as well:
-// with the mapping each record is played under, what it draws lies within
-// kLargestDrawingFrames of the frame. Each gives the data to play: a copy without the
+// picture, and the end record comes last. The enhanced check bounds the drawing as well: it
+// plays the records one at a time and, before each drawing record, reads the mapping, pen
+// and font the player has then; what the record draws lies within kLargestDrawingFrames of
+// the frame. Each gives the data to play: a copy without the
 // records whose type has no layout, its header counting what is left.
 std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin);
 std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size,
