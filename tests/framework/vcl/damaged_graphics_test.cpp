@@ -1080,17 +1080,52 @@ TEST(DamagedGraphics, EveryMappingDrawsWhereTheBoundReckonsAndWithinIt) {
         EXPECT_NEAR(ink.Top, 0, 1) << c.what;
         EXPECT_NEAR(ink.Right, 20, 1) << c.what;
         EXPECT_NEAR(ink.Bottom, 20, 1) << c.what;
-        TMetafile inside;
-        LoadAndDraw(with(box(180)), c.what, inside);
-        ExpectMetafileRefused(
-            with(box(240)),
-            kFirstRecord +
-                [&] {
-                    size_t bytes = 0;
-                    for (const std::string& record : c.mapping) bytes += record.size();
-                    return bytes;
-                }(),
-            L"draws at", c.what);
+        // Each kind of drawing record reaching (pixels, pixels) from the origin: inside the
+        // bound it draws, past it it is refused.
+        const auto x = [&](double pixels) { return logical(pixels, false); };
+        const auto y = [&](double pixels) { return logical(pixels, true); };
+        const auto point16 = [&](double pixels) {
+            return static_cast<LONG>(static_cast<WORD>(x(pixels)) | static_cast<DWORD>(static_cast<WORD>(y(pixels)))
+                                                                        << 16);
+        };
+        const std::pair<const char*, std::function<std::string(double)>> kinds[] = {
+            {"rectangle", box},
+            {"ellipse", [&](double p) { return Shape(EMR_ELLIPSE, x(0), y(0), x(p), y(p)); }},
+            {"polyline",
+             [&](double p) {
+                 return EmfRecord(EMR_POLYLINE, {0, 0, 0, 0, 2, x(0), y(0), x(p), y(p)});
+             }},
+            {"polygon of 16 bits",
+             [&](double p) {
+                 return EmfRecord(EMR_POLYGON16, {0, 0, 0, 0, 3, point16(0), point16(p), point16(0)});
+             }},
+            {"pixel",
+             [&](double p) {
+                 return EmfRecord(EMR_SETPIXELV, {x(p), y(p), 0});
+             }},
+            {"gradient",
+             [&](double p) {
+                 return EmfRecord(EMR_GRADIENTFILL,
+                                  {0, 0, 0, 0, 2, 1, GRADIENT_FILL_RECT_H, x(0), y(0), 0, 0, x(p), y(p), 0, 0, 0, 1});
+             }},
+            {"region",
+             [&](double p) {
+                 return EmfRecord(EMR_PAINTRGN, {0, 0, 0, 0, 48, 32, RDH_RECTANGLES, 1, 16, 0, 0, 0, 0, x(0),
+                                                 std::min(y(0), y(p)), x(p), std::max(y(0), y(p))});
+             }},
+            {"text", [&](double p) { return TextAt(x(p), y(p)); }},
+        };
+        const size_t mappingBytes = [&] {
+            size_t bytes = 0;
+            for (const std::string& record : c.mapping) bytes += record.size();
+            return bytes;
+        }();
+        for (const auto& [kind, record] : kinds) {
+            const std::string what = std::string(c.what) + ", " + kind;
+            TMetafile inside;
+            LoadAndDraw(with(record(180)), what, inside);
+            ExpectMetafileRefused(with(record(240)), kFirstRecord + mappingBytes, L"draws at", what);
+        }
         // A pen and a font as large as the bound reaches draw; larger, they are refused.
         const LONG reach = static_cast<LONG>(std::floor(160 * std::abs(c.unit)));
         for (const bool pen : {true, false}) {
