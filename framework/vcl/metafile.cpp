@@ -305,6 +305,8 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& rect) {
     HDC dc = canvas->BareHandle();
     // Playing may change the context's state; the context is left as it was found.
     int saved = SaveDC(dc);
+    // The pen and font the reader's drawing bound played it with.
+    SelectPlayersDefaults(dc);
     PlayEnhMetaFile(dc, handle_, rect.AsRect());
     RestoreDC(dc, saved);
 }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/vcl/gdi_handles.h"
 
 void RefuseMetafile(const TMetafileOrigin& Origin, Int64 At, const String& Reason) {
     throw EInvalidGraphic(L"Metafile is not valid: " + (Origin.File.empty() ? String() : Origin.File + L", ") +
@@ -317,6 +319,8 @@ const TWindowsRecordLayout kWindowsLayouts[] = {
     W(0x02FC, 14),                           // brush: style, colour (4 bytes), hatch
     W(0x06FF, 28, {}, TRecordRule::Region),  // region: 22 bytes, then its scans
     W(0x0142, 10, {}, Bitmaps, 10),          // pattern brush: style, usage, bitmap
+    W(0x0922, 22, {}, DeviceBitmap, 22),     // device bitmap blt: operation (4 bytes), 6 fields, bitmap
+    W(0x0B23, 26, {}, DeviceBitmap, 26),     // device bitmap stretch: operation, 8 fields, bitmap
     W(0x0940, 22, {}, Bitmaps, 22),          // bitmap blt: operation (4 bytes), 6 fields, bitmap
     W(0x0B41, 26, {}, Bitmaps, 26),          // stretched bitmap blt: operation, 8 fields, bitmap
     W(0x0F43, 28, {}, Bitmaps, 28),          // stretch bitmap: operation, usage, 8 fields, bitmap
@@ -338,6 +342,11 @@ std::span<const TEnhancedRecordLayout> EnhancedRecordLayouts() {
 }
 
 std::span<const TWindowsRecordLayout> WindowsRecordLayouts() { return kWindowsLayouts; }
+
+void SelectPlayersDefaults(HDC dc) {
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+}
 
 namespace {
 
@@ -486,9 +495,14 @@ TRuns CheckEnhancedLayout(const Byte* r, Int64 size, const TEnhancedEntry& layou
     for (const TRecordBlock& block : layout.Blocks) {
         if (!block.CountAt) continue;
         const Int64 count = Field<DWORD>(r, block.CountAt), at = Field<DWORD>(r, block.OffsetAt);
-        if (count && !Fits(at, count, block.ItemBytes, size))
-            refuse(block.OffsetAt, L"places " + Number(count) + L" items of " + Number(block.ItemBytes) +
-                                       L" bytes at its byte " + Number(at) + L", past its " + Number(size) + L" bytes");
+        // The player reads at the offset even where the count is 0 (a mask of none): it
+        // lies inside the record, its end included, whatever the count.
+        if (!Fits(at, count, block.ItemBytes, size))
+            refuse(
+                block.OffsetAt,
+                (count ? L"places " + Number(count) + L" items of " + Number(block.ItemBytes) + L" bytes at its byte "
+                       : String(L"places none, which the player reads there all the same, at its byte ")) +
+                    Number(at) + L", past its " + Number(size) + L" bytes");
     }
     if (layout.PairsAreBitmaps) CheckBitmapPairs(r, layout, refuse);
     switch (layout.Rule) {
@@ -573,143 +587,180 @@ bool EnhancedObjectsFit(const Byte* Record, DWORD Type, Int64 Size, DWORD Handle
     return index >= 1 && index < Handles;
 }
 
-// What the player's mapping does to what a record draws, as far as the cost of drawing
-// goes: it follows the map mode, extents, origins, world transform, saved states and the
-// pen and font selected, in the reference device's pixels, and refuses a record that draws
-// beyond kLargestDrawingFrames of the frame.
-class TDrawingBound {
-public:
-    TDrawingBound(const Byte* header, DWORD handles) : objects_(handles) {
-        // Reference device: pixels at 72, millimetres at 80; the frame (hundredths of a
-        // millimetre) at 24.
-        pixelsX_ = Field<LONG>(header, 72);
-        pixelsY_ = Field<LONG>(header, 76);
-        mmX_ = Field<LONG>(header, 80);
-        mmY_ = Field<LONG>(header, 84);
-        const double left = Field<LONG>(header, 24) * pixelsX_ / (mmX_ * 100.0);
-        const double top = Field<LONG>(header, 28) * pixelsY_ / (mmY_ * 100.0);
-        const double right = Field<LONG>(header, 32) * pixelsX_ / (mmX_ * 100.0);
-        const double bottom = Field<LONG>(header, 36) * pixelsY_ / (mmY_ * 100.0);
-        frameSize_ = std::max(std::abs(right - left), std::abs(bottom - top));
-        reach_ = frameSize_ * kLargestDrawingFrames;
-        minX_ = std::min(left, right) - reach_;
-        maxX_ = std::max(left, right) + reach_;
-        minY_ = std::min(top, bottom) - reach_;
-        maxY_ = std::max(top, bottom) + reach_;
-    }
+// Saved states a metafile may nest: far beyond what a drawing program writes.
+constexpr Int64 kDeepestSave = 4096;
 
-    void Play(const Byte* r, const TEnhancedEntry& layout, const TRuns& runs, const TRecordRefusal& refuse) {
-        Follow(r, layout.Type, refuse);
-        const auto at = [&](Int64 offset) { return Field<LONG>(r, static_cast<size_t>(offset)); };
-        switch (layout.Drawing) {
-        case Points: {
-            const Int64 first = runs.Start[layout.DrawAt], count = runs.Count[layout.DrawAt];
-            for (Int64 i = 0; i < count; ++i) {
-                const Int64 p = first + i * layout.PointBytes;
-                if (layout.PointBytes == 8)
-                    Reach(at(p), at(p + 4), p, refuse);
-                else
-                    Reach(Field<SHORT>(r, static_cast<size_t>(p)), Field<SHORT>(r, static_cast<size_t>(p + 2)), p,
-                          refuse);
-            }
+// What a record that changes the player's state holds, checked before the player is given
+// it: a transform of numbers, a save no deeper than kDeepestSave, a restore naming a state
+// by its relative index, -1 (the last saved) to -kDeepestSave. The player reads them
+// unchecked; a restore of -2^31 faults inside it.
+class TStateRecords {
+public:
+    void Check(const Byte* r, DWORD type, const TRecordRefusal& refuse) {
+        switch (type) {
+        case EMR_SETWORLDTRANSFORM:
+        case EMR_MODIFYWORLDTRANSFORM: {
+            float f[6];
+            std::memcpy(f, r + 8, sizeof f);
+            for (const float value : f)
+                if (!std::isfinite(value)) refuse(8, L"sets a transform that is no number");
             break;
         }
-        case Point: Reach(at(layout.DrawAt), at(layout.DrawAt + 4), layout.DrawAt, refuse); break;
-        case Box:
-            ReachBox(at(layout.DrawAt), at(layout.DrawAt + 4), at(layout.DrawAt + 8), at(layout.DrawAt + 12),
-                     layout.DrawAt, refuse);
-            if (layout.SizeAt) {
-                Size(std::abs(double(at(layout.SizeAt))), L"corners", L"wide", layout.SizeAt, refuse);
-                Size(std::abs(double(at(layout.SizeAt + 4))), L"corners", L"high", layout.SizeAt, refuse);
-            }
+        case EMR_SAVEDC:
+            if (depth_ >= kDeepestSave) refuse(0, L"saves a state inside " + Number(kDeepestSave) + L" saved ones");
+            ++depth_;
             break;
-        case Placed: {
-            const double x = at(layout.DrawAt), y = at(layout.DrawAt + 4);
-            ReachBox(x, y, x + at(layout.SizeAt), y + at(layout.SizeAt + 4), layout.DrawAt, refuse);
+        case EMR_RESTOREDC: {
+            const Int64 which = Field<LONG>(r, 8);
+            if (which > -1 || which < -kDeepestSave)
+                refuse(8, L"restores the state " + Number(which) + L", where a restore names one of the " +
+                              Number(kDeepestSave) + L" last saved, -1 to -" + Number(kDeepestSave));
+            if (-which <= depth_) depth_ += which;  // else the player restores nothing
             break;
         }
-        case Circle: {
-            const double x = at(layout.DrawAt), y = at(layout.DrawAt + 4), radius = Field<DWORD>(r, layout.SizeAt);
-            ReachBox(x - radius, y - radius, x + radius, y + radius, layout.DrawAt, refuse);
-            break;
+        default: break;
         }
-        case Parallelogram: {
-            const double x0 = at(layout.DrawAt), y0 = at(layout.DrawAt + 4), x1 = at(layout.DrawAt + 8),
-                         y1 = at(layout.DrawAt + 12), x2 = at(layout.DrawAt + 16), y2 = at(layout.DrawAt + 20);
-            Reach(x0, y0, layout.DrawAt, refuse);
-            Reach(x1, y1, layout.DrawAt, refuse);
-            Reach(x2, y2, layout.DrawAt, refuse);
-            Reach(x1 + x2 - x0, y1 + y2 - y0, layout.DrawAt, refuse);
-            break;
-        }
-        case Texts: {
-            const bool many = layout.Rule == PolyTexts;
-            const Int64 count = many ? runs.Count[0] : 1, first = many ? runs.Start[0] : layout.RuleAt;
-            for (Int64 i = 0; i < count; ++i) {
-                const Int64 item = first + i * 40;
-                Reach(at(item), at(item + 4), item, refuse);
-                if (Field<DWORD>(r, static_cast<size_t>(item + 16)) & (ETO_OPAQUE | ETO_CLIPPED))
-                    ReachBox(at(item + 20), at(item + 24), at(item + 28), at(item + 32), item + 20, refuse);
-            }
-            Size(state_.fontHeight, L"a font", L"high", layout.RuleAt, refuse);
-            Size(state_.fontWidth, L"a font", L"wide", layout.RuleAt, refuse);
-            break;
-        }
-        case Rectangles: {
-            const Int64 rects = runs.Count[0] >= 32 ? Field<DWORD>(r, static_cast<size_t>(runs.Start[0] + 8)) : 0;
-            for (Int64 i = 0; i < rects; ++i) {
-                const Int64 rect = runs.Start[0] + 32 + i * 16;
-                ReachBox(at(rect), at(rect + 4), at(rect + 8), at(rect + 12), rect, refuse);
-            }
-            if (layout.SizeAt) {
-                Size(std::abs(double(at(layout.SizeAt))), L"a frame", L"wide", layout.SizeAt, refuse);
-                Size(std::abs(double(at(layout.SizeAt + 4))), L"a frame", L"high", layout.SizeAt, refuse);
-            }
-            break;
-        }
-        case Vertices:
-            for (Int64 i = 0; i < runs.Count[0]; ++i) {
-                const Int64 vertex = runs.Start[0] + i * 16;
-                Reach(at(vertex), at(vertex + 4), vertex, refuse);
-            }
-            break;
-        case Stroke:
-        case Nothing: break;
-        }
-        if (layout.Strokes) Size(state_.penWidth, L"a pen", L"wide", 0, refuse);
     }
 
 private:
-    // Logical point -> world transform -> window to viewport, as the player maps them.
-    struct TState {
-        int mode = MM_TEXT;
-        double windowX = 0, windowY = 0, windowWidth = 1, windowHeight = 1;
-        double viewportX = 0, viewportY = 0, viewportWidth = 1, viewportHeight = 1;
-        double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-        double penWidth = 0;  // logical units; 0: a pixel, whatever the mapping
-        double fontHeight = 0, fontWidth = 0;
-    };
-    struct TObject {
-        enum { None, APen, AFont } kind = None;
-        double a = 0, b = 0;
-    };
-    // Saved states a metafile may nest: far beyond what a drawing program writes.
-    static constexpr size_t kDeepestSave = 4096;
+    Int64 depth_ = 0;
+};
 
-    double ScaleX() const {
-        const double x = state_.viewportWidth / state_.windowWidth, y = state_.viewportHeight / state_.windowHeight;
-        return state_.mode == MM_ISOTROPIC ? std::copysign(std::min(std::abs(x), std::abs(y)), x) : x;
+// A record the drawing bound is given: where it lies in the data, and its layout (none for
+// the header).
+struct TPlayedRecord {
+    size_t At = 0;
+    DWORD Number = 0;  // from 1, the header's
+    const TEnhancedEntry* Layout = nullptr;
+    TRuns Runs;
+};
+
+// What each record draws, under the mapping the player really plays it with: the metafile
+// is played record by record into a context, and before each drawing record the context's
+// transform, window and viewport, pen and font are read from it. A drawing record is not
+// played: what it draws, its pen's width and its font's drawn height lie within
+// kLargestDrawingFrames of the frame, or the metafile is refused there. Lengths are
+// reported in the reference device's pixels.
+class TDrawingBound {
+public:
+    explicit TDrawingBound(const Byte* header) {
+        // Reference device: pixels at 72, millimetres at 80; the frame (hundredths of a
+        // millimetre) at 24.
+        const double pixelsX = Field<LONG>(header, 72), pixelsY = Field<LONG>(header, 76);
+        const double mmX = Field<LONG>(header, 80), mmY = Field<LONG>(header, 84);
+        frameX_ = Field<LONG>(header, 24) * pixelsX / (mmX * 100.0);
+        frameY_ = Field<LONG>(header, 28) * pixelsY / (mmY * 100.0);
+        const double wide = std::abs(Field<LONG>(header, 32) * pixelsX / (mmX * 100.0) - frameX_);
+        const double high = std::abs(Field<LONG>(header, 36) * pixelsY / (mmY * 100.0) - frameY_);
+        frameSize_ = std::max(wide, high);
+        // Played into a rectangle of kPlayedPixels on its larger side: the reference
+        // device's pixels times `scale_`.
+        scale_ = frameSize_ > 0 ? kPlayedPixels / frameSize_ : 1;
+        played_ = {0, 0, std::max(1L, std::lround(wide * scale_)), std::max(1L, std::lround(high * scale_))};
+        reach_ = kLargestDrawingFrames * double(std::max(played_.right, played_.bottom));
     }
-    double ScaleY() const {
-        const double x = state_.viewportWidth / state_.windowWidth, y = state_.viewportHeight / state_.windowHeight;
-        return state_.mode == MM_ISOTROPIC ? std::copysign(std::min(std::abs(x), std::abs(y)), y) : y;
+
+    // Plays the data's records (those of `records`, in order) and refuses the first that
+    // draws beyond the bound, naming it as it lies in the data read.
+    void Check(const std::vector<Byte>& data, const std::vector<TPlayedRecord>& records,
+               const TMetafileOrigin& origin) {
+        TEnhMetafileHandle metafile(SetEnhMetaFileBits(static_cast<UINT>(data.size()), data.data()));
+        if (!metafile) RefuseMetafile(origin, 0, L"the platform cannot read it");
+        TMemoryDC dc;
+        SelectPlayersDefaults(dc);
+        records_ = &records;
+        next_ = 0;
+        EnumEnhMetaFile(dc, metafile, &OnRecord, this, &played_);
+        if (fault_) {
+            const TPlayedRecord& record = records[fault_->Record];
+            TRecordRefusal{origin, record.At,
+                           L"record " + Number(record.Number) + L" (type " + Number(record.Layout->Type) + L")"}(
+                fault_->At, fault_->Reason);
+        }
+        if (next_ != records.size())
+            RefuseMetafile(origin, static_cast<Int64>(next_ < records.size() ? records[next_].At : 0),
+                           L"the platform stops playing it at record " + Number(next_ + 1));
     }
-    // The most a logical length can grow to in pixels: the mapping's largest singular value.
-    double LengthScale() const {
-        const double sx = ScaleX(), sy = ScaleY();
-        const double a = state_.m11 * sx, b = state_.m12 * sy, c = state_.m21 * sx, d = state_.m22 * sy;
-        const double half = (a * a + b * b + c * c + d * d) / 2, det = a * d - b * c;
-        return std::sqrt(half + std::sqrt(std::max(0.0, half * half - det * det)));
+
+private:
+    static constexpr double kPlayedPixels = 1000;
+
+    struct TFault {
+        size_t Record;
+        Int64 At;
+        String Reason;
+    };
+    // The player's mapping, logical units to the played rectangle's pixels, as row vectors:
+    // (x, y, 1) times [m11 m12 0; m21 m22 0; dx dy 1].
+    struct TMapping {
+        double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+        // The most a logical length can grow to: the mapping's largest singular value.
+        double LengthScale() const {
+            const double half = (m11 * m11 + m12 * m12 + m21 * m21 + m22 * m22) / 2, det = m11 * m22 - m12 * m21;
+            return std::sqrt(half + std::sqrt(std::max(0.0, half * half - det * det)));
+        }
+    };
+
+    static int CALLBACK OnRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int objects, LPARAM data) {
+        auto* self = reinterpret_cast<TDrawingBound*>(data);
+        if (self->next_ >= self->records_->size()) return 0;
+        const TPlayedRecord& played = (*self->records_)[self->next_];
+        const Byte* r = reinterpret_cast<const Byte*>(record);
+        if (played.Layout && played.Layout->Drawing != Nothing) {
+            if (!self->Drawn(dc, r, played)) return 0;
+        } else {
+            PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
+        }
+        ++self->next_;
+        return 1;
+    }
+
+    static TMapping Mapping(HDC dc) {
+        XFORM world{1, 0, 0, 1, 0, 0};
+        GetWorldTransform(dc, &world);
+        POINT windowOrigin{}, viewportOrigin{};
+        SIZE window{1, 1}, viewport{1, 1};
+        GetWindowOrgEx(dc, &windowOrigin);
+        GetViewportOrgEx(dc, &viewportOrigin);
+        GetWindowExtEx(dc, &window);
+        GetViewportExtEx(dc, &viewport);
+        // World space to device: (world - window origin) * viewport / window + viewport origin.
+        const double sx = window.cx ? double(viewport.cx) / window.cx : 0;
+        const double sy = window.cy ? double(viewport.cy) / window.cy : 0;
+        return {world.eM11 * sx,
+                world.eM12 * sy,
+                world.eM21 * sx,
+                world.eM22 * sy,
+                (world.eDx - windowOrigin.x) * sx + viewportOrigin.x,
+                (world.eDy - windowOrigin.y) * sy + viewportOrigin.y};
+    }
+
+    // The selected pen's width in logical units; 0: a pixel, whatever the mapping.
+    static double PenWidth(HDC dc) {
+        const HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
+        if (GetObjectType(pen) == OBJ_EXTPEN) {
+            std::vector<Byte> bytes(static_cast<size_t>(std::max(0, GetObjectW(pen, 0, nullptr))));
+            if (bytes.size() < sizeof(EXTLOGPEN) - sizeof(DWORD)) return 0;
+            GetObjectW(pen, static_cast<int>(bytes.size()), bytes.data());
+            const DWORD style = Field<DWORD>(bytes.data(), offsetof(EXTLOGPEN, elpPenStyle));
+            const bool drawn = (style & PS_TYPE_MASK) == PS_GEOMETRIC && (style & PS_STYLE_MASK) != PS_NULL;
+            return drawn ? double(Field<DWORD>(bytes.data(), offsetof(EXTLOGPEN, elpWidth))) : 0;
+        }
+        LOGPEN logical{};
+        if (!GetObjectW(pen, sizeof logical, &logical)) return 0;
+        return (logical.lopnStyle & PS_STYLE_MASK) == PS_NULL ? 0 : std::abs(double(logical.lopnWidth.x));
+    }
+
+    // The selected font's character height and average width as it draws them, in logical
+    // units: what the player realises it at (a font of height 0, a stock or the default
+    // one, too), and no less than it was created with.
+    static std::pair<double, double> FontSize(HDC dc) {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        LOGFONTW font{};
+        GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
+        return {std::max(std::abs(double(font.lfHeight)), double(metrics.tmHeight) - metrics.tmInternalLeading),
+                std::max(std::abs(double(font.lfWidth)), double(metrics.tmAveCharWidth))};
     }
 
     static String Pixels(double value) {
@@ -719,171 +770,118 @@ private:
         return text;
     }
 
-    void Reach(double x, double y, Int64 at, const TRecordRefusal& refuse) const {
-        const double worldX = x * state_.m11 + y * state_.m21 + state_.dx;
-        const double worldY = x * state_.m12 + y * state_.m22 + state_.dy;
-        const double deviceX = (worldX - state_.windowX) * ScaleX() + state_.viewportX;
-        const double deviceY = (worldY - state_.windowY) * ScaleY() + state_.viewportY;
-        if (!(deviceX >= minX_ && deviceX <= maxX_ && deviceY >= minY_ && deviceY <= maxY_))
-            refuse(at, L"draws at (" + Pixels(deviceX) + L", " + Pixels(deviceY) + L") pixels, beyond " +
-                           Number(kLargestDrawingFrames) + L" times the frame's " + Pixels(frameSize_) +
-                           L" pixels around it");
-    }
-    void ReachBox(double left, double top, double right, double bottom, Int64 at, const TRecordRefusal& refuse) const {
-        Reach(left, top, at, refuse);
-        Reach(right, top, at, refuse);
-        Reach(left, bottom, at, refuse);
-        Reach(right, bottom, at, refuse);
-    }
-    void Size(double logical, const wchar_t* what, const wchar_t* way, Int64 at, const TRecordRefusal& refuse) const {
-        if (logical == 0) return;
-        const double pixels = logical * LengthScale();
-        if (!(pixels <= reach_))
-            refuse(at, L"draws with " + String(what) + L" " + Pixels(pixels) + L" pixels " + way + L", beyond " +
-                           Number(kLargestDrawingFrames) + L" times the frame's " + Pixels(frameSize_) + L" pixels");
+    bool Fault(Int64 at, const String& reason) {
+        fault_ = TFault{next_, at, reason};
+        return false;
     }
 
-    // The fixed map modes' units per millimetre.
-    static double UnitsPerMm(int mode) {
-        switch (mode) {
-        case MM_LOMETRIC: return 10;
-        case MM_HIMETRIC: return 100;
-        case MM_LOENGLISH: return 100 / 25.4;
-        case MM_HIENGLISH: return 1000 / 25.4;
-        case MM_TWIPS: return 1440 / 25.4;
-        default: return 0;
-        }
+    bool Reach(const TMapping& m, double x, double y, Int64 at) {
+        const double deviceX = x * m.m11 + y * m.m21 + m.dx, deviceY = x * m.m12 + y * m.m22 + m.dy;
+        if (deviceX >= -reach_ && deviceX <= played_.right + reach_ && deviceY >= -reach_ &&
+            deviceY <= played_.bottom + reach_)
+            return true;
+        return Fault(at, L"draws at (" + Pixels(deviceX / scale_ + frameX_) + L", " +
+                             Pixels(deviceY / scale_ + frameY_) + L") pixels, beyond " + Number(kLargestDrawingFrames) +
+                             L" times the frame's " + Pixels(frameSize_) + L" pixels around it");
+    }
+    bool ReachBox(const TMapping& m, double left, double top, double right, double bottom, Int64 at) {
+        return Reach(m, left, top, at) && Reach(m, right, top, at) && Reach(m, left, bottom, at) &&
+               Reach(m, right, bottom, at);
+    }
+    bool Size(const TMapping& m, double logical, const wchar_t* what, const wchar_t* way, Int64 at) {
+        if (logical == 0) return true;
+        const double pixels = logical * m.LengthScale();
+        if (pixels <= reach_) return true;
+        return Fault(at, L"draws with " + String(what) + L" " + Pixels(pixels / scale_) + L" pixels " + way +
+                             L", beyond " + Number(kLargestDrawingFrames) + L" times the frame's " +
+                             Pixels(frameSize_) + L" pixels");
     }
 
-    // Changes to the mapping and the selection, as the player makes them; what the
-    // platform refuses to set leaves things as they were.
-    void Follow(const Byte* r, DWORD type, const TRecordRefusal& refuse) {
-        const auto at = [&](size_t offset) { return double(Field<LONG>(r, offset)); };
-        const bool scalable = state_.mode == MM_ISOTROPIC || state_.mode == MM_ANISOTROPIC;
-        switch (type) {
-        case EMR_SETMAPMODE: {
-            const int mode = Field<LONG>(r, 8);
-            if (mode < MM_TEXT || mode > MM_ANISOTROPIC) break;
-            state_.mode = mode;
-            if (mode == MM_TEXT) {
-                state_.windowWidth = state_.windowHeight = state_.viewportWidth = state_.viewportHeight = 1;
-            } else if (const double units = UnitsPerMm(mode)) {
-                state_.windowWidth = mmX_ * units;
-                state_.windowHeight = mmY_ * units;
-                state_.viewportWidth = pixelsX_;
-                state_.viewportHeight = -pixelsY_;
+    // What the drawing record draws lies within the bound under the context's mapping, pen
+    // and font as the player left them.
+    bool Drawn(HDC dc, const Byte* r, const TPlayedRecord& record) {
+        const TEnhancedEntry& layout = *record.Layout;
+        const TRuns& runs = record.Runs;
+        const TMapping m = Mapping(dc);
+        const auto at = [&](Int64 offset) { return double(Field<LONG>(r, static_cast<size_t>(offset))); };
+        bool within = true;
+        switch (layout.Drawing) {
+        case Points: {
+            const Int64 first = runs.Start[layout.DrawAt], count = runs.Count[layout.DrawAt];
+            for (Int64 i = 0; within && i < count; ++i) {
+                const Int64 p = first + i * layout.PointBytes;
+                within = layout.PointBytes == 8 ? Reach(m, at(p), at(p + 4), p)
+                                                : Reach(m, Field<SHORT>(r, static_cast<size_t>(p)),
+                                                        Field<SHORT>(r, static_cast<size_t>(p + 2)), p);
             }
             break;
         }
-        case EMR_SETWINDOWEXTEX:
-            if (scalable && at(8) && at(12)) state_.windowWidth = at(8), state_.windowHeight = at(12);
+        case Point: within = Reach(m, at(layout.DrawAt), at(layout.DrawAt + 4), layout.DrawAt); break;
+        case Box:
+            within = ReachBox(m, at(layout.DrawAt), at(layout.DrawAt + 4), at(layout.DrawAt + 8),
+                              at(layout.DrawAt + 12), layout.DrawAt) &&
+                     (!layout.SizeAt || (Size(m, std::abs(at(layout.SizeAt)), L"corners", L"wide", layout.SizeAt) &&
+                                         Size(m, std::abs(at(layout.SizeAt + 4)), L"corners", L"high", layout.SizeAt)));
             break;
-        case EMR_SETVIEWPORTEXTEX:
-            if (scalable && at(8) && at(12)) state_.viewportWidth = at(8), state_.viewportHeight = at(12);
-            break;
-        case EMR_SCALEWINDOWEXTEX:
-        case EMR_SCALEVIEWPORTEXTEX: {
-            if (!scalable || !at(12) || !at(20)) break;
-            const double width = (type == EMR_SCALEWINDOWEXTEX ? state_.windowWidth : state_.viewportWidth);
-            const double height = (type == EMR_SCALEWINDOWEXTEX ? state_.windowHeight : state_.viewportHeight);
-            const double newWidth = std::trunc(width * at(8) / at(12)),
-                         newHeight = std::trunc(height * at(16) / at(20));
-            if (!newWidth || !newHeight) break;
-            (type == EMR_SCALEWINDOWEXTEX ? state_.windowWidth : state_.viewportWidth) = newWidth;
-            (type == EMR_SCALEWINDOWEXTEX ? state_.windowHeight : state_.viewportHeight) = newHeight;
+        case Placed: {
+            const double x = at(layout.DrawAt), y = at(layout.DrawAt + 4);
+            within = ReachBox(m, x, y, x + at(layout.SizeAt), y + at(layout.SizeAt + 4), layout.DrawAt);
             break;
         }
-        case EMR_SETWINDOWORGEX: state_.windowX = at(8), state_.windowY = at(12); break;
-        case EMR_SETVIEWPORTORGEX: state_.viewportX = at(8), state_.viewportY = at(12); break;
-        case EMR_SETWORLDTRANSFORM:
-        case EMR_MODIFYWORLDTRANSFORM: {
-            float f[6];
-            std::memcpy(f, r + 8, sizeof f);
-            for (const float value : f)
-                if (!std::isfinite(value)) refuse(8, L"sets a transform that is no number");
-            const DWORD mode = type == EMR_SETWORLDTRANSFORM ? 4 : Field<DWORD>(r, 32);
-            const TState& s = state_;
-            const double a[6] = {f[0], f[1], f[2], f[3], f[4], f[5]};
-            const double c[6] = {s.m11, s.m12, s.m21, s.m22, s.dx, s.dy};
-            // Row vectors: (x, y, 1) times [m11 m12 0; m21 m22 0; dx dy 1].
-            const auto times = [](const double* p, const double* q, double* out) {
-                out[0] = p[0] * q[0] + p[1] * q[2];
-                out[1] = p[0] * q[1] + p[1] * q[3];
-                out[2] = p[2] * q[0] + p[3] * q[2];
-                out[3] = p[2] * q[1] + p[3] * q[3];
-                out[4] = p[4] * q[0] + p[5] * q[2] + q[4];
-                out[5] = p[4] * q[1] + p[5] * q[3] + q[5];
-            };
-            double m[6] = {1, 0, 0, 1, 0, 0};
-            if (mode == MWT_LEFTMULTIPLY)
-                times(a, c, m);
-            else if (mode == MWT_RIGHTMULTIPLY)
-                times(c, a, m);
-            else if (mode == 4)  // set
-                std::copy(a, a + 6, m);
-            else if (mode != MWT_IDENTITY)
-                break;
-            state_.m11 = m[0], state_.m12 = m[1], state_.m21 = m[2], state_.m22 = m[3], state_.dx = m[4],
-            state_.dy = m[5];
+        case Circle: {
+            const double x = at(layout.DrawAt), y = at(layout.DrawAt + 4), radius = Field<DWORD>(r, layout.SizeAt);
+            within = ReachBox(m, x - radius, y - radius, x + radius, y + radius, layout.DrawAt);
             break;
         }
-        case EMR_SAVEDC:
-            if (saved_.size() >= kDeepestSave)
-                refuse(0, L"saves a state inside " + Number(kDeepestSave) + L" saved ones");
-            saved_.push_back(state_);
-            break;
-        case EMR_RESTOREDC: {
-            const Int64 which = Field<LONG>(r, 8), depth = static_cast<Int64>(saved_.size());
-            const Int64 keep = which < 0 ? depth + which : which - 1;  // the states left saved
-            if (which == 0 || keep < 0 || keep >= depth) break;
-            state_ = saved_[static_cast<size_t>(keep)];
-            saved_.resize(static_cast<size_t>(keep));
+        case Parallelogram: {
+            const double x0 = at(layout.DrawAt), y0 = at(layout.DrawAt + 4), x1 = at(layout.DrawAt + 8),
+                         y1 = at(layout.DrawAt + 12), x2 = at(layout.DrawAt + 16), y2 = at(layout.DrawAt + 20);
+            within = Reach(m, x0, y0, layout.DrawAt) && Reach(m, x1, y1, layout.DrawAt) &&
+                     Reach(m, x2, y2, layout.DrawAt) && Reach(m, x1 + x2 - x0, y1 + y2 - y0, layout.DrawAt);
             break;
         }
-        case EMR_CREATEPEN:  // style at 12, width at 16
-            Keep(Field<DWORD>(r, 8), TObject::APen,
-                 (Field<DWORD>(r, 12) & PS_STYLE_MASK) == PS_NULL ? 0 : std::abs(at(16)), 0);
-            break;
-        case EMR_EXTCREATEPEN: {  // style at 28, width at 32
-            const DWORD style = Field<DWORD>(r, 28);
-            const bool drawn = (style & PS_TYPE_MASK) == PS_GEOMETRIC && (style & PS_STYLE_MASK) != PS_NULL;
-            Keep(Field<DWORD>(r, 8), TObject::APen, drawn ? double(Field<DWORD>(r, 32)) : 0, 0);
+        case Texts: {
+            const bool many = layout.Rule == PolyTexts;
+            const Int64 count = many ? runs.Count[0] : 1, first = many ? runs.Start[0] : layout.RuleAt;
+            for (Int64 i = 0; within && i < count; ++i) {
+                const Int64 item = first + i * 40;
+                within = Reach(m, at(item), at(item + 4), item) &&
+                         (!(Field<DWORD>(r, static_cast<size_t>(item + 16)) & (ETO_OPAQUE | ETO_CLIPPED)) ||
+                          ReachBox(m, at(item + 20), at(item + 24), at(item + 28), at(item + 32), item + 20));
+            }
+            const auto [height, width] = FontSize(dc);
+            within = within && Size(m, height, L"a font", L"high", layout.RuleAt) &&
+                     Size(m, width, L"a font", L"wide", layout.RuleAt);
             break;
         }
-        case EMR_EXTCREATEFONTINDIRECTW:
-            Keep(Field<DWORD>(r, 8), TObject::AFont, std::abs(at(12)), std::abs(at(16)));
+        case Rectangles: {
+            const Int64 rects = runs.Count[0] >= 32 ? Field<DWORD>(r, static_cast<size_t>(runs.Start[0] + 8)) : 0;
+            for (Int64 i = 0; within && i < rects; ++i) {
+                const Int64 rect = runs.Start[0] + 32 + i * 16;
+                within = ReachBox(m, at(rect), at(rect + 4), at(rect + 8), at(rect + 12), rect);
+            }
+            within = within &&
+                     (!layout.SizeAt || (Size(m, std::abs(at(layout.SizeAt)), L"a frame", L"wide", layout.SizeAt) &&
+                                         Size(m, std::abs(at(layout.SizeAt + 4)), L"a frame", L"high", layout.SizeAt)));
             break;
-        case EMR_DELETEOBJECT:
-            if (Field<DWORD>(r, 8) < objects_.size()) objects_[Field<DWORD>(r, 8)] = {};
-            break;
-        case EMR_SELECTOBJECT: {
-            const DWORD index = Field<DWORD>(r, 8);
-            if (index & 0x80000000) {  // a stock pen or font: a pixel wide, the default size
-                const DWORD stock = index & 0x7FFFFFFF;
-                if (stock == WHITE_PEN || stock == BLACK_PEN || stock == NULL_PEN || stock == DC_PEN)
-                    state_.penWidth = 0;
-                if (stock >= OEM_FIXED_FONT && stock <= DEFAULT_GUI_FONT && stock != DEFAULT_PALETTE)
-                    state_.fontHeight = state_.fontWidth = 0;
-            } else if (index < objects_.size()) {
-                const TObject& object = objects_[index];
-                if (object.kind == TObject::APen) state_.penWidth = object.a;
-                if (object.kind == TObject::AFont) state_.fontHeight = object.a, state_.fontWidth = object.b;
+        }
+        case Vertices:
+            for (Int64 i = 0; within && i < runs.Count[0]; ++i) {
+                const Int64 vertex = runs.Start[0] + i * 16;
+                within = Reach(m, at(vertex), at(vertex + 4), vertex);
             }
             break;
+        case Stroke:
+        case Nothing: break;
         }
-        default: break;
-        }
+        return within && (!layout.Strokes || Size(m, PenWidth(dc), L"a pen", L"wide", 0));
     }
 
-    void Keep(DWORD index, decltype(TObject::kind) kind, double a, double b) {
-        if (index < objects_.size()) objects_[index] = {kind, a, b};
-    }
-
-    double pixelsX_, pixelsY_, mmX_, mmY_;
-    double frameSize_, reach_, minX_, maxX_, minY_, maxY_;
-    TState state_;
-    std::vector<TState> saved_;
-    std::vector<TObject> objects_;
+    double frameX_ = 0, frameY_ = 0, frameSize_ = 0, scale_ = 1, reach_ = 0;
+    RECT played_{};
+    const std::vector<TPlayedRecord>* records_ = nullptr;
+    size_t next_ = 0;
+    std::optional<TFault> fault_;
 };
 
 // --- Windows metafiles ---------------------------------------------------------------------
@@ -954,6 +952,24 @@ void CheckWindowsLayout(const Byte* r, Int64 size, const TWindowsRecordLayout& l
                                Number(i + 1));
             at += 8 + word(at) * 2;
         }
+        break;
+    }
+    case DeviceBitmap: {
+        // Without a bitmap the record is as long as its function's high byte says, plus 3 words.
+        if (size == ((layout.Function >> 8) + 3) * 2) break;
+        const Int64 bytes = size - layout.RuleAt;
+        if (bytes < 10) refuse(layout.RuleAt, L"holds a device bitmap of " + Number(bytes) + L" bytes");
+        const Byte* bitmap = r + layout.RuleAt;
+        const Int64 width = Field<SHORT>(bitmap, 2), height = Field<SHORT>(bitmap, 4),
+                    rowBytes = Field<SHORT>(bitmap, 6), planes = bitmap[8], bits = bitmap[9];
+        // The rows as the format lays them out, and as the platform reads them: to a word.
+        const Int64 needed = (width * bits * planes + 15) / 16 * 2;
+        if (width < 1 || height < 1 || width * height > kLargestBitmapPixels || planes != 1 ||
+            (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) || rowBytes < needed ||
+            !Fits(10, height, rowBytes, bytes))
+            refuse(layout.RuleAt, L"holds a device bitmap of " + Number(width) + L" x " + Number(height) +
+                                      L" pixels, " + Number(planes) + L" planes of " + Number(bits) + L" bits, " +
+                                      Number(rowBytes) + L" bytes a row, in " + Number(bytes - 10) + L" bytes");
         break;
     }
     case Bitmaps: {
@@ -1071,7 +1087,8 @@ std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMe
         if (cb && !Fits(off, cb, 1, headerSize)) refuse(88, L"the pixel format lies outside the header");
     }
     CheckEnhancedHeaderSizes(Data, headerSize, Origin);
-    TDrawingBound drawing(Data, handles);
+    TStateRecords states;
+    std::vector<TPlayedRecord> played{{0, 1, nullptr, {}}};
     std::vector<std::pair<size_t, size_t>> dropped;
     DWORD count = 0;
     size_t at = 0;
@@ -1095,7 +1112,8 @@ std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMe
             const TRuns runs = CheckEnhancedLayout(r, recordSize, *layout, refuseRecord);
             if (!EnhancedObjectsFit(r, recordType, recordSize, handles))
                 refuse(at, refuseRecord.What + L" names an object outside the table of " + std::to_wstring(handles));
-            drawing.Play(r, *layout, runs, refuseRecord);
+            states.Check(r, recordType, refuseRecord);
+            played.push_back({at, count + 1, layout, runs});
             ended = recordType == EMR_EOF;
         } else {
             // A record no layout is known for is not played.
@@ -1108,8 +1126,10 @@ std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMe
     if (count != records)
         refuse(kRecordsAt, L"the header counts " + std::to_wstring(records) + L" records where there are " +
                                std::to_wstring(count));
-    if (dropped.empty()) return std::vector<Byte>(Data, Data + Size);
-    return Without(Data, Size, dropped, kBytesAt, kRecordsAt, false);
+    std::vector<Byte> kept = dropped.empty() ? std::vector<Byte>(Data, Data + Size)
+                                             : Without(Data, Size, dropped, kBytesAt, kRecordsAt, false);
+    TDrawingBound(Data).Check(kept, played, Origin);
+    return kept;
 }
 
 std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "framework/rtl/win32.h"
 #include "framework/rtl/system.h"
 
 // Where checked data came from, for the refusal: the file's name ("" for a stream that is
@@ -55,14 +56,16 @@ struct TRecordBlock {
 // What else a record's data must satisfy beyond its fixed part, runs and blocks.
 enum class TRecordRule : uint8_t {
     None,
-    PolyCounts,  // the per-polygon counts of the first run add up to no more than the second run
-    Text,        // one text item at `RuleAt`: its string and widths inside the record
-    PolyTexts,   // the first run holds text items
-    Bitmaps,     // a packed bitmap (header, colours, bits) from `RuleAt` to the record's end
-    Region,      // region data in the first run
-    Gradient,    // vertices in the first run, then triangles or rectangles naming them
-    Pen,         // a pen whose style and width are at `PenAt`
-    Font,        // a font whose height and width are at `FontAt`
+    PolyCounts,    // the per-polygon counts of the first run add up to no more than the second run
+    Text,          // one text item at `RuleAt`: its string and widths inside the record
+    PolyTexts,     // the first run holds text items
+    Bitmaps,       // a packed bitmap (header, colours, bits) from `RuleAt` to the record's end
+    Region,        // region data in the first run
+    Gradient,      // vertices in the first run, then triangles or rectangles naming them
+    Pen,           // a pen whose style and width are at `PenAt`
+    Font,          // a font whose height and width are at `FontAt`
+    DeviceBitmap,  // a device-dependent bitmap (type, width, height, bytes a row, planes and
+                   // bits a pixel of a byte each, then its rows) from `RuleAt` to the record's end
 };
 
 // What a record draws, for the bound on its cost: where its coordinates are.
@@ -101,21 +104,26 @@ struct TWindowsRecordLayout {
     uint16_t Function = 0;
     uint16_t Fixed = 0;  // bytes of the fixed part, its 6-byte header included
     TRecordRun Runs[2]{};
-    TRecordRule Rule = TRecordRule::None;  // Text, PolyCounts, Bitmaps (a bitmap from `RuleAt`)
+    TRecordRule Rule = TRecordRule::None;  // Text, PolyCounts, Bitmaps and DeviceBitmap (from `RuleAt`)
     uint16_t RuleAt = 0;
 };
 
 // Every Windows metafile record the converter is given; others are dropped.
 std::span<const TWindowsRecordLayout> WindowsRecordLayouts();
 
+// The pen and font a metafile's player starts with, selected into `dc`: the drawing bound
+// plays with them, and a metafile is drawn with them.
+void SelectPlayersDefaults(HDC dc);
+
 // Each raises EInvalidGraphic "Metafile is not valid: <file>, byte <n>: <reason>" unless the
 // data's whole record chain holds together: the header's sizes and counts agree with the
 // records, the sizes the player scales by lie within a real device's and picture's, every
 // record lies inside the data with its fixed part, runs and blocks as its layout has them,
 // every object index it names lies inside the header's object table, no pen is wider than a
-// picture, and the end record comes last. The enhanced check bounds the drawing as well:
-// with the mapping each record is played under, what it draws lies within
-// kLargestDrawingFrames of the frame. Each gives the data to play: a copy without the
+// picture, and the end record comes last. The enhanced check bounds the drawing as well: it
+// plays the records one at a time and, before each drawing record, reads the mapping, pen
+// and font the player has then; what the record draws lies within kLargestDrawingFrames of
+// the frame. Each gives the data to play: a copy without the
 // records whose type has no layout, its header counting what is left.
 std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin);
 std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size,

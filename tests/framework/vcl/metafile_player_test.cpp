@@ -1,0 +1,486 @@
+// The metafile reader against the platform's player: records whose state the player reads
+// are refused before it faults on them, the drawing bound follows the mapping, pen and font
+// the player really plays with, and the records of the older bitmap blts are kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/rtl/exceptions.h"
+#include "framework/vcl/bitmap.h"
+#include "framework/vcl/metafile.h"
+#include "framework/vcl/metafile_records.h"
+#include "tests/framework/vcl/metafile_fixture.h"
+#include "tests/support/bitmap_fixture.h"
+
+using qvtest::EmfOf;
+using qvtest::EmfRecord;
+using qvtest::FloatBits;
+using qvtest::FontOf;
+using qvtest::Get;
+using qvtest::kFirstRecord;
+using qvtest::Pen;
+using qvtest::Put;
+using qvtest::Select;
+using qvtest::Shape;
+using qvtest::TextAt;
+using qvtest::WmfOf;
+using qvtest::WmfRecord;
+using qvtest::WorldTransform;
+
+namespace {
+
+// A 4 x 4 bitmap of 24 bits, its header and bits: 88 bytes.
+std::string SourceBitmap() {
+    std::string info(40, '\0');
+    Put<DWORD>(info, 0, 40);
+    Put<LONG>(info, 4, 4);
+    Put<LONG>(info, 8, 4);
+    Put<WORD>(info, 12, 1);
+    Put<WORD>(info, 14, 24);
+    return info + std::string(48, '\x40');
+}
+
+// A mask blt (128 bytes) or parallelogram blt (140) of a 4 x 4 source bitmap after its fixed
+// part onto 10 x 10 at the origin, its mask's header at `maskAt` with a mask of no bytes.
+std::string BltWithMaskAt(DWORD type, LONG maskAt) {
+    const bool plg = type == EMR_PLGBLT;
+    std::vector<LONG> fields(plg ? 33 : 30, 0);
+    const auto put = [&](size_t offset, LONG value) { fields[(offset - 8) / 4] = value; };
+    const LONG fixed = plg ? 140 : 128;
+    if (plg) {  // three points at 24, the source's size at 56
+        put(32, 10);
+        put(44, 10);
+        put(56, 4);
+        put(60, 4);
+    } else {  // destination and size at 24, the raster operation at 40
+        put(32, 10);
+        put(36, 10);
+        put(40, SRCCOPY);
+    }
+    const size_t source = plg ? 96 : 84;  // header offset, size, bits offset, size
+    put(source, fixed);
+    put(source + 4, 40);
+    put(source + 8, fixed + 40);
+    put(source + 12, 48);
+    put(plg ? 124 : 112, maskAt);
+    return EmfRecord(type, fields, SourceBitmap());
+}
+
+std::string Mode(LONG mode) { return EmfRecord(EMR_SETMAPMODE, {mode}); }
+std::string Transform(float m11, float m12, float m21, float m22, float dx, float dy) {
+    return EmfRecord(EMR_SETWORLDTRANSFORM,
+                     {FloatBits(m11), FloatBits(m12), FloatBits(m21), FloatBits(m22), FloatBits(dx), FloatBits(dy)});
+}
+std::string Modify(DWORD mode, float m11, float m12, float m21, float m22, float dx, float dy) {
+    return EmfRecord(EMR_MODIFYWORLDTRANSFORM, {FloatBits(m11), FloatBits(m12), FloatBits(m21), FloatBits(m22),
+                                                FloatBits(dx), FloatBits(dy), static_cast<LONG>(mode)});
+}
+std::string Extents(DWORD type, LONG x, LONG y) { return EmfRecord(type, {x, y}); }
+std::string LineTo(LONG x, LONG y) { return EmfRecord(EMR_LINETO, {x, y}); }
+
+// The byte the record `index` of `records` starts at in EmfOf's metafile.
+size_t RecordAt(const std::vector<std::string>& records, size_t index) {
+    size_t at = kFirstRecord;
+    for (size_t i = 0; i < index; ++i) at += records[i].size();
+    return at;
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, RecordsWhoseStateThePlayerReadsAreCheckedBeforeItIsGiven) {
+    // Each faulted inside the platform's player when drawn.
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        size_t fault;
+        const wchar_t* words;
+    } cases[] = {
+        {"a restore of -2^31 (140 bytes)",
+         {EmfRecord(EMR_RESTOREDC, {INT32_MIN})},
+         0,
+         L"record 2 (type 34), its byte 8: restores the state -2147483648"},
+        {"a restore of -2^31 after a save",
+         {EmfRecord(EMR_SAVEDC, {}), EmfRecord(EMR_RESTOREDC, {INT32_MIN})},
+         1,
+         L"record 3 (type 34), its byte 8: restores the state -2147483648"},
+        {"a mask blt's mask header at 1 MB, no mask bytes",
+         {BltWithMaskAt(EMR_MASKBLT, 1 << 20)},
+         0,
+         L"record 2 (type 78), its byte 112: places none"},
+        {"a parallelogram blt's mask header at 1 MB, no mask bytes",
+         {BltWithMaskAt(EMR_PLGBLT, 1 << 20)},
+         0,
+         L"record 2 (type 79), its byte 124: places none"},
+        {"a mask blt's mask header a byte past its end",
+         {BltWithMaskAt(EMR_MASKBLT, 217)},
+         0,
+         L"record 2 (type 78), its byte 112: places none, which the player reads there all the same, at its byte "
+         L"217, past its 216 bytes"},
+    };
+    for (const auto& c : cases)
+        qvtest::ExpectMetafileRefused(EmfOf(c.records), RecordAt(c.records, c.fault), c.words, c.what);
+
+    // What the platform plays unharmed draws: restores of states saved or not, masks of none
+    // at the record's end or at 0.
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+    } sound[] = {
+        {"a restore of -1 after a save", {EmfRecord(EMR_SAVEDC, {}), EmfRecord(EMR_RESTOREDC, {-1})}},
+        {"a restore of -4096 with none saved", {EmfRecord(EMR_RESTOREDC, {-4096})}},
+        {"a mask blt's mask of none at its end", {BltWithMaskAt(EMR_MASKBLT, 216)}},
+        {"a mask blt's mask of none at 0", {BltWithMaskAt(EMR_MASKBLT, 0)}},
+        {"a parallelogram blt's mask of none at its end", {BltWithMaskAt(EMR_PLGBLT, 228)}},
+    };
+    for (const auto& c : sound) {
+        std::vector<std::string> records = c.records;
+        records.push_back(Shape(EMR_RECTANGLE, 0, 0, 20, 20));
+        TMetafile metafile;
+        const TRect ink = qvtest::LoadAndDraw(EmfOf(records), c.what, metafile);
+        EXPECT_NEAR(ink.Right, 20, 1) << c.what;
+    }
+}
+
+TEST(MetafilePlayer, TheBoundFollowsTheMappingPenAndFontThePlayerDrawsWith) {
+    // Each ran for seconds or did not end in the platform's player, where the bound reckoned
+    // a mapping, pen or font of its own; each is refused where it would draw, or drawn at
+    // once. The frame is 40 pixels: the bound reaches 160 around it.
+    const LONG stockFont = static_cast<LONG>(0x80000000u | SYSTEM_FONT);
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        size_t fault;  // the record refused, if it is
+        const wchar_t* words;
+    } cases[] = {
+        {"the default font under 300",
+         {WorldTransform(EMR_SETWORLDTRANSFORM, 300), TextAt(0, 0)},
+         1,
+         L"its byte 36: draws with a font"},
+        {"a stock font under 300",
+         {WorldTransform(EMR_SETWORLDTRANSFORM, 300), EmfRecord(EMR_SELECTOBJECT, {stockFont}), TextAt(0, 0)},
+         2,
+         L"its byte 36: draws with a font"},
+        {"a font of height 0 under 300",
+         {FontOf(0), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 300), TextAt(0, 0)},
+         3,
+         L"its byte 36: draws with a font"},
+        {"a font of height 0 in a window of 1 on a viewport of 300",
+         {FontOf(0), Select(1), Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 1, 1),
+          Extents(EMR_SETVIEWPORTEXTEX, 300, 300), TextAt(0, 0)},
+         5,
+         L"its byte 36: draws with a font"},
+        {"a singular transform after one of 10,000,000, a pen 1 wide",
+         {Pen(1), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 1e7f), Transform(0, 0, 0, 0, 0, 0), LineTo(0, 0)},
+         4,
+         L"draws with a pen 10000000.00 pixels wide"},
+        {"a transform modified in mode 4 after one of 10,000,000, a pen 1 wide",
+         {Pen(1), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, 1e7f), Modify(4, 1, 0, 0, 1, 0, 0), LineTo(0, 0)},
+         4,
+         L"draws with a pen 10000000.00 pixels wide"},
+        {"a window of 4 scaled by 2^30: 2^32, 0 in 32 bits",
+         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 4, 4), Extents(EMR_SETVIEWPORTEXTEX, 300, 300),
+          EmfRecord(EMR_SCALEWINDOWEXTEX, {1 << 30, 1, 1 << 30, 1}), TextAt(0, 0)},
+         4,
+         L"its byte 36: draws with a font"},
+        {"a window of 641 scaled by 6,700,417: 2^32 + 1, 1 in 32 bits",
+         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 641, 641), Extents(EMR_SETVIEWPORTEXTEX, 300, 300),
+          EmfRecord(EMR_SCALEWINDOWEXTEX, {6700417, 1, 6700417, 1}), TextAt(0, 0)},
+         4,
+         L"its byte 36: draws with a font"},
+        {"a window of 1,000 scaled by 1/2,000: 0 in integers",
+         {Mode(MM_ANISOTROPIC), Extents(EMR_SETWINDOWEXTEX, 1000, 1000), Extents(EMR_SETVIEWPORTEXTEX, 300, 300),
+          EmfRecord(EMR_SCALEWINDOWEXTEX, {1, 2000, 1, 2000}), TextAt(0, 0)},
+         4,
+         L"its byte 36: draws with a font"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = EmfOf(c.records);
+        TMetafile metafile;
+        TStringStream stream(bytes);
+        try {
+            metafile.LoadFromStream(&stream);
+        } catch (const EInvalidGraphic& e) {
+            const std::wstring record =
+                L"Metafile is not valid: byte " + std::to_wstring(RecordAt(c.records, c.fault)) + L": record " +
+                std::to_wstring(c.fault + 2) + L" (type " + std::to_wstring(Get<DWORD>(c.records[c.fault], 0)) + L")";
+            EXPECT_EQ(e.Message().find(record), 0u) << c.what << ": " << e.what();
+            EXPECT_NE(e.Message().find(c.words), String::npos) << c.what << ": " << e.what();
+            continue;
+        }
+        TBitmap target;
+        qvtest::Fill(target, 400, 400, clWhite);
+        qvtest::DrawWithinBound(metafile, target, c.what);
+    }
+}
+
+namespace {
+
+// A blt of the older form (function 0x0922, or the stretching 0x0B23) of a device-dependent
+// bitmap of 4 x 2 pixels at a bit each, onto 20 x 20 at the origin: the raster operation,
+// the source's size (0x0B23 only) and origin, the destination's size and origin, then the
+// bitmap: type, width, height, bytes a row, planes, bits a pixel, its rows.
+std::string DeviceBitmapBlt(WORD function) {
+    std::vector<WORD> parameters{LOWORD(SRCCOPY), HIWORD(SRCCOPY)};
+    if (function == 0x0B23) parameters.insert(parameters.end(), {2, 4});
+    parameters.insert(parameters.end(), {0, 0, 20, 20, 0, 0});
+    std::string bitmap(10, '\0');
+    Put<WORD>(bitmap, 2, 4);
+    Put<WORD>(bitmap, 4, 2);
+    Put<WORD>(bitmap, 6, 2);
+    bitmap[8] = 1;
+    bitmap[9] = 1;
+    return WmfRecord(function, parameters, bitmap + std::string("\x50\0\xA0\0", 4));
+}
+
+// The pixels of the metafile drawn over 40 x 40 on white.
+std::vector<TColor> PixelsOf(TMetafile& metafile) {
+    TBitmap target;
+    qvtest::Fill(target, 40, 40, clWhite);
+    target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &metafile);
+    std::vector<TColor> pixels;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) pixels.push_back(target.Canvas()->Pixels(x, y));
+    return pixels;
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, BltsOfDeviceBitmapsAreKeptSavedAndDrawnAsThePlatformDrawsThem) {
+    for (const WORD function : {WORD(0x0922), WORD(0x0B23)}) {
+        const std::string what = "function " + std::to_string(function);
+        const std::string bytes = WmfOf({WmfRecord(0x020C, {40, 40}), DeviceBitmapBlt(function)});
+        // The platform's own playing of the records makes a blt of a bitmap of them. (Here it
+        // makes the bitmap's pixels of what it does not read, so they are not compared.)
+        const std::string records = bytes.substr(22);
+        const METAFILEPICT picture{MM_ANISOTROPIC, MulDiv(1000, 2540, 1440), MulDiv(1000, 2540, 1440), nullptr};
+        TMetafile platform;
+        platform.SetHandle(SetWinMetaFileBits(static_cast<UINT>(records.size()),
+                                              reinterpret_cast<const BYTE*>(records.data()), nullptr, &picture));
+        ASSERT_FALSE(platform.Empty()) << what;
+        const DWORD blt = function == 0x0922 ? EMR_BITBLT : EMR_STRETCHBLT;
+        const auto bitmapOf = [&](TMetafile& metafile) {
+            const std::string emf = qvtest::Saved(metafile, true);
+            const size_t at = qvtest::FindRecord(emf, blt);
+            if (at == std::string::npos) return std::string();
+            const DWORD headerAt = Get<DWORD>(emf, at + 84), headerBytes = Get<DWORD>(emf, at + 88);
+            return emf.substr(at + headerAt, headerBytes + Get<DWORD>(emf, at + 96));
+        };
+        ASSERT_NE(bitmapOf(platform), "") << what;
+
+        TMetafile loaded;
+        TStringStream stream(bytes);
+        ASSERT_NO_THROW(loaded.LoadFromStream(&stream)) << what;
+        const std::string bitmap = bitmapOf(loaded);
+        EXPECT_NE(bitmap, "") << what << ": the blt is dropped";
+        EXPECT_EQ(bitmap.size(), bitmapOf(platform).size()) << what;
+        // A save writes it, bitmap and all, and it draws again as it did.
+        TStringStream saved(qvtest::Saved(loaded, false));
+        TMetafile copy;
+        ASSERT_NO_THROW(copy.LoadFromStream(&saved)) << what;
+        EXPECT_EQ(bitmapOf(copy), bitmap) << what;
+        EXPECT_EQ(PixelsOf(copy), PixelsOf(loaded)) << what;
+    }
+    // Without a bitmap: as long as the function's high byte says, plus 3 words.
+    for (const WORD function : {WORD(0x0922), WORD(0x0B23)}) {
+        const std::string bytes =
+            WmfOf({WmfRecord(function, std::vector<WORD>(function >> 8, 0)), WmfRecord(0x041B, {20, 20, 0, 0})});
+        TMetafile metafile;
+        TStringStream stream(bytes);
+        EXPECT_NO_THROW(metafile.LoadFromStream(&stream)) << function;
+    }
+    // A bitmap larger than its record holds is refused naming its header.
+    std::string record = DeviceBitmapBlt(0x0B23);
+    Put<WORD>(record, 26 + 4, 3);  // 3 rows of 2 bytes in 4
+    qvtest::ExpectMetafileRefused(WmfOf({record}), 40, L"its byte 26: holds a device bitmap of 4 x 3 pixels", "3 rows");
+}
+
+namespace {
+
+// A record kind as the file format lays it out: its fixed part's size, type and size
+// included, the runs counted in it (the count's offset, its bytes, and each item's bytes;
+// a run starts after the fixed part or the run before), and the object index or restore
+// it names at byte 8.
+struct TFormatRun {
+    uint16_t countAt;
+    uint8_t countBytes, itemBytes;
+};
+struct TFormatRecord {
+    DWORD type;
+    uint16_t fixed;
+    std::vector<TFormatRun> runs = {};
+    LONG at8 = 0;       // the field at byte 8: an object index, a restore's
+    bool whole = true;  // zeros from byte 8 on make a record the player takes
+};
+
+// Written from the format's description of each record, not from the reader's table.
+const TFormatRecord kFormatRecords[] = {
+    {EMR_POLYBEZIER, 28, {{24, 4, 8}}},
+    {EMR_POLYGON, 28, {{24, 4, 8}}},
+    {EMR_POLYLINE, 28, {{24, 4, 8}}},
+    {EMR_POLYBEZIERTO, 28, {{24, 4, 8}}},
+    {EMR_POLYLINETO, 28, {{24, 4, 8}}},
+    {EMR_POLYPOLYLINE, 32, {{24, 4, 4}, {28, 4, 8}}},
+    {EMR_POLYPOLYGON, 32, {{24, 4, 4}, {28, 4, 8}}},
+    {EMR_SETWINDOWEXTEX, 16},
+    {EMR_SETWINDOWORGEX, 16},
+    {EMR_SETVIEWPORTEXTEX, 16},
+    {EMR_SETVIEWPORTORGEX, 16},
+    {EMR_SETBRUSHORGEX, 16},
+    {EMR_SETPIXELV, 20},
+    {EMR_SETMAPPERFLAGS, 12},
+    {EMR_SETMAPMODE, 12},
+    {EMR_SETBKMODE, 12},
+    {EMR_SETPOLYFILLMODE, 12},
+    {EMR_SETROP2, 12},
+    {EMR_SETSTRETCHBLTMODE, 12},
+    {EMR_SETTEXTALIGN, 12},
+    {EMR_SETCOLORADJUSTMENT, 32},
+    {EMR_SETTEXTCOLOR, 12},
+    {EMR_SETBKCOLOR, 12},
+    {EMR_OFFSETCLIPRGN, 16},
+    {EMR_MOVETOEX, 16},
+    {EMR_SETMETARGN, 8},
+    {EMR_EXCLUDECLIPRECT, 24},
+    {EMR_INTERSECTCLIPRECT, 24},
+    {EMR_SCALEVIEWPORTEXTEX, 24},
+    {EMR_SCALEWINDOWEXTEX, 24},
+    {EMR_SAVEDC, 8},
+    {EMR_RESTOREDC, 12, {}, -1},
+    {EMR_SETWORLDTRANSFORM, 32},
+    {EMR_MODIFYWORLDTRANSFORM, 36},
+    {EMR_SELECTOBJECT, 12, {}, 1},
+    {EMR_CREATEPEN, 28, {}, 1},
+    {EMR_CREATEBRUSHINDIRECT, 24, {}, 1},
+    {EMR_DELETEOBJECT, 12, {}, 1},
+    {EMR_ANGLEARC, 28},
+    {EMR_ELLIPSE, 24},
+    {EMR_RECTANGLE, 24},
+    {EMR_ROUNDRECT, 32},
+    {EMR_ARC, 40},
+    {EMR_CHORD, 40},
+    {EMR_PIE, 40},
+    {EMR_SELECTPALETTE, 12, {}, 1},
+    {EMR_CREATEPALETTE, 16, {{14, 2, 4}}, 1},
+    {EMR_SETPALETTEENTRIES, 20, {{16, 4, 4}}, 1},
+    {EMR_RESIZEPALETTE, 16, {}, 1},
+    {EMR_REALIZEPALETTE, 8},
+    {EMR_EXTFLOODFILL, 24},
+    {EMR_LINETO, 16},
+    {EMR_ARCTO, 40},
+    {EMR_POLYDRAW, 28, {{24, 4, 8}}},  // and as many type bytes after the points
+    {EMR_SETARCDIRECTION, 12},
+    {EMR_SETMITERLIMIT, 12},
+    {EMR_BEGINPATH, 8},
+    {EMR_ENDPATH, 8},
+    {EMR_CLOSEFIGURE, 8},
+    {EMR_FILLPATH, 24},
+    {EMR_STROKEANDFILLPATH, 24},
+    {EMR_STROKEPATH, 24},
+    {EMR_FLATTENPATH, 8},
+    {EMR_WIDENPATH, 8},
+    {EMR_SELECTCLIPPATH, 12},
+    {EMR_ABORTPATH, 8},
+    {EMR_GDICOMMENT, 12, {{8, 4, 1}}},
+    {EMR_FILLRGN, 32, {{24, 4, 1}}, 0, false},
+    {EMR_FRAMERGN, 40, {{24, 4, 1}}, 0, false},
+    {EMR_INVERTRGN, 28, {{24, 4, 1}}, 0, false},
+    {EMR_PAINTRGN, 28, {{24, 4, 1}}, 0, false},
+    {EMR_EXTSELECTCLIPRGN, 16, {{8, 4, 1}}},
+    {EMR_BITBLT, 100},
+    {EMR_STRETCHBLT, 108},
+    {EMR_MASKBLT, 128},
+    {EMR_PLGBLT, 140},
+    {EMR_SETDIBITSTODEVICE, 76},
+    {EMR_STRETCHDIBITS, 80},
+    {EMR_EXTCREATEFONTINDIRECTW, 104, {}, 1},
+    {EMR_EXTTEXTOUTA, 76},
+    {EMR_EXTTEXTOUTW, 76},
+    {EMR_POLYBEZIER16, 28, {{24, 4, 4}}},
+    {EMR_POLYGON16, 28, {{24, 4, 4}}},
+    {EMR_POLYLINE16, 28, {{24, 4, 4}}},
+    {EMR_POLYBEZIERTO16, 28, {{24, 4, 4}}},
+    {EMR_POLYLINETO16, 28, {{24, 4, 4}}},
+    {EMR_POLYPOLYLINE16, 32, {{24, 4, 4}, {28, 4, 4}}},
+    {EMR_POLYPOLYGON16, 32, {{24, 4, 4}, {28, 4, 4}}},
+    {EMR_POLYDRAW16, 28, {{24, 4, 4}}},
+    {EMR_CREATEMONOBRUSH, 32, {}, 1},
+    {EMR_CREATEDIBPATTERNBRUSHPT, 32, {}, 1},
+    {EMR_EXTCREATEPEN, 52, {{48, 4, 4}}, 1},
+    {EMR_POLYTEXTOUTA, 40, {{36, 4, 40}}},
+    {EMR_POLYTEXTOUTW, 40, {{36, 4, 40}}},
+    {EMR_SETICMMODE, 12},
+    {EMR_ALPHABLEND, 108},
+    {EMR_SETLAYOUT, 12},
+    {EMR_TRANSPARENTBLT, 108},
+    {EMR_GRADIENTFILL, 36, {{24, 4, 16}}},
+    {120, 16},  // set text justification
+};
+
+// The record of `bytes`, zeros from byte 8 on but for the field at 8.
+std::string FormatRecord(const TFormatRecord& kind, size_t bytes) {
+    std::string r(bytes, '\0');
+    Put<DWORD>(r, 0, kind.type);
+    Put<DWORD>(r, 4, static_cast<DWORD>(bytes));
+    if (kind.at8 && bytes >= 12) Put<LONG>(r, 8, kind.at8);
+    return r;
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, RecordLayoutsAreThoseOfTheFileFormat) {
+    const auto refused = [](const std::string& record, const std::wstring& words, const std::string& what) {
+        qvtest::ExpectMetafileRefused(EmfOf({record}), kFirstRecord, words, what);
+    };
+    for (const TFormatRecord& kind : kFormatRecords) {
+        const std::string what = "type " + std::to_string(kind.type);
+        const std::wstring record = L"record 2 (type " + std::to_wstring(kind.type) + L")";
+        // Its fixed part whole, and a word short of it.
+        if (kind.whole) {
+            TMetafile metafile;
+            TStringStream stream(EmfOf({FormatRecord(kind, kind.fixed)}));
+            EXPECT_NO_THROW(metafile.LoadFromStream(&stream)) << what << ": " << kind.fixed << " bytes";
+        }
+        if (kind.fixed > 8)
+            refused(FormatRecord(kind, kind.fixed - 4u),
+                    record + L" of " + std::to_wstring(kind.fixed - 4) + L" bytes, short of the", what + " short");
+        // Each run counting 2 items where its items' bytes hold less (1 byte items: 5 in 4).
+        for (const TFormatRun& run : kind.runs) {
+            const size_t count = run.itemBytes == 1 ? 5 : 2;
+            const size_t room = run.itemBytes == 1 ? 4 : count * run.itemBytes - 4;
+            std::string r = FormatRecord(kind, kind.fixed + room);
+            if (run.countBytes == 2)
+                Put<WORD>(r, run.countAt, static_cast<WORD>(count));
+            else
+                Put<DWORD>(r, run.countAt, static_cast<DWORD>(count));
+            refused(r, record + L", its byte " + std::to_wstring(run.countAt) + L": counts " + std::to_wstring(count),
+                    what + " run at " + std::to_string(run.countAt));
+        }
+    }
+}
+
+TEST(MetafilePlayer, ATransformMultipliedOnTheLeftAppliesBeforeTheOneInForce) {
+    // In force: y times 4. Multiplied on the left: a quarter turn, (x, y) to (-y, x), which
+    // does not commute with it. (0, 50) turns to (-50, 0), then stays; (60, 0) turns to
+    // (0, 60), then reaches 240, past the bound's 200. The other way round (0, 50) would
+    // reach (-200, 0) and (60, 0) only (0, 60).
+    const auto line = [](LONG x, LONG y) { return EmfRecord(EMR_POLYLINE, {0, 0, 0, 0, 2, 0, 0, x, y}); };
+    const std::vector<std::string> mapping{Transform(1, 0, 0, 4, 0, 0), Modify(MWT_LEFTMULTIPLY, 0, 1, -1, 0, 0, 0)};
+    std::vector<std::string> inside = mapping, past = mapping;
+    inside.push_back(line(0, 50));
+    past.push_back(line(60, 0));
+    TMetafile drawn;
+    const TRect ink = qvtest::LoadAndDraw(EmfOf(inside), "(0, 50)", drawn);
+    EXPECT_LE(ink.Right, 1) << "drawn at the picture's left edge, x from -50 to 0";
+    qvtest::ExpectMetafileRefused(EmfOf(past), RecordAt(past, 2), L"draws at (0.00, 240.00) pixels", "(60, 0)");
+}
+
+TEST(MetafilePlayer, PlaceableFramesTooTallButNotTooWideAreRefused) {
+    // 100 x 32,767 units at 10 per inch: 10 inches wide, 3,276.7 high.
+    qvtest::ExpectMetafileRefused(qvtest::PlaceableWith(0, 0, 100, 32767, 10), 6,
+                                  L"the frame (0, 0, 100, 32767) at 10 units per inch", "too tall");
+    qvtest::ExpectMetafileRefused(qvtest::PlaceableWith(0, 0, 32767, 100, 10), 6,
+                                  L"the frame (0, 0, 32767, 100) at 10 units per inch", "too wide");
+}
