@@ -886,6 +886,8 @@ TEST_F(ManagedGrabbedKeysTest, ADialogTakesTheNextKeyAfterTheWindowManagersShort
         int idlesAfterCtrl = -1;
         bool ctrlHeldAtEscape = false;
         bool ctrlReleasedBeforeEscape = false;
+        ULONGLONG escapeTypedAt = 0;
+        bool closedByEscape = false;
         constexpr DWORD kCaseMs = kCommandWaitMs + 2 * kHostCommandMs;
         DialogDriver driver(kCaseMs);
         // Each key typed from the dialog's own loop, which reads them once
@@ -903,7 +905,15 @@ TEST_F(ManagedGrabbedKeysTest, ADialogTakesTheNextKeyAfterTheWindowManagersShort
                     ctrlHeldAtEscape = GetKeyState(VK_CONTROL) < 0;
                     ctrlReleasedBeforeEscape = keys.Released(VK_CONTROL);
                     HostCommand("xdotool key Escape", nullptr, false);
+                    escapeTypedAt = GetTickCount64();
                 })
+            // The program reads the key as the command ends; one it did not
+            // take leaves the dialog open, closed here.
+            .Then([&] { return !IsWindowVisible(modal) || GetTickCount64() - escapeTypedAt > kHostCommandMs; },
+                  [&] {
+                      closedByEscape = !IsWindowVisible(modal);
+                      if (!closedByEscape) PostMessageW(modal, WM_CLOSE, 0, 0);
+                  })
             .Then([&] { return !IsWindowVisible(modal); }, [] {});
         Show(modalShown);
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
@@ -912,8 +922,11 @@ TEST_F(ManagedGrabbedKeysTest, ADialogTakesTheNextKeyAfterTheWindowManagersShort
         EXPECT_FALSE(keys.Pressed(VK_F6)) << "the window manager did not take Ctrl+F6";
         EXPECT_FALSE(ctrlReleasedBeforeEscape) << "Ctrl's release reached the program";
         EXPECT_FALSE(ctrlHeldAtEscape);
-        EXPECT_FALSE(driver.TimedOut()) << "Escape did not close the dialog";
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_TRUE(closedByEscape) << "Escape did not close the dialog";
         EXPECT_EQ(nullptr, ModalShowing());
+        // A Ctrl left held is let go as the user would, for the next row.
+        HostCommand("xdotool key ctrl");
         AppState->Modified = 0;
     }
 }
