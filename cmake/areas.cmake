@@ -124,20 +124,24 @@ endfunction()
 # What a test's command starts with: on Linux, Wine in a prefix of the test's own
 # (no Wine server, so no cursor, focus or foreground window, is shared with a test
 # running beside it), copied from one template prefix initialised once; with
-# MANAGED, on a display of its own with a window manager. No entry reaches the
+# MANAGED, on a display of its own with a window manager (openbox, or the one
+# WINDOW_MANAGER names). No entry reaches the
 # machine's serial ports (Wine finds none, tools/port-search.c): its COM ports
 # are pseudo-terminals of its own, PORTS (numbers, the first the peer's in a
 # serial run), else COM1 alone, so that the program's default port opens in
 # every entry and entries side by side never share a device.
-#   qv_test_runner(<out> <name> [MANAGED] [PORTS <n>...])
+#   qv_test_runner(<out> <name> [MANAGED [WINDOW_MANAGER <name>]] [PORTS <n>...])
 function(qv_test_runner out name)
-  cmake_parse_arguments(A "MANAGED" "" "PORTS" ${ARGN})
+  cmake_parse_arguments(A "MANAGED" "WINDOW_MANAGER" "PORTS" ${ARGN})
   set(runner)
   if(CMAKE_HOST_UNIX)
     set(prefixes ${CMAKE_BINARY_DIR}/test-wineprefix)
     set(manager --no-window-manager)
     if(A_MANAGED)
       set(manager --window-manager)
+      if(A_WINDOW_MANAGER)
+        set(manager --window-manager=${A_WINDOW_MANAGER})
+      endif()
     endif()
     if(NOT A_PORTS)
       set(A_PORTS 1)
@@ -269,14 +273,15 @@ function(qv_print_test test)
                        ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT}")
 endfunction()
 
-# An extra run of an area's test executable under a window manager (openbox on a
-# display of the run's own, tools/wine-run --window-manager): the suites matching
+# An extra run of an area's test executable under a window manager (openbox, or
+# the one WINDOW_MANAGER names, xfwm4, on a display of the run's own,
+# tools/wine-run --window-manager): the suites matching
 # FILTER, which click through the window manager as the user does. With SHARDS
 # over 1 the run is that many entries, <test>.<run>.1 and on, that share its
 # tests among them, each with a display and window manager of its own.
-#   qv_managed_test(<test> NAME <run> FILTER <gtest filter> [SHARDS <n>])
+#   qv_managed_test(<test> NAME <run> FILTER <gtest filter> [SHARDS <n>] [WINDOW_MANAGER <name>])
 function(qv_managed_test test)
-  cmake_parse_arguments(A "" "NAME;FILTER;TIMEOUT;SHARDS" "" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;FILTER;TIMEOUT;SHARDS;WINDOW_MANAGER" "" ${ARGN})
   if(NOT CMAKE_HOST_UNIX)
     return()
   endif()
@@ -294,7 +299,11 @@ function(qv_managed_test test)
       math(EXPR index "${shard} - 1")
       list(APPEND environment GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${index})
     endif()
-    qv_test_runner(runner ${name} MANAGED)
+    set(manager)
+    if(A_WINDOW_MANAGER)
+      set(manager WINDOW_MANAGER ${A_WINDOW_MANAGER})
+    endif()
+    qv_test_runner(runner ${name} MANAGED ${manager})
     add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${environment}")
   endforeach()

@@ -195,6 +195,7 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::Idle(const MSG&) {
+    form_detail::FollowKeysReallyDown();
     POINT p;
     if (GetCursorPos(&p)) {
         TControl* control = FindControlAt(TPoint(p.x, p.y));

@@ -304,6 +304,10 @@ bool IsButtonDown(UINT Msg);
 // or the wheel turned is a new user action, in which a refusal's reason shows
 // once. What answers a message box reaches no window of the program.
 void NoteUserAction(UINT Msg);
+// Once the thread has taken every key the window system gave it (its queue is
+// empty: the application's loop goes idle), the keys its key state holds down
+// are those really down (keys.cpp).
+void FollowKeysReallyDown();
 // Held while a turn of the mouse wheel over `Target` is handled: the wheel
 // scrolls the window under the pointer and activates none (a control taking the
 // focus in a window that is not active only becomes its active control). A turn

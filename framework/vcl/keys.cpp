@@ -144,3 +144,28 @@ void TWinControl::WMChar(TWMKey& Message) {
     // A character the handlers replaced by 0 is dropped.
     if (!DoKeyPress(Message)) DefaultHandler(reinterpret_cast<TMessage&>(Message));
 }
+
+// The thread's key state changes as it takes key messages; the keyboard's (the
+// asynchronous state) as the window system reads the keys. A key whose press
+// the thread took and whose release the window system kept (a window manager's
+// shortcut taking the keyboard in the middle of Ctrl+F6, the focus moving to
+// another program during a press) stays held for the thread, and every later
+// key reads as typed with it: the platform puts the keyboard's state right
+// when its window gets the keys back, not the thread's. With no key waiting,
+// every key read has been taken, so the two differ only by such keys: each
+// key's down bit is then the keyboard's, its toggle kept. The mouse buttons
+// follow their own messages.
+void form_detail::FollowKeysReallyDown() {
+    BYTE state[256];
+    if (!GetKeyboardState(state)) return;
+    bool changed = false;
+    for (int key = 1; key < 256; ++key) {
+        if (key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == VK_XBUTTON1 || key == VK_XBUTTON2)
+            continue;
+        const BYTE down = (GetAsyncKeyState(key) & 0x8000) ? 0x80 : 0;
+        if ((state[key] & 0x80) == down) continue;
+        state[key] = static_cast<BYTE>((state[key] & 0x01) | down);
+        changed = true;
+    }
+    if (changed) SetKeyboardState(state);
+}

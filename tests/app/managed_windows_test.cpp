@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -838,6 +839,96 @@ TEST_F(ManagedModalHandBackTest, EveryModalWindowHandsTheKeyboardBackToTheMainWi
 
 TEST_F(ManagedModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
     TheLinksMessageComesInFrontOfItsDialog("ctrl+w", L"TfWriteRadio", "ctrl+F6");
+}
+
+// ---- No key left held after the window manager took one ----
+
+// Records the keys the program took, pressed and let go, and how often its
+// loop has waited for input since.
+class TKeysTaken : public TObject {
+public:
+    TKeysTaken() {
+        Application->OnMessage = TMessageEvent(this, &TKeysTaken::Heard);
+        Application->OnIdle = TIdleEvent(this, &TKeysTaken::Idled);
+    }
+    ~TKeysTaken() override {
+        Application->OnMessage = nullptr;
+        Application->OnIdle = nullptr;
+    }
+    bool Pressed(WPARAM Key) const { return std::find(pressed.begin(), pressed.end(), Key) != pressed.end(); }
+    bool Released(WPARAM Key) const { return std::find(released.begin(), released.end(), Key) != released.end(); }
+    std::vector<WPARAM> pressed, released;
+    int idles = 0;
+
+private:
+    void Heard(MSG& Msg, bool&) {
+        if (Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN) pressed.push_back(Msg.wParam);
+        if (Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP) released.push_back(Msg.wParam);
+    }
+    void Idled(TObject*, bool&) { ++idles; }
+};
+
+class ManagedGrabbedKeysTest : public ModalWindowsTest {};
+
+// Under xfwm4 (the run's window manager) Ctrl+F6 is the window manager's key:
+// it takes the keyboard with a grab at F6, and Ctrl's release goes to it. A
+// dialog typed Alt+V and Ctrl+F6 in one go, as a quick user does, then Escape
+// a moment later: Escape closes it, taken with no Ctrl held.
+TEST_F(ManagedGrabbedKeysTest, ADialogTakesTheNextKeyAfterTheWindowManagersShortcut) {
+    Start();
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+    const Modal modals[] = {Modal::Model, Modal::Write};
+    for (const Modal modalShown : modals) {
+        SCOPED_TRACE(modalShown == Modal::Model ? "model" : "write");
+        ResetImage();
+        TKeysTaken keys;
+        HWND modal = nullptr;
+        int idlesAfterCtrl = -1;
+        bool ctrlHeldAtEscape = false;
+        bool ctrlReleasedBeforeEscape = false;
+        ULONGLONG escapeTypedAt = 0;
+        bool closedByEscape = false;
+        constexpr DWORD kCaseMs = kCommandWaitMs + 2 * kHostCommandMs;
+        DialogDriver driver(kCaseMs);
+        // Each key typed from the dialog's own loop, which reads them once
+        // the command has ended.
+        driver
+            .Then([&] { return TakesKeys(modal = ModalShowing()) && XFocus() == XWindow(modal); },
+                  [&] { HostCommand("xdotool key --delay 0 alt+v ctrl+F6", nullptr, false); })
+            // The user's pause: the loop has waited for input since it took Ctrl's press.
+            .Then(
+                [&] {
+                    if (keys.Pressed(VK_CONTROL) && idlesAfterCtrl < 0) idlesAfterCtrl = keys.idles;
+                    return idlesAfterCtrl >= 0 && keys.idles > idlesAfterCtrl;
+                },
+                [&] {
+                    ctrlHeldAtEscape = GetKeyState(VK_CONTROL) < 0;
+                    ctrlReleasedBeforeEscape = keys.Released(VK_CONTROL);
+                    HostCommand("xdotool key Escape", nullptr, false);
+                    escapeTypedAt = GetTickCount64();
+                })
+            // The program reads the key as the command ends; one it did not
+            // take leaves the dialog open, closed here.
+            .Then([&] { return !IsWindowVisible(modal) || GetTickCount64() - escapeTypedAt > kHostCommandMs; },
+                  [&] {
+                      closedByEscape = !IsWindowVisible(modal);
+                      if (!closedByEscape) PostMessageW(modal, WM_CLOSE, 0, 0);
+                  })
+            .Then([&] { return !IsWindowVisible(modal); }, [] {});
+        Show(modalShown);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
+        // The window manager took F6 and Ctrl's release: the program never saw them.
+        EXPECT_TRUE(keys.Pressed(VK_CONTROL));
+        EXPECT_FALSE(keys.Pressed(VK_F6)) << "the window manager did not take Ctrl+F6";
+        EXPECT_FALSE(ctrlReleasedBeforeEscape) << "Ctrl's release reached the program";
+        EXPECT_FALSE(ctrlHeldAtEscape);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_TRUE(closedByEscape) << "Escape did not close the dialog";
+        EXPECT_EQ(nullptr, ModalShowing());
+        // A Ctrl left held is let go as the user would, for the next row.
+        HostCommand("xdotool key ctrl");
+        AppState->Modified = 0;
+    }
 }
 
 // ---- The keyboard handed back after the user left the program ----
