@@ -19,6 +19,7 @@
 
 namespace {
 
+using qvtest::BitmapInfoHeader;
 using qvtest::DrawRedLeftHalf;
 using qvtest::EmfOf;
 using qvtest::EmfRecord;
@@ -854,15 +855,7 @@ TEST(DamagedGraphics, RecordsAreRefusedWhereThePlayerWouldReadPastThemOrNeverEnd
          L"sets a transform that is no number"},
         {"a bitmap of 1,000 x 1,000 in 4 bytes",
          {EmfRecord(EMR_STRETCHDIBITS, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 80, 40, 120, 4, DIB_RGB_COLORS, SRCCOPY, 10, 10},
-                    [] {
-                        std::string info(44, '\0');
-                        Put<DWORD>(info, 0, 40);
-                        Put<LONG>(info, 4, 1000);
-                        Put<LONG>(info, 8, 1000);
-                        Put<WORD>(info, 12, 1);
-                        Put<WORD>(info, 14, 24);
-                        return info;
-                    }())},
+                    BitmapInfoHeader(1000, 1000, 24) + std::string(4, '\0'))},
          0,
          L"holds a bitmap of 1000 x 1000 pixels at 24 bits in 4 bytes"},
     };

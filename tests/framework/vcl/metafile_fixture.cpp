@@ -227,6 +227,16 @@ TRect LoadAndDraw(const std::string& bytes, const std::string& what, TMetafile& 
     return qvtest::InkBounds(small, clWhite);
 }
 
+std::string BitmapInfoHeader(LONG width, LONG height, WORD bits) {
+    std::string info(40, '\0');
+    Put<DWORD>(info, 0, 40);
+    Put<LONG>(info, 4, width);
+    Put<LONG>(info, 8, height);
+    Put<WORD>(info, 12, 1);
+    Put<WORD>(info, 14, bits);
+    return info;
+}
+
 std::string Select(DWORD index) { return EmfRecord(EMR_SELECTOBJECT, {static_cast<LONG>(index)}); }
 std::string Pen(LONG width) { return EmfRecord(EMR_CREATEPEN, {1, PS_SOLID, width, 0, 0}); }
 // Index 1, no bitmap, a solid geometric pen: width at 32, brush style at 36.

@@ -64,6 +64,8 @@ std::string GradientOf(LONG vertices);
 std::string Shape(DWORD type, LONG left, LONG top, LONG right, LONG bottom);
 LONG FloatBits(float value);
 std::string WorldTransform(DWORD type, float scale, DWORD mode = 0);
+// A bitmap's 40-byte info header: `width` x `height`, one plane, `bits` a pixel.
+std::string BitmapInfoHeader(LONG width, LONG height, WORD bits);
 
 // Loads the bytes into a metafile that holds a picture: refused with a message that begins
 // "Metafile is not valid: byte <at>: " and holds `words`, the picture kept.

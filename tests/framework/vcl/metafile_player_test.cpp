@@ -15,6 +15,7 @@
 #include "tests/framework/vcl/metafile_fixture.h"
 #include "tests/support/bitmap_fixture.h"
 
+using qvtest::BitmapInfoHeader;
 using qvtest::EmfOf;
 using qvtest::EmfRecord;
 using qvtest::FloatBits;
@@ -33,15 +34,7 @@ using qvtest::WorldTransform;
 namespace {
 
 // A 4 x 4 bitmap of 24 bits, its header and bits: 88 bytes.
-std::string SourceBitmap() {
-    std::string info(40, '\0');
-    Put<DWORD>(info, 0, 40);
-    Put<LONG>(info, 4, 4);
-    Put<LONG>(info, 8, 4);
-    Put<WORD>(info, 12, 1);
-    Put<WORD>(info, 14, 24);
-    return info + std::string(48, '\x40');
-}
+std::string SourceBitmap() { return BitmapInfoHeader(4, 4, 24) + std::string(48, '\x40'); }
 
 // A mask blt (128 bytes) or parallelogram blt (140) of a 4 x 4 source bitmap after its fixed
 // part onto 10 x 10 at the origin, its mask's header at `maskAt` with a mask of no bytes.
