@@ -712,7 +712,11 @@ protected:
     // busy machine is, closes it: the key's time is older than the focus the
     // window was given, and the main window still gets the X focus back with
     // the activation. The program's own form, a box of the platform (a
-    // question, a refusal) and a common dialog.
+    // question, a refusal) and a common dialog. The X focus is given to the
+    // modal window at the server's time: Wine's own request for it, sent as
+    // the window maps, is stamped with the thread's last message and may be
+    // refused as older than the last change, which leaves the X focus on the
+    // main window.
     void AKeyOlderThanTheModalWindowsFocusHandsTheKeyboardBack() {
         struct Case {
             Modal modal;
@@ -737,7 +741,9 @@ protected:
             const DWORD typedAt = static_cast<DWORD>(GetMessageTime()) - 1;
             HWND modal = nullptr;
             DialogDriver driver(kCommandWaitMs + kHostCommandMs);
-            driver.Then([&] { return TakesKeys(modal = ModalShowing()); }, [] {})
+            driver
+                .Then([&] { return TakesKeys(modal = ModalShowing()); },
+                      [&] { HostCommand("xdotool windowfocus " + XWindow(modal), nullptr, false); })
                 .Then([&] { return XFocus() == XWindow(modal); },
                       [&] {
                           INPUT key[2]{};
