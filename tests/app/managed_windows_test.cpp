@@ -378,6 +378,13 @@ HWND ModalShowing() {
     return found;
 }
 
+// Gives a window the X focus at the server's time, from a dialog's loop. Wine
+// requests it for a modal window as the window maps, stamped with the time of
+// the thread's last message; the server refuses a request older than its last
+// focus change, and the X focus then stays on the main window (the keys still
+// reach the modal window, which has Wine's focus).
+void GiveXFocus(HWND window) { HostCommand("xdotool windowfocus " + XWindow(window), nullptr, false); }
+
 // Whether the modal window is active with the keyboard's focus in it.
 bool TakesKeys(HWND modal) {
     const HWND focus = GetFocus();
@@ -712,11 +719,7 @@ protected:
     // busy machine is, closes it: the key's time is older than the focus the
     // window was given, and the main window still gets the X focus back with
     // the activation. The program's own form, a box of the platform (a
-    // question, a refusal) and a common dialog. The X focus is given to the
-    // modal window at the server's time: Wine's own request for it, sent as
-    // the window maps, is stamped with the thread's last message and may be
-    // refused as older than the last change, which leaves the X focus on the
-    // main window.
+    // question, a refusal) and a common dialog.
     void AKeyOlderThanTheModalWindowsFocusHandsTheKeyboardBack() {
         struct Case {
             Modal modal;
@@ -741,9 +744,7 @@ protected:
             const DWORD typedAt = static_cast<DWORD>(GetMessageTime()) - 1;
             HWND modal = nullptr;
             DialogDriver driver(kCommandWaitMs + kHostCommandMs);
-            driver
-                .Then([&] { return TakesKeys(modal = ModalShowing()); },
-                      [&] { HostCommand("xdotool windowfocus " + XWindow(modal), nullptr, false); })
+            driver.Then([&] { return TakesKeys(modal = ModalShowing()); }, [&] { GiveXFocus(modal); })
                 .Then([&] { return XFocus() == XWindow(modal); },
                       [&] {
                           INPUT key[2]{};
@@ -1150,15 +1151,17 @@ TEST_F(ModalHandBackTest, AClickOnTheMainWindowTakesTheKeyboardBackFromAnotherPr
         std::string modalWindow;
         int stepsDone = 0;
         std::string focus;  // the X focus as last seen
-        const auto standing = [&] {
-            if (!TakesKeys(modal = ModalShowing())) return false;
-            modalWindow = XWindow(modal);
-            return (focus = XFocus()) == modalWindow;
-        };
         constexpr DWORD kCaseMs = kCommandWaitMs + 2 * kHostCommandMs;
         DialogDriver driver(kCaseMs);
         driver
-            .Then(standing,
+            .Then(
+                [&] {
+                    if (!TakesKeys(modal = ModalShowing())) return false;
+                    modalWindow = XWindow(modal);
+                    return true;
+                },
+                [&] { GiveXFocus(modal); })
+            .Then([&] { return (focus = XFocus()) == modalWindow; },
                   [&] {
                       // A large modal window (the Open dialog) is moved off the place clicked.
                       RECT r{};
