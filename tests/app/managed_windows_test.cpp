@@ -380,9 +380,9 @@ HWND ModalShowing() {
 
 // Gives a window the X focus at the server's time, from a dialog's loop. Wine
 // requests it for a modal window as the window maps, stamped with the time of
-// the thread's last message; the server refuses a request older than its last
-// focus change, and the X focus then stays on the main window (the keys still
-// reach the modal window, which has Wine's focus).
+// the thread's last message, and on a busy machine that request sometimes does
+// not take: the X focus then stays on the main window (the keys still reach
+// the modal window, which has Wine's focus).
 void GiveXFocus(HWND window) { HostCommand("xdotool windowfocus " + XWindow(window), nullptr, false); }
 
 // Whether the modal window is active with the keyboard's focus in it.
