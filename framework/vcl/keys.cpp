@@ -4,6 +4,10 @@
 // where the form's key preview and then the control's own handlers see it.
 #include "framework/vcl/controls.h"
 
+#include <memory>
+
+#include "framework/rtl/handles.h"
+#include "framework/rtl/units.h"
 #include "framework/vcl/application.h"
 #include "framework/vcl/forms.h"
 
@@ -152,20 +156,83 @@ void TWinControl::WMChar(TWMKey& Message) {
 // another program during a press) stays held for the thread, and every later
 // key reads as typed with it: the platform puts the keyboard's state right
 // when its window gets the keys back, not the thread's. With no key waiting,
-// every key read has been taken, so the two differ only by such keys: each
-// key's down bit is then the keyboard's, its toggle kept. The mouse buttons
-// follow their own messages.
+// every key read has been taken, so a key the thread holds is let go when the
+// keyboard has it up, its toggle kept. Only the keys held are read: reading
+// all 255 at each tick of a platform's loop (below) now and then kept a click
+// on a window that loop holds disabled from bringing its window back. The
+// mouse buttons follow their own messages.
 void form_detail::FollowKeysReallyDown() {
     BYTE state[256];
     if (!GetKeyboardState(state)) return;
     bool changed = false;
     for (int key = 1; key < 256; ++key) {
-        if (key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == VK_XBUTTON1 || key == VK_XBUTTON2)
+        if (!(state[key] & 0x80) || key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == VK_XBUTTON1 ||
+            key == VK_XBUTTON2)
             continue;
-        const BYTE down = (GetAsyncKeyState(key) & 0x8000) ? 0x80 : 0;
-        if ((state[key] & 0x80) == down) continue;
-        state[key] = static_cast<BYTE>((state[key] & 0x01) | down);
+        if (GetAsyncKeyState(key) & 0x8000) continue;
+        state[key] &= 0x01;
         changed = true;
     }
     if (changed) SetKeyboardState(state);
 }
+
+// ---- The same rule in the platform's own loops ----
+//
+// A message box, a common dialog, a menu or a window being moved runs the
+// platform's loop, where the application's idle time never comes. Each such
+// loop hands every message it takes to the thread's message filter, which
+// keeps a thread timer ticking while they run. The platform gives a timer's
+// message only when no input waits, so at each tick every key read has been
+// taken, as at idle. The filter itself only notes the message and reads
+// nothing: the loop is in the middle of its turn.
+namespace {
+
+constexpr UINT kPlatformLoopTickMs = 100;
+
+struct TPlatformLoopKeys {
+    TOwnedHandle<HHOOK, &UnhookWindowsHookEx> filter;
+    UINT_PTR timer = 0;
+    bool loopSeen = false;
+};
+
+TPlatformLoopKeys* platformLoopKeys = nullptr;
+
+void CALLBACK PlatformLoopTick(HWND, UINT, UINT_PTR, DWORD) {
+    TPlatformLoopKeys* keys = platformLoopKeys;
+    if (!keys) return;
+    form_detail::FollowKeysReallyDown();
+    // Back in the application's loop (no filtered message since the last
+    // tick), the idle time takes over.
+    if (!keys->loopSeen && keys->timer) {
+        KillTimer(nullptr, keys->timer);
+        keys->timer = 0;
+    }
+    keys->loopSeen = false;
+}
+
+LRESULT CALLBACK NotePlatformLoop(int Code, WPARAM WParam, LPARAM LParam) {
+    if (TPlatformLoopKeys* keys = platformLoopKeys; keys && Code >= 0) {
+        keys->loopSeen = true;
+        if (!keys->timer) keys->timer = SetTimer(nullptr, 0, kPlatformLoopTickMs, &PlatformLoopTick);
+    }
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+// For the thread that starts the units, the program's windows' thread.
+void StartPlatformLoopKeys() {
+    auto keys = std::make_unique<TPlatformLoopKeys>();
+    keys->filter.Reset(SetWindowsHookExW(WH_MSGFILTER, &NotePlatformLoop, nullptr, GetCurrentThreadId()));
+    if (!keys->filter) return;
+    platformLoopKeys = keys.release();
+}
+
+void StopPlatformLoopKeys() {
+    if (!platformLoopKeys) return;
+    if (platformLoopKeys->timer) KillTimer(nullptr, platformLoopKeys->timer);
+    delete platformLoopKeys;
+    platformLoopKeys = nullptr;
+}
+
+}  // namespace
+
+QV_UNIT(kUnitVcl + 120, VclPlatformLoopKeys, StartPlatformLoopKeys, StopPlatformLoopKeys);

@@ -26,6 +26,7 @@
 #include "controls/editors/checkradio/check_box.h"
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
+#include "framework/rtl/handles.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
@@ -850,17 +851,18 @@ TEST_F(ManagedModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
 
 // ---- No key left held after the window manager took one ----
 
-// Records the keys the program took, pressed and let go, and how often its
-// loop has waited for input since.
+// Records the keys the program took, pressed and let go, in its own loop or
+// the platform's, and how often its own loop has waited for input since.
 class TKeysTaken : public TObject {
 public:
     TKeysTaken() {
-        Application->OnMessage = TMessageEvent(this, &TKeysTaken::Heard);
+        taking = this;
+        hook_.Reset(SetWindowsHookExW(WH_GETMESSAGE, &Taken, nullptr, GetCurrentThreadId()));
         Application->OnIdle = TIdleEvent(this, &TKeysTaken::Idled);
     }
     ~TKeysTaken() override {
-        Application->OnMessage = nullptr;
         Application->OnIdle = nullptr;
+        taking = nullptr;
     }
     bool Pressed(WPARAM Key) const { return std::find(pressed.begin(), pressed.end(), Key) != pressed.end(); }
     bool Released(WPARAM Key) const { return std::find(released.begin(), released.end(), Key) != released.end(); }
@@ -868,11 +870,18 @@ public:
     int idles = 0;
 
 private:
-    void Heard(MSG& Msg, bool&) {
-        if (Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN) pressed.push_back(Msg.wParam);
-        if (Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP) released.push_back(Msg.wParam);
+    static LRESULT CALLBACK Taken(int Code, WPARAM Removed, LPARAM Msg) {
+        const auto* msg = reinterpret_cast<const MSG*>(Msg);
+        if (Code == HC_ACTION && Removed == PM_REMOVE && taking) {
+            if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) taking->pressed.push_back(msg->wParam);
+            if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) taking->released.push_back(msg->wParam);
+        }
+        return CallNextHookEx(nullptr, Code, Removed, Msg);
     }
     void Idled(TObject*, bool&) { ++idles; }
+
+    static inline TKeysTaken* taking = nullptr;
+    TOwnedHandle<HHOOK, &UnhookWindowsHookEx> hook_;
 };
 
 class ManagedGrabbedKeysTest : public ModalWindowsTest {};
@@ -933,6 +942,66 @@ TEST_F(ManagedGrabbedKeysTest, ADialogTakesTheNextKeyAfterTheWindowManagersShort
         EXPECT_TRUE(closedByEscape) << "Escape did not close the dialog";
         EXPECT_EQ(nullptr, ModalShowing());
         // A Ctrl left held is let go as the user would, for the next row.
+        HostCommand("xdotool key ctrl");
+        AppState->Modified = 0;
+    }
+}
+
+// The same in the platform's own loops (a message box, a common dialog), where
+// the program's idle time never comes. The user's pause: the window system
+// says Ctrl is up again, and the user waits for the program (at most a second
+// and a half) before typing the key that answers.
+TEST_F(ManagedGrabbedKeysTest, APlatformWindowTakesTheNextKeyAfterTheWindowManagersShortcut) {
+    Start();
+    ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+    constexpr ULONGLONG kPauseMs = 1500;
+    const struct {
+        Modal shown;
+        const char* name;
+        const char* answer;
+    } rows[] = {{Modal::SaveQuestion, "save question", "n"}, {Modal::OpenDialog, "open dialog", "Escape"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetImage();
+        TKeysTaken keys;
+        HWND modal = nullptr;
+        ULONGLONG ctrlUpAt = 0;
+        bool ctrlHeldAtAnswer = false;
+        bool ctrlReleasedBeforeAnswer = false;
+        ULONGLONG answeredAt = 0;
+        bool closedByAnswer = false;
+        constexpr DWORD kCaseMs = kCommandWaitMs + 3 * kHostCommandMs;
+        DialogDriver driver(kCaseMs);
+        driver.Then([&] { return TakesKeys(modal = ModalShowing()); }, [&] { GiveXFocus(modal); })
+            .Then([&] { return XFocus() == XWindow(modal); },
+                  [&] { HostCommand("xdotool key --delay 0 alt+v ctrl+F6", nullptr, false); })
+            .Then(
+                [&] {
+                    if (!ctrlUpAt && keys.Pressed(VK_CONTROL) && GetAsyncKeyState(VK_CONTROL) >= 0)
+                        ctrlUpAt = GetTickCount64();
+                    return ctrlUpAt && (GetKeyState(VK_CONTROL) >= 0 || GetTickCount64() - ctrlUpAt > kPauseMs);
+                },
+                [&] {
+                    ctrlHeldAtAnswer = GetKeyState(VK_CONTROL) < 0;
+                    ctrlReleasedBeforeAnswer = keys.Released(VK_CONTROL);
+                    HostCommand(std::string("xdotool key ") + row.answer, nullptr, false);
+                    answeredAt = GetTickCount64();
+                })
+            .Then([&] { return !IsWindowVisible(modal) || GetTickCount64() - answeredAt > kHostCommandMs; },
+                  [&] {
+                      closedByAnswer = !IsWindowVisible(modal);
+                      if (!closedByAnswer) PostMessageW(modal, WM_CLOSE, 0, 0);
+                  })
+            .Then([&] { return !IsWindowVisible(modal); }, [] {});
+        Show(row.shown);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
+        EXPECT_TRUE(keys.Pressed(VK_CONTROL));
+        EXPECT_FALSE(keys.Pressed(VK_F6)) << "the window manager did not take Ctrl+F6";
+        EXPECT_FALSE(ctrlReleasedBeforeAnswer) << "Ctrl's release reached the program";
+        EXPECT_FALSE(ctrlHeldAtAnswer);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_TRUE(closedByAnswer) << "the key did not answer the window";
+        EXPECT_EQ(nullptr, ModalShowing());
         HostCommand("xdotool key ctrl");
         AppState->Modified = 0;
     }
