@@ -886,6 +886,50 @@ private:
 
 class ManagedGrabbedKeysTest : public ModalWindowsTest {};
 
+// What a row saw as the user typed the key that answers the modal window.
+struct TAnswer {
+    bool ctrlHeld = false;
+    bool ctrlReleased = false;
+    bool closed = false;
+    ULONGLONG typedAt = 0;
+};
+
+// The step that types `key` once `ready` holds, then the steps that wait for
+// the modal window to go. The program reads the key as the command ends; one
+// it did not take leaves the window open, closed here.
+void TypeAnswer(DialogDriver& driver, std::function<bool()> ready, const HWND* modal, const TKeysTaken* keys,
+                const std::string& key, TAnswer* answer) {
+    driver
+        .Then(std::move(ready),
+              [=] {
+                  answer->ctrlHeld = GetKeyState(VK_CONTROL) < 0;
+                  answer->ctrlReleased = keys->Released(VK_CONTROL);
+                  HostCommand("xdotool key " + key, nullptr, false);
+                  answer->typedAt = GetTickCount64();
+              })
+        .Then([=] { return !IsWindowVisible(*modal) || GetTickCount64() - answer->typedAt > kHostCommandMs; },
+              [=] {
+                  answer->closed = !IsWindowVisible(*modal);
+                  if (!answer->closed) PostMessageW(*modal, WM_CLOSE, 0, 0);
+              })
+        .Then([=] { return !IsWindowVisible(*modal); }, [] {});
+}
+
+// The window manager took F6 and Ctrl's release, which the program never saw;
+// the key typed next answered the window, taken with no Ctrl held.
+void ExpectAnsweredWithNoCtrlHeld(const TKeysTaken& keys, const TAnswer& answer, const DialogDriver& driver) {
+    EXPECT_TRUE(keys.Pressed(VK_CONTROL));
+    EXPECT_FALSE(keys.Pressed(VK_F6)) << "the window manager did not take Ctrl+F6";
+    EXPECT_FALSE(answer.ctrlReleased) << "Ctrl's release reached the program";
+    EXPECT_FALSE(answer.ctrlHeld);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_TRUE(answer.closed) << "the key did not answer the window";
+    EXPECT_EQ(nullptr, ModalShowing());
+    // A Ctrl left held is let go as the user would, for the next row.
+    HostCommand("xdotool key ctrl");
+    AppState->Modified = 0;
+}
+
 // Under xfwm4 (the run's window manager) Ctrl+F6 is the window manager's key:
 // it takes the keyboard with a grab at F6, and Ctrl's release goes to it. A
 // dialog typed Alt+V and Ctrl+F6 in one go, as a quick user does, then Escape
@@ -900,50 +944,24 @@ TEST_F(ManagedGrabbedKeysTest, ADialogTakesTheNextKeyAfterTheWindowManagersShort
         TKeysTaken keys;
         HWND modal = nullptr;
         int idlesAfterCtrl = -1;
-        bool ctrlHeldAtEscape = false;
-        bool ctrlReleasedBeforeEscape = false;
-        ULONGLONG escapeTypedAt = 0;
-        bool closedByEscape = false;
+        TAnswer answer;
         constexpr DWORD kCaseMs = kCommandWaitMs + 2 * kHostCommandMs;
         DialogDriver driver(kCaseMs);
         // Each key typed from the dialog's own loop, which reads them once
         // the command has ended.
-        driver
-            .Then([&] { return TakesKeys(modal = ModalShowing()) && XFocus() == XWindow(modal); },
-                  [&] { HostCommand("xdotool key --delay 0 alt+v ctrl+F6", nullptr, false); })
-            // The user's pause: the loop has waited for input since it took Ctrl's press.
-            .Then(
-                [&] {
-                    if (keys.Pressed(VK_CONTROL) && idlesAfterCtrl < 0) idlesAfterCtrl = keys.idles;
-                    return idlesAfterCtrl >= 0 && keys.idles > idlesAfterCtrl;
-                },
-                [&] {
-                    ctrlHeldAtEscape = GetKeyState(VK_CONTROL) < 0;
-                    ctrlReleasedBeforeEscape = keys.Released(VK_CONTROL);
-                    HostCommand("xdotool key Escape", nullptr, false);
-                    escapeTypedAt = GetTickCount64();
-                })
-            // The program reads the key as the command ends; one it did not
-            // take leaves the dialog open, closed here.
-            .Then([&] { return !IsWindowVisible(modal) || GetTickCount64() - escapeTypedAt > kHostCommandMs; },
-                  [&] {
-                      closedByEscape = !IsWindowVisible(modal);
-                      if (!closedByEscape) PostMessageW(modal, WM_CLOSE, 0, 0);
-                  })
-            .Then([&] { return !IsWindowVisible(modal); }, [] {});
+        driver.Then([&] { return TakesKeys(modal = ModalShowing()) && XFocus() == XWindow(modal); },
+                    [&] { HostCommand("xdotool key --delay 0 alt+v ctrl+F6", nullptr, false); });
+        // The user's pause: the loop has waited for input since it took Ctrl's press.
+        TypeAnswer(
+            driver,
+            [&] {
+                if (keys.Pressed(VK_CONTROL) && idlesAfterCtrl < 0) idlesAfterCtrl = keys.idles;
+                return idlesAfterCtrl >= 0 && keys.idles > idlesAfterCtrl;
+            },
+            &modal, &keys, "Escape", &answer);
         Show(modalShown);
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
-        // The window manager took F6 and Ctrl's release: the program never saw them.
-        EXPECT_TRUE(keys.Pressed(VK_CONTROL));
-        EXPECT_FALSE(keys.Pressed(VK_F6)) << "the window manager did not take Ctrl+F6";
-        EXPECT_FALSE(ctrlReleasedBeforeEscape) << "Ctrl's release reached the program";
-        EXPECT_FALSE(ctrlHeldAtEscape);
-        EXPECT_FALSE(driver.TimedOut());
-        EXPECT_TRUE(closedByEscape) << "Escape did not close the dialog";
-        EXPECT_EQ(nullptr, ModalShowing());
-        // A Ctrl left held is let go as the user would, for the next row.
-        HostCommand("xdotool key ctrl");
-        AppState->Modified = 0;
+        ExpectAnsweredWithNoCtrlHeld(keys, answer, driver);
     }
 }
 
@@ -966,44 +984,23 @@ TEST_F(ManagedGrabbedKeysTest, APlatformWindowTakesTheNextKeyAfterTheWindowManag
         TKeysTaken keys;
         HWND modal = nullptr;
         ULONGLONG ctrlUpAt = 0;
-        bool ctrlHeldAtAnswer = false;
-        bool ctrlReleasedBeforeAnswer = false;
-        ULONGLONG answeredAt = 0;
-        bool closedByAnswer = false;
+        TAnswer answer;
         constexpr DWORD kCaseMs = kCommandWaitMs + 3 * kHostCommandMs;
         DialogDriver driver(kCaseMs);
         driver.Then([&] { return TakesKeys(modal = ModalShowing()); }, [&] { GiveXFocus(modal); })
             .Then([&] { return XFocus() == XWindow(modal); },
-                  [&] { HostCommand("xdotool key --delay 0 alt+v ctrl+F6", nullptr, false); })
-            .Then(
-                [&] {
-                    if (!ctrlUpAt && keys.Pressed(VK_CONTROL) && GetAsyncKeyState(VK_CONTROL) >= 0)
-                        ctrlUpAt = GetTickCount64();
-                    return ctrlUpAt && (GetKeyState(VK_CONTROL) >= 0 || GetTickCount64() - ctrlUpAt > kPauseMs);
-                },
-                [&] {
-                    ctrlHeldAtAnswer = GetKeyState(VK_CONTROL) < 0;
-                    ctrlReleasedBeforeAnswer = keys.Released(VK_CONTROL);
-                    HostCommand(std::string("xdotool key ") + row.answer, nullptr, false);
-                    answeredAt = GetTickCount64();
-                })
-            .Then([&] { return !IsWindowVisible(modal) || GetTickCount64() - answeredAt > kHostCommandMs; },
-                  [&] {
-                      closedByAnswer = !IsWindowVisible(modal);
-                      if (!closedByAnswer) PostMessageW(modal, WM_CLOSE, 0, 0);
-                  })
-            .Then([&] { return !IsWindowVisible(modal); }, [] {});
+                  [&] { HostCommand("xdotool key --delay 0 alt+v ctrl+F6", nullptr, false); });
+        TypeAnswer(
+            driver,
+            [&] {
+                if (!ctrlUpAt && keys.Pressed(VK_CONTROL) && GetAsyncKeyState(VK_CONTROL) >= 0)
+                    ctrlUpAt = GetTickCount64();
+                return ctrlUpAt && (GetKeyState(VK_CONTROL) >= 0 || GetTickCount64() - ctrlUpAt > kPauseMs);
+            },
+            &modal, &keys, row.answer, &answer);
         Show(row.shown);
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, 2 * kCaseMs));
-        EXPECT_TRUE(keys.Pressed(VK_CONTROL));
-        EXPECT_FALSE(keys.Pressed(VK_F6)) << "the window manager did not take Ctrl+F6";
-        EXPECT_FALSE(ctrlReleasedBeforeAnswer) << "Ctrl's release reached the program";
-        EXPECT_FALSE(ctrlHeldAtAnswer);
-        EXPECT_FALSE(driver.TimedOut());
-        EXPECT_TRUE(closedByAnswer) << "the key did not answer the window";
-        EXPECT_EQ(nullptr, ModalShowing());
-        HostCommand("xdotool key ctrl");
-        AppState->Modified = 0;
+        ExpectAnsweredWithNoCtrlHeld(keys, answer, driver);
     }
 }
 
