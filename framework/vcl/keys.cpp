@@ -189,31 +189,30 @@ namespace {
 
 constexpr UINT kPlatformLoopTickMs = 100;
 
+BOOL KillThreadTimer(UINT_PTR Timer) { return KillTimer(nullptr, Timer); }
+
 struct TPlatformLoopKeys {
     TOwnedHandle<HHOOK, &UnhookWindowsHookEx> filter;
-    UINT_PTR timer = 0;
+    TOwnedHandle<UINT_PTR, &KillThreadTimer> timer;
     bool loopSeen = false;
 };
 
-TPlatformLoopKeys* platformLoopKeys = nullptr;
+std::unique_ptr<TPlatformLoopKeys> platformLoopKeys;
 
 void CALLBACK PlatformLoopTick(HWND, UINT, UINT_PTR, DWORD) {
-    TPlatformLoopKeys* keys = platformLoopKeys;
-    if (!keys) return;
+    if (!platformLoopKeys) return;
     form_detail::FollowKeysReallyDown();
     // Back in the application's loop (no filtered message since the last
     // tick), the idle time takes over.
-    if (!keys->loopSeen && keys->timer) {
-        KillTimer(nullptr, keys->timer);
-        keys->timer = 0;
-    }
-    keys->loopSeen = false;
+    if (!platformLoopKeys->loopSeen) platformLoopKeys->timer.Reset();
+    platformLoopKeys->loopSeen = false;
 }
 
 LRESULT CALLBACK NotePlatformLoop(int Code, WPARAM WParam, LPARAM LParam) {
-    if (TPlatformLoopKeys* keys = platformLoopKeys; keys && Code >= 0) {
-        keys->loopSeen = true;
-        if (!keys->timer) keys->timer = SetTimer(nullptr, 0, kPlatformLoopTickMs, &PlatformLoopTick);
+    if (platformLoopKeys && Code >= 0) {
+        platformLoopKeys->loopSeen = true;
+        if (!platformLoopKeys->timer)
+            platformLoopKeys->timer.Reset(SetTimer(nullptr, 0, kPlatformLoopTickMs, &PlatformLoopTick));
     }
     return CallNextHookEx(nullptr, Code, WParam, LParam);
 }
@@ -222,16 +221,10 @@ LRESULT CALLBACK NotePlatformLoop(int Code, WPARAM WParam, LPARAM LParam) {
 void StartPlatformLoopKeys() {
     auto keys = std::make_unique<TPlatformLoopKeys>();
     keys->filter.Reset(SetWindowsHookExW(WH_MSGFILTER, &NotePlatformLoop, nullptr, GetCurrentThreadId()));
-    if (!keys->filter) return;
-    platformLoopKeys = keys.release();
+    if (keys->filter) platformLoopKeys = std::move(keys);
 }
 
-void StopPlatformLoopKeys() {
-    if (!platformLoopKeys) return;
-    if (platformLoopKeys->timer) KillTimer(nullptr, platformLoopKeys->timer);
-    delete platformLoopKeys;
-    platformLoopKeys = nullptr;
-}
+void StopPlatformLoopKeys() { platformLoopKeys.reset(); }
 
 }  // namespace
 
