@@ -33,88 +33,20 @@
 #include "tests/app/channel_records.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/host_command.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using qvtest::DialogDriver;
 using qvtest::FindThreadWindow;
+using qvtest::HostCommand;
+using qvtest::HostPath;
+using qvtest::kHostCommandMs;
 
-// A host command lasts as long as starting a few small X clients: well under a
-// second alone, but seconds on two cores that other runs share. The wait ends
-// as the command does; past this bound the test fails naming the command.
-constexpr DWORD kHostCommandMs = 30000;
 // The window manager carries out a request (minimise, activate) at once; seeing
 // that it did takes a few host commands.
 constexpr DWORD kWindowManagerMs = 2 * kHostCommandMs;
-
-// The host's name of a file of the program: Wine's own function.
-std::string HostPath(const std::wstring& path) {
-    using TUnixName = char*(CDECL*)(const wchar_t*);
-    static const auto unixName = reinterpret_cast<TUnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-    if (!unixName) return {};
-    char* name = unixName(path.c_str());
-    std::string result = name ? name : "";
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
-// Runs a shell command of the host on the run's display and returns its exit
-// status, or -1 when it did not end in time; `output`, when given, receives
-// what it wrote. Wine starts a host program without a handle to wait on: the
-// command leaves its status in a file. The thread's messages are handled
-// meanwhile, unless `pump` is false: keys typed then are left to the loop that
-// runs when the command ends (a dialog's own loop hands them to its dialog
-// manager; one handled here would skip it).
-int HostCommand(const std::string& command, std::string* output = nullptr, bool pump = true) {
-    static int count = 0;
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring base = folder + std::wstring(L"qv-host-") + std::to_wstring(++count);
-    const std::string hostBase = HostPath(base);
-    {
-        // Line feeds only: the host's shell reads a carriage return as part of a word.
-        std::ofstream script((base + L".sh").c_str(), std::ios::binary);
-        script << "export PATH=/usr/bin:/bin\n"
-               << "{ " << command << "\n} >'" << hostBase << ".out'\n"
-               << "echo $? >>'" << hostBase << ".status'\n";
-    }
-    const std::wstring status = base + L".status";
-    std::ofstream(status.c_str()).close();
-    const std::string hostScript = hostBase + ".sh";
-    std::wstring line = L"sh \"" + std::wstring(hostScript.begin(), hostScript.end()) + L"\"";
-    STARTUPINFOW start{};
-    start.cb = sizeof(start);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
-        return -1;
-    if (process.hProcess) CloseHandle(process.hProcess);
-    if (process.hThread) CloseHandle(process.hThread);
-    int result = -1;
-    const auto ended = [&] { return bool(std::ifstream(status.c_str()) >> result); };
-    const auto timedOut = [&] {
-        ADD_FAILURE() << "the host command did not end within " << kHostCommandMs << " ms: " << command;
-        return -1;
-    };
-    if (pump) {
-        if (!qvtest::PumpUntil(ended, kHostCommandMs)) return timedOut();
-    } else {
-        const ULONGLONG deadline = GetTickCount64() + kHostCommandMs;
-        while (!ended()) {
-            if (GetTickCount64() >= deadline) return timedOut();
-            Sleep(10);
-        }
-    }
-    if (output) {
-        std::ifstream written((base + L".out").c_str(), std::ios::binary);
-        output->assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
-    }
-    DeleteFileW(status.c_str());
-    DeleteFileW((base + L".sh").c_str());
-    DeleteFileW((base + L".out").c_str());
-    return result;
-}
 
 // The X window Wine shows a top-level window in.
 std::string XWindow(HWND window) {

@@ -23,6 +23,7 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
+#include "tests/support/host_command.h"
 
 namespace {
 
@@ -442,18 +443,7 @@ TEST_F(LanguageWithoutTextsTest, ALanguageFileTheUserMayNotReadIsNamedOnce) {
     if (uid == std::string::npos) GTEST_SKIP() << "not under Wine: no Unix mode to take away";
     if (std::stoi(status.substr(uid + 5)) == 0) GTEST_SKIP() << "run as root, who may read a file of any mode";
     const auto takeReadingAway = [this] {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION started{};
-        std::wstring command = L"chmod 000 Chinese.Ini";
-        ASSERT_TRUE(CreateProcessW(L"Z:\\bin\\chmod", command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   folder.Path().c_str(), &startup, &started));
-        const TKernelHandle process(started.hProcess);
-        const TKernelHandle thread(started.hThread);
-        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 10000));
-        DWORD code = 1;
-        ASSERT_TRUE(GetExitCodeProcess(process, &code));
-        ASSERT_EQ(0u, code);
+        ASSERT_EQ(0, qvtest::HostCommand("chmod 000 '" + qvtest::HostPath(folder.File(L"Chinese.Ini")) + "'"));
         const TKernelHandle file(CreateFileW(folder.File(L"Chinese.Ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                              nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_FALSE(file) << "still readable";

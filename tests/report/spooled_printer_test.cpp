@@ -22,6 +22,7 @@
 #include "report/support/report_resources.h"
 #include "tests/report/engine_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/host_command.h"
 #include "tests/support/print_server.h"
 #include "tests/support/test_support.h"
 
@@ -29,8 +30,8 @@ namespace {
 
 using qvtest::DosPath;
 using qvtest::Environment;
+using qvtest::HostCommand;
 using qvtest::ReadFileBytes;
-using qvtest::RunTool;
 using qvtest::WaitForPdf;
 
 // Drivers give paper sizes in whole points.
@@ -250,9 +251,8 @@ TEST_F(SpooledPrinters, TwoPagesComeOutInOrderWithTheirTextsTheSecondLandscape) 
     const std::string pdf = WaitForPdf("qvtwopages");
     ASSERT_FALSE(pdf.empty()) << "no PDF from the server";
     const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
-    ASSERT_TRUE(RunTool("pdftotext '" + pdf + "' '" + folder + "/pages.txt' && pdftotext -bbox '" + pdf + "' '" +
-                            folder + "/words.html'",
-                        folder));
+    ASSERT_EQ(0, HostCommand("pdftotext '" + pdf + "' '" + folder + "/pages.txt' && pdftotext -bbox '" + pdf + "' '" +
+                             folder + "/words.html'"));
     const std::string text = ReadFileBytes(DosPath(folder + "/pages.txt"));
     const size_t first = text.find("Channel table first page"), second = text.find("Radio functions second page");
     ASSERT_NE(first, std::string::npos) << text;
@@ -298,7 +298,7 @@ TEST_F(SpooledPrinters, ARawDocumentGoesToTheQueueAsItIs) {
     const std::string pdf = WaitForPdf("qvraw");
     ASSERT_FALSE(pdf.empty()) << "no PDF from the server";
     const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
-    ASSERT_TRUE(RunTool("pdftotext '" + pdf + "' '" + folder + "/raw.txt'", folder));
+    ASSERT_EQ(0, HostCommand("pdftotext '" + pdf + "' '" + folder + "/raw.txt'"));
     EXPECT_NE(ReadFileBytes(DosPath(folder + "/raw.txt")).find("Written raw"), std::string::npos);
 }
 
@@ -461,7 +461,7 @@ protected:
         const std::string pdf = WaitForPdf(title);
         if (pdf.empty()) return {"no PDF from the server"};
         const std::string folder = Environment("QV_TEST_PRINT_OUTPUT");
-        if (!RunTool("pdftotext '" + pdf + "' '" + folder + "/" + title + ".txt'", folder)) return {"no text"};
+        if (HostCommand("pdftotext '" + pdf + "' '" + folder + "/" + title + ".txt'") != 0) return {"no text"};
         const std::string text = ReadFileBytes(DosPath(folder + "/" + title + ".txt"));
         std::vector<std::string> pages;
         size_t start = 0;

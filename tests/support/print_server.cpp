@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/host_command.h"
 #include "tests/support/test_support.h"
 
 namespace qvtest {
@@ -40,25 +41,6 @@ std::string ReadFileBytes(const std::wstring& path) {
     return text.str();
 }
 
-// Wine gives no handle to wait on for a process of the machine that runs it:
-// the command marks its end with a file of its own.
-bool RunTool(const std::string& command, const std::string& folder) {
-    const std::string done = folder + "/tool.done";
-    const std::wstring doneDos = DosPath(done);
-    DeleteFileW(doneDos.c_str());
-    const std::string script = command + "; echo $? > '" + done + "'";
-    std::wstring line = L"sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    if (process.hProcess) CloseHandle(process.hProcess);
-    if (process.hThread) CloseHandle(process.hThread);
-    if (!PumpUntil([&] { return ReadFileBytes(doneDos).find('\n') != std::string::npos; }, kToolRunMs)) return false;
-    return ReadFileBytes(doneDos) == "0\n";
-}
-
 std::string WaitForPdf(const std::string& title) {
     const std::string folder = PrintOutputFolder();
     std::string found;
@@ -80,9 +62,8 @@ std::string WaitForPdf(const std::string& title) {
 }
 
 std::string PdfText(const std::string& pdf) {
-    const std::string folder = PrintOutputFolder();
     const std::string text = pdf + ".txt";
-    if (!RunTool("pdftotext -enc UTF-8 '" + pdf + "' '" + text + "'", folder)) return {};
+    if (HostCommand("pdftotext -enc UTF-8 '" + pdf + "' '" + text + "'") != 0) return {};
     return ReadFileBytes(DosPath(text));
 }
 

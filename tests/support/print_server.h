@@ -12,8 +12,6 @@ namespace qvtest {
 
 // The print server converts and writes the PDF after the spooler took the job.
 constexpr DWORD kPdfArrivalMs = 60000;
-// A tool of the server's machine runs beside Wine's processes.
-constexpr DWORD kToolRunMs = 30000;
 
 // A variable of the environment, empty when unset.
 std::string Environment(const char* name);
@@ -29,11 +27,6 @@ std::string PrintOutputFolder();
 
 // A whole file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::wstring& path);
-
-// Runs a shell command of the machine that runs Wine and waits for it to end;
-// true when it ended with status 0. `folder` (of that machine) takes the mark
-// of its end.
-bool RunTool(const std::string& command, const std::string& folder);
 
 // The PDF the server wrote for the document of that title (its name begins
 // with the title), once complete; empty when none came within kPdfArrivalMs.
