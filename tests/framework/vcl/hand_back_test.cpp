@@ -117,6 +117,9 @@ TEST_F(WindowTest, AClickOnTheFormAModalOneHoldsBringsItInFrontOfAnotherProgram)
                   GetWindowRect(dialog->Handle(), &r);
                   SetWindowPos(otherWindow, HWND_TOP, r.left + 20, r.top + 20, 0, 0, SWP_NOSIZE);
                   SetForegroundWindow(otherWindow);
+              })
+        .Then([&] { return GetForegroundWindow() == otherWindow && GetActiveWindow() == nullptr; },
+              [&] {
                   // On the owner, beside the dialog and the other program.
                   qvtest::RawMoveTo(owner->Handle(), 450, 350);
                   qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
