@@ -304,10 +304,10 @@ bool IsButtonDown(UINT Msg);
 // or the wheel turned is a new user action, in which a refusal's reason shows
 // once. What answers a message box reaches no window of the program.
 void NoteUserAction(UINT Msg);
-// Once the thread has taken every key the window system gave it (its queue is
-// empty: the application's loop goes idle, or a timer's tick comes in a loop
-// of the platform's), a key its key state holds down that is really up is let
-// go (keys.cpp).
+// Once the thread has taken every key the window system gave it (the
+// application's loop goes idle, or a timer's tick comes in a loop of the
+// platform's, and no key came as the keyboard was read), a key its key state
+// holds down that is really up is let go (keys.cpp).
 void FollowKeysReallyDown();
 // Held while a turn of the mouse wheel over `Target` is handled: the wheel
 // scrolls the window under the pointer and activates none (a control taking the

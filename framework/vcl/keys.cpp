@@ -159,8 +159,11 @@ void TWinControl::WMChar(TWMKey& Message) {
 // every key read has been taken, so a key the thread holds is let go when the
 // keyboard has it up, its toggle kept. Only the keys held are read: reading
 // all 255 at each tick of a platform's loop (below) now and then kept a click
-// on a window that loop holds disabled from bringing its window back. The
-// mouse buttons follow their own messages.
+// on a window that loop holds disabled from bringing its window back. Reading
+// the keyboard reads the window system's events that came meanwhile: a key
+// found up whose release (or a key typed with it) now waits for the thread is
+// let go by taking it, so nothing is let go while a key waits. The mouse
+// buttons follow their own messages.
 void form_detail::FollowKeysReallyDown() {
     BYTE state[256];
     if (!GetKeyboardState(state)) return;
@@ -173,7 +176,7 @@ void form_detail::FollowKeysReallyDown() {
         state[key] &= 0x01;
         changed = true;
     }
-    if (changed) SetKeyboardState(state);
+    if (changed && !(HIWORD(GetQueueStatus(QS_KEY)) & QS_KEY)) SetKeyboardState(state);
 }
 
 // ---- The same rule in the platform's own loops ----

@@ -63,6 +63,13 @@ std::string XFocus() {
     return text;
 }
 
+// The window the window manager names active, as a decimal number.
+std::string ActiveXWindow() {
+    std::string text;
+    HostCommand("xdotool getactivewindow", &text);
+    return text.substr(0, text.find('\n'));
+}
+
 bool XState(HWND window, const char* state) {
     return HostCommand("xprop -id " + XWindow(window) + " WM_STATE | grep -q 'window state: " + state + "'") == 0;
 }
@@ -549,6 +556,24 @@ private:
     }
 };
 
+// Where the keys are, for a failure's message: the foreground and the active
+// window, the X focus and the window manager's active window, and how the X
+// server shows the modal window's.
+std::string WhereTheKeysAre(HWND modal) {
+    const HWND main = fMainFrm->Handle();
+    const auto name = [&](HWND window) -> std::string {
+        if (!window) return "none";
+        if (window == main) return "the main window";
+        if (window == modal) return "the modal window";
+        return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() ? "another of the program"
+                                                                                 : "another thread's";
+    };
+    return "foreground " + name(GetForegroundWindow()) + ", active " + name(GetActiveWindow()) + "; X focus " +
+           XFocus() + ", active X window " + ActiveXWindow() + " (the main window's " + XWindow(main) +
+           ", the modal window's " +
+           (modal ? XWindow(modal) + ": " + XProperty(modal, "WM_STATE") + MapState(modal) : "") + ")";
+}
+
 class ModalHandBackTest : public ModalWindowsTest {
 protected:
     // The program started with another program's window just behind the main
@@ -623,8 +648,10 @@ protected:
             ResetImage();
             HWND modal = nullptr;
             DialogDriver driver(kCommandWaitMs + kHostCommandMs);
+            // Under a window manager, closed once it shows the window, as
+            // the user sees it: its close box is there only then.
             driver
-                .Then([&] { return TakesKeys(modal = ModalShowing()); },
+                .Then([&] { return TakesKeys(modal = ModalShowing()) && (!managed || XState(modal, "Normal")); },
                       [&] {
                           if (c.key)
                               HostCommand(std::string("xdotool key ") + c.key, nullptr, false);
@@ -637,7 +664,7 @@ protected:
             EXPECT_FALSE(driver.TimedOut());
             EXPECT_EQ(nullptr, ModalShowing());
             EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }, kHostCommandMs))
-                << "the foreground window is another one";
+                << WhereTheKeysAre(modal);
             EXPECT_EQ(main, GetActiveWindow());
             TKeyWindows keys;
             HostCommand("xdotool key shift");
@@ -991,13 +1018,6 @@ private:
     std::string window_;
     POINT at_{};
 };
-
-// The window the window manager names active, as a decimal number.
-std::string ActiveXWindow() {
-    std::string text;
-    HostCommand("xdotool getactivewindow", &text);
-    return text.substr(0, text.find('\n'));
-}
 
 // How the user leaves the program while a modal window of it stands and comes back.
 enum class Visit {

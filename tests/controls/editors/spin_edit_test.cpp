@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "controls/editcore/edit_paint_utils.h"
@@ -45,7 +46,8 @@ enum class MessageDuringPress {
     AsTheFocusComes,  // the control left says something as it is left
     FocusRefused,     // the control left refuses to be left
     MouseTaken,       // another window takes the mouse for a moment, the focus staying
-    PressEnded        // the application ends the held press, as before a message
+    PressEnded,       // the application ends the held press, as before a message
+    OtherProgram      // the user switches to another program while holding it
 };
 
 // The handlers that show the messages: boxes owned by the form, as a program shows them.
@@ -290,8 +292,9 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100AndPausesOffTheButton
 
 // A message that takes the mouse while an arrow is pressed ends the press: a
 // step made stays, nothing repeats and the arrow is drawn up, whether the
-// button is held on or released in the message; so does another window taking
-// the mouse without the focus moving; a press that lost the mouse
+// button is held on or released in the message; so do another window taking
+// the mouse without the focus moving and the user switching to another
+// program; a press that lost the mouse
 // before its step (the focus it moves refused, or a message shown as the focus
 // came) steps nothing. One message per click.
 TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
@@ -306,7 +309,8 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
                         {"a box as the focus comes", MessageDuringPress::AsTheFocusComes, 0},
                         {"the focus refused", MessageDuringPress::FocusRefused, 0},
                         {"the mouse taken by another window", MessageDuringPress::MouseTaken, 1},
-                        {"the held press ended", MessageDuringPress::PressEnded, 1}};
+                        {"the held press ended", MessageDuringPress::PressEnded, 1},
+                        {"another program in front", MessageDuringPress::OtherProgram, 1}};
     Show();
     PressMessages messages;
     messages.owner = FormHandle();
@@ -355,6 +359,11 @@ TEST_F(SpinEditTest, AMessageTakingTheMouseEndsThePressOfAnArrow) {
             if (row.when == MessageDuringPress::PressEnded) {
                 ASSERT_EQ(IntValue(), 1);
                 Application->EndHeldPress();
+            }
+            std::optional<qvtest::OtherThreadInFront> other;
+            if (row.when == MessageDuringPress::OtherProgram) {
+                ASSERT_EQ(IntValue(), 1);
+                other.emplace();
             }
             EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
             EXPECT_FALSE(driver.TimedOut());
