@@ -83,6 +83,25 @@ enum class TRecordDrawing : uint8_t {
     Stroke,         // only the pen: the path drawn before
 };
 
+// A field the platform computes with (divides by, multiplies, allocates for): it holds a
+// whole number from `Least` to `Most`, or a finite floating-point number within them.
+struct TRecordField {
+    uint16_t At = 0;  // 0: none
+    bool Floating = false;
+    int32_t Least = 0;
+    int32_t Most = 0;
+};
+
+// A rectangle a blt reads from one of its bitmaps: x and y at `At`, width and height at
+// `SizeAt`, in the bitmap's pixels after the source transform at `TransformAt` (0: none).
+// It lies within the bitmap (`Bitmap` 0: the source, 1: the mask), or the record holds none.
+struct TRecordSource {
+    uint16_t At = 0;  // 0: none
+    uint16_t SizeAt = 0;
+    uint16_t TransformAt = 0;
+    uint8_t Bitmap = 0;
+};
+
 struct TEnhancedRecordLayout {
     uint32_t Type = 0;
     uint16_t Fixed = 0;  // bytes of the fixed part, type and size included
@@ -94,6 +113,8 @@ struct TEnhancedRecordLayout {
     uint16_t DrawAt = 0;
     uint16_t SizeAt = 0;
     uint8_t PointBytes = 0;
+    TRecordField Fields[2]{};
+    TRecordSource Sources[2]{};
 };
 
 // Every enhanced metafile record the player is given, by its layout in the file. A record

@@ -477,3 +477,229 @@ TEST(MetafilePlayer, PlaceableFramesTooTallButNotTooWideAreRefused) {
     qvtest::ExpectMetafileRefused(qvtest::PlaceableWith(0, 0, 32767, 100, 10), 6,
                                   L"the frame (0, 0, 32767, 100) at 10 units per inch", "too wide");
 }
+
+namespace {
+
+// A bitmap of 4 x 4 pixels at `bits` a pixel (1, 4, 8 or 24), its colour table in full
+// (colours used: 0) and each pixel a colour of its own where the depth has room: its
+// header (40 bytes, or the 12-byte core header with colour triples) and bits.
+std::string PaintedBitmap(int bits, bool core = false) {
+    std::string bitmap;
+    if (core) {
+        bitmap.assign(12, '\0');
+        Put<DWORD>(bitmap, 0, 12);
+        Put<WORD>(bitmap, 4, 4);
+        Put<WORD>(bitmap, 6, 4);
+        Put<WORD>(bitmap, 8, 1);
+        Put<WORD>(bitmap, 10, static_cast<WORD>(bits));
+    } else {
+        bitmap = BitmapInfoHeader(4, 4, static_cast<WORD>(bits));
+    }
+    const int colours = bits <= 8 ? 1 << bits : 0;
+    for (int i = 0; i < colours; ++i) {
+        const char colour[4] = {static_cast<char>(i * 37), static_cast<char>(255 - i * 11), static_cast<char>(i * 73),
+                                0};
+        bitmap.append(colour, core ? 3 : 4);
+    }
+    const int rowBytes = (4 * bits + 31) / 32 * 4;
+    for (int y = 0; y < 4; ++y) {
+        std::string row(rowBytes, '\0');
+        for (int x = 0; x < 4; ++x) {
+            const int index = (y * 4 + x) % (colours ? colours : 256);
+            if (bits == 24) {
+                row[x * 3] = static_cast<char>(40 * x);
+                row[x * 3 + 1] = static_cast<char>(60 * y);
+                row[x * 3 + 2] = static_cast<char>(200 - 30 * x);
+            } else {
+                const int bit = x * bits;
+                row[bit / 8] = static_cast<char>(row[bit / 8] | index << (8 - bits - bit % 8));
+            }
+        }
+        bitmap += row;
+    }
+    return bitmap;
+}
+
+// A stretch (108 bytes) of the 4 x 4 bitmap to (0, 0, 90, 70), reading `cx` x `cy` from (x, y).
+std::string StretchOf(const std::string& bitmap, LONG x, LONG y, LONG cx, LONG cy) {
+    const LONG one = FloatBits(1);
+    const LONG header = 40 + (Get<WORD>(bitmap, 14) <= 8 ? 4 << Get<WORD>(bitmap, 14) : 0);
+    return EmfRecord(EMR_STRETCHBLT,
+                     {0,
+                      0,
+                      90,
+                      70,
+                      0,
+                      0,
+                      90,
+                      70,
+                      static_cast<LONG>(SRCCOPY),
+                      x,
+                      y,
+                      one,
+                      0,
+                      0,
+                      one,
+                      0,
+                      0,
+                      0,
+                      DIB_RGB_COLORS,
+                      108,
+                      header,
+                      108 + header,
+                      static_cast<LONG>(bitmap.size()) - header,
+                      cx,
+                      cy},
+                     bitmap);
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, ValuesThePlatformComputesWithLieWhereItComputesThemSafely) {
+    // Each ended the program inside the platform: it divided -2^31 by -1, or its stretch
+    // read and wrote past the bitmap.
+    const LONG wide = INT32_MAX;
+    std::string plg = BltWithMaskAt(EMR_PLGBLT, 0);
+    Put<LONG>(plg, 48, 100005);  // reads x from 100,005 to 100,009 of 4
+    std::string mask = BltWithMaskAt(EMR_MASKBLT, 216);
+    mask += BitmapInfoHeader(10, 10, 1) + std::string(8 + 40, '\0');
+    Put<DWORD>(mask, 4, static_cast<DWORD>(mask.size()));
+    Put<DWORD>(mask, 116, 48);
+    Put<DWORD>(mask, 120, 264);
+    Put<DWORD>(mask, 124, 40);
+    Put<LONG>(mask, 100, -100001);  // the mask's 10 x 10 read from (-100,001, 0) of 10 x 10
+    const struct {
+        const char* what;
+        std::string record;
+        const wchar_t* words;
+    } cases[] = {
+        {"a stretch of a 24-bit 4 x 4 bitmap reading 2^31-1 wide (300 bytes)",
+         StretchOf(PaintedBitmap(24), 0, 0, wide, 4),
+         L"record 2 (type 77), its byte 44: reads (0, 0) to 2147483647 x 4 pixels from its bitmap of 4 x 4"},
+        {"a stretch reading 2^31-2^20 high", StretchOf(PaintedBitmap(24), 0, 0, 4, wide - (1 << 20) + 1),
+         L"record 2 (type 77), its byte 44: reads (0, 0) to 4 x 2146435072"},
+        {"a stretch of a 1-bit bitmap reading 2^31-1 wide", StretchOf(PaintedBitmap(1), 0, 0, wide, 4),
+         L"its byte 44: reads"},
+        {"a stretch of an 8-bit bitmap reading 2^31-1 wide", StretchOf(PaintedBitmap(8), 0, 0, wide, 4),
+         L"its byte 44: reads"},
+        {"a stretch reading from x -2^31", StretchOf(PaintedBitmap(24), INT32_MIN, 0, 4, 4), L"its byte 44: reads"},
+        {"a parallelogram blt reading past its bitmap", plg, L"record 2 (type 79), its byte 48: reads (100005, 0)"},
+        {"a mask blt reading past its mask", mask,
+         L"record 2 (type 78), its byte 100: reads (-100001, 0) to 10 x 10 pixels from its mask of 10 x 10"},
+        {"text justification of -2^31 over -1 breaks (144 bytes)", EmfRecord(120, {INT32_MIN, -1}),
+         L"record 2 (type 120), its byte 8: holds -2147483648"},
+        {"text justification over -1 breaks", EmfRecord(120, {10, -1}),
+         L"record 2 (type 120), its byte 12: holds -1, where it holds 0 to 100000"},
+        {"a palette resized to 2^30 entries", EmfRecord(EMR_RESIZEPALETTE, {1, 1 << 30}),
+         L"record 2 (type 51), its byte 12: holds 1073741824, where it holds 0 to 65535"},
+        {"an arc sweeping an angle that is no number", EmfRecord(EMR_ANGLEARC, {10, 10, 5, 0, 0x7FC00000}),
+         L"record 2 (type 41), its byte 24: holds a number of none"},
+    };
+    for (const auto& c : cases) qvtest::ExpectMetafileRefused(EmfOf({c.record}), kFirstRecord, c.words, c.what);
+
+    // At their edges they draw.
+    std::string mirrored = StretchOf(PaintedBitmap(24), 4, 0, -4, 4);
+    const struct {
+        const char* what;
+        std::string record;
+    } sound[] = {
+        {"a stretch of the whole bitmap", StretchOf(PaintedBitmap(24), 0, 0, 4, 4)},
+        {"a stretch of an 8-bit bitmap's corner", StretchOf(PaintedBitmap(8), 2, 2, 2, 2)},
+        {"a stretch of the whole bitmap mirrored", mirrored},
+        // The platform clips what lies outside the bitmap.
+        {"a stretch reading 100,000 x 100,000 from (-100,000, -100,000)",
+         StretchOf(PaintedBitmap(24), -100000, -100000, 100000, 100000)},
+        {"a stretch reading 100,004 wide", StretchOf(PaintedBitmap(8), 0, 0, 100004, 4)},
+        {"text justification of 10 over 2 breaks", EmfRecord(120, {10, 2})},
+        {"a mask blt with its mask",
+         [&] {
+             std::string sound = mask;
+             Put<LONG>(sound, 100, 0);
+             return sound;
+         }()},
+    };
+    for (const auto& c : sound) {
+        TMetafile metafile;
+        qvtest::LoadAndDraw(EmfOf({c.record, Shape(EMR_RECTANGLE, 0, 0, 20, 20)}), c.what, metafile);
+    }
+}
+
+namespace {
+
+// An old bitmap record of the painted bitmap drawn to 20 x 20 at (4, 8) (the blt: 4 x 4):
+// a stretch (0x0F43: raster operation, colour usage, source height, width, y, x, destination
+// height, width, y, x), a stretching blt (0x0B41: no usage), a blt (0x0940: source y, x, then
+// height, width, destination y, x) or a setting to the device (0x0D33: usage, scan count,
+// first scan, source y, x, height, width, destination y, x).
+std::string OldBitmapRecord(WORD function, const std::string& bitmap) {
+    const WORD low = LOWORD(SRCCOPY), high = HIWORD(SRCCOPY);
+    switch (function) {
+    case 0x0F43: return WmfRecord(function, {low, high, DIB_RGB_COLORS, 4, 4, 0, 0, 20, 20, 8, 4}, bitmap);
+    case 0x0B41: return WmfRecord(function, {low, high, 4, 4, 0, 0, 20, 20, 8, 4}, bitmap);
+    case 0x0940: return WmfRecord(function, {low, high, 0, 0, 4, 4, 8, 4}, bitmap);
+    default: return WmfRecord(function, {DIB_RGB_COLORS, 4, 0, 0, 0, 4, 4, 8, 4}, bitmap);
+    }
+}
+
+// The pixels the platform's player of old metafiles draws of the records over 40 x 40.
+std::vector<TColor> PlayedByTheOldPlayer(const std::string& placeable) {
+    const std::string records = placeable.substr(22);
+    const HMETAFILE old =
+        SetMetaFileBitsEx(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.data()));
+    TBitmap target;
+    qvtest::Fill(target, 40, 40, clWhite);
+    const HDC dc = target.Canvas()->Handle();
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportExtEx(dc, 40, 40, nullptr);
+    PlayMetaFile(dc, old);
+    RestoreDC(dc, saved);
+    DeleteMetaFile(old);
+    std::vector<TColor> pixels;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) pixels.push_back(target.Canvas()->Pixels(x, y));
+    return pixels;
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, OldBitmapRecordsDrawAsTheOldPlayerDrawsThemAndAreKept) {
+    // Paletted bitmaps ended the program or were refused, and corrupted what the next load
+    // used: the platform's conversion wrote them without their colour table.
+    for (const WORD function : {WORD(0x0F43), WORD(0x0B41), WORD(0x0940), WORD(0x0D33)}) {
+        for (const int bits : {1, 4, 8, 24}) {
+            for (const bool core : {false, true}) {
+                const std::string what = "function " + std::to_string(function) + ", " + std::to_string(bits) +
+                                         " bits" + (core ? ", core header" : "");
+                const std::string bitmap = PaintedBitmap(bits, core);
+                const std::string bytes = WmfOf({WmfRecord(0x020C, {40, 40}), OldBitmapRecord(function, bitmap)});
+                // The old player reads a blt's colours by its raster operation's low word:
+                // what the record holds is what its stretch to its own size draws.
+                const std::string expected =
+                    function == 0x0940
+                        ? WmfOf({WmfRecord(0x020C, {40, 40}),
+                                 WmfRecord(0x0B41, {LOWORD(SRCCOPY), HIWORD(SRCCOPY), 4, 4, 0, 0, 4, 4, 8, 4}, bitmap)})
+                        : bytes;
+                TMetafile loaded;
+                TStringStream stream(bytes);
+                try {
+                    loaded.LoadFromStream(&stream);
+                } catch (const Exception& e) {
+                    ADD_FAILURE() << what << ": " << e.what();
+                    continue;
+                }
+                EXPECT_EQ(PixelsOf(loaded), PlayedByTheOldPlayer(expected)) << what;
+                // Saved and loaded again, it draws the same.
+                TStringStream saved(qvtest::Saved(loaded, false));
+                TMetafile copy;
+                ASSERT_NO_THROW(copy.LoadFromStream(&saved)) << what;
+                EXPECT_EQ(PixelsOf(copy), PixelsOf(loaded)) << what;
+                // What loads next is whole.
+                TMetafile next;
+                TStringStream nextStream(qvtest::PlaceableWith(0, 0, 1000, 1000));
+                ASSERT_NO_THROW(next.LoadFromStream(&nextStream)) << what;
+                EXPECT_EQ(PixelsOf(next)[20 * 40 + 5], clRed) << what;
+            }
+        }
+    }
+}
