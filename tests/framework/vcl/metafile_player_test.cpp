@@ -137,6 +137,58 @@ TEST(MetafilePlayer, RecordsWhoseStateThePlayerReadsAreCheckedBeforeItIsGiven) {
     }
 }
 
+TEST(MetafilePlayer, TheBoundRefusesAFontTooHighThoughNotTooWide) {
+    // The player's font is drawn 16 high and 7 wide: under 20, 320 pixels high, past the
+    // bound's 160, and 140 wide, within it. (A font made 0 high the platform draws at its
+    // device size whatever the mapping, and no font is drawn higher here than made.)
+    const LONG stockFont = static_cast<LONG>(0x80000000u | SYSTEM_FONT);
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"the default font under 20", {WorldTransform(EMR_SETWORLDTRANSFORM, 20), TextAt(0, 0)}},
+        {"the stock font under 20",
+         {WorldTransform(EMR_SETWORLDTRANSFORM, 20), EmfRecord(EMR_SELECTOBJECT, {stockFont}), TextAt(0, 0)}},
+    };
+    for (const auto& c : cases)
+        qvtest::ExpectMetafileRefused(EmfOf(c.records), RecordAt(c.records, c.records.size() - 1),
+                                      L"its byte 36: draws with a font 320.00 pixels high", c.what);
+    // Under 10, 160 pixels high: drawn.
+    TMetafile metafile;
+    qvtest::LoadAndDraw(EmfOf({WorldTransform(EMR_SETWORLDTRANSFORM, 10), TextAt(0, 0)}), "under 10", metafile);
+}
+
+TEST(MetafilePlayer, BitmapsOfDepthsAndCompressionsTheFormatDoesNotHoldAreRefused) {
+    // A stretch of a 4 x 4 bitmap at the given depth and compression, room for its colours
+    // and rows at 32 bits: depths are 1, 4, 8, 16, 24 and 32, bit fields go with 16 and 32.
+    const auto stretch = [](WORD bits, DWORD compression) {
+        std::string info = BitmapInfoHeader(4, 4, bits);
+        Put<DWORD>(info, 16, compression);
+        info += std::string((bits <= 8 ? 4 << bits : 0) + (compression == BI_BITFIELDS ? 12 : 0), '\0');
+        const LONG infoBytes = static_cast<LONG>(info.size());
+        return EmfRecord(
+            EMR_STRETCHDIBITS,
+            {0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 80, infoBytes, 80 + infoBytes, 64, DIB_RGB_COLORS, SRCCOPY, 10, 10},
+            info + std::string(64, '\0'));
+    };
+    for (const WORD bits : {2, 3, 7, 12, 31}) {
+        qvtest::ExpectMetafileRefused(EmfOf({stretch(bits, BI_RGB)}), kFirstRecord,
+                                      L"record 2 (type 81), its byte 48: holds a bitmap of " + std::to_wstring(bits) +
+                                          L" bits a pixel in compression 0",
+                                      "bit count " + std::to_string(bits));
+    }
+    for (const WORD bits : {1, 4, 8, 24}) {
+        qvtest::ExpectMetafileRefused(EmfOf({stretch(bits, BI_BITFIELDS)}), kFirstRecord,
+                                      L"record 2 (type 81), its byte 48: holds a bitmap of " + std::to_wstring(bits) +
+                                          L" bits a pixel in compression 3",
+                                      "bit fields on " + std::to_string(bits));
+    }
+    for (const WORD bits : {1, 4, 8, 16, 24, 32}) {
+        TMetafile metafile;
+        qvtest::LoadAndDraw(EmfOf({stretch(bits, BI_RGB)}), "bit count " + std::to_string(bits), metafile);
+    }
+}
+
 TEST(MetafilePlayer, TheBoundFollowsTheMappingPenAndFontThePlayerDrawsWith) {
     // Each ran for seconds or did not end in the platform's player, where the bound reckoned
     // a mapping, pen or font of its own; each is refused where it would draw, or drawn at
