@@ -826,8 +826,9 @@ private:
         const TPlayedRecord& played = (*self->records_)[self->next_];
         const Byte* r = reinterpret_cast<const Byte*>(record);
         if (played.Layout && played.Layout->Drawing != Nothing) {
-            if (!self->Drawn(dc, r, played)) return 0;
+            if (!self->Drawn(dc, r, played) || !self->Worked(dc, r, played)) return 0;
         } else {
+            if (played.Layout && !self->PathWorked(played.Layout->Type)) return 0;
             PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
         }
         ++self->next_;
@@ -995,6 +996,229 @@ private:
         }
         return within && (!layout.Strokes || Size(m, PenWidth(dc), L"a pen", L"wide", 0));
     }
+
+    // --- the drawing work (kLargestDrawingWork) ---------------------------------------
+
+    struct TPoint {
+        double x = 0, y = 0;
+    };
+    // An edge of a shape to fill, in the played rectangle's pixels; a widened path's edges
+    // stand for as many as its pen made of each (`weight`).
+    struct TEdge {
+        TPoint from, to;
+        double weight = 1;
+    };
+
+    static TPoint Device(const TMapping& m, double x, double y) {
+        return {x * m.m11 + y * m.m21 + m.dx, x * m.m12 + y * m.m22 + m.dy};
+    }
+
+    bool Charge(double work) {
+        work_ += work;
+        if (work_ <= double(kLargestDrawingWork)) return true;
+        return Fault(0, L"brings the work of drawing the picture to " + Number(std::llround(work_)) +
+                            L" pixel steps, past the " + Number(kLargestDrawingWork) + L" a picture may take");
+    }
+
+    // The pixels of the played rectangle a box covers.
+    double Covered(double left, double top, double right, double bottom) const {
+        const auto span = [](double from, double to, double limit) {
+            return std::max(0.0, std::min(std::max(from, to), limit) - std::max(std::min(from, to), 0.0));
+        };
+        return span(left, right, double(played_.right)) * span(top, bottom, double(played_.bottom));
+    }
+
+    // Filling: every scan line costs the square of the edges crossing it and those edges; the
+    // pixels covered cost one each.
+    double FillWork(const std::vector<TEdge>& edges) const {
+        if (edges.empty()) return 0;
+        double top = edges[0].from.y, bottom = top, left = edges[0].from.x, right = left;
+        for (const TEdge& e : edges) {
+            top = std::min({top, e.from.y, e.to.y});
+            bottom = std::max({bottom, e.from.y, e.to.y});
+            left = std::min({left, e.from.x, e.to.x});
+            right = std::max({right, e.from.x, e.to.x});
+        }
+        const Int64 first = static_cast<Int64>(std::floor(top)),
+                    rows = static_cast<Int64>(std::ceil(bottom)) - first + 1;
+        std::vector<double> starts(static_cast<size_t>(rows) + 1);
+        for (const TEdge& e : edges) {
+            const double from = std::min(e.from.y, e.to.y), to = std::max(e.from.y, e.to.y);
+            starts[static_cast<size_t>(std::lround(from) - first)] += e.weight;
+            starts[static_cast<size_t>(std::lround(to) - first)] -= e.weight;
+        }
+        double work = Covered(left, top, right, bottom), crossing = 0;
+        for (const double start : starts) {
+            crossing += start;
+            work += crossing * crossing + crossing;
+        }
+        return work;
+    }
+
+    static double StrokeWork(const std::vector<TEdge>& edges, double pen) {
+        double work = 0;
+        for (const TEdge& e : edges) work += std::hypot(e.to.x - e.from.x, e.to.y - e.from.y) * e.weight;
+        return work * std::max(1.0, pen);
+    }
+
+    // The edges of the points, closed into a polygon or not.
+    static void AddEdges(std::vector<TEdge>& edges, const std::vector<TPoint>& points, bool closed) {
+        for (size_t i = 1; i < points.size(); ++i) edges.push_back({points[i - 1], points[i]});
+        if (closed && points.size() > 2) edges.push_back({points.back(), points.front()});
+    }
+
+    // What a drawing record costs, or adds to the path being made.
+    bool Worked(HDC dc, const Byte* r, const TPlayedRecord& record) {
+        const TEnhancedEntry& layout = *record.Layout;
+        const TRuns& runs = record.Runs;
+        const TMapping m = Mapping(dc);
+        const double pen = PenWidth(dc) * m.LengthScale();
+        const auto at = [&](Int64 offset) { return double(Field<LONG>(r, static_cast<size_t>(offset))); };
+        const auto point = [&](Int64 offset) { return Device(m, at(offset), at(offset + 4)); };
+        std::vector<TEdge> edges;
+        bool filled = false;
+        double pixels = 0;
+        switch (layout.Drawing) {
+        case Points: {
+            // Each polygon's points from the counts of run 0, or all of them one figure.
+            const Int64 first = runs.Start[layout.DrawAt], count = runs.Count[layout.DrawAt];
+            const bool many = layout.Rule == PolyCounts;
+            const DWORD type = layout.Type;
+            filled =
+                type == EMR_POLYGON || type == EMR_POLYGON16 || type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16;
+            const bool fromCurrent = type == EMR_POLYLINETO || type == EMR_POLYLINETO16 || type == EMR_POLYBEZIERTO ||
+                                     type == EMR_POLYBEZIERTO16;
+            std::vector<TPoint> figure;
+            if (fromCurrent) figure.push_back(current_);
+            Int64 figures = many ? runs.Count[0] : 1, left = many ? 0 : count, figureIndex = 0;
+            for (Int64 i = 0; i < count; ++i) {
+                while (many && left == 0 && figureIndex < figures)
+                    left = Field<DWORD>(r, static_cast<size_t>(runs.Start[0] + 4 * figureIndex++));
+                const Int64 p = first + i * layout.PointBytes;
+                figure.push_back(layout.PointBytes == 8 ? point(p)
+                                                        : Device(m, Field<SHORT>(r, static_cast<size_t>(p)),
+                                                                 Field<SHORT>(r, static_cast<size_t>(p + 2))));
+                if (--left == 0 || i + 1 == count) {
+                    AddEdges(edges, figure, filled);
+                    if (!figure.empty()) current_ = figure.back();
+                    figure.clear();
+                }
+            }
+            break;
+        }
+        case Point:
+            if (layout.Type == EMR_LINETO) {
+                edges.push_back({current_, point(layout.DrawAt)});
+            } else if (layout.Type == EMR_EXTFLOODFILL) {
+                pixels = Covered(0, 0, played_.right, played_.bottom);
+            }
+            current_ = point(layout.DrawAt);
+            break;
+        case Box:
+        case Circle: {
+            double left = at(layout.DrawAt), top = at(layout.DrawAt + 4), right = 0, bottom = 0;
+            if (layout.Drawing == Circle) {
+                const double radius = Field<DWORD>(r, layout.SizeAt);
+                right = left + radius;
+                bottom = top + radius;
+                left -= radius;
+                top -= radius;
+            } else {
+                right = at(layout.DrawAt + 8);
+                bottom = at(layout.DrawAt + 12);
+            }
+            const TPoint corners[] = {Device(m, left, top), Device(m, right, top), Device(m, right, bottom),
+                                      Device(m, left, bottom)};
+            AddEdges(edges, {std::begin(corners), std::end(corners)}, true);
+            filled = true;
+            break;
+        }
+        case Placed: {
+            const double x = at(layout.DrawAt), y = at(layout.DrawAt + 4);
+            const TPoint a = Device(m, x, y), b = Device(m, x + at(layout.SizeAt), y + at(layout.SizeAt + 4));
+            pixels = Covered(a.x, a.y, b.x, b.y);
+            break;
+        }
+        case Parallelogram: {
+            const TPoint a = point(layout.DrawAt), b = point(layout.DrawAt + 8), c = point(layout.DrawAt + 16);
+            pixels = std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+            break;
+        }
+        case Texts: {
+            const bool many = layout.Rule == PolyTexts;
+            const Int64 count = many ? runs.Count[0] : 1, first = many ? runs.Start[0] : layout.RuleAt;
+            const auto [height, width] = FontSize(dc);
+            const double glyph = std::max(1.0, height * m.LengthScale()) * std::max(1.0, width * m.LengthScale());
+            for (Int64 i = 0; i < count; ++i)
+                pixels += glyph * Field<DWORD>(r, static_cast<size_t>(first + i * 40 + 8));
+            break;
+        }
+        case Rectangles: {
+            const Int64 rects = runs.Count[0] >= 32 ? Field<DWORD>(r, static_cast<size_t>(runs.Start[0] + 8)) : 0;
+            for (Int64 i = 0; i < rects; ++i) {
+                const Int64 rect = runs.Start[0] + 32 + i * 16;
+                const TPoint a = point(rect), b = point(rect + 8);
+                pixels += Covered(a.x, a.y, b.x, b.y) + 1;
+            }
+            break;
+        }
+        case Vertices:
+            for (Int64 i = 0; i < runs.Count[0]; ++i) {
+                const TPoint v = point(runs.Start[0] + i * 16);
+                edges.push_back({v, v});
+            }
+            filled = true;
+            break;
+        case Stroke:
+            // The path made before: stroked, filled, or widened by the pen.
+            if (layout.Type == EMR_WIDENPATH) {
+                double work = 0;
+                for (TEdge& e : path_) {
+                    e.weight *= 2 + pen;
+                    work += e.weight;
+                }
+                return Charge(work);
+            }
+            if (!Charge(StrokeWork(path_, pen))) return false;
+            if (layout.Type == EMR_STROKEANDFILLPATH && !Charge(FillWork(path_))) return false;
+            path_.clear();
+            return true;
+        case Nothing: break;
+        }
+        if (open_) {  // only the path is made
+            path_.insert(path_.end(), edges.begin(), edges.end());
+            return true;
+        }
+        return Charge(pixels) && (!filled || Charge(FillWork(edges))) &&
+               (!layout.Strokes || Charge(StrokeWork(edges, pen)));
+    }
+
+    // The path records the player plays: what filling or clipping to the path costs.
+    bool PathWorked(DWORD type) {
+        switch (type) {
+        case EMR_BEGINPATH:
+            path_.clear();
+            open_ = true;
+            return true;
+        case EMR_ENDPATH: open_ = false; return true;
+        case EMR_ABORTPATH:
+            path_.clear();
+            open_ = false;
+            return true;
+        case EMR_FILLPATH:
+        case EMR_SELECTCLIPPATH: {
+            const double work = FillWork(path_);
+            path_.clear();
+            return Charge(work);
+        }
+        default: return true;
+        }
+    }
+
+    double work_ = 0;
+    std::vector<TEdge> path_;
+    bool open_ = false;
+    TPoint current_;
 
     double frameX_ = 0, frameY_ = 0, frameSize_ = 0, scale_ = 1, reach_ = 0;
     RECT played_{};

@@ -32,6 +32,14 @@ constexpr Int64 kLargestFrameUnits = kLargestPicturePixels * 100;
 // frame's larger side around the frame, so drawing costs a few times what filling the
 // rectangle costs, however small the frame or large the mapping.
 constexpr Int64 kLargestDrawingFrames = 4;
+// The work the player may spend drawing a picture at the bound's size (1,000 pixels on its
+// larger side), in pixel steps: a filled shape costs the scan lines its edges cross times
+// the edges crossing each (the player sorts them on every line) and the pixels it covers; a
+// line its length times its pen's width; a widened path as many edges again as its pen is
+// wide; text its glyphs times their area; a bitmap the pixels it is stretched over. This
+// much takes under half a second; a page of text or a drawing of a few thousand edges takes
+// a few million.
+constexpr Int64 kLargestDrawingWork = 400000000;
 // A bitmap in a record is decoded whole before it is drawn: at most this many pixels.
 constexpr Int64 kLargestBitmapPixels = Int64{1} << 26;
 

@@ -755,3 +755,117 @@ TEST(MetafilePlayer, OldBitmapRecordsDrawAsTheOldPlayerDrawsThemAndAreKept) {
         }
     }
 }
+
+namespace {
+
+// A point of 16 bits each way, as the 16-bit polygons hold them.
+LONG Point16(LONG x, LONG y) {
+    return static_cast<LONG>(static_cast<WORD>(x) | static_cast<DWORD>(static_cast<WORD>(y)) << 16);
+}
+
+// A 16-bit polygon or polyline of `count` points zigzagging across the 40-pixel frame, from
+// its top edge to its bottom edge and back: every edge crosses every scan line.
+std::string Zigzag(DWORD type, int count) {
+    std::vector<LONG> fields{0, 0, 0, 0, count};
+    for (int i = 0; i < count; ++i) fields.push_back(Point16(i * 40 / count, i % 2 ? 0 : 40));
+    return EmfRecord(type, fields);
+}
+
+// A polygon of `count` points round a circle of `radius` about (x, y).
+std::string Round(int count, double x, double y, double radius) {
+    std::vector<LONG> fields{0, 0, 0, 0, count};
+    for (int i = 0; i < count; ++i) {
+        const double angle = 2 * 3.14159265358979 * i / count;
+        fields.push_back(static_cast<LONG>(std::lround(x + radius * std::cos(angle))));
+        fields.push_back(static_cast<LONG>(std::lround(y + radius * std::sin(angle))));
+    }
+    return EmfRecord(EMR_POLYGON, fields);
+}
+
+// A line of `count` characters from `first` on at (x, y), each `advance` on from the last.
+std::string TextOf(int count, wchar_t first, LONG x, LONG y, LONG advance) {
+    std::string tail;
+    for (int i = 0; i < count; ++i) {
+        const wchar_t c = static_cast<wchar_t>(first + i);
+        tail.append(reinterpret_cast<const char*>(&c), 2);
+    }
+    tail.resize((tail.size() + 3) / 4 * 4, '\0');
+    const LONG widthsAt = static_cast<LONG>(76 + tail.size());
+    for (int i = 0; i < count; ++i) tail.append(reinterpret_cast<const char*>(&advance), 4);
+    return EmfRecord(EMR_EXTTEXTOUTW, {0, 0, 0, 0, GM_COMPATIBLE, 0, 0, x, y, count, 76, 0, 0, 0, 0, 0, widthsAt},
+                     tail);
+}
+
+// Loads the records and draws them over 1,000 x 750, the size the bound plays a picture at,
+// within qvtest::kDrawingBound of processor time.
+void DrawnAtTheBoundsSize(const std::string& bytes, const std::string& what) {
+    TMetafile metafile;
+    TStringStream stream(bytes);
+    try {
+        metafile.LoadFromStream(&stream);
+    } catch (const Exception& e) {
+        ADD_FAILURE() << what << ": " << e.what();
+        return;
+    }
+    TBitmap target;
+    qvtest::Fill(target, 1000, 750, clWhite);
+    qvtest::DrawWithinBound(metafile, target, what);
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, TheWorkOfDrawingAPictureIsBounded) {
+    // Each took from 13 to over 60 seconds to draw, every point and font within the bound.
+    const LONG beginPath = EMR_BEGINPATH, endPath = EMR_ENDPATH;
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        size_t fault;
+    } cases[] = {
+        {"a 16-bit polygon of 20,000 points zigzagging inside the frame", {Zigzag(EMR_POLYGON16, 20000)}, 0},
+        {"10,000 points widened by a pen 10 wide and filled",
+         {Pen(10), Select(1), EmfRecord(beginPath, {}), Zigzag(EMR_POLYLINE16, 10000), EmfRecord(endPath, {}),
+          EmfRecord(EMR_WIDENPATH, {}), EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})},
+         6},
+        {"2,000 characters of the largest font", {FontOf(-160), Select(1), TextOf(2000, 0x4E00, 0, 0, 1)}, 2},
+        {"1,000 bitmaps stretched over the frame",
+         std::vector<std::string>(1000, StretchOf(PaintedBitmap(24), 0, 0, 4, 4)), 0},
+    };
+    for (const auto& c : cases) {
+        // The record that passes the budget is named: the first that does.
+        const std::string bytes = EmfOf(c.records);
+        TMetafile metafile;
+        TStringStream stream(bytes);
+        try {
+            metafile.LoadFromStream(&stream);
+            ADD_FAILURE() << "accepted: " << c.what;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(e.Message().find(L"brings the work of drawing the picture to "), String::npos)
+                << c.what << ": " << e.what();
+            if (c.fault || c.records.size() == 1) {
+                const std::wstring record = L"byte " + std::to_wstring(RecordAt(c.records, c.fault)) + L": record " +
+                                            std::to_wstring(c.fault + 2) + L" ";
+                EXPECT_NE(e.Message().find(record), String::npos) << c.what << ": " << e.what();
+            }
+        }
+    }
+
+    // What real pictures hold stays well within, and what the budget lets through draws
+    // within the bound at the size the bound plays it.
+    std::vector<std::string> drawing;  // 3,000 edges: 30 rings of 100
+    for (int i = 0; i < 30; ++i) drawing.push_back(Round(100, 5 + i, 20, 3 + i / 3.0));
+    std::vector<std::string> page{FontOf(-1), Select(1)};  // 60 lines of 80 characters
+    for (int line = 0; line < 60; ++line) page.push_back(TextOf(80, L'A', 0, line * 2 / 3, 1));
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+    } sound[] = {
+        {"a drawing of 3,000 edges", drawing},
+        {"a page of text", page},
+        {"a 16-bit polygon of 600 points zigzagging inside the frame", {Zigzag(EMR_POLYGON16, 600)}},
+        {"40 characters of the largest font", {FontOf(-160), Select(1), TextOf(40, 0x4E00, 0, 0, 1)}},
+        {"100 bitmaps stretched over the frame",
+         std::vector<std::string>(100, StretchOf(PaintedBitmap(24), 0, 0, 4, 4))},
+    };
+    for (const auto& c : sound) DrawnAtTheBoundsSize(EmfOf(c.records), c.what);
+}
