@@ -1147,8 +1147,12 @@ private:
         case Texts: {
             const bool many = layout.Rule == PolyTexts;
             const Int64 count = many ? runs.Count[0] : 1, first = many ? runs.Start[0] : layout.RuleAt;
+            // The platform renders each glyph's outline anew: a glyph's pixel took as long as
+            // 24 pixel steps of a fill (95 ms a glyph 4,000 pixels high).
+            constexpr double kGlyphPixelSteps = 24;
             const auto [height, width] = FontSize(dc);
-            const double glyph = std::max(1.0, height * m.LengthScale()) * std::max(1.0, width * m.LengthScale());
+            const double glyph =
+                kGlyphPixelSteps * std::max(1.0, height * m.LengthScale()) * std::max(1.0, width * m.LengthScale());
             for (Int64 i = 0; i < count; ++i)
                 pixels += glyph * Field<DWORD>(r, static_cast<size_t>(first + i * 40 + 8));
             break;

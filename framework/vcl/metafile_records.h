@@ -36,9 +36,9 @@ constexpr Int64 kLargestDrawingFrames = 4;
 // larger side), in pixel steps: a filled shape costs the scan lines its edges cross times
 // the edges crossing each (the player sorts them on every line) and the pixels it covers; a
 // line its length times its pen's width; a widened path as many edges again as its pen is
-// wide; text its glyphs times their area; a bitmap the pixels it is stretched over. This
-// much takes under half a second; a page of text or a drawing of a few thousand edges takes
-// a few million.
+// wide; text its glyphs times their area, each pixel as 24 steps; a bitmap the pixels it
+// is stretched over. This much took under half a second; a page of text or a drawing of a
+// few thousand edges takes a few million.
 constexpr Int64 kLargestDrawingWork = 400000000;
 // A bitmap in a record is decoded whole before it is drawn: at most this many pixels.
 constexpr Int64 kLargestBitmapPixels = Int64{1} << 26;
