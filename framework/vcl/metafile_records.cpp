@@ -388,11 +388,24 @@ struct TRecordRefusal {
     }
 };
 
+// What a bitmap's colour table holds, as its record's colour usage says: colours, indexes
+// into the palette, or nothing (a monochrome brush's bitmap takes the text and background
+// colours: usage 2).
+enum class TColourTable { Colours, Indexes, None };
+constexpr DWORD kMonochromeUsage = 2;
+
+TColourTable ColourTableOf(DWORD usage) {
+    return usage == DIB_PAL_COLORS     ? TColourTable::Indexes
+           : usage == kMonochromeUsage ? TColourTable::None
+                                       : TColourTable::Colours;
+}
+
 // Why a bitmap header of `infoBytes` with its bits cannot be drawn; empty when it can. The bits
 // are `bitsBytes` long, or for a packed bitmap (`bitsBytes` < 0) what follows the colours.
-String BitmapFault(const Byte* info, Int64 infoBytes, Int64 bitsBytes, bool paletteIndexes) {
+String BitmapFault(const Byte* info, Int64 infoBytes, Int64 bitsBytes, TColourTable table) {
     if (infoBytes < 12) return L"a bitmap header of " + Number(infoBytes) + L" bytes";
     const Int64 headerBytes = Field<DWORD>(info, 0);
+    const bool paletteIndexes = table == TColourTable::Indexes;
     Int64 width = 0, height = 0, used = 0;
     int bits = 0, entry = paletteIndexes ? 2 : 4;
     DWORD compression = BI_RGB;
@@ -428,13 +441,17 @@ String BitmapFault(const Byte* info, Int64 infoBytes, Int64 bitsBytes, bool pale
     if (!sound) return L"a bitmap of " + Number(bits) + L" bits a pixel in compression " + Number(compression);
     if (bits <= 8 && bits > 0 && used > (Int64{1} << bits))
         return Number(used) + L" colours for " + Number(bits) + L" bits a pixel";
-    const Int64 colours = bits <= 8 && bits > 0 && used == 0 ? Int64{1} << bits : used;
+    if (table == TColourTable::None && bits != 1)
+        return L"a bitmap of " + Number(bits) + L" bits a pixel where a monochrome one has 1";
+    const Int64 colours = table == TColourTable::None          ? 0
+                          : bits <= 8 && bits > 0 && used == 0 ? Int64{1} << bits
+                                                               : used;
     const Int64 masks = compression == BI_BITFIELDS && headerBytes == 40 ? 12 : 0;
     if (!Fits(headerBytes + masks, colours, entry, infoBytes))
         return L"a bitmap header of " + Number(headerBytes) + L" bytes and " + Number(colours) + L" colours in " +
                Number(infoBytes);
-    const Int64 table = headerBytes + masks + colours * entry;
-    const Int64 available = bitsBytes < 0 ? infoBytes - table : bitsBytes;
+    const Int64 tableEnd = headerBytes + masks + colours * entry;
+    const Int64 available = bitsBytes < 0 ? infoBytes - tableEnd : bitsBytes;
     if (compression == BI_RGB || compression == BI_BITFIELDS) {
         const Int64 needed = (width * bits + 31) / 32 * 4 * rows;
         if (needed > available)
@@ -529,14 +546,14 @@ void CheckRegionData(const Byte* r, Int64 at, Int64 bytes, bool noneAllowed, con
 }
 
 void CheckBitmapPairs(const Byte* r, const TEnhancedEntry& layout, const TRecordRefusal& refuse) {
-    const bool paletteIndexes = layout.UsageAt && Field<DWORD>(r, layout.UsageAt) == DIB_PAL_COLORS;
+    const TColourTable table = ColourTableOf(layout.UsageAt ? Field<DWORD>(r, layout.UsageAt) : DIB_RGB_COLORS);
     for (size_t i = 0; i + 1 < std::size(layout.Blocks) && layout.Blocks[i].CountAt; i += 2) {
         const TRecordBlock& info = layout.Blocks[i];
         const TRecordBlock& bits = layout.Blocks[i + 1];
         const Int64 infoBytes = Field<DWORD>(r, info.CountAt);
         if (infoBytes == 0) continue;  // no bitmap: the operation uses none
         const String fault =
-            BitmapFault(r + Field<DWORD>(r, info.OffsetAt), infoBytes, Field<DWORD>(r, bits.CountAt), paletteIndexes);
+            BitmapFault(r + Field<DWORD>(r, info.OffsetAt), infoBytes, Field<DWORD>(r, bits.CountAt), table);
         if (!fault.empty()) refuse(info.OffsetAt, L"holds " + fault);
     }
 }
@@ -594,8 +611,10 @@ void CheckSource(const Byte* r, const TEnhancedEntry& layout, const TRecordSourc
                               Number(height) + L", beyond " + Number(kLargestPicturePixels) + L" pixels around it");
 }
 
-// The sound bitmaps of a record counting their colours and bytes (CountBitmap).
+// The sound bitmaps of a record counting their colours and bytes (CountBitmap); a
+// monochrome brush's has no colours to count.
 void CountBitmaps(Byte* r, const TEnhancedEntry& layout) {
+    if (layout.UsageAt && ColourTableOf(Field<DWORD>(r, layout.UsageAt)) == TColourTable::None) return;
     for (size_t i = 0; i + 1 < std::size(layout.Blocks) && layout.Blocks[i].CountAt; i += 2) {
         Byte* info = r + Field<DWORD>(r, layout.Blocks[i].OffsetAt);
         if (Field<DWORD>(r, layout.Blocks[i].CountAt) >= 40 && Field<DWORD>(info, 0) >= 40) CountBitmap(info);
@@ -1338,7 +1357,8 @@ void CheckWindowsLayout(const Byte* r, Int64 size, const TWindowsRecordLayout& l
     }
     case Bitmaps: {
         if (!HoldsBitmap(size, layout)) break;
-        const String fault = BitmapFault(r + layout.RuleAt, size - layout.RuleAt, -1, PaletteIndexes(r, layout));
+        const String fault = BitmapFault(r + layout.RuleAt, size - layout.RuleAt, -1,
+                                         PaletteIndexes(r, layout) ? TColourTable::Indexes : TColourTable::Colours);
         if (!fault.empty()) refuse(layout.RuleAt, L"holds " + fault);
         break;
     }

@@ -280,15 +280,20 @@ std::string DeviceBitmapBlt(WORD function) {
     return WmfRecord(function, parameters, bitmap + std::string("\x50\0\xA0\0", 4));
 }
 
+// The pixels of a 40 x 40 bitmap, row by row.
+std::vector<TColor> PixelsOf(TBitmap& target) {
+    std::vector<TColor> pixels;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) pixels.push_back(target.Canvas()->Pixels(x, y));
+    return pixels;
+}
+
 // The pixels of the metafile drawn over 40 x 40 on white.
 std::vector<TColor> PixelsOf(TMetafile& metafile) {
     TBitmap target;
     qvtest::Fill(target, 40, 40, clWhite);
     target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &metafile);
-    std::vector<TColor> pixels;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x) pixels.push_back(target.Canvas()->Pixels(x, y));
-    return pixels;
+    return PixelsOf(target);
 }
 
 }  // namespace
@@ -707,10 +712,7 @@ std::vector<TColor> PlayedByTheOldPlayer(const std::string& placeable) {
     PlayMetaFile(dc, old);
     RestoreDC(dc, saved);
     DeleteMetaFile(old);
-    std::vector<TColor> pixels;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x) pixels.push_back(target.Canvas()->Pixels(x, y));
-    return pixels;
+    return PixelsOf(target);
 }
 
 }  // namespace
@@ -868,4 +870,26 @@ TEST(MetafilePlayer, TheWorkOfDrawingAPictureIsBounded) {
          std::vector<std::string>(100, StretchOf(PaintedBitmap(24), 0, 0, 4, 4))},
     };
     for (const auto& c : sound) DrawnAtTheBoundsSize(EmfOf(c.records), c.what);
+}
+
+TEST(MetafilePlayer, AMonochromePatternBrushThePlatformRecordsLoads) {
+    // The platform records a pattern brush of a 1-bit bitmap without its two colours, which
+    // the brush takes from the text and background colours.
+    TMetafile source;
+    qvtest::DrawRedLeftHalf(source, [](TMetafileCanvas& canvas) {
+        const WORD rows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+        const HBITMAP pattern = CreateBitmap(8, 8, 1, 1, rows);
+        const HBRUSH brush = CreatePatternBrush(pattern);
+        const HDC dc = canvas.Handle();
+        const HGDIOBJ old = SelectObject(dc, brush);
+        PatBlt(dc, 20, 0, 20, 40, PATCOPY);
+        SelectObject(dc, old);
+        DeleteObject(brush);
+        DeleteObject(pattern);
+    });
+    const std::string emf = qvtest::Saved(source, true);
+    ASSERT_NE(qvtest::FindRecord(emf, EMR_CREATEMONOBRUSH), std::string::npos);
+    TMetafile loaded;
+    const TRect ink = qvtest::LoadAndDraw(emf, "a monochrome pattern brush", loaded);
+    EXPECT_NEAR(ink.Right, 40, 1);
 }
