@@ -183,9 +183,16 @@ TEST(MetafilePlayer, BitmapsOfDepthsAndCompressionsTheFormatDoesNotHoldAreRefuse
                                           L" bits a pixel in compression 3",
                                       "bit fields on " + std::to_string(bits));
     }
+    // The depths the format has draw, and are kept through a save as a placeable metafile:
+    // the platform writes as many bytes of the bitmap as its header counts (here 0, which
+    // leaves uncompressed rows uncounted).
     for (const WORD bits : {1, 4, 8, 16, 24, 32}) {
+        const std::string what = "bit count " + std::to_string(bits);
         TMetafile metafile;
-        qvtest::LoadAndDraw(EmfOf({stretch(bits, BI_RGB)}), "bit count " + std::to_string(bits), metafile);
+        qvtest::LoadAndDraw(EmfOf({stretch(bits, BI_RGB)}), what, metafile);
+        TStringStream saved(qvtest::Saved(metafile, false));
+        TMetafile copy;
+        EXPECT_NO_THROW(copy.LoadFromStream(&saved)) << what;
     }
 }
 
