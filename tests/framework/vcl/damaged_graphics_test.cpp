@@ -667,6 +667,51 @@ TEST(DamagedGraphics, IconImageFieldsTheFormatDoesNotHoldAreRefusedNamingTheFiel
     }
 }
 
+TEST(DamagedGraphics, IconFilesAreRefusedNamingTheByteAtFault) {
+    // Each was refused as "Icon image is not valid", naming no place.
+    const std::string good = IconFileOf({{16, 24}});
+    const std::string png = IconFileOf({{16, 32, true}});
+    const size_t pngAt = Get<DWORD>(png, 6 + 12);
+    const auto changed = [](std::string bytes, const std::function<void(std::string&)>& change) {
+        change(bytes);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const wchar_t* words;
+    } cases[] = {
+        {"13 images counted, one entry there", changed(good, [](std::string& b) { Put<WORD>(b, 4, 13); }),
+         L"byte 30: the directory entry of image 2 of 13 places"},
+        {"100 images counted, past the file", changed(good, [](std::string& b) { Put<WORD>(b, 4, 100); }),
+         L"byte 4: the directory counts 100 images"},
+        {"no images counted", changed(good, [](std::string& b) { Put<WORD>(b, 4, 0); }),
+         L"byte 4: the directory counts 0 images"},
+        {"an image a byte longer than the file",
+         changed(good, [&](std::string& b) { Put<DWORD>(b, 6 + 8, static_cast<DWORD>(good.size() - 22 + 1)); }),
+         L"byte 14: the directory entry of image 1 of 1 places"},
+        {"a PNG of bit depth 255", changed(png, [&](std::string& b) { b[pngAt + 24] = '\xFF'; }),
+         L"image 1 of 1 at byte 22: its PNG header gives bit depth 255, colour type 6"},
+        {"a PNG without its image data", changed(png, [&](std::string& b) { b.replace(b.find("IDAT"), 4, "IDAX"); }),
+         L"byte 22: the image of 16 pixels the platform cannot read"},
+    };
+    TIcon held;
+    TStringStream heldFile(good);
+    held.LoadFromStream(&heldFile);
+    for (const auto& c : cases) {
+        TIcon icon;
+        icon.Assign(&held);
+        TStringStream stream(c.bytes);
+        try {
+            icon.LoadFromStream(&stream);
+            ADD_FAILURE() << "accepted: " << c.what;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(e.Message().find(c.words), String::npos) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(IconCentre(icon), clBlue) << c.what;
+    }
+}
+
 TEST(DamagedGraphics, IconsOfEveryDepthAndSizeTheDirectoryCanHoldLoad) {
     const struct {
         const char* what;
