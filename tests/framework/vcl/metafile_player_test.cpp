@@ -544,6 +544,18 @@ TEST(MetafilePlayer, PlaceableFramesTooTallButNotTooWideAreRefused) {
 
 namespace {
 
+// Loads the bytes, or fails the test naming what they are.
+bool LoadedInto(TMetafile& metafile, const std::string& bytes, const std::string& what) {
+    TStringStream stream(bytes);
+    try {
+        metafile.LoadFromStream(&stream);
+        return true;
+    } catch (const Exception& e) {
+        ADD_FAILURE() << what << ": " << e.what();
+        return false;
+    }
+}
+
 // A bitmap of 4 x 4 pixels at `bits` a pixel (1, 4, 8 or 24), its colour table in full
 // (colours used: 0) and each pixel a colour of its own where the depth has room: its
 // header (40 bytes, or the 12-byte core header with colour triples) and bits.
@@ -742,13 +754,7 @@ TEST(MetafilePlayer, OldBitmapRecordsDrawAsTheOldPlayerDrawsThemAndAreKept) {
                                  WmfRecord(0x0B41, {LOWORD(SRCCOPY), HIWORD(SRCCOPY), 4, 4, 0, 0, 4, 4, 8, 4}, bitmap)})
                         : bytes;
                 TMetafile loaded;
-                TStringStream stream(bytes);
-                try {
-                    loaded.LoadFromStream(&stream);
-                } catch (const Exception& e) {
-                    ADD_FAILURE() << what << ": " << e.what();
-                    continue;
-                }
+                if (!LoadedInto(loaded, bytes, what)) continue;
                 EXPECT_EQ(PixelsOf(loaded), PlayedByTheOldPlayer(expected)) << what;
                 // Saved and loaded again, it draws the same.
                 TStringStream saved(qvtest::Saved(loaded, false));
@@ -809,13 +815,7 @@ std::string TextOf(int count, wchar_t first, LONG x, LONG y, LONG advance) {
 // within qvtest::kDrawingBound of processor time.
 void DrawnAtTheBoundsSize(const std::string& bytes, const std::string& what) {
     TMetafile metafile;
-    TStringStream stream(bytes);
-    try {
-        metafile.LoadFromStream(&stream);
-    } catch (const Exception& e) {
-        ADD_FAILURE() << what << ": " << e.what();
-        return;
-    }
+    if (!LoadedInto(metafile, bytes, what)) return;
     TBitmap target;
     qvtest::Fill(target, 1000, 750, clWhite);
     qvtest::DrawWithinBound(metafile, target, what);
