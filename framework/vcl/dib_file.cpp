@@ -103,6 +103,18 @@ String IconImageFault(const Byte* data, size_t size, int entryWidth, int entryHe
         if (pngWidth != width || pngHeight != height)
             return L"its PNG header gives " + number(pngWidth) + L" x " + number(pngHeight) +
                    L" pixels, its directory entry " + entrySize;
+        // Bit depth, colour type, compression, filter and interlace at 24..28: the depths
+        // each colour type has (grey, colour, palette, grey and alpha, colour and alpha),
+        // method 0 for compression and filter, no interlace or Adam7.
+        const int depth = data[24], colour = data[25];
+        const bool depthFits = colour == 0   ? depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16
+                               : colour == 3 ? depth == 1 || depth == 2 || depth == 4 || depth == 8
+                               : colour == 2 || colour == 4 || colour == 6 ? depth == 8 || depth == 16
+                                                                           : false;
+        if (!depthFits || data[26] != 0 || data[27] != 0 || data[28] > 1)
+            return L"its PNG header gives bit depth " + number(depth) + L", colour type " + number(colour) +
+                   L", compression " + number(data[26]) + L", filter " + number(data[27]) + L" and interlace " +
+                   number(data[28]);
         return {};
     }
     BITMAPINFOHEADER h{};

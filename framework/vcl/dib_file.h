@@ -30,6 +30,7 @@ Int64 DibRowBytes(Int64 width, int bitsPerPixel);
 
 // Checks one image of an icon or cursor file against the size its directory entry
 // gives (0 meaning 256) before the platform sees it: a bitmap header, colour table,
-// colour rows and mask rows, all there, or a PNG file of that size. Returns why it
+// colour rows and mask rows, all there, or a PNG file of that size whose header's depth,
+// colour type and methods are the format's. Returns why it
 // is refused; empty when it is sound.
 String IconImageFault(const Byte* data, size_t size, int entryWidth, int entryHeight);

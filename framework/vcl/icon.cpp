@@ -1,5 +1,6 @@
 #include "framework/vcl/icon.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,12 +25,16 @@ struct IconDirEntry {
 };
 #pragma pack(pop)
 
-[[noreturn]] void InvalidIcon() { throw EInvalidGraphic(L"Icon image is not valid"); }
-
 // Where a stream's bytes come from, for an error: the file's name, or nothing.
 String Source(TStream* stream) {
     auto* file = dynamic_cast<TFileStream*>(stream);
     return file ? file->FileName() + L", " : String();
+}
+
+// Refuses the file naming where it came from, the byte `at` and the reason.
+[[noreturn]] void InvalidIcon(TStream* stream, Int64 at, const String& reason) {
+    throw EInvalidGraphic(L"Icon image is not valid: " + Source(stream) + L"byte " + std::to_wstring(at) + L": " +
+                          reason);
 }
 
 // An ICO file of one 32-bit image made from an icon's colour and mask bitmaps.
@@ -163,21 +168,33 @@ void TIcon::Assign(TPersistent* source) {
 void TIcon::LoadFromStream(TStream* stream) {
     const Int64 start = stream->Position();
     const Int64 available = stream->Size() - start;
-    if (available < static_cast<Int64>(sizeof(IconDir) + sizeof(IconDirEntry))) InvalidIcon();
+    const auto number = [](Int64 value) { return std::to_wstring(value); };
+    if (available < static_cast<Int64>(sizeof(IconDir) + sizeof(IconDirEntry)))
+        InvalidIcon(stream, start, number(available) + L" bytes hold no icon directory with an image");
     std::vector<Byte> file(static_cast<size_t>(available));
     stream->ReadBuffer(file.data(), static_cast<Integer>(file.size()));
     IconDir dir;
     std::memcpy(&dir, file.data(), sizeof(dir));
-    if (dir.reserved != 0 || dir.type != 1 || dir.count == 0 ||
-        sizeof(IconDir) + dir.count * sizeof(IconDirEntry) > file.size())
-        InvalidIcon();
+    if (dir.reserved != 0 || dir.type != 1)
+        InvalidIcon(
+            stream, start,
+            L"an icon directory starts with 0 and type 1, not " + number(dir.reserved) + L" and " + number(dir.type));
+    if (dir.count == 0 || sizeof(IconDir) + dir.count * sizeof(IconDirEntry) > file.size())
+        InvalidIcon(stream, start + offsetof(IconDir, count),
+                    L"the directory counts " + number(dir.count) +
+                        L" images, where the file has room for the entries of " +
+                        number((available - static_cast<Int64>(sizeof(IconDir))) / Int64{sizeof(IconDirEntry)}));
     // The image closest to the system icon size, the deepest among equals.
     const int wanted = GetSystemMetrics(SM_CXICON);
     const IconDirEntry* best = nullptr;
     for (int i = 0; i < dir.count; ++i) {
         auto* entry = reinterpret_cast<const IconDirEntry*>(file.data() + sizeof(IconDir) + i * sizeof(IconDirEntry));
+        const Int64 entryAt = start + static_cast<Int64>(sizeof(IconDir) + i * sizeof(IconDirEntry));
         if (entry->offset > file.size() || entry->bytes > file.size() - entry->offset || entry->bytes < 40)
-            InvalidIcon();
+            InvalidIcon(stream, entryAt + offsetof(IconDirEntry, bytes),
+                        L"the directory entry of image " + number(i + 1) + L" of " + number(dir.count) + L" places " +
+                            number(entry->bytes) + L" bytes at byte " + number(entry->offset) +
+                            L", where an image holds 40 or more inside the file's " + number(available));
         // Every image, not only the one shown: the file is saved as it came.
         const String fault = IconImageFault(file.data() + entry->offset, entry->bytes, entry->width, entry->height);
         if (!fault.empty())
@@ -196,7 +213,9 @@ void TIcon::LoadFromStream(TStream* stream) {
     }
     HICON icon =
         CreateIconFromResourceEx(file.data() + best->offset, best->bytes, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
-    if (!icon) InvalidIcon();
+    if (!icon)
+        InvalidIcon(stream, start + best->offset,
+                    L"the image of " + number(best->width ? best->width : 256) + L" pixels the platform cannot read");
     // The file's end is where its last image ends.
     Int64 end = 0;
     for (int i = 0; i < dir.count; ++i) {

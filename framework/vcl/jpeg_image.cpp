@@ -206,10 +206,19 @@ void TJPEGImage::LoadFromStream(TStream* stream) {
     std::vector<Byte> data(static_cast<size_t>(std::max<Int64>(size, 0)));
     if (!data.empty()) stream->ReadBuffer(data.data(), static_cast<Integer>(data.size()));
     std::swap(data, data_);
-    TScopeExit keepOld([&] { std::swap(data, data_); });  // a bad image leaves the old one in place
+    const Integer oldWidth = width_, oldHeight = height_;
+    std::unique_ptr<TBitmap> oldBitmap = std::move(bitmap_);
+    TScopeExit keepOld([&] {  // a bad image leaves the old one in place
+        std::swap(data, data_);
+        width_ = oldWidth;
+        height_ = oldHeight;
+        bitmap_ = std::move(oldBitmap);
+    });
     ReadHeader();
+    // Decoded whole: what the decoder refuses (tables it lacks, a second frame) is refused
+    // now, not at the first drawing.
+    Decode();
     keepOld.Dismiss();
-    bitmap_.reset();
     Changed(this);
 }
 

@@ -96,6 +96,23 @@ constexpr TEnhancedEntry WithBitmaps(TEnhancedEntry e, std::initializer_list<std
     return e;
 }
 
+// Fields the platform computes with: what each may hold.
+constexpr TEnhancedEntry WithFields(TEnhancedEntry e, std::initializer_list<TRecordField> fields) {
+    size_t i = 0;
+    for (const TRecordField& field : fields) e.Fields[i++] = field;
+    return e;
+}
+constexpr TRecordField Whole(uint16_t at, int32_t least, int32_t most) { return {at, false, least, most}; }
+// A finite number, as large as a 32-bit whole number at most.
+constexpr TRecordField Finite(uint16_t at) { return {at, true, INT32_MIN + 1, INT32_MAX}; }
+constexpr int32_t kPicture = static_cast<int32_t>(kLargestPicturePixels);
+// The rectangles the record reads from its bitmaps.
+constexpr TEnhancedEntry WithSources(TEnhancedEntry e, std::initializer_list<TRecordSource> sources) {
+    size_t i = 0;
+    for (const TRecordSource& source : sources) e.Sources[i++] = source;
+    return e;
+}
+
 // Blt records share their first fields: destination x, y, cx, cy at 24..36, then the
 // raster operation, source x, y, its transform (24 bytes), background colour, colour
 // usage at 80, header offset and size at 84, 88, bits offset and size at 92, 96.
@@ -146,7 +163,8 @@ const TEnhancedEntry kEnhancedLayouts[] = {
     WithRule(Fixed(EMR_CREATEPEN, 28), Pen, 12),  // style at 12, width at 16
     Fixed(EMR_CREATEBRUSHINDIRECT, 24),
     Fixed(EMR_DELETEOBJECT, 12),
-    Drawn(EMR_ANGLEARC, 28, Circle, 8, 16, true),
+    // The start and sweep angles at 20, 24.
+    WithFields(Drawn(EMR_ANGLEARC, 28, Circle, 8, 16, true), {Finite(20), Finite(24)}),
     Drawn(EMR_ELLIPSE, 24, Box, 8, 0, true),
     Drawn(EMR_RECTANGLE, 24, Box, 8, 0, true),
     Drawn(EMR_ROUNDRECT, 32, Box, 8, 24, true),  // the corners' size at 24
@@ -156,14 +174,15 @@ const TEnhancedEntry kEnhancedLayouts[] = {
     Fixed(EMR_SELECTPALETTE, 12),
     WithRun(Fixed(EMR_CREATEPALETTE, 16), Run(14, 4, 16, 2)),  // version and count: 2 bytes each
     WithRun(Fixed(EMR_SETPALETTEENTRIES, 20), Run(16, 4, 20)),
-    Fixed(EMR_RESIZEPALETTE, 16),
+    // The new count of entries at 12: a palette holds a 2-byte count of them.
+    WithFields(Fixed(EMR_RESIZEPALETTE, 16), {Whole(12, 0, 0xFFFF)}),
     Fixed(EMR_REALIZEPALETTE, 8),
     Drawn(EMR_EXTFLOODFILL, 24, Point, 8),
     Drawn(EMR_LINETO, 16, Point, 8, 0, true),
     Drawn(EMR_ARCTO, 40, Box, 8, 0, true),
     Poly(EMR_POLYDRAW, 28, Run(24, 8, 28), Run(24, 1), 8, 0),
     Fixed(EMR_SETARCDIRECTION, 12),
-    Fixed(EMR_SETMITERLIMIT, 12),
+    WithFields(Fixed(EMR_SETMITERLIMIT, 12), {Finite(8)}),
     Fixed(EMR_BEGINPATH, 8),
     Fixed(EMR_ENDPATH, 8),
     Fixed(EMR_CLOSEFIGURE, 8),
@@ -182,16 +201,21 @@ const TEnhancedEntry kEnhancedLayouts[] = {
     WithRule(WithRun(Drawn(EMR_INVERTRGN, 28, Rectangles, 0), Run(24, 1, 28)), TRecordRule::Region),
     WithRule(WithRun(Drawn(EMR_PAINTRGN, 28, Rectangles, 0), Run(24, 1, 28)), TRecordRule::Region),
     WithRule(WithRun(Fixed(EMR_EXTSELECTCLIPRGN, 16), Run(8, 1, 16)), TRecordRule::Region),
-    WithBitmaps(Drawn(EMR_BITBLT, 100, Placed, 24, 32), kSourceBitmap, 80),
-    WithBitmaps(Drawn(EMR_STRETCHBLT, 108, Placed, 24, 32), kSourceBitmap, 80),  // source size at 100
-    // The mask's usage at 108, its header and bits at 112..124.
-    WithBitmaps(Drawn(EMR_MASKBLT, 128, Placed, 24, 32), {{84, 88}, {92, 96}, {112, 116}, {120, 124}}, 80),
-    // Three destination points at 24, source at 48..60, its transform, colour, usage at 92.
-    WithBitmaps(Drawn(EMR_PLGBLT, 140, Parallelogram, 24), {{96, 100}, {104, 108}, {124, 128}, {132, 136}}, 92),
+    WithSources(WithBitmaps(Drawn(EMR_BITBLT, 100, Placed, 24, 32), kSourceBitmap, 80), {{44, 32, 52, 0}}),
+    // The source's size at 100.
+    WithSources(WithBitmaps(Drawn(EMR_STRETCHBLT, 108, Placed, 24, 32), kSourceBitmap, 80), {{44, 100, 52, 0}}),
+    // The mask's x, y at 100, its usage at 108, its header and bits at 112..124.
+    WithSources(WithBitmaps(Drawn(EMR_MASKBLT, 128, Placed, 24, 32), {{84, 88}, {92, 96}, {112, 116}, {120, 124}}, 80),
+                {{44, 32, 52, 0}, {100, 32, 0, 1}}),
+    // Three destination points at 24, source at 48..60, its transform at 64, colour, usage
+    // at 92, the mask's x, y at 112.
+    WithSources(WithBitmaps(Drawn(EMR_PLGBLT, 140, Parallelogram, 24), {{96, 100}, {104, 108}, {124, 128}, {132, 136}},
+                            92),
+                {{48, 56, 64, 0}, {112, 56, 0, 1}}),
     // Destination at 24, source x, y, cx, cy at 32..44, usage at 64, scans at 68, 72.
-    WithBitmaps(Drawn(EMR_SETDIBITSTODEVICE, 76, Placed, 24, 40), {{48, 52}, {56, 60}}, 64),
+    WithSources(WithBitmaps(Drawn(EMR_SETDIBITSTODEVICE, 76, Placed, 24, 40), {{48, 52}, {56, 60}}, 64), {{32, 40, 0, 0}}),
     // As above, the raster operation at 68, destination size at 72.
-    WithBitmaps(Drawn(EMR_STRETCHDIBITS, 80, Placed, 24, 72), {{48, 52}, {56, 60}}, 64),
+    WithSources(WithBitmaps(Drawn(EMR_STRETCHDIBITS, 80, Placed, 24, 72), {{48, 52}, {56, 60}}, 64), {{32, 40, 0, 0}}),
     // The font's height and width at 12, 16; the smallest logical font ends at 104.
     WithRule(Fixed(EMR_EXTCREATEFONTINDIRECTW, 104), Font, 12),
     // Graphics mode and scales at 24..32, the text item at 36: reference point, character
@@ -216,9 +240,9 @@ const TEnhancedEntry kEnhancedLayouts[] = {
     WithRule(WithRun(Drawn(EMR_POLYTEXTOUTA, 40, Texts, 0), Run(36, 40, 40)), PolyTexts),
     WithRule(WithRun(Drawn(EMR_POLYTEXTOUTW, 40, Texts, 0), Run(36, 40, 40)), PolyTexts),
     Fixed(EMR_SETICMMODE, 12),
-    WithBitmaps(Drawn(EMR_ALPHABLEND, 108, Placed, 24, 32), kSourceBitmap, 80),
+    WithSources(WithBitmaps(Drawn(EMR_ALPHABLEND, 108, Placed, 24, 32), kSourceBitmap, 80), {{44, 100, 52, 0}}),
     Fixed(EMR_SETLAYOUT, 12),
-    WithBitmaps(Drawn(EMR_TRANSPARENTBLT, 108, Placed, 24, 32), kSourceBitmap, 80),
+    WithSources(WithBitmaps(Drawn(EMR_TRANSPARENTBLT, 108, Placed, 24, 32), kSourceBitmap, 80), {{44, 100, 52, 0}}),
     // Vertex count at 24, triangle or rectangle count at 28, mode at 32; vertices of 16
     // bytes (x, y, then four 2-byte colours), then the shapes: 3 or 2 vertex indexes.
     [] {
@@ -228,7 +252,9 @@ const TEnhancedEntry kEnhancedLayouts[] = {
         e.Rule = TRecordRule::Gradient;
         return e;
     }(),
-    Fixed(120, 16),  // set text justification
+    // Text justification: the extra space at 8 shared among the count of breaks at 12, by
+    // which the platform divides it.
+    WithFields(Fixed(120, 16), {Whole(8, -kPicture, kPicture), Whole(12, 0, kPicture)}),
 };
 // clang-format on
 
@@ -362,11 +388,24 @@ struct TRecordRefusal {
     }
 };
 
+// What a bitmap's colour table holds, as its record's colour usage says: colours, indexes
+// into the palette, or nothing (a monochrome brush's bitmap takes the text and background
+// colours: usage 2).
+enum class TColourTable { Colours, Indexes, None };
+constexpr DWORD kMonochromeUsage = 2;
+
+TColourTable ColourTableOf(DWORD usage) {
+    return usage == DIB_PAL_COLORS     ? TColourTable::Indexes
+           : usage == kMonochromeUsage ? TColourTable::None
+                                       : TColourTable::Colours;
+}
+
 // Why a bitmap header of `infoBytes` with its bits cannot be drawn; empty when it can. The bits
 // are `bitsBytes` long, or for a packed bitmap (`bitsBytes` < 0) what follows the colours.
-String BitmapFault(const Byte* info, Int64 infoBytes, Int64 bitsBytes, bool paletteIndexes) {
+String BitmapFault(const Byte* info, Int64 infoBytes, Int64 bitsBytes, TColourTable table) {
     if (infoBytes < 12) return L"a bitmap header of " + Number(infoBytes) + L" bytes";
     const Int64 headerBytes = Field<DWORD>(info, 0);
+    const bool paletteIndexes = table == TColourTable::Indexes;
     Int64 width = 0, height = 0, used = 0;
     int bits = 0, entry = paletteIndexes ? 2 : 4;
     DWORD compression = BI_RGB;
@@ -402,20 +441,52 @@ String BitmapFault(const Byte* info, Int64 infoBytes, Int64 bitsBytes, bool pale
     if (!sound) return L"a bitmap of " + Number(bits) + L" bits a pixel in compression " + Number(compression);
     if (bits <= 8 && bits > 0 && used > (Int64{1} << bits))
         return Number(used) + L" colours for " + Number(bits) + L" bits a pixel";
-    const Int64 colours = bits <= 8 && bits > 0 && used == 0 ? Int64{1} << bits : used;
+    if (table == TColourTable::None && bits != 1)
+        return L"a bitmap of " + Number(bits) + L" bits a pixel where a monochrome one has 1";
+    const Int64 colours = table == TColourTable::None          ? 0
+                          : bits <= 8 && bits > 0 && used == 0 ? Int64{1} << bits
+                                                               : used;
     const Int64 masks = compression == BI_BITFIELDS && headerBytes == 40 ? 12 : 0;
     if (!Fits(headerBytes + masks, colours, entry, infoBytes))
         return L"a bitmap header of " + Number(headerBytes) + L" bytes and " + Number(colours) + L" colours in " +
                Number(infoBytes);
-    const Int64 table = headerBytes + masks + colours * entry;
-    const Int64 available = bitsBytes < 0 ? infoBytes - table : bitsBytes;
+    const Int64 tableEnd = headerBytes + masks + colours * entry;
+    const Int64 available = bitsBytes < 0 ? infoBytes - tableEnd : bitsBytes;
     if (compression == BI_RGB || compression == BI_BITFIELDS) {
         const Int64 needed = (width * bits + 31) / 32 * 4 * rows;
         if (needed > available)
             return L"a bitmap of " + Number(width) + L" x " + Number(height) + L" pixels at " + Number(bits) +
                    L" bits in " + Number(available) + L" bytes, where it needs " + Number(needed);
+    } else if (headerBytes >= 40) {
+        // Compressed data is as long as the header says: the platform copies that much.
+        const Int64 image = Field<DWORD>(info, 20);
+        if (image < 1 || image > available)
+            return L"compressed data of " + Number(image) + L" bytes in " + Number(available);
     }
     return String();
+}
+
+// A sound bitmap header of 40 bytes or more made to count its colours and bytes: the
+// platform's writers of metafile records copy as many colours and bytes as the header
+// counts, however many the bitmap has (a count of 0 colours standing for all that its depth
+// has, one of 0 bytes for uncompressed rows, takes none). Whether it changed.
+bool CountBitmap(Byte* info) {
+    const int bits = Field<WORD>(info, 14);
+    const DWORD compression = Field<DWORD>(info, 16);
+    bool changed = false;
+    if (bits <= 8 && Field<DWORD>(info, 32) == 0) {
+        const DWORD colours = DWORD{1} << bits;
+        std::memcpy(info + 32, &colours, sizeof colours);
+        changed = true;
+    }
+    if (compression == BI_RGB || compression == BI_BITFIELDS) {
+        const Int64 height = Field<LONG>(info, 8);
+        const DWORD image =
+            static_cast<DWORD>((Int64{Field<LONG>(info, 4)} * bits + 31) / 32 * 4 * (height < 0 ? -height : height));
+        changed = changed || Field<DWORD>(info, 20) != image;
+        std::memcpy(info + 20, &image, sizeof image);
+    }
+    return changed;
 }
 
 // The runs and blocks a layout gives fit the record; where each run starts.
@@ -475,15 +546,78 @@ void CheckRegionData(const Byte* r, Int64 at, Int64 bytes, bool noneAllowed, con
 }
 
 void CheckBitmapPairs(const Byte* r, const TEnhancedEntry& layout, const TRecordRefusal& refuse) {
-    const bool paletteIndexes = layout.UsageAt && Field<DWORD>(r, layout.UsageAt) == DIB_PAL_COLORS;
+    const TColourTable table = ColourTableOf(layout.UsageAt ? Field<DWORD>(r, layout.UsageAt) : DIB_RGB_COLORS);
     for (size_t i = 0; i + 1 < std::size(layout.Blocks) && layout.Blocks[i].CountAt; i += 2) {
         const TRecordBlock& info = layout.Blocks[i];
         const TRecordBlock& bits = layout.Blocks[i + 1];
         const Int64 infoBytes = Field<DWORD>(r, info.CountAt);
         if (infoBytes == 0) continue;  // no bitmap: the operation uses none
         const String fault =
-            BitmapFault(r + Field<DWORD>(r, info.OffsetAt), infoBytes, Field<DWORD>(r, bits.CountAt), paletteIndexes);
+            BitmapFault(r + Field<DWORD>(r, info.OffsetAt), infoBytes, Field<DWORD>(r, bits.CountAt), table);
         if (!fault.empty()) refuse(info.OffsetAt, L"holds " + fault);
+    }
+}
+
+// A field holds what its layout allows.
+void CheckField(const Byte* r, const TRecordField& field, const TRecordRefusal& refuse) {
+    const auto range = [&] { return L", where it holds " + Number(field.Least) + L" to " + Number(field.Most); };
+    if (field.Floating) {
+        const float value = Field<float>(r, field.At);
+        if (!std::isfinite(value) || value < field.Least || value > field.Most)
+            refuse(field.At, L"holds a number of " + (std::isfinite(value) ? Number(std::llround(value)) : L"none") +
+                                 L", where it holds a finite one" + range());
+        return;
+    }
+    const Int64 value = Field<LONG>(r, field.At);
+    if (value < field.Least || value > field.Most) refuse(field.At, L"holds " + Number(value) + range());
+}
+
+// The width and height of a bitmap whose header BitmapFault found sound.
+std::pair<Int64, Int64> BitmapPixels(const Byte* info) {
+    if (Field<DWORD>(info, 0) == 12) return {Field<WORD>(info, 4), Field<WORD>(info, 6)};
+    const Int64 height = Field<LONG>(info, 8);
+    return {Field<LONG>(info, 4), height < 0 ? -height : height};
+}
+
+// The rectangle a blt reads from its bitmap lies within a picture's size of it, as a
+// bitmap's pixels do: the platform clips what lies outside the bitmap, but its stretch
+// computes the rectangle's sides in 32 bits and writes past the bitmap beyond that.
+void CheckSource(const Byte* r, const TEnhancedEntry& layout, const TRecordSource& source,
+                 const TRecordRefusal& refuse) {
+    const TRecordBlock& info = layout.Blocks[source.Bitmap * 2];
+    if (Field<DWORD>(r, info.CountAt) == 0) return;  // no bitmap: none is read
+    const auto [width, height] = BitmapPixels(r + Field<DWORD>(r, info.OffsetAt));
+    const double x = Field<LONG>(r, source.At), y = Field<LONG>(r, source.At + 4u);
+    const double cx = Field<LONG>(r, source.SizeAt), cy = Field<LONG>(r, source.SizeAt + 4u);
+    static constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+    float m[6];
+    std::memcpy(m, source.TransformAt ? r + source.TransformAt : reinterpret_cast<const Byte*>(kIdentity), sizeof m);
+    for (const float value : m)
+        if (!std::isfinite(value))
+            refuse(source.TransformAt, L"reads its bitmap through a transform that is no number");
+    // The platform keeps the identity in place of a transform it cannot invert.
+    if (double(m[0]) * m[3] - double(m[1]) * m[2] == 0) std::memcpy(m, kIdentity, sizeof m);
+    const auto inside = [&](double px, double py) {
+        const double bx = px * m[0] + py * m[2] + m[4], by = px * m[1] + py * m[3] + m[5];
+        return bx >= -kLargestPicturePixels && bx <= width + kLargestPicturePixels && by >= -kLargestPicturePixels &&
+               by <= height + kLargestPicturePixels;
+    };
+    if (!inside(x, y) || !inside(x + cx, y) || !inside(x, y + cy) || !inside(x + cx, y + cy))
+        refuse(source.At, L"reads (" + Number(Field<LONG>(r, source.At)) + L", " +
+                              Number(Field<LONG>(r, source.At + 4u)) + L") to " +
+                              Number(Field<LONG>(r, source.SizeAt)) + L" x " +
+                              Number(Field<LONG>(r, source.SizeAt + 4u)) + L" pixels from its " +
+                              (source.Bitmap ? L"mask" : L"bitmap") + L" of " + Number(width) + L" x " +
+                              Number(height) + L", beyond " + Number(kLargestPicturePixels) + L" pixels around it");
+}
+
+// The sound bitmaps of a record counting their colours and bytes (CountBitmap); a
+// monochrome brush's has no colours to count.
+void CountBitmaps(Byte* r, const TEnhancedEntry& layout) {
+    if (layout.UsageAt && ColourTableOf(Field<DWORD>(r, layout.UsageAt)) == TColourTable::None) return;
+    for (size_t i = 0; i + 1 < std::size(layout.Blocks) && layout.Blocks[i].CountAt; i += 2) {
+        Byte* info = r + Field<DWORD>(r, layout.Blocks[i].OffsetAt);
+        if (Field<DWORD>(r, layout.Blocks[i].CountAt) >= 40 && Field<DWORD>(info, 0) >= 40) CountBitmap(info);
     }
 }
 
@@ -505,6 +639,10 @@ TRuns CheckEnhancedLayout(const Byte* r, Int64 size, const TEnhancedEntry& layou
                     Number(at) + L", past its " + Number(size) + L" bytes");
     }
     if (layout.PairsAreBitmaps) CheckBitmapPairs(r, layout, refuse);
+    for (const TRecordField& field : layout.Fields)
+        if (field.At) CheckField(r, field, refuse);
+    for (const TRecordSource& source : layout.Sources)
+        if (source.At) CheckSource(r, layout, source, refuse);
     switch (layout.Rule) {
     case PolyCounts: {
         Int64 total = 0;
@@ -707,8 +845,9 @@ private:
         const TPlayedRecord& played = (*self->records_)[self->next_];
         const Byte* r = reinterpret_cast<const Byte*>(record);
         if (played.Layout && played.Layout->Drawing != Nothing) {
-            if (!self->Drawn(dc, r, played)) return 0;
+            if (!self->Drawn(dc, r, played) || !self->Worked(dc, r, played)) return 0;
         } else {
+            if (played.Layout && !self->PathWorked(played.Layout->Type)) return 0;
             PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
         }
         ++self->next_;
@@ -877,6 +1016,233 @@ private:
         return within && (!layout.Strokes || Size(m, PenWidth(dc), L"a pen", L"wide", 0));
     }
 
+    // --- the drawing work (kLargestDrawingWork) ---------------------------------------
+
+    struct TPoint {
+        double x = 0, y = 0;
+    };
+    // An edge of a shape to fill, in the played rectangle's pixels; a widened path's edges
+    // stand for as many as its pen made of each (`weight`).
+    struct TEdge {
+        TPoint from, to;
+        double weight = 1;
+    };
+
+    static TPoint Device(const TMapping& m, double x, double y) {
+        return {x * m.m11 + y * m.m21 + m.dx, x * m.m12 + y * m.m22 + m.dy};
+    }
+
+    bool Charge(double work) {
+        work_ += work;
+        if (work_ <= double(kLargestDrawingWork)) return true;
+        return Fault(0, L"brings the work of drawing the picture to " + Number(std::llround(work_)) +
+                            L" pixel steps, past the " + Number(kLargestDrawingWork) + L" a picture may take");
+    }
+
+    // The pixels of the played rectangle a box covers.
+    double Covered(double left, double top, double right, double bottom) const {
+        const auto span = [](double from, double to, double limit) {
+            return std::max(0.0, std::min(std::max(from, to), limit) - std::max(std::min(from, to), 0.0));
+        };
+        return span(left, right, double(played_.right)) * span(top, bottom, double(played_.bottom));
+    }
+
+    // Filling: every scan line costs the square of the edges crossing it and those edges; the
+    // pixels covered cost one each.
+    double FillWork(const std::vector<TEdge>& edges) const {
+        if (edges.empty()) return 0;
+        double top = edges[0].from.y, bottom = top, left = edges[0].from.x, right = left;
+        for (const TEdge& e : edges) {
+            top = std::min({top, e.from.y, e.to.y});
+            bottom = std::max({bottom, e.from.y, e.to.y});
+            left = std::min({left, e.from.x, e.to.x});
+            right = std::max({right, e.from.x, e.to.x});
+        }
+        const Int64 first = static_cast<Int64>(std::floor(top)),
+                    rows = static_cast<Int64>(std::ceil(bottom)) - first + 1;
+        std::vector<double> starts(static_cast<size_t>(rows) + 1);
+        for (const TEdge& e : edges) {
+            const double from = std::min(e.from.y, e.to.y), to = std::max(e.from.y, e.to.y);
+            starts[static_cast<size_t>(std::lround(from) - first)] += e.weight;
+            starts[static_cast<size_t>(std::lround(to) - first)] -= e.weight;
+        }
+        double work = Covered(left, top, right, bottom), crossing = 0;
+        for (const double start : starts) {
+            crossing += start;
+            work += crossing * crossing + crossing;
+        }
+        return work;
+    }
+
+    static double StrokeWork(const std::vector<TEdge>& edges, double pen) {
+        double work = 0;
+        for (const TEdge& e : edges) work += std::hypot(e.to.x - e.from.x, e.to.y - e.from.y) * e.weight;
+        return work * std::max(1.0, pen);
+    }
+
+    // The edges of the points, closed into a polygon or not.
+    static void AddEdges(std::vector<TEdge>& edges, const std::vector<TPoint>& points, bool closed) {
+        for (size_t i = 1; i < points.size(); ++i) edges.push_back({points[i - 1], points[i]});
+        if (closed && points.size() > 2) edges.push_back({points.back(), points.front()});
+    }
+
+    // What a drawing record costs, or adds to the path being made.
+    bool Worked(HDC dc, const Byte* r, const TPlayedRecord& record) {
+        const TEnhancedEntry& layout = *record.Layout;
+        const TRuns& runs = record.Runs;
+        const TMapping m = Mapping(dc);
+        const double pen = PenWidth(dc) * m.LengthScale();
+        const auto at = [&](Int64 offset) { return double(Field<LONG>(r, static_cast<size_t>(offset))); };
+        const auto point = [&](Int64 offset) { return Device(m, at(offset), at(offset + 4)); };
+        std::vector<TEdge> edges;
+        bool filled = false;
+        double pixels = 0;
+        switch (layout.Drawing) {
+        case Points: {
+            // Each polygon's points from the counts of run 0, or all of them one figure.
+            const Int64 first = runs.Start[layout.DrawAt], count = runs.Count[layout.DrawAt];
+            const bool many = layout.Rule == PolyCounts;
+            const DWORD type = layout.Type;
+            filled =
+                type == EMR_POLYGON || type == EMR_POLYGON16 || type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16;
+            const bool fromCurrent = type == EMR_POLYLINETO || type == EMR_POLYLINETO16 || type == EMR_POLYBEZIERTO ||
+                                     type == EMR_POLYBEZIERTO16;
+            std::vector<TPoint> figure;
+            if (fromCurrent) figure.push_back(current_);
+            Int64 figures = many ? runs.Count[0] : 1, left = many ? 0 : count, figureIndex = 0;
+            for (Int64 i = 0; i < count; ++i) {
+                while (many && left == 0 && figureIndex < figures)
+                    left = Field<DWORD>(r, static_cast<size_t>(runs.Start[0] + 4 * figureIndex++));
+                const Int64 p = first + i * layout.PointBytes;
+                figure.push_back(layout.PointBytes == 8 ? point(p)
+                                                        : Device(m, Field<SHORT>(r, static_cast<size_t>(p)),
+                                                                 Field<SHORT>(r, static_cast<size_t>(p + 2))));
+                if (--left == 0 || i + 1 == count) {
+                    AddEdges(edges, figure, filled);
+                    if (!figure.empty()) current_ = figure.back();
+                    figure.clear();
+                }
+            }
+            break;
+        }
+        case Point:
+            if (layout.Type == EMR_LINETO) {
+                edges.push_back({current_, point(layout.DrawAt)});
+            } else if (layout.Type == EMR_EXTFLOODFILL) {
+                pixels = Covered(0, 0, played_.right, played_.bottom);
+            }
+            current_ = point(layout.DrawAt);
+            break;
+        case Box:
+        case Circle: {
+            double left = at(layout.DrawAt), top = at(layout.DrawAt + 4), right = 0, bottom = 0;
+            if (layout.Drawing == Circle) {
+                const double radius = Field<DWORD>(r, layout.SizeAt);
+                right = left + radius;
+                bottom = top + radius;
+                left -= radius;
+                top -= radius;
+            } else {
+                right = at(layout.DrawAt + 8);
+                bottom = at(layout.DrawAt + 12);
+            }
+            const TPoint corners[] = {Device(m, left, top), Device(m, right, top), Device(m, right, bottom),
+                                      Device(m, left, bottom)};
+            AddEdges(edges, {std::begin(corners), std::end(corners)}, true);
+            filled = true;
+            break;
+        }
+        case Placed: {
+            const double x = at(layout.DrawAt), y = at(layout.DrawAt + 4);
+            const TPoint a = Device(m, x, y), b = Device(m, x + at(layout.SizeAt), y + at(layout.SizeAt + 4));
+            pixels = Covered(a.x, a.y, b.x, b.y);
+            break;
+        }
+        case Parallelogram: {
+            const TPoint a = point(layout.DrawAt), b = point(layout.DrawAt + 8), c = point(layout.DrawAt + 16);
+            pixels = std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+            break;
+        }
+        case Texts: {
+            const bool many = layout.Rule == PolyTexts;
+            const Int64 count = many ? runs.Count[0] : 1, first = many ? runs.Start[0] : layout.RuleAt;
+            // The platform renders each glyph's outline anew: a glyph's pixel took as long as
+            // 24 pixel steps of a fill (95 ms a glyph 4,000 pixels high).
+            constexpr double kGlyphPixelSteps = 24;
+            const auto [height, width] = FontSize(dc);
+            const double glyph =
+                kGlyphPixelSteps * std::max(1.0, height * m.LengthScale()) * std::max(1.0, width * m.LengthScale());
+            for (Int64 i = 0; i < count; ++i)
+                pixels += glyph * Field<DWORD>(r, static_cast<size_t>(first + i * 40 + 8));
+            break;
+        }
+        case Rectangles: {
+            const Int64 rects = runs.Count[0] >= 32 ? Field<DWORD>(r, static_cast<size_t>(runs.Start[0] + 8)) : 0;
+            for (Int64 i = 0; i < rects; ++i) {
+                const Int64 rect = runs.Start[0] + 32 + i * 16;
+                const TPoint a = point(rect), b = point(rect + 8);
+                pixels += Covered(a.x, a.y, b.x, b.y) + 1;
+            }
+            break;
+        }
+        case Vertices:
+            for (Int64 i = 0; i < runs.Count[0]; ++i) {
+                const TPoint v = point(runs.Start[0] + i * 16);
+                edges.push_back({v, v});
+            }
+            filled = true;
+            break;
+        case Stroke:
+            // The path made before: stroked, filled, or widened by the pen.
+            if (layout.Type == EMR_WIDENPATH) {
+                double work = 0;
+                for (TEdge& e : path_) {
+                    e.weight *= 2 + pen;
+                    work += e.weight;
+                }
+                return Charge(work);
+            }
+            if (!Charge(StrokeWork(path_, pen))) return false;
+            if (layout.Type == EMR_STROKEANDFILLPATH && !Charge(FillWork(path_))) return false;
+            path_.clear();
+            return true;
+        case Nothing: break;
+        }
+        if (open_) {  // only the path is made
+            path_.insert(path_.end(), edges.begin(), edges.end());
+            return true;
+        }
+        return Charge(pixels) && (!filled || Charge(FillWork(edges))) &&
+               (!layout.Strokes || Charge(StrokeWork(edges, pen)));
+    }
+
+    // The path records the player plays: what filling or clipping to the path costs.
+    bool PathWorked(DWORD type) {
+        switch (type) {
+        case EMR_BEGINPATH:
+            path_.clear();
+            open_ = true;
+            return true;
+        case EMR_ENDPATH: open_ = false; return true;
+        case EMR_ABORTPATH:
+            path_.clear();
+            open_ = false;
+            return true;
+        case EMR_FILLPATH:
+        case EMR_SELECTCLIPPATH: {
+            const double work = FillWork(path_);
+            path_.clear();
+            return Charge(work);
+        }
+        default: return true;
+        }
+    }
+
+    double work_ = 0;
+    std::vector<TEdge> path_;
+    bool open_ = false;
+    TPoint current_;
+
     double frameX_ = 0, frameY_ = 0, frameSize_ = 0, scale_ = 1, reach_ = 0;
     RECT played_{};
     const std::vector<TPlayedRecord>* records_ = nullptr;
@@ -912,6 +1278,23 @@ bool WindowsObjectsFit(const Byte* Record, WORD Function, Int64 Bytes, WORD Obje
             if (Field<WORD>(Record, static_cast<size_t>(6 + i * 2)) >= Objects) return false;
     }
     return true;
+}
+
+// A Windows record of bitmaps holds one: the blts without are as long as their function's
+// high byte says, plus 3 words.
+bool HoldsBitmap(Int64 size, const TWindowsRecordLayout& layout) {
+    const bool blt = layout.Function == 0x0940 || layout.Function == 0x0B41;
+    return !(blt && size == ((layout.Function >> 8) + 3) * 2);
+}
+
+// The colours of a Windows record's bitmap are palette indexes: its colour usage says so, a
+// pattern brush's at 8, a stretch's at 10, to device's at 6; the others' are colours.
+bool PaletteIndexes(const Byte* r, const TWindowsRecordLayout& layout) {
+    const size_t usageAt = layout.Function == 0x0142   ? 8
+                           : layout.Function == 0x0F43 ? 10
+                           : layout.Function == 0x0D33 ? 6
+                                                       : 0;
+    return usageAt && Field<WORD>(r, usageAt) == DIB_PAL_COLORS;
 }
 
 // The fixed part, runs and rule of a Windows record's layout hold in its `size` bytes.
@@ -973,16 +1356,9 @@ void CheckWindowsLayout(const Byte* r, Int64 size, const TWindowsRecordLayout& l
         break;
     }
     case Bitmaps: {
-        // The blts without a bitmap are as long as their function's high byte says, plus 3 words.
-        const bool blt = layout.Function == 0x0940 || layout.Function == 0x0B41;
-        if (blt && size == ((layout.Function >> 8) + 3) * 2) break;
-        // The colour usage: a pattern brush's at 8, a stretch's at 10, to device's at 6.
-        const Int64 usageAt = layout.Function == 0x0142   ? 8
-                              : layout.Function == 0x0F43 ? 10
-                              : layout.Function == 0x0D33 ? 6
-                                                          : 0;
-        const bool paletteIndexes = usageAt && word(usageAt) == DIB_PAL_COLORS;
-        const String fault = BitmapFault(r + layout.RuleAt, size - layout.RuleAt, -1, paletteIndexes);
+        if (!HoldsBitmap(size, layout)) break;
+        const String fault = BitmapFault(r + layout.RuleAt, size - layout.RuleAt, -1,
+                                         PaletteIndexes(r, layout) ? TColourTable::Indexes : TColourTable::Colours);
         if (!fault.empty()) refuse(layout.RuleAt, L"holds " + fault);
         break;
     }
@@ -1036,25 +1412,93 @@ void CheckEnhancedHeaderSizes(const Byte* Data, size_t HeaderSize, const TMetafi
     rect(24, kLargestFrameUnits, L"the frame (hundredths of a millimetre)");
 }
 
-// The data without the records at `dropped` (offset, size), the header's byte and record
-// counts at `bytesAt` and `recordsAt` (`words` halves the byte count) made to agree.
-std::vector<Byte> Without(const Byte* Data, size_t Size, const std::vector<std::pair<size_t, size_t>>& dropped,
-                          size_t bytesAt, size_t recordsAt, bool words) {
+// A record of the data replaced: by `Bytes` (none: the record is dropped).
+struct TRecordEdit {
+    size_t At = 0;
+    size_t Size = 0;
+    std::vector<Byte> Bytes;
+};
+
+// The data with the records edited, the header's byte count at `bytesAt` (`words` halves
+// it) and record count at `recordsAt` (0: none) made to agree.
+std::vector<Byte> Edited(const Byte* Data, size_t Size, const std::vector<TRecordEdit>& edits, size_t bytesAt,
+                         size_t recordsAt, bool words) {
     std::vector<Byte> kept;
     kept.reserve(Size);
     size_t at = 0;
-    for (const auto& [start, bytes] : dropped) {
-        kept.insert(kept.end(), Data + at, Data + start);
-        at = start + bytes;
+    DWORD dropped = 0;
+    for (const TRecordEdit& edit : edits) {
+        kept.insert(kept.end(), Data + at, Data + edit.At);
+        kept.insert(kept.end(), edit.Bytes.begin(), edit.Bytes.end());
+        dropped += edit.Bytes.empty();
+        at = edit.At + edit.Size;
     }
     kept.insert(kept.end(), Data + at, Data + Size);
     const DWORD size = static_cast<DWORD>(words ? kept.size() / 2 : kept.size());
     std::memcpy(kept.data() + bytesAt, &size, sizeof size);
     if (recordsAt) {
-        const DWORD records = Field<DWORD>(kept.data(), recordsAt) - static_cast<DWORD>(dropped.size());
+        const DWORD records = Field<DWORD>(kept.data(), recordsAt) - dropped;
         std::memcpy(kept.data() + recordsAt, &records, sizeof records);
     }
     return kept;
+}
+
+// The older bitmap records as the platform converts and plays them right. Its conversion
+// writes a bitmap's colour table only as long as the header's count of colours used says,
+// and copies the whole table all the same, past what it made room for: so every bitmap gets
+// a 40-byte header that counts its colours and bytes (CountBitmap), core headers' colour
+// triples written as quads. Its player reads the colours of a DIB blt (0x0940) as the raster
+// operation's low word says, so the blt is written as the stretch (0x0B41) to its own size
+// that it is. Empty: the record stays as it is.
+std::vector<Byte> ConvertibleBitmapRecord(const Byte* r, size_t size, WORD function, size_t dibAt,
+                                          bool paletteIndexes) {
+    constexpr WORD kDibBlt = 0x0940, kDibStretchBlt = 0x0B41;
+    std::vector<Byte> parameters(r + 6, r + dibAt);
+    const Byte* dib = r + dibAt;
+    const size_t dibBytes = size - dibAt;
+    const DWORD headerBytes = Field<DWORD>(dib, 0);
+    std::vector<Byte> bitmap;
+    if (headerBytes == 12) {
+        const int bits = Field<WORD>(dib, 10);
+        BITMAPINFOHEADER header{};
+        header.biSize = sizeof header;
+        header.biWidth = Field<WORD>(dib, 4);
+        header.biHeight = Field<WORD>(dib, 6);
+        header.biPlanes = Field<WORD>(dib, 8);
+        header.biBitCount = static_cast<WORD>(bits);
+        header.biClrUsed = bits <= 8 ? DWORD{1} << bits : 0;
+        const auto* bytes = reinterpret_cast<const Byte*>(&header);
+        bitmap.assign(bytes, bytes + sizeof header);
+        const size_t entry = paletteIndexes ? 2 : 3;
+        for (DWORD i = 0; i < header.biClrUsed; ++i) {
+            const Byte* colour = dib + 12 + i * entry;
+            bitmap.insert(bitmap.end(), colour, colour + entry);
+            if (!paletteIndexes) bitmap.push_back(0);
+        }
+        bitmap.insert(bitmap.end(), dib + 12 + header.biClrUsed * entry, dib + dibBytes);
+    } else {
+        bitmap.assign(dib, dib + dibBytes);
+    }
+    if (!CountBitmap(bitmap.data()) && headerBytes != 12 && function != kDibBlt) return {};
+    WORD written = function;
+    if (function == kDibBlt) {
+        // Raster operation, source y, x, height, width, destination y, x: the stretch
+        // takes the source's height and width after the operation, the destination's
+        // after the source's origin.
+        written = kDibStretchBlt;
+        const std::vector<Byte> blt = parameters;
+        parameters.assign(blt.begin(), blt.begin() + 4);
+        parameters.insert(parameters.end(), blt.begin() + 8, blt.begin() + 12);
+        parameters.insert(parameters.end(), blt.begin() + 4, blt.end());
+    }
+    std::vector<Byte> record(6);
+    const DWORD words = static_cast<DWORD>((6 + parameters.size() + bitmap.size() + 1) / 2);
+    std::memcpy(record.data(), &words, sizeof words);
+    std::memcpy(record.data() + 4, &written, sizeof written);
+    record.insert(record.end(), parameters.begin(), parameters.end());
+    record.insert(record.end(), bitmap.begin(), bitmap.end());
+    record.resize(words * 2, 0);
+    return record;
 }
 
 }  // namespace
@@ -1089,7 +1533,9 @@ std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMe
     CheckEnhancedHeaderSizes(Data, headerSize, Origin);
     TStateRecords states;
     std::vector<TPlayedRecord> played{{0, 1, nullptr, {}}};
-    std::vector<std::pair<size_t, size_t>> dropped;
+    std::vector<TRecordEdit> edits;
+    // The data with its bitmaps counting their colours and bytes.
+    std::vector<Byte> counted(Data, Data + Size);
     DWORD count = 0;
     size_t at = 0;
     bool ended = false;
@@ -1113,11 +1559,12 @@ std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMe
             if (!EnhancedObjectsFit(r, recordType, recordSize, handles))
                 refuse(at, refuseRecord.What + L" names an object outside the table of " + std::to_wstring(handles));
             states.Check(r, recordType, refuseRecord);
+            if (layout->PairsAreBitmaps) CountBitmaps(counted.data() + at, *layout);
             played.push_back({at, count + 1, layout, runs});
             ended = recordType == EMR_EOF;
         } else {
             // A record no layout is known for is not played.
-            dropped.emplace_back(at, recordSize);
+            edits.push_back({at, recordSize, {}});
         }
         ++count;
         at += recordSize;
@@ -1126,8 +1573,8 @@ std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMe
     if (count != records)
         refuse(kRecordsAt, L"the header counts " + std::to_wstring(records) + L" records where there are " +
                                std::to_wstring(count));
-    std::vector<Byte> kept = dropped.empty() ? std::vector<Byte>(Data, Data + Size)
-                                             : Without(Data, Size, dropped, kBytesAt, kRecordsAt, false);
+    std::vector<Byte> kept =
+        edits.empty() ? std::move(counted) : Edited(counted.data(), Size, edits, kBytesAt, kRecordsAt, false);
     TDrawingBound(Data).Check(kept, played, Origin);
     return kept;
 }
@@ -1149,8 +1596,8 @@ std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMet
     if (words * 2 != static_cast<Int64>(Size))
         refuse(6, L"the header gives " + std::to_wstring(words * 2) + L" bytes where the data holds " +
                       std::to_wstring(Size));
-    std::vector<std::pair<size_t, size_t>> dropped;
-    Int64 largest = 0;
+    std::vector<TRecordEdit> edits;
+    Int64 largest = 0, largestKept = 0;
     size_t at = kHeader;
     bool ended = false;
     for (Int64 index = 1; at < Size; ++index) {
@@ -1169,8 +1616,19 @@ std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMet
             if (!WindowsObjectsFit(Data + at, function, recordBytes, objects))
                 refuse(at, refuseRecord.What + L" names an object outside the table of " + std::to_wstring(objects));
             ended = function == kMetaEof;
+            Int64 keptWords = recordWords;
+            if (layout->Rule == Bitmaps && function != 0x0142 && HoldsBitmap(recordBytes, *layout)) {
+                std::vector<Byte> converted =
+                    ConvertibleBitmapRecord(Data + at, static_cast<size_t>(recordBytes), function, layout->RuleAt,
+                                            PaletteIndexes(Data + at, *layout));
+                if (!converted.empty()) {
+                    keptWords = static_cast<Int64>(converted.size() / 2);
+                    edits.push_back({at, static_cast<size_t>(recordBytes), std::move(converted)});
+                }
+            }
+            largestKept = std::max(largestKept, keptWords);
         } else {
-            dropped.emplace_back(at, static_cast<size_t>(recordBytes));
+            edits.push_back({at, static_cast<size_t>(recordBytes), {}});
         }
         largest = std::max(largest, recordWords);
         at += static_cast<size_t>(recordBytes);
@@ -1179,8 +1637,11 @@ std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMet
     if (largest > maxRecord)
         refuse(12, L"the header's largest record of " + std::to_wstring(maxRecord) + L" words is smaller than one of " +
                        std::to_wstring(largest));
-    if (dropped.empty()) return std::vector<Byte>(Data, Data + Size);
-    return Without(Data, Size, dropped, 6, 0, true);
+    if (edits.empty()) return std::vector<Byte>(Data, Data + Size);
+    std::vector<Byte> kept = Edited(Data, Size, edits, 6, 0, true);
+    const DWORD keptLargest = static_cast<DWORD>(std::max<Int64>(largestKept, 3));
+    std::memcpy(kept.data() + 12, &keptLargest, sizeof keptLargest);
+    return kept;
 }
 
 std::vector<Byte> CarriedEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin) {

@@ -32,6 +32,14 @@ constexpr Int64 kLargestFrameUnits = kLargestPicturePixels * 100;
 // frame's larger side around the frame, so drawing costs a few times what filling the
 // rectangle costs, however small the frame or large the mapping.
 constexpr Int64 kLargestDrawingFrames = 4;
+// The work the player may spend drawing a picture at the bound's size (1,000 pixels on its
+// larger side), in pixel steps: a filled shape costs the scan lines its edges cross times
+// the edges crossing each (the player sorts them on every line) and the pixels it covers; a
+// line its length times its pen's width; a widened path as many edges again as its pen is
+// wide; text its glyphs times their area, each pixel as 24 steps; a bitmap the pixels it
+// is stretched over. This much took under half a second; a page of text or a drawing of a
+// few thousand edges takes a few million.
+constexpr Int64 kLargestDrawingWork = 400000000;
 // A bitmap in a record is decoded whole before it is drawn: at most this many pixels.
 constexpr Int64 kLargestBitmapPixels = Int64{1} << 26;
 
@@ -83,6 +91,25 @@ enum class TRecordDrawing : uint8_t {
     Stroke,         // only the pen: the path drawn before
 };
 
+// A field the platform computes with (divides by, multiplies, allocates for): it holds a
+// whole number from `Least` to `Most`, or a finite floating-point number within them.
+struct TRecordField {
+    uint16_t At = 0;  // 0: none
+    bool Floating = false;
+    int32_t Least = 0;
+    int32_t Most = 0;
+};
+
+// A rectangle a blt reads from one of its bitmaps: x and y at `At`, width and height at
+// `SizeAt`, in the bitmap's pixels after the source transform at `TransformAt` (0: none).
+// It lies within the bitmap (`Bitmap` 0: the source, 1: the mask), or the record holds none.
+struct TRecordSource {
+    uint16_t At = 0;  // 0: none
+    uint16_t SizeAt = 0;
+    uint16_t TransformAt = 0;
+    uint8_t Bitmap = 0;
+};
+
 struct TEnhancedRecordLayout {
     uint32_t Type = 0;
     uint16_t Fixed = 0;  // bytes of the fixed part, type and size included
@@ -94,6 +121,8 @@ struct TEnhancedRecordLayout {
     uint16_t DrawAt = 0;
     uint16_t SizeAt = 0;
     uint8_t PointBytes = 0;
+    TRecordField Fields[2]{};
+    TRecordSource Sources[2]{};
 };
 
 // Every enhanced metafile record the player is given, by its layout in the file. A record

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
@@ -84,9 +85,9 @@ void ExpectRefused(const std::string& bytes, const std::function<void(Graphic&)>
     check(graphic);
 }
 
-// A PNG file of opaque blue pixels whose header chunk gives the size `header`
-// (the pixels' own size when 0), its data in stored deflate blocks.
-std::string PngOf(int size, int header = 0) {
+// A PNG file of opaque blue pixels whose header chunk gives the size `header` (the pixels'
+// own size when 0), and the height `headerHeight` when not 0, its data in stored deflate blocks.
+std::string PngOf(int size, int header = 0, int headerHeight = 0) {
     const auto big = [](DWORD value) {
         return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
                            static_cast<char>(value >> 8), static_cast<char>(value)};
@@ -119,8 +120,9 @@ std::string PngOf(int size, int header = 0) {
     }
     deflated += big(b << 16 | a);
     const DWORD shown = static_cast<DWORD>(header ? header : size);
+    const DWORD high = headerHeight ? static_cast<DWORD>(headerHeight) : shown;
     return std::string("\x89PNG\r\n\x1A\n", 8) +
-           chunk("IHDR", big(shown) + big(shown) + std::string("\x08\x06\0\0\0", 5)) + chunk("IDAT", deflated) +
+           chunk("IHDR", big(shown) + big(high) + std::string("\x08\x06\0\0\0", 5)) + chunk("IDAT", deflated) +
            chunk("IEND", "");
 }
 
@@ -131,6 +133,7 @@ struct IconImageSpec {
     WORD depth;
     bool png = false;
     int pngHeader = 0;  // the size its PNG header gives, when not its own
+    int pngHeight = 0;  // the height its PNG header gives, when not that size
 };
 
 // A bitmap image of an icon: header, colour table, colour rows, mask rows.
@@ -166,7 +169,8 @@ std::string IconFileOf(const std::vector<IconImageSpec>& images) {
     Put<WORD>(bytes, 4, static_cast<WORD>(images.size()));
     for (size_t i = 0; i < images.size(); ++i) {
         const int size = images[i].size, depth = images[i].depth;
-        const std::string image = images[i].png ? PngOf(size, images[i].pngHeader) : IconBitmapOf(size, depth);
+        const std::string image =
+            images[i].png ? PngOf(size, images[i].pngHeader, images[i].pngHeight) : IconBitmapOf(size, depth);
         const size_t entry = 6 + 16 * i;
         bytes[entry] = bytes[entry + 1] = static_cast<char>(size >= 256 ? 0 : size);
         Put<WORD>(bytes, entry + 4, 1);
@@ -627,6 +631,87 @@ TEST(DamagedGraphics, IconImagesDisagreeingWithTheirDirectoryAreRefused) {
     }
 }
 
+TEST(DamagedGraphics, IconImageFieldsTheFormatDoesNotHoldAreRefusedNamingTheField) {
+    // Depths the format has are 1, 4, 8, 16, 24 and 32; bit fields go with 16 and 32 only.
+    const int shown = GetSystemMetrics(SM_CXICON), other = shown == 16 ? 32 : 16;
+    const std::string good = IconFileOf({{shown, 32}, {other, 8}});
+    const size_t image = Get<DWORD>(good, 6 + 16 + 12);
+    std::vector<std::tuple<std::string, std::string, std::wstring>> cases;
+    for (const WORD bits : {2, 3, 5, 7, 12, 15, 31}) {
+        std::string bytes = good;
+        Put<WORD>(bytes, image + 14, bits);
+        cases.emplace_back("bit count " + std::to_string(bits), bytes, L"its bit count is " + std::to_wstring(bits));
+    }
+    for (const int depth : {1, 4, 8, 24}) {
+        std::string bytes = IconFileOf({{shown, 32}, {other, static_cast<WORD>(depth)}});
+        Put<DWORD>(bytes, Get<DWORD>(bytes, 6 + 16 + 12) + 16, BI_BITFIELDS);
+        cases.emplace_back("bit fields on " + std::to_string(depth) + " bits", bytes,
+                           L"its compression is 3 on " + std::to_wstring(depth) + L" bits");
+    }
+    // A PNG whose width agrees with its directory entry, its height not.
+    IconImageSpec png{other, 32, true};
+    png.pngHeight = other * 2;
+    cases.emplace_back("a PNG twice as high as its entry", IconFileOf({{shown, 32}, png}),
+                       L"its PNG header gives " + std::to_wstring(other) + L" x " + std::to_wstring(other * 2) +
+                           L" pixels, its directory entry " + std::to_wstring(other) + L" x " + std::to_wstring(other));
+    for (const auto& [what, bytes, words] : cases) {
+        TStringStream stream(bytes);
+        TIcon icon;
+        try {
+            icon.LoadFromStream(&stream);
+            ADD_FAILURE() << "accepted: " << what;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(e.Message().find(L"image 2 of 2 at byte "), String::npos) << what << ": " << e.what();
+            EXPECT_NE(e.Message().find(words), String::npos) << what << ": " << e.what();
+        }
+    }
+}
+
+TEST(DamagedGraphics, IconFilesAreRefusedNamingTheByteAtFault) {
+    // Each was refused as "Icon image is not valid", naming no place.
+    const std::string good = IconFileOf({{16, 24}});
+    const std::string png = IconFileOf({{16, 32, true}});
+    const size_t pngAt = Get<DWORD>(png, 6 + 12);
+    const auto changed = [](std::string bytes, const std::function<void(std::string&)>& change) {
+        change(bytes);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const wchar_t* words;
+    } cases[] = {
+        {"13 images counted, one entry there", changed(good, [](std::string& b) { Put<WORD>(b, 4, 13); }),
+         L"byte 30: the directory entry of image 2 of 13 places"},
+        {"100 images counted, past the file", changed(good, [](std::string& b) { Put<WORD>(b, 4, 100); }),
+         L"byte 4: the directory counts 100 images"},
+        {"no images counted", changed(good, [](std::string& b) { Put<WORD>(b, 4, 0); }),
+         L"byte 4: the directory counts 0 images"},
+        {"an image a byte longer than the file",
+         changed(good, [&](std::string& b) { Put<DWORD>(b, 6 + 8, static_cast<DWORD>(good.size() - 22 + 1)); }),
+         L"byte 14: the directory entry of image 1 of 1 places"},
+        {"a PNG of bit depth 255", changed(png, [&](std::string& b) { b[pngAt + 24] = '\xFF'; }),
+         L"image 1 of 1 at byte 22: its PNG header gives bit depth 255, colour type 6"},
+        {"a PNG without its image data", changed(png, [&](std::string& b) { b.replace(b.find("IDAT"), 4, "IDAX"); }),
+         L"byte 22: the image of 16 pixels the platform cannot read"},
+    };
+    TIcon held;
+    TStringStream heldFile(good);
+    held.LoadFromStream(&heldFile);
+    for (const auto& c : cases) {
+        TIcon icon;
+        icon.Assign(&held);
+        TStringStream stream(c.bytes);
+        try {
+            icon.LoadFromStream(&stream);
+            ADD_FAILURE() << "accepted: " << c.what;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(e.Message().find(c.words), String::npos) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(IconCentre(icon), clBlue) << c.what;
+    }
+}
+
 TEST(DamagedGraphics, IconsOfEveryDepthAndSizeTheDirectoryCanHoldLoad) {
     const struct {
         const char* what;
@@ -753,6 +838,11 @@ TEST(DamagedGraphics, PlaceableMetafilesTooLargeForTheirHeaderAreNotSaved) {
         {"33,618 units high", 2000, tall, 1440, true},
         {"33,618 units wide", tall, 2000, 1440, true},
         {"70,000 units per inch", 2000, 2000, 70000, true},
+        // Small enough at that many units per inch for the frame to fit: only the units per
+        // inch do not, which 16 bits cut to 0 and 34,464.
+        {"65,536 units per inch", 20, 20, 65536, true},
+        {"100,000 units per inch", 20, 20, 100000, true},
+        {"65,535 units per inch", 20, 20, 65535, false},
         {"negative units per inch", 2000, 2000, -1, true},
         {"32,767 units high", 2000, MulDiv(32767, 2540, 1440), 1440, false},
         {"33,618 units at 1440 per inch, kept at 96", 2000, tall, 96, false},

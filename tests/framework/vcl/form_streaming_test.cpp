@@ -259,7 +259,9 @@ TEST(FormStreaming, MalformedDataRaisesReadErrorsNamingThePlace) {
         {"picture", "\x0ATJPEGImage" + Int32(8) + "\xFF\xD8garbag",
          L"Error reading Image1.Picture.Data: JPEG error: JPEG datastream contains no image at line 3"},
         {"picture", "\x05TIcon" + std::string(30, '\x01'),
-         L"Error reading Image1.Picture.Data: Icon image is not valid at line 3"},
+         L"Error reading Image1.Picture.Data: Icon image is not valid: byte 6: an icon directory starts with 0 and "
+         L"type "
+         L"1, not 257 and 257 at line 3"},
         {"images", "", L"Error reading Images.Bitmap: Image list data is not valid at line 3"},
         {"images", ImagesHeader(16, 16, 1, 1), L"Error reading Images.Bitmap: Image list data is not valid at line 3"},
         {"images", ImagesHeader(2, 1, 1, 0) + "123456" + "7", L"Image list data is not valid at line 3"},

@@ -191,12 +191,31 @@ TEST(JPEGImage, CompressesSavesLoadsAndDecodes) {
     copy.Assign(&loaded);
     ExpectQuadrants(copy, 40);
 
-    TStringStream garbage(std::string("\xFF\xD8not a jpeg at all", 19));
-    EXPECT_THROW(loaded.LoadFromStream(&garbage), EInvalidGraphic);
-    EXPECT_EQ(16, loaded.Width());  // the old image stays
-    Fill(target, 16, 16, clBlack);
-    target.Canvas()->Draw(0, 0, &loaded);
-    ExpectQuadrants(target, 40);
+    // Refused on load, the old image kept: no image; a second frame header; a quantisation
+    // table named by the frame that the file does not define (each loaded, then refused
+    // when first drawn).
+    const std::string whole(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+    const size_t frame = whole.find("\xFF\xC0"), tables = whole.find("\xFF\xDB");
+    ASSERT_NE(frame, std::string::npos);
+    ASSERT_NE(tables, std::string::npos);
+    const size_t frameBytes = 2 + (static_cast<Byte>(whole[frame + 2]) << 8 | static_cast<Byte>(whole[frame + 3]));
+    std::string twoFrames = whole;
+    twoFrames.insert(frame, whole.substr(frame, frameBytes));
+    std::string undefinedTable = whole;
+    undefinedTable[tables + 4] = static_cast<char>(undefinedTable[tables + 4] | 0x03);  // table 0 defined as 3
+    const std::pair<const char*, std::string> damaged[] = {
+        {"not a jpeg", std::string("\xFF\xD8not a jpeg at all", 19)},
+        {"two frame headers", twoFrames},
+        {"an undefined quantisation table", undefinedTable},
+    };
+    for (const auto& [what, bytes] : damaged) {
+        TStringStream file(bytes);
+        EXPECT_THROW(loaded.LoadFromStream(&file), EInvalidGraphic) << what;
+        EXPECT_EQ(16, loaded.Width()) << what;  // the old image stays
+        Fill(target, 16, 16, clBlack);
+        target.Canvas()->Draw(0, 0, &loaded);
+        ExpectQuadrants(target, 40);
+    }
 }
 
 TEST(JPEGImage, GrayscaleDropsTheColour) {

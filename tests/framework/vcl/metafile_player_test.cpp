@@ -137,6 +137,65 @@ TEST(MetafilePlayer, RecordsWhoseStateThePlayerReadsAreCheckedBeforeItIsGiven) {
     }
 }
 
+TEST(MetafilePlayer, TheBoundRefusesAFontTooHighThoughNotTooWide) {
+    // The player's font is drawn 16 high and 7 wide: under 20, 320 pixels high, past the
+    // bound's 160, and 140 wide, within it. (A font made 0 high the platform draws at its
+    // device size whatever the mapping, and no font is drawn higher here than made.)
+    const LONG stockFont = static_cast<LONG>(0x80000000u | SYSTEM_FONT);
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"the default font under 20", {WorldTransform(EMR_SETWORLDTRANSFORM, 20), TextAt(0, 0)}},
+        {"the stock font under 20",
+         {WorldTransform(EMR_SETWORLDTRANSFORM, 20), EmfRecord(EMR_SELECTOBJECT, {stockFont}), TextAt(0, 0)}},
+    };
+    for (const auto& c : cases)
+        qvtest::ExpectMetafileRefused(EmfOf(c.records), RecordAt(c.records, c.records.size() - 1),
+                                      L"its byte 36: draws with a font 320.00 pixels high", c.what);
+    // Under 10, 160 pixels high: drawn.
+    TMetafile metafile;
+    qvtest::LoadAndDraw(EmfOf({WorldTransform(EMR_SETWORLDTRANSFORM, 10), TextAt(0, 0)}), "under 10", metafile);
+}
+
+TEST(MetafilePlayer, BitmapsOfDepthsAndCompressionsTheFormatDoesNotHoldAreRefused) {
+    // A stretch of a 4 x 4 bitmap at the given depth and compression, room for its colours
+    // and rows at 32 bits: depths are 1, 4, 8, 16, 24 and 32, bit fields go with 16 and 32.
+    const auto stretch = [](WORD bits, DWORD compression) {
+        std::string info = BitmapInfoHeader(4, 4, bits);
+        Put<DWORD>(info, 16, compression);
+        info += std::string((bits <= 8 ? 4 << bits : 0) + (compression == BI_BITFIELDS ? 12 : 0), '\0');
+        const LONG infoBytes = static_cast<LONG>(info.size());
+        return EmfRecord(
+            EMR_STRETCHDIBITS,
+            {0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 80, infoBytes, 80 + infoBytes, 64, DIB_RGB_COLORS, SRCCOPY, 10, 10},
+            info + std::string(64, '\0'));
+    };
+    for (const WORD bits : {2, 3, 7, 12, 31}) {
+        qvtest::ExpectMetafileRefused(EmfOf({stretch(bits, BI_RGB)}), kFirstRecord,
+                                      L"record 2 (type 81), its byte 48: holds a bitmap of " + std::to_wstring(bits) +
+                                          L" bits a pixel in compression 0",
+                                      "bit count " + std::to_string(bits));
+    }
+    for (const WORD bits : {1, 4, 8, 24}) {
+        qvtest::ExpectMetafileRefused(EmfOf({stretch(bits, BI_BITFIELDS)}), kFirstRecord,
+                                      L"record 2 (type 81), its byte 48: holds a bitmap of " + std::to_wstring(bits) +
+                                          L" bits a pixel in compression 3",
+                                      "bit fields on " + std::to_string(bits));
+    }
+    // The depths the format has draw, and are kept through a save as a placeable metafile:
+    // the platform writes as many bytes of the bitmap as its header counts (here 0, which
+    // leaves uncompressed rows uncounted).
+    for (const WORD bits : {1, 4, 8, 16, 24, 32}) {
+        const std::string what = "bit count " + std::to_string(bits);
+        TMetafile metafile;
+        qvtest::LoadAndDraw(EmfOf({stretch(bits, BI_RGB)}), what, metafile);
+        TStringStream saved(qvtest::Saved(metafile, false));
+        TMetafile copy;
+        EXPECT_NO_THROW(copy.LoadFromStream(&saved)) << what;
+    }
+}
+
 TEST(MetafilePlayer, TheBoundFollowsTheMappingPenAndFontThePlayerDrawsWith) {
     // Each ran for seconds or did not end in the platform's player, where the bound reckoned
     // a mapping, pen or font of its own; each is refused where it would draw, or drawn at
@@ -228,15 +287,20 @@ std::string DeviceBitmapBlt(WORD function) {
     return WmfRecord(function, parameters, bitmap + std::string("\x50\0\xA0\0", 4));
 }
 
+// The pixels of a 40 x 40 bitmap, row by row.
+std::vector<TColor> PixelsOf(TBitmap& target) {
+    std::vector<TColor> pixels;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) pixels.push_back(target.Canvas()->Pixels(x, y));
+    return pixels;
+}
+
 // The pixels of the metafile drawn over 40 x 40 on white.
 std::vector<TColor> PixelsOf(TMetafile& metafile) {
     TBitmap target;
     qvtest::Fill(target, 40, 40, clWhite);
     target.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &metafile);
-    std::vector<TColor> pixels;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x) pixels.push_back(target.Canvas()->Pixels(x, y));
-    return pixels;
+    return PixelsOf(target);
 }
 
 }  // namespace
@@ -476,4 +540,363 @@ TEST(MetafilePlayer, PlaceableFramesTooTallButNotTooWideAreRefused) {
                                   L"the frame (0, 0, 100, 32767) at 10 units per inch", "too tall");
     qvtest::ExpectMetafileRefused(qvtest::PlaceableWith(0, 0, 32767, 100, 10), 6,
                                   L"the frame (0, 0, 32767, 100) at 10 units per inch", "too wide");
+}
+
+namespace {
+
+// Loads the bytes, or fails the test naming what they are.
+bool LoadedInto(TMetafile& metafile, const std::string& bytes, const std::string& what) {
+    TStringStream stream(bytes);
+    try {
+        metafile.LoadFromStream(&stream);
+        return true;
+    } catch (const Exception& e) {
+        ADD_FAILURE() << what << ": " << e.what();
+        return false;
+    }
+}
+
+// A bitmap of 4 x 4 pixels at `bits` a pixel (1, 4, 8 or 24), its colour table in full
+// (colours used: 0) and each pixel a colour of its own where the depth has room: its
+// header (40 bytes, or the 12-byte core header with colour triples) and bits.
+std::string PaintedBitmap(int bits, bool core = false) {
+    std::string bitmap;
+    if (core) {
+        bitmap.assign(12, '\0');
+        Put<DWORD>(bitmap, 0, 12);
+        Put<WORD>(bitmap, 4, 4);
+        Put<WORD>(bitmap, 6, 4);
+        Put<WORD>(bitmap, 8, 1);
+        Put<WORD>(bitmap, 10, static_cast<WORD>(bits));
+    } else {
+        bitmap = BitmapInfoHeader(4, 4, static_cast<WORD>(bits));
+    }
+    const int colours = bits <= 8 ? 1 << bits : 0;
+    for (int i = 0; i < colours; ++i) {
+        const char colour[4] = {static_cast<char>(i * 37), static_cast<char>(255 - i * 11), static_cast<char>(i * 73),
+                                0};
+        bitmap.append(colour, core ? 3 : 4);
+    }
+    const int rowBytes = (4 * bits + 31) / 32 * 4;
+    for (int y = 0; y < 4; ++y) {
+        std::string row(rowBytes, '\0');
+        for (int x = 0; x < 4; ++x) {
+            const int index = (y * 4 + x) % (colours ? colours : 256);
+            if (bits == 24) {
+                row[x * 3] = static_cast<char>(40 * x);
+                row[x * 3 + 1] = static_cast<char>(60 * y);
+                row[x * 3 + 2] = static_cast<char>(200 - 30 * x);
+            } else {
+                const int bit = x * bits;
+                row[bit / 8] = static_cast<char>(row[bit / 8] | index << (8 - bits - bit % 8));
+            }
+        }
+        bitmap += row;
+    }
+    return bitmap;
+}
+
+// A stretch (108 bytes) of the 4 x 4 bitmap to (0, 0, 90, 70), reading `cx` x `cy` from (x, y).
+std::string StretchOf(const std::string& bitmap, LONG x, LONG y, LONG cx, LONG cy) {
+    const LONG one = FloatBits(1);
+    const LONG header = 40 + (Get<WORD>(bitmap, 14) <= 8 ? 4 << Get<WORD>(bitmap, 14) : 0);
+    return EmfRecord(EMR_STRETCHBLT,
+                     {0,
+                      0,
+                      90,
+                      70,
+                      0,
+                      0,
+                      90,
+                      70,
+                      static_cast<LONG>(SRCCOPY),
+                      x,
+                      y,
+                      one,
+                      0,
+                      0,
+                      one,
+                      0,
+                      0,
+                      0,
+                      DIB_RGB_COLORS,
+                      108,
+                      header,
+                      108 + header,
+                      static_cast<LONG>(bitmap.size()) - header,
+                      cx,
+                      cy},
+                     bitmap);
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, ValuesThePlatformComputesWithLieWhereItComputesThemSafely) {
+    // Each ended the program inside the platform: it divided -2^31 by -1, or its stretch
+    // read and wrote past the bitmap.
+    const LONG wide = INT32_MAX;
+    std::string plg = BltWithMaskAt(EMR_PLGBLT, 0);
+    Put<LONG>(plg, 48, 100005);  // reads x from 100,005 to 100,009 of 4
+    std::string mask = BltWithMaskAt(EMR_MASKBLT, 216);
+    mask += BitmapInfoHeader(10, 10, 1) + std::string(8 + 40, '\0');
+    Put<DWORD>(mask, 4, static_cast<DWORD>(mask.size()));
+    Put<DWORD>(mask, 116, 48);
+    Put<DWORD>(mask, 120, 264);
+    Put<DWORD>(mask, 124, 40);
+    Put<LONG>(mask, 100, -100001);  // the mask's 10 x 10 read from (-100,001, 0) of 10 x 10
+    const struct {
+        const char* what;
+        std::string record;
+        const wchar_t* words;
+    } cases[] = {
+        {"a stretch of a 24-bit 4 x 4 bitmap reading 2^31-1 wide (300 bytes)",
+         StretchOf(PaintedBitmap(24), 0, 0, wide, 4),
+         L"record 2 (type 77), its byte 44: reads (0, 0) to 2147483647 x 4 pixels from its bitmap of 4 x 4"},
+        {"a stretch reading 2^31-2^20 high", StretchOf(PaintedBitmap(24), 0, 0, 4, wide - (1 << 20) + 1),
+         L"record 2 (type 77), its byte 44: reads (0, 0) to 4 x 2146435072"},
+        {"a stretch of a 1-bit bitmap reading 2^31-1 wide", StretchOf(PaintedBitmap(1), 0, 0, wide, 4),
+         L"its byte 44: reads"},
+        {"a stretch of an 8-bit bitmap reading 2^31-1 wide", StretchOf(PaintedBitmap(8), 0, 0, wide, 4),
+         L"its byte 44: reads"},
+        {"a stretch reading from x -2^31", StretchOf(PaintedBitmap(24), INT32_MIN, 0, 4, 4), L"its byte 44: reads"},
+        {"a parallelogram blt reading past its bitmap", plg, L"record 2 (type 79), its byte 48: reads (100005, 0)"},
+        {"a mask blt reading past its mask", mask,
+         L"record 2 (type 78), its byte 100: reads (-100001, 0) to 10 x 10 pixels from its mask of 10 x 10"},
+        {"text justification of -2^31 over -1 breaks (144 bytes)", EmfRecord(120, {INT32_MIN, -1}),
+         L"record 2 (type 120), its byte 8: holds -2147483648"},
+        {"text justification over -1 breaks", EmfRecord(120, {10, -1}),
+         L"record 2 (type 120), its byte 12: holds -1, where it holds 0 to 100000"},
+        {"a palette resized to 2^30 entries", EmfRecord(EMR_RESIZEPALETTE, {1, 1 << 30}),
+         L"record 2 (type 51), its byte 12: holds 1073741824, where it holds 0 to 65535"},
+        {"an arc sweeping an angle that is no number", EmfRecord(EMR_ANGLEARC, {10, 10, 5, 0, 0x7FC00000}),
+         L"record 2 (type 41), its byte 24: holds a number of none"},
+    };
+    for (const auto& c : cases) qvtest::ExpectMetafileRefused(EmfOf({c.record}), kFirstRecord, c.words, c.what);
+
+    // At their edges they draw.
+    std::string mirrored = StretchOf(PaintedBitmap(24), 4, 0, -4, 4);
+    const struct {
+        const char* what;
+        std::string record;
+    } sound[] = {
+        {"a stretch of the whole bitmap", StretchOf(PaintedBitmap(24), 0, 0, 4, 4)},
+        {"a stretch of an 8-bit bitmap's corner", StretchOf(PaintedBitmap(8), 2, 2, 2, 2)},
+        {"a stretch of the whole bitmap mirrored", mirrored},
+        // The platform clips what lies outside the bitmap.
+        {"a stretch reading 100,000 x 100,000 from (-100,000, -100,000)",
+         StretchOf(PaintedBitmap(24), -100000, -100000, 100000, 100000)},
+        {"a stretch reading 100,004 wide", StretchOf(PaintedBitmap(8), 0, 0, 100004, 4)},
+        {"text justification of 10 over 2 breaks", EmfRecord(120, {10, 2})},
+        {"a mask blt with its mask",
+         [&] {
+             std::string sound = mask;
+             Put<LONG>(sound, 100, 0);
+             return sound;
+         }()},
+    };
+    for (const auto& c : sound) {
+        TMetafile metafile;
+        qvtest::LoadAndDraw(EmfOf({c.record, Shape(EMR_RECTANGLE, 0, 0, 20, 20)}), c.what, metafile);
+    }
+}
+
+namespace {
+
+// An old bitmap record of the painted bitmap drawn to 20 x 20 at (4, 8) (the blt: 4 x 4):
+// a stretch (0x0F43: raster operation, colour usage, source height, width, y, x, destination
+// height, width, y, x), a stretching blt (0x0B41: no usage), a blt (0x0940: source y, x, then
+// height, width, destination y, x) or a setting to the device (0x0D33: usage, scan count,
+// first scan, source y, x, height, width, destination y, x).
+std::string OldBitmapRecord(WORD function, const std::string& bitmap) {
+    const WORD low = LOWORD(SRCCOPY), high = HIWORD(SRCCOPY);
+    switch (function) {
+    case 0x0F43: return WmfRecord(function, {low, high, DIB_RGB_COLORS, 4, 4, 0, 0, 20, 20, 8, 4}, bitmap);
+    case 0x0B41: return WmfRecord(function, {low, high, 4, 4, 0, 0, 20, 20, 8, 4}, bitmap);
+    case 0x0940: return WmfRecord(function, {low, high, 0, 0, 4, 4, 8, 4}, bitmap);
+    default: return WmfRecord(function, {DIB_RGB_COLORS, 4, 0, 0, 0, 4, 4, 8, 4}, bitmap);
+    }
+}
+
+// The pixels the platform's player of old metafiles draws of the records over 40 x 40.
+std::vector<TColor> PlayedByTheOldPlayer(const std::string& placeable) {
+    const std::string records = placeable.substr(22);
+    const HMETAFILE old =
+        SetMetaFileBitsEx(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.data()));
+    TBitmap target;
+    qvtest::Fill(target, 40, 40, clWhite);
+    const HDC dc = target.Canvas()->Handle();
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportExtEx(dc, 40, 40, nullptr);
+    PlayMetaFile(dc, old);
+    RestoreDC(dc, saved);
+    DeleteMetaFile(old);
+    return PixelsOf(target);
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, OldBitmapRecordsDrawAsTheOldPlayerDrawsThemAndAreKept) {
+    // Paletted bitmaps ended the program or were refused, and corrupted what the next load
+    // used: the platform's conversion wrote them without their colour table.
+    for (const WORD function : {WORD(0x0F43), WORD(0x0B41), WORD(0x0940), WORD(0x0D33)}) {
+        for (const int bits : {1, 4, 8, 24}) {
+            for (const bool core : {false, true}) {
+                const std::string what = "function " + std::to_string(function) + ", " + std::to_string(bits) +
+                                         " bits" + (core ? ", core header" : "");
+                const std::string bitmap = PaintedBitmap(bits, core);
+                const std::string bytes = WmfOf({WmfRecord(0x020C, {40, 40}), OldBitmapRecord(function, bitmap)});
+                // The old player reads a blt's colours by its raster operation's low word:
+                // what the record holds is what its stretch to its own size draws.
+                const std::string expected =
+                    function == 0x0940
+                        ? WmfOf({WmfRecord(0x020C, {40, 40}),
+                                 WmfRecord(0x0B41, {LOWORD(SRCCOPY), HIWORD(SRCCOPY), 4, 4, 0, 0, 4, 4, 8, 4}, bitmap)})
+                        : bytes;
+                TMetafile loaded;
+                if (!LoadedInto(loaded, bytes, what)) continue;
+                EXPECT_EQ(PixelsOf(loaded), PlayedByTheOldPlayer(expected)) << what;
+                // Saved and loaded again, it draws the same.
+                TStringStream saved(qvtest::Saved(loaded, false));
+                TMetafile copy;
+                ASSERT_NO_THROW(copy.LoadFromStream(&saved)) << what;
+                EXPECT_EQ(PixelsOf(copy), PixelsOf(loaded)) << what;
+                // What loads next is whole.
+                TMetafile next;
+                TStringStream nextStream(qvtest::PlaceableWith(0, 0, 1000, 1000));
+                ASSERT_NO_THROW(next.LoadFromStream(&nextStream)) << what;
+                EXPECT_EQ(PixelsOf(next)[20 * 40 + 5], clRed) << what;
+            }
+        }
+    }
+}
+
+namespace {
+
+// A point of 16 bits each way, as the 16-bit polygons hold them.
+LONG Point16(LONG x, LONG y) {
+    return static_cast<LONG>(static_cast<WORD>(x) | static_cast<DWORD>(static_cast<WORD>(y)) << 16);
+}
+
+// A 16-bit polygon or polyline of `count` points zigzagging across the 40-pixel frame, from
+// its top edge to its bottom edge and back: every edge crosses every scan line.
+std::string Zigzag(DWORD type, int count) {
+    std::vector<LONG> fields{0, 0, 0, 0, count};
+    for (int i = 0; i < count; ++i) fields.push_back(Point16(i * 40 / count, i % 2 ? 0 : 40));
+    return EmfRecord(type, fields);
+}
+
+// A polygon of `count` points round a circle of `radius` about (x, y).
+std::string Round(int count, double x, double y, double radius) {
+    std::vector<LONG> fields{0, 0, 0, 0, count};
+    for (int i = 0; i < count; ++i) {
+        const double angle = 2 * 3.14159265358979 * i / count;
+        fields.push_back(static_cast<LONG>(std::lround(x + radius * std::cos(angle))));
+        fields.push_back(static_cast<LONG>(std::lround(y + radius * std::sin(angle))));
+    }
+    return EmfRecord(EMR_POLYGON, fields);
+}
+
+// A line of `count` characters from `first` on at (x, y), each `advance` on from the last.
+std::string TextOf(int count, wchar_t first, LONG x, LONG y, LONG advance) {
+    std::string tail;
+    for (int i = 0; i < count; ++i) {
+        const wchar_t c = static_cast<wchar_t>(first + i);
+        tail.append(reinterpret_cast<const char*>(&c), 2);
+    }
+    tail.resize((tail.size() + 3) / 4 * 4, '\0');
+    const LONG widthsAt = static_cast<LONG>(76 + tail.size());
+    for (int i = 0; i < count; ++i) tail.append(reinterpret_cast<const char*>(&advance), 4);
+    return EmfRecord(EMR_EXTTEXTOUTW, {0, 0, 0, 0, GM_COMPATIBLE, 0, 0, x, y, count, 76, 0, 0, 0, 0, 0, widthsAt},
+                     tail);
+}
+
+// Loads the records and draws them over 1,000 x 750, the size the bound plays a picture at,
+// within qvtest::kDrawingBound of processor time.
+void DrawnAtTheBoundsSize(const std::string& bytes, const std::string& what) {
+    TMetafile metafile;
+    if (!LoadedInto(metafile, bytes, what)) return;
+    TBitmap target;
+    qvtest::Fill(target, 1000, 750, clWhite);
+    qvtest::DrawWithinBound(metafile, target, what);
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, TheWorkOfDrawingAPictureIsBounded) {
+    // Each took from 13 to over 60 seconds to draw, every point and font within the bound.
+    const LONG beginPath = EMR_BEGINPATH, endPath = EMR_ENDPATH;
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        size_t fault;
+    } cases[] = {
+        {"a 16-bit polygon of 20,000 points zigzagging inside the frame", {Zigzag(EMR_POLYGON16, 20000)}, 0},
+        {"10,000 points widened by a pen 10 wide and filled",
+         {Pen(10), Select(1), EmfRecord(beginPath, {}), Zigzag(EMR_POLYLINE16, 10000), EmfRecord(endPath, {}),
+          EmfRecord(EMR_WIDENPATH, {}), EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})},
+         6},
+        {"2,000 characters of the largest font", {FontOf(-160), Select(1), TextOf(2000, 0x4E00, 0, 0, 1)}, 2},
+        {"1,000 bitmaps stretched over the frame",
+         std::vector<std::string>(1000, StretchOf(PaintedBitmap(24), 0, 0, 4, 4)), 0},
+    };
+    for (const auto& c : cases) {
+        // The record that passes the budget is named: the first that does.
+        const std::string bytes = EmfOf(c.records);
+        TMetafile metafile;
+        TStringStream stream(bytes);
+        try {
+            metafile.LoadFromStream(&stream);
+            ADD_FAILURE() << "accepted: " << c.what;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(e.Message().find(L"brings the work of drawing the picture to "), String::npos)
+                << c.what << ": " << e.what();
+            if (c.fault || c.records.size() == 1) {
+                const std::wstring record = L"byte " + std::to_wstring(RecordAt(c.records, c.fault)) + L": record " +
+                                            std::to_wstring(c.fault + 2) + L" ";
+                EXPECT_NE(e.Message().find(record), String::npos) << c.what << ": " << e.what();
+            }
+        }
+    }
+
+    // What real pictures hold stays well within, and what the budget lets through draws
+    // within the bound at the size the bound plays it.
+    std::vector<std::string> drawing;  // 3,000 edges: 30 rings of 100
+    for (int i = 0; i < 30; ++i) drawing.push_back(Round(100, 5 + i, 20, 3 + i / 3.0));
+    std::vector<std::string> page{FontOf(-1), Select(1)};  // 60 lines of 80 characters
+    for (int line = 0; line < 60; ++line) page.push_back(TextOf(80, L'A', 0, line * 2 / 3, 1));
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+    } sound[] = {
+        {"a drawing of 3,000 edges", drawing},
+        {"a page of text", page},
+        {"a 16-bit polygon of 600 points zigzagging inside the frame", {Zigzag(EMR_POLYGON16, 600)}},
+        {"2 characters of the largest font", {FontOf(-160), Select(1), TextOf(2, 0x4F00, 0, 0, 1)}},
+        {"100 bitmaps stretched over the frame",
+         std::vector<std::string>(100, StretchOf(PaintedBitmap(24), 0, 0, 4, 4))},
+    };
+    for (const auto& c : sound) DrawnAtTheBoundsSize(EmfOf(c.records), c.what);
+}
+
+TEST(MetafilePlayer, AMonochromePatternBrushThePlatformRecordsLoads) {
+    // The platform records a pattern brush of a 1-bit bitmap without its two colours, which
+    // the brush takes from the text and background colours.
+    TMetafile source;
+    qvtest::DrawRedLeftHalf(source, [](TMetafileCanvas& canvas) {
+        const WORD rows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+        const HBITMAP pattern = CreateBitmap(8, 8, 1, 1, rows);
+        const HBRUSH brush = CreatePatternBrush(pattern);
+        const HDC dc = canvas.Handle();
+        const HGDIOBJ old = SelectObject(dc, brush);
+        PatBlt(dc, 20, 0, 20, 40, PATCOPY);
+        SelectObject(dc, old);
+        DeleteObject(brush);
+        DeleteObject(pattern);
+    });
+    const std::string emf = qvtest::Saved(source, true);
+    ASSERT_NE(qvtest::FindRecord(emf, EMR_CREATEMONOBRUSH), std::string::npos);
+    TMetafile loaded;
+    const TRect ink = qvtest::LoadAndDraw(emf, "a monochrome pattern brush", loaded);
+    EXPECT_NEAR(ink.Right, 40, 1);
 }
