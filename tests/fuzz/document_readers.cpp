@@ -145,18 +145,26 @@ void LoadTemplate(TrpReport* report, const std::string& bytes) {
 
 std::vector<std::string> TemplateSeeds(const String&) { return {TemplateOf(SampleReport()->report.get())}; }
 
+// With errors raised, not shown: refused with the reader's error naming the
+// line, or the value's error, the report kept; a password is never given.
 TVerdict JudgeTemplate(const std::string& input, const std::string& kept) {
+    ReportPasswordPrompt() = [](TrpReport*, String&) { return false; };
     TrpReport report(nullptr);
+    report.EngineOptions()->SetNewSilentMode(simReThrow);
     LoadTemplate(&report, kept);
     const std::string before = TemplateOf(&report);
     try {
         LoadTemplate(&report, input);
-    } catch (const EReadError& e) {
+    } catch (const ErpPasswordError& e) {
+        return {TVerdict::kRefused, ToUtf8(e.Message())};
+    } catch (const Exception& e) {
+        if (!dynamic_cast<const EReadError*>(&e) && !dynamic_cast<const ErpReportError*>(&e)) throw;
         if (TemplateOf(&report) != before) return Failed("the refusal changed the report: " + ToUtf8(e.Message()));
         return RefusalOf(e, true);
     }
     const std::string saved = TemplateOf(&report);
     TrpReport again(nullptr);
+    again.EngineOptions()->SetNewSilentMode(simReThrow);
     try {
         LoadTemplate(&again, saved);
     } catch (const Exception& e) {

@@ -27,8 +27,9 @@ using fuzz::TReader;
 using fuzz::TVerdict;
 using Clock = std::chrono::steady_clock;
 
-// The exit status of a child that passed its memory limit.
+// The exit status of a child that passed its memory limit, or showed a box.
 constexpr DWORD kMemoryExit = 0xE0000001;
+constexpr DWORD kBoxExit = 0xE0000002;
 
 struct TOptions {
     String sources;
@@ -196,8 +197,37 @@ private:
     TKernelHandle file_;
 };
 
-// Ends the process once it holds more memory than the limit, noting why.
-void WatchMemory(TProgress& progress, std::uint64_t limitMB) {
+// A window of the process's own that waits for an answer (a message box or
+// dialog), with its caption and texts; empty when none shows.
+String ShownBox() {
+    struct TFound {
+        String text;
+    } found;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (process != GetCurrentProcessId() || !IsWindowVisible(window) || String(name) != L"#32770") return TRUE;
+            auto* f = reinterpret_cast<TFound*>(data);
+            const auto add = [](HWND w, LPARAM d) -> BOOL {
+                wchar_t text[256] = {};
+                GetWindowTextW(w, text, 256);
+                reinterpret_cast<TFound*>(d)->text += String(text) + L" | ";
+                return TRUE;
+            };
+            add(window, data);
+            EnumChildWindows(window, add, data);
+            return f->text.empty();
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.text;
+}
+
+// Ends the process once it holds more memory than the limit, or shows a box,
+// which would wait for an answer, noting why.
+void WatchChild(TProgress& progress, std::uint64_t limitMB) {
     std::thread([&progress, limitMB] {
         for (;;) {
             PROCESS_MEMORY_COUNTERS counters{};
@@ -207,14 +237,18 @@ void WatchMemory(TProgress& progress, std::uint64_t limitMB) {
                 progress.Line("memory " + std::to_string(counters.WorkingSetSize >> 20) + " MB");
                 TerminateProcess(GetCurrentProcess(), kMemoryExit);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (const String box = ShownBox(); !box.empty()) {
+                progress.Line("box " + ToUtf8(box));
+                TerminateProcess(GetCurrentProcess(), kBoxExit);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }).detach();
 }
 
 int RunChild(const TOptions& o) {
     TProgress progress(o.progress);
-    WatchMemory(progress, o.memoryLimit);
+    WatchChild(progress, o.memoryLimit);
     const TReader& reader = ReaderNamed(o.reader);
     const TInputs inputs{reader, fuzz::SeedsOf(reader, o.sources), TSource::Of(o.source)};
     if (inputs.seeds.empty()) throw Exception(L"No seeds for " + FromUtf8(reader.name));
@@ -353,7 +387,7 @@ private:
         TBatch batch;
         std::int64_t started = -1;
         bool ended = false;
-        std::string memory;
+        std::string memory, box;
         const std::string text = ReadFileBytes(progress_);
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find('\n', at);
@@ -366,6 +400,8 @@ private:
                 started = std::stoll(l.substr(6));
             } else if (l.starts_with("memory ")) {
                 memory = l;
+            } else if (l.starts_with("box ")) {
+                box = l.substr(4);
             } else {
                 const size_t space = l.find(' '), second = l.find(' ', space + 1);
                 const std::string kind = l.substr(space + 1, second - space - 1);
@@ -384,6 +420,10 @@ private:
         }
         batch.culprit = started;
         char how[96];
+        if (!box.empty()) {
+            batch.how = "box shown, waiting for an answer: " + box;
+            return batch;
+        }
         if (hung) {
             std::snprintf(how, sizeof how, "hang: no verdict within %.0f s", o_.timeLimit);
         } else if (!memory.empty() || status == kMemoryExit) {

@@ -273,8 +273,9 @@ std::vector<std::string> BitmapSeeds(const String& sources) {
 
 // Loads the input over the kept picture: refused with the invalid-graphic error
 // and the picture kept, or read, drawn, saved, and what was saved loaded again
-// the same size and saved to the same bytes.
-template <class G, bool placeNamed>
+// the same size and saved to the same bytes. A JPEG image is decoded when first
+// drawn, which may refuse it then.
+template <class G, bool placeNamed, bool decodedWhenDrawn = false>
 TVerdict JudgePicture(const std::string& input, const std::string& kept) {
     G graphic;
     {
@@ -292,7 +293,12 @@ TVerdict JudgePicture(const std::string& input, const std::string& kept) {
     TBitmap target;
     target.SetPixelFormat(pf24bit);
     target.SetSize(160, 120);
-    target.Canvas()->StretchDraw(TRect(0, 0, 160, 120), &graphic);
+    try {
+        target.Canvas()->StretchDraw(TRect(0, 0, 160, 120), &graphic);
+    } catch (const EInvalidGraphic& e) {
+        if (!decodedWhenDrawn) throw;
+        return RefusalOf(e, placeNamed);
+    }
     std::string saved;
     try {
         saved = SavedOf(graphic);
@@ -318,7 +324,8 @@ TVerdict JudgePicture(const std::string& input, const std::string& kept) {
 }  // namespace
 
 void AddPictureReaders(std::vector<TReader>& readers) {
-    // The bitmap and JPEG readers' refusals name no place.
+    // The bitmap and JPEG readers' refusals name no place, nor do the icon
+    // reader's of a damaged directory ("Icon image is not valid").
     readers.push_back({"bmp",
                        "bmp",
                        {false, BitmapFields, nullptr},
@@ -330,15 +337,15 @@ void AddPictureReaders(std::vector<TReader>& readers) {
                        {false, IconFields, nullptr},
                        L"tests/fuzz/seeds/ico/*.ico",
                        [](const String& sources) { return FilesOf(sources, L"app/QV420.ico"); },
-                       JudgePicture<TIcon, true>});
+                       JudgePicture<TIcon, false>});
     readers.push_back({"png",
                        "ico",
                        {false, IconFields, MendPng},
                        L"tests/fuzz/seeds/png/*.ico",
                        nullptr,
-                       JudgePicture<TIcon, true>});
+                       JudgePicture<TIcon, false>});
     readers.push_back(
-        {"jpeg", "jpg", {false, JpegFields, nullptr}, nullptr, JpegSeeds, JudgePicture<TJPEGImage, false>});
+        {"jpeg", "jpg", {false, JpegFields, nullptr}, nullptr, JpegSeeds, JudgePicture<TJPEGImage, false, true>});
     readers.push_back({"emf",
                        "emf",
                        {false, EmfFields, nullptr},
