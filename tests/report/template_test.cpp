@@ -327,8 +327,8 @@ TEST(ReportTemplate, ValuesBeyondTheirPropertyAreNotTakenAndARefusedLoadChangesN
             ASSERT_EQ(copy.ErrorLog()->Count(), 1) << ToUtf8(copy.ErrorLog()->Text());
             const std::string error = ToUtf8(copy.ErrorLog()->Strings(0));
             EXPECT_NE(error.find(c.named), std::string::npos) << error;
+            EXPECT_NE(error.find("at line "), std::string::npos) << error;
             if (c.unchanged) {
-                EXPECT_NE(error.find("at line "), std::string::npos) << error;
                 EXPECT_EQ(SaveText(&copy), good);
             }
         }
