@@ -466,8 +466,7 @@ Int64 ReadOrdinal(TReader& reader, const TTypeInfo* type) {
     const Int64 v = reader.ReadInt64();
     Int64 min, max;
     IntegerRange(type, min, max);
-    if (v < min || v > max)
-        reader.Error(L"Invalid property value: " + std::to_wstring(v) + L" is beyond " + type->Name());
+    if (v < min || v > max) reader.Error(L"Invalid property value: integer out of range");
     return v;
 }
 
@@ -725,6 +724,11 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
         Root->ReadState(this);
         Root->state_ -= csReading;
         FixupReferences();
+        // What the components make of what they read (a form's window, an MDI
+        // child's frame) may refuse it too, freeing a root made here.
+        const std::vector<TComponent*> loaded = loaded_;
+        for (TComponent* c : loaded) c->Loaded();
+        loaded_.clear();
         undo.Dismiss();
     } catch (const EReadError&) {
         throw;
@@ -732,8 +736,5 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
         // Any other error of the stream reaches the caller as a read error.
         Error(e.Message());
     }
-    std::vector<TComponent*> loaded;
-    loaded.swap(loaded_);
-    for (TComponent* c : loaded) c->Loaded();
     return Root;
 }

@@ -219,18 +219,18 @@ TEST(DamagedInputTest, IntegersBeyondTheirPropertysTypeAreRefused) {
         const char* refused;  // nullptr: read, and read back the same
     } cases[] = {
         {"Small = 255", nullptr},
-        {"Small = 256", "256 is beyond Byte"},
-        {"Small = -1", "-1 is beyond Byte"},
+        {"Small = 256", "integer out of range"},
+        {"Small = -1", "integer out of range"},
         {"Word16 = 65535", nullptr},
-        {"Word16 = 65536", "beyond Word"},
+        {"Word16 = 65536", "integer out of range"},
         {"Signed16 = -32768", nullptr},
-        {"Signed16 = 32768", "beyond SmallInt"},
+        {"Signed16 = 32768", "integer out of range"},
         {"Count = 4294967295", nullptr},
-        {"Count = -1", "-1 is beyond Cardinal"},
-        {"Count = -2147483648", "beyond Cardinal"},
-        {"Count = 4294967296", "beyond Cardinal"},
+        {"Count = -1", "integer out of range"},
+        {"Count = -2147483648", "integer out of range"},
+        {"Count = 4294967296", "integer out of range"},
         {"Letter = 65535", nullptr},
-        {"Letter = 65536", "beyond WideChar"},
+        {"Letter = 65536", "integer out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -250,6 +250,41 @@ TEST(DamagedInputTest, IntegersBeyondTheirPropertysTypeAreRefused) {
         EXPECT_EQ(ReadErrorOf([&] { ReadComponentText(written, &again); }), "");
         EXPECT_EQ(WriteComponentText(&again), written);
     }
+}
+
+// A component that refuses what it read once loaded, as a form refuses a style
+// it cannot show.
+class TTestLoadRefuser : public TComponent {
+    QV_CLASS(TTestLoadRefuser, TComponent)
+public:
+    explicit TTestLoadRefuser(TComponent* AOwner) : TComponent(AOwner) { ++LifeCount::created; }
+    ~TTestLoadRefuser() override { ++LifeCount::destroyed; }
+    bool Refuse() const { return refuse_; }
+    void SetRefuse(bool v) { refuse_ = v; }
+    void Loaded() override {
+        TComponent::Loaded();
+        if (refuse_) throw EInvalidOperation(L"Cannot be made as read");
+    }
+
+private:
+    bool refuse_ = false;
+};
+
+QV_DEFINE_CLASS(TTestLoadRefuser) { c.Property(L"Refuse", &TTestLoadRefuser::Refuse, &TTestLoadRefuser::SetRefuse); }
+
+// A refusal once the components are loaded is a read error like any other, and
+// the tree the reader made is freed.
+TEST(DamagedInputTest, ARefusalOnceLoadedIsAReadErrorAndFreesTheTree) {
+    LifeCount::Reset();
+    const std::string error = ReadErrorOf([] {
+        delete ReadComponentText(
+            L"object R: TTestLoadRefuser\n  Refuse = True\n"
+            L"  object Inner: TTestLoadRefuser\n  end\nend\n",
+            nullptr);
+    });
+    EXPECT_NE(error.find("Cannot be made as read"), std::string::npos) << error;
+    EXPECT_EQ(LifeCount::created, 2);
+    EXPECT_EQ(LifeCount::destroyed, 2);
 }
 
 // Nesting far past any real form is refused, not followed until the stack ends.
