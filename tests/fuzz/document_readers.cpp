@@ -22,6 +22,7 @@
 #include "script/core/xml_tree.h"
 #include "tests/fuzz/readers.h"
 #include "tests/report/engine_fixture.h"
+#include "tests/report/report_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace fuzz {
@@ -76,10 +77,6 @@ std::vector<std::string> FormBinarySeeds(const String& sources) {
     return seeds;
 }
 
-using TFormPtr = std::unique_ptr<TForm>;
-
-TFormPtr NewForm() { return TFormPtr(CreateForm<TForm>(nullptr)); }
-
 std::string BinaryOf(TComponent* root) {
     TMemoryStream stream;
     {
@@ -89,26 +86,18 @@ std::string BinaryOf(TComponent* root) {
     return BytesOf(stream);
 }
 
-// Read into a form: refused with a read error naming the place, or read, and
-// what was read saved, read again and saved to the same bytes.
-TVerdict JudgeComponentStream(const std::string& input, const std::string&) {
-    TFormPtr form = NewForm();
-    try {
-        TStringStream stream(input);
-        ReadComponentFromStream(&stream, form.get());
-    } catch (const EReadError& e) {
-        return RefusalOf(e, true);
-    }
-    const std::string saved = BinaryOf(form.get());
-    TFormPtr again = NewForm();
-    try {
-        TStringStream stream(saved);
-        ReadComponentFromStream(&stream, again.get());
-    } catch (const Exception& e) {
-        return Failed("what was saved does not read: " + ToUtf8(e.Message()));
-    }
-    if (BinaryOf(again.get()) != saved) return Failed("what was saved saves differently once read again");
-    return {};
+// Read into a new form: refused with a read error naming the place, or read and saved as read.
+TVerdict JudgeComponentStream(const std::string& input, const std::string& kept) {
+    TRoundTrip<TForm> r;
+    r.make = [] { return std::unique_ptr<TForm>(CreateForm<TForm>(nullptr)); };
+    r.load = [](TForm& form, const std::string& bytes) {
+        TStringStream stream(bytes);
+        ReadComponentFromStream(&stream, &form);
+    };
+    r.save = [](TForm& form) { return BinaryOf(&form); };
+    r.refusal = Is<EReadError>;
+    r.keeps = false;
+    return JudgeRoundTrip(r, input, kept);
 }
 
 // ---- reports ----
@@ -132,46 +121,29 @@ std::unique_ptr<ReportBuilder> SampleReport() {
     return b;
 }
 
-std::string TemplateOf(TrpReport* report) {
-    TStringStream stream;
-    report->SaveToStream(&stream);
-    return stream.DataString();
-}
+std::vector<std::string> TemplateSeeds(const String&) { return {SaveText(SampleReport()->report.get())}; }
 
-void LoadTemplate(TrpReport* report, const std::string& bytes) {
-    TStringStream stream(bytes);
-    report->LoadFromStream(&stream);
-}
-
-std::vector<std::string> TemplateSeeds(const String&) { return {TemplateOf(SampleReport()->report.get())}; }
-
-// With errors raised, not shown: refused with the reader's error naming the
-// line, or the value's error, the report kept; a password is never given.
-TVerdict JudgeTemplate(const std::string& input, const std::string& kept) {
+// A report that raises its errors instead of showing them, and is never given a password.
+std::unique_ptr<TrpReport> SilentReport() {
     ReportPasswordPrompt() = [](TrpReport*, String&) { return false; };
-    TrpReport report(nullptr);
-    report.EngineOptions()->SetNewSilentMode(simReThrow);
-    LoadTemplate(&report, kept);
-    const std::string before = TemplateOf(&report);
+    auto report = std::make_unique<TrpReport>(nullptr);
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    return report;
+}
+
+// Refused with the reader's error naming the line, or the value's error, the
+// report kept; a password not given is refused too.
+TVerdict JudgeTemplate(const std::string& input, const std::string& kept) {
+    TRoundTrip<TrpReport> r;
+    r.make = SilentReport;
+    r.load = [](TrpReport& report, const std::string& bytes) { LoadText(&report, bytes); };
+    r.save = [](TrpReport& report) { return SaveText(&report); };
+    r.refusal = [](const Exception& e) { return Is<EReadError>(e) || Is<ErpReportError>(e); };
     try {
-        LoadTemplate(&report, input);
+        return JudgeRoundTrip(r, input, kept);
     } catch (const ErpPasswordError& e) {
         return {TVerdict::kRefused, ToUtf8(e.Message())};
-    } catch (const Exception& e) {
-        if (!dynamic_cast<const EReadError*>(&e) && !dynamic_cast<const ErpReportError*>(&e)) throw;
-        if (TemplateOf(&report) != before) return Failed("the refusal changed the report: " + ToUtf8(e.Message()));
-        return RefusalOf(e, true);
     }
-    const std::string saved = TemplateOf(&report);
-    TrpReport again(nullptr);
-    again.EngineOptions()->SetNewSilentMode(simReThrow);
-    try {
-        LoadTemplate(&again, saved);
-    } catch (const Exception& e) {
-        return Failed("what was saved does not load: " + ToUtf8(e.Message()));
-    }
-    if (TemplateOf(&again) != saved) return Failed("what was saved saves differently once loaded");
-    return {};
 }
 
 TrpPreviewPages* Prepared(TrpReport& report) { return static_cast<TrpPreviewPages*>(report.PreviewPages()); }
@@ -194,31 +166,22 @@ std::vector<std::string> PreparedSeeds(const String&) {
     return {PreparedOf(*b->report)};
 }
 
+// Refused naming the line, the pages kept; or read, its first pages painted, and saved as read.
 TVerdict JudgePrepared(const std::string& input, const std::string& kept) {
-    TrpReport report(nullptr);
-    LoadPrepared(report, kept);
-    const std::string before = PreparedOf(report);
-    try {
-        LoadPrepared(report, input);
-    } catch (const EReadError& e) {
-        if (PreparedOf(report) != before) return Failed("the refusal changed the pages: " + ToUtf8(e.Message()));
-        return RefusalOf(e, true);
-    }
-    TBitmap page;
-    page.SetPixelFormat(pf24bit);
-    page.SetSize(400, 570);
-    for (Integer i = 0; i < std::min<Integer>(report.PreviewPages()->PageCount(), 3); ++i) {
-        PaintPreparedPage(report.PreviewPages(), i, page.Canvas(), 0.5, 0.5, 0, 0);
-    }
-    const std::string saved = PreparedOf(report);
-    TrpReport again(nullptr);
-    try {
-        LoadPrepared(again, saved);
-    } catch (const Exception& e) {
-        return Failed("what was saved does not load: " + ToUtf8(e.Message()));
-    }
-    if (PreparedOf(again) != saved) return Failed("what was saved saves differently once loaded");
-    return {};
+    TRoundTrip<TrpReport> r;
+    r.make = SilentReport;
+    r.load = LoadPrepared;
+    r.save = PreparedOf;
+    r.refusal = Is<EReadError>;
+    r.use = [](TrpReport& report) {
+        TBitmap page;
+        page.SetPixelFormat(pf24bit);
+        page.SetSize(400, 570);
+        for (Integer i = 0; i < std::min<Integer>(report.PreviewPages()->PageCount(), 3); ++i) {
+            PaintPreparedPage(report.PreviewPages(), i, page.Canvas(), 0.5, 0.5, 0, 0);
+        }
+    };
+    return JudgeRoundTrip(r, input, kept);
 }
 
 // ---- the script's XML and script text ----
@@ -236,32 +199,16 @@ std::vector<std::string> XmlSeeds(const String& sources) {
 }
 
 TVerdict JudgeXml(const std::string& input, const std::string& kept) {
-    TscXMLDocument document;
-    TStringStream first(kept);
-    document.LoadFromStream(&first);
-    const std::string before = XmlOf(document);
-    try {
-        TStringStream stream(input);
+    TRoundTrip<TscXMLDocument> r;
+    r.make = [] { return std::make_unique<TscXMLDocument>(); };
+    r.load = [](TscXMLDocument& document, const std::string& bytes) {
+        TStringStream stream(bytes);
         document.LoadFromStream(&stream);
-    } catch (const EscXMLError& e) {
-        if (XmlOf(document) != before) return Failed("the refusal changed the tree: " + ToUtf8(e.Message()));
-        return RefusalOf(e, true);
-    }
-    std::string saved;
-    try {
-        saved = XmlOf(document);
-    } catch (const EInvalidOperation& e) {
-        return {TVerdict::kRead, "read, not saved: " + ToUtf8(e.Message())};
-    }
-    TscXMLDocument again;
-    try {
-        TStringStream stream(saved);
-        again.LoadFromStream(&stream);
-    } catch (const Exception& e) {
-        return Failed("what was saved does not load: " + ToUtf8(e.Message()));
-    }
-    if (XmlOf(again) != saved) return Failed("what was saved saves differently once loaded");
-    return {};
+    };
+    r.save = [](TscXMLDocument& document) { return XmlOf(document); };
+    r.refusal = Is<EscXMLError>;
+    r.unsaved = Is<EInvalidOperation>;
+    return JudgeRoundTrip(r, input, kept);
 }
 
 // What the golden scripts call and use: Print, Get and units (empty here).

@@ -230,11 +230,14 @@ String ShownBox() {
 void WatchChild(TProgress& progress, std::uint64_t limitMB) {
     std::thread([&progress, limitMB] {
         for (;;) {
+            // Committed memory and resident memory both count: Wine reports either.
             PROCESS_MEMORY_COUNTERS counters{};
             counters.cb = sizeof counters;
             GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-            if (counters.WorkingSetSize > limitMB << 20) {
-                progress.Line("memory " + std::to_string(counters.WorkingSetSize >> 20) + " MB");
+            const std::uint64_t used = std::max(counters.WorkingSetSize, counters.PagefileUsage);
+            if (used > limitMB << 20) {
+                progress.Line("memory " + std::to_string(counters.WorkingSetSize >> 20) + " MB resident, " +
+                              std::to_string(counters.PagefileUsage >> 20) + " MB committed");
                 TerminateProcess(GetCurrentProcess(), kMemoryExit);
             }
             if (const String box = ShownBox(); !box.empty()) {

@@ -9,7 +9,7 @@ namespace fuzz {
 namespace {
 
 // Larger inputs are cut: the readers' bounds are met long before.
-constexpr size_t kMaxInput = 4 << 20;
+constexpr size_t kMaxInput = 1 << 20;
 
 // Values at the edges the platform computes with.
 constexpr std::uint64_t kEdges[] = {0,      1,      2,      3,       0x7F,       0x80,       0xFF,       0x100,

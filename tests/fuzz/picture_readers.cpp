@@ -272,53 +272,28 @@ std::vector<std::string> BitmapSeeds(const String& sources) {
 // ---- the judge ----
 
 // Loads the input over the kept picture: refused with the invalid-graphic error
-// and the picture kept, or read, drawn, saved, and what was saved loaded again
-// the same size and saved to the same bytes. A JPEG image is decoded when first
-// drawn, which may refuse it then.
+// and the picture kept, or read, drawn, and saved as read. A JPEG image is
+// decoded when first drawn, which may refuse it then.
 template <class G, bool placeNamed, bool decodedWhenDrawn = false>
 TVerdict JudgePicture(const std::string& input, const std::string& kept) {
-    G graphic;
-    {
-        TStringStream first(kept);
-        graphic.LoadFromStream(&first);
-    }
-    const std::string before = SavedOf(graphic);
-    try {
-        TStringStream stream(input);
+    TRoundTrip<G> r;
+    r.make = [] { return std::make_unique<G>(); };
+    r.load = [](G& graphic, const std::string& bytes) {
+        TStringStream stream(bytes);
         graphic.LoadFromStream(&stream);
-    } catch (const EInvalidGraphic& e) {
-        if (SavedOf(graphic) != before) return Failed("the refusal changed the picture: " + ToUtf8(e.Message()));
-        return RefusalOf(e, placeNamed);
-    }
-    TBitmap target;
-    target.SetPixelFormat(pf24bit);
-    target.SetSize(160, 120);
-    try {
+    };
+    r.save = [](G& graphic) { return SavedOf(graphic); };
+    r.refusal = Is<EInvalidGraphic>;
+    r.placeNamed = placeNamed;
+    r.use = [](G& graphic) {
+        TBitmap target;
+        target.SetPixelFormat(pf24bit);
+        target.SetSize(160, 120);
         target.Canvas()->StretchDraw(TRect(0, 0, 160, 120), &graphic);
-    } catch (const EInvalidGraphic& e) {
-        if (!decodedWhenDrawn) throw;
-        return RefusalOf(e, placeNamed);
-    }
-    std::string saved;
-    try {
-        saved = SavedOf(graphic);
-    } catch (const EInvalidGraphicOperation& e) {
-        return {TVerdict::kRead, "read, not saved: " + ToUtf8(e.Message())};
-    }
-    G again;
-    try {
-        TStringStream stream(saved);
-        again.LoadFromStream(&stream);
-    } catch (const Exception& e) {
-        return Failed("what was saved does not load: " + ToUtf8(e.Message()));
-    }
-    if (again.Width() != graphic.Width() || again.Height() != graphic.Height()) {
-        return Failed("saved at another size: " + std::to_string(graphic.Width()) + "x" +
-                      std::to_string(graphic.Height()) + " reloads as " + std::to_string(again.Width()) + "x" +
-                      std::to_string(again.Height()));
-    }
-    if (SavedOf(again) != saved) return Failed("what was saved saves differently once reloaded");
-    return {};
+    };
+    r.refusedWhenUsed = decodedWhenDrawn;
+    r.unsaved = Is<EInvalidGraphicOperation>;
+    return JudgeRoundTrip(r, input, kept);
 }
 
 }  // namespace

@@ -12,6 +12,21 @@ namespace fuzz {
 
 TVerdict Failed(const std::string& what) { return {TVerdict::kFailed, what}; }
 
+TVerdict SavedDifferently(const std::string& first, const std::string& again) {
+    size_t at = 0;
+    while (at < first.size() && at < again.size() && first[at] == again[at]) ++at;
+    const auto shown = [at](const std::string& bytes) {
+        std::string text;
+        for (size_t i = at > 20 ? at - 20 : 0; i < std::min(bytes.size(), at + 40); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            text += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+        }
+        return text;
+    };
+    return Failed("what was saved saves differently once loaded again, at byte " + std::to_string(at) + ": '" +
+                  shown(first) + "', then '" + shown(again) + "'");
+}
+
 TVerdict RefusalOf(const Exception& error, bool placeNamed) {
     const String& message = error.Message();
     if (!placeNamed) return {TVerdict::kRefused, ToUtf8(message)};
