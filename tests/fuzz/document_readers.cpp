@@ -186,12 +186,6 @@ TVerdict JudgePrepared(const std::string& input, const std::string& kept) {
 
 // ---- the script's XML and script text ----
 
-std::string XmlOf(const TscXMLDocument& document) {
-    TMemoryStream stream;
-    document.SaveToStream(&stream);
-    return BytesOf(stream);
-}
-
 std::vector<std::string> XmlSeeds(const String& sources) {
     std::vector<std::string> seeds = TemplateSeeds(sources);
     seeds.push_back(PreparedSeeds(sources).front());
@@ -201,11 +195,8 @@ std::vector<std::string> XmlSeeds(const String& sources) {
 TVerdict JudgeXml(const std::string& input, const std::string& kept) {
     TRoundTrip<TscXMLDocument> r;
     r.make = [] { return std::make_unique<TscXMLDocument>(); };
-    r.load = [](TscXMLDocument& document, const std::string& bytes) {
-        TStringStream stream(bytes);
-        document.LoadFromStream(&stream);
-    };
-    r.save = [](TscXMLDocument& document) { return XmlOf(document); };
+    r.load = LoadBytes<TscXMLDocument>;
+    r.save = SavedBytes<TscXMLDocument>;
     r.refusal = Is<EscXMLError>;
     r.unsaved = Is<EInvalidOperation>;
     return JudgeRoundTrip(r, input, kept);

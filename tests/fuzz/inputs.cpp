@@ -104,7 +104,9 @@ void MutateText(TRandom& r, std::string& bytes, const std::vector<std::string>& 
         // Repeated lines: deep nesting where the line opens a level.
         static const size_t counts[] = {2, 10, 200, 1000, 5000};
         std::string copies;
-        for (size_t i = counts[r.Below(std::size(counts))]; i > 0; --i) copies += line;
+        // No more than the input may hold: a whole text may be one line.
+        const size_t most = kMaxInput / std::max<size_t>(line.size(), 1);
+        for (size_t i = std::min(counts[r.Below(std::size(counts))], most); i > 0; --i) copies += line;
         bytes.insert(start, copies);
         break;
     }

@@ -202,13 +202,6 @@ void MendPlaceable(std::string& b) {
 
 // ---- seeds the framework writes ----
 
-template <class G>
-std::string SavedOf(G& graphic) {
-    TMemoryStream stream;
-    graphic.SaveToStream(&stream);
-    return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
-
 void DrawSample(TCanvas* canvas, int width, int height) {
     canvas->Brush()->SetColor(clWhite);
     canvas->FillRect(TRect(0, 0, width, height));
@@ -236,7 +229,7 @@ std::vector<std::string> JpegSeeds(const String&) {
         jpeg.SetGrayscale(grey);
         jpeg.SetCompressionQuality(grey ? 40 : 90);
         jpeg.Assign(SampleBitmap(bitmap, 33, 21));
-        seeds.push_back(SavedOf(jpeg));
+        seeds.push_back(SavedBytes(jpeg));
     }
     return seeds;
 }
@@ -256,7 +249,7 @@ std::vector<std::string> MetafileSeeds(bool enhanced) {
             }
         }
         metafile.SetEnhanced(enhanced);
-        seeds.push_back(SavedOf(metafile));
+        seeds.push_back(SavedBytes(metafile));
     }
     return seeds;
 }
@@ -278,11 +271,8 @@ template <class G, bool placeNamed, bool decodedWhenDrawn = false>
 TVerdict JudgePicture(const std::string& input, const std::string& kept) {
     TRoundTrip<G> r;
     r.make = [] { return std::make_unique<G>(); };
-    r.load = [](G& graphic, const std::string& bytes) {
-        TStringStream stream(bytes);
-        graphic.LoadFromStream(&stream);
-    };
-    r.save = [](G& graphic) { return SavedOf(graphic); };
+    r.load = LoadBytes<G>;
+    r.save = SavedBytes<G>;
     r.refusal = Is<EInvalidGraphic>;
     r.placeNamed = placeNamed;
     r.use = [](G& graphic) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/rtl/streams.h"
 #include "framework/rtl/system.h"
 #include "tests/fuzz/inputs.h"
 
@@ -49,6 +50,19 @@ TVerdict SavedDifferently(const std::string& first, const std::string& again);
 TVerdict RefusalOf(const Exception& error, bool placeNamed);
 // The bytes of each file of the checkout matching `pattern` ("folder/*.ext"), by name.
 std::vector<std::string> FilesOf(const String& sources, const String& pattern);
+
+// An object read from bytes and written to bytes through its streams.
+template <class T>
+void LoadBytes(T& object, const std::string& bytes) {
+    TStringStream stream(bytes);
+    object.LoadFromStream(&stream);
+}
+template <class T>
+std::string SavedBytes(T& object) {
+    TStringStream stream;
+    object.SaveToStream(&stream);
+    return stream.DataString();
+}
 
 // A reader's object and how it is read and written, for the judge's round trip.
 template <class T>
