@@ -309,7 +309,9 @@ void TSerCustomComPort::ApplyFlow() {
 }
 
 void TSerCustomComPort::SetBufferFull(Word Value) {
-    if (Value > inSize_) Value = static_cast<Word>(Percent(Value, 90));
+    // Within the buffer, as the hardware flow options set it: a value cut to 90
+    // percent of itself could still pass it and be cut again at every load.
+    if (Value > inSize_) Value = static_cast<Word>(Percent(inSize_, 90));
     bufferFull_ = Value;
     ApplyFlow();
 }

@@ -459,6 +459,19 @@ void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadDa
     }
 }
 
+namespace {
+
+// An integer the property's type holds (IntegerRange), else a read error.
+Int64 ReadOrdinal(TReader& reader, const TTypeInfo* type) {
+    const Int64 v = reader.ReadInt64();
+    Int64 min, max;
+    IntegerRange(type, min, max);
+    if (v < min || v > max) reader.Error(L"Invalid property value: integer out of range");
+    return v;
+}
+
+}  // namespace
+
 void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
     const TTypeKind kind = Prop->Kind();
     if (!Prop->Writable && kind != tkClass) Error(L"Property " + Prop->Name + L" is read-only");
@@ -473,13 +486,13 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
                 Error(L"Invalid property value '" + ident + L"'");
             Prop->SetOrd(Instance, value);
         } else {
-            Prop->SetOrd(Instance, ReadInteger());
+            Prop->SetOrd(Instance, ReadOrdinal(*this, Prop->PropType));
         }
         break;
     }
     case tkInt64: Prop->SetOrd(Instance, ReadInt64()); break;
     case tkChar:
-    case tkWChar: Prop->SetOrd(Instance, IsIntegerTag(tag) ? ReadInteger() : ReadChar()); break;
+    case tkWChar: Prop->SetOrd(Instance, IsIntegerTag(tag) ? ReadOrdinal(*this, Prop->PropType) : ReadChar()); break;
     case tkEnumeration: {
         if (IsIntegerTag(tag)) {
             const Integer v = ReadInteger();
@@ -711,6 +724,11 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
         Root->ReadState(this);
         Root->state_ -= csReading;
         FixupReferences();
+        // What the components make of what they read (a form's window, an MDI
+        // child's frame) may refuse it too, freeing a root made here.
+        const std::vector<TComponent*> loaded = loaded_;
+        for (TComponent* c : loaded) c->Loaded();
+        loaded_.clear();
         undo.Dismiss();
     } catch (const EReadError&) {
         throw;
@@ -718,8 +736,5 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
         // Any other error of the stream reaches the caller as a read error.
         Error(e.Message());
     }
-    std::vector<TComponent*> loaded;
-    loaded.swap(loaded_);
-    for (TComponent* c : loaded) c->Loaded();
     return Root;
 }

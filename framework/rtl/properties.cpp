@@ -1,6 +1,8 @@
 #include "framework/rtl/properties.h"
 
+#include <cstdint>
 #include <cwctype>
+#include <limits>
 
 #include "framework/rtl/variant.h"
 
@@ -86,6 +88,27 @@ void SetOrdProp(TObject* instance, const String& name, Int64 value) {
     SetOrdProp(instance, p, value);
 }
 void SetInt64Prop(TObject* instance, const String& name, Int64 value) { SetOrdProp(instance, name, value); }
+
+void IntegerRange(const TTypeInfo* type, Int64& min, Int64& max) {
+    const String& name = type->TypeName;
+    if (type->Kind == tkInt64) {
+        min = std::numeric_limits<Int64>::min();
+        max = std::numeric_limits<Int64>::max();
+    } else if (type->Kind == tkChar || name == L"Byte") {
+        min = 0, max = 255;
+    } else if (type->Kind == tkWChar || name == L"Word") {
+        min = 0, max = 65535;
+    } else if (name == L"ShortInt") {
+        min = -128, max = 127;
+    } else if (name == L"SmallInt") {
+        min = -32768, max = 32767;
+    } else if (type->Unsigned) {
+        min = 0, max = std::numeric_limits<std::uint32_t>::max();
+    } else {
+        min = std::numeric_limits<Integer>::min();
+        max = std::numeric_limits<Integer>::max();
+    }
+}
 
 // --- enumeration ----------------------------------------------------------------
 

@@ -27,6 +27,9 @@ TTypeKind PropType(TObject* instance, const String& name);
 Int64 GetOrdProp(TObject* instance, const TPropInfo* prop);
 void SetOrdProp(TObject* instance, const TPropInfo* prop, Int64 value);
 Int64 GetOrdProp(TObject* instance, const String& name);
+// The values an integer, character or Int64 property's type holds, which readers
+// of stored values take and no others.
+void IntegerRange(const TTypeInfo* type, Int64& min, Int64& max);
 void SetOrdProp(TObject* instance, const String& name, Int64 value);
 void SetInt64Prop(TObject* instance, const String& name, Int64 value);
 

@@ -10,6 +10,7 @@
 #include "framework/rtl/component.h"
 #include "framework/rtl/filer.h"
 #include "framework/rtl/float_format.h"
+#include "framework/rtl/properties.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/string_lists.h"
@@ -183,28 +184,6 @@ String InvalidValue(std::string_view Name, const String& Value, const String& De
 }
 
 String RangeText(Int64 Min, Int64 Max) { return L"not from " + IntToStr(Min) + L" to " + IntToStr(Max); }
-
-// The values an integer property's type holds.
-void IntegerRange(const TTypeInfo* Type, Int64& Min, Int64& Max) {
-    const String& name = Type->TypeName;
-    if (Type->Kind == tkInt64) {
-        Min = std::numeric_limits<Int64>::min();
-        Max = std::numeric_limits<Int64>::max();
-    } else if (Type->Kind == tkChar || name == L"Byte") {
-        Min = 0, Max = 255;
-    } else if (Type->Kind == tkWChar || name == L"Word") {
-        Min = 0, Max = 65535;
-    } else if (name == L"ShortInt") {
-        Min = -128, Max = 127;
-    } else if (name == L"SmallInt") {
-        Min = -32768, Max = 32767;
-    } else if (Type->Unsigned) {
-        Min = 0, Max = 4294967295LL;
-    } else {
-        Min = std::numeric_limits<Integer>::min();
-        Max = std::numeric_limits<Integer>::max();
-    }
-}
 
 // A number for a float property: finite, and within Bound when Bound is not 0.
 String FloatProblem(std::string_view Name, std::string_view Value, Extended Bound) {
@@ -536,16 +515,16 @@ void TrpXMLSerializer::ReadPropertyText(TPersistent* Obj, const AnsiString& Text
         } catch (const ErpXMLError&) {
             throw;
         } catch (const Exception& e) {
-            errors_->Add(e.Message() + Position());
+            errors_->Add(e.Message() + Position(current_));
         }
     }
 }
 
-String TrpXMLSerializer::Position() const {
-    if (!current_) return {};
+String TrpXMLSerializer::Position(const TrpXMLItem* Item) const {
+    if (!Item) return {};
     String text = L" (";
     if (!Source.empty()) text += L"in \"" + Source + L"\" ";
-    return text + L"at line " + IntToStr(current_->Line) + L", element " + ReportBytesToString(current_->Name) + L")";
+    return text + L"at line " + IntToStr(Item->Line) + L", element " + ReportBytesToString(Item->Name) + L")";
 }
 
 void TrpXMLSerializer::ResolveFixups() {
@@ -591,7 +570,7 @@ void TrpXMLSerializer::ReadItem(TrpXMLItem* Item, TrpComponent* Target, TrpCompo
                                 std::vector<TrpComponent*>& Read) {
     const TClass cls = ReportClass(Item->Name);
     if (!cls) {
-        errors_->Add(Resources().Get(L"xrCantFindClass") + L" " + ReportBytesToString(Item->Name));
+        errors_->Add(Resources().Get(L"xrCantFindClass") + L" " + ReportBytesToString(Item->Name) + Position(Item));
         return;
     }
     if (!Target) {

@@ -113,8 +113,8 @@ private:
     // Name in any case, Value escaped as in the attribute text; a value beyond
     // what the property may be raises EPropertyConvertError.
     void SetProperty(TPersistent* Obj, std::string_view Name, std::string_view Value);
-    // Where the attributes being read stand, for the errors collected: "" outside a tree.
-    String Position() const;
+    // Where an element stands, for the errors collected: "" for none.
+    String Position(const TrpXMLItem* Item) const;
     // The registered report class of an element name, nullptr when none.
     TClass ReportClass(const AnsiString& Name);
     void ReadPropData(TPersistent* Obj, const AnsiString& Hex);

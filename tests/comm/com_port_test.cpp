@@ -76,8 +76,11 @@ TEST(ComPortTest, DefaultsAndFlowThresholds) {
     EXPECT_EQ(port.LengthTrigger(), 1);
     port.SetBufferFull(3072);
     EXPECT_EQ(port.BufferFull(), 3072);
-    port.SetBufferFull(5000);
-    EXPECT_EQ(port.BufferFull(), 4500);
+    // Beyond the buffer: within it, and the same when set again, as a form read twice sets it.
+    for (const Word full : {Word(5000), Word(32767), Word(3686)}) {
+        port.SetBufferFull(full);
+        EXPECT_EQ(port.BufferFull(), 3686) << full;
+    }
     port.SetTracing(tlDump);  // closed: only off or on are stored
     EXPECT_EQ(port.Tracing(), tlOff);
     port.SetTraceSize(5000000);

@@ -142,8 +142,9 @@ TEST(Report, ReadErrorsAreShownByTheSilentMode) {
         LoadText(&report, text);
         FAIL() << "no error shown";
     } catch (const ErpReportError& e) {
-        EXPECT_EQ(e.Message(),
-                  Resources().Get(L"clErrors") + L"\r\n" + Resources().Get(L"xrCantFindClass") + L" TGone\r\n");
+        const String named =
+            Resources().Get(L"clErrors") + L"\r\n" + Resources().Get(L"xrCantFindClass") + L" TGone (at line ";
+        EXPECT_EQ(e.Message().substr(0, named.size()), named);
     }
 }
 

@@ -192,7 +192,7 @@ TEST(ReportTemplate, AnUnregisteredClassLosesOnlyItsSubtree) {
     EXPECT_EQ(copy.FindObject(L"Band1"), nullptr);
     EXPECT_EQ(copy.FindObject(L"Memo1"), nullptr);
     ASSERT_EQ(copy.ErrorLog()->Count(), 1);
-    EXPECT_EQ(copy.ErrorLog()->Strings(0), L"不明的类别 TNoSuchBand");
+    EXPECT_EQ(copy.ErrorLog()->Strings(0), L"不明的类别 TNoSuchBand (at line 4, element TNoSuchBand)");
 }
 
 TEST(ReportTemplate, AttributesReadBooleansNestedObjectsAndSingleLetters) {
@@ -327,8 +327,8 @@ TEST(ReportTemplate, ValuesBeyondTheirPropertyAreNotTakenAndARefusedLoadChangesN
             ASSERT_EQ(copy.ErrorLog()->Count(), 1) << ToUtf8(copy.ErrorLog()->Text());
             const std::string error = ToUtf8(copy.ErrorLog()->Strings(0));
             EXPECT_NE(error.find(c.named), std::string::npos) << error;
+            EXPECT_NE(error.find("at line "), std::string::npos) << error;
             if (c.unchanged) {
-                EXPECT_NE(error.find("at line "), std::string::npos) << error;
                 EXPECT_EQ(SaveText(&copy), good);
             }
         }

@@ -10,6 +10,7 @@
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/form_text.h"
 #include "framework/rtl/ini_files.h"
+#include "framework/rtl/properties.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/text_file.h"
 #include "tests/framework/rtl/test_classes.h"
@@ -176,6 +177,114 @@ TEST(DamagedInputTest, FormTextRefusesOutOfRangeNumbersAndLongNames) {
     TStringStream input("object F: TThing\n A = 3.4e38s\n B = 1.7e308d\n C = 1e4000\n D = 9e14c\nend\n");
     TMemoryStream binary;
     EXPECT_NO_THROW(ObjectTextToBinary(&input, &binary));
+}
+
+// A component of integer properties of every width, for the stream's ranges.
+class TTestRanges : public TComponent {
+    QV_CLASS(TTestRanges, TComponent)
+public:
+    explicit TTestRanges(TComponent* AOwner) : TComponent(AOwner) {}
+    unsigned char Small() const { return small_; }
+    void SetSmall(unsigned char v) { small_ = v; }
+    unsigned short Word16() const { return word_; }
+    void SetWord16(unsigned short v) { word_ = v; }
+    short Signed16() const { return signed_; }
+    void SetSigned16(short v) { signed_ = v; }
+    unsigned int Count() const { return count_; }
+    void SetCount(unsigned int v) { count_ = v; }
+    wchar_t Letter() const { return letter_; }
+    void SetLetter(wchar_t v) { letter_ = v; }
+
+private:
+    unsigned char small_ = 0;
+    unsigned short word_ = 0;
+    short signed_ = 0;
+    unsigned int count_ = 0;
+    wchar_t letter_ = L'a';
+};
+
+QV_DEFINE_CLASS(TTestRanges) {
+    c.Property(L"Small", &TTestRanges::Small, &TTestRanges::SetSmall).Default(0);
+    c.Property(L"Word16", &TTestRanges::Word16, &TTestRanges::SetWord16).Default(0);
+    c.Property(L"Signed16", &TTestRanges::Signed16, &TTestRanges::SetSigned16).Default(0);
+    c.Property(L"Count", &TTestRanges::Count, &TTestRanges::SetCount).Default(0u);
+    c.Property(L"Letter", &TTestRanges::Letter, &TTestRanges::SetLetter).Default(L'a');
+}
+
+// A stored integer is read only within its property's type, never cut to it,
+// and every value the type holds reads back as it was written.
+TEST(DamagedInputTest, IntegersBeyondTheirPropertysTypeAreRefused) {
+    const struct {
+        const char* line;
+        const char* refused;  // nullptr: read, and read back the same
+    } cases[] = {
+        {"Small = 255", nullptr},
+        {"Small = 256", "integer out of range"},
+        {"Small = -1", "integer out of range"},
+        {"Word16 = 65535", nullptr},
+        {"Word16 = 65536", "integer out of range"},
+        {"Signed16 = -32768", nullptr},
+        {"Signed16 = 32768", "integer out of range"},
+        {"Count = 4294967295", nullptr},
+        {"Count = -1", "integer out of range"},
+        {"Count = -2147483648", "integer out of range"},
+        {"Count = 4294967296", "integer out of range"},
+        {"Letter = 65535", nullptr},
+        {"Letter = 65536", "integer out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const String text = L"object R: TTestRanges\n  " + FromUtf8(c.line) + L"\nend\n";
+        TTestRanges read(nullptr);
+        const std::string error = ReadErrorOf([&] { ReadComponentText(text, &read); });
+        if (c.refused) {
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_EQ(error, "");
+        const std::string line = c.line;
+        const size_t equals = line.find(" = ");
+        EXPECT_EQ(GetOrdProp(&read, FromUtf8(line.substr(0, equals))), std::stoll(line.substr(equals + 3)));
+        const String written = WriteComponentText(&read);
+        TTestRanges again(nullptr);
+        EXPECT_EQ(ReadErrorOf([&] { ReadComponentText(written, &again); }), "");
+        EXPECT_EQ(WriteComponentText(&again), written);
+    }
+}
+
+// A component that refuses what it read once loaded, as a form refuses a style
+// it cannot show.
+class TTestLoadRefuser : public TComponent {
+    QV_CLASS(TTestLoadRefuser, TComponent)
+public:
+    explicit TTestLoadRefuser(TComponent* AOwner) : TComponent(AOwner) { ++LifeCount::created; }
+    ~TTestLoadRefuser() override { ++LifeCount::destroyed; }
+    bool Refuse() const { return refuse_; }
+    void SetRefuse(bool v) { refuse_ = v; }
+    void Loaded() override {
+        TComponent::Loaded();
+        if (refuse_) throw EInvalidOperation(L"Cannot be made as read");
+    }
+
+private:
+    bool refuse_ = false;
+};
+
+QV_DEFINE_CLASS(TTestLoadRefuser) { c.Property(L"Refuse", &TTestLoadRefuser::Refuse, &TTestLoadRefuser::SetRefuse); }
+
+// A refusal once the components are loaded is a read error like any other, and
+// the tree the reader made is freed.
+TEST(DamagedInputTest, ARefusalOnceLoadedIsAReadErrorAndFreesTheTree) {
+    LifeCount::Reset();
+    const std::string error = ReadErrorOf([] {
+        delete ReadComponentText(
+            L"object R: TTestLoadRefuser\n  Refuse = True\n"
+            L"  object Inner: TTestLoadRefuser\n  end\nend\n",
+            nullptr);
+    });
+    EXPECT_NE(error.find("Cannot be made as read"), std::string::npos) << error;
+    EXPECT_EQ(LifeCount::created, 2);
+    EXPECT_EQ(LifeCount::destroyed, 2);
 }
 
 // Nesting far past any real form is refused, not followed until the stack ends.

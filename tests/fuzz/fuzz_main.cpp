@@ -1,0 +1,508 @@
+// The fuzz driver: feeds every reader of outside data damaged and aimed inputs
+// made from a seed, and regression inputs kept in a corpus, each judged in a
+// child process of its own batch under a time and a memory limit. A batch whose
+// child faults, hangs or passes the memory limit is resumed past the input it
+// was judging, which is run alone again to tell whether it fails by itself.
+// Each failure is printed and its input written into the findings folder.
+// Usage: tests/fuzz/README.md.
+#include "framework/rtl/win32.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "framework/rtl/handles.h"
+#include "framework/rtl/strings.h"
+#include "framework/rtl/units.h"
+#include "tests/fuzz/readers.h"
+
+namespace {
+
+using fuzz::TReader;
+using fuzz::TVerdict;
+using Clock = std::chrono::steady_clock;
+
+// The exit status of a child that passed its memory limit, or showed a box.
+constexpr DWORD kMemoryExit = 0xE0000001;
+constexpr DWORD kBoxExit = 0xE0000002;
+
+struct TOptions {
+    String sources;
+    String corpus;
+    String findings = L"fuzz-findings";
+    std::set<std::string> readers;  // empty: all
+    std::uint64_t seed = 1;
+    std::uint64_t inputs = 200;  // per reader and seed
+    double minutes = 0;          // more seeds until this time has passed
+    std::uint64_t batch = 1000;
+    double timeLimit = 20;             // seconds of one input
+    std::uint64_t memoryLimit = 1024;  // MB of a child
+    // A child's part: the reader, the source of its inputs, the range and the progress file.
+    bool child = false;
+    std::string reader;
+    String source;
+    std::uint64_t first = 0, count = 0;
+    String progress;
+};
+
+// A Unix path handed through Wine is one of drive Z:.
+String Windows(const String& path) { return path.starts_with(L"/") ? L"Z:" + path : path; }
+
+TOptions Parse(int argc, char** argv) {
+    TOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const String name = FromUtf8(argv[i]);
+        if (name == L"--child") {
+            o.child = true;
+            continue;
+        }
+        if (i + 1 >= argc) throw Exception(L"No value after " + name);
+        const String value = FromUtf8(argv[++i]);
+        const auto number = [&] { return static_cast<std::uint64_t>(std::stoull(value)); };
+        if (name == L"--sources")
+            o.sources = Windows(value);
+        else if (name == L"--corpus")
+            o.corpus = Windows(value);
+        else if (name == L"--findings")
+            o.findings = Windows(value);
+        else if (name == L"--readers") {
+            std::string names = ToUtf8(value) + ",";
+            for (size_t at = 0, comma; (comma = names.find(',', at)) != std::string::npos; at = comma + 1) {
+                o.readers.insert(names.substr(at, comma - at));
+            }
+        } else if (name == L"--seed")
+            o.seed = number();
+        else if (name == L"--inputs")
+            o.inputs = number();
+        else if (name == L"--minutes")
+            o.minutes = std::stod(value);
+        else if (name == L"--batch")
+            o.batch = number();
+        else if (name == L"--time-limit")
+            o.timeLimit = std::stod(value);
+        else if (name == L"--memory-limit")
+            o.memoryLimit = number();
+        else if (name == L"--reader")
+            o.reader = ToUtf8(value);
+        else if (name == L"--source")
+            o.source = value;
+        else if (name == L"--first")
+            o.first = number();
+        else if (name == L"--count")
+            o.count = number();
+        else if (name == L"--progress")
+            o.progress = value;
+        else
+            throw Exception(L"Unknown option " + name);
+    }
+    if (o.sources.empty()) throw Exception(L"--sources names no checkout");
+    return o;
+}
+
+const TReader& ReaderNamed(const std::string& name) {
+    for (const TReader& r : fuzz::Readers()) {
+        if (name == r.name) return r;
+    }
+    throw Exception(L"No reader " + FromUtf8(name));
+}
+
+// ---- inputs ----
+
+// Where a reader's inputs come from: the generator under a seed, or a corpus folder's files.
+struct TSource {
+    String text;  // "seed:N" or the folder
+    bool generated = false;
+    std::uint64_t seed = 0;
+    std::vector<String> files;  // of the folder, by name
+
+    static TSource Of(const String& text) {
+        TSource s;
+        s.text = text;
+        if (text.starts_with(L"seed:")) {
+            s.generated = true;
+            s.seed = std::stoull(text.substr(5));
+            return s;
+        }
+        WIN32_FIND_DATAW found;
+        TFindHandle find(FindFirstFileW((text + L"\\*").c_str(), &found));
+        if (find) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) s.files.push_back(found.cFileName);
+            } while (FindNextFileW(find.Get(), &found));
+        }
+        std::sort(s.files.begin(), s.files.end());
+        return s;
+    }
+    std::string Name(std::uint64_t index) const {
+        return generated ? "seed" + std::to_string(seed) + "-" + std::to_string(index) : ToUtf8(files[index]);
+    }
+};
+
+std::string ReadFileBytes(const String& file) {
+    TKernelHandle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h) return {};
+    std::string bytes(GetFileSize(h, nullptr), '\0');
+    DWORD read = 0;
+    if (!bytes.empty()) ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    bytes.resize(read);
+    return bytes;
+}
+
+void WriteFileBytes(const String& file, const std::string& bytes) {
+    TKernelHandle h(
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (!h || !WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+        throw Exception(L"Cannot write " + file);
+    }
+}
+
+struct TInputs {
+    const TReader& reader;
+    std::vector<std::string> seeds;
+    TSource source;
+
+    std::string At(std::uint64_t index) const {
+        if (!source.generated) return ReadFileBytes(source.text + L"\\" + source.files[index]);
+        std::uint64_t salt = 0;
+        for (const char* c = reader.name; *c; ++c) salt = salt * 131 + static_cast<unsigned char>(*c);
+        return fuzz::MakeInput(reader.format, seeds, salt, source.seed, index);
+    }
+};
+
+// ---- the child: judges its range, noting each input before and its verdict after ----
+
+class TProgress {
+public:
+    explicit TProgress(const String& file)
+        : file_(CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    void Line(std::string text) {
+        for (char& c : text) {
+            if (c == '\r' || c == '\n') c = ' ';
+        }
+        if (text.size() > 400) text.resize(400);
+        text += '\n';
+        DWORD written = 0;
+        WriteFile(file_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+
+private:
+    TKernelHandle file_;
+};
+
+// A window of the process's own that waits for an answer (a message box or
+// dialog), with its caption and texts; empty when none shows.
+String ShownBox() {
+    struct TFound {
+        String text;
+    } found;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (process != GetCurrentProcessId() || !IsWindowVisible(window) || String(name) != L"#32770") return TRUE;
+            auto* f = reinterpret_cast<TFound*>(data);
+            const auto add = [](HWND w, LPARAM d) -> BOOL {
+                wchar_t text[256] = {};
+                GetWindowTextW(w, text, 256);
+                reinterpret_cast<TFound*>(d)->text += String(text) + L" | ";
+                return TRUE;
+            };
+            add(window, data);
+            EnumChildWindows(window, add, data);
+            return f->text.empty();
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.text;
+}
+
+// Ends the process once it holds more memory than the limit, or shows a box,
+// which would wait for an answer, noting why.
+void WatchChild(TProgress& progress, std::uint64_t limitMB) {
+    std::thread([&progress, limitMB] {
+        for (;;) {
+            // Committed memory and resident memory both count: Wine reports either.
+            PROCESS_MEMORY_COUNTERS counters{};
+            counters.cb = sizeof counters;
+            GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+            const std::uint64_t used = std::max(counters.WorkingSetSize, counters.PagefileUsage);
+            if (used > limitMB << 20) {
+                progress.Line("memory " + std::to_string(counters.WorkingSetSize >> 20) + " MB resident, " +
+                              std::to_string(counters.PagefileUsage >> 20) + " MB committed");
+                TerminateProcess(GetCurrentProcess(), kMemoryExit);
+            }
+            if (const String box = ShownBox(); !box.empty()) {
+                progress.Line("box " + ToUtf8(box));
+                TerminateProcess(GetCurrentProcess(), kBoxExit);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }).detach();
+}
+
+int RunChild(const TOptions& o) {
+    TProgress progress(o.progress);
+    WatchChild(progress, o.memoryLimit);
+    const TReader& reader = ReaderNamed(o.reader);
+    const TInputs inputs{reader, fuzz::SeedsOf(reader, o.sources), TSource::Of(o.source)};
+    if (inputs.seeds.empty()) throw Exception(L"No seeds for " + FromUtf8(reader.name));
+    static const char* const kKinds[] = {"read", "refused", "failed"};
+    for (std::uint64_t i = o.first; i < o.first + o.count; ++i) {
+        progress.Line("start " + std::to_string(i));
+        TVerdict verdict;
+        try {
+            verdict = reader.judge(inputs.At(i), inputs.seeds.front());
+        } catch (const Exception& e) {
+            verdict = fuzz::Failed(std::string("raised ") + typeid(e).name() + ": " + ToUtf8(e.Message()));
+        } catch (const std::exception& e) {
+            verdict = fuzz::Failed(std::string("raised ") + typeid(e).name() + ": " + e.what());
+        }
+        progress.Line(std::to_string(i) + " " + kKinds[verdict.kind] + " " + verdict.detail);
+    }
+    progress.Line("end");
+    return 0;
+}
+
+// ---- the parent ----
+
+struct TFinding {
+    std::string reader, input, what;
+};
+
+struct TTally {
+    std::uint64_t read = 0, refused = 0, failed = 0;
+};
+
+struct TBatch {
+    std::map<std::uint64_t, TVerdict> verdicts;
+    std::int64_t culprit = -1;  // the input being judged when the child ended early
+    std::string how;            // how it ended
+};
+
+class TDriver {
+public:
+    explicit TDriver(const TOptions& o) : o_(o) {
+        wchar_t path[MAX_PATH];
+        GetModuleFileNameW(nullptr, path, MAX_PATH);
+        exe_ = path;
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        progress_ = String(temp) + L"qv_fuzz_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+        job_ = TKernelHandle(CreateJobObjectW(nullptr, nullptr));
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limit{};
+        limit.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        limit.ProcessMemoryLimit = static_cast<SIZE_T>(o.memoryLimit + 256) << 20;
+        SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limit, sizeof limit);
+    }
+
+    // Judges `count` inputs of the source, in batches.
+    void Run(const TReader& reader, const TSource& source, std::uint64_t count) {
+        TTally& tally = tallies_[reader.name];
+        for (std::uint64_t next = 0; next < count;) {
+            const std::uint64_t end = std::min(count, next + o_.batch);
+            const TBatch batch = RunBatch(reader, source, next, end - next);
+            for (const auto& [index, verdict] : batch.verdicts) {
+                if (verdict.kind == TVerdict::kRead) ++tally.read;
+                if (verdict.kind == TVerdict::kRefused) ++tally.refused;
+                if (verdict.kind == TVerdict::kFailed) Found(reader, source, index, verdict.detail);
+            }
+            if (batch.culprit < 0) {
+                next = end;
+                continue;
+            }
+            const auto culprit = static_cast<std::uint64_t>(batch.culprit);
+            const TBatch alone = RunBatch(reader, source, culprit, 1);
+            std::string what = batch.how;
+            if (alone.culprit < 0) {
+                what += " only after the inputs before it in its batch (from " + source.Name(next) + ")";
+            }
+            Found(reader, source, culprit, what);
+            next = culprit + 1;
+        }
+    }
+
+    // Prints the findings' classes and each reader's figures; true when nothing failed.
+    bool Report(double seconds) const {
+        std::printf("\n%-12s %10s %10s %10s %8s\n", "reader", "inputs", "read", "refused", "failed");
+        std::uint64_t total = 0;
+        for (const auto& [name, t] : tallies_) {
+            const std::uint64_t inputs = t.read + t.refused + t.failed;
+            total += inputs;
+            std::printf("%-12s %10llu %10llu %10llu %8llu\n", name.c_str(), static_cast<unsigned long long>(inputs),
+                        static_cast<unsigned long long>(t.read), static_cast<unsigned long long>(t.refused),
+                        static_cast<unsigned long long>(t.failed));
+        }
+        std::printf("%llu inputs in %.0f s, %zu failures\n", static_cast<unsigned long long>(total), seconds,
+                    findings_.size());
+        std::map<std::string, int> classes;
+        for (const TFinding& f : findings_) ++classes[f.reader + ": " + f.what.substr(0, f.what.find(':'))];
+        for (const auto& [what, n] : classes) std::printf("  %4d  %s\n", n, what.c_str());
+        std::fflush(stdout);
+        return findings_.empty();
+    }
+
+private:
+    TBatch RunBatch(const TReader& reader, const TSource& source, std::uint64_t first, std::uint64_t count) {
+        DeleteFileW(progress_.c_str());
+        const String command = L"\"" + exe_ + L"\" --child --sources \"" + o_.sources + L"\" --reader " +
+                               FromUtf8(reader.name) + L" --source \"" + source.text + L"\" --first " +
+                               std::to_wstring(first) + L" --count " + std::to_wstring(count) + L" --progress \"" +
+                               progress_ + L"\" --memory-limit " + std::to_wstring(o_.memoryLimit);
+        std::wstring line = command;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                            &startup, &process)) {
+            throw Exception(L"Cannot start " + command);
+        }
+        const TKernelHandle child(process.hProcess), thread(process.hThread);
+        AssignProcessToJobObject(job_, child);
+        ResumeThread(thread);
+        // Each input is judged within the time limit: the progress file grows at
+        // every input begun and ended.
+        const auto limit = std::chrono::duration<double>(o_.timeLimit);
+        auto changed = Clock::now();
+        size_t seen = 0;
+        bool hung = false;
+        while (WaitForSingleObject(child, 100) == WAIT_TIMEOUT) {
+            const size_t now = ReadFileBytes(progress_).size();
+            if (now != seen) {
+                seen = now;
+                changed = Clock::now();
+            } else if (Clock::now() - changed > limit) {
+                TerminateProcess(child, 1);
+                WaitForSingleObject(child, INFINITE);
+                hung = true;
+            }
+        }
+        DWORD status = 0;
+        GetExitCodeProcess(child, &status);
+        TBatch batch;
+        std::int64_t started = -1;
+        bool ended = false;
+        std::string memory, box;
+        const std::string text = ReadFileBytes(progress_);
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) break;
+            const std::string l = text.substr(at, end - at);
+            at = end + 1;
+            if (l == "end") {
+                ended = true;
+            } else if (l.starts_with("start ")) {
+                started = std::stoll(l.substr(6));
+            } else if (l.starts_with("memory ")) {
+                memory = l;
+            } else if (l.starts_with("box ")) {
+                box = l.substr(4);
+            } else {
+                const size_t space = l.find(' '), second = l.find(' ', space + 1);
+                const std::string kind = l.substr(space + 1, second - space - 1);
+                TVerdict v{kind == "read"      ? TVerdict::kRead
+                           : kind == "refused" ? TVerdict::kRefused
+                                               : TVerdict::kFailed,
+                           second == std::string::npos ? std::string() : l.substr(second + 1)};
+                batch.verdicts[std::stoull(l.substr(0, space))] = v;
+                started = -1;
+            }
+        }
+        if (ended && status == 0) return batch;
+        if (started < 0) {
+            throw Exception(L"The child for " + FromUtf8(reader.name) + L" ended with status " +
+                            std::to_wstring(status) + L" before an input: " + command);
+        }
+        batch.culprit = started;
+        char how[96];
+        if (!box.empty()) {
+            batch.how = "box shown, waiting for an answer: " + box;
+            return batch;
+        }
+        if (hung) {
+            std::snprintf(how, sizeof how, "hang: no verdict within %.0f s", o_.timeLimit);
+        } else if (!memory.empty() || status == kMemoryExit) {
+            std::snprintf(how, sizeof how, "memory: over %llu MB (%s)", static_cast<unsigned long long>(o_.memoryLimit),
+                          memory.c_str());
+        } else {
+            std::snprintf(how, sizeof how, "crash: status 0x%08lX", static_cast<unsigned long>(status));
+        }
+        batch.how = how;
+        return batch;
+    }
+
+    void Found(const TReader& reader, const TSource& source, std::uint64_t index, const std::string& what) {
+        const String folder = o_.findings + L"\\" + FromUtf8(reader.name);
+        CreateDirectoryW(o_.findings.c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        std::string name = source.Name(index);
+        if (source.generated) name += std::string(".") + reader.extension;
+        std::vector<std::string>& seeds = seeds_[reader.name];
+        if (source.generated && seeds.empty()) seeds = fuzz::SeedsOf(reader, o_.sources);
+        const TInputs inputs{reader, seeds, source};
+        WriteFileBytes(folder + L"\\" + FromUtf8(name), inputs.At(index));
+        const std::string note = std::string(reader.name) + "/" + name + ": " + what + "\n";
+        const String notes = o_.findings + L"\\notes.txt";
+        WriteFileBytes(notes, ReadFileBytes(notes) + note);
+        std::printf("FAILED %s", note.c_str());
+        std::fflush(stdout);
+        findings_.push_back({reader.name, name, what});
+    }
+
+    const TOptions& o_;
+    String exe_, progress_;
+    TKernelHandle job_;
+    std::map<std::string, TTally> tallies_;
+    std::map<std::string, std::vector<std::string>> seeds_;  // of the readers with findings
+    std::vector<TFinding> findings_;
+};
+
+int RunParent(const TOptions& o) {
+    const auto start = Clock::now();
+    TDriver driver(o);
+    std::vector<const TReader*> readers;
+    for (const TReader& r : fuzz::Readers()) {
+        if (o.readers.empty() || o.readers.count(r.name)) readers.push_back(&r);
+    }
+    // The regression inputs first: each failure found before, kept as a fixture.
+    if (!o.corpus.empty()) {
+        for (const TReader* r : readers) {
+            const TSource corpus = TSource::Of(o.corpus + L"\\" + FromUtf8(r->name));
+            if (!corpus.files.empty()) driver.Run(*r, corpus, corpus.files.size());
+        }
+    }
+    const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    for (std::uint64_t seed = o.seed;; ++seed) {
+        for (const TReader* r : readers) {
+            std::printf("%s: %llu inputs of seed %llu\n", r->name, static_cast<unsigned long long>(o.inputs),
+                        static_cast<unsigned long long>(seed));
+            std::fflush(stdout);
+            driver.Run(*r, TSource::Of(L"seed:" + std::to_wstring(seed)), o.inputs);
+        }
+        if (elapsed() >= o.minutes * 60) break;
+    }
+    return driver.Report(elapsed()) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const TOptions o = Parse(argc, argv);
+        InitializeUnits();
+        const int status = o.child ? RunChild(o) : RunParent(o);
+        FinalizeUnits();
+        return status;
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "qv_fuzz: %s\n", ToUtf8(e.Message()).c_str());
+        return 2;
+    }
+}
