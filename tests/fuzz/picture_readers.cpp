@@ -265,9 +265,8 @@ std::vector<std::string> BitmapSeeds(const String& sources) {
 // ---- the judge ----
 
 // Loads the input over the kept picture: refused with the invalid-graphic error
-// and the picture kept, or read, drawn, and saved as read. A JPEG image is
-// decoded when first drawn, which may refuse it then.
-template <class G, bool placeNamed, bool decodedWhenDrawn = false>
+// and the picture kept, or read, drawn, and saved as read.
+template <class G, bool placeNamed>
 TVerdict JudgePicture(const std::string& input, const std::string& kept) {
     TRoundTrip<G> r;
     r.make = [] { return std::make_unique<G>(); };
@@ -281,7 +280,6 @@ TVerdict JudgePicture(const std::string& input, const std::string& kept) {
         target.SetSize(160, 120);
         target.Canvas()->StretchDraw(TRect(0, 0, 160, 120), &graphic);
     };
-    r.refusedWhenUsed = decodedWhenDrawn;
     r.unsaved = Is<EInvalidGraphicOperation>;
     return JudgeRoundTrip(r, input, kept);
 }
@@ -289,8 +287,7 @@ TVerdict JudgePicture(const std::string& input, const std::string& kept) {
 }  // namespace
 
 void AddPictureReaders(std::vector<TReader>& readers) {
-    // The bitmap and JPEG readers' refusals name no place, nor do the icon
-    // reader's of a damaged directory ("Icon image is not valid").
+    // The bitmap and JPEG readers' refusals name no place.
     readers.push_back({"bmp",
                        "bmp",
                        {false, BitmapFields, nullptr},
@@ -302,15 +299,15 @@ void AddPictureReaders(std::vector<TReader>& readers) {
                        {false, IconFields, nullptr},
                        L"tests/fuzz/seeds/ico/*.ico",
                        [](const String& sources) { return FilesOf(sources, L"app/QV420.ico"); },
-                       JudgePicture<TIcon, false>});
+                       JudgePicture<TIcon, true>});
     readers.push_back({"png",
                        "ico",
                        {false, IconFields, MendPng},
                        L"tests/fuzz/seeds/png/*.ico",
                        nullptr,
-                       JudgePicture<TIcon, false>});
+                       JudgePicture<TIcon, true>});
     readers.push_back(
-        {"jpeg", "jpg", {false, JpegFields, nullptr}, nullptr, JpegSeeds, JudgePicture<TJPEGImage, false, true>});
+        {"jpeg", "jpg", {false, JpegFields, nullptr}, nullptr, JpegSeeds, JudgePicture<TJPEGImage, false>});
     readers.push_back({"emf",
                        "emf",
                        {false, EmfFields, nullptr},

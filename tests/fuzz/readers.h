@@ -72,11 +72,8 @@ struct TRoundTrip {
     std::function<std::string(T&)> save;
     std::function<bool(const Exception&)> refusal;  // the reader's own error
     bool placeNamed = true;
-    bool keeps = true;  // the input is read over the kept data, which a refusal leaves
-    // Draws what was read, or nothing; with `refusedWhenUsed` (decoded on demand)
-    // the reader's own error then is a refusal too.
-    std::function<void(T&)> use;
-    bool refusedWhenUsed = false;
+    bool keeps = true;                              // the input is read over the kept data, which a refusal leaves
+    std::function<void(T&)> use;                    // draws what was read, or nothing
     std::function<bool(const Exception&)> unsaved;  // a save the writer refuses, as documented
 };
 
@@ -96,12 +93,7 @@ TVerdict JudgeRoundTrip(const TRoundTrip<T>& r, const std::string& input, const 
         if (r.keeps && r.save(*held) != before) return Failed("the refusal changed the data: " + ToUtf8(e.Message()));
         return RefusalOf(e, r.placeNamed);
     }
-    try {
-        if (r.use) r.use(*held);
-    } catch (const Exception& e) {
-        if (!r.refusedWhenUsed || !r.refusal(e)) throw;
-        return RefusalOf(e, r.placeNamed);
-    }
+    if (r.use) r.use(*held);
     std::string saved;
     try {
         saved = r.save(*held);
