@@ -79,55 +79,30 @@ void PressThroughWindow(HWND window, const FocusKey& key) {
 // A window of the program and how it shows and closes.
 struct FocusCase {
     const char* name;  // a test's name: letters only
-    // Shows a modal dialog and returns once its loop has ended; or opens a
-    // child window of the main window and returns it.
-    std::function<void()> showModal;
-    std::function<TForm*()> openChild;
+    // Shows a modal dialog and returns once its loop has ended, or opens a
+    // child window of the main window.
+    void (*show)();
+    TForm* (*child)();  // the child window opened, or nullptr for a dialog
     bool escapeCloses;  // else the dialog closes as its close box does
 };
 
-void Run(Integer command) { fMainFrm->RunCommand(command); }
-
 const FocusCase kFocusCases[] = {
-    {"Read", [] { Run(kCmdReadRadio); }, nullptr, true},
-    {"Write", [] { Run(kCmdWriteRadio); }, nullptr, true},
-    {"Port", [] { Run(kCmdPort); }, nullptr, true},
-    {"Language", [] { Run(kCmdLanguage); }, nullptr, true},
-    {"Model", [] { Run(kCmdModel); }, nullptr, true},
-    {"About", [] { Run(kCmdAbout); }, nullptr, true},
+    {"Read", [] { fMainFrm->RunCommand(kCmdReadRadio); }, nullptr, true},
+    {"Write", [] { fMainFrm->RunCommand(kCmdWriteRadio); }, nullptr, true},
+    {"Port", [] { fMainFrm->RunCommand(kCmdPort); }, nullptr, true},
+    {"Language", [] { fMainFrm->RunCommand(kCmdLanguage); }, nullptr, true},
+    {"Model", [] { fMainFrm->RunCommand(kCmdModel); }, nullptr, true},
+    {"About", [] { fMainFrm->RunCommand(kCmdAbout); }, nullptr, true},
     {"TonePicker", [] { PickTone(fMainFrm); }, nullptr, true},
-    {"TestFrequency", [] { Run(kCmdTestFrequency); }, nullptr, false},
-    {"EmbeddedMessage", [] { Run(kCmdEmbeddedMessage); }, nullptr, false},
-    {"ChannelTable", nullptr,
-     []() -> TForm* {
-         Run(kCmdChannelTable);
-         return fChInfo;
-     },
+    {"TestFrequency", [] { fMainFrm->RunCommand(kCmdTestFrequency); }, nullptr, false},
+    {"EmbeddedMessage", [] { fMainFrm->RunCommand(kCmdEmbeddedMessage); }, nullptr, false},
+    {"ChannelTable", [] { fMainFrm->RunCommand(kCmdChannelTable); }, []() -> TForm* { return fChInfo; }, false},
+    {"ChannelEditor", [] { fMainFrm->RunCommand(kCmdChannelEditor); }, []() -> TForm* { return fBInfoEdit; }, false},
+    {"FunctionSettings", [] { fMainFrm->RunCommand(kCmdFunctionSettings); }, []() -> TForm* { return fBFunSet; },
      false},
-    {"ChannelEditor", nullptr,
-     []() -> TForm* {
-         Run(kCmdChannelEditor);
-         return fBInfoEdit;
-     },
+    {"RadioInformation", [] { fMainFrm->RunCommand(kCmdRadioInformation); }, []() -> TForm* { return fInfoMsg; },
      false},
-    {"FunctionSettings", nullptr,
-     []() -> TForm* {
-         Run(kCmdFunctionSettings);
-         return fBFunSet;
-     },
-     false},
-    {"RadioInformation", nullptr,
-     []() -> TForm* {
-         Run(kCmdRadioInformation);
-         return fInfoMsg;
-     },
-     false},
-    {"Password", nullptr,
-     []() -> TForm* {
-         Run(kCmdPassword);
-         return fPassWord;
-     },
-     false},
+    {"Password", [] { fMainFrm->RunCommand(kCmdPassword); }, []() -> TForm* { return fPassWord; }, false},
 };
 
 std::string FocusCaseName(const testing::TestParamInfo<FocusCase>& info) { return info.param.name; }
@@ -158,7 +133,7 @@ protected:
                   })
             // Bounded by the driver: a dialog Escape leaves open is closed at its time-out.
             .Then([&] { return !IsWindowVisible(dialog); }, [] {});
-        c.showModal();
+        c.show();
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }));
         EXPECT_FALSE(driver.TimedOut()) << (c.escapeCloses ? "Escape" : "the close box") << " left the dialog open";
         EXPECT_TRUE(driver.Answered().empty()) << "no message box";
@@ -168,7 +143,8 @@ protected:
     // closed, so that the next key starts afresh.
     void InChildWindow(const FocusCase& c, const FocusKey& key) {
         const int before = fMainFrm->MDIChildCount();
-        TForm* child = c.openChild();
+        c.show();
+        TForm* child = c.child();
         ASSERT_TRUE(child);
         ASSERT_TRUE(qvtest::PumpUntil([&] {
             return IsWindowVisible(child->Handle()) && fMainFrm->ActiveMDIChild() == child &&
@@ -186,10 +162,10 @@ TEST_P(FocusKeysTest, TheFocusStaysWhereTheUserSeesIt) {
     const FocusCase& c = GetParam();
     for (const FocusKey& key : kFocusKeys) {
         SCOPED_TRACE(key.name);
-        if (c.showModal)
-            InModalDialog(c, key);
-        else
+        if (c.child)
             InChildWindow(c, key);
+        else
+            InModalDialog(c, key);
     }
 }
 

@@ -131,6 +131,20 @@ protected:
         driver.Then([dialog] { return FormShowing(dialog) && dialog->btnOk->Enabled(); },
                     [dialog] { ClickControl(dialog->btnOk->Handle()); });
     }
+    // A read from the peer as `reset` sets it up: Ok clicked and the one box
+    // that ends the read answered, which must say `message`.
+    static std::unique_ptr<TfReadRadio> ReadToOneBox(const std::string& reset, const String& message) {
+        RadioPeer::Command(reset);
+        std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+        DialogDriver driver(kTransferWaitMs);
+        ClickOk(driver, dialog.get());
+        driver.AnswerMessageBox(IDOK);
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{message});
+        return dialog;
+    }
     static void ClickCancel(DialogDriver& driver, TfRadioLink* dialog) {
         driver.Then([dialog] { return FormShowing(dialog); }, [dialog] { ClickControl(dialog->btnCancel->Handle()); });
     }
@@ -166,16 +180,9 @@ using SerialRadioReadTest = RadioLinkTest;
 TEST_F(SerialRadioReadTest, AWholeReadStoresTheRadioMemoryAndTakesModelAndBandFromIt) {
     const auto memory = ReadMemory();
     // The identification answer names a UHF band; the band read from memory counts.
-    RadioPeer::Command("reset band=f4 mem=" + RadioPeer::Hex(memory.data(), memory.size()));
-    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
-    DialogDriver driver(kTransferWaitMs);
-    ClickOk(driver, dialog.get());
-    driver.AnswerMessageBox(IDOK);
-    dialog->ShowModal();  // closes by itself after the read
-
-    EXPECT_TRUE(driver.Done());
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ReadOk});
+    // The dialog closes by itself after the read.
+    const auto dialog =
+        ReadToOneBox("reset band=f4 mem=" + RadioPeer::Hex(memory.data(), memory.size()), Messages->ReadOk);
     EXPECT_TRUE(dialog->ReadDone);
     EXPECT_EQ(dialog->RadioCode, L"QVMA");
     EXPECT_EQ(AppState->Modified, 1);
@@ -199,15 +206,7 @@ TEST_F(SerialRadioReadTest, AWholeReadStoresTheRadioMemoryAndTakesModelAndBandFr
 
 // A stray byte may come before the handshake's acknowledgement.
 TEST_F(SerialRadioReadTest, AStrayByteBeforeTheHandshakeAcknowledgementIsPassedOver) {
-    RadioPeer::Command("reset fault=stray");
-    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
-    DialogDriver driver(kTransferWaitMs);
-    ClickOk(driver, dialog.get());
-    driver.AnswerMessageBox(IDOK);
-    dialog->ShowModal();
-    EXPECT_TRUE(driver.Done());
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ReadOk});
+    const auto dialog = ReadToOneBox("reset fault=stray", Messages->ReadOk);
     EXPECT_TRUE(dialog->ReadDone);
     const RadioPeerState peer = RadioPeer::Dump();
     EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
@@ -240,15 +239,7 @@ class SerialRadioReadFaultTest : public RadioLinkTest, public testing::WithParam
 
 TEST_P(SerialRadioReadFaultTest, EndsTheReadWithOneMessageAndNoChange) {
     const ReadFault& c = GetParam();
-    RadioPeer::Command(std::string("reset fault=") + c.fault);
-    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
-    DialogDriver driver(kTransferWaitMs);
-    ClickOk(driver, dialog.get());
-    driver.AnswerMessageBox(IDOK);
-    dialog->ShowModal();
-    EXPECT_TRUE(driver.Done());
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ComError});
+    const auto dialog = ReadToOneBox(std::string("reset fault=") + c.fault, Messages->ComError);
     EXPECT_FALSE(dialog->ReadDone);
     EXPECT_TRUE(AppState->Image == before);
     EXPECT_EQ(AppState->Modified, 0);
