@@ -27,8 +27,10 @@ bool InViewOfForm(TWinControl* Control, TCustomForm* Form) {
     TRect shown = Control->BoundsRect();
     for (TWinControl* parent = Control->Parent(); parent; parent = parent->Parent()) {
         if (parent == Form && Form->HandleAllocated() && IsIconic(Form->WindowHandle())) return true;
+        // A control or a parent not laid out yet (of no size) is not judged by it.
         const TRect client = parent->ClientRect();
-        if (!IntersectRect(shown.AsRect(), shown.AsRect(), client.AsRect())) return false;
+        if (!shown.IsEmpty() && !client.IsEmpty() && !IntersectRect(shown.AsRect(), shown.AsRect(), client.AsRect()))
+            return false;
         if (parent == Form) return true;
         const TPoint offset = ClientOffset(parent);
         OffsetRect(shown.AsRect(), parent->Left() + offset.X, parent->Top() + offset.Y);
