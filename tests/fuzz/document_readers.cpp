@@ -40,11 +40,11 @@ std::string BytesOf(TStream& stream) {
 
 // The checkout's forms, read into a plain form: the root's class is TForm and
 // the events, which name methods of the forms' own classes, are left out.
-std::vector<std::string> FormTextSeeds(const String& sources) {
-    std::vector<std::string> seeds;
+std::vector<std::string> FormTextSamples(const String& sources) {
+    std::vector<std::string> samples;
     for (const wchar_t* pattern : {L"app/*.form", L"tests/framework/vcl/*.form", L"tests/menus/*.form"}) {
         for (const std::string& text : FilesOf(sources, pattern)) {
-            std::string seed;
+            std::string sample;
             size_t at = 0;
             for (bool first = true; at < text.size(); first = false) {
                 size_t end = text.find('\n', at);
@@ -58,23 +58,23 @@ std::vector<std::string> FormTextSeeds(const String& sources) {
                     line.find(" = ") != std::string::npos) {
                     continue;
                 }
-                seed += line;
+                sample += line;
             }
-            seeds.push_back(seed);
+            samples.push_back(sample);
         }
     }
-    return seeds;
+    return samples;
 }
 
-std::vector<std::string> FormBinarySeeds(const String& sources) {
-    std::vector<std::string> seeds;
-    for (const std::string& text : FormTextSeeds(sources)) {
+std::vector<std::string> FormBinarySamples(const String& sources) {
+    std::vector<std::string> samples;
+    for (const std::string& text : FormTextSamples(sources)) {
         TStringStream input(text);
         TMemoryStream output;
         ObjectTextToBinary(&input, &output);
-        seeds.push_back(BytesOf(output));
+        samples.push_back(BytesOf(output));
     }
-    return seeds;
+    return samples;
 }
 
 std::string BinaryOf(TComponent* root) {
@@ -121,7 +121,7 @@ std::unique_ptr<ReportBuilder> SampleReport() {
     return b;
 }
 
-std::vector<std::string> TemplateSeeds(const String&) { return {SaveText(SampleReport()->report.get())}; }
+std::vector<std::string> TemplateSamples(const String&) { return {SaveText(SampleReport()->report.get())}; }
 
 // A report that raises its errors instead of showing them, and is never given a password.
 std::unique_ptr<TrpReport> SilentReport() {
@@ -159,7 +159,7 @@ void LoadPrepared(TrpReport& report, const std::string& bytes) {
     Prepared(report)->LoadFromStream(&stream, false);
 }
 
-std::vector<std::string> PreparedSeeds(const String&) {
+std::vector<std::string> PreparedSamples(const String&) {
     std::unique_ptr<ReportBuilder> b = SampleReport();
     if (!b->Run()) throw Exception(L"The sample report does not run: " + b->Errors());
     b->report->PreviewPages()->AddAnchor(L"Total");
@@ -186,10 +186,10 @@ TVerdict JudgePrepared(const std::string& input, const std::string& kept) {
 
 // ---- the script's XML and script text ----
 
-std::vector<std::string> XmlSeeds(const String& sources) {
-    std::vector<std::string> seeds = TemplateSeeds(sources);
-    seeds.push_back(PreparedSeeds(sources).front());
-    return seeds;
+std::vector<std::string> XmlSamples(const String& sources) {
+    std::vector<std::string> samples = TemplateSamples(sources);
+    samples.push_back(PreparedSamples(sources).front());
+    return samples;
 }
 
 TVerdict JudgeXml(const std::string& input, const std::string& kept) {
@@ -271,11 +271,11 @@ TVerdict JudgeIni(const std::string& input, const std::string&) {
 }  // namespace
 
 void AddDocumentReaders(std::vector<TReader>& readers) {
-    readers.push_back({"form-text", "form", {true}, nullptr, FormTextSeeds, JudgeComponentStream});
-    readers.push_back({"form-binary", "bin", {false}, nullptr, FormBinarySeeds, JudgeComponentStream});
-    readers.push_back({"report", "qrt", {true}, nullptr, TemplateSeeds, JudgeTemplate});
-    readers.push_back({"prepared", "qrp", {true}, nullptr, PreparedSeeds, JudgePrepared});
-    readers.push_back({"xml", "xml", {true}, nullptr, XmlSeeds, JudgeXml});
+    readers.push_back({"form-text", "form", {true}, nullptr, FormTextSamples, JudgeComponentStream});
+    readers.push_back({"form-binary", "bin", {false}, nullptr, FormBinarySamples, JudgeComponentStream});
+    readers.push_back({"report", "qrt", {true}, nullptr, TemplateSamples, JudgeTemplate});
+    readers.push_back({"prepared", "qrp", {true}, nullptr, PreparedSamples, JudgePrepared});
+    readers.push_back({"xml", "xml", {true}, nullptr, XmlSamples, JudgeXml});
     readers.push_back({"ini", "ini", {true}, L"app/languages/*.Ini", nullptr, JudgeIni});
     const struct {
         const char* name;

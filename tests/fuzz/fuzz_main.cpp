@@ -1,5 +1,5 @@
 // The fuzz driver: feeds every reader of outside data damaged and aimed inputs
-// made from a seed, and regression inputs kept in a corpus, each judged in a
+// made from a round, and regression inputs kept in a corpus, each judged in a
 // child process of its own batch under a time and a memory limit. A batch whose
 // child faults, hangs or passes the memory limit is resumed past the input it
 // was judging, which is run alone again to tell whether it fails by itself.
@@ -36,9 +36,9 @@ struct TOptions {
     String corpus;
     String findings = L"fuzz-findings";
     std::set<std::string> readers;  // empty: all
-    std::uint64_t seed = 1;
-    std::uint64_t inputs = 200;  // per reader and seed
-    double minutes = 0;          // more seeds until this time has passed
+    std::uint64_t round = 1;
+    std::uint64_t inputs = 200;  // per reader and round
+    double minutes = 0;          // more samples until this time has passed
     std::uint64_t batch = 1000;
     double timeLimit = 20;             // seconds of one input
     std::uint64_t memoryLimit = 1024;  // MB of a child
@@ -75,8 +75,8 @@ TOptions Parse(int argc, char** argv) {
             for (size_t at = 0, comma; (comma = names.find(',', at)) != std::string::npos; at = comma + 1) {
                 o.readers.insert(names.substr(at, comma - at));
             }
-        } else if (name == L"--seed")
-            o.seed = number();
+        } else if (name == L"--round")
+            o.round = number();
         else if (name == L"--inputs")
             o.inputs = number();
         else if (name == L"--minutes")
@@ -113,19 +113,19 @@ const TReader& ReaderNamed(const std::string& name) {
 
 // ---- inputs ----
 
-// Where a reader's inputs come from: the generator under a seed, or a corpus folder's files.
+// Where a reader's inputs come from: the generator under a round, or a corpus folder's files.
 struct TSource {
-    String text;  // "seed:N" or the folder
+    String text;  // "round:N" or the folder
     bool generated = false;
-    std::uint64_t seed = 0;
+    std::uint64_t round = 0;
     std::vector<String> files;  // of the folder, by name
 
     static TSource Of(const String& text) {
         TSource s;
         s.text = text;
-        if (text.starts_with(L"seed:")) {
+        if (text.starts_with(L"round:")) {
             s.generated = true;
-            s.seed = std::stoull(text.substr(5));
+            s.round = std::stoull(text.substr(6));
             return s;
         }
         WIN32_FIND_DATAW found;
@@ -139,7 +139,7 @@ struct TSource {
         return s;
     }
     std::string Name(std::uint64_t index) const {
-        return generated ? "seed" + std::to_string(seed) + "-" + std::to_string(index) : ToUtf8(files[index]);
+        return generated ? "round" + std::to_string(round) + "-" + std::to_string(index) : ToUtf8(files[index]);
     }
 };
 
@@ -165,14 +165,14 @@ void WriteFileBytes(const String& file, const std::string& bytes) {
 
 struct TInputs {
     const TReader& reader;
-    std::vector<std::string> seeds;
+    std::vector<std::string> samples;
     TSource source;
 
     std::string At(std::uint64_t index) const {
         if (!source.generated) return ReadFileBytes(source.text + L"\\" + source.files[index]);
         std::uint64_t salt = 0;
         for (const char* c = reader.name; *c; ++c) salt = salt * 131 + static_cast<unsigned char>(*c);
-        return fuzz::MakeInput(reader.format, seeds, salt, source.seed, index);
+        return fuzz::MakeInput(reader.format, samples, salt, source.round, index);
     }
 };
 
@@ -253,14 +253,14 @@ int RunChild(const TOptions& o) {
     TProgress progress(o.progress);
     WatchChild(progress, o.memoryLimit);
     const TReader& reader = ReaderNamed(o.reader);
-    const TInputs inputs{reader, fuzz::SeedsOf(reader, o.sources), TSource::Of(o.source)};
-    if (inputs.seeds.empty()) throw Exception(L"No seeds for " + FromUtf8(reader.name));
+    const TInputs inputs{reader, fuzz::SamplesOf(reader, o.sources), TSource::Of(o.source)};
+    if (inputs.samples.empty()) throw Exception(L"No samples for " + FromUtf8(reader.name));
     static const char* const kKinds[] = {"read", "refused", "failed"};
     for (std::uint64_t i = o.first; i < o.first + o.count; ++i) {
         progress.Line("start " + std::to_string(i));
         TVerdict verdict;
         try {
-            verdict = reader.judge(inputs.At(i), inputs.seeds.front());
+            verdict = reader.judge(inputs.At(i), inputs.samples.front());
         } catch (const Exception& e) {
             verdict = fuzz::Failed(std::string("raised ") + typeid(e).name() + ": " + ToUtf8(e.Message()));
         } catch (const std::exception& e) {
@@ -445,9 +445,9 @@ private:
         CreateDirectoryW(folder.c_str(), nullptr);
         std::string name = source.Name(index);
         if (source.generated) name += std::string(".") + reader.extension;
-        std::vector<std::string>& seeds = seeds_[reader.name];
-        if (source.generated && seeds.empty()) seeds = fuzz::SeedsOf(reader, o_.sources);
-        const TInputs inputs{reader, seeds, source};
+        std::vector<std::string>& samples = samples_[reader.name];
+        if (source.generated && samples.empty()) samples = fuzz::SamplesOf(reader, o_.sources);
+        const TInputs inputs{reader, samples, source};
         WriteFileBytes(folder + L"\\" + FromUtf8(name), inputs.At(index));
         const std::string note = std::string(reader.name) + "/" + name + ": " + what + "\n";
         const String notes = o_.findings + L"\\notes.txt";
@@ -461,7 +461,7 @@ private:
     String exe_, progress_;
     TKernelHandle job_;
     std::map<std::string, TTally> tallies_;
-    std::map<std::string, std::vector<std::string>> seeds_;  // of the readers with findings
+    std::map<std::string, std::vector<std::string>> samples_;  // of the readers with findings
     std::vector<TFinding> findings_;
 };
 
@@ -480,12 +480,12 @@ int RunParent(const TOptions& o) {
         }
     }
     const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    for (std::uint64_t seed = o.seed;; ++seed) {
+    for (std::uint64_t round = o.round;; ++round) {
         for (const TReader* r : readers) {
-            std::printf("%s: %llu inputs of seed %llu\n", r->name, static_cast<unsigned long long>(o.inputs),
-                        static_cast<unsigned long long>(seed));
+            std::printf("%s: %llu inputs of round %llu\n", r->name, static_cast<unsigned long long>(o.inputs),
+                        static_cast<unsigned long long>(round));
             std::fflush(stdout);
-            driver.Run(*r, TSource::Of(L"seed:" + std::to_wstring(seed)), o.inputs);
+            driver.Run(*r, TSource::Of(L"round:" + std::to_wstring(round)), o.inputs);
         }
         if (elapsed() >= o.minutes * 60) break;
     }

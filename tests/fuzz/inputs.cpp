@@ -95,7 +95,7 @@ std::pair<size_t, size_t> LineOf(const std::string& bytes, size_t pick) {
     return {starts[n], end};
 }
 
-void MutateText(TRandom& r, std::string& bytes, const std::vector<std::string>& seeds) {
+void MutateText(TRandom& r, std::string& bytes, const std::vector<std::string>& samples) {
     const auto [start, end] = LineOf(bytes, r.Below(1 << 20));
     const std::string line = bytes.substr(start, end - start);
     switch (r.Below(5)) {
@@ -115,8 +115,8 @@ void MutateText(TRandom& r, std::string& bytes, const std::vector<std::string>& 
         break;
     }
     case 3: {
-        // A line of another seed, where the grammar does not expect it.
-        const std::string& other = seeds[r.Below(seeds.size())];
+        // A line of another sample, where the grammar does not expect it.
+        const std::string& other = samples[r.Below(samples.size())];
         const auto [from, to] = LineOf(other, r.Below(1 << 20));
         bytes.insert(start, other.substr(from, to - from));
         break;
@@ -129,9 +129,9 @@ void MutateText(TRandom& r, std::string& bytes, const std::vector<std::string>& 
     }
 }
 
-void MutateBytes(TRandom& r, std::string& bytes, const std::vector<std::string>& seeds) {
+void MutateBytes(TRandom& r, std::string& bytes, const std::vector<std::string>& samples) {
     if (bytes.empty()) {
-        bytes = seeds[r.Below(seeds.size())].substr(0, r.Below(64));
+        bytes = samples[r.Below(samples.size())].substr(0, r.Below(64));
         return;
     }
     const size_t at = r.Below(bytes.size());
@@ -160,7 +160,7 @@ void MutateBytes(TRandom& r, std::string& bytes, const std::vector<std::string>&
     }
     case 7: bytes.resize(at); break;
     default: {
-        const std::string& other = seeds[r.Below(seeds.size())];
+        const std::string& other = samples[r.Below(samples.size())];
         bytes = bytes.substr(0, at) + other.substr(std::min(other.size(), r.Below(other.size() + 1)));
         break;
     }
@@ -194,10 +194,10 @@ std::vector<TField> TextNumbers(const std::string& bytes) {
     return numbers;
 }
 
-std::string MakeInput(const TFormat& format, const std::vector<std::string>& seeds, std::uint64_t salt,
-                      std::uint64_t seed, std::uint64_t index) {
-    TRandom r(Mix(Mix(salt, seed), index));
-    std::string bytes = seeds[r.Below(seeds.size())];
+std::string MakeInput(const TFormat& format, const std::vector<std::string>& samples, std::uint64_t salt,
+                      std::uint64_t round, std::uint64_t index) {
+    TRandom r(Mix(Mix(salt, round), index));
+    std::string bytes = samples[r.Below(samples.size())];
     for (size_t steps = 1 + r.Below(3); steps > 0; --steps) {
         std::vector<TField> fields;
         if (format.fields) fields = format.fields(bytes);
@@ -209,9 +209,9 @@ std::string MakeInput(const TFormat& format, const std::vector<std::string>& see
         if (way == 0 && !fields.empty()) {
             Aim(r, bytes, fields);
         } else if (way == 2) {
-            MutateText(r, bytes, seeds);
+            MutateText(r, bytes, samples);
         } else {
-            MutateBytes(r, bytes, seeds);
+            MutateBytes(r, bytes, samples);
         }
         if (bytes.size() > kMaxInput) bytes.resize(kMaxInput);
     }

@@ -1,5 +1,5 @@
-// The fuzz driver's inputs: damaged and aimed variants of a reader's seeds, made
-// from a number alone, so that a seed and an index give the same bytes on every
+// The fuzz driver's inputs: damaged and aimed variants of a reader's samples, made
+// from a number alone, so that a round and an index give the same bytes on every
 // machine and every run.
 #pragma once
 
@@ -41,14 +41,14 @@ struct TFormat {
     void (*mend)(std::string& bytes) = nullptr;
 };
 
-// Input `index` of the run `seed` for a reader (`salt` tells readers apart):
-// a seed of the corpus changed by one to three mutations (bits, bytes and words
+// Input `index` of the run `round` for a reader (`salt` tells readers apart):
+// a sample of the corpus changed by one to three mutations (bits, bytes and words
 // set to edge values, chunks deleted, copied or inserted, the data cut, two
-// seeds spliced; lines repeated into deep nesting or removed, numbers replaced)
+// samples spliced; lines repeated into deep nesting or removed, numbers replaced)
 // and aimed values (a declared field set one below, at and past its data, or
 // to 0, -1, 2^15, 2^16, 2^31-1, -2^31 and the like).
-std::string MakeInput(const TFormat& format, const std::vector<std::string>& seeds, std::uint64_t salt,
-                      std::uint64_t seed, std::uint64_t index);
+std::string MakeInput(const TFormat& format, const std::vector<std::string>& samples, std::uint64_t salt,
+                      std::uint64_t round, std::uint64_t index);
 
 // Every decimal number of a text (a '-' before it included): the fields of text formats.
 std::vector<TField> TextNumbers(const std::string& bytes);

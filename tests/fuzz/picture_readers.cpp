@@ -200,7 +200,7 @@ void MendPlaceable(std::string& b) {
     WriteAt(b, 20, 2, sum);
 }
 
-// ---- seeds the framework writes ----
+// ---- samples the framework writes ----
 
 void DrawSample(TCanvas* canvas, int width, int height) {
     canvas->Brush()->SetColor(clWhite);
@@ -221,21 +221,21 @@ TBitmap* SampleBitmap(TBitmap& bitmap, int width, int height) {
     return &bitmap;
 }
 
-std::vector<std::string> JpegSeeds(const String&) {
-    std::vector<std::string> seeds;
+std::vector<std::string> JpegSamples(const String&) {
+    std::vector<std::string> samples;
     for (const bool grey : {false, true}) {
         TBitmap bitmap;
         TJPEGImage jpeg;
         jpeg.SetGrayscale(grey);
         jpeg.SetCompressionQuality(grey ? 40 : 90);
         jpeg.Assign(SampleBitmap(bitmap, 33, 21));
-        seeds.push_back(SavedBytes(jpeg));
+        samples.push_back(SavedBytes(jpeg));
     }
-    return seeds;
+    return samples;
 }
 
-std::vector<std::string> MetafileSeeds(bool enhanced) {
-    std::vector<std::string> seeds;
+std::vector<std::string> MetafileSamples(bool enhanced) {
+    std::vector<std::string> samples;
     for (int kind = 0; kind < 2; ++kind) {
         TMetafile metafile;
         metafile.SetWidth(60);
@@ -249,17 +249,17 @@ std::vector<std::string> MetafileSeeds(bool enhanced) {
             }
         }
         metafile.SetEnhanced(enhanced);
-        seeds.push_back(SavedBytes(metafile));
+        samples.push_back(SavedBytes(metafile));
     }
-    return seeds;
+    return samples;
 }
 
-std::vector<std::string> BitmapSeeds(const String& sources) {
-    std::vector<std::string> seeds;
+std::vector<std::string> BitmapSamples(const String& sources) {
+    std::vector<std::string> samples;
     for (const wchar_t* file : {L"tests/framework/vcl/resources/quadrants.bmp", L"app/images/background.bmp"}) {
-        for (std::string& bytes : FilesOf(sources, file)) seeds.push_back(std::move(bytes));
+        for (std::string& bytes : FilesOf(sources, file)) samples.push_back(std::move(bytes));
     }
-    return seeds;
+    return samples;
 }
 
 // ---- the judge ----
@@ -291,34 +291,34 @@ void AddPictureReaders(std::vector<TReader>& readers) {
     readers.push_back({"bmp",
                        "bmp",
                        {false, BitmapFields, nullptr},
-                       L"tests/fuzz/seeds/bmp/*.bmp",
-                       BitmapSeeds,
+                       L"tests/fuzz/samples/bmp/*.bmp",
+                       BitmapSamples,
                        JudgePicture<TBitmap, false>});
     readers.push_back({"ico",
                        "ico",
                        {false, IconFields, nullptr},
-                       L"tests/fuzz/seeds/ico/*.ico",
+                       L"tests/fuzz/samples/ico/*.ico",
                        [](const String& sources) { return FilesOf(sources, L"app/QV420.ico"); },
                        JudgePicture<TIcon, true>});
     readers.push_back({"png",
                        "ico",
                        {false, IconFields, MendPng},
-                       L"tests/fuzz/seeds/png/*.ico",
+                       L"tests/fuzz/samples/png/*.ico",
                        nullptr,
                        JudgePicture<TIcon, true>});
     readers.push_back(
-        {"jpeg", "jpg", {false, JpegFields, nullptr}, nullptr, JpegSeeds, JudgePicture<TJPEGImage, false>});
+        {"jpeg", "jpg", {false, JpegFields, nullptr}, nullptr, JpegSamples, JudgePicture<TJPEGImage, false>});
     readers.push_back({"emf",
                        "emf",
                        {false, EmfFields, nullptr},
                        nullptr,
-                       [](const String&) { return MetafileSeeds(true); },
+                       [](const String&) { return MetafileSamples(true); },
                        JudgePicture<TMetafile, true>});
     readers.push_back({"wmf",
                        "wmf",
                        {false, WmfFields, MendPlaceable},
                        nullptr,
-                       [](const String&) { return MetafileSeeds(false); },
+                       [](const String&) { return MetafileSamples(false); },
                        JudgePicture<TMetafile, true>});
 }
 

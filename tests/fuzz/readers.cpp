@@ -63,13 +63,13 @@ std::vector<std::string> FilesOf(const String& sources, const String& pattern) {
     return files;
 }
 
-std::vector<std::string> SeedsOf(const TReader& reader, const String& sources) {
-    std::vector<std::string> seeds;
-    if (reader.pattern) seeds = FilesOf(sources, reader.pattern);
-    if (reader.seeds) {
-        for (std::string& seed : reader.seeds(sources)) seeds.push_back(std::move(seed));
+std::vector<std::string> SamplesOf(const TReader& reader, const String& sources) {
+    std::vector<std::string> samples;
+    if (reader.pattern) samples = FilesOf(sources, reader.pattern);
+    if (reader.samples) {
+        for (std::string& sample : reader.samples(sources)) samples.push_back(std::move(sample));
     }
-    return seeds;
+    return samples;
 }
 
 const std::vector<TReader>& Readers() {

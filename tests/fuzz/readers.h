@@ -1,4 +1,4 @@
-// The readers of outside data the fuzz driver feeds: their seeds, the format
+// The readers of outside data the fuzz driver feeds: their samples, the format
 // the inputs are made in, and the judge of each input.
 #pragma once
 
@@ -29,17 +29,17 @@ struct TReader {
     const char* name;       // on the command line and in the findings' names
     const char* extension;  // of the findings' files
     TFormat format;
-    // The seeds: the files of the checkout matching `pattern` ("folder/*.ext"),
-    // and those `seeds` gives (more files, or made by the framework's writers).
+    // The samples: the files of the checkout matching `pattern` ("folder/*.ext"),
+    // and those `samples` gives (more files, or made by the framework's writers).
     const wchar_t* pattern;
-    std::vector<std::string> (*seeds)(const String& sources);
-    // `kept`: the first seed, which the reader holds before the input where a
+    std::vector<std::string> (*samples)(const String& sources);
+    // `kept`: the first sample, which the reader holds before the input where a
     // refusal must leave what it holds unchanged.
     TVerdict (*judge)(const std::string& input, const std::string& kept);
 };
 
 const std::vector<TReader>& Readers();
-std::vector<std::string> SeedsOf(const TReader& reader, const String& sources);
+std::vector<std::string> SamplesOf(const TReader& reader, const String& sources);
 
 // Judges' shared steps.
 TVerdict Failed(const std::string& what);
