@@ -20,14 +20,12 @@ TPoint ClientOffset(TWinControl* Control) {
 }
 
 // Whether some of the control lies inside the client area of each of its
-// parents up to the form, where the user can see it. A minimised form shows
-// nothing, its controls keep the places they show in once it is restored: only
-// its parents below the form count then.
+// parents up to the form, where the user can see it. A control or a parent of
+// no size (not laid out yet, or a minimised form, whose controls keep the
+// places they show in once it is restored) is not judged by it.
 bool InViewOfForm(TWinControl* Control, TCustomForm* Form) {
     TRect shown = Control->BoundsRect();
     for (TWinControl* parent = Control->Parent(); parent; parent = parent->Parent()) {
-        if (parent == Form && Form->HandleAllocated() && IsIconic(Form->WindowHandle())) return true;
-        // A control or a parent not laid out yet (of no size) is not judged by it.
         const TRect client = parent->ClientRect();
         if (!shown.IsEmpty() && !client.IsEmpty() && !IntersectRect(shown.AsRect(), shown.AsRect(), client.AsRect()))
             return false;
