@@ -222,19 +222,28 @@ function(qv_test name)
   endif()
 endfunction()
 
+# The name of shard SHARD of SHARDS of entry ENTRY (ENTRY.SHARD, or ENTRY alone
+# when it is not split) and the environment that gives GoogleTest its share.
+function(_qv_shard entry shard shards name_out environment_out)
+  set(name ${entry})
+  set(environment)
+  if(shards GREATER 1)
+    set(name ${entry}.${shard})
+    math(EXPR index "${shard} - 1")
+    set(environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+  endif()
+  set(${name_out} ${name} PARENT_SCOPE)
+  set(${environment_out} ${environment} PARENT_SCOPE)
+endfunction()
+
 # The CTest entry ENTRY of test program TEST, or with SHARDS over 1 the entries
 # ENTRY.1 and on that share its tests: the suites FILTER names, without a serial
 # peer, print server or window manager. Appends the entries' names to ENTRIES_OUT.
 function(_qv_add_test_runs test entry timeout filter shards entries_out)
   set(names)
   foreach(shard RANGE 1 ${shards})
-    set(environment QV_TEST_TIMEOUT=${timeout} CUPS_SERVER=${QV_NO_PRINT_SERVER})
-    set(name ${entry})
-    if(shards GREATER 1)
-      set(name ${entry}.${shard})
-      math(EXPR index "${shard} - 1")
-      list(APPEND environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
-    endif()
+    _qv_shard(${entry} ${shard} ${shards} name share)
+    set(environment QV_TEST_TIMEOUT=${timeout} CUPS_SERVER=${QV_NO_PRINT_SERVER} ${share})
     qv_test_runner(runner ${name})
     add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${test}> --gtest_filter=${filter})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
@@ -292,13 +301,8 @@ function(qv_managed_test test)
     set(A_SHARDS 1)
   endif()
   foreach(shard RANGE 1 ${A_SHARDS})
-    set(environment QV_TEST_TIMEOUT=${A_TIMEOUT} CUPS_SERVER=${QV_NO_PRINT_SERVER})
-    set(name ${test}.${A_NAME})
-    if(A_SHARDS GREATER 1)
-      set(name ${name}.${shard})
-      math(EXPR index "${shard} - 1")
-      list(APPEND environment GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${index})
-    endif()
+    _qv_shard(${test}.${A_NAME} ${shard} ${A_SHARDS} name share)
+    set(environment QV_TEST_TIMEOUT=${A_TIMEOUT} CUPS_SERVER=${QV_NO_PRINT_SERVER} ${share})
     set(manager)
     if(A_WINDOW_MANAGER)
       set(manager WINDOW_MANAGER ${A_WINDOW_MANAGER})
@@ -314,11 +318,13 @@ endfunction()
 # (a command line; tools/ paths are relative to the source tree) as COM10,
 # beside a silent COM1. The port reports modem lines like a cable unless
 # NO_MODEM_LINES is given. PORTS (numbers) makes the run's pseudo-terminals
-# exactly those COM ports instead, the peer (if any) on the first.
+# exactly those COM ports instead, the peer (if any) on the first. With SHARDS
+# over 1 the run is that many entries, <test>.<run>.1 and on, that share its
+# tests among them, each with a line and peer of its own.
 #   qv_serial_test(<test> NAME <run> FILTER <gtest filter> [PEER <command>] [PORTS <n>...]
-#                  [NO_MODEM_LINES])
+#                  [NO_MODEM_LINES] [SHARDS <n>])
 function(qv_serial_test test)
-  cmake_parse_arguments(A "NO_MODEM_LINES" "NAME;FILTER;PEER;TIMEOUT" "PORTS" ${ARGN})
+  cmake_parse_arguments(A "NO_MODEM_LINES" "NAME;FILTER;PEER;TIMEOUT;SHARDS" "PORTS" ${ARGN})
   if(NOT CMAKE_HOST_UNIX)
     return()
   endif()
@@ -335,11 +341,16 @@ function(qv_serial_test test)
   if(NOT A_PORTS AND A_PEER)
     set(A_PORTS 10 1)
   endif()
-  qv_test_runner(runner ${test}.${A_NAME} PORTS ${A_PORTS})
-  add_test(NAME ${test}.${A_NAME}
-           COMMAND ${runner} ${line} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
-  set_tests_properties(${test}.${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
-                       ENVIRONMENT "QV_TEST_TIMEOUT=${A_TIMEOUT};QV_SERIAL_RUN=1")
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  foreach(shard RANGE 1 ${A_SHARDS})
+    _qv_shard(${test}.${A_NAME} ${shard} ${A_SHARDS} name share)
+    set(environment QV_TEST_TIMEOUT=${A_TIMEOUT} QV_SERIAL_RUN=1 ${share})
+    qv_test_runner(runner ${name} PORTS ${A_PORTS})
+    add_test(NAME ${name} COMMAND ${runner} ${line} $<TARGET_FILE:${test}> --gtest_filter=${A_FILTER})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${environment}")
+  endforeach()
 endfunction()
 
 # Our targets under DIR and its subdirectories (libraries and programs only).

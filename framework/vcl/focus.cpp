@@ -7,12 +7,46 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/read_tab_order.h"
 
+namespace {
+
+// Where a control's client area starts within its window (its border).
+TPoint ClientOffset(TWinControl* Control) {
+    if (!Control->HandleAllocated()) return TPoint(0, 0);
+    RECT window{};
+    GetWindowRect(Control->WindowHandle(), &window);
+    POINT origin{0, 0};
+    ClientToScreen(Control->WindowHandle(), &origin);
+    return TPoint(origin.x - window.left, origin.y - window.top);
+}
+
+// Whether some of the control lies inside the client area of each of its
+// parents up to the form, where the user can see it. A control or a parent of
+// no size (not laid out yet, or a minimised form, whose controls keep the
+// places they show in once it is restored) is not judged by it.
+bool InViewOfForm(TWinControl* Control, TCustomForm* Form) {
+    TRect shown = Control->BoundsRect();
+    for (TWinControl* parent = Control->Parent(); parent; parent = parent->Parent()) {
+        const TRect client = parent->ClientRect();
+        if (!shown.IsEmpty() && !client.IsEmpty() && !IntersectRect(shown.AsRect(), shown.AsRect(), client.AsRect()))
+            return false;
+        if (parent == Form) return true;
+        const TPoint offset = ClientOffset(parent);
+        OffsetRect(shown.AsRect(), parent->Left() + offset.X, parent->Top() + offset.Y);
+    }
+    return false;
+}
+
+}  // namespace
+
+// The one rule of what takes the focus, by Tab, Shift+Tab, the arrows, a
+// click, an accelerator or the program: a control the user can see in its
+// form, shown and enabled with its parents.
 bool TWinControl::CanFocus() {
     TCustomForm* form = GetParentForm(this);
     if (!form) return false;
     for (TControl* c = this; c && c != form; c = c->Parent())
         if (!c->Visible() || !c->Enabled()) return false;
-    return form->Visible() && form->Enabled();
+    return form->Visible() && form->Enabled() && InViewOfForm(this, form);
 }
 
 bool TWinControl::Focused() { return handle_ && GetFocus() == handle_; }

@@ -244,14 +244,12 @@ struct DialogList {
     const wchar_t* command;  // the Setup menu's item
     const wchar_t* dialog;
     const wchar_t* list;
-    bool outOfSight;  // reached by the focus alone, not by a click
 };
 
 const DialogList kDialogLists[] = {
-    {"model", L"N4", L"fModel", L"cbCopmut", false},
-    {"band", L"N4", L"fModel", L"cbPd", false},
-    {"language", L"nLanguage", L"fSetLanguage", L"cbLanguage", false},
-    {"port", L"C2", L"fSetPort", L"cbCom", true},
+    {"model", L"N4", L"fModel", L"cbCopmut"},
+    {"band", L"N4", L"fModel", L"cbPd"},
+    {"language", L"nLanguage", L"fSetLanguage", L"cbLanguage"},
 };
 
 // What the program keeps of the Setup dialogs, and shows of it.
@@ -295,12 +293,7 @@ TEST_P(FixedListInDialogTest, TheKeysThatEditATextLeaveTheItemAndWhatOkKeeps) {
                     [&] {
                         TForm* dialog = Showing<TForm>(c.dialog);
                         auto* list = static_cast<TqxComboBox*>(dialog->FindComponent(c.list));
-                        if (c.outOfSight) {
-                            list->SetFocus();
-                            EXPECT_TRUE(PumpUntil([=] { return list->Focused(); }));
-                        } else {
-                            FocusedByClick(list);
-                        }
+                        FocusedByClick(list);
                         shown = PressOn(list, key);
                         if (list->DroppedDown()) qvtest::PressKey(VK_ESCAPE);
                         qvtest::ClickControl(static_cast<TWinControl*>(dialog->FindComponent(L"btnOk"))->Handle());

@@ -28,6 +28,7 @@
 #include "controls/editors/textmedia/tree_view.h"
 #include "framework/rtl/handles.h"
 #include "framework/vcl/std_controls.h"
+#include "framework/vcl/tool_bar.h"
 #include "framework/vcl/tree_view.h"
 #include "grid/cell_grid.h"
 #include "tests/app/channel_records.h"

@@ -131,6 +131,20 @@ protected:
         driver.Then([dialog] { return FormShowing(dialog) && dialog->btnOk->Enabled(); },
                     [dialog] { ClickControl(dialog->btnOk->Handle()); });
     }
+    // A read from the peer as `reset` sets it up: Ok clicked and the one box
+    // that ends the read answered, which must say `message`.
+    static std::unique_ptr<TfReadRadio> ReadToOneBox(const std::string& reset, const String& message) {
+        RadioPeer::Command(reset);
+        std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+        DialogDriver driver(kTransferWaitMs);
+        ClickOk(driver, dialog.get());
+        driver.AnswerMessageBox(IDOK);
+        dialog->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{message});
+        return dialog;
+    }
     static void ClickCancel(DialogDriver& driver, TfRadioLink* dialog) {
         driver.Then([dialog] { return FormShowing(dialog); }, [dialog] { ClickControl(dialog->btnCancel->Handle()); });
     }
@@ -166,16 +180,9 @@ using SerialRadioReadTest = RadioLinkTest;
 TEST_F(SerialRadioReadTest, AWholeReadStoresTheRadioMemoryAndTakesModelAndBandFromIt) {
     const auto memory = ReadMemory();
     // The identification answer names a UHF band; the band read from memory counts.
-    RadioPeer::Command("reset band=f4 mem=" + RadioPeer::Hex(memory.data(), memory.size()));
-    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
-    DialogDriver driver(kTransferWaitMs);
-    ClickOk(driver, dialog.get());
-    driver.AnswerMessageBox(IDOK);
-    dialog->ShowModal();  // closes by itself after the read
-
-    EXPECT_TRUE(driver.Done());
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ReadOk});
+    // The dialog closes by itself after the read.
+    const auto dialog =
+        ReadToOneBox("reset band=f4 mem=" + RadioPeer::Hex(memory.data(), memory.size()), Messages->ReadOk);
     EXPECT_TRUE(dialog->ReadDone);
     EXPECT_EQ(dialog->RadioCode, L"QVMA");
     EXPECT_EQ(AppState->Modified, 1);
@@ -199,15 +206,7 @@ TEST_F(SerialRadioReadTest, AWholeReadStoresTheRadioMemoryAndTakesModelAndBandFr
 
 // A stray byte may come before the handshake's acknowledgement.
 TEST_F(SerialRadioReadTest, AStrayByteBeforeTheHandshakeAcknowledgementIsPassedOver) {
-    RadioPeer::Command("reset fault=stray");
-    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
-    DialogDriver driver(kTransferWaitMs);
-    ClickOk(driver, dialog.get());
-    driver.AnswerMessageBox(IDOK);
-    dialog->ShowModal();
-    EXPECT_TRUE(driver.Done());
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ReadOk});
+    const auto dialog = ReadToOneBox("reset fault=stray", Messages->ReadOk);
     EXPECT_TRUE(dialog->ReadDone);
     const RadioPeerState peer = RadioPeer::Dump();
     EXPECT_EQ(peer.blocks, kRadioBytes / kRadioBlockSize);
@@ -217,42 +216,42 @@ TEST_F(SerialRadioReadTest, AStrayByteBeforeTheHandshakeAcknowledgementIsPassedO
 // Each fault ends the read with one ComError; the dialog closes by itself and
 // the image stays as it was. After the radio's last answer the program sent
 // exactly the request left unanswered: no end byte, nothing else; every block
-// answered before was acknowledged.
-TEST_F(SerialRadioReadTest, AFailingRadioEndsTheReadWithOneMessageAndNoChange) {
-    const struct {
-        const char* fault;
-        const char* tail;
-        int acks;
-    } cases[] = {
-        {"silence", "50524f4752414d", 0},  // the handshake, never acknowledged
-        {"noident", "02", 0},              // acknowledged, then no identification
-        {"noack", "", 1},                  // the refused acknowledgement ends it
-        {"drop:5", "52002808", 5},
-        {"garble:7", "", 7},        // the answer names address 0x0040 for 0x0038
-        {"garblehigh:40", "", 40},  // the answer names address 0x0040 for 0x0140
-        {"disconnect:20", "5200a008", 20},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        RadioPeer::Command(std::string("reset fault=") + c.fault);
-        std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
-        DialogDriver driver(kTransferWaitMs);
-        ClickOk(driver, dialog.get());
-        driver.AnswerMessageBox(IDOK);
-        dialog->ShowModal();
-        EXPECT_TRUE(driver.Done());
-        EXPECT_FALSE(driver.TimedOut());
-        EXPECT_EQ(driver.Answered(), std::vector<std::wstring>{Messages->ComError});
-        EXPECT_FALSE(dialog->ReadDone);
-        EXPECT_TRUE(AppState->Image == before);
-        EXPECT_EQ(AppState->Modified, 0);
-        // No further box came up after the first.
-        EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
-        const RadioPeerState peer = RadioPeer::Dump();
-        EXPECT_EQ(peer.tail, c.tail);
-        EXPECT_EQ(peer.acks, c.acks);
-    }
+// answered before was acknowledged. One test per fault, so that the runs share
+// them out.
+struct ReadFault {
+    const char* name;  // a test's name: letters only
+    const char* fault;
+    const char* tail;
+    int acks;
+};
+
+const ReadFault kReadFaults[] = {
+    {"Silence", "silence", "50524f4752414d", 0},  // the handshake, never acknowledged
+    {"NoIdentification", "noident", "02", 0},     // acknowledged, then no identification
+    {"NoAcknowledgement", "noack", "", 1},        // the refused acknowledgement ends it
+    {"Drop", "drop:5", "52002808", 5},
+    {"Garble", "garble:7", "", 7},            // the answer names address 0x0040 for 0x0038
+    {"GarbleHigh", "garblehigh:40", "", 40},  // the answer names address 0x0040 for 0x0140
+    {"Disconnect", "disconnect:20", "5200a008", 20},
+};
+
+class SerialRadioReadFaultTest : public RadioLinkTest, public testing::WithParamInterface<ReadFault> {};
+
+TEST_P(SerialRadioReadFaultTest, EndsTheReadWithOneMessageAndNoChange) {
+    const ReadFault& c = GetParam();
+    const auto dialog = ReadToOneBox(std::string("reset fault=") + c.fault, Messages->ComError);
+    EXPECT_FALSE(dialog->ReadDone);
+    EXPECT_TRUE(AppState->Image == before);
+    EXPECT_EQ(AppState->Modified, 0);
+    // No further box came up after the first.
+    EXPECT_EQ(qvtest::FindThreadWindow(L"#32770"), nullptr);
+    const RadioPeerState peer = RadioPeer::Dump();
+    EXPECT_EQ(peer.tail, c.tail);
+    EXPECT_EQ(peer.acks, c.acks);
 }
+
+INSTANTIATE_TEST_SUITE_P(SerialReads, SerialRadioReadFaultTest, testing::ValuesIn(kReadFaults),
+                         [](const testing::TestParamInfo<ReadFault>& info) { return std::string(info.param.name); });
 
 // The radio stops answering halfway through (the request for block 20): the
 // message comes the block time-out after its last answer.

@@ -101,15 +101,36 @@ TEST_F(SettingsTest, PortNameWithoutANumberFallsBackToComOne) {
     EXPECT_EQ(PortNumberOf(L"COM1x"), 0);
 }
 
+// The bytes of a text in UTF-16, little-endian, with the byte-order mark.
+std::string Utf16Bytes(const String& text) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t ch : text) {
+        bytes += static_cast<char>(ch & 0xFF);
+        bytes += static_cast<char>(ch >> 8);
+    }
+    return bytes;
+}
+
+// The one rule of the settings file the program writes: it is written only when
+// a value the program keeps there changes, in the encoding it was read in, and a
+// UTF-16 file, read as UTF-8, is written as UTF-8 with the byte-order mark; one
+// nothing changed in keeps its bytes, UTF-16 included.
 TEST_F(SettingsTest, ListsAndSavesInTheEncodingTheFileHad) {
     const String text =
         L"[SysInfo]\r\nCom=COM2\r\nHelp=QV\r\nLanguage=Chinese||English\r\n"
         L"English=中文||英文\r\nDefaultLanguage=2\r\nPicID=7\r\n";
-    for (bool utf8 : {true, false}) {
-        if (utf8)
-            WriteUtf8(L"SysInfo.Ini", text);
-        else
-            Write936(L"SysInfo.Ini", text);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool savedAsUtf8;
+    } cases[] = {
+        {"UTF-8", std::string(Utf8ByteOrderMark) + StringToCodePage(text, CodePageUtf8), true},
+        {"GBK", StringToCodePage(text, CodePageChinese), false},
+        {"UTF-16", Utf16Bytes(text), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.WriteBytes(L"SysInfo.Ini", c.bytes);
         LoadSettings();
         EXPECT_EQ(AppState->PortName, L"COM2");
         EXPECT_EQ(AppState->HelpBase, L"QV");
@@ -122,14 +143,17 @@ TEST_F(SettingsTest, ListsAndSavesInTheEncodingTheFileHad) {
         EXPECT_EQ(names.Text(), L"kept\r\nChinese\r\n\r\nEnglish\r\n");
         EXPECT_EQ(displayNames.Text(), L"中文\r\n\r\n英文\r\n");
 
+        SaveSettings();
+        EXPECT_EQ(folder.ReadBytes(L"SysInfo.Ini"), c.bytes) << "nothing changed: the file as it was";
+
         AppState->PortName = L"COM4";
         SaveSettings();
         const std::string bytes = folder.ReadBytes(L"SysInfo.Ini");
-        EXPECT_EQ(HasUtf8ByteOrderMark(bytes), utf8);
-        const String saved = utf8 ? DecodeTextFileBytes(bytes) : CodePageToString(bytes, CodePageChinese);
-        EXPECT_NE(saved.find(L"English=中文||英文"), String::npos) << utf8;
-        EXPECT_NE(saved.find(L"Com=COM4"), String::npos) << utf8;
-        EXPECT_NE(saved.find(L"PicID=7"), String::npos) << utf8;
+        EXPECT_EQ(HasUtf8ByteOrderMark(bytes), c.savedAsUtf8);
+        const String saved = DecodeTextFileBytes(bytes);
+        EXPECT_NE(saved.find(L"English=中文||英文"), String::npos);
+        EXPECT_NE(saved.find(L"Com=COM4"), String::npos);
+        EXPECT_NE(saved.find(L"PicID=7"), String::npos);
     }
 }
 

@@ -188,11 +188,13 @@ void DialogDriver::OnTick() {
     if ((windowStepNext && answeredBox_ == nullptr) || timedOut_) ReportAwaiting(timedOut_);
     if (GetTickCount64() - start_ > timeoutMs_) {
         timedOut_ = timedOut_ || !Done();
-        if (timedOut_) {
-            EndMenu();
-            EnumThreadWindows(GetCurrentThreadId(), &CloseOpenWindow, reinterpret_cast<LPARAM>(&shownBefore_));
-        }
+        if (timedOut_) CloseWhatItShowed();
     }
+}
+
+void DialogDriver::CloseWhatItShowed() {
+    EndMenu();
+    EnumThreadWindows(GetCurrentThreadId(), &CloseOpenWindow, reinterpret_cast<LPARAM>(&shownBefore_));
 }
 
 bool DialogDriver::TakeReadyStep() {
@@ -211,7 +213,14 @@ bool DialogDriver::TakeReadyStep() {
     if (steps_[next_].forWindow)
         for (HWND window : shown) std::erase(awaiting, window);
     const size_t taken = next_++;
-    steps_[taken].act();
+    // An action that raised leaves its dialog waiting for steps that will not
+    // come: the test fails and the dialog closes, so the test reaches its end.
+    try {
+        steps_[taken].act();
+    } catch (const Exception& e) {
+        ADD_FAILURE() << "step " << taken + 1 << " of a dialog driver raised: " << e.Message();
+        CloseWhatItShowed();
+    }
     return true;
 }
 

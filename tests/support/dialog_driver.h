@@ -80,6 +80,8 @@ private:
     void OnTick();
     // Runs the next step if it is ready; whether it ran.
     bool TakeReadyStep();
+    // Ends a menu and closes the windows shown since the driver was made.
+    void CloseWhatItShowed();
 
     std::vector<Step> steps_;
     std::vector<std::wstring> answered_;

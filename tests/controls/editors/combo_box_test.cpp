@@ -8,7 +8,10 @@
 // input method or the edit messages.
 #include "controls/editors/dropdown/combo_box.h"
 
+#include "framework/rtl/win32.h"
+
 #include <gtest/gtest.h>
+#include <imm.h>
 
 #include "controls/editcore/edit_repository.h"
 #include "controls/editors/dropdown/combo_list.h"
@@ -519,6 +522,20 @@ struct TextInput {
 
 HWND InnerEdit(TqxComboBox* combo) { return combo->InnerControl()->Handle(); }
 
+// A composition the input method completes in the inner edit, as it ends a
+// user's typing there: the start, the result string (one that starts no item)
+// and the end of the composition, which the default window procedure turns
+// into the result's characters.
+void CompleteComposition(TqxComboBox* combo) {
+    const HWND edit = InnerEdit(combo);
+    const HIMC context = ImmGetContext(edit);
+    ASSERT_TRUE(context);
+    wchar_t text[] = L"x";
+    ImmSetCompositionStringW(context, SCS_SETSTR, text, sizeof text - sizeof text[0], nullptr, 0);
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    ImmReleaseContext(edit, context);
+}
+
 const TextInput kTextInputs[] = {
     {"Ctrl+X", [](TqxComboBox*) { qvtest::PressKey('X', {VK_CONTROL}); }},
     {"Ctrl+V", [](TqxComboBox*) { qvtest::PressKey('V', {VK_CONTROL}); }},
@@ -544,6 +561,7 @@ const TextInput kTextInputs[] = {
     // Characters of the input method, one that starts no item.
     {"WM_UNICHAR to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), WM_UNICHAR, L'x', 1); }},
     {"WM_IME_CHAR to the inner edit", [](TqxComboBox* c) { SendMessageW(InnerEdit(c), WM_IME_CHAR, L'x', 1); }},
+    {"a composition of the input method", CompleteComposition},
 };
 
 // A fixed list has no text of its own: from each key and message that edits a

@@ -47,7 +47,7 @@ struct DateEditTest : qvtest::ShownFormTest {
         edit->Properties()->SetBeepOnError(false);
         other = new TEdit(form);
         other->SetParent(form);
-        other->SetBounds(10, 300, 120, 24);
+        other->SetBounds(230, 10, 120, 24);  // in sight, clear of the calendar below the editor
         other->SetTabOrder(1);
         Application->OnException = TExceptionEvent(&log, &DateEditLog::Caught);
         Show();

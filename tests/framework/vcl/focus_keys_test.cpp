@@ -117,6 +117,56 @@ TEST_F(FocusTest, TabAndShiftTabFollowTabOrderAndSkipWhatCannotTakeFocus) {
     EXPECT_THROW(form->SetActiveControl(boxes[0]), EInvalidOperation);
 }
 
+// A control takes the focus only where the user sees some of it: inside the
+// client area of each parent up to its form. A minimised form is judged by
+// the parents below it, so that its focus stands when it is restored.
+TEST_F(FocusTest, AControlOutOfSightTakesNoFocus) {
+    const TRect client = form->ClientRect();
+    auto* panel = new TTestBox(form);
+    panel->SetBounds(100, 80, 80, 60);
+    panel->SetParent(form);
+    auto* edgePanel = new TTestBox(form);  // its right half past the form's edge
+    edgePanel->SetBounds(client.Right - 40, 80, 80, 60);
+    edgePanel->SetParent(form);
+    struct Row {
+        const char* name;
+        TWinControl* parent;
+        int left, top;
+        bool minimised, focusable;
+    };
+    const Row rows[] = {
+        {"inside the form", form, 10, 60, false, true},
+        {"partly past the right edge", form, client.Right - 5, 60, false, true},
+        {"past the right edge", form, client.Right, 60, false, false},
+        {"past the bottom edge", form, 10, client.Bottom, false, false},
+        {"left of the form", form, -40, 60, false, false},
+        {"above the form", form, 10, -30, false, false},
+        {"inside a panel", panel, 5, 5, false, true},
+        {"outside its panel, inside the form", panel, -45, 5, false, false},
+        {"in the part of a panel inside the form", edgePanel, 0, 5, false, true},
+        {"in the part of a panel past the form's edge", edgePanel, 40, 5, false, false},
+        {"past the edge of a minimised form", form, client.Right, 60, true, true},
+        {"outside its panel in a minimised form", panel, -45, 5, true, false},
+    };
+    TCharBox* box = boxes[1];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        boxes[0]->SetFocus();
+        box->SetParent(row.parent);
+        box->SetBounds(row.left, row.top, 40, 30);
+        if (row.minimised) ShowWindow(form->Handle(), SW_MINIMIZE);
+        EXPECT_EQ(row.focusable, box->CanFocus());
+        if (row.focusable) {
+            box->SetFocus();
+            EXPECT_EQ(box, form->ActiveControl());
+        } else {
+            EXPECT_THROW(box->SetFocus(), EInvalidOperation);
+            EXPECT_FALSE(box->Focused());
+        }
+        if (row.minimised) ShowWindow(form->Handle(), SW_RESTORE);
+    }
+}
+
 TEST_F(FocusTest, AFocusedControlFreedLeavesTheScreenWithNone) {
     ASSERT_EQ(Screen->ActiveControl(), boxes[0]);
     form->Hide();

@@ -409,3 +409,23 @@ TEST_F(WindowTest, AKeyQueuedForAWindowAModalFormHoldsGoesToTheModalForm) {
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ((std::vector<std::wstring>{L"Front.CN_KEYDOWN", L"Front.KeyDown", L"Front.KeyPress"}), keys);
 }
+
+// A step whose action raises fails the test, naming what it raised, and
+// closes the dialog it was for: the test goes on instead of waiting in the
+// dialog's loop for steps that will not come.
+TEST_F(WindowTest, ADialogDriverStepThatRaisesFailsTheTestAndClosesTheDialog) {
+    TForm* form = NewForm();
+    Integer result = mrNone;
+    // Closes the form at its bound should the failing step leave it open.
+    qvtest::DialogDriver guard(10000);
+    guard.ThenWithoutWindow([] { return false; }, [] {});
+    {
+        qvtest::DialogDriver driver;
+        driver.Then([&] { return form->Visible(); }, [] { throw Exception(L"Cannot do that now"); });
+        EXPECT_NONFATAL_FAILURE(result = form->ShowModal(), "raised: Cannot do that now");
+        EXPECT_TRUE(driver.Done());
+    }
+    EXPECT_EQ(mrCancel, result);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(guard.TimedOut());
+}

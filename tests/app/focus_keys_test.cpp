@@ -1,0 +1,174 @@
+// The keys that move the focus, on every dialog and child window of the
+// program as it shows them: Tab, Shift+Tab and the arrows never leave the
+// focus where the user cannot see it, and a dialog that Escape closes still
+// closes on it after them.
+#include "tests/app/main_window_fixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "app/channel_editor.h"
+#include "app/channel_table.h"
+#include "app/function_settings.h"
+#include "app/info_msg.h"
+#include "app/small_windows.h"
+#include "app/tone_picker.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+
+// Whether the user sees the window with the keyboard's focus: it is in
+// `window`, shown, and some of it lies inside the client area of each window
+// it is in, up to `window`; else what is wrong, in `fault`.
+bool FocusInView(HWND window, std::string& fault) {
+    const HWND focus = GetFocus();
+    if (focus != window && !IsChild(window, focus)) {
+        fault = "the focus is not in the window";
+        return false;
+    }
+    if (!IsWindowVisible(focus)) {
+        fault = "the focus is in a hidden window";
+        return false;
+    }
+    RECT shown{};
+    GetWindowRect(focus, &shown);
+    for (HWND w = focus; w != window;) {
+        w = GetParent(w);
+        RECT client{};
+        GetClientRect(w, &client);
+        MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        if (!IntersectRect(&shown, &shown, &client)) {
+            fault = "the focus is in a window outside the visible area";
+            return false;
+        }
+    }
+    return true;
+}
+
+struct FocusKey {
+    const char* name;
+    WORD key;
+    bool shift;
+};
+
+const FocusKey kFocusKeys[] = {
+    {"Tab", VK_TAB, false},     {"Shift+Tab", VK_TAB, true}, {"Left", VK_LEFT, false},
+    {"Right", VK_RIGHT, false}, {"Up", VK_UP, false},        {"Down", VK_DOWN, false},
+};
+
+// Presses the key again and again while it moves the focus to windows not yet
+// visited (a cycle through the window ends it), checking after each press
+// that the user sees the focus.
+void PressThroughWindow(HWND window, const FocusKey& key) {
+    constexpr int kMostPresses = 40;
+    std::set<HWND> visited{GetFocus()};
+    for (int press = 1; press <= kMostPresses; ++press) {
+        if (key.shift)
+            qvtest::PressKey(key.key, {VK_SHIFT});
+        else
+            qvtest::PressKey(key.key);
+        std::string fault;
+        EXPECT_TRUE(FocusInView(window, fault)) << fault << " after press " << press;
+        if (!visited.insert(GetFocus()).second) return;
+    }
+}
+
+// A window of the program and how it shows and closes.
+struct FocusCase {
+    const char* name;  // a test's name: letters only
+    // Shows a modal dialog and returns once its loop has ended, or opens a
+    // child window of the main window.
+    void (*show)();
+    TForm* (*child)();  // the child window opened, or nullptr for a dialog
+    bool escapeCloses;  // else the dialog closes as its close box does
+};
+
+const FocusCase kFocusCases[] = {
+    {"Read", [] { fMainFrm->RunCommand(kCmdReadRadio); }, nullptr, true},
+    {"Write", [] { fMainFrm->RunCommand(kCmdWriteRadio); }, nullptr, true},
+    {"Port", [] { fMainFrm->RunCommand(kCmdPort); }, nullptr, true},
+    {"Language", [] { fMainFrm->RunCommand(kCmdLanguage); }, nullptr, true},
+    {"Model", [] { fMainFrm->RunCommand(kCmdModel); }, nullptr, true},
+    {"About", [] { fMainFrm->RunCommand(kCmdAbout); }, nullptr, true},
+    {"TonePicker", [] { PickTone(fMainFrm); }, nullptr, true},
+    {"TestFrequency", [] { fMainFrm->RunCommand(kCmdTestFrequency); }, nullptr, false},
+    {"EmbeddedMessage", [] { fMainFrm->RunCommand(kCmdEmbeddedMessage); }, nullptr, false},
+    {"ChannelTable", [] { fMainFrm->RunCommand(kCmdChannelTable); }, []() -> TForm* { return fChInfo; }, false},
+    {"ChannelEditor", [] { fMainFrm->RunCommand(kCmdChannelEditor); }, []() -> TForm* { return fBInfoEdit; }, false},
+    {"FunctionSettings", [] { fMainFrm->RunCommand(kCmdFunctionSettings); }, []() -> TForm* { return fBFunSet; },
+     false},
+    {"RadioInformation", [] { fMainFrm->RunCommand(kCmdRadioInformation); }, []() -> TForm* { return fInfoMsg; },
+     false},
+    {"Password", [] { fMainFrm->RunCommand(kCmdPassword); }, []() -> TForm* { return fPassWord; }, false},
+};
+
+std::string FocusCaseName(const testing::TestParamInfo<FocusCase>& info) { return info.param.name; }
+
+// The modal window that shows with the keyboard in it, or nullptr.
+HWND ModalTakingKeys() {
+    const HWND active = GetActiveWindow();
+    if (!active || active == fMainFrm->Handle() || !IsWindowVisible(active)) return nullptr;
+    const HWND focus = GetFocus();
+    return focus == active || IsChild(active, focus) ? active : nullptr;
+}
+
+class FocusKeysTest : public MainWindowTest, public testing::WithParamInterface<FocusCase> {
+protected:
+    // Each key from the focus the dialog shows with, then Escape or the
+    // close box: the dialog closes at once.
+    void InModalDialog(const FocusCase& c, const FocusKey& key) {
+        HWND dialog = nullptr;
+        DialogDriver driver;
+        driver
+            .Then([&] { return (dialog = ModalTakingKeys()) != nullptr; },
+                  [&] {
+                      PressThroughWindow(dialog, key);
+                      if (c.escapeCloses)
+                          qvtest::RawKey(VK_ESCAPE);
+                      else
+                          PostMessageW(dialog, WM_CLOSE, 0, 0);
+                  })
+            // Bounded by the driver: a dialog Escape leaves open is closed at its time-out.
+            .Then([&] { return !IsWindowVisible(dialog); }, [] {});
+        c.show();
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }));
+        EXPECT_FALSE(driver.TimedOut()) << (c.escapeCloses ? "Escape" : "the close box") << " left the dialog open";
+        EXPECT_TRUE(driver.Answered().empty()) << "no message box";
+    }
+
+    // Each key from the focus the child window opens with; the child is then
+    // closed, so that the next key starts afresh.
+    void InChildWindow(const FocusCase& c, const FocusKey& key) {
+        const int before = fMainFrm->MDIChildCount();
+        c.show();
+        TForm* child = c.child();
+        ASSERT_TRUE(child);
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            return IsWindowVisible(child->Handle()) && fMainFrm->ActiveMDIChild() == child &&
+                   IsChild(child->Handle(), GetFocus());
+        }));
+        PressThroughWindow(child->Handle(), key);
+        const int open = fMainFrm->MDIChildCount();
+        child->Close();
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return fMainFrm->MDIChildCount() == std::min(before, open - 1); }));
+    }
+};
+
+TEST_P(FocusKeysTest, TheFocusStaysWhereTheUserSeesIt) {
+    Start();
+    const FocusCase& c = GetParam();
+    for (const FocusKey& key : kFocusKeys) {
+        SCOPED_TRACE(key.name);
+        if (c.child)
+            InChildWindow(c, key);
+        else
+            InModalDialog(c, key);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FocusKeysTest, testing::ValuesIn(kFocusCases), FocusCaseName);
+
+}  // namespace
