@@ -75,7 +75,6 @@ constexpr UINT kFocusRelayMs = 1000;
 
 void WithdrawFocusRelay(HWND Relay) {
     KillTimer(Relay, kFocusRelayTimer);
-    EnableWindow(Relay, FALSE);
     SetWindowPos(Relay, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     SetWindowLongPtrW(Relay, GWLP_HWNDPARENT, 0);
 }
