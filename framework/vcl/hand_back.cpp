@@ -56,6 +56,16 @@ void TakeCurrentTime() {
 // owner is held disabled, as a progress window does). Without a window manager
 // nothing offers it anything, and it shows nothing. It stays until the window
 // manager has surely acted.
+//
+// The window system may still take the activation away as the window goes: a
+// focus change of the window manager's that the thread takes only after the
+// hand-back (the focus it gave the window that went, which left the owner) is
+// read as the keys gone to another program, while the focus lies with no
+// window between the window that went and the window manager's next choice.
+// The thread then has no active window, and the window manager's offer to the
+// relay finds none to pass on to. So while the thread has no active window,
+// the relay takes the offer itself: it makes its owner the foreground window
+// again and lets the offer pass on to it, never becoming active.
 
 constexpr wchar_t kFocusRelayClass[] = L"TFocusRelay";
 constexpr UINT_PTR kFocusRelayTimer = 1;
@@ -75,6 +85,14 @@ LRESULT CALLBACK FocusRelayProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
         if (WParam != kFocusRelayTimer) break;
         WithdrawFocusRelay(Wnd);
         return 0;
+    // Takes an offer only while the thread has no active window.
+    case WM_ACTIVATEAPP: EnableWindow(Wnd, WParam == FALSE && IsWindowVisible(Wnd)); return 0;
+    // The window manager's offer, while enabled: passed on to the owner.
+    case WM_MOUSEACTIVATE: {
+        const HWND owner = GetWindow(Wnd, GW_OWNER);
+        if (owner && IsWindowVisible(owner) && IsWindowEnabled(owner) && !IsIconic(owner)) SetForegroundWindow(owner);
+        return MA_NOACTIVATE;
+    }
     // Closed (by a window manager, by a test's clean-up), it only goes.
     case WM_CLOSE: WithdrawFocusRelay(Wnd); return 0;
     default: break;

@@ -575,6 +575,66 @@ std::string WhereTheKeysAre(HWND modal) {
            (modal ? XWindow(modal) + ": " + XProperty(modal, "WM_STATE") + MapState(modal) : "") + ")";
 }
 
+// Records, with the tick it came at, each activation and focus message a
+// window of the thread took: how the keyboard went, for a failure's message.
+class TActivationTrace {
+public:
+    TActivationTrace() {
+        tracing = this;
+        hook_.Reset(SetWindowsHookExW(WH_CALLWNDPROC, &Heard, nullptr, GetCurrentThreadId()));
+    }
+    ~TActivationTrace() { tracing = nullptr; }
+    void Note(const std::string& what) { lines_.push_back(std::to_string(GetTickCount64()) + " " + what + "\n"); }
+    std::string Text() const {
+        std::string text;
+        for (const std::string& line : lines_) text += line;
+        return text;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    static std::string Name(HWND window) {
+        if (!window) return "none";
+        if (fMainFrm && window == fMainFrm->Handle()) return "main";
+        wchar_t cls[64]{};
+        GetClassNameW(window, cls, 64);
+        std::string name;
+        for (const wchar_t* c = cls; *c; ++c) name += static_cast<char>(*c);
+        char hex[32];
+        std::snprintf(hex, sizeof(hex), "%p", static_cast<void*>(window));
+        return name + "@" + hex;
+    }
+    static LRESULT CALLBACK Heard(int Code, WPARAM WParam, LPARAM LParam) {
+        const auto* msg = reinterpret_cast<const CWPSTRUCT*>(LParam);
+        if (Code == HC_ACTION && tracing && msg) {
+            std::string what;
+            switch (msg->message) {
+            case WM_ACTIVATE:
+                what = "WM_ACTIVATE " + std::to_string(LOWORD(msg->wParam)) + " other " +
+                       Name(reinterpret_cast<HWND>(msg->lParam));
+                break;
+            case WM_NCACTIVATE: what = "WM_NCACTIVATE " + std::to_string(msg->wParam); break;
+            case WM_ACTIVATEAPP: what = "WM_ACTIVATEAPP " + std::to_string(msg->wParam); break;
+            case WM_SETFOCUS: what = "WM_SETFOCUS from " + Name(reinterpret_cast<HWND>(msg->wParam)); break;
+            case WM_KILLFOCUS: what = "WM_KILLFOCUS to " + Name(reinterpret_cast<HWND>(msg->wParam)); break;
+            case WM_SHOWWINDOW: what = "WM_SHOWWINDOW " + std::to_string(msg->wParam); break;
+            case WM_SYSCOMMAND: what = "WM_SYSCOMMAND " + std::to_string(msg->wParam); break;
+            case WM_CLOSE: what = "WM_CLOSE"; break;
+            case WM_DESTROY: what = "WM_DESTROY"; break;
+            case WM_MOUSEACTIVATE: what = "WM_MOUSEACTIVATE"; break;
+            case WM_CANCELMODE: what = "WM_CANCELMODE"; break;
+            default: break;
+            }
+            if (!what.empty())
+                tracing->lines_.push_back(std::to_string(GetTickCount64()) + " " + Name(msg->hwnd) + " " + what +
+                                          " (fg " + Name(GetForegroundWindow()) + ")\n");
+        }
+        return CallNextHookEx(nullptr, Code, WParam, LParam);
+    }
+    static inline TActivationTrace* tracing = nullptr;
+    TOwnedHandle<HHOOK, &UnhookWindowsHookEx> hook_;
+};
+
 class ModalHandBackTest : public ModalWindowsTest {
 protected:
     // The program started with another program's window just behind the main
@@ -648,12 +708,14 @@ protected:
             SCOPED_TRACE(testing::Message() << c.name << ", closed by " << (c.key ? c.key : "its close box"));
             ResetImage();
             HWND modal = nullptr;
+            TActivationTrace trace;
             DialogDriver driver(kCommandWaitMs + kHostCommandMs);
             // Under a window manager, closed once it shows the window, as
             // the user sees it: its close box is there only then.
             driver
                 .Then([&] { return TakesKeys(modal = ModalShowing()) && (!managed || XState(modal, "Normal")); },
                       [&] {
+                          trace.Note("closing");
                           if (c.key)
                               HostCommand(std::string("xdotool key ") + c.key, nullptr, false);
                           else
@@ -661,11 +723,13 @@ protected:
                       })
                 .Then([&] { return !IsWindowVisible(modal); }, [] {});
             Show(c.modal);
+            trace.Note("loop ended");
             EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kFileDialogMs));
-            EXPECT_FALSE(driver.TimedOut());
+            EXPECT_FALSE(driver.TimedOut()) << trace.Text();
             EXPECT_EQ(nullptr, ModalShowing());
             EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }, kHostCommandMs))
-                << WhereTheKeysAre(modal);
+                << WhereTheKeysAre(modal) << "\n"
+                << trace.Text();
             EXPECT_EQ(main, GetActiveWindow());
             TKeyWindows keys;
             HostCommand("xdotool key shift");
@@ -1213,3 +1277,40 @@ TEST_F(ModalHandBackTest, AClickOnTheMainWindowTakesTheKeyboardBackFromAnotherPr
 }
 
 }  // namespace
+
+// The window system takes the activation away just after a modal window went,
+// as Wine does when it takes late the focus change the window manager made as
+// the window showed (a key typed ahead closes it first): the main window loses
+// the foreground with the focus on no window of the program, and the window
+// that went is the one it last saw with the focus. The window manager's next
+// offer, to the focus relay that stands for a second, gives the main window
+// the keys back.
+TEST_F(ManagedModalHandBackTest, TheWindowManagersOfferAfterTheActivationWasTakenAwayHandsTheKeysBack) {
+    std::optional<qvtest::OtherThreadInFront> other;
+    StartBehindAnother(other);
+    if (HasFatalFailure()) return;
+    const HWND main = fMainFrm->Handle();
+    HWND modal = nullptr;
+    DialogDriver driver(kCommandWaitMs + kHostCommandMs);
+    driver
+        .Then([&] { return TakesKeys(modal = ModalShowing()) && XFocus() == XWindow(modal); },
+              [&] { PostMessageW(modal, WM_SYSCOMMAND, SC_CLOSE, 0); })
+        .Then([&] { return !IsWindowVisible(modal); }, [] {});
+    Show(Modal::Model);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kFileDialogMs));
+    ASSERT_FALSE(driver.TimedOut());
+    const HWND relay = FindThreadWindow(L"TFocusRelay");
+    ASSERT_TRUE(relay && IsWindowVisible(relay));
+    const std::string relayWindow = XWindow(relay);
+    // Taken away, and the window manager offers the relay the focus.
+    SetForegroundWindow(GetDesktopWindow());
+    ASSERT_EQ(nullptr, GetActiveWindow());
+    HostCommand("xdotool windowactivate " + relayWindow, nullptr, false);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return GetForegroundWindow() == main; }, kHostCommandMs))
+        << WhereTheKeysAre(nullptr);
+    EXPECT_EQ(main, GetActiveWindow());
+    TKeyWindows keys;
+    HostCommand("xdotool key shift");
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !keys.roots.empty(); }, kHostCommandMs)) << "no key arrived";
+    EXPECT_EQ(std::vector<HWND>{main}, keys.roots);
+}

@@ -93,6 +93,36 @@ TEST_F(WindowTest, AnOwnedWindowHidingLeavesARelayOnlyForAnOwnerThatTakesKeys) {
     }
 }
 
+// The platform may take the activation away just after the window went (Wine
+// does so on a focus change it takes late). While the thread has no active
+// window, the relay takes a window manager's offer (which the platform hands
+// to the window as a mouse activation) and passes it on: the owner becomes the
+// foreground window again, the relay never active. Once the thread is active
+// again it takes none.
+TEST_F(WindowTest, TheRelayPassesAnOfferOnWhileTheThreadHasNoActiveWindow) {
+    TForm* owner = NewForm();
+    owner->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(owner->Handle()));
+    TOwnedHandle<HWND, &DestroyWindow> going(CreateWindowExW(0, L"STATIC", L"Going", WS_POPUP | WS_CAPTION, 60, 70, 160,
+                                                             90, owner->Handle(), nullptr, nullptr, nullptr));
+    ASSERT_TRUE(going);
+    ShowWindow(going, SW_SHOW);
+    SetActiveWindow(going);
+    ShowWindow(going, SW_HIDE);
+    ASSERT_TRUE(RelayShows());
+    const HWND relay = FocusRelay();
+    EXPECT_FALSE(IsWindowEnabled(relay));
+    SetForegroundWindow(GetDesktopWindow());
+    ASSERT_EQ(nullptr, GetActiveWindow());
+    EXPECT_TRUE(IsWindowEnabled(relay)) << "the relay would take no offer";
+    const LPARAM offer = MAKELPARAM(HTMENU, WM_LBUTTONDOWN);
+    EXPECT_EQ(MA_NOACTIVATE, SendMessageW(relay, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(relay), offer));
+    EXPECT_EQ(owner->Handle(), GetForegroundWindow());
+    EXPECT_EQ(owner->Handle(), GetActiveWindow());
+    EXPECT_FALSE(IsWindowEnabled(relay)) << "the relay takes offers while the thread is active";
+    EXPECT_TRUE(PumpUntil([] { return !RelayShows(); })) << "the relay was left";
+}
+
 // A modal form stands while another program is in front of it: a click on
 // the form it holds disabled brings it in front of the other program, the
 // foreground window with its focus kept.
