@@ -234,6 +234,29 @@ TEST(DamagedGraphics, BitmapsDeclaringMoreThanTheyHoldAreRefused) {
     EXPECT_NO_THROW(good.LoadFromStream(&runs));
 }
 
+TEST(DamagedGraphics, BitmapsOfBitFieldsLoadAtTheirTwoDepthsOnly) {
+    // 4 x 4 pixels, room for the masks and every row at 32 bits.
+    const auto fields = [](WORD depth) {
+        std::string bytes = BitmapFile(4, 4, depth, BI_BITFIELDS, 12 + 64);
+        const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+        std::memcpy(bytes.data() + 14 + 40 + (depth <= 8 ? 4 << depth : 0), masks, sizeof masks);
+        Put<DWORD>(bytes, 10, Get<DWORD>(bytes, 10) + 12);
+        return bytes;
+    };
+    for (const WORD depth : {1, 4, 8, 24}) {
+        const std::string what = "bit fields on " + std::to_string(depth) + " bits";
+        ExpectRefused<TBitmap>(
+            fields(depth), [](TBitmap& b) { qvtest::Fill(b, 5, 7, clRed); },
+            [&](TBitmap& b) { EXPECT_EQ(b.Canvas()->Pixels(2, 2), clRed) << what; }, what.c_str());
+    }
+    for (const WORD depth : {16, 32}) {
+        TBitmap loaded;
+        TStringStream stream(fields(depth));
+        EXPECT_NO_THROW(loaded.LoadFromStream(&stream)) << depth;
+        EXPECT_EQ(loaded.Width(), 4) << depth;
+    }
+}
+
 TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
     TMetafile source;
     source.SetWidth(40);

@@ -156,6 +156,13 @@ TEST(MetafilePlayer, TheBoundRefusesAFontTooHighThoughNotTooWide) {
     // Under 10, 160 pixels high: drawn.
     TMetafile metafile;
     qvtest::LoadAndDraw(EmfOf({WorldTransform(EMR_SETWORLDTRANSFORM, 10), TextAt(0, 0)}), "under 10", metafile);
+    // A font made 0 high is drawn at its device size under any scale, unlike the player's
+    // own: under 11 to 22 the player's would pass the bound, this one is drawn.
+    for (const float scale : {11.0f, 16.0f, 22.0f}) {
+        TMetafile made;
+        qvtest::LoadAndDraw(EmfOf({FontOf(0), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, scale), TextAt(0, 0)}),
+                            "a font made 0 high under " + std::to_string(scale), made);
+    }
 }
 
 TEST(MetafilePlayer, BitmapsOfDepthsAndCompressionsTheFormatDoesNotHoldAreRefused) {
@@ -662,6 +669,9 @@ TEST(MetafilePlayer, ValuesThePlatformComputesWithLieWhereItComputesThemSafely) 
         {"a stretch of an 8-bit bitmap reading 2^31-1 wide", StretchOf(PaintedBitmap(8), 0, 0, wide, 4),
          L"its byte 44: reads"},
         {"a stretch reading from x -2^31", StretchOf(PaintedBitmap(24), INT32_MIN, 0, 4, 4), L"its byte 44: reads"},
+        {"a stretch reading 60,000 wide through a source transform doubling it",
+         StretchOf(PaintedBitmap(24), 0, 0, 60000, 4, 2),
+         L"record 2 (type 77), its byte 44: reads (0, 0) to 60000 x 4 pixels from its bitmap of 4 x 4"},
         {"a parallelogram blt reading past its bitmap", plg, L"record 2 (type 79), its byte 48: reads (100005, 0)"},
         {"a mask blt reading past its mask", mask,
          L"record 2 (type 78), its byte 100: reads (-100001, 0) to 10 x 10 pixels from its mask of 10 x 10"},
@@ -685,6 +695,8 @@ TEST(MetafilePlayer, ValuesThePlatformComputesWithLieWhereItComputesThemSafely) 
         {"a stretch of the whole bitmap", StretchOf(PaintedBitmap(24), 0, 0, 4, 4)},
         {"a stretch of an 8-bit bitmap's corner", StretchOf(PaintedBitmap(8), 2, 2, 2, 2)},
         {"a stretch of the whole bitmap mirrored", mirrored},
+        {"a stretch reading 8 x 8 through a source transform halving it",
+         StretchOf(PaintedBitmap(24), 0, 0, 8, 8, 0.5f)},
         // The platform clips what lies outside the bitmap.
         {"a stretch reading 100,000 x 100,000 from (-100,000, -100,000)",
          StretchOf(PaintedBitmap(24), -100000, -100000, 100000, 100000)},
@@ -772,6 +784,22 @@ TEST(MetafilePlayer, OldBitmapRecordsDrawAsTheOldPlayerDrawsThemAndAreKept) {
             }
         }
     }
+    // A header stating another size of its rows than they take draws as the sound one: the
+    // conversion copies as many bytes as the header states.
+    for (const WORD function : {WORD(0x0F43), WORD(0x0D33)}) {
+        for (const DWORD stated : {7u, 44u}) {
+            const std::string what =
+                "function " + std::to_string(function) + ", rows stated as " + std::to_string(stated) + " bytes of 48";
+            std::string bitmap = PaintedBitmap(24);
+            Put<DWORD>(bitmap, 20, stated);
+            TMetafile loaded;
+            if (!LoadedInto(loaded, WmfOf({WmfRecord(0x020C, {40, 40}), OldBitmapRecord(function, bitmap)}), what))
+                continue;
+            EXPECT_EQ(PixelsOf(loaded), PlayedByTheOldPlayer(WmfOf({WmfRecord(0x020C, {40, 40}),
+                                                                    OldBitmapRecord(function, PaintedBitmap(24))})))
+                << what;
+        }
+    }
 }
 
 namespace {
@@ -840,6 +868,11 @@ TEST(MetafilePlayer, TheWorkOfDrawingAPictureIsBounded) {
           EmfRecord(EMR_WIDENPATH, {}), EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})},
          6},
         {"2,000 characters of the largest font", {FontOf(-160), Select(1), TextOf(2000, 0x4E00, 0, 0, 1)}, 2},
+        // Filled unwidened, the same points cost a hundredth of the budget.
+        {"100 points widened by a pen 2 wide and filled",
+         {Pen(2), Select(1), EmfRecord(beginPath, {}), Zigzag(EMR_POLYLINE16, 100), EmfRecord(endPath, {}),
+          EmfRecord(EMR_WIDENPATH, {}), EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})},
+         6},
         {"1,000 bitmaps stretched over the frame",
          std::vector<std::string>(1000, StretchOf(PaintedBitmap(24), 0, 0, 4, 4)), 0},
     };
@@ -875,6 +908,9 @@ TEST(MetafilePlayer, TheWorkOfDrawingAPictureIsBounded) {
         {"a drawing of 3,000 edges", drawing},
         {"a page of text", page},
         {"a 16-bit polygon of 600 points zigzagging inside the frame", {Zigzag(EMR_POLYGON16, 600)}},
+        {"100 points in a path filled",
+         {EmfRecord(beginPath, {}), Zigzag(EMR_POLYLINE16, 100), EmfRecord(endPath, {}),
+          EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})}},
         {"2 characters of the largest font", {FontOf(-160), Select(1), TextOf(2, 0x4F00, 0, 0, 1)}},
         {"100 bitmaps stretched over the frame",
          std::vector<std::string>(100, StretchOf(PaintedBitmap(24), 0, 0, 4, 4))},
