@@ -802,7 +802,12 @@ public:
         // Played into a rectangle of kPlayedPixels on its larger side: the reference
         // device's pixels times `scale_`.
         scale_ = frameSize_ > 0 ? kPlayedPixels / frameSize_ : 1;
-        played_ = {0, 0, std::max(1L, std::lround(wide * scale_)), std::max(1L, std::lround(high * scale_))};
+        // A picture is drawn into rectangles of every shape, 1,000 x 750 among them: a frame
+        // narrower than that is played stretched as it is drawn there.
+        played_ = {0, 0, std::max(kPlayedShortSide, std::lround(wide * scale_)),
+                   std::max(kPlayedShortSide, std::lround(high * scale_))};
+        scaleX_ = wide > 0 ? played_.right / wide : scale_;
+        scaleY_ = high > 0 ? played_.bottom / high : scale_;
         reach_ = kLargestDrawingFrames * double(std::max(played_.right, played_.bottom));
     }
 
@@ -830,6 +835,7 @@ public:
 
 private:
     static constexpr double kPlayedPixels = 1000;
+    static constexpr long kPlayedShortSide = 750;
 
     struct TFault {
         size_t Record;
@@ -927,9 +933,10 @@ private:
         if (deviceX >= -reach_ && deviceX <= played_.right + reach_ && deviceY >= -reach_ &&
             deviceY <= played_.bottom + reach_)
             return true;
-        return Fault(at, L"draws at (" + Pixels(deviceX / scale_ + frameX_) + L", " +
-                             Pixels(deviceY / scale_ + frameY_) + L") pixels, beyond " + Number(kLargestDrawingFrames) +
-                             L" times the frame's " + Pixels(frameSize_) + L" pixels around it");
+        return Fault(at, L"draws at (" + Pixels(deviceX / scaleX_ + frameX_) + L", " +
+                             Pixels(deviceY / scaleY_ + frameY_) + L") pixels, beyond " +
+                             Number(kLargestDrawingFrames) + L" times the frame's " + Pixels(frameSize_) +
+                             L" pixels around it");
     }
     bool ReachBox(const TMapping& m, double left, double top, double right, double bottom, Int64 at) {
         return Reach(m, left, top, at) && Reach(m, right, top, at) && Reach(m, left, bottom, at) &&
@@ -1295,7 +1302,7 @@ private:
     bool open_ = false;
     TPoint current_;
 
-    double frameX_ = 0, frameY_ = 0, frameSize_ = 0, scale_ = 1, reach_ = 0;
+    double frameX_ = 0, frameY_ = 0, frameSize_ = 0, scale_ = 1, scaleX_ = 1, scaleY_ = 1, reach_ = 0;
     RECT played_{};
     const std::vector<TPlayedRecord>* records_ = nullptr;
     size_t next_ = 0;

@@ -222,6 +222,8 @@ constexpr wchar_t kPictureChildVariable[] = L"QV_PICTURE_CHILD";
 // A child's whole run: a Wine process's start on a busy machine, then every picture loaded
 // and drawn (a drawing is stopped at 4 x kDrawingBound of processor time).
 constexpr DWORD kPictureChildRunMs = 180000;
+// The code a child ends with when it stops a drawing that runs on, its outcome written.
+constexpr UINT kPictureChildStopped = 0x51;
 
 String Variable(const wchar_t* name) {
     const DWORD length = GetEnvironmentVariableW(name, nullptr, 0);
@@ -259,7 +261,7 @@ String Variable(const wchar_t* name) {
                     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(CpuTimeOf(thread)).count()) +
                     " ms");
                 std::fclose(file);
-                TerminateProcess(GetCurrentProcess(), 0);
+                TerminateProcess(GetCurrentProcess(), kPictureChildStopped);
             }
         }
         const auto used = CpuTimeOf(thread);
@@ -323,7 +325,7 @@ std::vector<std::string> LoadedAndDrawnApart(const std::vector<std::string>& pic
         const std::string said = folder.ReadBytes(L"outcomes.txt");
         for (size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1)
             outcomes.push_back(said.substr(at, end - at));
-        if (outcomes.size() < pictures.size()) {
+        if (outcomes.size() < pictures.size() && !(ended && code == kPictureChildStopped)) {
             std::ostringstream ending;
             ending << (ended ? "ended the program (exit code 0x" : "did not end (exit code 0x") << std::hex << code
                    << ")";

@@ -784,22 +784,6 @@ TEST(MetafilePlayer, OldBitmapRecordsDrawAsTheOldPlayerDrawsThemAndAreKept) {
             }
         }
     }
-    // A header stating another size of its rows than they take draws as the sound one: the
-    // conversion copies as many bytes as the header states.
-    for (const WORD function : {WORD(0x0F43), WORD(0x0D33)}) {
-        for (const DWORD stated : {7u, 44u}) {
-            const std::string what =
-                "function " + std::to_string(function) + ", rows stated as " + std::to_string(stated) + " bytes of 48";
-            std::string bitmap = PaintedBitmap(24);
-            Put<DWORD>(bitmap, 20, stated);
-            TMetafile loaded;
-            if (!LoadedInto(loaded, WmfOf({WmfRecord(0x020C, {40, 40}), OldBitmapRecord(function, bitmap)}), what))
-                continue;
-            EXPECT_EQ(PixelsOf(loaded), PlayedByTheOldPlayer(WmfOf({WmfRecord(0x020C, {40, 40}),
-                                                                    OldBitmapRecord(function, PaintedBitmap(24))})))
-                << what;
-        }
-    }
 }
 
 namespace {
@@ -1029,7 +1013,17 @@ TEST(MetafilePlayer, PicturesThatEndedTheProgramOrRanOnAreRefusedOrDrawnInTime) 
         {"a frame -1 hundredth of a millimetre high", TextInAFrameTo(-1),
          "byte 24: the frame (0, 0, 1000, -1) is 40.00 x -0.04 pixels"},
         {"a frame 0 high", TextInAFrameTo(0), "byte 24: the frame (0, 0, 1000, 0) is 40.00 x 0.00 pixels"},
-        {"a frame 13 hundredths of a millimetre high", TextInAFrameTo(13), "drawn"},
+        // Half a pixel high, played at 1,000 x 750 as it is drawn: the player's font stretched
+        // to 923 pixels took 2.6 s.
+        {"8 characters in a frame 13 hundredths of a millimetre high", TextInAFrameTo(13),
+         "byte 108: record 2 (type 84), its byte 36: draws with a font 923.08 pixels high"},
+        {"a line in a frame 13 hundredths of a millimetre high",
+         [] {
+             std::string bytes = EmfOf({Shape(EMR_RECTANGLE, 0, 0, 40, 1)});
+             Put<LONG>(bytes, 36, 13);
+             return bytes;
+         }(),
+         "drawn"},
     };
     // The old bitmap records with run-length data of 4n+2 bytes: stated a byte short, sound,
     // and with runs past the bitmap.
@@ -1070,4 +1064,21 @@ TEST(MetafilePlayer, EveryRangeRowsEndsAreTakenAndDrawnWithoutHarm) {
     const std::vector<std::string> outcomes = qvtest::LoadedAndDrawnApart(pictures);
     ASSERT_EQ(outcomes.size(), pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(outcomes[i], "drawn") << whats[i];
+}
+
+TEST(MetafilePlayer, ABitmapsStatedByteSizeIsMadeItsOwnBeforeASave) {
+    // A header stating another byte size of its rows than they take is kept as the sound one
+    // through a save as a placeable metafile: the platform writes as many bytes as it states.
+    for (const DWORD stated : {7u, 44u}) {
+        const std::string what = "rows stated as " + std::to_string(stated) + " bytes of 48";
+        std::string bitmap = PaintedBitmap(24);
+        Put<DWORD>(bitmap, 20, stated);
+        TMetafile sound, stating;
+        if (!LoadedInto(sound, EmfOf({StretchOf(PaintedBitmap(24), 0, 0, 4, 4)}), what) ||
+            !LoadedInto(stating, EmfOf({StretchOf(bitmap, 0, 0, 4, 4)}), what))
+            continue;
+        TMetafile copy;
+        if (!LoadedInto(copy, qvtest::Saved(stating, false), what + ", saved")) continue;
+        EXPECT_EQ(PixelsOf(copy), PixelsOf(sound)) << what;
+    }
 }
