@@ -11,6 +11,7 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/dib_file.h"
 #include "framework/vcl/icon.h"
 #include "framework/vcl/metafile.h"
 #include "framework/vcl/metafile_records.h"
@@ -243,11 +244,11 @@ TEST(DamagedGraphics, BitmapsOfBitFieldsLoadAtTheirTwoDepthsOnly) {
         Put<DWORD>(bytes, 10, Get<DWORD>(bytes, 10) + 12);
         return bytes;
     };
+    // The reader refuses them before the platform sees them (which refuses them too).
     for (const WORD depth : {1, 4, 8, 24}) {
-        const std::string what = "bit fields on " + std::to_string(depth) + " bits";
-        ExpectRefused<TBitmap>(
-            fields(depth), [](TBitmap& b) { qvtest::Fill(b, 5, 7, clRed); },
-            [&](TBitmap& b) { EXPECT_EQ(b.Canvas()->Pixels(2, 2), clRed) << what; }, what.c_str());
+        TStringStream stream(fields(depth));
+        TDibFile dib;
+        EXPECT_THROW(ReadDibFile(&stream, dib), EInvalidGraphic) << "bit fields on " << depth << " bits";
     }
     for (const WORD depth : {16, 32}) {
         TBitmap loaded;

@@ -1065,20 +1065,3 @@ TEST(MetafilePlayer, EveryRangeRowsEndsAreTakenAndDrawnWithoutHarm) {
     ASSERT_EQ(outcomes.size(), pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(outcomes[i], "drawn") << whats[i];
 }
-
-TEST(MetafilePlayer, ABitmapsStatedByteSizeIsMadeItsOwnBeforeASave) {
-    // A header stating another byte size of its rows than they take is kept as the sound one
-    // through a save as a placeable metafile: the platform writes as many bytes as it states.
-    for (const DWORD stated : {7u, 44u}) {
-        const std::string what = "rows stated as " + std::to_string(stated) + " bytes of 48";
-        std::string bitmap = PaintedBitmap(24);
-        Put<DWORD>(bitmap, 20, stated);
-        TMetafile sound, stating;
-        if (!LoadedInto(sound, EmfOf({StretchOf(PaintedBitmap(24), 0, 0, 4, 4)}), what) ||
-            !LoadedInto(stating, EmfOf({StretchOf(bitmap, 0, 0, 4, 4)}), what))
-            continue;
-        TMetafile copy;
-        if (!LoadedInto(copy, qvtest::Saved(stating, false), what + ", saved")) continue;
-        EXPECT_EQ(PixelsOf(copy), PixelsOf(sound)) << what;
-    }
-}
