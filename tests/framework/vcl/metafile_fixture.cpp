@@ -235,41 +235,59 @@ String Variable(const wchar_t* name) {
 
 // The child: loads and draws the pictures from `first` on, writing each outcome as it is
 // known, then ends the program.
+DWORD WINAPI RunWork(void* data) {
+    (*static_cast<const std::function<void()>*>(data))();
+    return 0;
+}
+
+// The child: loads and draws the pictures from `first` on, writing each outcome as it is
+// known, then ends the program. The load (which plays the records) and the drawing each run
+// on a thread of their own, stopped at 4 x kDrawingBound of its processor time.
 [[noreturn]] void LoadAndDrawAsChild(const std::vector<std::string>& pictures, size_t first, const String& out) {
     FILE* file = _wfopen(out.c_str(), L"ab");
     const auto say = [&](const std::string& outcome) {
         std::fputs((outcome + "\n").c_str(), file);
         std::fflush(file);
     };
+    const auto milliseconds = [](std::chrono::nanoseconds time) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
+    };
+    const auto bounded = [&](const std::function<void()>& work, const char* doing) {
+        const HANDLE thread = CreateThread(nullptr, 0, RunWork, const_cast<std::function<void()>*>(&work), 0, nullptr);
+        while (WaitForSingleObject(thread, 20) == WAIT_TIMEOUT) {
+            if (CpuTimeOf(thread) > 4 * kDrawingBound) {
+                say(std::string("still ") + doing + " after " + milliseconds(CpuTimeOf(thread)) + " ms");
+                std::fclose(file);
+                TerminateProcess(GetCurrentProcess(), kPictureChildStopped);
+            }
+        }
+        const std::chrono::nanoseconds used = CpuTimeOf(thread);
+        CloseHandle(thread);
+        return used;
+    };
     for (size_t i = first; i < pictures.size(); ++i) {
         TMetafile metafile;
-        TStringStream stream(pictures[i]);
-        try {
-            metafile.LoadFromStream(&stream);
-        } catch (const Exception& e) {
-            say("refused: " + std::string(e.what()));
+        std::string refusal;
+        bounded(
+            [&] {
+                TStringStream stream(pictures[i]);
+                try {
+                    metafile.LoadFromStream(&stream);
+                } catch (const Exception& e) {
+                    refusal = "refused: " + std::string(e.what());
+                }
+            },
+            "loading");
+        if (!refusal.empty()) {
+            say(refusal);
             continue;
         }
         TBitmap target;
         qvtest::Fill(target, 1000, 750, clWhite);
         target.Canvas()->Handle();
         TDrawingJob job{&metafile, &target};
-        const HANDLE thread = CreateThread(nullptr, 0, DrawJob, &job, 0, nullptr);
-        while (WaitForSingleObject(thread, 20) == WAIT_TIMEOUT) {
-            if (CpuTimeOf(thread) > 4 * kDrawingBound) {
-                say("still drawing after " +
-                    std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(CpuTimeOf(thread)).count()) +
-                    " ms");
-                std::fclose(file);
-                TerminateProcess(GetCurrentProcess(), kPictureChildStopped);
-            }
-        }
-        const auto used = CpuTimeOf(thread);
-        CloseHandle(thread);
-        say(used < kDrawingBound
-                ? "drawn"
-                : "drawn in " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(used).count()) +
-                      " ms of processor time");
+        const std::chrono::nanoseconds used = bounded([&] { DrawJob(&job); }, "drawing");
+        say(used < kDrawingBound ? "drawn" : "drawn in " + milliseconds(used) + " ms of processor time");
     }
     std::fclose(file);
     std::fflush(stdout);

@@ -85,7 +85,8 @@ void DrawWithinBound(TMetafile& metafile, TBitmap& target, const std::string& wh
 // What became of each picture loaded, and drawn at 1,000 x 750 when it loads, in a process of
 // its own (this test program again, running the calling test as far as this call): "drawn",
 // "refused: " and the message, "drawn in <n> ms of processor time" past kDrawingBound, "still
-// drawing after <n> ms" (the child ends there), or "ended the program (exit code <n>)". A
+// loading (or drawing) after <n> ms" (the child stops there), or "ended the program (exit
+// code <n>)". A
 // picture that ends the program costs only itself: the pictures after it go to a new child.
 // A test calls it once; the pictures it gives are made the same way each run.
 std::vector<std::string> LoadedAndDrawnApart(const std::vector<std::string>& pictures);
