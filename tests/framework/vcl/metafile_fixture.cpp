@@ -184,11 +184,15 @@ std::chrono::nanoseconds CpuTimeOf(HANDLE thread) {
 struct TDrawingJob {
     TMetafile* metafile;
     TBitmap* target;
+    // The drawing thread's processor time when it is done, read by the thread itself: Wine
+    // gives a thread that has ended none.
+    std::chrono::nanoseconds used{};
 };
 
 DWORD WINAPI DrawJob(void* data) {
     auto* job = static_cast<TDrawingJob*>(data);
     job->target->Canvas()->StretchDraw(Rect(0, 0, job->target->Width(), job->target->Height()), job->metafile);
+    job->used = ThreadCpuTime();
     return 0;
 }
 
@@ -210,7 +214,7 @@ void DrawWithinBound(TMetafile& metafile, TBitmap& target, const std::string& wh
             TerminateProcess(GetCurrentProcess(), 3);
         }
     }
-    EXPECT_LT(CpuTimeOf(thread), kDrawingBound) << what;
+    EXPECT_LT(job.used, kDrawingBound) << what;
     CloseHandle(thread);
 }
 
@@ -235,8 +239,16 @@ String Variable(const wchar_t* name) {
 
 // The child: loads and draws the pictures from `first` on, writing each outcome as it is
 // known, then ends the program.
+// Work for a thread of its own, and the thread's processor time when it is done.
+struct TBoundedWork {
+    std::function<void()> work;
+    std::chrono::nanoseconds used{};
+};
+
 DWORD WINAPI RunWork(void* data) {
-    (*static_cast<const std::function<void()>*>(data))();
+    auto* job = static_cast<TBoundedWork*>(data);
+    job->work();
+    job->used = ThreadCpuTime();
     return 0;
 }
 
@@ -253,7 +265,8 @@ DWORD WINAPI RunWork(void* data) {
         return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
     };
     const auto bounded = [&](const std::function<void()>& work, const char* doing) {
-        const HANDLE thread = CreateThread(nullptr, 0, RunWork, const_cast<std::function<void()>*>(&work), 0, nullptr);
+        TBoundedWork job{work};
+        const HANDLE thread = CreateThread(nullptr, 0, RunWork, &job, 0, nullptr);
         while (WaitForSingleObject(thread, 20) == WAIT_TIMEOUT) {
             if (CpuTimeOf(thread) > 4 * kDrawingBound) {
                 say(std::string("still ") + doing + " after " + milliseconds(CpuTimeOf(thread)) + " ms");
@@ -261,9 +274,8 @@ DWORD WINAPI RunWork(void* data) {
                 TerminateProcess(GetCurrentProcess(), kPictureChildStopped);
             }
         }
-        const std::chrono::nanoseconds used = CpuTimeOf(thread);
         CloseHandle(thread);
-        return used;
+        return job.used;
     };
     for (size_t i = first; i < pictures.size(); ++i) {
         TMetafile metafile;
