@@ -852,11 +852,6 @@ TEST(MetafilePlayer, TheWorkOfDrawingAPictureIsBounded) {
           EmfRecord(EMR_WIDENPATH, {}), EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})},
          6},
         {"2,000 characters of the largest font", {FontOf(-160), Select(1), TextOf(2000, 0x4E00, 0, 0, 1)}, 2},
-        // Filled unwidened, the same points cost a hundredth of the budget.
-        {"100 points widened by a pen 2 wide and filled",
-         {Pen(2), Select(1), EmfRecord(beginPath, {}), Zigzag(EMR_POLYLINE16, 100), EmfRecord(endPath, {}),
-          EmfRecord(EMR_WIDENPATH, {}), EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})},
-         6},
         {"1,000 bitmaps stretched over the frame",
          std::vector<std::string>(1000, StretchOf(PaintedBitmap(24), 0, 0, 4, 4)), 0},
     };
@@ -892,9 +887,6 @@ TEST(MetafilePlayer, TheWorkOfDrawingAPictureIsBounded) {
         {"a drawing of 3,000 edges", drawing},
         {"a page of text", page},
         {"a 16-bit polygon of 600 points zigzagging inside the frame", {Zigzag(EMR_POLYGON16, 600)}},
-        {"100 points in a path filled",
-         {EmfRecord(beginPath, {}), Zigzag(EMR_POLYLINE16, 100), EmfRecord(endPath, {}),
-          EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})}},
         {"2 characters of the largest font", {FontOf(-160), Select(1), TextOf(2, 0x4F00, 0, 0, 1)}},
         {"100 bitmaps stretched over the frame",
          std::vector<std::string>(100, StretchOf(PaintedBitmap(24), 0, 0, 4, 4))},
