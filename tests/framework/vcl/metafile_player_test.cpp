@@ -955,12 +955,19 @@ std::string StackedGlyphsInAPath(LONG height, int count, DWORD close) {
                  100000);
 }
 
-// A gradient of `count` triangles, each over the lower left half of the 40-pixel frame.
-std::string TrianglesOverTheFrame(int count) {
-    std::vector<LONG> fields{0, 0, 0, 0, 3, count, GRADIENT_FILL_TRIANGLE};
-    const LONG vertices[3][2] = {{0, 0}, {40, 0}, {0, 40}};
+// A gradient of `count` triangles, each over the upper left half of the 40-pixel frame, or
+// of rectangles over all of it.
+std::string GradientOverTheFrame(int count, DWORD mode = GRADIENT_FILL_TRIANGLE) {
+    const bool triangles = mode == GRADIENT_FILL_TRIANGLE;
+    std::vector<LONG> fields{0, 0, 0, 0, 4, count, static_cast<LONG>(mode)};
+    const LONG vertices[4][2] = {{0, 0}, {40, 0}, {0, 40}, {40, 40}};
     for (const auto& v : vertices) fields.insert(fields.end(), {v[0], v[1], 0xFF00, 0x8000});
-    for (int i = 0; i < count; ++i) fields.insert(fields.end(), {0, 1, 2});
+    for (int i = 0; i < count; ++i) {
+        if (triangles)
+            fields.insert(fields.end(), {0, 1, 2});
+        else
+            fields.insert(fields.end(), {0, 3});
+    }
     return EmfRecord(EMR_GRADIENTFILL, fields);
 }
 
@@ -999,9 +1006,13 @@ TEST(MetafilePlayer, PicturesThatEndedTheProgramOrRanOnAreRefusedOrDrawnInTime) 
                 EmfRecord(EMR_ENDPATH, {}), EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})},
                100000),
          "drawn"},
-        {"a gradient of 1,000 triangles over the frame", EmfOf({TrianglesOverTheFrame(1000)}),
+        {"a gradient of 1,000 triangles over the frame", EmfOf({GradientOverTheFrame(1000)}),
          "byte 108: record 2 (type 118) brings the work of drawing"},
-        {"a gradient of 10 triangles over the frame", EmfOf({TrianglesOverTheFrame(10)}), "drawn"},
+        {"a gradient of 10 triangles over the frame", EmfOf({GradientOverTheFrame(10)}), "drawn"},
+        {"a gradient of 10,000 rectangles over the frame", EmfOf({GradientOverTheFrame(10000, GRADIENT_FILL_RECT_H)}),
+         "byte 108: record 2 (type 118) brings the work of drawing"},
+        {"a gradient of 100 rectangles over the frame", EmfOf({GradientOverTheFrame(100, GRADIENT_FILL_RECT_V)}),
+         "drawn"},
         {"a frame -1 hundredth of a millimetre high", TextInAFrameTo(-1),
          "byte 24: the frame (0, 0, 1000, -1) is 40.00 x -0.04 pixels"},
         {"a frame 0 high", TextInAFrameTo(0), "byte 24: the frame (0, 0, 1000, 0) is 40.00 x 0.00 pixels"},
