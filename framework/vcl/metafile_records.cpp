@@ -597,15 +597,11 @@ void CheckSource(const Byte* r, const TEnhancedEntry& layout, const TRecordSourc
         if (!std::isfinite(value))
             refuse(source.TransformAt, L"reads its bitmap through a transform that is no number");
     // The platform reads the source as if there were no transform where the transform's
-    // determinant, worked out in single precision, is 0 (a scale of 1e-23 each way); one
-    // whose determinant is no normal number it may read either way: judged both ways.
+    // determinant, worked out in single precision, is 0: a scale of 1e-23 each way (1e-22,
+    // whose determinant is a denormal number, it applies).
     const float determinant = m[0] * m[3] - m[1] * m[2];
-    const bool ignored = !std::isnormal(determinant), applied = determinant != 0;
+    if (determinant == 0) std::memcpy(m, kIdentity, sizeof m);
     const auto inside = [&](double px, double py) {
-        if (ignored && !(px >= -kLargestPicturePixels && px <= width + kLargestPicturePixels &&
-                         py >= -kLargestPicturePixels && py <= height + kLargestPicturePixels))
-            return false;
-        if (!applied) return true;
         const double bx = px * m[0] + py * m[2] + m[4], by = px * m[1] + py * m[3] + m[5];
         return bx >= -kLargestPicturePixels && bx <= width + kLargestPicturePixels && by >= -kLargestPicturePixels &&
                by <= height + kLargestPicturePixels;

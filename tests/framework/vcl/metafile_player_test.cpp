@@ -995,6 +995,8 @@ TEST(MetafilePlayer, PicturesThatEndedTheProgramOrRanOnAreRefusedOrDrawnInTime) 
          "byte 140: record 3 (type 51), its byte 12: holds 0, where it holds 1 to 65535"},
         {"a stretch reading 2^31-1 wide through a transform of 1e-25, read as none", EmfOf({reachAll}),
          "byte 108: record 2 (type 77), its byte 44: reads (0, 0) to 2147483647 x 4 pixels from its bitmap"},
+        {"a stretch reading 2^31-1 wide through a transform of 1e-22, read through it",
+         EmfOf({StretchOf(PaintedBitmap(24), 0, 0, INT32_MAX, 4, 1e-22f)}), "drawn"},
         {"a stretch reading 2^31-1 high through a transform of 1e-30",
          EmfOf({StretchOf(PaintedBitmap(24), 0, 0, 4, INT32_MAX, 1e-30f)}), "its byte 44: reads (0, 0) to 4 x"},
         {"1,000 glyphs 3,999 high stacked in a path, clipped to", StackedGlyphsInAPath(3999, 1000, EMR_SELECTCLIPPATH),
