@@ -174,8 +174,9 @@ const TEnhancedEntry kEnhancedLayouts[] = {
     Fixed(EMR_SELECTPALETTE, 12),
     WithRun(Fixed(EMR_CREATEPALETTE, 16), Run(14, 4, 16, 2)),  // version and count: 2 bytes each
     WithRun(Fixed(EMR_SETPALETTEENTRIES, 20), Run(16, 4, 20)),
-    // The new count of entries at 12: a palette holds a 2-byte count of them.
-    WithFields(Fixed(EMR_RESIZEPALETTE, 16), {Whole(12, 0, 0xFFFF)}),
+    // The new count of entries at 12: a palette holds a 2-byte count of them, and at least
+    // one (resized to none, the platform frees its entries twice).
+    WithFields(Fixed(EMR_RESIZEPALETTE, 16), {Whole(12, 1, 0xFFFF)}),
     Fixed(EMR_REALIZEPALETTE, 8),
     Drawn(EMR_EXTFLOODFILL, 24, Point, 8),
     Drawn(EMR_LINETO, 16, Point, 8, 0, true),
@@ -595,8 +596,11 @@ void CheckSource(const Byte* r, const TEnhancedEntry& layout, const TRecordSourc
     for (const float value : m)
         if (!std::isfinite(value))
             refuse(source.TransformAt, L"reads its bitmap through a transform that is no number");
-    // The platform keeps the identity in place of a transform it cannot invert.
-    if (double(m[0]) * m[3] - double(m[1]) * m[2] == 0) std::memcpy(m, kIdentity, sizeof m);
+    // The platform reads the source as if there were no transform where the transform's
+    // determinant, worked out in single precision, is 0: a scale of 1e-23 each way (1e-22,
+    // whose determinant is a denormal number, it applies).
+    const float determinant = m[0] * m[3] - m[1] * m[2];
+    if (determinant == 0) std::memcpy(m, kIdentity, sizeof m);
     const auto inside = [&](double px, double py) {
         const double bx = px * m[0] + py * m[2] + m[4], by = px * m[1] + py * m[3] + m[5];
         return bx >= -kLargestPicturePixels && bx <= width + kLargestPicturePixels && by >= -kLargestPicturePixels &&
@@ -794,7 +798,12 @@ public:
         // Played into a rectangle of kPlayedPixels on its larger side: the reference
         // device's pixels times `scale_`.
         scale_ = frameSize_ > 0 ? kPlayedPixels / frameSize_ : 1;
-        played_ = {0, 0, std::max(1L, std::lround(wide * scale_)), std::max(1L, std::lround(high * scale_))};
+        // A picture is drawn into rectangles of every shape, 1,000 x 750 among them: a frame
+        // narrower than that is played stretched as it is drawn there.
+        played_ = {0, 0, std::max(kPlayedShortSide, std::lround(wide * scale_)),
+                   std::max(kPlayedShortSide, std::lround(high * scale_))};
+        scaleX_ = wide > 0 ? played_.right / wide : scale_;
+        scaleY_ = high > 0 ? played_.bottom / high : scale_;
         reach_ = kLargestDrawingFrames * double(std::max(played_.right, played_.bottom));
     }
 
@@ -822,6 +831,7 @@ public:
 
 private:
     static constexpr double kPlayedPixels = 1000;
+    static constexpr long kPlayedShortSide = 750;
 
     struct TFault {
         size_t Record;
@@ -919,9 +929,10 @@ private:
         if (deviceX >= -reach_ && deviceX <= played_.right + reach_ && deviceY >= -reach_ &&
             deviceY <= played_.bottom + reach_)
             return true;
-        return Fault(at, L"draws at (" + Pixels(deviceX / scale_ + frameX_) + L", " +
-                             Pixels(deviceY / scale_ + frameY_) + L") pixels, beyond " + Number(kLargestDrawingFrames) +
-                             L" times the frame's " + Pixels(frameSize_) + L" pixels around it");
+        return Fault(at, L"draws at (" + Pixels(deviceX / scaleX_ + frameX_) + L", " +
+                             Pixels(deviceY / scaleY_ + frameY_) + L") pixels, beyond " +
+                             Number(kLargestDrawingFrames) + L" times the frame's " + Pixels(frameSize_) +
+                             L" pixels around it");
     }
     bool ReachBox(const TMapping& m, double left, double top, double right, double bottom, Int64 at) {
         return Reach(m, left, top, at) && Reach(m, right, top, at) && Reach(m, left, bottom, at) &&
@@ -1080,6 +1091,27 @@ private:
         return work * std::max(1.0, pen);
     }
 
+    // The edges text adds to a path: each glyph's outline, as the sides of its box from the
+    // item's reference point on by the widths the item gives (else the font's average),
+    // crossed by a scan line as often as a glyph's strokes are (kGlyphCrossings).
+    static void AddGlyphEdges(std::vector<TEdge>& edges, const TMapping& m, const Byte* r, Int64 item, double height,
+                              double width) {
+        constexpr double kGlyphCrossings = 8;
+        const double x = Field<LONG>(r, static_cast<size_t>(item)), y = Field<LONG>(r, static_cast<size_t>(item + 4));
+        const Int64 chars = Field<DWORD>(r, static_cast<size_t>(item + 8));
+        const Int64 widthsAt = Field<DWORD>(r, static_cast<size_t>(item + 36));
+        const int widthBytes = (Field<DWORD>(r, static_cast<size_t>(item + 16)) & ETO_PDY) ? 8 : 4;
+        double advance = 0;
+        for (Int64 i = 0; i < chars; ++i) {
+            const TPoint top = Device(m, x + advance, y), bottom = Device(m, x + advance, y + height);
+            const TPoint rightTop = Device(m, x + advance + width, y),
+                         rightBottom = Device(m, x + advance + width, y + height);
+            edges.push_back({top, bottom, kGlyphCrossings / 2});
+            edges.push_back({rightTop, rightBottom, kGlyphCrossings / 2});
+            advance += widthsAt ? Field<LONG>(r, static_cast<size_t>(widthsAt + i * widthBytes)) : width;
+        }
+    }
+
     // The edges of the points, closed into a polygon or not.
     static void AddEdges(std::vector<TEdge>& edges, const std::vector<TPoint>& points, bool closed) {
         for (size_t i = 1; i < points.size(); ++i) edges.push_back({points[i - 1], points[i]});
@@ -1166,14 +1198,18 @@ private:
         case Texts: {
             const bool many = layout.Rule == PolyTexts;
             const Int64 count = many ? runs.Count[0] : 1, first = many ? runs.Start[0] : layout.RuleAt;
-            // The platform renders each glyph's outline anew: a glyph's pixel took as long as
-            // 24 pixel steps of a fill (95 ms a glyph 4,000 pixels high).
+            // The platform renders each glyph's outline anew, drawn or made into a path: a
+            // glyph's pixel took as long as 24 pixel steps of a fill (95 ms a glyph 4,000
+            // pixels high).
             constexpr double kGlyphPixelSteps = 24;
             const auto [height, width] = FontSize(dc);
             const double glyph =
                 kGlyphPixelSteps * std::max(1.0, height * m.LengthScale()) * std::max(1.0, width * m.LengthScale());
-            for (Int64 i = 0; i < count; ++i)
-                pixels += glyph * Field<DWORD>(r, static_cast<size_t>(first + i * 40 + 8));
+            for (Int64 i = 0; i < count; ++i) {
+                const Int64 item = first + i * 40;
+                pixels += glyph * Field<DWORD>(r, static_cast<size_t>(item + 8));
+                if (open_) AddGlyphEdges(edges, m, r, item, height, width);
+            }
             break;
         }
         case Rectangles: {
@@ -1185,13 +1221,32 @@ private:
             }
             break;
         }
-        case Vertices:
-            for (Int64 i = 0; i < runs.Count[0]; ++i) {
-                const TPoint v = point(runs.Start[0] + i * 16);
-                edges.push_back({v, v});
+        case Vertices: {
+            // Each shape is filled on its own: a triangle's pixel took 25 ns (20 steps of a
+            // budget spent in half a second), a rectangle's as long as a fill's.
+            constexpr double kTrianglePixelSteps = 20;
+            const bool triangles = Field<DWORD>(r, 32) == GRADIENT_FILL_TRIANGLE;
+            const int corners = triangles ? 3 : 2;
+            for (Int64 i = 0; i < runs.Count[1]; ++i) {
+                TPoint v[3];
+                for (int k = 0; k < corners; ++k) {
+                    const DWORD index = Field<DWORD>(r, static_cast<size_t>(runs.Start[1] + (i * corners + k) * 4));
+                    v[k] = point(runs.Start[0] + Int64{index} * 16);
+                }
+                const double left = std::min({v[0].x, v[1].x, triangles ? v[2].x : v[0].x}),
+                             right = std::max({v[0].x, v[1].x, triangles ? v[2].x : v[0].x}),
+                             top = std::min({v[0].y, v[1].y, triangles ? v[2].y : v[0].y}),
+                             bottom = std::max({v[0].y, v[1].y, triangles ? v[2].y : v[0].y});
+                // Its scan lines, then its pixels.
+                pixels += Covered(0, top, 1, bottom) + 1;
+                pixels += triangles ? kTrianglePixelSteps * std::min(Covered(left, top, right, bottom),
+                                                                     std::abs((v[1].x - v[0].x) * (v[2].y - v[0].y) -
+                                                                              (v[1].y - v[0].y) * (v[2].x - v[0].x)) /
+                                                                         2)
+                                    : Covered(left, top, right, bottom);
             }
-            filled = true;
             break;
+        }
         case Stroke:
             // The path made before: stroked, filled, or widened by the pen.
             if (layout.Type == EMR_WIDENPATH) {
@@ -1208,9 +1263,9 @@ private:
             return true;
         case Nothing: break;
         }
-        if (open_) {  // only the path is made
+        if (open_) {  // the path is made; what is drawn besides (glyphs, bitmaps) costs as ever
             path_.insert(path_.end(), edges.begin(), edges.end());
-            return true;
+            return Charge(pixels);
         }
         return Charge(pixels) && (!filled || Charge(FillWork(edges))) &&
                (!layout.Strokes || Charge(StrokeWork(edges, pen)));
@@ -1243,7 +1298,7 @@ private:
     bool open_ = false;
     TPoint current_;
 
-    double frameX_ = 0, frameY_ = 0, frameSize_ = 0, scale_ = 1, reach_ = 0;
+    double frameX_ = 0, frameY_ = 0, frameSize_ = 0, scale_ = 1, scaleX_ = 1, scaleY_ = 1, reach_ = 0;
     RECT played_{};
     const std::vector<TPlayedRecord>* records_ = nullptr;
     size_t next_ = 0;
@@ -1410,6 +1465,21 @@ void CheckEnhancedHeaderSizes(const Byte* Data, size_t HeaderSize, const TMetafi
     };
     rect(8, kLargestPicturePixels, L"the bounds (pixels)");
     rect(24, kLargestFrameUnits, L"the frame (hundredths of a millimetre)");
+    // The player stretches the frame over the rectangle it draws into: a frame of 0 pixels of
+    // the reference device (less than half of one) either way would stretch what it holds
+    // without bound.
+    const double wide =
+        (Int64{Field<LONG>(Data, 32)} - Field<LONG>(Data, 24)) * double(pixels.first) / (mm.first * 100.0);
+    const double high =
+        (Int64{Field<LONG>(Data, 36)} - Field<LONG>(Data, 28)) * double(pixels.second) / (mm.second * 100.0);
+    if (wide < 0.5 || high < 0.5) {
+        wchar_t size[64];
+        std::swprintf(size, std::size(size), L"%.2f x %.2f", wide, high);
+        refuse(24, L"the frame (" + std::to_wstring(Field<LONG>(Data, 24)) + L", " +
+                       std::to_wstring(Field<LONG>(Data, 28)) + L", " + std::to_wstring(Field<LONG>(Data, 32)) + L", " +
+                       std::to_wstring(Field<LONG>(Data, 36)) + L") is " + size +
+                       L" pixels of the reference device, where a picture has at least 1 each way");
+    }
 }
 
 // A record of the data replaced: by `Bytes` (none: the record is dropped).
@@ -1449,7 +1519,9 @@ std::vector<Byte> Edited(const Byte* Data, size_t Size, const std::vector<TRecor
 // a 40-byte header that counts its colours and bytes (CountBitmap), core headers' colour
 // triples written as quads. Its player reads the colours of a DIB blt (0x0940) as the raster
 // operation's low word says, so the blt is written as the stretch (0x0B41) to its own size
-// that it is. Empty: the record stays as it is.
+// that it is. Its conversion writes records of whole 4-byte words and stops the program at one
+// that is not: run-length data (2-byte codes) is padded with end-of-line codes to 4 bytes.
+// Empty: the record stays as it is.
 std::vector<Byte> ConvertibleBitmapRecord(const Byte* r, size_t size, WORD function, size_t dibAt,
                                           bool paletteIndexes) {
     constexpr WORD kDibBlt = 0x0940, kDibStretchBlt = 0x0B41;
@@ -1479,7 +1551,20 @@ std::vector<Byte> ConvertibleBitmapRecord(const Byte* r, size_t size, WORD funct
     } else {
         bitmap.assign(dib, dib + dibBytes);
     }
-    if (!CountBitmap(bitmap.data()) && headerBytes != 12 && function != kDibBlt) return {};
+    bool changed = CountBitmap(bitmap.data());
+    if (const DWORD compression = Field<DWORD>(bitmap.data(), 16); compression == BI_RLE4 || compression == BI_RLE8) {
+        // BitmapFault found the compressed data (as long as the header says) in the record.
+        const size_t tableEnd =
+            size_t{Field<DWORD>(bitmap.data(), 0)} + size_t{Field<DWORD>(bitmap.data(), 32)} * (paletteIndexes ? 2 : 4);
+        const DWORD image = Field<DWORD>(bitmap.data(), 20), padded = (image + 3) / 4 * 4;
+        if (padded != image || bitmap.size() != tableEnd + padded) {
+            bitmap.resize(tableEnd + image);
+            bitmap.resize(tableEnd + padded, 0);
+            std::memcpy(bitmap.data() + 20, &padded, sizeof padded);
+            changed = true;
+        }
+    }
+    if (!changed && headerBytes != 12 && function != kDibBlt) return {};
     WORD written = function;
     if (function == kDibBlt) {
         // Raster operation, source y, x, height, width, destination y, x: the stretch

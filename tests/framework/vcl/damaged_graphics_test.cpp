@@ -11,6 +11,7 @@
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/bitmap.h"
+#include "framework/vcl/dib_file.h"
 #include "framework/vcl/icon.h"
 #include "framework/vcl/metafile.h"
 #include "framework/vcl/metafile_records.h"
@@ -232,6 +233,29 @@ TEST(DamagedGraphics, BitmapsDeclaringMoreThanTheyHoldAreRefused) {
     EXPECT_EQ(good.Width(), 3);
     TStringStream runs(BitmapFile(16, 16, 8, BI_RLE8, 4, 4));  // 256 pixels from 2 runs' room
     EXPECT_NO_THROW(good.LoadFromStream(&runs));
+}
+
+TEST(DamagedGraphics, BitmapsOfBitFieldsLoadAtTheirTwoDepthsOnly) {
+    // 4 x 4 pixels, room for the masks and every row at 32 bits.
+    const auto fields = [](WORD depth) {
+        std::string bytes = BitmapFile(4, 4, depth, BI_BITFIELDS, 12 + 64);
+        const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+        std::memcpy(bytes.data() + 14 + 40 + (depth <= 8 ? 4 << depth : 0), masks, sizeof masks);
+        Put<DWORD>(bytes, 10, Get<DWORD>(bytes, 10) + 12);
+        return bytes;
+    };
+    // The reader refuses them before the platform sees them (which refuses them too).
+    for (const WORD depth : {1, 4, 8, 24}) {
+        TStringStream stream(fields(depth));
+        TDibFile dib;
+        EXPECT_THROW(ReadDibFile(&stream, dib), EInvalidGraphic) << "bit fields on " << depth << " bits";
+    }
+    for (const WORD depth : {16, 32}) {
+        TBitmap loaded;
+        TStringStream stream(fields(depth));
+        EXPECT_NO_THROW(loaded.LoadFromStream(&stream)) << depth;
+        EXPECT_EQ(loaded.Width(), 4) << depth;
+    }
 }
 
 TEST(DamagedGraphics, MetafilesWithABrokenRecordChainAreRefusedOnLoad) {
@@ -910,11 +934,11 @@ TEST(DamagedGraphics, RecordsAreRefusedWhereThePlayerWouldReadPastThemOrNeverEnd
           EmfRecord(EMR_SETVIEWPORTEXTEX, {100000, 100000}), Shape(EMR_ELLIPSE, 0, 0, 10, 10)},
          3,
          L"draws at (1000000.00, 0.00) pixels"},
-        {"a 1 x 1 frame on a pixel of a millimetre, a pen 1,000 wide",
+        {"a 50 x 50 frame on a pixel of a millimetre, a pen 1,000 wide",
          {Pen(1000), Select(1), EmfRecord(EMR_MOVETOEX, {0, 0}), EmfRecord(EMR_LINETO, {0, 0})},
          3,
-         L"draws with a pen 1000.00 pixels wide, beyond 4 times the frame's 0.01 pixels",
-         1,
+         L"draws with a pen 1000.00 pixels wide, beyond 4 times the frame's 0.50 pixels",
+         50,
          1,
          1},
         {"a rectangle naming vertex 3 of 3",

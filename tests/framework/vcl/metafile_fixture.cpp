@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/handles.h"
+#include "framework/rtl/scope_guard.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/cpu_time.h"
+#include "tests/support/temp_folder.h"
 
 namespace qvtest {
 
@@ -180,11 +184,15 @@ std::chrono::nanoseconds CpuTimeOf(HANDLE thread) {
 struct TDrawingJob {
     TMetafile* metafile;
     TBitmap* target;
+    // The drawing thread's processor time when it is done, read by the thread itself: Wine
+    // gives a thread that has ended none.
+    std::chrono::nanoseconds used{};
 };
 
 DWORD WINAPI DrawJob(void* data) {
     auto* job = static_cast<TDrawingJob*>(data);
     job->target->Canvas()->StretchDraw(Rect(0, 0, job->target->Width(), job->target->Height()), job->metafile);
+    job->used = ThreadCpuTime();
     return 0;
 }
 
@@ -206,8 +214,155 @@ void DrawWithinBound(TMetafile& metafile, TBitmap& target, const std::string& wh
             TerminateProcess(GetCurrentProcess(), 3);
         }
     }
-    EXPECT_LT(CpuTimeOf(thread), kDrawingBound) << what;
+    EXPECT_LT(job.used, kDrawingBound) << what;
     CloseHandle(thread);
+}
+
+namespace {
+
+// Set in a child LoadedAndDrawnApart starts: the first picture it takes, then the file its
+// outcomes go to, a line each.
+constexpr wchar_t kPictureChildVariable[] = L"QV_PICTURE_CHILD";
+// A child's whole run: a Wine process's start on a busy machine, then every picture loaded
+// and drawn (a drawing is stopped at 4 x kDrawingBound of processor time).
+constexpr DWORD kPictureChildRunMs = 180000;
+// The code a child ends with when it stops a drawing that runs on, its outcome written.
+constexpr UINT kPictureChildStopped = 0x51;
+
+String Variable(const wchar_t* name) {
+    const DWORD length = GetEnvironmentVariableW(name, nullptr, 0);
+    if (!length) return {};
+    String value(length, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), length));
+    return value;
+}
+
+// The child: loads and draws the pictures from `first` on, writing each outcome as it is
+// known, then ends the program.
+// Work for a thread of its own, and the thread's processor time when it is done.
+struct TBoundedWork {
+    std::function<void()> work;
+    std::chrono::nanoseconds used{};
+};
+
+DWORD WINAPI RunWork(void* data) {
+    auto* job = static_cast<TBoundedWork*>(data);
+    job->work();
+    job->used = ThreadCpuTime();
+    return 0;
+}
+
+// The child: loads and draws the pictures from `first` on, writing each outcome as it is
+// known, then ends the program. The load (which plays the records) and the drawing each run
+// on a thread of their own, stopped at 4 x kDrawingBound of its processor time.
+[[noreturn]] void LoadAndDrawAsChild(const std::vector<std::string>& pictures, size_t first, const String& out) {
+    FILE* file = _wfopen(out.c_str(), L"ab");
+    const auto say = [&](const std::string& outcome) {
+        std::fputs((outcome + "\n").c_str(), file);
+        std::fflush(file);
+    };
+    const auto milliseconds = [](std::chrono::nanoseconds time) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
+    };
+    const auto bounded = [&](const std::function<void()>& work, const char* doing) {
+        TBoundedWork job{work};
+        const HANDLE thread = CreateThread(nullptr, 0, RunWork, &job, 0, nullptr);
+        while (WaitForSingleObject(thread, 20) == WAIT_TIMEOUT) {
+            if (CpuTimeOf(thread) > 4 * kDrawingBound) {
+                say(std::string("still ") + doing + " after " + milliseconds(CpuTimeOf(thread)) + " ms");
+                std::fclose(file);
+                TerminateProcess(GetCurrentProcess(), kPictureChildStopped);
+            }
+        }
+        CloseHandle(thread);
+        return job.used;
+    };
+    for (size_t i = first; i < pictures.size(); ++i) {
+        TMetafile metafile;
+        std::string refusal;
+        bounded(
+            [&] {
+                TStringStream stream(pictures[i]);
+                try {
+                    metafile.LoadFromStream(&stream);
+                } catch (const Exception& e) {
+                    refusal = "refused: " + std::string(e.what());
+                }
+            },
+            "loading");
+        if (!refusal.empty()) {
+            say(refusal);
+            continue;
+        }
+        TBitmap target;
+        qvtest::Fill(target, 1000, 750, clWhite);
+        target.Canvas()->Handle();
+        TDrawingJob job{&metafile, &target};
+        const std::chrono::nanoseconds used = bounded([&] { DrawJob(&job); }, "drawing");
+        say(used < kDrawingBound ? "drawn" : "drawn in " + milliseconds(used) + " ms of processor time");
+    }
+    std::fclose(file);
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 0);
+    std::abort();
+}
+
+}  // namespace
+
+std::vector<std::string> LoadedAndDrawnApart(const std::vector<std::string>& pictures) {
+    if (const String child = Variable(kPictureChildVariable); !child.empty()) {
+        const size_t bar = child.find(L'|');
+        LoadAndDrawAsChild(pictures, std::stoul(child.substr(0, bar)), child.substr(bar + 1));
+    }
+    std::vector<std::string> outcomes;
+    const TempFolder folder;
+    const String out = folder.File(L"outcomes.txt");
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const String line =
+        L"\"" + String(self, length) + L"\" --gtest_brief=1 --gtest_filter=" +
+        String(test->test_suite_name(), test->test_suite_name() + std::strlen(test->test_suite_name())) + L"." +
+        String(test->name(), test->name() + std::strlen(test->name()));
+    // The child runs the one test whatever share of the tests this program runs.
+    const String shards = Variable(L"GTEST_TOTAL_SHARDS"), shard = Variable(L"GTEST_SHARD_INDEX");
+    SetEnvironmentVariableW(L"GTEST_TOTAL_SHARDS", nullptr);
+    SetEnvironmentVariableW(L"GTEST_SHARD_INDEX", nullptr);
+    TScopeExit restore([&] {
+        SetEnvironmentVariableW(kPictureChildVariable, nullptr);
+        if (!shards.empty()) SetEnvironmentVariableW(L"GTEST_TOTAL_SHARDS", shards.c_str());
+        if (!shard.empty()) SetEnvironmentVariableW(L"GTEST_SHARD_INDEX", shard.c_str());
+    });
+    while (outcomes.size() < pictures.size()) {
+        const size_t first = outcomes.size();
+        folder.WriteBytes(L"outcomes.txt", {});
+        SetEnvironmentVariableW(kPictureChildVariable, (std::to_wstring(first) + L"|" + out).c_str());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        String commandLine = line;
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &info)) {
+            ADD_FAILURE() << "CreateProcess failed: " << GetLastError();
+            outcomes.resize(pictures.size(), "not run");
+            break;
+        }
+        const TKernelHandle process(info.hProcess), thread(info.hThread);
+        const bool ended = WaitForSingleObject(process, kPictureChildRunMs) == WAIT_OBJECT_0;
+        if (!ended) TerminateProcess(process, 1);
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        const std::string said = folder.ReadBytes(L"outcomes.txt");
+        for (size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1)
+            outcomes.push_back(said.substr(at, end - at));
+        if (outcomes.size() < pictures.size() && !(ended && code == kPictureChildStopped)) {
+            std::ostringstream ending;
+            ending << (ended ? "ended the program (exit code 0x" : "did not end (exit code 0x") << std::hex << code
+                   << ")";
+            outcomes.push_back(ending.str());
+        }
+    }
+    return outcomes;
 }
 
 TRect LoadAndDraw(const std::string& bytes, const std::string& what, TMetafile& metafile) {

@@ -82,6 +82,15 @@ constexpr auto kDrawingBound = std::chrono::seconds(1);
 // fails at once instead of running into the test run's time limit.
 void DrawWithinBound(TMetafile& metafile, TBitmap& target, const std::string& what);
 
+// What became of each picture loaded, and drawn at 1,000 x 750 when it loads, in a process of
+// its own (this test program again, running the calling test as far as this call): "drawn",
+// "refused: " and the message, "drawn in <n> ms of processor time" past kDrawingBound, "still
+// loading (or drawing) after <n> ms" (the child stops there), or "ended the program (exit
+// code <n>)". A
+// picture that ends the program costs only itself: the pictures after it go to a new child.
+// A test calls it once; the pictures it gives are made the same way each run.
+std::vector<std::string> LoadedAndDrawnApart(const std::vector<std::string>& pictures);
+
 // Loads the bytes, draws them into a white 400 x 400 bitmap within kDrawingBound, and
 // gives the bitmap's ink drawn at 40 x 40.
 TRect LoadAndDraw(const std::string& bytes, const std::string& what, TMetafile& metafile);

@@ -156,6 +156,13 @@ TEST(MetafilePlayer, TheBoundRefusesAFontTooHighThoughNotTooWide) {
     // Under 10, 160 pixels high: drawn.
     TMetafile metafile;
     qvtest::LoadAndDraw(EmfOf({WorldTransform(EMR_SETWORLDTRANSFORM, 10), TextAt(0, 0)}), "under 10", metafile);
+    // A font made 0 high is drawn at its device size under any scale, unlike the player's
+    // own: under 11 to 22 the player's would pass the bound, this one is drawn.
+    for (const float scale : {11.0f, 16.0f, 22.0f}) {
+        TMetafile made;
+        qvtest::LoadAndDraw(EmfOf({FontOf(0), Select(1), WorldTransform(EMR_SETWORLDTRANSFORM, scale), TextAt(0, 0)}),
+                            "a font made 0 high under " + std::to_string(scale), made);
+    }
 }
 
 TEST(MetafilePlayer, BitmapsOfDepthsAndCompressionsTheFormatDoesNotHoldAreRefused) {
@@ -370,6 +377,7 @@ struct TFormatRecord {
     std::vector<TFormatRun> runs = {};
     LONG at8 = 0;       // the field at byte 8: an object index, a restore's
     bool whole = true;  // zeros from byte 8 on make a record the player takes
+    LONG at12 = 0;      // the field at byte 12: a palette's new size
 };
 
 // Written from the format's description of each record, not from the reader's table.
@@ -422,7 +430,7 @@ const TFormatRecord kFormatRecords[] = {
     {EMR_SELECTPALETTE, 12, {}, 1},
     {EMR_CREATEPALETTE, 16, {{14, 2, 4}}, 1},
     {EMR_SETPALETTEENTRIES, 20, {{16, 4, 4}}, 1},
-    {EMR_RESIZEPALETTE, 16, {}, 1},
+    {EMR_RESIZEPALETTE, 16, {}, 1, true, 1},
     {EMR_REALIZEPALETTE, 8},
     {EMR_EXTFLOODFILL, 24},
     {EMR_LINETO, 16},
@@ -482,6 +490,7 @@ std::string FormatRecord(const TFormatRecord& kind, size_t bytes) {
     Put<DWORD>(r, 0, kind.type);
     Put<DWORD>(r, 4, static_cast<DWORD>(bytes));
     if (kind.at8 && bytes >= 12) Put<LONG>(r, 8, kind.at8);
+    if (kind.at12 && bytes >= 16) Put<LONG>(r, 12, kind.at12);
     return r;
 }
 
@@ -596,9 +605,10 @@ std::string PaintedBitmap(int bits, bool core = false) {
     return bitmap;
 }
 
-// A stretch (108 bytes) of the 4 x 4 bitmap to (0, 0, 90, 70), reading `cx` x `cy` from (x, y).
-std::string StretchOf(const std::string& bitmap, LONG x, LONG y, LONG cx, LONG cy) {
-    const LONG one = FloatBits(1);
+// A stretch (108 bytes) of the 4 x 4 bitmap to (0, 0, 90, 70), reading `cx` x `cy` from (x, y)
+// through a source transform scaling by `scale`.
+std::string StretchOf(const std::string& bitmap, LONG x, LONG y, LONG cx, LONG cy, float scale = 1) {
+    const LONG one = FloatBits(scale);
     const LONG header = 40 + (Get<WORD>(bitmap, 14) <= 8 ? 4 << Get<WORD>(bitmap, 14) : 0);
     return EmfRecord(EMR_STRETCHBLT,
                      {0,
@@ -659,6 +669,9 @@ TEST(MetafilePlayer, ValuesThePlatformComputesWithLieWhereItComputesThemSafely) 
         {"a stretch of an 8-bit bitmap reading 2^31-1 wide", StretchOf(PaintedBitmap(8), 0, 0, wide, 4),
          L"its byte 44: reads"},
         {"a stretch reading from x -2^31", StretchOf(PaintedBitmap(24), INT32_MIN, 0, 4, 4), L"its byte 44: reads"},
+        {"a stretch reading 60,000 wide through a source transform doubling it",
+         StretchOf(PaintedBitmap(24), 0, 0, 60000, 4, 2),
+         L"record 2 (type 77), its byte 44: reads (0, 0) to 60000 x 4 pixels from its bitmap of 4 x 4"},
         {"a parallelogram blt reading past its bitmap", plg, L"record 2 (type 79), its byte 48: reads (100005, 0)"},
         {"a mask blt reading past its mask", mask,
          L"record 2 (type 78), its byte 100: reads (-100001, 0) to 10 x 10 pixels from its mask of 10 x 10"},
@@ -667,7 +680,7 @@ TEST(MetafilePlayer, ValuesThePlatformComputesWithLieWhereItComputesThemSafely) 
         {"text justification over -1 breaks", EmfRecord(120, {10, -1}),
          L"record 2 (type 120), its byte 12: holds -1, where it holds 0 to 100000"},
         {"a palette resized to 2^30 entries", EmfRecord(EMR_RESIZEPALETTE, {1, 1 << 30}),
-         L"record 2 (type 51), its byte 12: holds 1073741824, where it holds 0 to 65535"},
+         L"record 2 (type 51), its byte 12: holds 1073741824, where it holds 1 to 65535"},
         {"an arc sweeping an angle that is no number", EmfRecord(EMR_ANGLEARC, {10, 10, 5, 0, 0x7FC00000}),
          L"record 2 (type 41), its byte 24: holds a number of none"},
     };
@@ -682,6 +695,8 @@ TEST(MetafilePlayer, ValuesThePlatformComputesWithLieWhereItComputesThemSafely) 
         {"a stretch of the whole bitmap", StretchOf(PaintedBitmap(24), 0, 0, 4, 4)},
         {"a stretch of an 8-bit bitmap's corner", StretchOf(PaintedBitmap(8), 2, 2, 2, 2)},
         {"a stretch of the whole bitmap mirrored", mirrored},
+        {"a stretch reading 8 x 8 through a source transform halving it",
+         StretchOf(PaintedBitmap(24), 0, 0, 8, 8, 0.5f)},
         // The platform clips what lies outside the bitmap.
         {"a stretch reading 100,000 x 100,000 from (-100,000, -100,000)",
          StretchOf(PaintedBitmap(24), -100000, -100000, 100000, 100000)},
@@ -899,4 +914,159 @@ TEST(MetafilePlayer, AMonochromePatternBrushThePlatformRecordsLoads) {
     TMetafile loaded;
     const TRect ink = qvtest::LoadAndDraw(emf, "a monochrome pattern brush", loaded);
     EXPECT_NEAR(ink.Right, 40, 1);
+}
+
+namespace {
+
+// A picture's outcome from qvtest::LoadedAndDrawnApart is as expected: "drawn", or refused
+// naming the byte and holding `words`.
+void ExpectOutcome(const std::string& outcome, const char* expected, const std::string& what) {
+    if (std::string(expected) == "drawn") {
+        EXPECT_EQ(outcome, "drawn") << what;
+        return;
+    }
+    EXPECT_EQ(outcome.rfind("refused: Metafile is not valid: ", 0), 0u) << what << ": " << outcome;
+    EXPECT_NE(outcome.find(expected), std::string::npos) << what << ": " << outcome;
+}
+
+// A placeable metafile of one old bitmap record of a 4 x 4 run-length bitmap of 8 bits: its
+// data `bytes` long (end-of-line codes after runs of 4, then an end-of-bitmap code), the
+// header stating `stated`; `run` pixels in each run.
+std::string OldRunLengthPicture(WORD function, int bytes, int stated, int run = 4) {
+    std::string bitmap = BitmapInfoHeader(4, 4, 8);
+    Put<DWORD>(bitmap, 16, BI_RLE8);
+    Put<DWORD>(bitmap, 20, static_cast<DWORD>(stated));
+    Put<DWORD>(bitmap, 32, 2);
+    bitmap.append("\0\0\xff\0\xff\0\0\0", 8);
+    std::string data;
+    while (static_cast<int>(data.size()) + 4 <= bytes - 2) data += std::string{static_cast<char>(run), 1, 0, 0};
+    while (static_cast<int>(data.size()) < bytes - 2) data += std::string{static_cast<char>(run), 1};
+    data += std::string("\0\x01", 2);
+    return WmfOf({WmfRecord(0x020C, {40, 40}), OldBitmapRecord(function, bitmap + data)});
+}
+
+// Text of `count` CJK characters all at (0, 0), each advancing none, in a path of a font
+// `height` high, then `close` (filling or clipping to the path): on a frame of 4,000 pixels.
+std::string StackedGlyphsInAPath(LONG height, int count, DWORD close) {
+    const std::vector<LONG> closing =
+        close == EMR_SELECTCLIPPATH ? std::vector<LONG>{RGN_COPY} : std::vector<LONG>{0, 0, 0, 0};
+    return EmfOf({FontOf(-height), Select(1), EmfRecord(EMR_BEGINPATH, {}), TextOf(count, 0x4E00, 0, 0, 0),
+                  EmfRecord(EMR_ENDPATH, {}), EmfRecord(close, closing)},
+                 100000);
+}
+
+// A gradient of `count` triangles, each over the upper left half of the 40-pixel frame, or
+// of rectangles over all of it.
+std::string GradientOverTheFrame(int count, DWORD mode = GRADIENT_FILL_TRIANGLE) {
+    const bool triangles = mode == GRADIENT_FILL_TRIANGLE;
+    std::vector<LONG> fields{0, 0, 0, 0, 4, count, static_cast<LONG>(mode)};
+    const LONG vertices[4][2] = {{0, 0}, {40, 0}, {0, 40}, {40, 40}};
+    for (const auto& v : vertices) fields.insert(fields.end(), {v[0], v[1], 0xFF00, 0x8000});
+    for (int i = 0; i < count; ++i) {
+        if (triangles)
+            fields.insert(fields.end(), {0, 1, 2});
+        else
+            fields.insert(fields.end(), {0, 3});
+    }
+    return EmfRecord(EMR_GRADIENTFILL, fields);
+}
+
+// An enhanced metafile of 8 characters whose frame's bottom is at `bottom`.
+std::string TextInAFrameTo(LONG bottom) {
+    std::string bytes = EmfOf({TextOf(8, L'A', 0, 0, 5)});
+    Put<LONG>(bytes, 36, bottom);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(MetafilePlayer, PicturesThatEndedTheProgramOrRanOnAreRefusedOrDrawnInTime) {
+    // Loaded and drawn at 1,000 x 750 in a process of their own: each ended the program,
+    // or its load or drawing ran for seconds or did not end.
+    const std::string palette = EmfRecord(EMR_CREATEPALETTE, {1, 0x300 | 4 << 16, 0xFF, 0xFF00, 0xFF0000, 0});
+    const std::string reachAll = StretchOf(PaintedBitmap(24), 0, 0, INT32_MAX, 4, 1e-25f);
+    struct TRow {
+        std::string what;
+        std::string picture;
+        const char* expected;  // "drawn", else words of the refusal
+    };
+    std::vector<TRow> rows{
+        {"a palette resized to no entries", EmfOf({palette, EmfRecord(EMR_RESIZEPALETTE, {1, 0})}),
+         "byte 140: record 3 (type 51), its byte 12: holds 0, where it holds 1 to 65535"},
+        {"a stretch reading 2^31-1 wide through a transform of 1e-25, read as none", EmfOf({reachAll}),
+         "byte 108: record 2 (type 77), its byte 44: reads (0, 0) to 2147483647 x 4 pixels from its bitmap"},
+        {"a stretch reading 2^31-1 wide through a transform of 1e-22, read through it",
+         EmfOf({StretchOf(PaintedBitmap(24), 0, 0, INT32_MAX, 4, 1e-22f)}), "drawn"},
+        {"a stretch reading 2^31-1 high through a transform of 1e-30",
+         EmfOf({StretchOf(PaintedBitmap(24), 0, 0, 4, INT32_MAX, 1e-30f)}), "its byte 44: reads (0, 0) to 4 x"},
+        {"1,000 glyphs 3,999 high stacked in a path, clipped to", StackedGlyphsInAPath(3999, 1000, EMR_SELECTCLIPPATH),
+         "byte 232: record 5 (type 84) brings the work of drawing"},
+        {"1,000 glyphs 400 high stacked in a path, filled", StackedGlyphsInAPath(400, 1000, EMR_FILLPATH),
+         "byte 6316: record 7 (type 62) brings the work of drawing"},
+        {"20 glyphs 400 high in a path, filled",
+         EmfOf({FontOf(-400), Select(1), EmfRecord(EMR_BEGINPATH, {}), TextOf(20, 0x4E00, 0, 0, 400),
+                EmfRecord(EMR_ENDPATH, {}), EmfRecord(EMR_FILLPATH, {0, 0, 0, 0})},
+               100000),
+         "drawn"},
+        {"a gradient of 1,000 triangles over the frame", EmfOf({GradientOverTheFrame(1000)}),
+         "byte 108: record 2 (type 118) brings the work of drawing"},
+        {"a gradient of 10 triangles over the frame", EmfOf({GradientOverTheFrame(10)}), "drawn"},
+        {"a gradient of 10,000 rectangles over the frame", EmfOf({GradientOverTheFrame(10000, GRADIENT_FILL_RECT_H)}),
+         "byte 108: record 2 (type 118) brings the work of drawing"},
+        {"a gradient of 100 rectangles over the frame", EmfOf({GradientOverTheFrame(100, GRADIENT_FILL_RECT_V)}),
+         "drawn"},
+        {"a frame -1 hundredth of a millimetre high", TextInAFrameTo(-1),
+         "byte 24: the frame (0, 0, 1000, -1) is 40.00 x -0.04 pixels"},
+        {"a frame 0 high", TextInAFrameTo(0), "byte 24: the frame (0, 0, 1000, 0) is 40.00 x 0.00 pixels"},
+        // Half a pixel high, played at 1,000 x 750 as it is drawn: the player's font stretched
+        // to 923 pixels took 2.6 s.
+        {"8 characters in a frame 13 hundredths of a millimetre high", TextInAFrameTo(13),
+         "byte 108: record 2 (type 84), its byte 36: draws with a font 923.08 pixels high"},
+        {"a line in a frame 13 hundredths of a millimetre high",
+         [] {
+             std::string bytes = EmfOf({Shape(EMR_RECTANGLE, 0, 0, 40, 1)});
+             Put<LONG>(bytes, 36, 13);
+             return bytes;
+         }(),
+         "drawn"},
+    };
+    // The old bitmap records with run-length data of 4n+2 bytes: stated a byte short, sound,
+    // and with runs past the bitmap.
+    for (const WORD function : {WORD(0x0F43), WORD(0x0B41), WORD(0x0940), WORD(0x0D33)}) {
+        const std::string name = "function " + std::to_string(function) + ", ";
+        rows.push_back({name + "38 bytes stated as 37", OldRunLengthPicture(function, 38, 37), "drawn"});
+        rows.push_back({name + "38 bytes", OldRunLengthPicture(function, 38, 38), "drawn"});
+        rows.push_back({name + "34 bytes of runs of 200 pixels", OldRunLengthPicture(function, 34, 34, 200), "drawn"});
+    }
+    std::vector<std::string> pictures;
+    for (const TRow& row : rows) pictures.push_back(row.picture);
+    const std::vector<std::string> outcomes = qvtest::LoadedAndDrawnApart(pictures);
+    ASSERT_EQ(outcomes.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) ExpectOutcome(outcomes[i], rows[i].expected, rows[i].what);
+}
+
+TEST(MetafilePlayer, EveryRangeRowsEndsAreTakenAndDrawnWithoutHarm) {
+    // Each field of the table at its least and its most, the record's other fields at 1 (an
+    // object index: a palette of 4 made before), then text and a shape drawn after it.
+    const std::string palette = EmfRecord(EMR_CREATEPALETTE, {1, 0x300 | 4 << 16, 0xFF, 0xFF00, 0xFF0000, 0});
+    std::vector<std::string> whats, pictures;
+    for (const TEnhancedRecordLayout& layout : EnhancedRecordLayouts()) {
+        for (const TRecordField& field : layout.Fields) {
+            if (!field.At) continue;
+            for (const int32_t edge : {field.Least, field.Most}) {
+                std::vector<LONG> fields((layout.Fixed - 8) / 4, 1);
+                for (const TRecordField& other : layout.Fields)
+                    if (other.At) fields[(other.At - 8) / 4] = other.Floating ? FloatBits(1) : std::max(other.Least, 1);
+                fields[(field.At - 8) / 4] = field.Floating ? FloatBits(static_cast<float>(edge)) : edge;
+                whats.push_back("type " + std::to_string(layout.Type) + ", its byte " + std::to_string(field.At) +
+                                " at " + std::to_string(edge));
+                pictures.push_back(
+                    EmfOf({palette, EmfRecord(layout.Type, fields), TextAt(10, 10), Shape(EMR_ELLIPSE, 0, 0, 30, 30)}));
+            }
+        }
+    }
+    ASSERT_FALSE(pictures.empty());
+    const std::vector<std::string> outcomes = qvtest::LoadedAndDrawnApart(pictures);
+    ASSERT_EQ(outcomes.size(), pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(outcomes[i], "drawn") << whats[i];
 }
