@@ -4,8 +4,8 @@
 // click is one step; a held press repeats after its first delay and stops when
 // let go; whatever takes the mouse during the press (a message box or a form
 // shown modal, another window's capture, in the step or after it) ends it with
-// the steps made, the arrow drawn up and nothing repeating; a press that lost
-// the mouse before its step steps nothing.
+// the steps made, the arrow drawn up (on the screen too) and nothing
+// repeating; a press that lost the mouse before its step steps nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
