@@ -5,7 +5,9 @@
 // window hides, whoever hides it. Watched by a subclass, not a hook on every
 // message sent: with such a hook the platform calls each window procedure
 // through a path that swallows a fault in it.
-#include "framework/vcl/forms.h"
+#include "framework/vcl/hand_back.h"
+
+#include "framework/rtl/win32.h"
 
 #include <commctrl.h>
 
@@ -73,8 +75,14 @@ constexpr UINT_PTR kFocusRelayTimer = 1;
 // busy machine and ends before the user could do much elsewhere.
 constexpr UINT kFocusRelayMs = 1000;
 
+// The holds living (form_detail::TFocusRelayHold), and the relay whose time ran
+// out under them.
+unsigned relayHolds = 0;
+HWND relayDue = nullptr;
+
 void WithdrawFocusRelay(HWND Relay) {
     KillTimer(Relay, kFocusRelayTimer);
+    if (relayDue == Relay) relayDue = nullptr;
     SetWindowPos(Relay, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     SetWindowLongPtrW(Relay, GWLP_HWNDPARENT, 0);
 }
@@ -83,7 +91,12 @@ LRESULT CALLBACK FocusRelayProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
     switch (Msg) {
     case WM_TIMER:
         if (WParam != kFocusRelayTimer) break;
-        WithdrawFocusRelay(Wnd);
+        if (relayHolds == 0) {
+            WithdrawFocusRelay(Wnd);
+        } else {
+            KillTimer(Wnd, kFocusRelayTimer);
+            relayDue = Wnd;
+        }
         return 0;
     // Takes an offer only while the thread has no active window.
     case WM_ACTIVATEAPP: EnableWindow(Wnd, WParam == FALSE && IsWindowVisible(Wnd)); return 0;
@@ -179,5 +192,14 @@ void StopHandBack() {
 }
 
 }  // namespace
+
+form_detail::TFocusRelayHold::TFocusRelayHold() { ++relayHolds; }
+
+form_detail::TFocusRelayHold::~TFocusRelayHold() {
+    if (--relayHolds == 0 && relayDue) {
+        if (IsWindow(relayDue)) WithdrawFocusRelay(relayDue);
+        relayDue = nullptr;
+    }
+}
 
 QV_UNIT(kUnitVcl + 110, VclHandBack, StartHandBack, StopHandBack);

@@ -27,6 +27,7 @@
 #include "controls/editors/dropdown/combo_box.h"
 #include "controls/editors/textmedia/tree_view.h"
 #include "framework/rtl/handles.h"
+#include "framework/vcl/hand_back.h"
 #include "framework/vcl/std_controls.h"
 #include "framework/vcl/tool_bar.h"
 #include "framework/vcl/tree_view.h"
@@ -1283,13 +1284,15 @@ TEST_F(ModalHandBackTest, AClickOnTheMainWindowTakesTheKeyboardBackFromAnotherPr
 // the window showed (a key typed ahead closes it first): the main window loses
 // the foreground with the focus on no window of the program, and the window
 // that went is the one it last saw with the focus. The window manager's next
-// offer, to the focus relay that stands for a second, gives the main window
-// the keys back.
+// offer, to the focus relay, gives the main window the keys back. The relay is
+// held while the row drives that offer: it stands only for a short time, which
+// a busy machine may spend before the row looks.
 TEST_F(ManagedModalHandBackTest, TheWindowManagersOfferAfterTheActivationWasTakenAwayHandsTheKeysBack) {
     std::optional<qvtest::OtherThreadInFront> other;
     StartBehindAnother(other);
     if (HasFatalFailure()) return;
     const HWND main = fMainFrm->Handle();
+    const form_detail::TFocusRelayHold relayHeld;
     HWND modal = nullptr;
     DialogDriver driver(kCommandWaitMs + kHostCommandMs);
     driver

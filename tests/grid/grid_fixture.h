@@ -77,11 +77,6 @@ public:
     void MouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) { events.push_back(L"mouseup"); }
 };
 
-// The focus changes of a closed message box reach the window system late on the
-// test display (it has no window manager): they come within this span, on a
-// loaded machine too (nothing marks their arrival to wait for).
-constexpr DWORD kBoxFocusSettleMs = 2000;
-
 // A shown, focused grid of 7 columns and 12 rows whose events are logged.
 class GridInputTest : public GridTest {
 protected:
@@ -102,14 +97,14 @@ protected:
         form->SetActiveControl(grid);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == grid->Handle(); }));
     }
-    // After a real message box: once the display has settled the focus the box
-    // took away, the form comes back in front with the grid focused, as the
-    // user would click it.
+    // After a real message box: the form comes back in front with the grid
+    // focused, as the user would click it, and the row goes on once it is seen
+    // there.
     void BackInFront() {
-        qvtest::PumpFor(kBoxFocusSettleMs);
         Show();
         form->SetActiveControl(grid);
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return GetFocus() == grid->Handle(); }));
+        ASSERT_TRUE(
+            qvtest::PumpUntil([&] { return GetForegroundWindow() == form->Handle() && GetFocus() == grid->Handle(); }));
     }
     TPoint Centre(Integer col, Integer row) {
         const TRect r = grid->CellRect(col, row);

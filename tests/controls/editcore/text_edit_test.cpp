@@ -29,8 +29,10 @@ public:
     Byte GetTextEditingMode() override { return mode == 0xFF ? TqxTextEditProperties::GetTextEditingMode() : mode; }
     bool IsValueFormatted() override { return groupDigits; }
     bool IsThousandSeparatorUsed(bool ASettingOwnText) override { return groupDigits && !ASettingOwnText; }
+    bool UseLookupData() override { return lookup && TqxTextEditProperties::UseLookupData(); }
     Byte mode = 0xFF;  // the inherited mode
     bool groupDigits = false;
+    bool lookup = true;  // false: no lookup items, so typing searches nothing
 };
 
 // A text editor that may change its lookup item by keys and wheel, as the
@@ -316,6 +318,57 @@ TEST_F(TextEditTest, TheEditingModeGovernsSelectionAndModification) {
     Press('V', {VK_CONTROL});
     qvtest::PumpFor(kLateInputSpanMs);
     EXPECT_EQ(editor->Text(), L"Banana");
+}
+
+// A list of items only that searches nothing as the user types (no lookup
+// items): letters, Backspace, Delete and the editing keys reach its edit window,
+// which takes none of them, whether Backspace would step back in a search or
+// not. Its text stays, in the editor and its edit window, no change is reported
+// and the clipboard is left alone.
+TEST_F(TextEditTest, AListOnlyEditorWithoutASearchTakesNoTextFromTheKeyboard) {
+    struct Input {
+        const char* name;
+        void (*give)();
+    };
+    const Input inputs[] = {
+        {"a letter", [] { qvtest::TypeText(L"x"); }},
+        {"a space", [] { qvtest::TypeText(L" "); }},
+        {"Backspace", [] { qvtest::PressKey(VK_BACK); }},
+        {"Delete", [] { qvtest::PressKey(VK_DELETE); }},
+        {"Ctrl+Backspace", [] { qvtest::PressKey(VK_BACK, {VK_CONTROL}); }},
+        {"Shift+Delete", [] { qvtest::PressKey(VK_DELETE, {VK_SHIFT}); }},
+        {"Ctrl+X", [] { qvtest::PressKey('X', {VK_CONTROL}); }},
+        {"Ctrl+V", [] { qvtest::PressKey('V', {VK_CONTROL}); }},
+        {"Shift+Insert", [] { qvtest::PressKey(VK_INSERT, {VK_SHIFT}); }},
+        {"Ctrl+Z", [] { qvtest::PressKey('Z', {VK_CONTROL}); }},
+        {"Alt+Backspace", [] { qvtest::PressKey(VK_BACK, {VK_MENU}); }},
+    };
+    ListTextEdit* editor = AddList(qxtemItemsOnly);
+    editor->Props()->lookup = false;
+    Show();
+    for (const bool keepPrefix : {true, false}) {
+        editor->Props()->SetKeepSearchPrefix(keepPrefix);
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(testing::Message() << input.name << (keepPrefix ? ", search prefix kept" : ""));
+            editor->SetText(L"Banana");
+            Focus(editor);
+            if (HasFatalFailure()) return;
+            editor->Inner()->SetSelStart(3);
+            editor->Inner()->SetSelLength(0);
+            Clipboard()->SetAsText(L"Apple");
+            log.changes = log.valueChanges = 0;
+            input.give();
+            qvtest::PumpPending();
+            qvtest::PumpFor(kLateInputSpanMs);
+            EXPECT_EQ(L"Banana", editor->Text());
+            wchar_t shown[16]{};
+            GetWindowTextW(editor->Inner()->Handle(), shown, 16);
+            EXPECT_STREQ(L"Banana", shown) << "the edit window's own text";
+            EXPECT_EQ(0, log.changes);
+            EXPECT_EQ(0, log.valueChanges);
+            EXPECT_EQ(L"Apple", Clipboard()->AsText());
+        }
+    }
 }
 
 TEST_F(TextEditTest, IncrementalSearchInAListOnlyEditor) {

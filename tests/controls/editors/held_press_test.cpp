@@ -4,8 +4,8 @@
 // click is one step; a held press repeats after its first delay and stops when
 // let go; whatever takes the mouse during the press (a message box or a form
 // shown modal, another window's capture, in the step or after it) ends it with
-// the steps made, the arrow drawn up and nothing repeating; a press that lost
-// the mouse before its step steps nothing.
+// the steps made, the arrow drawn up (on the screen too) and nothing
+// repeating; a press that lost the mouse before its step steps nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -253,6 +253,20 @@ struct MouseDownHook : TObject {
     }
 };
 
+// Whether the display shows around `At` (the control's client coordinates)
+// what the control paints there now: an arrow whose state went up but whose
+// pressed look was never painted over differs.
+bool ShowsWhatItPaints(TWinControl* Control, TPoint At) {
+    qvtest::PumpPending();
+    const qvtest::Pixels shown = qvtest::CaptureClient(Control->Handle());
+    RedrawWindow(Control->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const qvtest::Pixels painted = qvtest::CaptureClient(Control->Handle());
+    for (int y = At.Y - 3; y <= At.Y + 3; ++y)
+        for (int x = At.X - 3; x <= At.X + 3; ++x)
+            if (shown.At(x, y) != painted.At(x, y)) return false;
+    return true;
+}
+
 class HeldPressTest : public qvtest::ShownFormTest, public testing::WithParamInterface<ArrowKind> {
 protected:
     qvtest::ScopedMessagePump applicationLoop{&qvtest::PumpApplication};
@@ -377,6 +391,7 @@ TEST_P(HeldPressTest, AnArrowStepsAndRepeatsOnlyWhileItsPressHoldsTheMouse) {
         EXPECT_FALSE(press->Active()) << "the press ended";
         EXPECT_FALSE(press->Repeating());
         EXPECT_FALSE(arrow->DrawnPressed()) << "the arrow is drawn up";
+        EXPECT_TRUE(ShowsWhatItPaints(control, centre)) << "the arrow's pressed look is left on the screen";
         const int steps = arrow->Steps();
         if (row.steps >= 0) {
             EXPECT_EQ(steps, row.steps);

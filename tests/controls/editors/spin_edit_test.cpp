@@ -442,6 +442,46 @@ TEST_F(SpinEditTest, TheWheelStepsOncePerNotification) {
     EXPECT_EQ(IntValue(), 4);
 }
 
+// The editor holds the focus in its inner edit or in its own window (the first
+// stop of the focus on its way in): the wheel over either, its inner edit or
+// its buttons, turns over the focused control and steps once per notch.
+TEST_F(SpinEditTest, TheWheelStepsTheFocusedEditorOverItsInnerEditAndItsButtons) {
+    struct Row {
+        const char* name;
+        bool ownWindowFocused;  // else the inner edit
+        bool overInnerEdit;     // else over the buttons
+    };
+    const Row rows[] = {
+        {"inner edit focused, over it", false, true},
+        {"inner edit focused, over the buttons", false, false},
+        {"own window focused, over the inner edit", true, true},
+        {"own window focused, over the buttons", true, false},
+    };
+    Show();
+    const HWND inner = spin->InnerControl()->Handle();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        spin->SetValueVariant(Variant(Int64(5)));
+        other->SetFocus();
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return other->Focused(); }));
+        Focus();
+        if (row.ownWindowFocused) ::SetFocus(spin->Handle());
+        const HWND focused = row.ownWindowFocused ? spin->Handle() : inner;
+        ASSERT_EQ(focused, GetFocus());
+        const TPoint at = row.overInnerEdit ? TPoint(20, 10) : ButtonCentre(1);
+        POINT screen{at.X, at.Y};
+        ClientToScreen(spin->Handle(), &screen);
+        ASSERT_EQ(row.overInnerEdit ? inner : spin->Handle(), WindowFromPoint(screen));
+        qvtest::MoveMouseTo(spin->Handle(), at.X, at.Y);
+        qvtest::TurnWheel(WHEEL_DELTA);
+        EXPECT_EQ(IntValue(), 6);
+        qvtest::TurnWheel(-WHEEL_DELTA);
+        qvtest::TurnWheel(-WHEEL_DELTA);
+        EXPECT_EQ(IntValue(), 4);
+        EXPECT_EQ(focused, GetFocus());
+    }
+}
+
 TEST_F(SpinEditTest, ANineteenPixelVerticalAreaGivesUpNineAndDownTen) {
     spin->Style()->LookAndFeel()->SetNativeStyle(false);
     spin->SetAutoSize(false);

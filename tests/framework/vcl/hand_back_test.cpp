@@ -1,9 +1,11 @@
 // The relay an active owned window leaves for a window manager as it hides
 // (hand_back.cpp), and a modal window brought back by a click on the window it
 // holds disabled.
+#include <optional>
 #include <string>
 
 #include "framework/rtl/handles.h"
+#include "framework/vcl/hand_back.h"
 #include "tests/framework/vcl/window_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -91,6 +93,47 @@ TEST_F(WindowTest, AnOwnedWindowHidingLeavesARelayOnlyForAnOwnerThatTakesKeys) {
         EXPECT_GE(GetTickCount64() - hiddenAt, kRelayKeptMs) << "withdrawn before a window manager could act";
         EXPECT_EQ(nullptr, GetWindow(relay, GW_OWNER));
     }
+}
+
+// Past the relay's own time (a second) on a loaded machine too.
+constexpr ULONGLONG kPastRelayTimeMs = 1500;
+
+// Held, the relay stands past its time, however long a row takes to drive a
+// window manager's offer to it, and goes as the last hold ends; a relay shown
+// under a hold that ends in time keeps its own time.
+TEST_F(WindowTest, AHeldRelayStandsUntilTheLastHoldEnds) {
+    TForm* owner = NewForm();
+    owner->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(owner->Handle()));
+    const auto leaveRelay = [&] {
+        TOwnedHandle<HWND, &DestroyWindow> going(CreateWindowExW(0, L"STATIC", L"Going", WS_POPUP | WS_CAPTION, 60, 70,
+                                                                 160, 90, owner->Handle(), nullptr, nullptr, nullptr));
+        ShowWindow(going, SW_SHOW);
+        SetActiveWindow(going);
+        ShowWindow(going, SW_HIDE);
+    };
+    {
+        std::optional<form_detail::TFocusRelayHold> outer(std::in_place);
+        {
+            const form_detail::TFocusRelayHold inner;
+            leaveRelay();
+            ASSERT_TRUE(RelayShows());
+            const ULONGLONG shownAt = GetTickCount64();
+            qvtest::PumpFor(static_cast<DWORD>(kPastRelayTimeMs));
+            ASSERT_GE(GetTickCount64() - shownAt, kPastRelayTimeMs);
+            EXPECT_TRUE(RelayShows()) << "withdrawn under a hold";
+        }
+        EXPECT_TRUE(RelayShows()) << "withdrawn while a hold lives";
+        outer.reset();
+        EXPECT_FALSE(RelayShows()) << "left after the last hold";
+    }
+    {
+        const form_detail::TFocusRelayHold hold;
+        leaveRelay();
+        ASSERT_TRUE(RelayShows());
+    }
+    EXPECT_TRUE(RelayShows()) << "withdrawn before its time";
+    EXPECT_TRUE(PumpUntil([] { return !RelayShows(); })) << "the relay was left";
 }
 
 // The platform may take the activation away just after the window went (Wine

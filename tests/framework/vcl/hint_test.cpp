@@ -39,6 +39,27 @@ public:
     void Hint(TObject*) { hints.push_back(Application->Hint()); }
 };
 
+// The texts the hint window showed with, each as it showed: a hint that goes
+// by itself after a short pause may come and go between two looks.
+class THintShows : public TObject {
+public:
+    explicit THintShows(THintWindow* AWindow) : window_(AWindow), old_(AWindow->WindowProc) {
+        AWindow->WindowProc = TWndMethod(this, &THintShows::Hear);
+    }
+    ~THintShows() override { window_->WindowProc = old_; }
+    std::vector<std::wstring> texts;
+
+private:
+    void Hear(TMessage& Message) {
+        if (Message.Msg == WM_WINDOWPOSCHANGED &&
+            (reinterpret_cast<const WINDOWPOS*>(Message.LParam)->flags & SWP_SHOWWINDOW))
+            texts.push_back(window_->Caption());
+        old_(Message);
+    }
+    THintWindow* window_;
+    TWndMethod old_;
+};
+
 }  // namespace
 
 QV_DEFINE_CLASS(TCellBox) {}
@@ -146,14 +167,17 @@ TEST_F(HintTest, TheShortHintShowsBelowTheMouseAndTheLongOneGoesToOnHint) {
 TEST_F(HintTest, AKeyOrTheHidePauseHidesTheHint) {
     MoveMouseTo(form->Handle(), 30, 20);
     ASSERT_TRUE(PumpUntil([] { return HintShows(L"Read"); }));
+    THintShows shows(ShownHint());
     PressKey(VK_SHIFT);
     EXPECT_EQ(nullptr, ShownHint());
 
     // Shown once more after a move, it goes by itself after the hide pause and
-    // stays away while the mouse rests.
+    // stays away while the mouse rests. Seen as it shows: a loaded machine may
+    // spend the pause before the next look.
     Application->SetHintHidePause(50);
     MoveMouseTo(form->Handle(), 32, 22);
-    ASSERT_TRUE(PumpUntil([] { return HintShows(L"Read"); }));
+    ASSERT_TRUE(PumpUntil([&] { return !shows.texts.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring>{L"Read"}, shows.texts);
     ASSERT_TRUE(PumpUntil([] { return ShownHint() == nullptr; }));
     EXPECT_TRUE(NoHintFor(kNoHintSpanMs));
 }

@@ -102,14 +102,12 @@ TEST_F(KeyStateTest, AKeyIsLetGoOnlyWhenReallyUpWithNoKeyWaiting) {
         record.withCtrl.clear();
         INPUT press = KeyInput(VK_CONTROL, false);
         SendInput(1, &press, sizeof(INPUT));
-        ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_CONTROL) < 0 && GetQueueStatus(QS_INPUT) == 0; },
-                              qvtest::kInputArrivalMs));
+        ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_CONTROL) < 0 && GetQueueStatus(QS_INPUT) == 0; }));
         INPUT rest[] = {KeyInput('S', false), KeyInput('S', true), KeyInput(VK_CONTROL, true)};
         SendInput(3, rest, sizeof(INPUT));
         ASSERT_GE(GetAsyncKeyState(VK_CONTROL), 0);
         form_detail::FollowKeysReallyDown();
-        EXPECT_TRUE(PumpUntil([&] { return !record.withCtrl.empty() && GetKeyState(VK_CONTROL) >= 0; },
-                              qvtest::kInputArrivalMs));
+        EXPECT_TRUE(PumpUntil([&] { return !record.withCtrl.empty() && GetKeyState(VK_CONTROL) >= 0; }));
         EXPECT_EQ(std::vector<bool>{true}, record.withCtrl);
     }
     // The release kept by the window system: let go at the next idle moment.
