@@ -30,7 +30,10 @@ TLanguage::TLanguage()
       FileError(L"文件格式错误！"),
       SaveError(L"无法保存文件！"),
       HelpError(L"无法打开帮助文件！"),
-      LanguageMissing(L"语言文件不存在、为空或无法读取：") {}
+      LanguageMissing(L"语言文件不存在、为空或无法读取："),
+      SettingsError(
+          L"无法保存设置，本次的选择只在本次运行中有效。若要下次保留，请使下列文件可以写入（不是只读、不是文件夹、"
+          L"未被其他程序占用、磁盘有空间）：") {}
 
 TLanguage TLanguage::English() {
     TLanguage texts;
@@ -60,6 +63,9 @@ TLanguage TLanguage::English() {
     texts.SaveError = L"The file could not be saved!";
     texts.HelpError = L"The help file could not be opened!";
     texts.LanguageMissing = L"The language file is missing, empty or unreadable:";
+    texts.SettingsError =
+        L"The settings could not be saved: the choices made last for this run only. To keep them next time, make "
+        L"this file writable (not read-only, not a folder, not in use by another program, room on the disk):";
     return texts;
 }
 
@@ -90,6 +96,7 @@ void TLanguage::ForEachText(const std::function<void(const wchar_t*, String&)>& 
     visit(L"SaveError", SaveError);
     visit(L"HelpError", HelpError);
     visit(L"LanguageMissing", LanguageMissing);
+    visit(L"SettingsError", SettingsError);
 }
 
 int ShowMessageText(const String& caption, const String& text, int kind) {

@@ -43,6 +43,8 @@ public:
     String HelpError;
     // The chosen language's file gives no texts (missing, empty, unreadable).
     String LanguageMissing;
+    // The settings file could not be written as the program closed.
+    String SettingsError;
 
     // Visits each text with its key, in the order above.
     void ForEachText(const std::function<void(const wchar_t* key, String& text)>& visit);

@@ -3,6 +3,7 @@
 
 #include "framework/rtl/win32.h"
 
+#include <exception>
 #include <utility>
 
 #include "app/app_state.h"
@@ -284,7 +285,16 @@ void TfMainFrm::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = SaveChangesFirst();
 }
 
-void TfMainFrm::FormClose(TObject*, TCloseAction&) { SaveSettings(); }
+// What the program writes as it closes never keeps it from closing: a settings
+// file that cannot be written (read-only, a folder, in use, no room) is said
+// once, naming it, and the choices made last for this run only.
+void TfMainFrm::FormClose(TObject*, TCloseAction&) {
+    try {
+        SaveSettings();
+    } catch (const std::exception&) {
+        ShowMessageText(Messages->Confirmation, Messages->SettingsError + L"\r\n" + SettingsFileName(), kInfoBox);
+    }
+}
 
 void TfMainFrm::ApplicationException(TObject*, const Exception& E) {
     if (const auto* refused = dynamic_cast<const ERefusedValue*>(&E))

@@ -41,6 +41,8 @@ class TqxCustomTabControl : public TqxControl {
 public:
     explicit TqxCustomTabControl(TComponent* AOwner);
     ~TqxCustomTabControl() override;
+    // Its tabs show the focus, above the pages it holds.
+    bool ShowsFocus() override { return true; }
 
     // Settings.
     bool HideTabs() const { return hideTabs_; }

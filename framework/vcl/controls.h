@@ -710,6 +710,12 @@ public:
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
     virtual bool CanFocus();
+    // Whether the user sees this control hold the focus (a caret, a focus frame,
+    // a focused look), so that Tab and the arrows may stop on it: a control of
+    // input of its own. One that holds other controls shows the focus only
+    // through them and a static text never; a holder that draws a focus of its
+    // own (a page control's tabs) answers so.
+    virtual bool ShowsFocus();
     virtual bool Focused();
     virtual void SetFocus();
 

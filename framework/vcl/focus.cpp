@@ -49,6 +49,10 @@ bool TWinControl::CanFocus() {
     return form->Visible() && form->Enabled() && InViewOfForm(this, form);
 }
 
+bool TWinControl::ShowsFocus() {
+    return !ControlStyle().Contains(csAcceptsControls) && (Perform(WM_GETDLGCODE) & DLGC_STATIC) == 0;
+}
+
 bool TWinControl::Focused() { return handle_ && GetFocus() == handle_; }
 
 void TWinControl::SetFocus() {
@@ -152,7 +156,10 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
         i = GoForward ? (i + 1) % count : (i + count - 1) % count;
         TWinControl* c = list[i];
         if (c == CurControl) break;
-        if (c->CanFocus() && (!CheckTabStop || c->TabStop()) && (!CheckParent || c->Parent() == this)) return c;
+        // Tab, Shift+Tab and the arrows stop only where the user sees the focus.
+        if (c->CanFocus() && c->ShowsFocus() && (!CheckTabStop || c->TabStop()) &&
+            (!CheckParent || c->Parent() == this))
+            return c;
     }
     return nullptr;
 }

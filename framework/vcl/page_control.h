@@ -53,6 +53,8 @@ class TPageControl : public TWinControl {
 public:
     explicit TPageControl(TComponent* AOwner);
     ~TPageControl() override;
+    // Its tabs show the focus, above the pages it holds.
+    bool ShowsFocus() override { return true; }
 
     Integer PageCount() const { return static_cast<Integer>(pages_.size()); }
     TTabSheet* Pages(Integer Index) const;

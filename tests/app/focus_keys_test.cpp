@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/channel_editor.h"
 #include "app/channel_table.h"
@@ -21,13 +22,22 @@ namespace {
 using qvtest::DialogDriver;
 
 // Whether the user sees the window with the keyboard's focus: it is in
-// `window`, shown, and some of it lies inside the client area of each window
-// it is in, up to `window`; else what is wrong, in `fault`.
+// `window`, a control that shows a focus, shown, and some of it lies inside
+// the client area of each window it is in, up to `window`; else what is wrong,
+// in `fault`.
 bool FocusInView(HWND window, std::string& fault) {
     const HWND focus = GetFocus();
     if (focus != window && !IsChild(window, focus)) {
         fault = "the focus is not in the window";
         return false;
+    }
+    if (focus != window) {
+        TWinControl* control = TWinControl::FindControl(focus);
+        if (!control || !control->ShowsFocus()) {
+            fault = "the focus is in " + (control ? ToUtf8(control->Name()) : std::string("a window")) +
+                    ", which shows no focus";
+            return false;
+        }
     }
     if (!IsWindowVisible(focus)) {
         fault = "the focus is in a hidden window";
@@ -74,6 +84,40 @@ void PressThroughWindow(HWND window, const FocusKey& key) {
         EXPECT_TRUE(FocusInView(window, fault)) << fault << " after press " << press;
         if (!visited.insert(GetFocus()).second) return;
     }
+}
+
+const FocusKey kArrows[] = {
+    {"Left", VK_LEFT, false}, {"Right", VK_RIGHT, false}, {"Up", VK_UP, false}, {"Down", VK_DOWN, false}};
+
+constexpr int kMostStops = 40;
+
+// Presses Tab through the window's cycle from the focus it shows with, and
+// answers the stops in order, that one first.
+std::vector<HWND> TabStops() {
+    std::vector<HWND> stops{GetFocus()};
+    for (int press = 1; press <= kMostStops; ++press) {
+        qvtest::PressKey(VK_TAB);
+        if (std::find(stops.begin(), stops.end(), GetFocus()) != stops.end()) break;
+        stops.push_back(GetFocus());
+    }
+    return stops;
+}
+
+// From the stop with the focus, each arrow once, the focus put back on the
+// stop before each: the user sees where each one leaves it.
+void ArrowsFromStop(HWND window) {
+    const HWND stop = GetFocus();
+    TWinControl* control = TWinControl::FindControl(stop);
+    ASSERT_TRUE(control);
+    for (const FocusKey& key : kArrows) {
+        SCOPED_TRACE(key.name);
+        control->SetFocus();
+        ASSERT_EQ(stop, GetFocus());
+        qvtest::PressKey(key.key);
+        std::string fault;
+        EXPECT_TRUE(FocusInView(window, fault)) << fault << " from " << ToUtf8(control->Name());
+    }
+    control->SetFocus();
 }
 
 // A window of the program and how it shows and closes.
@@ -156,6 +200,61 @@ protected:
         ASSERT_TRUE(qvtest::PumpUntil([&] { return fMainFrm->MDIChildCount() == std::min(before, open - 1); }));
     }
 };
+
+// Every stop of the window's Tab cycle shows the focus, the arrows from it
+// leave the focus where the user sees it, and a dialog that Escape closes
+// closes on it from that stop: the dialog is shown again for each stop.
+TEST_P(FocusKeysTest, FromEveryStopTheArrowsShowTheFocusAndEscapeCloses) {
+    Start();
+    const FocusCase& c = GetParam();
+    if (c.child) {
+        c.show();
+        TForm* child = c.child();
+        ASSERT_TRUE(child);
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            return IsWindowVisible(child->Handle()) && fMainFrm->ActiveMDIChild() == child &&
+                   IsChild(child->Handle(), GetFocus());
+        }));
+        const std::vector<HWND> stops = TabStops();
+        for (size_t at = 0; at < stops.size(); ++at) {
+            SCOPED_TRACE(testing::Message() << "stop " << at);
+            TWinControl* stop = TWinControl::FindControl(stops[at]);
+            ASSERT_TRUE(stop);
+            stop->SetFocus();
+            std::string fault;
+            EXPECT_TRUE(FocusInView(child->Handle(), fault)) << fault;
+            ArrowsFromStop(child->Handle());
+        }
+        return;
+    }
+    size_t stopCount = 1;
+    for (size_t at = 0; at < stopCount; ++at) {
+        SCOPED_TRACE(testing::Message() << "stop " << at);
+        HWND dialog = nullptr;
+        DialogDriver driver;
+        driver
+            .Then([&] { return (dialog = ModalTakingKeys()) != nullptr; },
+                  [&] {
+                      if (at == 0) stopCount = TabStops().size();
+                      const HWND first = GetFocus();
+                      TWinControl::FindControl(first)->SetFocus();
+                      for (size_t press = 0; press < at; ++press) qvtest::PressKey(VK_TAB);
+                      std::string fault;
+                      EXPECT_TRUE(FocusInView(dialog, fault)) << fault;
+                      ArrowsFromStop(dialog);
+                      if (c.escapeCloses)
+                          qvtest::RawKey(VK_ESCAPE);
+                      else
+                          PostMessageW(dialog, WM_CLOSE, 0, 0);
+                  })
+            // Bounded by the driver: a dialog Escape leaves open is closed at its time-out.
+            .Then([&] { return !IsWindowVisible(dialog); }, [] {});
+        c.show();
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }));
+        EXPECT_FALSE(driver.TimedOut()) << (c.escapeCloses ? "Escape" : "the close box") << " left the dialog open";
+        EXPECT_TRUE(driver.Answered().empty()) << "no message box";
+    }
+}
 
 TEST_P(FocusKeysTest, TheFocusStaysWhereTheUserSeesIt) {
     Start();

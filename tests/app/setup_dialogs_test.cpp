@@ -233,6 +233,85 @@ TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
     EXPECT_EQ(1, AppState->Modified);
 }
 
+// How the settings file refuses the write the program makes as it closes.
+enum class Refusal { None, ReadOnly, Folder, HeldOpen };
+
+// A language chosen, then the program closed with the settings file refusing
+// the write in each way: the program closes all the same, and says so once, in
+// the language chosen, naming the file; the file stays as it was.
+TEST_F(SetupDialogsTest, ASettingsFileThatRefusesTheWriteNeverKeepsTheProgramOpen) {
+    const struct {
+        const char* row;
+        Refusal refusal;
+    } cases[] = {
+        {"writable", Refusal::None},
+        {"read-only", Refusal::ReadOnly},
+        {"a folder in its place", Refusal::Folder},
+        {"held open by another program", Refusal::HeldOpen},
+    };
+    const String file = folder.File(L"SysInfo.Ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        Stop();
+        quitPosted = false;
+        Start(kEnglishStart);
+        {
+            DialogDriver driver;
+            ChooseLanguage(driver, L"中文");
+            RunMenuCommand(L"nLanguage");
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        }
+        ASSERT_EQ(L"Chinese", AppState->LanguageName);
+        const String settingsError = Messages->SettingsError;
+        ASSERT_NE(TLanguage::English().SettingsError, settingsError);
+
+        TKernelHandle held;
+        switch (c.refusal) {
+        case Refusal::None: break;
+        case Refusal::ReadOnly: ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY)); break;
+        case Refusal::Folder:
+            ASSERT_TRUE(DeleteFileW(file.c_str()));
+            ASSERT_TRUE(CreateDirectoryW(file.c_str(), nullptr));
+            break;
+        case Refusal::HeldOpen:
+            held.Reset(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(held);
+            break;
+        }
+        const bool refused = c.refusal != Refusal::None;
+
+        DialogDriver driver(kCommandWaitMs);
+        driver.AnswerMessageBox(IDYES);
+        if (refused) driver.AnswerMessageBox(IDOK);
+        PressShortCut(L"nExit");
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && quitPosted; }, kCommandWaitMs));
+        EXPECT_TRUE(quitPosted) << "the program closes";
+        const auto& boxes = driver.AnsweredBoxes();
+        ASSERT_EQ(refused ? 2u : 1u, boxes.size());
+        EXPECT_EQ(Messages->ExitProgram, boxes[0].text);
+        if (refused) {
+            EXPECT_EQ(Messages->Confirmation, boxes[1].caption);
+            EXPECT_EQ(settingsError + L"\r\n" + file, boxes[1].text);
+        }
+
+        held.Reset();
+        switch (c.refusal) {
+        case Refusal::None:
+            EXPECT_NE(std::string::npos, folder.ReadBytes(L"SysInfo.Ini").find("DefaultLanguage=0"));
+            break;
+        case Refusal::ReadOnly:
+            EXPECT_EQ(kEnglishStart, folder.ReadBytes(L"SysInfo.Ini"));
+            ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+            break;
+        case Refusal::Folder:
+            EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+            ASSERT_TRUE(RemoveDirectoryW(file.c_str()));
+            break;
+        case Refusal::HeldOpen: EXPECT_EQ(kEnglishStart, folder.ReadBytes(L"SysInfo.Ini")); break;
+        }
+    }
+}
+
 // How a language file fails to give its texts.
 enum class Damage { Missing, Folder, Empty, NoSections, KeylessSections, EmptyValues, HeldOpen };
 

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "framework/rtl/form_text.h"
+#include "framework/vcl/page_control.h"
 #include "framework/vcl/screen.h"
+#include "framework/vcl/std_controls.h"
 #include "tests/framework/vcl/window_fixture.h"
 
 using qvtest::PressKey;
@@ -118,33 +120,70 @@ TEST_F(FocusTest, TabAndShiftTabFollowTabOrderAndSkipWhatCannotTakeFocus) {
 }
 
 // A control takes the focus only where the user sees some of it: inside the
-// client area of each parent up to its form. A minimised form is judged by
-// the parents below it, so that its focus stands when it is restored.
+// client area of each parent up to its form, and shown and enabled with each
+// of them. A minimised form, a parent of no size and a control of no size are
+// not judged by their size, so that a focus stands until they are laid out.
+// Each edge is tried exactly at it and one pixel in, in the form and in a
+// panel; nested panels judge every level.
 TEST_F(FocusTest, AControlOutOfSightTakesNoFocus) {
     const TRect client = form->ClientRect();
-    auto* panel = new TTestBox(form);
-    panel->SetBounds(100, 80, 80, 60);
-    panel->SetParent(form);
-    auto* edgePanel = new TTestBox(form);  // its right half past the form's edge
-    edgePanel->SetBounds(client.Right - 40, 80, 80, 60);
-    edgePanel->SetParent(form);
+    const auto newPanel = [&](TWinControl* parent, int left, int top, int width, int height) {
+        auto* panel = new TTestBox(form);
+        panel->SetBounds(left, top, width, height);
+        panel->SetParent(parent);
+        return panel;
+    };
+    TTestBox* panel = newPanel(form, 100, 80, 80, 60);
+    TTestBox* edgePanel = newPanel(form, client.Right - 40, 80, 80, 60);  // its right half past the form's edge
+    TTestBox* leftEdgePanel = newPanel(form, -40, 80, 80, 60);            // its left half past the form's edge
+    TTestBox* topEdgePanel = newPanel(form, 150, -40, 80, 60);            // its top part above the form
+    TTestBox* noSizePanel = newPanel(form, 50, 50, 0, 0);
+    TTestBox* hiddenPanel = newPanel(form, 10, 100, 80, 60);
+    hiddenPanel->SetVisible(false);
+    TTestBox* disabledPanel = newPanel(form, 10, 100, 80, 60);
+    disabledPanel->SetEnabled(false);
+    TTestBox* inHidden = newPanel(hiddenPanel, 0, 0, 80, 60);  // shown, in a hidden panel
+    TTestBox* inDisabled = newPanel(disabledPanel, 0, 0, 80, 60);
+    TTestBox* outer = newPanel(form, 20, 80, 80, 60);
+    TTestBox* inner = newPanel(outer, 40, 5, 80, 50);  // its right half past the outer panel's edge
     struct Row {
         const char* name;
         TWinControl* parent;
         int left, top;
         bool minimised, focusable;
+        int width = 40, height = 30;
     };
     const Row rows[] = {
         {"inside the form", form, 10, 60, false, true},
         {"partly past the right edge", form, client.Right - 5, 60, false, true},
+        {"one pixel in at the right edge", form, client.Right - 1, 60, false, true},
         {"past the right edge", form, client.Right, 60, false, false},
+        {"one pixel in at the bottom edge", form, 10, client.Bottom - 1, false, true},
         {"past the bottom edge", form, 10, client.Bottom, false, false},
+        {"one pixel in at the left edge", form, -39, 60, false, true},
         {"left of the form", form, -40, 60, false, false},
+        {"one pixel in at the top edge", form, 10, -29, false, true},
         {"above the form", form, 10, -30, false, false},
         {"inside a panel", panel, 5, 5, false, true},
         {"outside its panel, inside the form", panel, -45, 5, false, false},
+        {"one pixel in at its panel's left edge", panel, -39, 5, false, true},
+        {"left of its panel, at its edge", panel, -40, 5, false, false},
+        {"one pixel in at its panel's right edge", panel, 79, 5, false, true},
+        {"right of its panel, at its edge", panel, 80, 5, false, false},
         {"in the part of a panel inside the form", edgePanel, 0, 5, false, true},
         {"in the part of a panel past the form's edge", edgePanel, 40, 5, false, false},
+        {"in the part of a panel left of the form", leftEdgePanel, 0, 5, false, false},
+        {"one pixel in, in a panel past the form's left edge", leftEdgePanel, 1, 5, false, true},
+        {"in the part of a panel above the form", topEdgePanel, 5, 10, false, false},
+        {"one pixel in, in a panel past the form's top edge", topEdgePanel, 5, 11, false, true},
+        {"in a panel of no size", noSizePanel, 5, 5, false, true},
+        {"of no size, past the right edge", form, client.Right + 10, 60, false, true, 0, 0},
+        {"in a hidden panel", hiddenPanel, 5, 5, false, false},
+        {"in a disabled panel", disabledPanel, 5, 5, false, false},
+        {"in a panel in a hidden panel", inHidden, 5, 5, false, false},
+        {"in a panel in a disabled panel", inDisabled, 5, 5, false, false},
+        {"in the part of a nested panel inside its outer panel", inner, 0, 5, false, true},
+        {"in the part of a nested panel past its outer panel", inner, 40, 5, false, false},
         {"past the edge of a minimised form", form, client.Right, 60, true, true},
         {"outside its panel in a minimised form", panel, -45, 5, true, false},
     };
@@ -153,17 +192,72 @@ TEST_F(FocusTest, AControlOutOfSightTakesNoFocus) {
         SCOPED_TRACE(row.name);
         boxes[0]->SetFocus();
         box->SetParent(row.parent);
-        box->SetBounds(row.left, row.top, 40, 30);
+        box->SetBounds(row.left, row.top, row.width, row.height);
         if (row.minimised) ShowWindow(form->Handle(), SW_MINIMIZE);
         EXPECT_EQ(row.focusable, box->CanFocus());
         if (row.focusable) {
-            box->SetFocus();
+            EXPECT_NO_THROW(box->SetFocus());
             EXPECT_EQ(box, form->ActiveControl());
         } else {
             EXPECT_THROW(box->SetFocus(), EInvalidOperation);
             EXPECT_FALSE(box->Focused());
         }
         if (row.minimised) ShowWindow(form->Handle(), SW_RESTORE);
+    }
+}
+
+// Tab and the arrows stop only on a control that shows the focus: a panel, a
+// group box or a static text between two boxes is passed over, even as a tab
+// stop; a page control, which shows it on its tabs, is a stop.
+TEST_F(FocusTest, TabAndTheArrowsStopOnlyWhereTheFocusShows) {
+    const struct {
+        const char* name;
+        TWinControl* (*make)(TForm* form);
+        bool stop;
+    } cases[] = {
+        {"a panel", [](TForm* form) -> TWinControl* { return new TPanel(form); }, false},
+        {"a group box", [](TForm* form) -> TWinControl* { return new TGroupBox(form); }, false},
+        {"a static text", [](TForm* form) -> TWinControl* { return new TStaticText(form); }, false},
+        {"a page control",
+         [](TForm* form) -> TWinControl* {
+             auto* pages = new TPageControl(form);
+             auto* sheet = new TTabSheet(form);
+             sheet->SetCaption(L"Page");
+             sheet->SetPageControl(pages);
+             return pages;
+         },
+         true},
+        {"a box", [](TForm* form) -> TWinControl* { return new TTestBox(form); }, true},
+    };
+    const struct {
+        const char* name;
+        WORD key;
+    } keys[] = {{"Tab", VK_TAB}, {"Right", VK_RIGHT}, {"Down", VK_DOWN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWinControl* between = c.make(form);
+        between->SetBounds(10, 60, 120, 80);
+        between->SetParent(form);
+        between->SetTabStop(true);
+        between->SetTabOrder(1);
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.name);
+            boxes[0]->SetFocus();
+            PressKey(key.key);
+            EXPECT_EQ(c.stop ? between : static_cast<TWinControl*>(boxes[1]), form->ActiveControl());
+        }
+        // And back: Shift+Tab, Left and Up from the box after it.
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.name);
+            boxes[1]->SetFocus();
+            if (key.key == VK_TAB)
+                PressKey(VK_TAB, {VK_SHIFT});
+            else
+                PressKey(key.key == VK_RIGHT ? VK_LEFT : VK_UP);
+            EXPECT_EQ(c.stop ? between : static_cast<TWinControl*>(boxes[0]), form->ActiveControl());
+        }
+        boxes[0]->SetFocus();
+        delete between;
     }
 }
 
