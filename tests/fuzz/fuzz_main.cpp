@@ -19,6 +19,7 @@
 #include "framework/rtl/handles.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
+#include "tests/fuzz/metafile_samples.h"
 #include "tests/fuzz/readers.h"
 
 namespace {
@@ -48,6 +49,8 @@ struct TOptions {
     String source;
     std::uint64_t first = 0, count = 0;
     String progress;
+    bool heapChecks = false;  // the heaps validated after each input
+    bool samples = false;     // prints the readers' samples instead of a run
 };
 
 // A Unix path handed through Wine is one of drive Z:.
@@ -59,6 +62,14 @@ TOptions Parse(int argc, char** argv) {
         const String name = FromUtf8(argv[i]);
         if (name == L"--child") {
             o.child = true;
+            continue;
+        }
+        if (name == L"--samples") {
+            o.samples = true;
+            continue;
+        }
+        if (name == L"--heap-checks") {
+            o.heapChecks = true;
             continue;
         }
         if (i + 1 >= argc) throw Exception(L"No value after " + name);
@@ -249,6 +260,16 @@ void WatchChild(TProgress& progress, std::uint64_t limitMB) {
     }).detach();
 }
 
+// Every heap of the process validates: an input that wrote past what it was given is
+// found at once, not inputs later when what it overwrote is used.
+bool HeapsSound() {
+    HANDLE heaps[256];
+    const DWORD count = GetProcessHeaps(256, heaps);
+    for (DWORD i = 0; i < std::min<DWORD>(count, 256); ++i)
+        if (!HeapValidate(heaps[i], 0, nullptr)) return false;
+    return true;
+}
+
 int RunChild(const TOptions& o) {
     TProgress progress(o.progress);
     WatchChild(progress, o.memoryLimit);
@@ -256,6 +277,8 @@ int RunChild(const TOptions& o) {
     const TInputs inputs{reader, fuzz::SamplesOf(reader, o.sources), TSource::Of(o.source)};
     if (inputs.samples.empty()) throw Exception(L"No samples for " + FromUtf8(reader.name));
     static const char* const kKinds[] = {"read", "refused", "failed"};
+    static TProgress* noted = &progress;
+    fuzz::stepNoted = [](const std::string& what) { noted->Line("step " + what); };
     for (std::uint64_t i = o.first; i < o.first + o.count; ++i) {
         progress.Line("start " + std::to_string(i));
         TVerdict verdict;
@@ -265,6 +288,9 @@ int RunChild(const TOptions& o) {
             verdict = fuzz::Failed(std::string("raised ") + typeid(e).name() + ": " + ToUtf8(e.Message()));
         } catch (const std::exception& e) {
             verdict = fuzz::Failed(std::string("raised ") + typeid(e).name() + ": " + e.what());
+        }
+        if (o.heapChecks && verdict.kind != TVerdict::kFailed && !HeapsSound()) {
+            verdict = fuzz::Failed("memory corrupted: a heap of the process no longer validates after it");
         }
         progress.Line(std::to_string(i) + " " + kKinds[verdict.kind] + " " + verdict.detail);
     }
@@ -321,13 +347,40 @@ public:
             }
             const auto culprit = static_cast<std::uint64_t>(batch.culprit);
             const TBatch alone = RunBatch(reader, source, culprit, 1);
-            std::string what = batch.how;
-            if (alone.culprit < 0) {
-                what += " only after the inputs before it in its batch (from " + source.Name(next) + ")";
+            if (alone.culprit >= 0 || alone.verdicts.count(culprit) == 0 ||
+                alone.verdicts.at(culprit).kind == TVerdict::kFailed) {
+                Found(reader, source, culprit, batch.how);
+            } else {
+                Found(reader, source, Reduced(reader, source, next, culprit, batch.how));
             }
-            Found(reader, source, culprit, what);
             next = culprit + 1;
         }
+    }
+
+    // A batch ended at `culprit`, which passes alone: an input before it broke what it
+    // left. The batch is run again with the heaps validated after each input, which ends
+    // it at the input that wrote past its memory; that input must fail alone so checked.
+    std::pair<std::uint64_t, std::string> Reduced(const TReader& reader, const TSource& source, std::uint64_t first,
+                                                  std::uint64_t culprit, const std::string& how) {
+        const TBatch checked = RunBatch(reader, source, first, culprit + 1 - first, true);
+        std::int64_t cause = checked.culprit;
+        std::string what;
+        for (const auto& [index, verdict] : checked.verdicts) {
+            if (cause < 0 && verdict.kind == TVerdict::kFailed) {
+                cause = static_cast<std::int64_t>(index);
+                what = verdict.detail;
+            }
+        }
+        if (cause >= 0) {
+            const auto at = static_cast<std::uint64_t>(cause);
+            const TBatch alone = RunBatch(reader, source, at, 1, true);
+            if (alone.culprit >= 0) return {at, alone.how + " (the heaps validated after each input)"};
+            if (alone.verdicts.count(at) && alone.verdicts.at(at).kind == TVerdict::kFailed)
+                return {at, alone.verdicts.at(at).detail + " (the heaps validated after each input)"};
+            if (what.empty()) what = checked.how;
+        }
+        return {culprit, how + " only after the inputs before it in its batch (from " + source.Name(first) +
+                             "), none of them failing alone with the heaps validated"};
     }
 
     // Prints the findings' classes and each reader's figures; true when nothing failed.
@@ -351,12 +404,14 @@ public:
     }
 
 private:
-    TBatch RunBatch(const TReader& reader, const TSource& source, std::uint64_t first, std::uint64_t count) {
+    TBatch RunBatch(const TReader& reader, const TSource& source, std::uint64_t first, std::uint64_t count,
+                    bool heapChecks = false) {
         DeleteFileW(progress_.c_str());
         const String command = L"\"" + exe_ + L"\" --child --sources \"" + o_.sources + L"\" --reader " +
                                FromUtf8(reader.name) + L" --source \"" + source.text + L"\" --first " +
                                std::to_wstring(first) + L" --count " + std::to_wstring(count) + L" --progress \"" +
-                               progress_ + L"\" --memory-limit " + std::to_wstring(o_.memoryLimit);
+                               progress_ + L"\" --memory-limit " + std::to_wstring(o_.memoryLimit) +
+                               (heapChecks ? L" --heap-checks" : L"");
         std::wstring line = command;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -390,7 +445,7 @@ private:
         TBatch batch;
         std::int64_t started = -1;
         bool ended = false;
-        std::string memory, box;
+        std::string memory, box, step;
         const std::string text = ReadFileBytes(progress_);
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find('\n', at);
@@ -405,6 +460,8 @@ private:
                 memory = l;
             } else if (l.starts_with("box ")) {
                 box = l.substr(4);
+            } else if (l.starts_with("step")) {
+                step = l.size() > 5 ? l.substr(5) : std::string();
             } else {
                 const size_t space = l.find(' '), second = l.find(' ', space + 1);
                 const std::string kind = l.substr(space + 1, second - space - 1);
@@ -414,6 +471,7 @@ private:
                            second == std::string::npos ? std::string() : l.substr(second + 1)};
                 batch.verdicts[std::stoull(l.substr(0, space))] = v;
                 started = -1;
+                step.clear();
             }
         }
         if (ended && status == 0) return batch;
@@ -436,9 +494,13 @@ private:
             std::snprintf(how, sizeof how, "crash: status 0x%08lX", static_cast<unsigned long>(status));
         }
         batch.how = how;
+        if (!step.empty()) batch.how += ", " + step;
         return batch;
     }
 
+    void Found(const TReader& reader, const TSource& source, const std::pair<std::uint64_t, std::string>& found) {
+        Found(reader, source, found.first, found.second);
+    }
     void Found(const TReader& reader, const TSource& source, std::uint64_t index, const std::string& what) {
         const String folder = o_.findings + L"\\" + FromUtf8(reader.name);
         CreateDirectoryW(o_.findings.c_str(), nullptr);
@@ -465,7 +527,33 @@ private:
     std::vector<TFinding> findings_;
 };
 
+// Each reader's samples, and the metafile record types of the reader's tables none holds.
+int ShowSamples(const TOptions& o) {
+    int missing = 0;
+    for (const TReader& r : fuzz::Readers()) {
+        if (!o.readers.empty() && !o.readers.count(r.name)) continue;
+        const std::vector<std::string> samples = fuzz::SamplesOf(r, o.sources);
+        std::printf("%s: %zu samples\n", r.name, samples.size());
+        const std::string name = r.name;
+        if (name != "emf" && name != "wmf") continue;
+        for (const std::string& line : fuzz::MissingRecordTypes(samples, name == "emf")) {
+            std::printf("  %s\n", line.c_str());
+            missing += line.starts_with("no record");
+        }
+        if (!o.findings.empty()) {
+            CreateDirectoryW(o.findings.c_str(), nullptr);
+            for (size_t i = 0; i < samples.size(); ++i)
+                WriteFileBytes(
+                    o.findings + L"\\sample-" + FromUtf8(name) + std::to_wstring(i) + L"." + FromUtf8(r.extension),
+                    samples[i]);
+        }
+    }
+    std::fflush(stdout);
+    return missing ? 1 : 0;
+}
+
 int RunParent(const TOptions& o) {
+    if (o.samples) return ShowSamples(o);
     const auto start = Clock::now();
     TDriver driver(o);
     std::vector<const TReader*> readers;
