@@ -289,6 +289,10 @@ std::string SoundEnhancedRecord(const TEnhancedRecordLayout& l, const TBitmapKin
     for (size_t i = 0; i + 1 < std::size(l.Blocks) && l.Blocks[i].CountAt; i += 2) {
         if (l.Blocks[i].ItemBytes != 1) break;
         if (i == 0 && l.Type != EMR_EXTCREATEPEN) {
+            // The platform's alpha blend takes no compressed bitmap: it faults on one.
+            if (l.Type == EMR_ALPHABLEND && (bitmap.compression == BI_RLE4 || bitmap.compression == BI_RLE8)) {
+                return {};
+            }
             const std::string packed = PackedBitmap(l.Type == EMR_CREATEMONOBRUSH ? kBitmapKinds[4] : bitmap);
             const size_t header = bitmap.core && l.Type != EMR_CREATEMONOBRUSH ? 12 : 40;
             const size_t colours = packed.size() - header - [&] {
@@ -460,10 +464,15 @@ std::string EmfKeeping(const std::vector<std::string>& records) {
 std::vector<std::string> RecordsOf(const std::function<bool(const TEnhancedRecordLayout&)>& which,
                                    const TBitmapKind& bitmap, bool triangles) {
     std::vector<std::string> records;
-    for (const bool creation : {true, false}) {
+    // Objects first, then the state records, then what draws: each state has a drawing after it.
+    const auto group = [](const TEnhancedRecordLayout& l) {
+        return Creates(l.Type) ? 0 : l.Drawing == TRecordDrawing::Nothing ? 1 : 2;
+    };
+    for (const int pass : {0, 1, 2}) {
         for (const TEnhancedRecordLayout& l : EnhancedRecordLayouts()) {
-            if (l.Type == EMR_EOF || Creates(l.Type) != creation || !which(l)) continue;
-            records.push_back(SoundEnhancedRecord(l, bitmap, triangles));
+            if (l.Type == EMR_EOF || group(l) != pass || !which(l)) continue;
+            if (std::string record = SoundEnhancedRecord(l, bitmap, triangles); !record.empty())
+                records.push_back(std::move(record));
         }
     }
     return records;
@@ -814,6 +823,12 @@ std::vector<size_t> Records(const std::string& b) {
     return at;
 }
 
+// A whole row's edges: low and high, one inside each, one past each; and its type's.
+std::vector<std::int64_t> WholeEdges(const TRecordField& row) {
+    const std::int64_t least = row.Least, most = row.Most;
+    return {least, most, least + 1, most - 1, least - 1, most + 1, INT32_MIN, INT32_MAX, -1, 0};
+}
+
 }  // namespace
 
 std::vector<TField> EnhancedRangeFields(const std::string& b) {
@@ -832,10 +847,7 @@ std::vector<TField> EnhancedRangeFields(const std::string& b) {
                 for (const float v : kFloatEdges) field.values.push_back(Bits(v));
                 for (const std::uint32_t nan : {0x7FC00000u, 0x7F800000u, 0xFF800000u}) field.values.push_back(nan);
             } else {
-                for (const std::int64_t v :
-                     {std::int64_t{row.Least}, std::int64_t{row.Most}, std::int64_t{row.Least} - 1,
-                      std::int64_t{row.Most} + 1, std::int64_t{row.Least} + 1, std::int64_t{row.Most} - 1})
-                    field.values.push_back(static_cast<std::uint32_t>(v));
+                for (const std::int64_t v : WholeEdges(row)) field.values.push_back(static_cast<std::uint32_t>(v));
             }
             f.push_back(field);
         }
@@ -855,6 +867,24 @@ std::vector<TField> EnhancedRangeFields(const std::string& b) {
 void ReshapeEnhanced(TRandom& r, std::string& b) {
     const std::vector<size_t> records = Records(b);
     if (records.size() < 3) return;
+    if (r.OneIn(4)) {
+        // The range rows of one record set together to edges: a divisor of -1 under the
+        // lowest dividend faults where either alone does not.
+        std::vector<size_t> ranged;
+        for (size_t i = 1; i + 1 < records.size(); ++i) {
+            const TEnhancedRecordLayout* l = LayoutOf(ReadAt<std::uint32_t>(b, records[i]));
+            if (l && l->Fields[0].At && !l->Fields[0].Floating) ranged.push_back(records[i]);
+        }
+        if (ranged.empty()) return;
+        const size_t at = ranged[r.Below(ranged.size())];
+        const auto size = ReadAt<std::uint32_t>(b, at + 4);
+        for (const TRecordField& row : LayoutOf(ReadAt<std::uint32_t>(b, at))->Fields) {
+            if (!row.At || row.Floating || row.At + 4u > size) continue;
+            const std::vector<std::int64_t> edges = WholeEdges(row);
+            WriteAt(b, at + row.At, 4, static_cast<std::uint64_t>(edges[r.Below(edges.size())]));
+        }
+        return;
+    }
     const size_t at = records[1 + r.Below(records.size() - 2)];
     const auto size = ReadAt<std::uint32_t>(b, at + 4);
     const TEnhancedRecordLayout* l = LayoutOf(ReadAt<std::uint32_t>(b, at));
