@@ -833,6 +833,25 @@ std::vector<std::int64_t> WholeEdges(const TRecordField& row) {
 
 std::vector<TField> EnhancedRangeFields(const std::string& b) {
     std::vector<TField> f;
+    // The header's sizes the player scales by: bounds, frame, the reference device's
+    // pixels and millimetres, at their edges, an empty or inverted side among them.
+    if (b.size() >= kEmfHeader && ReadAt<std::uint32_t>(b, 0) == EMR_HEADER) {
+        for (const size_t at : {8, 12, 16, 20, 24, 28, 32, 36, 72, 76, 80, 84, 100, 104}) {
+            const auto now = static_cast<std::int64_t>(ReadAt<std::int32_t>(b, at));
+            TField field{at, 4};
+            for (const std::int64_t v : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{1}, now - 1, now + 1,
+                                         std::int64_t{kLargestFrameUnits}, std::int64_t{kLargestFrameUnits} + 1,
+                                         std::int64_t{INT32_MIN}, std::int64_t{INT32_MAX}})
+                field.values.push_back(static_cast<std::uint32_t>(v));
+            // The far side at the near one's edge: 0 and -1 high or wide.
+            if (at == 16 || at == 20 || at == 32 || at == 36) {
+                const auto nearSide = static_cast<std::int64_t>(ReadAt<std::int32_t>(b, at - 8));
+                for (const std::int64_t d : {-1, 0, 1})
+                    field.values.push_back(static_cast<std::uint32_t>(nearSide + d));
+            }
+            f.push_back(field);
+        }
+    }
     for (const size_t at : Records(b)) {
         const TEnhancedRecordLayout* l = LayoutOf(ReadAt<std::uint32_t>(b, at));
         if (!l) continue;
@@ -850,6 +869,19 @@ std::vector<TField> EnhancedRangeFields(const std::string& b) {
                 for (const std::int64_t v : WholeEdges(row)) field.values.push_back(static_cast<std::uint32_t>(v));
             }
             f.push_back(field);
+        }
+        // A pen's width and a font's height and width, held to a picture's size.
+        if (l->Rule == TRecordRule::Pen || l->Rule == TRecordRule::Font) {
+            const TRecordField row{0, false, -static_cast<int32_t>(kLargestPicturePixels),
+                                   static_cast<int32_t>(kLargestPicturePixels)};
+            for (const size_t field : {size_t{l->RuleAt} + 4u, l->Rule == TRecordRule::Font ? size_t{l->RuleAt} : 0u}) {
+                if (!field || field + 4 > size) continue;
+                TField aimed{at + field, 4};
+                for (const std::int64_t v : WholeEdges(row)) aimed.values.push_back(static_cast<std::uint32_t>(v));
+                for (const std::int64_t v : {-5000, 5000, -1000, 1000})
+                    aimed.values.push_back(static_cast<std::uint32_t>(v));
+                f.push_back(aimed);
+            }
         }
         // A source transform's scales: tiny and huge floats.
         for (const TRecordSource& s : l->Sources) {
@@ -885,10 +917,19 @@ void ReshapeEnhanced(TRandom& r, std::string& b) {
         }
         return;
     }
-    const size_t at = records[1 + r.Below(records.size() - 2)];
+    const size_t way = r.Below(3);
+    // The record changed: any for a new type; one with a run, or with a source, for the others.
+    std::vector<size_t> candidates;
+    for (size_t i = 1; i + 1 < records.size(); ++i) {
+        const TEnhancedRecordLayout* l = LayoutOf(ReadAt<std::uint32_t>(b, records[i]));
+        if (way == 0 || (l && way == 1 && l->Runs[0].CountBytes) || (l && way == 2 && l->Sources[0].TransformAt))
+            candidates.push_back(records[i]);
+    }
+    if (candidates.empty()) return;
+    const size_t at = candidates[r.Below(candidates.size())];
     const auto size = ReadAt<std::uint32_t>(b, at + 4);
     const TEnhancedRecordLayout* l = LayoutOf(ReadAt<std::uint32_t>(b, at));
-    switch (r.Below(3)) {
+    switch (way) {
     case 0: {
         // Turned into another type whose fixed part the record holds.
         std::vector<const TEnhancedRecordLayout*> fits;
@@ -952,6 +993,38 @@ void ReshapeWindows(TRandom& r, std::string& b) {
         at += 2 * words;
     }
     if (records.size() < 2) return;
+    if (r.OneIn(2)) {
+        // A packed bitmap's bits a word or two shorter or longer, the record's, the header's
+        // and the bitmap's sizes agreeing: compressed bits of any length.
+        std::vector<size_t> carrying;
+        for (const size_t at : records) {
+            const auto function = ReadAt<std::uint16_t>(b, at + 4);
+            for (const TWindowsRecordLayout& l : WindowsRecordLayouts())
+                if (l.Function == function && l.Rule == TRecordRule::Bitmaps && at + l.RuleAt + 40 <= b.size() &&
+                    ReadAt<std::uint32_t>(b, at + l.RuleAt) == 40)
+                    carrying.push_back(at + l.RuleAt);
+        }
+        if (carrying.empty()) return;
+        const size_t bitmap = carrying[r.Below(carrying.size())];
+        size_t at = records[0];
+        for (const size_t record : records)
+            if (record < bitmap) at = record;
+        const size_t words = ReadAt<std::uint32_t>(b, at);
+        const size_t end = at + 2 * words;
+        if (end > b.size() || end < bitmap + 42) return;
+        const int change = static_cast<int>(r.Below(5)) - 2;  // words
+        if (change == 0) return;
+        if (change < 0)
+            b.erase(end - 2 * size_t(-change), 2 * size_t(-change));
+        else
+            b.insert(end, std::string(2 * size_t(change), '\0'));
+        WriteAt(b, at, 4, words + change);
+        const auto image = ReadAt<std::uint32_t>(b, bitmap + 20);
+        if (image) WriteAt(b, bitmap + 20, 4, image + 2 * change);
+        WriteAt(b, header + 6, 4, ReadAt<std::uint32_t>(b, header + 6) + change);
+        WriteAt(b, header + 12, 4, std::max<std::uint32_t>(ReadAt<std::uint32_t>(b, header + 12), words + change));
+        return;
+    }
     const size_t at = records[r.Below(records.size() - 1)];
     const size_t bytes = 2 * size_t{ReadAt<std::uint32_t>(b, at)};
     std::vector<WORD> fits;
