@@ -711,12 +711,17 @@ std::vector<std::string> WmfRecordsOf(const TBitmapKind& bitmap, bool bitmapsOnl
 std::vector<std::string> EnhancedSamples() {
     std::vector<std::string> samples;
     const auto all = [](const TEnhancedRecordLayout&) { return true; };
-    // Every record type, with bitmaps of each kind an enhanced record carries (not the core header).
-    samples.push_back(EmfKeeping(RecordsOf(all, kBitmapKinds[7], false)));
+    // Every record type, a gradient of triangles among them (the path sample's fills
+    // rectangles); then the blts and brushes with bitmaps of each kind an enhanced record
+    // carries (not the core header).
+    samples.push_back(EmfKeeping(RecordsOf(all, kBitmapKinds[7], true)));
     for (const TBitmapKind& kind : kBitmapKinds) {
         if (kind.core || kind.bits == 24) continue;
         samples.push_back(EmfKeeping(RecordsOf(
-            [](const TEnhancedRecordLayout& l) { return !l.Sources[0].At ? Creates(l.Type) : true; }, kind, true)));
+            [](const TEnhancedRecordLayout& l) {
+                return l.Sources[0].At || Creates(l.Type) || l.Rule == TRecordRule::Gradient;
+            },
+            kind, true)));
     }
     // Every drawing record inside a path, then the path filled, stroked and clipped to.
     {

@@ -278,8 +278,8 @@ std::vector<std::string> BitmapSamples(const String& sources) {
 
 // ---- the judge ----
 
-// The sizes a picture is drawn at: a thumbnail's and a window's a picture fills.
-const TSize kDrawSizes[] = {{48, 48}, {1000, 750}};
+// The sizes a picture is drawn at: a thumbnail's, a preview's and a window's a picture fills.
+const TSize kDrawSizes[] = {{48, 48}, {160, 120}, {1000, 750}};
 // The processor time one drawing may take: a picture drawn at a window's size within it
 // draws as a person waits for it.
 constexpr auto kDrawBudget = std::chrono::seconds(1);
@@ -339,15 +339,17 @@ int Ink(TBitmap& bitmap) {
 }
 
 // A placeable Windows metafile whose every record the reader converts (it drops none),
-// played as given by the platform's own player into the placeable frame: its ink at
+// setting its own window extent, played as given by the platform's own player into the placeable frame: its ink at
 // 160 x 120, or -1 where the input is not such a metafile.
 int PlayedAsGiven(const std::string& input) {
     if (input.size() < 40 || ReadAt<std::uint32_t>(input, 0) != kPlaceableKey) return -1;
     const size_t words = ReadAt<std::uint32_t>(input, 22 + 6);
     if (words > (input.size() - 22) / 2 || words < 9) return -1;
+    bool extent = false;
     for (size_t at = 40; at + 6 <= 22 + 2 * words;) {
         const size_t size = 2 * size_t{ReadAt<std::uint32_t>(input, at)};
         const auto function = ReadAt<std::uint16_t>(input, at + 4);
+        extent = extent || function == 0x020C;
         const auto& layouts = WindowsRecordLayouts();
         if (std::none_of(layouts.begin(), layouts.end(), [&](const auto& l) { return l.Function == function; }))
             return -1;
@@ -355,6 +357,9 @@ int PlayedAsGiven(const std::string& input) {
         if (size < 6 || size > input.size() - at) return -1;
         at += size;
     }
+    // Without a window extent of its own, how the placeable frame maps the records is the
+    // converter's choice, not a fact both players share.
+    if (!extent) return -1;
     const auto left = ReadAt<std::int16_t>(input, 6), top = ReadAt<std::int16_t>(input, 8);
     const auto right = ReadAt<std::int16_t>(input, 10), bottom = ReadAt<std::int16_t>(input, 12);
     if (right == left || bottom == top) return -1;
@@ -388,7 +393,11 @@ TVerdict JudgeWindowsMetafile(const std::string& input, const std::string& kept)
     const int platform = PlayedAsGiven(input);
     if (platform < 0) return verdict;
     TMetafile metafile;
-    LoadBytes(metafile, input);
+    try {
+        LoadBytes(metafile, input);
+    } catch (const EInvalidGraphic& e) {
+        return Failed("read over the picture held, refused when read into an empty one: " + ToUtf8(e.Message()));
+    }
     TBitmap target;
     target.SetPixelFormat(pf24bit);
     target.SetSize(160, 120);
