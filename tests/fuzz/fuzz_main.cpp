@@ -48,6 +48,7 @@ struct TOptions {
     std::string reader;
     String source;
     std::uint64_t first = 0, count = 0;
+    std::int64_t then = -1;  // an input judged after the range
     String progress;
     bool heapChecks = false;  // the heaps validated after each input
     bool samples = false;     // prints the readers' samples instead of a run
@@ -106,6 +107,8 @@ TOptions Parse(int argc, char** argv) {
             o.first = number();
         else if (name == L"--count")
             o.count = number();
+        else if (name == L"--then")
+            o.then = static_cast<std::int64_t>(number());
         else if (name == L"--progress")
             o.progress = value;
         else
@@ -260,6 +263,24 @@ void WatchChild(TProgress& progress, std::uint64_t limitMB) {
     }).detach();
 }
 
+// This process's environment, with the host allocator's own checks on: under Wine the
+// platform's drawing keeps its memory there, and a block written past is found when freed.
+std::wstring CheckedEnvironment() {
+    std::wstring block;
+    if (wchar_t* strings = GetEnvironmentStringsW()) {
+        for (const wchar_t* at = strings; *at; at += wcslen(at) + 1) block += std::wstring(at) + L'\0';
+        FreeEnvironmentStringsW(strings);
+    }
+    const wchar_t* debug = L"Z:\\usr\\lib\\x86_64-linux-gnu\\libc_malloc_debug.so.0";
+    if (GetFileAttributesW(debug) != INVALID_FILE_ATTRIBUTES) {
+        block += L"LD_PRELOAD=/usr/lib/x86_64-linux-gnu/libc_malloc_debug.so.0";
+        block += L'\0';
+        block += L"GLIBC_TUNABLES=glibc.malloc.check=3";
+        block += L'\0';
+    }
+    return block + L'\0';
+}
+
 // Every heap of the process validates: an input that wrote past what it was given is
 // found at once, not inputs later when what it overwrote is used.
 bool HeapsSound() {
@@ -279,7 +300,10 @@ int RunChild(const TOptions& o) {
     static const char* const kKinds[] = {"read", "refused", "failed"};
     static TProgress* noted = &progress;
     fuzz::stepNoted = [](const std::string& what) { noted->Line("step " + what); };
-    for (std::uint64_t i = o.first; i < o.first + o.count; ++i) {
+    std::vector<std::uint64_t> order;
+    for (std::uint64_t i = o.first; i < o.first + o.count; ++i) order.push_back(i);
+    if (o.then >= 0) order.push_back(static_cast<std::uint64_t>(o.then));
+    for (const std::uint64_t i : order) {
         progress.Line("start " + std::to_string(i));
         TVerdict verdict;
         try {
@@ -358,29 +382,39 @@ public:
     }
 
     // A batch ended at `culprit`, which passes alone: an input before it broke what it
-    // left. The batch is run again with the heaps validated after each input, which ends
-    // it at the input that wrote past its memory; that input must fail alone so checked.
+    // left. First the batch again with the heaps checked (the process's heaps validated
+    // after each input, and, under Wine, the host's allocator checking each block freed),
+    // which ends it at the input that wrote past its memory, if that fails alone so checked.
+    // Else the batch in halves, each followed by the culprit, down to the one input after
+    // which the culprit fails: kept, with the culprit named.
     std::pair<std::uint64_t, std::string> Reduced(const TReader& reader, const TSource& source, std::uint64_t first,
                                                   std::uint64_t culprit, const std::string& how) {
         const TBatch checked = RunBatch(reader, source, first, culprit + 1 - first, true);
         std::int64_t cause = checked.culprit;
-        std::string what;
-        for (const auto& [index, verdict] : checked.verdicts) {
-            if (cause < 0 && verdict.kind == TVerdict::kFailed) {
-                cause = static_cast<std::int64_t>(index);
-                what = verdict.detail;
-            }
-        }
+        for (const auto& [index, verdict] : checked.verdicts)
+            if (cause < 0 && verdict.kind == TVerdict::kFailed) cause = static_cast<std::int64_t>(index);
         if (cause >= 0) {
             const auto at = static_cast<std::uint64_t>(cause);
             const TBatch alone = RunBatch(reader, source, at, 1, true);
-            if (alone.culprit >= 0) return {at, alone.how + " (the heaps validated after each input)"};
+            if (alone.culprit >= 0) return {at, alone.how + " (with the heaps checked)"};
             if (alone.verdicts.count(at) && alone.verdicts.at(at).kind == TVerdict::kFailed)
-                return {at, alone.verdicts.at(at).detail + " (the heaps validated after each input)"};
-            if (what.empty()) what = checked.how;
+                return {at, alone.verdicts.at(at).detail + " (with the heaps checked)"};
+        }
+        std::uint64_t lo = first, hi = culprit;
+        while (hi - lo > 1) {
+            const std::uint64_t mid = lo + (hi - lo) / 2;
+            if (RunBatch(reader, source, mid, hi - mid, false, static_cast<std::int64_t>(culprit)).culprit >= 0)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        const TBatch pair = RunBatch(reader, source, lo, 1, false, static_cast<std::int64_t>(culprit));
+        if (lo < culprit && pair.culprit >= 0) {
+            return {lo, pair.how + " of input " + source.Name(culprit) + " judged right after this one (" +
+                            std::to_string(culprit - first) + " inputs after its batch began); neither fails alone"};
         }
         return {culprit, how + " only after the inputs before it in its batch (from " + source.Name(first) +
-                             "), none of them failing alone with the heaps validated"};
+                             "), which no one input before it causes"};
     }
 
     // Prints the findings' classes and each reader's figures; true when nothing failed.
@@ -405,19 +439,22 @@ public:
 
 private:
     TBatch RunBatch(const TReader& reader, const TSource& source, std::uint64_t first, std::uint64_t count,
-                    bool heapChecks = false) {
+                    bool heapChecks = false, std::int64_t then = -1) {
         DeleteFileW(progress_.c_str());
         const String command = L"\"" + exe_ + L"\" --child --sources \"" + o_.sources + L"\" --reader " +
                                FromUtf8(reader.name) + L" --source \"" + source.text + L"\" --first " +
                                std::to_wstring(first) + L" --count " + std::to_wstring(count) + L" --progress \"" +
                                progress_ + L"\" --memory-limit " + std::to_wstring(o_.memoryLimit) +
-                               (heapChecks ? L" --heap-checks" : L"");
+                               (heapChecks ? L" --heap-checks" : L"") +
+                               (then >= 0 ? L" --then " + std::to_wstring(then) : String());
         std::wstring line = command;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                            &startup, &process)) {
+        std::wstring environment = heapChecks ? CheckedEnvironment() : std::wstring();
+        if (!CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE,
+                            CREATE_SUSPENDED | (heapChecks ? CREATE_UNICODE_ENVIRONMENT : 0),
+                            heapChecks ? environment.data() : nullptr, nullptr, &startup, &process)) {
             throw Exception(L"Cannot start " + command);
         }
         const TKernelHandle child(process.hProcess), thread(process.hThread);
