@@ -452,10 +452,18 @@ private:
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
         std::wstring environment = heapChecks ? CheckedEnvironment() : std::wstring();
-        if (!CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE,
-                            CREATE_SUSPENDED | (heapChecks ? CREATE_UNICODE_ENVIRONMENT : 0),
-                            heapChecks ? environment.data() : nullptr, nullptr, &startup, &process)) {
-            throw Exception(L"Cannot start " + command);
+        // A start the platform refuses once (a busy machine) is tried again a few times.
+        bool launched = false;
+        DWORD error = 0;
+        for (int attempt = 0; attempt < 5 && !launched; ++attempt) {
+            line = command;
+            launched = CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE,
+                                      CREATE_SUSPENDED | (heapChecks ? CREATE_UNICODE_ENVIRONMENT : 0),
+                                      heapChecks ? environment.data() : nullptr, nullptr, &startup, &process);
+            if (!launched) error = GetLastError();
+        }
+        if (!launched) {
+            throw Exception(L"Cannot start (error " + std::to_wstring(error) + L") " + command);
         }
         const TKernelHandle child(process.hProcess), thread(process.hThread);
         AssignProcessToJobObject(job_, child);
