@@ -55,23 +55,24 @@ const TBitmapKind kBitmapKinds[] = {
     {"32-bit fields", false, 32, BI_BITFIELDS},
 };
 
-constexpr int kSide = 8;               // the bitmaps' width and height
+constexpr int kBitmapSidePixels = 8;   // the bitmaps' width and height
 constexpr DWORD kMonochromeUsage = 2;  // a monochrome brush: no colour table
 
-// A packed bitmap of kSide x kSide pixels: header, colours, bits. RLE data is padded to 4 bytes.
+// A packed bitmap of kBitmapSidePixels x kBitmapSidePixels pixels: header, colours, bits. RLE data is padded to 4
+// bytes.
 std::string PackedBitmap(const TBitmapKind& kind) {
     std::string bits;
     if (kind.compression == BI_RLE8 || kind.compression == BI_RLE4) {
-        for (int y = 0; y < kSide; ++y) {
-            bits += static_cast<char>(kSide);
+        for (int y = 0; y < kBitmapSidePixels; ++y) {
+            bits += static_cast<char>(kBitmapSidePixels);
             bits += static_cast<char>(kind.compression == BI_RLE8 ? y * 3 + 1 : 0x12 + y);
             bits += std::string("\0\0", 2);  // end of line
         }
         bits[bits.size() - 1] = 1;  // end of bitmap
         bits.resize((bits.size() + 3) / 4 * 4, '\0');
     } else {
-        const size_t stride = (kSide * kind.bits + 31) / 32 * 4;
-        for (int y = 0; y < kSide; ++y) {
+        const size_t stride = (kBitmapSidePixels * kind.bits + 31) / 32 * 4;
+        for (int y = 0; y < kBitmapSidePixels; ++y) {
             for (size_t i = 0; i < stride; ++i) bits += static_cast<char>((y * 37 + i * 11) & 0xFF);
         }
     }
@@ -79,14 +80,14 @@ std::string PackedBitmap(const TBitmapKind& kind) {
     std::string header(kind.core ? 12 : 40, '\0');
     if (kind.core) {
         Put<DWORD>(header, 0, 12);
-        Put<WORD>(header, 4, kSide);
-        Put<WORD>(header, 6, kSide);
+        Put<WORD>(header, 4, kBitmapSidePixels);
+        Put<WORD>(header, 6, kBitmapSidePixels);
         Put<WORD>(header, 8, 1);
         Put<WORD>(header, 10, kind.bits);
     } else {
         Put<DWORD>(header, 0, 40);
-        Put<LONG>(header, 4, kSide);
-        Put<LONG>(header, 8, kSide);
+        Put<LONG>(header, 4, kBitmapSidePixels);
+        Put<LONG>(header, 8, kBitmapSidePixels);
         Put<WORD>(header, 12, 1);
         Put<WORD>(header, 14, kind.bits);
         Put<DWORD>(header, 16, kind.compression);
@@ -275,7 +276,7 @@ std::string SoundEnhancedRecord(const TEnhancedRecordLayout& l, const TBitmapKin
         break;
     case TRecordDrawing::Placed:
         Put<POINTL>(r, l.DrawAt, POINTL{3, 5});
-        Put<SIZEL>(r, l.SizeAt, SIZEL{kSide * 3, kSide * 2});
+        Put<SIZEL>(r, l.SizeAt, SIZEL{kBitmapSidePixels * 3, kBitmapSidePixels * 2});
         break;
     case TRecordDrawing::Parallelogram:
         Put<POINTL>(r, 24, POINTL{4, 4});
@@ -297,8 +298,8 @@ std::string SoundEnhancedRecord(const TEnhancedRecordLayout& l, const TBitmapKin
             const size_t header = bitmap.core && l.Type != EMR_CREATEMONOBRUSH ? 12 : 40;
             const size_t colours = packed.size() - header - [&] {
                 const TBitmapKind& k = l.Type == EMR_CREATEMONOBRUSH ? kBitmapKinds[4] : bitmap;
-                if (k.compression == BI_RLE4 || k.compression == BI_RLE8) return size_t{4 * kSide};
-                return size_t{(kSide * k.bits + 31u) / 32u * 4u * kSide};
+                if (k.compression == BI_RLE4 || k.compression == BI_RLE8) return size_t{4 * kBitmapSidePixels};
+                return size_t{(kBitmapSidePixels * k.bits + 31u) / 32u * 4u * kBitmapSidePixels};
             }();
             Put<DWORD>(r, l.Blocks[i].OffsetAt, static_cast<DWORD>(r.size()));
             Put<DWORD>(r, l.Blocks[i].CountAt, static_cast<DWORD>(header + colours));
@@ -316,7 +317,7 @@ std::string SoundEnhancedRecord(const TEnhancedRecordLayout& l, const TBitmapKin
     // The rectangles blts read: the whole bitmap, through the identity.
     for (const TRecordSource& s : l.Sources) {
         if (!s.At) continue;
-        if (s.Bitmap == 0) Put<SIZEL>(r, s.SizeAt, SIZEL{kSide, kSide});
+        if (s.Bitmap == 0) Put<SIZEL>(r, s.SizeAt, SIZEL{kBitmapSidePixels, kBitmapSidePixels});
         if (s.TransformAt) {
             Put<DWORD>(r, s.TransformAt, Bits(1));
             Put<DWORD>(r, s.TransformAt + 12, Bits(1));
@@ -326,9 +327,9 @@ std::string SoundEnhancedRecord(const TEnhancedRecordLayout& l, const TBitmapKin
     case EMR_BITBLT:
     case EMR_STRETCHBLT:
     case EMR_MASKBLT: Put<DWORD>(r, 40, SRCCOPY); break;
-    case EMR_PLGBLT: Put<SIZEL>(r, 56, SIZEL{kSide, kSide}); break;
+    case EMR_PLGBLT: Put<SIZEL>(r, 56, SIZEL{kBitmapSidePixels, kBitmapSidePixels}); break;
     case EMR_STRETCHDIBITS: Put<DWORD>(r, 68, SRCCOPY); break;
-    case EMR_SETDIBITSTODEVICE: Put<DWORD>(r, 72, kSide); break;
+    case EMR_SETDIBITSTODEVICE: Put<DWORD>(r, 72, kBitmapSidePixels); break;
     case EMR_ALPHABLEND: Put<DWORD>(r, 40, 0x00FF0000); break;  // constant alpha 255
     default: break;
     }
@@ -521,15 +522,15 @@ std::string WmfOf(const std::vector<std::string>& records) {
     return header + body;
 }
 
-// A device-dependent bitmap of kSide x kSide, 1 bit a pixel.
+// A device-dependent bitmap of kBitmapSidePixels x kBitmapSidePixels, 1 bit a pixel.
 std::string DeviceBitmap() {
     std::string b(10, '\0');
-    Put<WORD>(b, 2, kSide);
-    Put<WORD>(b, 4, kSide);
+    Put<WORD>(b, 2, kBitmapSidePixels);
+    Put<WORD>(b, 4, kBitmapSidePixels);
     Put<WORD>(b, 6, 2);
     b[8] = 1;
     b[9] = 1;
-    for (int y = 0; y < kSide; ++y) b += std::string("\x5A\0", 2);
+    for (int y = 0; y < kBitmapSidePixels; ++y) b += std::string("\x5A\0", 2);
     return b;
 }
 
@@ -645,15 +646,15 @@ std::string SoundWindowsRecord(const TWindowsRecordLayout& l, const TBitmapKind&
         if (l.Function == 0x0F43) Put<WORD>(r, 10, DIB_RGB_COLORS);
         if (l.Function == 0x0D33) {
             Put<WORD>(r, 6, DIB_RGB_COLORS);
-            Put<WORD>(r, 8, kSide);  // scans
+            Put<WORD>(r, 8, kBitmapSidePixels);  // scans
             Put<WORD>(r, 10, 0);
         }
         // Source sizes and positions: the whole bitmap.
         const auto source = [&](size_t yAt, size_t xAt, size_t hAt, size_t wAt) {
             Put<WORD>(r, yAt, 0);
             Put<WORD>(r, xAt, 0);
-            if (hAt) Put<WORD>(r, hAt, kSide);
-            if (wAt) Put<WORD>(r, wAt, kSide);
+            if (hAt) Put<WORD>(r, hAt, kBitmapSidePixels);
+            if (wAt) Put<WORD>(r, wAt, kBitmapSidePixels);
         };
         if (l.Function == 0x0940) source(10, 12, 14, 16);
         if (l.Function == 0x0B41) source(14, 16, 10, 12);
@@ -665,9 +666,11 @@ std::string SoundWindowsRecord(const TWindowsRecordLayout& l, const TBitmapKind&
         r.resize(l.RuleAt);
         Put<DWORD>(r, 6, SRCCOPY);
         if (l.Function == 0x0922) {
-            Put<WORD>(r, 10, 0), Put<WORD>(r, 12, 0), Put<WORD>(r, 14, kSide), Put<WORD>(r, 16, kSide);
+            Put<WORD>(r, 10, 0), Put<WORD>(r, 12, 0), Put<WORD>(r, 14, kBitmapSidePixels),
+                Put<WORD>(r, 16, kBitmapSidePixels);
         } else {
-            Put<WORD>(r, 10, kSide), Put<WORD>(r, 12, kSide), Put<WORD>(r, 14, 0), Put<WORD>(r, 16, 0);
+            Put<WORD>(r, 10, kBitmapSidePixels), Put<WORD>(r, 12, kBitmapSidePixels), Put<WORD>(r, 14, 0),
+                Put<WORD>(r, 16, 0);
         }
         r += DeviceBitmap();
     }
@@ -978,7 +981,8 @@ void ReshapeEnhanced(TRandom& r, std::string& b) {
             const float scale = kFloatEdges[r.Below(std::size(kFloatEdges))];
             WriteAt(b, at + s.TransformAt, 4, Bits(scale));
             WriteAt(b, at + s.TransformAt + 12, 4, Bits(scale));
-            const double reach = scale == 0 ? 2147483647.0 : (kLargestPicturePixels + kSide) / std::fabs(double(scale));
+            const double reach =
+                scale == 0 ? 2147483647.0 : (kLargestPicturePixels + kBitmapSidePixels) / std::fabs(double(scale));
             const std::int64_t side = static_cast<std::int64_t>(std::min(reach, 2147483647.0)) + r.Below(3) - 1;
             WriteAt(b, at + s.SizeAt + (r.OneIn(2) ? 0 : 4), 4, static_cast<std::uint64_t>(side));
             return;

@@ -1,6 +1,8 @@
 // The picture readers: bitmaps, icons (with bitmap and PNG images), JPEG images,
 // enhanced and placeable Windows metafiles. Their fields come from the formats'
 // own tables: headers, directories, chunks, segments and records.
+#include "framework/rtl/win32.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <functional>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/handles.h"
 #include "framework/rtl/streams.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/canvas.h"
