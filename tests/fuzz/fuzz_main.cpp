@@ -417,6 +417,13 @@ public:
                              "), which no one input before it causes"};
     }
 
+    // A failure of the samples themselves: a record type of the reader's tables none holds.
+    void Unsampled(const TReader& reader, const std::string& what) {
+        std::printf("FAILED %s/samples: %s\n", reader.name, what.c_str());
+        std::fflush(stdout);
+        findings_.push_back({reader.name, "samples", what});
+    }
+
     // Prints the findings' classes and each reader's figures; true when nothing failed.
     bool Report(double seconds) const {
         std::printf("\n%-12s %10s %10s %10s %8s\n", "reader", "inputs", "read", "refused", "failed");
@@ -604,6 +611,14 @@ int RunParent(const TOptions& o) {
     std::vector<const TReader*> readers;
     for (const TReader& r : fuzz::Readers()) {
         if (o.readers.empty() || o.readers.count(r.name)) readers.push_back(&r);
+    }
+    // The metafile samples hold every record type of the reader's tables: the aims reach no
+    // other.
+    for (const TReader* r : readers) {
+        const std::string name = r->name;
+        if (name != "emf" && name != "wmf") continue;
+        for (const std::string& line : fuzz::MissingRecordTypes(fuzz::SamplesOf(*r, o.sources), name == "emf"))
+            if (line.starts_with("no record")) driver.Unsampled(*r, line);
     }
     // The regression inputs first: each failure found before, kept as a fixture.
     if (!o.corpus.empty()) {
