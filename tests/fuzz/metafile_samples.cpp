@@ -947,25 +947,27 @@ void ReshapeEnhanced(TRandom& r, std::string& b) {
         break;
     }
     case 1: {
-        // A run that ends the record grown by copies of its last item.
+        // The run that ends the record grown by copies of its last item.
         if (!l) return;
-        for (const TRecordRun& run : l->Runs) {
-            if (!run.CountBytes || run.ItemBytes < 2) continue;
+        std::uint64_t end = l->Fixed;
+        for (size_t i = 0; i < std::size(l->Runs); ++i) {
+            const TRecordRun& run = l->Runs[i];
+            if (!run.CountBytes) continue;
             const std::uint64_t count =
                 ReadAt<std::uint32_t>(b, at + run.CountAt) & (run.CountBytes == 2 ? 0xFFFF : ~0u);
-            if (count == 0 || count > 100000) continue;
-            std::uint64_t items = count;
-            if (l->Rule == TRecordRule::Gradient && &run == &l->Runs[1])
-                items *= ReadAt<std::uint32_t>(b, at + 32) == GRADIENT_FILL_TRIANGLE ? 12 : 8;
-            else
-                items *= run.ItemBytes;
-            const size_t last = at + size - items / count;
-            if (items > size || last < at) continue;
+            std::uint64_t item = run.ItemBytes;
+            if (l->Rule == TRecordRule::Gradient && i == 1)
+                item = ReadAt<std::uint32_t>(b, at + 32) == GRADIENT_FILL_TRIANGLE ? 12 : 8;
+            const std::uint64_t start = run.Start ? run.Start : end;
+            end = start + count * item;
+            if (count == 0 || count > 100000 || item < 2 || (end + 3) / 4 * 4 != size) continue;
             static const size_t kGrowth[] = {10, 100, 1000, 5000};
             const size_t more = kGrowth[r.Below(std::size(kGrowth))];
+            const std::string last = b.substr(at + end - item, item);
             std::string copies;
-            for (size_t i = 0; i < more; ++i) copies += b.substr(last, at + size - last);
-            b.insert(at + size, copies);
+            for (size_t n = 0; n < more; ++n) copies += last;
+            copies.resize((copies.size() + 3) / 4 * 4, '\0');
+            b.insert(at + end, copies);
             WriteAt(b, at + 4, 4, size + copies.size());
             WriteAt(b, at + run.CountAt, run.CountBytes, count + more);
             WriteAt(b, 48, 4, ReadAt<std::uint32_t>(b, 48) + copies.size());
