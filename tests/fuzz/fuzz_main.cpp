@@ -628,14 +628,21 @@ int RunParent(const TOptions& o) {
         }
     }
     const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    for (std::uint64_t round = o.round;; ++round) {
-        for (const TReader* r : readers) {
-            std::printf("%s: %llu inputs of round %llu\n", r->name, static_cast<unsigned long long>(o.inputs),
-                        static_cast<unsigned long long>(round));
-            std::fflush(stdout);
-            driver.Run(*r, TSource::Of(L"round:" + std::to_wstring(round)), o.inputs);
+    try {
+        for (std::uint64_t round = o.round;; ++round) {
+            for (const TReader* r : readers) {
+                std::printf("%s: %llu inputs of round %llu\n", r->name, static_cast<unsigned long long>(o.inputs),
+                            static_cast<unsigned long long>(round));
+                std::fflush(stdout);
+                driver.Run(*r, TSource::Of(L"round:" + std::to_wstring(round)), o.inputs);
+            }
+            if (elapsed() >= o.minutes * 60) break;
         }
-        if (elapsed() >= o.minutes * 60) break;
+    } catch (const Exception&) {
+        // A run that cannot go on (its display gone, a child that cannot start) still
+        // reports what it found.
+        driver.Report(elapsed());
+        throw;
     }
     return driver.Report(elapsed()) ? 0 : 1;
 }
