@@ -569,6 +569,7 @@ private:
         std::printf("FAILED %s", note.c_str());
         std::fflush(stdout);
         findings_.push_back({reader.name, name, what});
+        ++tallies_[reader.name].failed;
     }
 
     const TOptions& o_;
