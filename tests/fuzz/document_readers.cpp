@@ -180,6 +180,7 @@ TVerdict JudgePrepared(const std::string& input, const std::string& kept) {
         for (Integer i = 0; i < std::min<Integer>(report.PreviewPages()->PageCount(), 3); ++i) {
             PaintPreparedPage(report.PreviewPages(), i, page.Canvas(), 0.5, 0.5, 0, 0);
         }
+        return std::string();
     };
     return JudgeRoundTrip(r, input, kept);
 }

@@ -19,6 +19,7 @@
 #include "framework/rtl/handles.h"
 #include "framework/rtl/strings.h"
 #include "framework/rtl/units.h"
+#include "tests/fuzz/metafile_samples.h"
 #include "tests/fuzz/readers.h"
 
 namespace {
@@ -47,7 +48,10 @@ struct TOptions {
     std::string reader;
     String source;
     std::uint64_t first = 0, count = 0;
+    std::int64_t then = -1;  // an input judged after the range
     String progress;
+    bool heapChecks = false;  // the heaps validated after each input
+    bool samples = false;     // prints the readers' samples instead of a run
 };
 
 // A Unix path handed through Wine is one of drive Z:.
@@ -59,6 +63,14 @@ TOptions Parse(int argc, char** argv) {
         const String name = FromUtf8(argv[i]);
         if (name == L"--child") {
             o.child = true;
+            continue;
+        }
+        if (name == L"--samples") {
+            o.samples = true;
+            continue;
+        }
+        if (name == L"--heap-checks") {
+            o.heapChecks = true;
             continue;
         }
         if (i + 1 >= argc) throw Exception(L"No value after " + name);
@@ -95,6 +107,8 @@ TOptions Parse(int argc, char** argv) {
             o.first = number();
         else if (name == L"--count")
             o.count = number();
+        else if (name == L"--then")
+            o.then = static_cast<std::int64_t>(number());
         else if (name == L"--progress")
             o.progress = value;
         else
@@ -249,6 +263,34 @@ void WatchChild(TProgress& progress, std::uint64_t limitMB) {
     }).detach();
 }
 
+// This process's environment, with the host allocator's own checks on: under Wine the
+// platform's drawing keeps its memory there, and a block written past is found when freed.
+std::wstring CheckedEnvironment() {
+    std::wstring block;
+    if (wchar_t* strings = GetEnvironmentStringsW()) {
+        for (const wchar_t* at = strings; *at; at += wcslen(at) + 1) block += std::wstring(at) + L'\0';
+        FreeEnvironmentStringsW(strings);
+    }
+    const wchar_t* debug = L"Z:\\usr\\lib\\x86_64-linux-gnu\\libc_malloc_debug.so.0";
+    if (GetFileAttributesW(debug) != INVALID_FILE_ATTRIBUTES) {
+        block += L"LD_PRELOAD=/usr/lib/x86_64-linux-gnu/libc_malloc_debug.so.0";
+        block += L'\0';
+        block += L"GLIBC_TUNABLES=glibc.malloc.check=3";
+        block += L'\0';
+    }
+    return block + L'\0';
+}
+
+// Every heap of the process validates: an input that wrote past what it was given is
+// found at once, not inputs later when what it overwrote is used.
+bool HeapsSound() {
+    HANDLE heaps[256];
+    const DWORD count = GetProcessHeaps(256, heaps);
+    for (DWORD i = 0; i < std::min<DWORD>(count, 256); ++i)
+        if (!HeapValidate(heaps[i], 0, nullptr)) return false;
+    return true;
+}
+
 int RunChild(const TOptions& o) {
     TProgress progress(o.progress);
     WatchChild(progress, o.memoryLimit);
@@ -256,7 +298,12 @@ int RunChild(const TOptions& o) {
     const TInputs inputs{reader, fuzz::SamplesOf(reader, o.sources), TSource::Of(o.source)};
     if (inputs.samples.empty()) throw Exception(L"No samples for " + FromUtf8(reader.name));
     static const char* const kKinds[] = {"read", "refused", "failed"};
-    for (std::uint64_t i = o.first; i < o.first + o.count; ++i) {
+    static TProgress* noted = &progress;
+    fuzz::stepNoted = [](const std::string& what) { noted->Line("step " + what); };
+    std::vector<std::uint64_t> order;
+    for (std::uint64_t i = o.first; i < o.first + o.count; ++i) order.push_back(i);
+    if (o.then >= 0) order.push_back(static_cast<std::uint64_t>(o.then));
+    for (const std::uint64_t i : order) {
         progress.Line("start " + std::to_string(i));
         TVerdict verdict;
         try {
@@ -265,6 +312,9 @@ int RunChild(const TOptions& o) {
             verdict = fuzz::Failed(std::string("raised ") + typeid(e).name() + ": " + ToUtf8(e.Message()));
         } catch (const std::exception& e) {
             verdict = fuzz::Failed(std::string("raised ") + typeid(e).name() + ": " + e.what());
+        }
+        if (o.heapChecks && verdict.kind != TVerdict::kFailed && !HeapsSound()) {
+            verdict = fuzz::Failed("memory corrupted: a heap of the process no longer validates after it");
         }
         progress.Line(std::to_string(i) + " " + kKinds[verdict.kind] + " " + verdict.detail);
     }
@@ -321,13 +371,57 @@ public:
             }
             const auto culprit = static_cast<std::uint64_t>(batch.culprit);
             const TBatch alone = RunBatch(reader, source, culprit, 1);
-            std::string what = batch.how;
-            if (alone.culprit < 0) {
-                what += " only after the inputs before it in its batch (from " + source.Name(next) + ")";
+            if (alone.culprit >= 0 || alone.verdicts.count(culprit) == 0 ||
+                alone.verdicts.at(culprit).kind == TVerdict::kFailed) {
+                Found(reader, source, culprit, batch.how);
+            } else {
+                Found(reader, source, Reduced(reader, source, next, culprit, batch.how));
             }
-            Found(reader, source, culprit, what);
             next = culprit + 1;
         }
+    }
+
+    // A batch ended at `culprit`, which passes alone: an input before it broke what it
+    // left. First the batch again with the heaps checked (the process's heaps validated
+    // after each input, and, under Wine, the host's allocator checking each block freed),
+    // which ends it at the input that wrote past its memory, if that fails alone so checked.
+    // Else the batch in halves, each followed by the culprit, down to the one input after
+    // which the culprit fails: kept, with the culprit named.
+    std::pair<std::uint64_t, std::string> Reduced(const TReader& reader, const TSource& source, std::uint64_t first,
+                                                  std::uint64_t culprit, const std::string& how) {
+        const TBatch checked = RunBatch(reader, source, first, culprit + 1 - first, true);
+        std::int64_t cause = checked.culprit;
+        for (const auto& [index, verdict] : checked.verdicts)
+            if (cause < 0 && verdict.kind == TVerdict::kFailed) cause = static_cast<std::int64_t>(index);
+        if (cause >= 0) {
+            const auto at = static_cast<std::uint64_t>(cause);
+            const TBatch alone = RunBatch(reader, source, at, 1, true);
+            if (alone.culprit >= 0) return {at, alone.how + " (with the heaps checked)"};
+            if (alone.verdicts.count(at) && alone.verdicts.at(at).kind == TVerdict::kFailed)
+                return {at, alone.verdicts.at(at).detail + " (with the heaps checked)"};
+        }
+        std::uint64_t lo = first, hi = culprit;
+        while (hi - lo > 1) {
+            const std::uint64_t mid = lo + (hi - lo) / 2;
+            if (RunBatch(reader, source, mid, hi - mid, false, static_cast<std::int64_t>(culprit)).culprit >= 0)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        const TBatch pair = RunBatch(reader, source, lo, 1, false, static_cast<std::int64_t>(culprit));
+        if (lo < culprit && pair.culprit >= 0) {
+            return {lo, pair.how + " of input " + source.Name(culprit) + " judged right after this one (" +
+                            std::to_string(culprit - first) + " inputs after its batch began); neither fails alone"};
+        }
+        return {culprit, how + " only after the inputs before it in its batch (from " + source.Name(first) +
+                             "), which no one input before it causes"};
+    }
+
+    // A failure of the samples themselves: a record type of the reader's tables none holds.
+    void Unsampled(const TReader& reader, const std::string& what) {
+        std::printf("FAILED %s/samples: %s\n", reader.name, what.c_str());
+        std::fflush(stdout);
+        findings_.push_back({reader.name, "samples", what});
     }
 
     // Prints the findings' classes and each reader's figures; true when nothing failed.
@@ -351,19 +445,32 @@ public:
     }
 
 private:
-    TBatch RunBatch(const TReader& reader, const TSource& source, std::uint64_t first, std::uint64_t count) {
+    TBatch RunBatch(const TReader& reader, const TSource& source, std::uint64_t first, std::uint64_t count,
+                    bool heapChecks = false, std::int64_t then = -1) {
         DeleteFileW(progress_.c_str());
         const String command = L"\"" + exe_ + L"\" --child --sources \"" + o_.sources + L"\" --reader " +
                                FromUtf8(reader.name) + L" --source \"" + source.text + L"\" --first " +
                                std::to_wstring(first) + L" --count " + std::to_wstring(count) + L" --progress \"" +
-                               progress_ + L"\" --memory-limit " + std::to_wstring(o_.memoryLimit);
+                               progress_ + L"\" --memory-limit " + std::to_wstring(o_.memoryLimit) +
+                               (heapChecks ? L" --heap-checks" : L"") +
+                               (then >= 0 ? L" --then " + std::to_wstring(then) : String());
         std::wstring line = command;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                            &startup, &process)) {
-            throw Exception(L"Cannot start " + command);
+        std::wstring environment = heapChecks ? CheckedEnvironment() : std::wstring();
+        // A start the platform refuses once (a busy machine) is tried again a few times.
+        bool launched = false;
+        DWORD error = 0;
+        for (int attempt = 0; attempt < 5 && !launched; ++attempt) {
+            line = command;
+            launched = CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE,
+                                      CREATE_SUSPENDED | (heapChecks ? CREATE_UNICODE_ENVIRONMENT : 0),
+                                      heapChecks ? environment.data() : nullptr, nullptr, &startup, &process);
+            if (!launched) error = GetLastError();
+        }
+        if (!launched) {
+            throw Exception(L"Cannot start (error " + std::to_wstring(error) + L") " + command);
         }
         const TKernelHandle child(process.hProcess), thread(process.hThread);
         AssignProcessToJobObject(job_, child);
@@ -390,7 +497,7 @@ private:
         TBatch batch;
         std::int64_t started = -1;
         bool ended = false;
-        std::string memory, box;
+        std::string memory, box, step;
         const std::string text = ReadFileBytes(progress_);
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find('\n', at);
@@ -405,6 +512,8 @@ private:
                 memory = l;
             } else if (l.starts_with("box ")) {
                 box = l.substr(4);
+            } else if (l.starts_with("step")) {
+                step = l.size() > 5 ? l.substr(5) : std::string();
             } else {
                 const size_t space = l.find(' '), second = l.find(' ', space + 1);
                 const std::string kind = l.substr(space + 1, second - space - 1);
@@ -414,6 +523,7 @@ private:
                            second == std::string::npos ? std::string() : l.substr(second + 1)};
                 batch.verdicts[std::stoull(l.substr(0, space))] = v;
                 started = -1;
+                step.clear();
             }
         }
         if (ended && status == 0) return batch;
@@ -436,9 +546,13 @@ private:
             std::snprintf(how, sizeof how, "crash: status 0x%08lX", static_cast<unsigned long>(status));
         }
         batch.how = how;
+        if (!step.empty()) batch.how += ", " + step;
         return batch;
     }
 
+    void Found(const TReader& reader, const TSource& source, const std::pair<std::uint64_t, std::string>& found) {
+        Found(reader, source, found.first, found.second);
+    }
     void Found(const TReader& reader, const TSource& source, std::uint64_t index, const std::string& what) {
         const String folder = o_.findings + L"\\" + FromUtf8(reader.name);
         CreateDirectoryW(o_.findings.c_str(), nullptr);
@@ -455,6 +569,7 @@ private:
         std::printf("FAILED %s", note.c_str());
         std::fflush(stdout);
         findings_.push_back({reader.name, name, what});
+        ++tallies_[reader.name].failed;
     }
 
     const TOptions& o_;
@@ -465,12 +580,46 @@ private:
     std::vector<TFinding> findings_;
 };
 
+// Each reader's samples, and the metafile record types of the reader's tables none holds.
+int ShowSamples(const TOptions& o) {
+    int missing = 0;
+    for (const TReader& r : fuzz::Readers()) {
+        if (!o.readers.empty() && !o.readers.count(r.name)) continue;
+        const std::vector<std::string> samples = fuzz::SamplesOf(r, o.sources);
+        std::printf("%s: %zu samples\n", r.name, samples.size());
+        const std::string name = r.name;
+        if (name != "emf" && name != "wmf") continue;
+        for (const std::string& line : fuzz::MissingRecordTypes(samples, name == "emf")) {
+            std::printf("  %s\n", line.c_str());
+            missing += line.starts_with("no record");
+        }
+        if (!o.findings.empty()) {
+            CreateDirectoryW(o.findings.c_str(), nullptr);
+            for (size_t i = 0; i < samples.size(); ++i)
+                WriteFileBytes(
+                    o.findings + L"\\sample-" + FromUtf8(name) + std::to_wstring(i) + L"." + FromUtf8(r.extension),
+                    samples[i]);
+        }
+    }
+    std::fflush(stdout);
+    return missing ? 1 : 0;
+}
+
 int RunParent(const TOptions& o) {
+    if (o.samples) return ShowSamples(o);
     const auto start = Clock::now();
     TDriver driver(o);
     std::vector<const TReader*> readers;
     for (const TReader& r : fuzz::Readers()) {
         if (o.readers.empty() || o.readers.count(r.name)) readers.push_back(&r);
+    }
+    // The metafile samples hold every record type of the reader's tables: the aims reach no
+    // other.
+    for (const TReader* r : readers) {
+        const std::string name = r->name;
+        if (name != "emf" && name != "wmf") continue;
+        for (const std::string& line : fuzz::MissingRecordTypes(fuzz::SamplesOf(*r, o.sources), name == "emf"))
+            if (line.starts_with("no record")) driver.Unsampled(*r, line);
     }
     // The regression inputs first: each failure found before, kept as a fixture.
     if (!o.corpus.empty()) {
@@ -480,14 +629,21 @@ int RunParent(const TOptions& o) {
         }
     }
     const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    for (std::uint64_t round = o.round;; ++round) {
-        for (const TReader* r : readers) {
-            std::printf("%s: %llu inputs of round %llu\n", r->name, static_cast<unsigned long long>(o.inputs),
-                        static_cast<unsigned long long>(round));
-            std::fflush(stdout);
-            driver.Run(*r, TSource::Of(L"round:" + std::to_wstring(round)), o.inputs);
+    try {
+        for (std::uint64_t round = o.round;; ++round) {
+            for (const TReader* r : readers) {
+                std::printf("%s: %llu inputs of round %llu\n", r->name, static_cast<unsigned long long>(o.inputs),
+                            static_cast<unsigned long long>(round));
+                std::fflush(stdout);
+                driver.Run(*r, TSource::Of(L"round:" + std::to_wstring(round)), o.inputs);
+            }
+            if (elapsed() >= o.minutes * 60) break;
         }
-        if (elapsed() >= o.minutes * 60) break;
+    } catch (const Exception&) {
+        // A run that cannot go on (its display gone, a child that cannot start) still
+        // reports what it found.
+        driver.Report(elapsed());
+        throw;
     }
     return driver.Report(elapsed()) ? 0 : 1;
 }

@@ -49,6 +49,7 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
 }
 
 std::uint64_t EdgeFor(TRandom& r, const TField& f, std::uint64_t current) {
+    if (!f.values.empty()) return f.values[r.Below(f.values.size())];
     switch (r.Below(4)) {
     case 0: return current + 1;
     case 1: return current - 1;
@@ -205,9 +206,11 @@ std::string MakeInput(const TFormat& format, const std::vector<std::string>& sam
             const std::vector<TField> numbers = TextNumbers(bytes);
             fields.insert(fields.end(), numbers.begin(), numbers.end());
         }
-        const size_t way = r.Below(format.text ? 3 : 2);
+        const size_t way = r.Below(format.text || format.reshape ? 3 : 2);
         if (way == 0 && !fields.empty()) {
             Aim(r, bytes, fields);
+        } else if (way == 2 && format.reshape) {
+            format.reshape(r, bytes);
         } else if (way == 2) {
             MutateText(r, bytes, samples);
         } else {

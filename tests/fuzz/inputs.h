@@ -31,6 +31,8 @@ struct TField {
     size_t length = 0;
     bool bigEndian = false;
     std::int64_t end = -1;
+    // Values the field is aimed at instead of the edges (a range row's edges), when any.
+    std::vector<std::uint64_t> values = {};
 };
 
 struct TFormat {
@@ -39,6 +41,8 @@ struct TFormat {
     std::vector<TField> (*fields)(const std::string& bytes) = nullptr;
     // Restores what a checksum covers after a change, or nullptr.
     void (*mend)(std::string& bytes) = nullptr;
+    // Changes the bytes in a way of the format's own (records retyped, runs grown), or nullptr.
+    void (*reshape)(TRandom& r, std::string& bytes) = nullptr;
 };
 
 // Input `index` of the run `round` for a reader (`salt` tells readers apart):

@@ -1,18 +1,26 @@
 // The picture readers: bitmaps, icons (with bitmap and PNG images), JPEG images,
 // enhanced and placeable Windows metafiles. Their fields come from the formats'
 // own tables: headers, directories, chunks, segments and records.
+#include "framework/rtl/win32.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 
 #include "framework/rtl/exceptions.h"
+#include "framework/rtl/handles.h"
 #include "framework/rtl/streams.h"
 #include "framework/vcl/bitmap.h"
 #include "framework/vcl/canvas.h"
 #include "framework/vcl/icon.h"
 #include "framework/vcl/jpeg_image.h"
 #include "framework/vcl/metafile.h"
+#include "framework/vcl/metafile_records.h"
+#include "tests/fuzz/metafile_samples.h"
 #include "tests/fuzz/readers.h"
+#include "tests/support/cpu_time.h"
 
 namespace fuzz {
 
@@ -159,6 +167,10 @@ std::vector<TField> EmfFields(const std::string& b) {
         if (size < 8 || size > b.size() - at) break;
         at += size;
     }
+    // The range rows' edges weigh as much as all other fields: they are few.
+    const std::vector<TField> rows = EnhancedRangeFields(b);
+    for (size_t copies = rows.empty() ? 0 : std::max<size_t>(1, f.size() / rows.size()); copies > 0; --copies)
+        f.insert(f.end(), rows.begin(), rows.end());
     return f;
 }
 
@@ -254,6 +266,11 @@ std::vector<std::string> MetafileSamples(bool enhanced) {
     return samples;
 }
 
+std::vector<std::string> Joined(std::vector<std::string> first, std::vector<std::string> second) {
+    for (std::string& s : second) first.push_back(std::move(s));
+    return first;
+}
+
 std::vector<std::string> BitmapSamples(const String& sources) {
     std::vector<std::string> samples;
     for (const wchar_t* file : {L"tests/framework/vcl/resources/quadrants.bmp", L"app/images/background.bmp"}) {
@@ -263,6 +280,38 @@ std::vector<std::string> BitmapSamples(const String& sources) {
 }
 
 // ---- the judge ----
+
+// The sizes a picture is drawn at: a thumbnail's, a preview's and a window's a picture fills.
+const TSize kDrawSizes[] = {{48, 48}, {160, 120}, {1000, 750}};
+// The processor time one drawing may take: a picture drawn at a window's size within it
+// draws as a person waits for it.
+constexpr auto kDrawBudget = std::chrono::seconds(1);
+
+// Draws the picture stretched over each size, timed on this thread's processor time: what
+// went wrong, or empty.
+template <class G>
+std::string DrawnWithinBudget(G& graphic) {
+    for (const TSize& size : kDrawSizes) {
+        char step[64];
+        std::snprintf(step, sizeof step, "drawn at %d x %d", size.cx, size.cy);
+        Step(step);
+        TBitmap target;
+        target.SetPixelFormat(pf24bit);
+        target.SetSize(size.cx, size.cy);
+        const auto start = qvtest::ThreadCpuTime();
+        target.Canvas()->StretchDraw(TRect(0, 0, size.cx, size.cy), &graphic);
+        const auto spent = qvtest::ThreadCpuTime() - start;
+        if (spent > kDrawBudget) {
+            char what[160];
+            std::snprintf(what, sizeof what, "time: %s took %.1f s of processor time, past the budget of %lld s", step,
+                          std::chrono::duration<double>(spent).count(), static_cast<long long>(kDrawBudget.count()));
+            Step("");
+            return what;
+        }
+    }
+    Step("");
+    return {};
+}
 
 // Loads the input over the kept picture: refused with the invalid-graphic error
 // and the picture kept, or read, drawn, and saved as read.
@@ -274,14 +323,96 @@ TVerdict JudgePicture(const std::string& input, const std::string& kept) {
     r.save = SavedBytes<G>;
     r.refusal = Is<EInvalidGraphic>;
     r.placeNamed = placeNamed;
-    r.use = [](G& graphic) {
-        TBitmap target;
-        target.SetPixelFormat(pf24bit);
-        target.SetSize(160, 120);
-        target.Canvas()->StretchDraw(TRect(0, 0, 160, 120), &graphic);
-    };
+    r.use = [](G& graphic) { return DrawnWithinBudget(graphic); };
     r.unsaved = Is<EInvalidGraphicOperation>;
     return JudgeRoundTrip(r, input, kept);
+}
+
+using TWindowsMetafileHandle = TOwnedHandle<HMETAFILE, &DeleteMetaFile>;
+
+// The share of a bitmap's pixels that are not white, in 1/1000.
+int Ink(TBitmap& bitmap) {
+    int inked = 0;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const auto* row = static_cast<const Byte*>(bitmap.ScanLine(y));
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (row[3 * x] != 255 || row[3 * x + 1] != 255 || row[3 * x + 2] != 255) ++inked;
+    }
+    return static_cast<int>(Int64{inked} * 1000 / (Int64{bitmap.Width()} * bitmap.Height()));
+}
+
+// A placeable Windows metafile whose every record the reader converts (it drops none),
+// setting its own window extent, played as given by the platform's own player into the placeable frame: its ink at
+// 160 x 120, or -1 where the input is not such a metafile.
+int PlayedAsGiven(const std::string& input) {
+    if (input.size() < 40 || ReadAt<std::uint32_t>(input, 0) != kPlaceableKey) return -1;
+    const size_t words = ReadAt<std::uint32_t>(input, 22 + 6);
+    if (words > (input.size() - 22) / 2 || words < 9) return -1;
+    bool extent = false;
+    for (size_t at = 40; at + 6 <= 22 + 2 * words;) {
+        const size_t size = 2 * size_t{ReadAt<std::uint32_t>(input, at)};
+        const auto function = ReadAt<std::uint16_t>(input, at + 4);
+        extent = extent || function == 0x020C;
+        const auto& layouts = WindowsRecordLayouts();
+        if (std::none_of(layouts.begin(), layouts.end(), [&](const auto& l) { return l.Function == function; }))
+            return -1;
+        if (function == 0) break;
+        if (size < 6 || size > input.size() - at) return -1;
+        at += size;
+    }
+    // Without a window extent of its own, how the placeable frame maps the records is the
+    // converter's choice, not a fact both players share.
+    if (!extent) return -1;
+    const auto left = ReadAt<std::int16_t>(input, 6), top = ReadAt<std::int16_t>(input, 8);
+    const auto right = ReadAt<std::int16_t>(input, 10), bottom = ReadAt<std::int16_t>(input, 12);
+    if (right == left || bottom == top) return -1;
+    TWindowsMetafileHandle metafile(
+        SetMetaFileBitsEx(static_cast<UINT>(2 * words), reinterpret_cast<const BYTE*>(input.data() + 22)));
+    if (!metafile) return -1;
+    TBitmap target;
+    target.SetPixelFormat(pf24bit);
+    target.SetSize(160, 120);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect(TRect(0, 0, 160, 120));
+    HDC dc = target.Canvas()->Handle();
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, left, top, nullptr);
+    SetWindowExtEx(dc, right - left, bottom - top, nullptr);
+    SetViewportExtEx(dc, 160, 120, nullptr);
+    Step("played as given by the platform's player");
+    PlayMetaFile(dc, metafile);
+    Step("");
+    RestoreDC(dc, saved);
+    return Ink(target);
+}
+
+// A Windows metafile: judged as every picture; where read, also played as given by the
+// platform's player, which must neither fault nor draw a wholly other picture: one of
+// them inking a quarter of it where the other inks next to nothing.
+TVerdict JudgeWindowsMetafile(const std::string& input, const std::string& kept) {
+    const TVerdict verdict = JudgePicture<TMetafile, true>(input, kept);
+    if (verdict.kind != TVerdict::kRead) return verdict;
+    const int platform = PlayedAsGiven(input);
+    if (platform < 0) return verdict;
+    TMetafile metafile;
+    try {
+        LoadBytes(metafile, input);
+    } catch (const EInvalidGraphic& e) {
+        return Failed("read over the picture held, refused when read into an empty one: " + ToUtf8(e.Message()));
+    }
+    TBitmap target;
+    target.SetPixelFormat(pf24bit);
+    target.SetSize(160, 120);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect(TRect(0, 0, 160, 120));
+    target.Canvas()->StretchDraw(TRect(0, 0, 160, 120), &metafile);
+    const int reader = Ink(target);
+    if ((platform >= 250 && reader <= 5) || (reader >= 250 && platform <= 5)) {
+        return Failed("unlike the platform's player: the reader's drawing inks " + std::to_string(reader / 10) +
+                      "% of the picture, the platform's " + std::to_string(platform / 10) + "%");
+    }
+    return verdict;
 }
 
 }  // namespace
@@ -310,16 +441,16 @@ void AddPictureReaders(std::vector<TReader>& readers) {
         {"jpeg", "jpg", {false, JpegFields, nullptr}, nullptr, JpegSamples, JudgePicture<TJPEGImage, false>});
     readers.push_back({"emf",
                        "emf",
-                       {false, EmfFields, nullptr},
+                       {false, EmfFields, nullptr, ReshapeEnhanced},
                        nullptr,
-                       [](const String&) { return MetafileSamples(true); },
+                       [](const String&) { return Joined(MetafileSamples(true), EnhancedSamples()); },
                        JudgePicture<TMetafile, true>});
     readers.push_back({"wmf",
                        "wmf",
-                       {false, WmfFields, MendPlaceable},
+                       {false, WmfFields, MendPlaceable, ReshapeWindows},
                        nullptr,
-                       [](const String&) { return MetafileSamples(false); },
-                       JudgePicture<TMetafile, true>});
+                       [](const String&) { return Joined(MetafileSamples(false), WindowsSamples()); },
+                       JudgeWindowsMetafile});
 }
 
 }  // namespace fuzz

@@ -12,6 +12,12 @@ namespace fuzz {
 
 TVerdict Failed(const std::string& what) { return {TVerdict::kFailed, what}; }
 
+void (*stepNoted)(const std::string& what) = nullptr;
+
+void Step(const std::string& what) {
+    if (stepNoted) stepNoted(what);
+}
+
 TVerdict SavedDifferently(const std::string& first, const std::string& again) {
     size_t at = 0;
     while (at < first.size() && at < again.size() && first[at] == again[at]) ++at;

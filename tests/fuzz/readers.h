@@ -43,6 +43,10 @@ std::vector<std::string> SamplesOf(const TReader& reader, const String& sources)
 
 // Judges' shared steps.
 TVerdict Failed(const std::string& what);
+// Notes the step a judge takes ("drawn at 1000 x 750"), so that a child that ends
+// during it is reported with it; empty when between steps.
+void Step(const std::string& what);
+extern void (*stepNoted)(const std::string& what);
 // What was saved saves to other bytes once loaded again: where they part, shown.
 TVerdict SavedDifferently(const std::string& first, const std::string& again);
 // A refusal: its message must name a place (a word such as byte, line, record
@@ -73,7 +77,7 @@ struct TRoundTrip {
     std::function<bool(const Exception&)> refusal;  // the reader's own error
     bool placeNamed = true;
     bool keeps = true;                              // the input is read over the kept data, which a refusal leaves
-    std::function<void(T&)> use;                    // draws what was read, or nothing
+    std::function<std::string(T&)> use;             // draws what was read: what went wrong, or empty
     std::function<bool(const Exception&)> unsaved;  // a save the writer refuses, as documented
 };
 
@@ -93,7 +97,9 @@ TVerdict JudgeRoundTrip(const TRoundTrip<T>& r, const std::string& input, const 
         if (r.keeps && r.save(*held) != before) return Failed("the refusal changed the data: " + ToUtf8(e.Message()));
         return RefusalOf(e, r.placeNamed);
     }
-    if (r.use) r.use(*held);
+    if (r.use) {
+        if (std::string fault = r.use(*held); !fault.empty()) return Failed(fault);
+    }
     std::string saved;
     try {
         saved = r.save(*held);
