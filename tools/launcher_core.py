@@ -1450,7 +1450,13 @@ tar -C "$template" "${excluded[@]}" -cf - . | tar -C "$prefix.new" -xf -
         wrapped = session is not None and not wine_of_session(session, session)
         table = processes()
         ending = self.wine_to_end(table)
-        display = [process.pid for process in (self.xvfb, self.wm) if process is not None]
+        # When another program keeps the prefix's Wine, Wine's own processes the
+        # run started on its display (the desktop) stay on it: the display is
+        # then not ended but let go (its holder and window manager end), and
+        # ends by itself with its last client, so that they never lose it.
+        kept = self.users is not None and self.prefix not in ending
+        let_go = self.xvfb if kept and self.holder is not None else None
+        display = [process.pid for process in (self.xvfb, self.wm) if process is not None and process is not let_go]
         if self.holder is not None:
             display.append(self.holder)
         # (What the end waits for is reaped by it; a wrapper is waited for below.)
@@ -1463,12 +1469,11 @@ tar -C "$template" "${excluded[@]}" -cf - . | tar -C "$prefix.new" -xf -
         # (its launcher's descendants: Wine's server and services too, which
         # leave the sessions they were started in), and so does any Wine
         # process of the prefix.
-        kept = self.users is not None and self.prefix not in ending
 
         def belongs(pid, ppid, sid, parents):
             if sid == session:
                 return not wrapped or wine_of_session(pid, sid)
-            if pid == me:
+            if pid == me or (let_go is not None and pid == let_go.pid):
                 return False
             return sid in display or of_cut_step(pid, sid, parents) or \
                 (not kept and descends_from(pid, me, parents)) or wine_process_of(pid, ending)
