@@ -1041,8 +1041,11 @@ private:
                 within = Reach(m, at(item), at(item + 4), item) &&
                          (!(Field<DWORD>(r, static_cast<size_t>(item + 16)) & (ETO_OPAQUE | ETO_CLIPPED)) ||
                           ReachBox(m, at(item + 20), at(item + 24), at(item + 28), at(item + 32), item + 20));
-                for (const TPoint& glyph : GlyphOrigins(r, item, width))
-                    if (within) within = Reach(m, glyph.x, glyph.y, item);
+                // In a path each glyph's outline is made where it starts: the path's extent
+                // is what filling or clipping to it costs.
+                if (open_)
+                    for (const TPoint& glyph : GlyphOrigins(r, item, width))
+                        if (within) within = Reach(m, glyph.x, glyph.y, item);
             }
             within = within && Size(m, height, L"a font", L"high", layout.RuleAt) &&
                      Size(m, width, L"a font", L"wide", layout.RuleAt);
