@@ -49,6 +49,10 @@ struct TEnhancedEntry : TEnhancedRecordLayout {
     bool Strokes = false;          // draws with the selected pen
     bool PairsAreBitmaps = false;  // the blocks are pairs of bitmap header and bits
     uint16_t UsageAt = 0;          // their colours' usage field; 0: none, colours are RGB quads
+    // The player takes its bitmaps compressed or not, their colours of any usage; or only
+    // uncompressed ones of RGB colours.
+    bool AnyBitmap = true;
+    bool MakesBounds = false;  // the player makes a bitmap of the bounds at 8
 };
 
 constexpr TEnhancedEntry Fixed(DWORD type, uint16_t bytes) {
@@ -93,6 +97,14 @@ constexpr TEnhancedEntry WithBitmaps(TEnhancedEntry e, std::initializer_list<std
     for (const auto& [offsetAt, countAt] : blocks) e.Blocks[i++] = {offsetAt, countAt, 1};
     e.PairsAreBitmaps = true;
     e.UsageAt = usageAt;
+    return e;
+}
+constexpr TEnhancedEntry BoundsMade(TEnhancedEntry e) {
+    e.MakesBounds = true;
+    return e;
+}
+constexpr TEnhancedEntry RgbBitmaps(TEnhancedEntry e) {
+    e.AnyBitmap = false;
     return e;
 }
 
@@ -209,12 +221,14 @@ const TEnhancedEntry kEnhancedLayouts[] = {
     WithSources(WithBitmaps(Drawn(EMR_MASKBLT, 128, Placed, 24, 32), {{84, 88}, {92, 96}, {112, 116}, {120, 124}}, 80),
                 {{44, 32, 52, 0}, {100, 32, 0, 1}}),
     // Three destination points at 24, source at 48..60, its transform at 64, colour, usage
-    // at 92, the mask's x, y at 112.
-    WithSources(WithBitmaps(Drawn(EMR_PLGBLT, 140, Parallelogram, 24), {{96, 100}, {104, 108}, {124, 128}, {132, 136}},
-                            92),
+    // at 92, the mask's x, y at 112. The player makes a bitmap of its bounds, as it does of a
+    // setting of bits to the device's.
+    WithSources(BoundsMade(WithBitmaps(Drawn(EMR_PLGBLT, 140, Parallelogram, 24),
+                                       {{96, 100}, {104, 108}, {124, 128}, {132, 136}}, 92)),
                 {{48, 56, 64, 0}, {112, 56, 0, 1}}),
     // Destination at 24, source x, y, cx, cy at 32..44, usage at 64, scans at 68, 72.
-    WithSources(WithBitmaps(Drawn(EMR_SETDIBITSTODEVICE, 76, Placed, 24, 40), {{48, 52}, {56, 60}}, 64), {{32, 40, 0, 0}}),
+    WithSources(BoundsMade(WithBitmaps(Drawn(EMR_SETDIBITSTODEVICE, 76, Placed, 24, 40), {{48, 52}, {56, 60}}, 64)),
+                {{32, 40, 0, 0}}),
     // As above, the raster operation at 68, destination size at 72.
     WithSources(WithBitmaps(Drawn(EMR_STRETCHDIBITS, 80, Placed, 24, 72), {{48, 52}, {56, 60}}, 64), {{32, 40, 0, 0}}),
     // The font's height and width at 12, 16; the smallest logical font ends at 104.
@@ -241,7 +255,9 @@ const TEnhancedEntry kEnhancedLayouts[] = {
     WithRule(WithRun(Drawn(EMR_POLYTEXTOUTA, 40, Texts, 0), Run(36, 40, 40)), PolyTexts),
     WithRule(WithRun(Drawn(EMR_POLYTEXTOUTW, 40, Texts, 0), Run(36, 40, 40)), PolyTexts),
     Fixed(EMR_SETICMMODE, 12),
-    WithSources(WithBitmaps(Drawn(EMR_ALPHABLEND, 108, Placed, 24, 32), kSourceBitmap, 80), {{44, 100, 52, 0}}),
+    // The player faults on an alpha blend of a compressed bitmap, or of colours of another usage.
+    WithSources(RgbBitmaps(WithBitmaps(Drawn(EMR_ALPHABLEND, 108, Placed, 24, 32), kSourceBitmap, 80)),
+                {{44, 100, 52, 0}}),
     Fixed(EMR_SETLAYOUT, 12),
     WithSources(WithBitmaps(Drawn(EMR_TRANSPARENTBLT, 108, Placed, 24, 32), kSourceBitmap, 80), {{44, 100, 52, 0}}),
     // Vertex count at 24, triangle or rectangle count at 28, mode at 32; vertices of 16
@@ -547,15 +563,22 @@ void CheckRegionData(const Byte* r, Int64 at, Int64 bytes, bool noneAllowed, con
 }
 
 void CheckBitmapPairs(const Byte* r, const TEnhancedEntry& layout, const TRecordRefusal& refuse) {
-    const TColourTable table = ColourTableOf(layout.UsageAt ? Field<DWORD>(r, layout.UsageAt) : DIB_RGB_COLORS);
+    const DWORD usage = layout.UsageAt ? Field<DWORD>(r, layout.UsageAt) : DIB_RGB_COLORS;
+    if (!layout.AnyBitmap && usage != DIB_RGB_COLORS)
+        refuse(layout.UsageAt, L"names colours of usage " + Number(usage) + L", where its bitmaps' are RGB colours");
+    const TColourTable table = ColourTableOf(usage);
     for (size_t i = 0; i + 1 < std::size(layout.Blocks) && layout.Blocks[i].CountAt; i += 2) {
         const TRecordBlock& info = layout.Blocks[i];
         const TRecordBlock& bits = layout.Blocks[i + 1];
         const Int64 infoBytes = Field<DWORD>(r, info.CountAt);
         if (infoBytes == 0) continue;  // no bitmap: the operation uses none
-        const String fault =
-            BitmapFault(r + Field<DWORD>(r, info.OffsetAt), infoBytes, Field<DWORD>(r, bits.CountAt), table);
+        const Byte* header = r + Field<DWORD>(r, info.OffsetAt);
+        const String fault = BitmapFault(header, infoBytes, Field<DWORD>(r, bits.CountAt), table);
         if (!fault.empty()) refuse(info.OffsetAt, L"holds " + fault);
+        const DWORD compression = Field<DWORD>(header, 0) >= 40 ? Field<DWORD>(header, 16) : DWORD{BI_RGB};
+        if (!layout.AnyBitmap && compression != BI_RGB && compression != BI_BITFIELDS)
+            refuse(info.OffsetAt,
+                   L"holds a bitmap in compression " + Number(compression) + L", where its bitmaps are uncompressed");
     }
 }
 
@@ -623,6 +646,25 @@ void CountBitmaps(Byte* r, const TEnhancedEntry& layout) {
         Byte* info = r + Field<DWORD>(r, layout.Blocks[i].OffsetAt);
         if (Field<DWORD>(r, layout.Blocks[i].CountAt) >= 40 && Field<DWORD>(info, 0) >= 40) CountBitmap(info);
     }
+}
+
+// A blt of a mask (its second bitmap) of none, with a header of a bitmap of 0 x 0 pixels at
+// its end that the mask's offsets name: the player reads a mask's header at the offset
+// whether there is one or not, and makes a bitmap of the size it finds there (of the record's
+// own fields, or the next record's). Empty: the record stays as it is.
+std::vector<Byte> WithMaskOfNone(const Byte* r, size_t size, const TEnhancedEntry& layout) {
+    const TRecordBlock& header = layout.Blocks[2];
+    if (!layout.PairsAreBitmaps || !header.CountAt || Field<DWORD>(r, header.CountAt) != 0) return {};
+    const size_t at = Field<DWORD>(r, header.OffsetAt);
+    constexpr Byte kNone[sizeof(BITMAPINFOHEADER)] = {};
+    if (at <= size && size - at >= sizeof kNone && std::memcmp(r + at, kNone, sizeof kNone) == 0) return {};
+    std::vector<Byte> record(r, r + size);
+    record.resize(size + sizeof(BITMAPINFOHEADER), 0);
+    const DWORD grown = static_cast<DWORD>(record.size()), end = static_cast<DWORD>(size);
+    std::memcpy(record.data() + 4, &grown, sizeof grown);
+    std::memcpy(record.data() + header.OffsetAt, &end, sizeof end);
+    std::memcpy(record.data() + layout.Blocks[3].OffsetAt, &end, sizeof end);
+    return record;
 }
 
 // The fixed part, runs, blocks and rule of an enhanced record's layout hold in its `size` bytes.
@@ -993,13 +1035,18 @@ private:
         case Texts: {
             const bool many = layout.Rule == PolyTexts;
             const Int64 count = many ? runs.Count[0] : 1, first = many ? runs.Start[0] : layout.RuleAt;
+            const auto [height, width] = FontSize(dc);
             for (Int64 i = 0; within && i < count; ++i) {
                 const Int64 item = first + i * 40;
                 within = Reach(m, at(item), at(item + 4), item) &&
                          (!(Field<DWORD>(r, static_cast<size_t>(item + 16)) & (ETO_OPAQUE | ETO_CLIPPED)) ||
                           ReachBox(m, at(item + 20), at(item + 24), at(item + 28), at(item + 32), item + 20));
+                // In a path each glyph's outline is made where it starts: the path's extent
+                // is what filling or clipping to it costs.
+                if (open_)
+                    for (const TPoint& glyph : GlyphOrigins(r, item, width))
+                        if (within) within = Reach(m, glyph.x, glyph.y, item);
             }
-            const auto [height, width] = FontSize(dc);
             within = within && Size(m, height, L"a font", L"high", layout.RuleAt) &&
                      Size(m, width, L"a font", L"wide", layout.RuleAt);
             break;
@@ -1023,6 +1070,12 @@ private:
             break;
         case Stroke:
         case Nothing: break;
+        }
+        // The bounds the player makes a bitmap of (the reference device's pixels at 8) lie
+        // within the bound as what the record draws does.
+        if (within && layout.MakesBounds) {
+            const TMapping reference{scaleX_, 0, 0, scaleY_, -frameX_ * scaleX_, -frameY_ * scaleY_};
+            within = ReachBox(reference, at(8), at(12), at(16), at(20), 8);
         }
         return within && (!layout.Strokes || Size(m, PenWidth(dc), L"a pen", L"wide", 0));
     }
@@ -1091,24 +1144,38 @@ private:
         return work * std::max(1.0, pen);
     }
 
-    // The edges text adds to a path: each glyph's outline, as the sides of its box from the
-    // item's reference point on by the widths the item gives (else the font's average),
-    // crossed by a scan line as often as a glyph's strokes are (kGlyphCrossings).
+    // Where each glyph of the text item at `item` starts, in logical units: its reference
+    // point, then on by the widths the item gives, with their heights where it gives them
+    // too (ETO_PDY), else by the font's average `width`.
+    static std::vector<TPoint> GlyphOrigins(const Byte* r, Int64 item, double width) {
+        const Int64 chars = Field<DWORD>(r, static_cast<size_t>(item + 8));
+        const Int64 widthsAt = Field<DWORD>(r, static_cast<size_t>(item + 36));
+        const bool heights = Field<DWORD>(r, static_cast<size_t>(item + 16)) & ETO_PDY;
+        TPoint at{double(Field<LONG>(r, static_cast<size_t>(item))),
+                  double(Field<LONG>(r, static_cast<size_t>(item + 4)))};
+        std::vector<TPoint> origins;
+        for (Int64 i = 0; i < chars; ++i) {
+            origins.push_back(at);
+            if (!widthsAt) {
+                at.x += width;
+                continue;
+            }
+            const size_t advance = static_cast<size_t>(widthsAt + i * (heights ? 8 : 4));
+            at.x += Field<LONG>(r, advance);
+            if (heights) at.y += Field<LONG>(r, advance + 4);
+        }
+        return origins;
+    }
+
+    // The edges text adds to a path: each glyph's outline, as the sides of its box from its
+    // origin (GlyphOrigins), crossed by a scan line as often as a glyph's strokes are
+    // (kGlyphCrossings).
     static void AddGlyphEdges(std::vector<TEdge>& edges, const TMapping& m, const Byte* r, Int64 item, double height,
                               double width) {
         constexpr double kGlyphCrossings = 8;
-        const double x = Field<LONG>(r, static_cast<size_t>(item)), y = Field<LONG>(r, static_cast<size_t>(item + 4));
-        const Int64 chars = Field<DWORD>(r, static_cast<size_t>(item + 8));
-        const Int64 widthsAt = Field<DWORD>(r, static_cast<size_t>(item + 36));
-        const int widthBytes = (Field<DWORD>(r, static_cast<size_t>(item + 16)) & ETO_PDY) ? 8 : 4;
-        double advance = 0;
-        for (Int64 i = 0; i < chars; ++i) {
-            const TPoint top = Device(m, x + advance, y), bottom = Device(m, x + advance, y + height);
-            const TPoint rightTop = Device(m, x + advance + width, y),
-                         rightBottom = Device(m, x + advance + width, y + height);
-            edges.push_back({top, bottom, kGlyphCrossings / 2});
-            edges.push_back({rightTop, rightBottom, kGlyphCrossings / 2});
-            advance += widthsAt ? Field<LONG>(r, static_cast<size_t>(widthsAt + i * widthBytes)) : width;
+        for (const TPoint& g : GlyphOrigins(r, item, width)) {
+            edges.push_back({Device(m, g.x, g.y), Device(m, g.x, g.y + height), kGlyphCrossings / 2});
+            edges.push_back({Device(m, g.x + width, g.y), Device(m, g.x + width, g.y + height), kGlyphCrossings / 2});
         }
     }
 
@@ -1645,6 +1712,8 @@ std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMe
                 refuse(at, refuseRecord.What + L" names an object outside the table of " + std::to_wstring(handles));
             states.Check(r, recordType, refuseRecord);
             if (layout->PairsAreBitmaps) CountBitmaps(counted.data() + at, *layout);
+            if (std::vector<Byte> record = WithMaskOfNone(counted.data() + at, recordSize, *layout); !record.empty())
+                edits.push_back({at, recordSize, std::move(record)});
             played.push_back({at, count + 1, layout, runs});
             ended = recordType == EMR_EOF;
         } else {

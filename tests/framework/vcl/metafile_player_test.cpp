@@ -978,6 +978,57 @@ std::string TextInAFrameTo(LONG bottom) {
     return bytes;
 }
 
+// An alpha blend (at constant alpha 255) of the bitmap, its colours of `usage`.
+std::string BlendOf(const std::string& bitmap, DWORD usage) {
+    std::string blend = StretchOf(bitmap, 0, 0, 4, 4);
+    Put<DWORD>(blend, 0, EMR_ALPHABLEND);
+    Put<DWORD>(blend, 40, 0x00FF0000);
+    Put<DWORD>(blend, 80, usage);
+    return blend;
+}
+
+// A bitmap of 4 x 4 pixels at 8 bits, run-length encoded: a run of 4 and an end of line a row.
+std::string RunLengthBitmap() {
+    std::string bitmap = PaintedBitmap(8);
+    bitmap.resize(40 + 1024);
+    Put<DWORD>(bitmap, 16, BI_RLE8);
+    Put<DWORD>(bitmap, 20, 20);
+    for (int row = 0; row < 4; ++row) bitmap += std::string("\x04\x01\0\0", 4);
+    return bitmap + std::string("\0\x01\0\0", 4);
+}
+
+// A setting of the 4 x 4 bitmap's bits to the device at (0, 0), its bounds from `left` to 40.
+std::string BitsToDeviceBoundedFrom(LONG left) {
+    return EmfRecord(EMR_SETDIBITSTODEVICE, {left, 0, 40, 40, 0, 0, 0, 0, 4, 4, 76, 40, 116, 48, DIB_RGB_COLORS, 0, 4},
+                     SourceBitmap());
+}
+
+// A parallelogram blt of the 4 x 4 bitmap (no mask), its bounds from `left` to 40.
+std::string ParallelogramBoundedFrom(LONG left) {
+    std::string plg = BltWithMaskAt(EMR_PLGBLT, 0);
+    Put<LONG>(plg, 8, left);
+    Put<LONG>(plg, 16, 40);
+    Put<LONG>(plg, 20, 40);
+    return plg;
+}
+
+// Text of 4 glyph indexes at (4, 10) in a path, each glyph on from the last by 5 across and
+// `down`, then the path clipped to: as text of `type` (EMR_EXTTEXTOUTW, EMR_POLYTEXTOUTW).
+std::string GlyphsDownInAPath(DWORD type, LONG down) {
+    const bool many = type == EMR_POLYTEXTOUTW;
+    const LONG fixed = many ? 80 : 76, widthsAt = fixed + 8;
+    std::vector<LONG> fields{0, 0, 0, 0, GM_COMPATIBLE, 0, 0};
+    if (many) fields.push_back(1);
+    fields.insert(fields.end(), {4, 10, 4, fixed, ETO_GLYPH_INDEX | ETO_PDY, 0, 0, 0, 0, widthsAt});
+    std::string tail("\x24\0\x25\0\x26\0\x27\0", 8);
+    for (int i = 0; i < 4; ++i) {
+        const LONG step[2] = {5, down};
+        tail.append(reinterpret_cast<const char*>(step), sizeof step);
+    }
+    return EmfOf({EmfRecord(EMR_BEGINPATH, {}), EmfRecord(type, fields, tail), EmfRecord(EMR_ENDPATH, {}),
+                  EmfRecord(EMR_SELECTCLIPPATH, {RGN_COPY}), Shape(EMR_RECTANGLE, 0, 0, 40, 40)});
+}
+
 }  // namespace
 
 TEST(MetafilePlayer, PicturesThatEndedTheProgramOrRanOnAreRefusedOrDrawnInTime) {
@@ -1030,6 +1081,41 @@ TEST(MetafilePlayer, PicturesThatEndedTheProgramOrRanOnAreRefusedOrDrawnInTime) 
          }(),
          "drawn"},
     };
+    // The player faults on an alpha blend of a compressed bitmap or of colours other than RGB;
+    // it reads a mask's header where the offset names one, there or not, and makes a bitmap of
+    // the size it finds; it makes one of the bounds of a parallelogram blt and of bits set to
+    // the device; glyphs that each move down as far as the text gives run on for seconds in a
+    // path clipped to.
+    // Its mask's header named 8 bytes before its end, where its bitmap's last pixels read as a
+    // header's size and a width of 16,783,624 pixels, the next record's type as the height.
+    std::string maskOfNone = BltWithMaskAt(EMR_MASKBLT, 208);
+    Put<LONG>(maskOfNone, 120, 216);
+    Put<DWORD>(maskOfNone, 208, 6152);
+    Put<DWORD>(maskOfNone, 212, 16783624);
+    const std::vector<TRow> more{
+        {"an alpha blend of RGB colours", EmfOf({BlendOf(PaintedBitmap(24), DIB_RGB_COLORS)}), "drawn"},
+        {"an alpha blend of palette colours", EmfOf({BlendOf(PaintedBitmap(24), DIB_PAL_COLORS)}),
+         "byte 108: record 2 (type 114), its byte 80: names colours of usage 1, where its bitmaps' are RGB colours"},
+        {"an alpha blend of colours of usage 0x355", EmfOf({BlendOf(PaintedBitmap(24), 0x355)}),
+         "its byte 80: names colours of usage 853"},
+        {"an alpha blend of a run-length bitmap", EmfOf({BlendOf(RunLengthBitmap(), DIB_RGB_COLORS)}),
+         "byte 108: record 2 (type 114), its byte 84: holds a bitmap in compression 1, where its bitmaps are "
+         "uncompressed"},
+        {"a mask blt of no mask, its header named 8 bytes before the record's end",
+         EmfOf({maskOfNone, BltWithMaskAt(EMR_PLGBLT, 0)}), "drawn"},
+        {"a parallelogram blt bounded from x 524,288", EmfOf({ParallelogramBoundedFrom(524288)}),
+         "byte 108: record 2 (type 79), its byte 8: draws at (524288.00, 0.00) pixels"},
+        {"a parallelogram blt bounded from x -150", EmfOf({ParallelogramBoundedFrom(-150)}), "drawn"},
+        {"bits set to the device bounded from x -2^25", EmfOf({BitsToDeviceBoundedFrom(-33554432)}),
+         "byte 108: record 2 (type 80), its byte 8: draws at (-33554432.00, 0.00) pixels"},
+        {"bits set to the device bounded from x -150", EmfOf({BitsToDeviceBoundedFrom(-150)}), "drawn"},
+        {"poly text of glyphs each 2^30 further down in a path", GlyphsDownInAPath(EMR_POLYTEXTOUTW, 1 << 30),
+         "byte 116: record 3 (type 97), its byte 40: draws at"},
+        {"poly text of glyphs each 40 further down in a path", GlyphsDownInAPath(EMR_POLYTEXTOUTW, 40), "drawn"},
+        {"text of glyphs each 2^30 further down in a path", GlyphsDownInAPath(EMR_EXTTEXTOUTW, 1 << 30),
+         "byte 116: record 3 (type 84), its byte 36: draws at"},
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
     // The old bitmap records with run-length data of 4n+2 bytes: stated a byte short, sound,
     // and with runs past the bitmap.
     for (const WORD function : {WORD(0x0F43), WORD(0x0B41), WORD(0x0940), WORD(0x0D33)}) {
