@@ -1378,26 +1378,35 @@ constexpr WORD kMetaEof = 0x0000;
 constexpr WORD kMetaExtTextOut = 0x0A32;
 constexpr WORD kMetaEscape = 0x0626;
 constexpr WORD kMfComment = 15;  // the escape that carries a comment
-// Records naming entries of the object table: how many leading parameters are indexes.
-constexpr std::pair<WORD, int> kMetaObjectRecords[] = {
-    {0x012D, 1},  // select object
-    {0x01F0, 1},  // delete object
-    {0x0234, 1},  // select palette
-    {0x012C, 1},  // select clip region
-    {0x012A, 1},  // invert region
-    {0x012B, 1},  // paint region
-    {0x0228, 2},  // fill region: region, brush
-    {0x0429, 2},  // frame region: region, brush, height, width
+// Records naming entries of the object table: how many leading parameters are indexes,
+// and a byte the converter reads an index from besides (0: none).
+struct TMetaObjectRecord {
+    WORD Function = 0;
+    int Indexes = 0;
+    size_t AlsoReadAt = 0;
+};
+constexpr TMetaObjectRecord kMetaObjectRecords[] = {
+    {0x012D, 1},     // select object
+    {0x01F0, 1},     // delete object
+    {0x0234, 1, 8},  // select palette: one holding a word at 8 is converted from it
+    {0x012C, 1},     // select clip region
+    {0x012A, 1},     // invert region
+    {0x012B, 1},     // paint region
+    {0x0228, 2},     // fill region: region, brush
+    {0x0429, 2},     // frame region: region, brush, height, width
 };
 
 // The object indexes one record names lie inside the header's table of `Objects`
 // entries; the player looks them up unchecked when the file is converted.
 bool WindowsObjectsFit(const Byte* Record, WORD Function, Int64 Bytes, WORD Objects) {
-    for (const auto& [function, indexes] : kMetaObjectRecords) {
-        if (function != Function) continue;
-        if (Bytes < 6 + indexes * 2) return false;
-        for (int i = 0; i < indexes; ++i)
+    for (const TMetaObjectRecord& names : kMetaObjectRecords) {
+        if (names.Function != Function) continue;
+        if (Bytes < 6 + names.Indexes * 2) return false;
+        for (int i = 0; i < names.Indexes; ++i)
             if (Field<WORD>(Record, static_cast<size_t>(6 + i * 2)) >= Objects) return false;
+        if (names.AlsoReadAt && Bytes >= static_cast<Int64>(names.AlsoReadAt + 2) &&
+            Field<WORD>(Record, names.AlsoReadAt) >= Objects)
+            return false;
     }
     return true;
 }

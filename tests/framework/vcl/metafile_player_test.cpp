@@ -1156,3 +1156,41 @@ TEST(MetafilePlayer, EveryRangeRowsEndsAreTakenAndDrawnWithoutHarm) {
     ASSERT_EQ(outcomes.size(), pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(outcomes[i], "drawn") << whats[i];
 }
+
+TEST(MetafilePlayer, OldPaletteSelectionsNameAnEntryOfTheTableWhereTheConverterReadsIt) {
+    // The converter reads the entry a palette selection of more than its one index names from
+    // the record's byte 8.
+    const std::string pen = WmfRecord(0x02FA, {0, 3, 0, 0xFF, 0});
+    const std::vector<std::string> made{pen, WmfRecord(0x02FC, {0, 0xFF00, 0, 0}),
+                                        WmfRecord(0x02FB, std::vector<WORD>(25, 0)),
+                                        WmfRecord(0x00F7, {0x300, 1, 0xFF, 0})};
+    // The records and a rectangle, in a table of 4 entries: the palette is the last.
+    const auto picture = [](std::vector<std::string> records) {
+        records.insert(records.begin(), WmfRecord(0x020C, {40, 40}));
+        records.push_back(WmfRecord(0x041B, {30, 30, 2, 2}));
+        return WmfOf(records);
+    };
+    const auto selecting = [&](const std::vector<WORD>& parameters) {
+        std::vector<std::string> records = made;
+        records.push_back(WmfRecord(0x0234, parameters));
+        return picture(records);
+    };
+    struct TRow {
+        std::string what;
+        std::string picture;
+        const char* expected;  // "drawn", else words of the refusal
+    };
+    const std::vector<TRow> rows{
+        // A brush record turned into a palette selection: the platform's conversion faulted.
+        {"a brush record turned into a palette selection", picture({pen, WmfRecord(0x0234, {0, 0xFF00, 0, 0})}),
+         "record 3 (function 564) names an object outside the table of 4"},
+        {"a selection whose second word is the entry just past the table", selecting({0, 4}),
+         "record 6 (function 564) names an object outside the table of 4"},
+        {"the palette, the last entry, selected by both words", selecting({3, 3}), "drawn"},
+    };
+    std::vector<std::string> pictures;
+    for (const TRow& row : rows) pictures.push_back(row.picture);
+    const std::vector<std::string> outcomes = qvtest::LoadedAndDrawnApart(pictures);
+    ASSERT_EQ(outcomes.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) ExpectOutcome(outcomes[i], rows[i].expected, rows[i].what);
+}
