@@ -425,15 +425,18 @@ String BitmapFault(const Byte* info, Int64 infoBytes, Int64 bitsBytes, TColourTa
     const bool paletteIndexes = table == TColourTable::Indexes;
     Int64 width = 0, height = 0, used = 0;
     int bits = 0, entry = paletteIndexes ? 2 : 4;
+    int planes = 0;
     DWORD compression = BI_RGB;
     if (headerBytes == 12) {  // width, height, planes, bits: 2 bytes each
         width = Field<WORD>(info, 4);
         height = Field<WORD>(info, 6);
+        planes = Field<WORD>(info, 8);
         bits = Field<WORD>(info, 10);
         entry = paletteIndexes ? 2 : 3;
     } else if (headerBytes >= 40 && headerBytes <= infoBytes) {  // width, height at 4, 8; bits at 14
         width = Field<LONG>(info, 4);
         height = Field<LONG>(info, 8);
+        planes = Field<WORD>(info, 12);
         bits = Field<WORD>(info, 14);
         compression = Field<DWORD>(info, 16);
         used = Field<DWORD>(info, 32);
@@ -444,6 +447,8 @@ String BitmapFault(const Byte* info, Int64 infoBytes, Int64 bitsBytes, TColourTa
     if (width < 1 || rows < 1 || width > kLargestPicturePixels || rows > kLargestPicturePixels ||
         width * rows > kLargestBitmapPixels)
         return L"a bitmap of " + Number(width) + L" x " + Number(height) + L" pixels";
+    // (A bitmap has one plane; the platform's blend faults on another count.)
+    if (planes != 1) return L"a bitmap of " + Number(planes) + L" planes";
     const bool depthFits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
     bool sound = false;
     switch (compression) {
