@@ -159,28 +159,35 @@ HWND ModalTakingKeys() {
     return focus == active || IsChild(active, focus) ? active : nullptr;
 }
 
+// Shows the case's dialog, acts on it once it takes the keys, then closes it
+// as a user does (Escape, or the close box where Escape leaves it open): the
+// dialog closes at once, with no message box.
+void ActInModalDialog(const FocusCase& c, const std::function<void(HWND)>& act) {
+    HWND dialog = nullptr;
+    DialogDriver driver;
+    driver
+        .Then([&] { return (dialog = ModalTakingKeys()) != nullptr; },
+              [&] {
+                  act(dialog);
+                  if (c.escapeCloses)
+                      qvtest::RawKey(VK_ESCAPE);
+                  else
+                      PostMessageW(dialog, WM_CLOSE, 0, 0);
+              })
+        // Bounded by the driver: a dialog Escape leaves open is closed at its time-out.
+        .Then([&] { return !IsWindowVisible(dialog); }, [] {});
+    c.show();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }));
+    EXPECT_FALSE(driver.TimedOut()) << (c.escapeCloses ? "Escape" : "the close box") << " left the dialog open";
+    EXPECT_TRUE(driver.Answered().empty()) << "no message box";
+}
+
 class FocusKeysTest : public MainWindowTest, public testing::WithParamInterface<FocusCase> {
 protected:
     // Each key from the focus the dialog shows with, then Escape or the
     // close box: the dialog closes at once.
     void InModalDialog(const FocusCase& c, const FocusKey& key) {
-        HWND dialog = nullptr;
-        DialogDriver driver;
-        driver
-            .Then([&] { return (dialog = ModalTakingKeys()) != nullptr; },
-                  [&] {
-                      PressThroughWindow(dialog, key);
-                      if (c.escapeCloses)
-                          qvtest::RawKey(VK_ESCAPE);
-                      else
-                          PostMessageW(dialog, WM_CLOSE, 0, 0);
-                  })
-            // Bounded by the driver: a dialog Escape leaves open is closed at its time-out.
-            .Then([&] { return !IsWindowVisible(dialog); }, [] {});
-        c.show();
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }));
-        EXPECT_FALSE(driver.TimedOut()) << (c.escapeCloses ? "Escape" : "the close box") << " left the dialog open";
-        EXPECT_TRUE(driver.Answered().empty()) << "no message box";
+        ActInModalDialog(c, [&](HWND dialog) { PressThroughWindow(dialog, key); });
     }
 
     // Each key from the focus the child window opens with; the child is then
@@ -230,29 +237,15 @@ TEST_P(FocusKeysTest, FromEveryStopTheArrowsShowTheFocusAndEscapeCloses) {
     size_t stopCount = 1;
     for (size_t at = 0; at < stopCount; ++at) {
         SCOPED_TRACE(testing::Message() << "stop " << at);
-        HWND dialog = nullptr;
-        DialogDriver driver;
-        driver
-            .Then([&] { return (dialog = ModalTakingKeys()) != nullptr; },
-                  [&] {
-                      if (at == 0) stopCount = TabStops().size();
-                      const HWND first = GetFocus();
-                      TWinControl::FindControl(first)->SetFocus();
-                      for (size_t press = 0; press < at; ++press) qvtest::PressKey(VK_TAB);
-                      std::string fault;
-                      EXPECT_TRUE(FocusInView(dialog, fault)) << fault;
-                      ArrowsFromStop(dialog);
-                      if (c.escapeCloses)
-                          qvtest::RawKey(VK_ESCAPE);
-                      else
-                          PostMessageW(dialog, WM_CLOSE, 0, 0);
-                  })
-            // Bounded by the driver: a dialog Escape leaves open is closed at its time-out.
-            .Then([&] { return !IsWindowVisible(dialog); }, [] {});
-        c.show();
-        EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }));
-        EXPECT_FALSE(driver.TimedOut()) << (c.escapeCloses ? "Escape" : "the close box") << " left the dialog open";
-        EXPECT_TRUE(driver.Answered().empty()) << "no message box";
+        ActInModalDialog(c, [&](HWND dialog) {
+            if (at == 0) stopCount = TabStops().size();
+            const HWND first = GetFocus();
+            TWinControl::FindControl(first)->SetFocus();
+            for (size_t press = 0; press < at; ++press) qvtest::PressKey(VK_TAB);
+            std::string fault;
+            EXPECT_TRUE(FocusInView(dialog, fault)) << fault;
+            ArrowsFromStop(dialog);
+        });
     }
 }
 
