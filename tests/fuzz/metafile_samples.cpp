@@ -14,6 +14,7 @@
 #include "framework/vcl/metafile.h"
 #include "framework/vcl/metafile_records.h"
 #include "tests/fuzz/readers.h"
+#include "tests/support/placeable_metafile.h"
 
 namespace fuzz {
 
@@ -496,30 +497,7 @@ void SealWmf(std::string& r) {
 }
 
 std::string WmfOf(const std::vector<std::string>& records) {
-    std::string body(18, '\0');
-    Put<WORD>(body, 0, 1);
-    Put<WORD>(body, 2, 9);
-    Put<WORD>(body, 4, 0x0300);
-    Put<WORD>(body, 10, kWmfObjects);
-    size_t largest = 3;
-    for (const std::string& record : records) {
-        body += record;
-        largest = std::max(largest, record.size() / 2);
-    }
-    body += std::string("\x03\0\0\0\0\0", 6);
-    Put<DWORD>(body, 6, static_cast<DWORD>(body.size() / 2));
-    Put<DWORD>(body, 12, static_cast<DWORD>(largest));
-    std::string header(22, '\0');
-    Put<DWORD>(header, 0, 0x9AC6CDD7);
-    Put<SHORT>(header, 10, 1000);
-    Put<SHORT>(header, 12, 1000);
-    Put<WORD>(header, 14, 1440);
-    WORD sum = 0;
-    for (size_t at = 0; at < 20; at += 2)
-        sum ^=
-            static_cast<WORD>(static_cast<unsigned char>(header[at]) | static_cast<unsigned char>(header[at + 1]) << 8);
-    Put<WORD>(header, 20, sum);
-    return header + body;
+    return qvtest::PlaceableMetafileOf(records, kWmfObjects, 1000, 1440);
 }
 
 // A device-dependent bitmap of kBitmapSidePixels x kBitmapSidePixels, 1 bit a pixel.

@@ -12,6 +12,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/cpu_time.h"
+#include "tests/support/placeable_metafile.h"
 #include "tests/support/temp_folder.h"
 
 namespace qvtest {
@@ -109,28 +110,7 @@ std::string EmfOf(const std::vector<std::string>& records, LONG frame, LONG pixe
 // A placeable Windows metafile of the records (each: function, then 2-byte parameters)
 // and an end record; its metafile header at byte 22, the first record at 40.
 std::string WmfOf(const std::vector<std::string>& records, SHORT side, WORD inch) {
-    std::string body(18, '\0');
-    Put<WORD>(body, 0, 1);
-    Put<WORD>(body, 2, 9);
-    Put<WORD>(body, 4, 0x0300);
-    Put<WORD>(body, 10, 4);
-    size_t largest = 3;
-    for (const std::string& record : records) {
-        body += record;
-        largest = std::max(largest, record.size() / 2);
-    }
-    body += std::string("\x03\0\0\0\0\0", 6);
-    Put<DWORD>(body, 6, static_cast<DWORD>(body.size() / 2));
-    Put<DWORD>(body, 12, static_cast<DWORD>(largest));
-    std::string header(22, '\0');
-    Put<DWORD>(header, 0, 0x9AC6CDD7);
-    Put<SHORT>(header, 10, side);
-    Put<SHORT>(header, 12, side);
-    Put<WORD>(header, 14, inch);
-    WORD sum = 0;
-    for (size_t at = 0; at < 20; at += 2) sum ^= Get<WORD>(header, at);
-    Put<WORD>(header, 20, sum);
-    return header + body;
+    return PlaceableMetafileOf(records, 4, side, inch);
 }
 
 std::string WmfRecord(WORD function, const std::vector<WORD>& parameters, const std::string& tail) {
