@@ -159,6 +159,14 @@ HWND ModalTakingKeys() {
     return focus == active || IsChild(active, focus) ? active : nullptr;
 }
 
+// Whether the child window comes up in front with the focus in it, within the bound.
+bool ShownWithTheFocus(TForm* child) {
+    return qvtest::PumpUntil([&] {
+        return IsWindowVisible(child->Handle()) && fMainFrm->ActiveMDIChild() == child &&
+               IsChild(child->Handle(), GetFocus());
+    });
+}
+
 // Shows the case's dialog, acts on it once it takes the keys, then closes it
 // as a user does (Escape, or the close box where Escape leaves it open): the
 // dialog closes at once, with no message box.
@@ -197,10 +205,7 @@ protected:
         c.show();
         TForm* child = c.child();
         ASSERT_TRUE(child);
-        ASSERT_TRUE(qvtest::PumpUntil([&] {
-            return IsWindowVisible(child->Handle()) && fMainFrm->ActiveMDIChild() == child &&
-                   IsChild(child->Handle(), GetFocus());
-        }));
+        ASSERT_TRUE(ShownWithTheFocus(child));
         PressThroughWindow(child->Handle(), key);
         const int open = fMainFrm->MDIChildCount();
         child->Close();
@@ -218,10 +223,7 @@ TEST_P(FocusKeysTest, FromEveryStopTheArrowsShowTheFocusAndEscapeCloses) {
         c.show();
         TForm* child = c.child();
         ASSERT_TRUE(child);
-        ASSERT_TRUE(qvtest::PumpUntil([&] {
-            return IsWindowVisible(child->Handle()) && fMainFrm->ActiveMDIChild() == child &&
-                   IsChild(child->Handle(), GetFocus());
-        }));
+        ASSERT_TRUE(ShownWithTheFocus(child));
         const std::vector<HWND> stops = TabStops();
         for (size_t at = 0; at < stops.size(); ++at) {
             SCOPED_TRACE(testing::Message() << "stop " << at);
