@@ -654,9 +654,10 @@ void CountBitmaps(Byte* r, const TEnhancedEntry& layout) {
 }
 
 // A blt of a mask (its second bitmap) of none, with a header of a bitmap of 0 x 0 pixels at
-// its end that the mask's offsets name: the player reads a mask's header at the offset
-// whether there is one or not, and makes a bitmap of the size it finds there (of the record's
-// own fields, or the next record's). Empty: the record stays as it is.
+// its end that the mask's offsets name and no bytes of bits: the player reads a mask's header
+// at the offset whether there is one or not, and makes a bitmap of the size it finds there (of
+// the record's own fields, or the next record's). Its bits are counted 0 with the header's:
+// bytes counted at the moved offset would lie past the record. Empty: the record stays as it is.
 std::vector<Byte> WithMaskOfNone(const Byte* r, size_t size, const TEnhancedEntry& layout) {
     const TRecordBlock& header = layout.Blocks[2];
     if (!layout.PairsAreBitmaps || !header.CountAt || Field<DWORD>(r, header.CountAt) != 0) return {};
@@ -669,6 +670,8 @@ std::vector<Byte> WithMaskOfNone(const Byte* r, size_t size, const TEnhancedEntr
     std::memcpy(record.data() + 4, &grown, sizeof grown);
     std::memcpy(record.data() + header.OffsetAt, &end, sizeof end);
     std::memcpy(record.data() + layout.Blocks[3].OffsetAt, &end, sizeof end);
+    constexpr DWORD kNoBits = 0;
+    std::memcpy(record.data() + layout.Blocks[3].CountAt, &kNoBits, sizeof kNoBits);
     return record;
 }
 

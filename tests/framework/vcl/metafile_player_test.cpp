@@ -116,8 +116,17 @@ TEST(MetafilePlayer, RecordsWhoseStateThePlayerReadsAreCheckedBeforeItIsGiven) {
     for (const auto& c : cases)
         qvtest::ExpectMetafileRefused(EmfOf(c.records), RecordAt(c.records, c.fault), c.words, c.what);
 
-    // What the platform plays unharmed draws: restores of states saved or not, masks of none
-    // at the record's end or at 0.
+    // A blt of a mask of none at 0 whose bits are counted: the source's 48 bytes.
+    const auto maskOfNoneWithBits = [](DWORD type) {
+        std::string blt = BltWithMaskAt(type, 0);
+        const bool plg = type == EMR_PLGBLT;
+        Put<DWORD>(blt, plg ? 132 : 120, plg ? 180 : 168);  // the mask's bits offset, then size
+        Put<DWORD>(blt, plg ? 136 : 124, 48);
+        return blt;
+    };
+    // What the platform plays unharmed draws, and saves to bytes that load and save the same:
+    // restores of states saved or not, masks of none at the record's end or at 0, with bits
+    // counted or not.
     const struct {
         const char* what;
         std::vector<std::string> records;
@@ -127,6 +136,8 @@ TEST(MetafilePlayer, RecordsWhoseStateThePlayerReadsAreCheckedBeforeItIsGiven) {
         {"a mask blt's mask of none at its end", {BltWithMaskAt(EMR_MASKBLT, 216)}},
         {"a mask blt's mask of none at 0", {BltWithMaskAt(EMR_MASKBLT, 0)}},
         {"a parallelogram blt's mask of none at its end", {BltWithMaskAt(EMR_PLGBLT, 228)}},
+        {"a mask blt's mask of none with bits counted", {maskOfNoneWithBits(EMR_MASKBLT)}},
+        {"a parallelogram blt's mask of none with bits counted", {maskOfNoneWithBits(EMR_PLGBLT)}},
     };
     for (const auto& c : sound) {
         std::vector<std::string> records = c.records;
@@ -134,6 +145,17 @@ TEST(MetafilePlayer, RecordsWhoseStateThePlayerReadsAreCheckedBeforeItIsGiven) {
         TMetafile metafile;
         const TRect ink = qvtest::LoadAndDraw(EmfOf(records), c.what, metafile);
         EXPECT_NEAR(ink.Right, 20, 1) << c.what;
+        const std::string saved = qvtest::Saved(metafile, true);
+        TStringStream stream(saved);
+        TMetafile again;
+        bool loaded = false;
+        EXPECT_NO_THROW({
+            again.LoadFromStream(&stream);
+            loaded = true;
+        }) << c.what;
+        if (loaded) {
+            EXPECT_EQ(qvtest::Saved(again, true), saved) << c.what;
+        }
     }
 }
 
