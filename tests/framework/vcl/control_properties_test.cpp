@@ -190,8 +190,8 @@ TEST_F(WindowTest, AWindowNamesItsControlOnlyWhileItExists) {
     EXPECT_EQ(TWinControl::FindControl(form->Handle()), form);
     EXPECT_EQ(TWinControl::FindControl(GetDesktopWindow()), nullptr);
 
+    // (The window is made again at once where its form shows, else when asked for.)
     box->RecreateWnd();
-    PumpUntil([&] { return box->HandleAllocated(); });
     const HWND second = box->Handle();
     ASSERT_FALSE(IsWindow(first));
     EXPECT_EQ(TWinControl::FindControl(first), nullptr);
