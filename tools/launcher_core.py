@@ -638,7 +638,8 @@ def said(text):
 
 class FileLock:
     """A lock (flock) on a file, taken while obeying signals; the file's
-    descriptor is inherited by no process the launcher starts."""
+    descriptor is inherited only by the processes it is passed to (a build's
+    hold the build lock, so that it lives as long as any of them)."""
 
     def __init__(self, path):
         self.path = path
@@ -659,9 +660,6 @@ class FileLock:
         with said(word):
             wait_until(lambda: self.try_take(kind))
         words.trace("end", f"lock {os.path.basename(self.path)}")
-
-    def release(self):
-        fcntl.flock(self.fd, fcntl.LOCK_UN)
 
     def close(self):
         os.close(self.fd)
