@@ -35,7 +35,12 @@ function(qv_resource_range target first_out last_out)
   set(${last_out} ${last} PARENT_SCOPE)
 endfunction()
 
-find_program(QV_PYTHON NAMES python3 python REQUIRED)
+# The system's Python where there is one (/usr/bin on Debian), never a version
+# manager's shim that comes first on the PATH; else the PATH's (Windows).
+find_program(QV_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT QV_PYTHON)
+  find_program(QV_PYTHON NAMES python3 python REQUIRED)
+endif()
 
 # Cursor files of TARGET made into named cursor resources whose images are
 # numbered from FIRST, inside the target's range (tools/cursor-resources: the
@@ -62,7 +67,7 @@ function(qv_cursor_resources target)
   set(tool ${PROJECT_SOURCE_DIR}/tools/cursor-resources)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tool})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_cursors)
-  execute_process(COMMAND ${QV_PYTHON} ${tool} ${dir} cursors.rc ${A_FIRST} ${high} ${arguments}
+  execute_process(COMMAND ${QV_PYTHON} -I ${tool} ${dir} cursors.rc ${A_FIRST} ${high} ${arguments}
                   RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "${target}: its cursor resources could not be made")

@@ -38,7 +38,6 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # A step left without a word this long says what it does.
 SAY_AFTER = 2.0
-PYTHON = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else "python3"
 
 
 class Interrupted(Exception):
