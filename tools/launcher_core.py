@@ -768,6 +768,36 @@ def wine_environment():
     return environment
 
 
+# The program's Wine says on standard error why it could not start: a module
+# it did not find (module) and a display it could not open (winediag).
+CAUSE_CHANNELS = "-all,err+module,err+winediag"
+# A run whose display let no client in ends with this status.
+DISPLAY_REFUSED = 3
+# A wait only a hang outlasts (seconds).
+HANG_BOUND = 120
+
+
+def failure_cause(path, display):
+    """The cause of a failed start Wine named in its standard error (the file
+    path), as ": ..." for the launcher's word, else its last line, else ""."""
+    import re
+    try:
+        with open(path, "rb") as errors:
+            errors.seek(max(0, os.fstat(errors.fileno()).st_size - 65536))
+            lines = [line.strip() for line in errors.read().decode(errors="replace").splitlines() if line.strip()]
+    except OSError:
+        return ""
+    for line in lines:
+        missing = re.search(r"err:module:import_dll Library (\S+) \(which is needed by L\"(.*?)\"\) not found", line)
+        if missing:
+            needed_by = missing.group(2).replace("\\\\", "\\")
+            return f": Wine found no {missing.group(1)}, which {needed_by} needs"
+    for line in lines:
+        if "no driver could be loaded" in line or "Can't open display" in line:
+            return f": Wine could not open the display {display or '(DISPLAY unset)'}"
+    return f" (Wine said: {lines[-1]})" if lines else ""
+
+
 def end_prefix_processes(prefix):
     """Kills every Wine process of prefix, looking again until none is left."""
     end_processes(lambda pid, ppid, sid, parents: wine_process_of(pid, [prefix]))
@@ -1352,15 +1382,18 @@ tar -C "$template" "${excluded[@]}" -cf - . | tar -C "$prefix.new" -xf -
         # (Back to the run's shared lock, which used_by_others made exclusive.)
         fcntl.flock(self.users.fd, fcntl.LOCK_SH)
 
-    def run_program(self, arguments, word=None):
+    def run_program(self, arguments, word, errors=None):
         """Runs the program in a session of its own (so that Ctrl+C, a closed
         terminal or SIGTERM reaches the launcher alone, which ends it and what it
-        started) and returns its status. With word (tools/run), its start is
-        said once it has left the user SAY_AFTER seconds without a word, and
-        what Wine says on standard error is kept off the terminal (a program's
-        failure says its last line)."""
+        started) and returns its status. Its start is said as word once it has
+        left the user SAY_AFTER seconds without one. With errors (a file name:
+        tools/run), what Wine says on standard error goes there, off the
+        terminal, Wine's lines naming a missing module or a display it cannot
+        open included; a non-zero status is said with the cause found there."""
         if not self.environment.get("DISPLAY") or self.managed:
             self.start_display()
+        else:
+            self.check_display()
         if self.managed:
             self.start_window_manager()
         if not self.unmanaged:
@@ -1381,15 +1414,22 @@ tar -C "$template" "${excluded[@]}" -cf - . | tar -C "$prefix.new" -xf -
         self.end_server_of_another_display()
         words.enough()
         check_signals()
-        errors = None
-        if word:
-            import tempfile
+        environment = self.wine_env(self.prefix)
+        kept = None
+        if errors is not None:
             # (A file, not a pipe: Wine's processes that outlive the program
-            # write to it unread, never to a reader gone.)
-            errors = tempfile.TemporaryFile()
-            words.herald(word)
+            # write to it unread, never to a reader gone.) Wine's lines naming
+            # the cause of a failed start are on, unless WINEDEBUG was set.
+            if "WINEDEBUG" not in os.environ:
+                environment["WINEDEBUG"] = CAUSE_CHANNELS
+            kept = open(f"{errors}.{os.getpid()}", "w+b")
+        words.herald(word)
         words.trace("begin", "program")
-        self.program = subprocess.Popen(command, start_new_session=True, env=self.wine_env(self.prefix), stderr=errors)
+        try:
+            self.program = subprocess.Popen(command, start_new_session=True, env=environment, stderr=kept)
+        finally:
+            if kept is not None:
+                kept.close()
         track(self.program.pid)
         pidfd = os.pidfd_open(self.program.pid)
         try:
@@ -1407,13 +1447,14 @@ tar -C "$template" "${excluded[@]}" -cf - . | tar -C "$prefix.new" -xf -
         words.said_at = time.monotonic()
         status = status if status >= 0 else 128 - status
         words.enough()
+        name = os.path.basename(arguments[0])
         if errors is not None:
-            errors.seek(max(0, os.fstat(errors.fileno()).st_size - 4096))
-            lines = [line.strip() for line in errors.read().decode(errors="replace").splitlines() if line.strip()]
-            errors.close()
-            if status and lines:
-                words.say(f"run: {os.path.basename(arguments[0])} ended with status {status} (Wine said: "
-                          f"{lines[-1]})")
+            cause = failure_cause(f"{errors}.{os.getpid()}", self.environment.get("DISPLAY", ""))
+            if status:
+                os.replace(f"{errors}.{os.getpid()}", errors)
+                words.say(f"run: {name} ended with status {status}{cause}; what Wine said is in {errors}")
+            else:
+                os.remove(f"{errors}.{os.getpid()}")
         if bound and status == 124:
             words.say(f"wine-run: {arguments[0]} did not finish within {bound} s")
         if self.wm is not None and self.wm.poll() is not None:
@@ -1421,6 +1462,30 @@ tar -C "$template" "${excluded[@]}" -cf - . | tar -C "$prefix.new" -xf -
                       f"said: {self.wm_said()}")
             self.wm = None
         return status
+
+    def check_display(self):
+        """The display named by DISPLAY is used only once a client was let in
+        there: one that refuses clients (no server, an authority it does not
+        accept) ends the run with DISPLAY_REFUSED, saying so, instead of a
+        program that waits for ever or ends without a window."""
+        import shutil
+        display = self.environment["DISPLAY"]
+        if not shutil.which("xdpyinfo"):
+            words.say("wine-run: no xdpyinfo (run tools/setup)")
+            raise Failed(2)
+        with said(f"wine-run: checking that the display {display} lets the program in; wait, or press Ctrl+C to "
+                  "stop"):
+            step = Step("display check", ["timeout", str(HANG_BOUND), "xdpyinfo", "-display", display],
+                        env=self.environment, output="errors")
+            status = step.run()
+        if status:
+            lines = [line.strip() for line in step.captured.decode(errors="replace").splitlines() if line.strip()]
+            told = f" (xdpyinfo said: {'; '.join(lines[-2:])})" if lines else ""
+            hung = f" within {HANG_BOUND} s" if status == 124 else ""
+            words.say(f"wine-run: the display {display} (DISPLAY) did not let a client in{hung}{told}; the program "
+                      "was not started. Name a display that runs and lets you in (xauth, XAUTHORITY), or unset "
+                      "DISPLAY for a hidden one")
+            raise Failed(DISPLAY_REFUSED)
 
     def end(self):
         """Ends what the run made, however it ends, all of it at once, and waits
@@ -1757,7 +1822,7 @@ def start_program(run, device):
         words.say(f"run: {device} is COM1 of the program")
     return run.run_program([os.path.join(ROOT, "build", "app", "QV420.exe")],
                            "run: QV420.exe is starting under Wine (its window comes within some seconds, longer on a "
-                           "busy machine); press Ctrl+C to stop it")
+                           "busy machine); press Ctrl+C to stop it", os.path.join(ROOT, "build", "QV420.errors"))
 
 
 def command_wine_run(arguments):
@@ -1766,7 +1831,8 @@ def command_wine_run(arguments):
 
     def go():
         run.begin()
-        return run.run_program(program)
+        return run.run_program(program, f"wine-run: {os.path.basename(program[0])} is starting under Wine; press "
+                                        "Ctrl+C to stop it")
     return run, go
 
 
