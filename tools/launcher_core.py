@@ -5,6 +5,7 @@
     launcher build [cmake --build args...]  (tools/build)
     launcher wine-run [options] program.exe [args...]   (tools/wine-run)
     launcher display                        (tools/xvfb-display: prints "NUMBER PID")
+    launcher build-folder                   (tools/test: prints where the checkout builds)
 
 Every step is a function that runs its commands as processes of a session of
 their own (the check of the packages, which may ask for a password at the
@@ -695,15 +696,36 @@ def check_packages(word=None):
     with said(word) if word else contextlib.nullcontext():
         status = run_step("setup", [os.path.join(ROOT, "tools", "setup")], own_session=False, stdin=None)
     if status:
-        words.say(f"the check of the packages (tools/setup) ended with status {status}")
+        words.say(f"tools/setup, which checks the packages and installs those missing, failed (status {status}); "
+                  "what it said is above")
         raise Failed(status)
 
 
+_build_folder = []
+
+
+def build_folder():
+    """Where the checkout builds: its build/, or, when this user cannot write
+    the checkout (a read-only one), a folder of its own in the cache, named
+    after the checkout's place (said once)."""
+    if not _build_folder:
+        own = os.path.join(ROOT, "build")
+        if os.access(own if os.path.isdir(own) else ROOT, os.W_OK):
+            _build_folder.append(own)
+        else:
+            import hashlib
+            cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+            name = f"{os.path.basename(ROOT)}-{hashlib.sha256(os.fsencode(ROOT)).hexdigest()[:12]}"
+            _build_folder.append(os.path.join(cache, "qv420", "checkouts", name))
+            words.say(f"build: {own} cannot be written, so the checkout builds and runs in {_build_folder[0]}")
+    return _build_folder[0]
+
+
 def build(arguments, who="build"):
-    """Configures build/ once and builds it, one build at a time; returns cmake's status."""
+    """Configures the build folder once and builds it, one build at a time; returns cmake's status."""
     import shutil
     check_packages(f"{who}: checking that the packages the build needs are installed (tools/setup)")
-    folder = os.path.join(ROOT, "build")
+    folder = build_folder()
     os.makedirs(folder, exist_ok=True)
     lock = FileLock(os.path.join(folder, ".build.lock"))
     lock.take(f"build: waiting for another build in {folder} to finish (or what is left of one whose launcher was "
@@ -981,7 +1003,7 @@ class WineRun:
              "program.exe [args...]")
 
     def __init__(self, prefix=None):
-        self.prefix = prefix or os.environ.get("WINEPREFIX") or os.path.join(ROOT, "build", "wineprefix")
+        self.prefix = prefix or os.environ.get("WINEPREFIX") or os.path.join(build_folder(), "wineprefix")
         self.template = None
         self.peer = self.modem_lines = self.ports = self.port_search = None
         self.unmanaged = self.managed = False
@@ -1806,7 +1828,7 @@ def command_run(arguments):
     status = build(["--target", "QV420"])
     if status:
         raise Failed(status)
-    run = WineRun(os.path.join(ROOT, "build", "wineprefix"))
+    run = WineRun(os.path.join(build_folder(), "wineprefix"))
     return run, lambda: start_program(run, device)
 
 
@@ -1820,9 +1842,9 @@ def start_program(run, device):
         device = os.path.abspath(device)
         run.set_port(device)
         words.say(f"run: {device} is COM1 of the program")
-    return run.run_program([os.path.join(ROOT, "build", "app", "QV420.exe")],
+    return run.run_program([os.path.join(build_folder(), "app", "QV420.exe")],
                            "run: QV420.exe is starting under Wine (its window comes within some seconds, longer on a "
-                           "busy machine); press Ctrl+C to stop it", os.path.join(ROOT, "build", "QV420.errors"))
+                           "busy machine); press Ctrl+C to stop it", os.path.join(build_folder(), "QV420.errors"))
 
 
 def command_wine_run(arguments):
@@ -1845,6 +1867,9 @@ def main():
     try:
         if command == "build":
             status = build(arguments)
+        elif command == "build-folder":
+            print(build_folder(), flush=True)
+            status = 0
         elif command == "display":
             number, xvfb = start_display()
             print(number, xvfb.pid, flush=True)
@@ -1854,7 +1879,7 @@ def main():
             status = go()
             run.end()
         else:
-            words.say("usage: launcher run|build|wine-run|display [arguments...]")
+            words.say("usage: launcher run|build|wine-run|display|build-folder [arguments...]")
     except Interrupted as interrupt:
         if run is not None:
             run.end()
