@@ -721,6 +721,23 @@ def build_folder():
     return _build_folder[0]
 
 
+def configured_elsewhere(folder):
+    """The checkout (or build folder) a configuration whole in folder was made
+    for, when that is not this one (the checkout was moved), else None."""
+    if not os.path.isfile(os.path.join(folder, "build.ninja")):
+        return None
+    made_for = {}
+    with contextlib.suppress(OSError), open(os.path.join(folder, "CMakeCache.txt"), errors="replace") as cache:
+        for line in cache:
+            name, _, value = line.rstrip("\n").partition(":INTERNAL=")
+            if name in ("CMAKE_HOME_DIRECTORY", "CMAKE_CACHEFILE_DIR"):
+                made_for[name] = value
+    for name, here in (("CMAKE_HOME_DIRECTORY", ROOT), ("CMAKE_CACHEFILE_DIR", folder)):
+        if name in made_for and os.path.realpath(made_for[name]) != os.path.realpath(here):
+            return made_for[name] if name == "CMAKE_HOME_DIRECTORY" else os.path.dirname(made_for[name])
+    return None
+
+
 def build(arguments, who="build"):
     """Configures the build folder once and builds it, one build at a time; returns cmake's status."""
     import shutil
@@ -737,6 +754,14 @@ def build(arguments, who="build"):
     builders = (lock.fd,)
     try:
         with said(f"build: bringing {folder} up to date (a first build takes some minutes)"):
+            # A configuration made for the checkout at another place (moved
+            # since) is made again here; the rest of the folder (the prepared
+            # prefixes, the compiled objects) stays.
+            moved_from = configured_elsewhere(folder)
+            if moved_from:
+                words.say(f"build: {folder} was configured for the checkout at {moved_from}; configuring it again "
+                          f"for {ROOT} (its Wine prefixes kept)")
+                os.remove(os.path.join(folder, "build.ninja"))
             # The configuration is whole once build.ninja is there (CMake writes it
             # last); one cut short is made again from nothing.
             if not os.path.isfile(os.path.join(folder, "build.ninja")):
