@@ -1037,6 +1037,7 @@ class WineRun:
         self.users = None
         self.preparing = None
         self.xvfb = None
+        self.display_number = None
         self.wm = None
         self.holder = None
         self.wm_log = None
@@ -1307,6 +1308,7 @@ tar -C "$template" "${excluded[@]}" -cf - . | tar -C "$prefix.new" -xf -
         """A display of its own, used once its server is seen to serve it."""
         with said("wine-run: starting a virtual display (Xvfb) for the program; wait, or press Ctrl+C to stop"):
             number, self.xvfb, self.holder = start_display(held=True)
+        self.display_number = int(number)
         self.environment["DISPLAY"] = f":{number}"
 
     def display_has_window_manager(self):
@@ -1597,6 +1599,9 @@ tar -C "$template" "${excluded[@]}" -cf - . | tar -C "$prefix.new" -xf -
         end_processes(belongs, asked=asked, table=table)
         words.trace("sent", "ends")
         wait_for_ended()
+        if self.xvfb is not None and self.xvfb is not let_go and self.xvfb.poll() is not None:
+            # (Its lock, which the launcher took for it, goes with it.)
+            release_display_number(self.display_number, self.xvfb.pid)
         self.xvfb = self.wm = self.holder = None
         words.trace("ended", "wine")
         if wrapped:
@@ -1724,41 +1729,129 @@ def start_holder(number):
     return None
 
 
+# The display numbers the launcher takes, from a place in this range chosen at
+# random: away from the low numbers `Xvfb -displayfd` takes for itself.
+DISPLAY_NUMBERS = range(100, 900)
+
+
+def display_lock(number):
+    return f"/tmp/.X{number}-lock"
+
+
+def lock_owner(number):
+    """The process named by the display number's lock (X servers' form: its
+    pid), 0 when there is none."""
+    try:
+        with open(display_lock(number), "rb") as lock:
+            return int(lock.read(64).strip() or b"0")
+    except (OSError, ValueError):
+        return 0
+
+
+def name_in_lock(number, pid, new=False):
+    """Makes the number's lock name pid, as an X server writes it. new: only
+    when there is none (os.link: taken whole or not at all); returns whether
+    it names pid now."""
+    path = display_lock(number)
+    part = f"/tmp/.qv-X{number}-lock.{os.getpid()}"
+    try:
+        with open(part, "w") as out:
+            out.write(f"{pid:10d}\n")
+        os.chmod(part, 0o444)
+        if new:
+            os.link(part, path)
+        else:
+            os.replace(part, path)
+            part = None
+        return True
+    except OSError:
+        return False
+    finally:
+        if part is not None:
+            with contextlib.suppress(OSError):
+                os.remove(part)
+
+
+def take_display_number(start):
+    """Takes the lock of a display number no server has (no lock naming a
+    process that lives, no socket), from start on in DISPLAY_NUMBERS, as an X
+    server takes its number's (a lock whose process has gone is stale);
+    returns the number, naming the launcher, or None."""
+    numbers = DISPLAY_NUMBERS
+    for step in range(len(numbers)):
+        number = numbers[(start - numbers.start + step) % len(numbers)]
+        if os.path.lexists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        owner = lock_owner(number)
+        if owner and os.path.exists(f"/proc/{owner}"):
+            continue
+        if owner:
+            with contextlib.suppress(OSError):
+                os.remove(display_lock(number))
+        if name_in_lock(number, os.getpid(), new=True):
+            return number
+    return None
+
+
+def release_display_number(number, pid):
+    """Removes the number's lock while it names pid (the launcher or its
+    server, gone)."""
+    if lock_owner(number) == pid:
+        with contextlib.suppress(OSError):
+            os.remove(display_lock(number))
+
+
 def start_display(held=False):
     """Starts an Xvfb display of its own; returns (number, its process), or says
     why not and fails; held: (number, its process, its holder's pid), the
     display ending with the last client of the run once the launcher is gone
     (hold_display).
 
-    Xvfb takes a free display number and reports it (-displayfd). Started beside
-    other servers, as parallel tests start them, one can report a number and then
-    end, having lost it to another server: a program given that number meets no
-    display, or another run's, which goes away under it. So a number is used only
-    once the server that reported it still runs after a client reached it there;
-    else another server is started, a bounded number of times. In a session of
-    its own, so that Ctrl+C at the terminal does not end the display under the
-    program; without resets: a server resets when its last client leaves (the
-    check below is one), and drops a client that connects meanwhile."""
+    The number is one whose lock the launcher took (X servers' lock file,
+    /tmp/.X<n>-lock), which then names the server: `Xvfb -displayfd` takes none
+    for itself, so another server could take its number. The server is used
+    only once it reported that number, the lock names it, a client reached it
+    there and it still runs; else another number is tried, a bounded number of
+    times, saying which check failed. In a session of its own, so that Ctrl+C
+    at the terminal does not end the display under the program; without resets:
+    a server resets when its last client leaves (the check below is one), and
+    drops a client that connects meanwhile."""
+    import random
     import shutil
+    import tempfile
     attempts = int(os.environ.get("QV_XVFB_ATTEMPTS", "5"))
     within = 20
     for tool in ("Xvfb", "xdpyinfo"):
         if not shutil.which(tool):
             words.say(f"wine-run: no {'DISPLAY and no ' if tool == 'Xvfb' else ''}{tool} (run tools/setup)")
             raise Failed(2)
+    start = random.choice(DISPLAY_NUMBERS)
     for attempt in range(1, attempts + 1):
+        wanted = take_display_number(start)
+        if wanted is None:
+            words.say(f"wine-run: every display number from {DISPLAY_NUMBERS.start} to {DISPLAY_NUMBERS.stop - 1} "
+                      "is taken (/tmp/.X<n>-lock, /tmp/.X11-unix/X<n>)")
+            raise Failed(1)
+        start = wanted + 1
         reader, writer = os.pipe()
+        said_by = tempfile.TemporaryFile()
         try:
             # (Held: its first reset, once the holder has gone, ends it.)
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x1024x24", "-nolisten",
-                                     "tcp", "-terminate" if held else "-noreset"], start_new_session=True,
-                                    pass_fds=[writer],
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), f":{wanted}", "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp", "-terminate" if held else "-noreset"],
+                                    start_new_session=True, pass_fds=[writer], stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=said_by)
+        except OSError:
+            release_display_number(wanted, os.getpid())
+            raise
         finally:
             os.close(writer)
         track(xvfb.pid)
+        # (From here the lock names the server: its lock once the launcher is gone.)
+        name_in_lock(wanted, xvfb.pid)
         number = b""
         holder = None
+        failed = None
         try:
             # Ends at the number, or at once when the server ends without one.
             end = time.monotonic() + within
@@ -1769,9 +1862,24 @@ def start_display(held=False):
                         break
                     number += data
             number = number.decode(errors="replace").strip()
-            holder = start_holder(number) if held and number.isdigit() and xvfb.poll() is None else None
-            if number.isdigit() and (holder or not held) and display_is_ours(xvfb, number, within):
-                return (number, xvfb, holder) if held else (number, xvfb)
+            if not number:
+                status = xvfb.poll()
+                failed = (f"Xvfb ended without serving :{wanted} (status {status})" if status is not None
+                          else f"Xvfb did not report :{wanted} within {within} s")
+            elif number != str(wanted):
+                failed = f"Xvfb reported display :{number}, not :{wanted}"
+            elif lock_owner(wanted) != xvfb.pid:
+                failed = f"the lock {display_lock(wanted)} does not name the server (it names {lock_owner(wanted)})"
+            elif xvfb.poll() is not None:
+                failed = f"Xvfb reported display :{wanted} and ended"
+            else:
+                holder = start_holder(wanted) if held else None
+                if held and holder is None:
+                    failed = f"the display :{wanted} let in no client (the launcher's)"
+                elif not display_is_ours(xvfb, wanted, within):
+                    failed = f"the display :{wanted} did not answer xdpyinfo while its server ran"
+                else:
+                    return (str(wanted), xvfb, holder) if held else (str(wanted), xvfb)
         except Interrupted:
             _cut.append((xvfb.pid, True))
             if holder is not None:
@@ -1784,13 +1892,16 @@ def start_display(held=False):
             with contextlib.suppress(ChildProcessError):
                 os.waitpid(holder, 0)
             _tracked.discard(holder)
-        if number:
-            words.say(f"wine-run: Xvfb reported display :{number} but does not serve it (attempt {attempt})")
-        else:
-            words.say(f"wine-run: Xvfb reported no display (attempt {attempt})")
         end_session(xvfb.pid, True)
         xvfb.wait()
         _tracked.discard(xvfb.pid)
+        release_display_number(wanted, xvfb.pid)
+        said_by.seek(0)
+        lines = [line.strip() for line in said_by.read().decode(errors="replace").splitlines()
+                 if line.strip() and line.strip() != "(EE)"]
+        said_by.close()
+        told = f"; it said: {lines[-1]}" if lines and "ended without" in failed else ""
+        words.say(f"wine-run: {failed}{told} (attempt {attempt})")
     words.say("wine-run: Xvfb did not start")
     raise Failed(1)
 
