@@ -191,6 +191,16 @@ def check_signals():
         raise Interrupted(_received[0])
 
 
+def readable(fds, timeout):
+    """Which of fds are readable (or ended, for a pidfd) within timeout
+    seconds (None: no bound). (poll: an end may hold a descriptor for each of
+    thousands of processes, past what select takes.)"""
+    watch = select.poll()
+    for fd in fds:
+        watch.register(fd, select.POLLIN)
+    return [fd for fd, _ in watch.poll(None if timeout is None else max(0, int(timeout * 1000 + 0.999)))]
+
+
 def pause(fds=(), timeout=None):
     """Waits until one of fds is readable, timeout seconds pass or a signal
     comes (raised as Interrupted), saying the herald's word when due. Returns
@@ -201,7 +211,7 @@ def pause(fds=(), timeout=None):
     bound = timeout
     if due is not None:
         bound = max(0.0, due - now) if bound is None else min(bound, max(0.0, due - now))
-    ready, _, _ = select.select([_wakeup_r, *fds], [], [], bound)
+    ready = readable([_wakeup_r, *fds], bound)
     if _wakeup_r in ready:
         with contextlib.suppress(OSError):
             os.read(_wakeup_r, 512)
@@ -347,7 +357,12 @@ def send_end(pid, asked=False):
     later if it has not ended; its end is waited for with the others'."""
     try:
         pidfd = os.pidfd_open(pid)
-    except OSError:
+    except OSError as error:
+        if error.errno in (errno.EMFILE, errno.ENFILE):
+            # (Out of descriptors: killed all the same; the next look finds it
+            # if it is still there.)
+            with contextlib.suppress(OSError):
+                os.kill(pid, signal.SIGTERM if asked else signal.SIGKILL)
         return
     try:
         signal.pidfd_send_signal(pidfd, signal.SIGTERM if asked else signal.SIGKILL)
@@ -374,7 +389,7 @@ def wait_for_ended(bound=5.0):
             return False
         kill_at = min((at for _, at in _ending.values() if at is not None), default=end)
         by_fd = {pidfd: pid for pid, (pidfd, _) in _ending.items()}
-        ready, _, _ = select.select(list(by_fd), [], [], max(0.0, min(kill_at, end) - now))
+        ready = readable(list(by_fd), max(0.0, min(kill_at, end) - now))
         for pidfd in ready:
             os.close(pidfd)
             pid = by_fd[pidfd]
