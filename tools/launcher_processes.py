@@ -598,7 +598,9 @@ class FileLock:
 
     def held_by_others(self):
         """Whether another open of the file holds a lock on it (/proc/locks):
-        a question that changes no lock."""
+        a question that changes no lock. Asked while holding one: when that is
+        not found there (a file system naming its files otherwise), the answer
+        is yes."""
         try:
             where = os.fstat(self.fd)
             with open("/proc/locks") as locks:
@@ -607,13 +609,16 @@ class FileLock:
             return True
         inode = f"{os.major(where.st_dev):02x}:{os.minor(where.st_dev):02x}:{where.st_ino}"
         me = str(os.getpid())
+        mine = False
         for line in lines:
             fields = line.split()
             # N: FLOCK ADVISORY READ|WRITE PID MAJ:MIN:INODE START END (a
             # waiter's line begins "N: ->").
-            if len(fields) > 5 and fields[1] == "FLOCK" and fields[5] == inode and fields[4] != me:
-                return True
-        return False
+            if len(fields) > 5 and fields[1] == "FLOCK" and fields[5] == inode:
+                if fields[4] != me:
+                    return True
+                mine = True
+        return not mine
 
     def close(self):
         os.close(self.fd)
