@@ -25,16 +25,16 @@ from launcher_words import said, words
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def check_packages(supervisor, word=None):
+def check_packages(supervisor, who, word=None):
     """tools/setup (installs what is missing, with sudo, which may ask at the
     terminal: in the launcher's process group), said as word (None: as the
-    caller's step)."""
+    caller's step); who: the command whose words these are."""
     with said(word) if word else contextlib.nullcontext():
         status = Step(supervisor, "setup", [os.path.join(ROOT, "tools", "setup")], own_session=False,
                       stdin=None).run()
     if status:
-        words.say(f"tools/setup, which checks the packages and installs those missing, failed (status {status}); "
-                  "what it said is above")
+        words.say(f"{who}: tools/setup, which checks the packages and installs those missing, failed (status "
+                  f"{status}); what it said is above")
         raise Failed(status)
 
 
@@ -77,7 +77,7 @@ def configured_elsewhere(folder):
 
 def build(supervisor, arguments, who="build"):
     """Configures the build folder once and builds it, one build at a time; returns cmake's status."""
-    check_packages(supervisor, f"{who}: checking that the packages the build needs are installed (tools/setup)")
+    check_packages(supervisor, who, f"{who}: checking that the packages the build needs are installed (tools/setup)")
     folder = build_folder()
     os.makedirs(folder, exist_ok=True)
     lock = FileLock(os.path.join(folder, ".build.lock"))

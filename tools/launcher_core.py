@@ -338,7 +338,7 @@ def command_run(supervisor, arguments):
     if device:
         with said(f"run: checking that the packages the run needs are installed (tools/setup) and that {device} "
                   "opens"):
-            check_packages(supervisor)
+            check_packages(supervisor, "run")
             check_device(device)
     status = build(supervisor, ["--target", "QV420"])
     if status:
