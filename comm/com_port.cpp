@@ -4,6 +4,7 @@
 #include "comm/com_select_form.h"
 #include "comm/ser_win32_dispatcher.h"
 #include "framework/rtl/scope_guard.h"
+#include "framework/vcl/wait_messages.h"
 
 QV_DEFINE_CLASS(TSerBaseComponent) {
     c.Property(L"Version", &TSerBaseComponent::Version, &TSerBaseComponent::SetVersion).Stored(false);
@@ -477,7 +478,7 @@ void TSerCustomComPort::ClosePort() {
     dispatcher_->CloseLine(deferred);
     if (deferred && portWindow_ != nullptr) {
         PostMessageW(portWindow_, SER_CLOSEPENDING, 0, static_cast<LPARAM>(dispatcher_->Handle()) << 16);
-        PumpOneMessage();
+        HandleWaitMessage();
     } else {
         SetupPortWindow(false);
         dispatcher_.reset();

@@ -9,6 +9,7 @@
 
 #include "comm/ser_dispatcher.h"
 #include "comm/ser_threads.h"
+#include "framework/vcl/wait_messages.h"
 
 namespace {
 
@@ -19,16 +20,18 @@ constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING | 0x2000;    
 constexpr DWORD kLineEvents = EV_BREAK | EV_ERR;                                                     // 0xC0
 
 // Waits for `handle` while handling this thread's messages, so that
-// notifications already sent to the port window can still be answered.
+// notifications already sent to the port window can still be answered. Input
+// stays queued: a port closed as its window closes leaves the keys typed with
+// the closing key to the window in front.
 bool WaitPumping(HANDLE handle, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
-        while (PumpOneMessage()) {
+        while (HandleWaitMessage()) {
         }
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
-        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, static_cast<DWORD>(deadline - now),
-                                                       QS_ALLINPUT | QS_SENDMESSAGE);
+        const DWORD result =
+            MsgWaitForMultipleObjects(1, &handle, FALSE, static_cast<DWORD>(deadline - now), kWaitMessages);
         if (result == WAIT_OBJECT_0) return true;
         if (result == WAIT_FAILED) return false;
     }

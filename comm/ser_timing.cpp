@@ -1,7 +1,6 @@
 #include "comm/ser_timing.h"
 
 #include "framework/rtl/win32.h"
-#include "framework/vcl/messages.h"
 #include <mmsystem.h>
 
 namespace {
@@ -39,17 +38,6 @@ bool TicksExpired(const TTickTimer& timer) {
     const Cardinal now = Milliseconds() / kTickMs;
     if (now > timer.EndTick) return true;
     return now < timer.StartTick && now + kMaxTicks > timer.EndTick;
-}
-
-bool PumpOneMessage() {
-    MSG message;
-    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
-    // The quit stays for the loop that owns it; answering false ends a caller's
-    // "while there are messages" loop, which would otherwise take it again forever.
-    if (RepostQuitMessage(message)) return false;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-    return true;
 }
 
 bool FileExistsZ(const wchar_t* name) {

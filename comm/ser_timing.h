@@ -1,5 +1,5 @@
 // Small shared routines of the serial library: the millisecond clock, the 55 ms
-// tick timer, a one-message pump and two helpers of the trace and log writers.
+// tick timer and two helpers of the trace and log writers.
 #pragma once
 
 #include "framework/rtl/system.h"
@@ -19,11 +19,6 @@ constexpr Cardinal kMaxTicks = 39045157;  // 2^31 ms in ticks
 
 void StartTicks(TTickTimer& timer, Cardinal ticks);
 bool TicksExpired(const TTickTimer& timer);
-
-// Handles one pending message of this thread, if any; a quit message is posted
-// again instead of being dispatched. Returns whether one other than the quit
-// message was handled.
-bool PumpOneMessage();
 
 inline bool FlagIsSet(Cardinal value, Cardinal bit) { return (value & bit) != 0; }
 bool FileExistsZ(const wchar_t* name);

@@ -874,6 +874,150 @@ TEST_F(ManagedModalHandBackTest, TheWritesMessageComesInFrontOfTheWriteDialog) {
     TheLinksMessageComesInFrontOfItsDialog("ctrl+w", L"TfWriteRadio", "ctrl+F6");
 }
 
+// ---- A key typed with the key that closes a modal window ----
+
+// Where the presses of one key went: each time a loop took one from the queue,
+// whether a modal window still showed and whether the application's loop took
+// it (its key pipeline routes it; another loop dispatches it past that).
+class TKeyRoute : public TObject {
+public:
+    explicit TKeyRoute(WPARAM Key) : key_(Key) {
+        routing = this;
+        hook_.Reset(SetWindowsHookExW(WH_GETMESSAGE, &Taken, nullptr, GetCurrentThreadId()));
+        Application->OnMessage = TMessageEvent(this, &TKeyRoute::Heard);
+    }
+    ~TKeyRoute() override {
+        Application->OnMessage = nullptr;
+        routing = nullptr;
+    }
+    std::string Text() const {
+        if (takes_.empty()) return "never taken from the queue";
+        std::string text;
+        for (const Take& take : takes_)
+            text += std::string("taken ") + (take.modalShown ? "while a modal window showed" : "once none showed") +
+                    (take.byApplication ? ", by the application's loop; " : ", by another loop; ");
+        return text;
+    }
+
+private:
+    struct Take {
+        bool modalShown;
+        bool byApplication;
+    };
+    static LRESULT CALLBACK Taken(int Code, WPARAM Removed, LPARAM Msg) {
+        const auto* msg = reinterpret_cast<const MSG*>(Msg);
+        if (Code == HC_ACTION && Removed == PM_REMOVE && routing && msg->message == WM_KEYDOWN &&
+            msg->wParam == routing->key_)
+            routing->takes_.push_back({ModalShowing() != nullptr, false});
+        return CallNextHookEx(nullptr, Code, Removed, Msg);
+    }
+    void Heard(MSG& Msg, bool&) {
+        if (Msg.message == WM_KEYDOWN && Msg.wParam == key_ && !takes_.empty()) takes_.back().byApplication = true;
+    }
+
+    WPARAM key_;
+    std::vector<Take> takes_;
+    static inline TKeyRoute* routing = nullptr;
+    TOwnedHandle<HHOOK, &UnhookWindowsHookEx> hook_;
+};
+
+class TypedAlongTest : public ModalWindowsTest {
+protected:
+    // Each modal window closed by each of its keys with the next key typed at
+    // once, as a quick user types them: both are queued before the program
+    // takes either. Once the window has gone the next key reaches the window
+    // in front: Ctrl+S saves the image with no box (Escape puts back the value
+    // a refusal's box was about). Under a window manager Alt+F4 is the window
+    // manager's key: its rows are left to the run without one.
+    void AKeyTypedWithTheClosingKeyReachesTheWindowInFront(bool managed) {
+        struct Case {
+            Modal modal;
+            const char* name;
+            const char* key;
+        };
+        const Case cases[] = {
+            {Modal::Model, "model", "Escape"},
+            {Modal::Model, "model", "alt+c"},
+            {Modal::Model, "model", "alt+F4"},
+            {Modal::Model, "model", "Return"},
+            {Modal::Port, "port", "Escape"},
+            {Modal::Port, "port", "alt+c"},
+            {Modal::Port, "port", "alt+F4"},
+            {Modal::Port, "port", "Return"},
+            {Modal::Language, "language", "Escape"},
+            {Modal::Language, "language", "alt+c"},
+            {Modal::Language, "language", "Return"},
+            {Modal::About, "about", "Return"},
+            {Modal::About, "about", "Escape"},
+            {Modal::About, "about", "alt+F4"},
+            {Modal::Read, "read", "Escape"},
+            {Modal::Read, "read", "alt+c"},
+            {Modal::Read, "read", "alt+F4"},
+            {Modal::Write, "write", "Escape"},
+            {Modal::Write, "write", "alt+c"},
+            {Modal::Write, "write", "alt+F4"},
+            {Modal::TonePicker, "tone picker", "Escape"},
+            {Modal::SaveQuestion, "save question", "Escape"},
+            {Modal::OpenDialog, "open dialog", "Escape"},
+            {Modal::Refusal, "refusal", "Return"},
+        };
+        Start();
+        ASSERT_TRUE(qvtest::PumpUntil([] { return fChInfo && IsWindowVisible(fChInfo->Handle()); }));
+        const String file = folder.File(L"along.dat");
+        for (const Case& c : cases) {
+            const std::string key = c.key;
+            if (managed && key == "alt+F4") continue;
+            SCOPED_TRACE(testing::Message() << c.name << ", closed by " << key);
+            ResetImage();
+            DeleteFileW(file.c_str());
+            fMainFrm->FileName = file;
+            fMainFrm->UpdateStatusBar();
+            const bool refusal = c.modal == Modal::Refusal;
+            const WORD along = refusal ? VK_ESCAPE : 'S';
+            TKeyRoute route(along);
+            HWND modal = nullptr;
+            DialogDriver driver(kCommandWaitMs + kHostCommandMs);
+            driver
+                .Then([&] { return TakesKeys(modal = ModalShowing()) && (!managed || XState(modal, "Normal")); },
+                      [&] {
+                          HostCommand("xdotool key --delay 0 " + key + (refusal ? " Escape" : " ctrl+s"), nullptr,
+                                      false);
+                      })
+                .Then([&] { return !IsWindowVisible(modal); }, [] {});
+            // The model chosen starts a new image, which has no file yet: Ctrl+S asks for one.
+            if (c.modal == Modal::Model && key == "Return") AnswerFileDialog(driver, file);
+            Show(c.modal);
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() || driver.TimedOut(); }, kFileDialogMs));
+            EXPECT_FALSE(driver.TimedOut());
+            EXPECT_EQ(nullptr, ModalShowing());
+            if (refusal) {
+                TqxSpinEdit* level = fBFunSet->seVoxLevel;
+                EXPECT_TRUE(qvtest::PumpUntil([&] { return level->Text() != L"12"; }, kHostCommandMs))
+                    << "Escape " << route.Text();
+                if (level->Text() == L"12") EndRefusedEdit();
+            } else {
+                EXPECT_TRUE(qvtest::PumpUntil(
+                    [&] { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES && !AppState->Modified; },
+                    kHostCommandMs))
+                    << "nothing saved: Ctrl+S " << route.Text();
+            }
+            EXPECT_TRUE(driver.Answered().empty()) << "a box";
+            AppState->Modified = 0;
+        }
+    }
+};
+
+TEST_F(TypedAlongTest, AKeyTypedWithTheClosingKeyReachesTheWindowInFront) {
+    AKeyTypedWithTheClosingKeyReachesTheWindowInFront(false);
+}
+
+// The same under a window manager.
+class ManagedTypedAlongTest : public TypedAlongTest {};
+
+TEST_F(ManagedTypedAlongTest, AKeyTypedWithTheClosingKeyReachesTheWindowInFront) {
+    AKeyTypedWithTheClosingKeyReachesTheWindowInFront(true);
+}
+
 // ---- No key left held after the window manager took one ----
 
 // Records the keys the program took, pressed and let go, in its own loop or

@@ -107,14 +107,3 @@ TEST(SerTimingTest, TickTimerExpiresOnTheFirstLaterTick) {
 }
 
 }  // namespace
-
-// A quit message met while pumping is left for the loop that owns it, and the
-// pumping stops instead of taking it again and again.
-TEST(SerTimingTest, PumpingLeavesTheQuitMessageQueued) {
-    PostQuitMessage(7);
-    EXPECT_FALSE(PumpOneMessage());
-    MSG message;
-    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(7u, message.wParam);
-    EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
-}

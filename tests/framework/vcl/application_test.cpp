@@ -1,6 +1,7 @@
 // The application object: hooks on its window see its messages, sent ones
 // included, and may answer them; automation objects work on its thread; the
-// owners of the forms' windows and of message boxes and system dialogs.
+// owners of the forms' windows and of message boxes and system dialogs; a
+// wait's messages.
 #include "tests/framework/vcl/window_fixture.h"
 
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "framework/rtl/com_objects.h"
 #include "framework/vcl/dialogs.h"
+#include "framework/vcl/wait_messages.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/screen_forms.h"
 
@@ -184,4 +186,44 @@ TEST_F(WindowTest, DialogsBelongToTheFormTheUserWorksIn) {
             EXPECT_EQ(where == Where::OverAModalForm ? modal->Handle() : main->Handle(), owner);
             ASSERT_TRUE(qvtest::ShowInFront(main->Handle()));
         }
+}
+
+// A wait that keeps the windows alive (a worker thread's end) handles what is
+// sent and posted, and leaves queued the quit message, for the loop that owns
+// it, and input, for the loop that routes it to the focus of its moment.
+TEST_F(WindowTest, AWaitLeavesInputAndTheQuitMessageQueued) {
+    TForm* form = NewForm();
+    form->Show();
+    ASSERT_TRUE(qvtest::ShowInFront(form->Handle()));
+    const HWND window = form->Handle();
+    const struct {
+        const char* name;
+        std::function<void()> queue;
+        UINT first, last;
+        bool stays;
+    } cases[] = {
+        {"a posted message", [&] { PostMessageW(window, kProbe, 0, 0); }, kProbe, kProbe, false},
+        {"the quit message", [] { PostQuitMessage(7); }, WM_QUIT, WM_QUIT, true},
+        {"a key", [] { qvtest::RawKey(VK_SHIFT); }, WM_KEYDOWN, WM_KEYDOWN, true},
+        {"a click",
+         [&] {
+             qvtest::RawMoveTo(window, 20, 20);
+             qvtest::RawMouse(MOUSEEVENTF_LEFTDOWN);
+             qvtest::RawMouse(MOUSEEVENTF_LEFTUP);
+         },
+         WM_LBUTTONDOWN, WM_LBUTTONDOWN, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.queue();
+        while (HandleWaitMessage()) {
+        }
+        MSG message;
+        EXPECT_EQ(c.stays, PeekMessageW(&message, nullptr, c.first, c.last, PM_REMOVE) != FALSE);
+        if (c.first == WM_QUIT) {
+            EXPECT_EQ(7u, message.wParam);
+        }
+        EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "a quit posted twice";
+        qvtest::PumpPending();
+    }
 }
