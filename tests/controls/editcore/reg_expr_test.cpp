@@ -373,14 +373,20 @@ TEST(RegExprEngine, AStepCostsTheStatesItReachesNotStatesTimesTheItemsTheySkipTo
         Compile(re, c.mask);
         const Integer bound = re.StepBound();
         EXPECT_GT(bound, 0);
-        EXPECT_LE(bound, kLinksPerMaskCharacter * static_cast<Integer>(c.mask.size()));
+        if (bound > kLinksPerMaskCharacter * static_cast<Integer>(c.mask.size())) {
+            ADD_FAILURE() << "the graph has " << bound << " links for " << c.mask.size() << " characters";
+            continue;  // stepping it would cost that many links a character
+        }
         // The forced literals of the compile: one step each.
         EXPECT_LE(re.StepWork(), (c.autoComplete ? 10u : 0u) * static_cast<std::uint64_t>(bound));
         size_t accepted = 0;
         for (WideChar ch : c.text) {
             const std::uint64_t before = re.StepWork();
             const bool taken = re.Next(ch);
-            EXPECT_LE(re.StepWork() - before, static_cast<std::uint64_t>(bound)) << "character " << accepted;
+            if (re.StepWork() - before > static_cast<std::uint64_t>(bound)) {
+                ADD_FAILURE() << "character " << accepted << " followed " << re.StepWork() - before << " links";
+                break;
+            }
             if (!taken) break;
             ++accepted;
         }
