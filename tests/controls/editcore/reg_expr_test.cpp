@@ -335,9 +335,8 @@ TEST(RegExprEngine, MasksThatWouldBuildEndlessOrHugeGraphsFinishQuickly) {
 // A step follows each link of the mask's graph once at most, and the graph has
 // a few links per item: typing costs the text times the mask's size, never more.
 // Each state reached was once tried against every following item it may skip
-// to (".*" 1,000 times took 26 s for 1,000 characters); "a?" 4,000 times then
-// "a" 10 times took 8 to 14 s for 1,000 characters, each state told by a cast.
-// The work is counted in links followed, by the engine, and checked here.
+// to (".*" 1,000 times took 26 s for 1,000 characters). The work is counted in
+// links followed, by the engine, and checked here, never the time it took.
 TEST(RegExprEngine, AStepCostsTheStatesItReachesNotStatesTimesTheItemsTheySkipTo) {
     // Links per character of the mask: an optional item has three ("a?": its
     // gap to it and past it, it to the next gap), a repeated one four, a group
