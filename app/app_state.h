@@ -36,6 +36,7 @@ class TALL {
 public:
     String LanguageName;
     Integer LanguageIndex = 0;
+    String LanguageList;  // the list LanguageIndex was chosen from, items separated by "|"
     Integer CurrentChannel = 0;
     String PortName;
     String AppDir;  // with its trailing separator

@@ -33,7 +33,10 @@ TLanguage::TLanguage()
       LanguageMissing(L"语言文件不存在、为空或无法读取："),
       SettingsError(
           L"无法保存设置，本次的选择只在本次运行中有效。若要下次保留，请使下列文件可以写入（不是只读、不是文件夹、"
-          L"未被其他程序占用、磁盘有空间）：") {}
+          L"未被其他程序占用、磁盘有空间）："),
+      SettingsFolderError(
+          L"无法保存设置，本次的选择只在本次运行中有效。若要下次保留，请使下列文件夹可以写入（可在其中新建文件、"
+          L"磁盘有空间）：") {}
 
 TLanguage TLanguage::English() {
     TLanguage texts;
@@ -66,6 +69,9 @@ TLanguage TLanguage::English() {
     texts.SettingsError =
         L"The settings could not be saved: the choices made last for this run only. To keep them next time, make "
         L"this file writable (not read-only, not a folder, not in use by another program, room on the disk):";
+    texts.SettingsFolderError =
+        L"The settings could not be saved: the choices made last for this run only. To keep them next time, make "
+        L"this folder writable (new files can be made in it, room on the disk):";
     return texts;
 }
 
@@ -97,6 +103,7 @@ void TLanguage::ForEachText(const std::function<void(const wchar_t*, String&)>& 
     visit(L"HelpError", HelpError);
     visit(L"LanguageMissing", LanguageMissing);
     visit(L"SettingsError", SettingsError);
+    visit(L"SettingsFolderError", SettingsFolderError);
 }
 
 int ShowMessageText(const String& caption, const String& text, int kind) {

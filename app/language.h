@@ -43,8 +43,10 @@ public:
     String HelpError;
     // The chosen language's file gives no texts (missing, empty, unreadable).
     String LanguageMissing;
-    // The settings file could not be written as the program closed.
+    // The settings file could not be written as the program closed: the file
+    // refused the write, or its folder, in which no new file could be made.
     String SettingsError;
+    String SettingsFolderError;
 
     // Visits each text with its key, in the order above.
     void ForEachText(const std::function<void(const wchar_t* key, String& text)>& visit);

@@ -18,6 +18,7 @@
 #include "framework/rtl/datetime.h"
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/handles.h"
+#include "framework/rtl/ini_files.h"
 #include "framework/rtl/os_version.h"
 #include "framework/rtl/string_lists.h"
 #include "framework/rtl/strings.h"
@@ -286,11 +287,15 @@ void TfMainFrm::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 // What the program writes as it closes never keeps it from closing: a settings
-// file that cannot be written (read-only, a folder, in use, no room) is said
-// once, naming it, and the choices made last for this run only.
+// file that cannot be written (read-only, a folder, in use, no room, its folder
+// closed to new files) is said once, naming what refused, and the choices made
+// last for this run only.
 void TfMainFrm::FormClose(TObject*, TCloseAction&) {
     try {
         SaveSettings();
+    } catch (const EIniFileWriteError& E) {
+        const String& text = E.FolderRefused() ? Messages->SettingsFolderError : Messages->SettingsError;
+        ShowMessageText(Messages->Confirmation, text + L"\r\n" + E.RefusedName(), kInfoBox);
     } catch (const std::exception&) {
         ShowMessageText(Messages->Confirmation, Messages->SettingsError + L"\r\n" + SettingsFileName(), kInfoBox);
     }

@@ -33,6 +33,12 @@ std::vector<String> SplitListText(const String& text) {
     return items;
 }
 
+String ListText(TStrings* items) {
+    String text;
+    for (Integer i = 0; i < items->Count(); ++i) text += (i > 0 ? L"|" : L"") + items->Strings(i);
+    return text;
+}
+
 Integer PortNumberOf(const String& portName) {
     if (portName.size() < 4 || portName.size() > 8 || UpperCase(portName.substr(0, 3)) != L"COM") return 0;
     Integer number = 0;
@@ -58,7 +64,8 @@ void LoadSettings() {
     AppState->PicID = TryStrToInt(ini.ReadString(kSection, L"PicID", L"0"), picId) ? picId + 1 : 1;
 
     // An index outside the list names no language: the built-in texts apply.
-    const std::vector<String> names = SplitListText(ini.ReadString(kSection, L"Language", kDefaultLanguages));
+    AppState->LanguageList = ini.ReadString(kSection, L"Language", kDefaultLanguages);
+    const std::vector<String> names = SplitListText(AppState->LanguageList);
     const Integer index = AppState->LanguageIndex;
     AppState->LanguageName =
         index >= 0 && index < static_cast<Integer>(names.size()) ? names[static_cast<size_t>(index)] : String();
@@ -67,7 +74,21 @@ void LoadSettings() {
 void SaveSettings() {
     TIniFile ini(SettingsFileName());
     ini.WriteString(kSection, L"Com", AppState->PortName);
-    ini.WriteString(kSection, L"DefaultLanguage", IntToStr(AppState->LanguageIndex));
+    // The next start reads the index against the list the file holds then.
+    const String& name = AppState->LanguageName;
+    const std::vector<String> names = SplitListText(ini.ReadString(kSection, L"Language", kDefaultLanguages));
+    const auto namesAt = [&](Integer at) {
+        return at >= 0 && at < static_cast<Integer>(names.size()) && SameText(names[static_cast<size_t>(at)], name);
+    };
+    Integer index = AppState->LanguageIndex;
+    if (!name.empty() && !namesAt(index)) {
+        const auto found = std::find_if(names.begin(), names.end(), [&](const String& n) { return SameText(n, name); });
+        if (found != names.end())
+            index = static_cast<Integer>(found - names.begin());
+        else
+            ini.WriteString(kSection, L"Language", AppState->LanguageList);
+    }
+    ini.WriteString(kSection, L"DefaultLanguage", IntToStr(index));
     ini.WriteString(kSection, L"PicID", IntToStr(AppState->PicID - 1));
     ini.UpdateFile();
 }

@@ -12,6 +12,8 @@ class TStrings;
 // Items of a list value separated by "|": "a||b" gives three items, the second
 // empty; a value ending in "|" gives no empty last item.
 std::vector<String> SplitListText(const String& text);
+// The items separated by "|", as SplitListText reads them back.
+String ListText(TStrings* items);
 
 // The number of a port name "COMn" (any case), n from 1 to 65535 in at most
 // five digits; 0 for any other name.
@@ -27,14 +29,16 @@ String LanguageFileName(const String& languageName);
 // a port name that names no port number becomes "COM1".
 void LoadSettings();
 
-// Writes Com, DefaultLanguage and PicID back.
+// Writes Com, DefaultLanguage and PicID back: the language as its place in the
+// list the file holds by then, with the list it was chosen from when that one no
+// longer names it (the file deleted, emptied or edited while the program ran).
 void SaveSettings();
 
 // The text of `key` in `section` of a language file: its value, or `current`
 // when the key is missing or its value empty (no text is ever made empty).
 String ReadLanguageText(TIniFile& ini, const String& section, const String& key, const String& current);
 
-// Reads the 22 message texts of section Language of <languageName>.Ini into
+// Reads the message texts of section Language of <languageName>.Ini into
 // Messages; missing keys and empty values keep their built-in texts (English
 // ones for English).
 void LoadMessages(const String& languageName);

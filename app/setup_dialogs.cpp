@@ -65,6 +65,7 @@ void TfSetLanguage::btnOkClick(TObject*) {
         Changed = true;
         AppState->LanguageName = Language->Items()->Strings(index);
         AppState->LanguageIndex = index;
+        AppState->LanguageList = ListText(Language->Items());
     }
     Close();
 }

@@ -25,6 +25,8 @@ public:
     virtual ~TqxRegExprItem() = default;
     virtual bool Check(WideChar& ACh, bool ACaseInsensitive) const = 0;
     virtual std::unique_ptr<TqxRegExprItem> Clone() const = 0;
+    // The one character the item takes, when it takes one only (a forced literal).
+    virtual bool Literal(WideChar&) const { return false; }
 };
 
 class TqxRegExprSymbol : public TqxRegExprItem {
@@ -33,6 +35,7 @@ public:
     WideChar Ch() const { return ch_; }
     bool Check(WideChar& ACh, bool ACaseInsensitive) const override;
     std::unique_ptr<TqxRegExprItem> Clone() const override;
+    bool Literal(WideChar& ACh) const override;
 
 private:
     WideChar ch_;
@@ -43,6 +46,7 @@ class TqxRegExprDateSeparator : public TqxRegExprItem {
 public:
     bool Check(WideChar& ACh, bool ACaseInsensitive) const override;
     std::unique_ptr<TqxRegExprItem> Clone() const override;
+    bool Literal(WideChar& ACh) const override;
 };
 
 // The locale's time separator at the moment of the test.
@@ -50,6 +54,7 @@ class TqxRegExprTimeSeparator : public TqxRegExprItem {
 public:
     bool Check(WideChar& ACh, bool ACaseInsensitive) const override;
     std::unique_ptr<TqxRegExprItem> Clone() const override;
+    bool Literal(WideChar& ACh) const override;
 };
 
 // Lo to Hi by character code, no case folding.
@@ -123,7 +128,10 @@ using TqxRegExprStates = std::vector<TqxRegExprState*>;
 
 class TqxRegExprState {
 public:
+    TqxRegExprState() = default;
     virtual ~TqxRegExprState() = default;
+    // A simple state (TqxRegExprSimpleState), told without a cast: a step asks it of every state.
+    bool IsSimple() const { return simple_; }
     const TqxRegExprStates& Successors() const { return next_; }
     void AddSuccessor(TqxRegExprState* AState) { next_.push_back(AState); }
     // Marks the state as reached by walk AWalk; false when that walk was here already.
@@ -133,15 +141,20 @@ public:
         return true;
     }
 
+protected:
+    explicit TqxRegExprState(bool ASimple) : simple_(ASimple) {}
+
 private:
     TqxRegExprStates next_;
     std::uint64_t walk_ = 0;
+    bool simple_ = false;
 };
 
 // Consumes one character: the one its item accepts (the start state has none).
 class TqxRegExprSimpleState : public TqxRegExprState {
 public:
-    explicit TqxRegExprSimpleState(std::unique_ptr<TqxRegExprItem> AItem) : item_(std::move(AItem)) {}
+    explicit TqxRegExprSimpleState(std::unique_ptr<TqxRegExprItem> AItem)
+        : TqxRegExprState(true), item_(std::move(AItem)) {}
     TqxRegExprItem* Item() const { return item_.get(); }
     bool IsFinal() const { return final_; }
     void SetFinal(bool AValue) { final_ = AValue; }
@@ -154,11 +167,13 @@ private:
 // Consumes nothing and stands for its successors: a group's entry or exit.
 class TqxRegExprBlockState : public TqxRegExprState {};
 
-// The set operations over states. Every result lists each state once, and a
-// block state is expanded once per operation, so loops and shared paths of
-// block states cost nothing extra.
-TqxRegExprStates RegExprAdvance(const TqxRegExprStates& AStates, WideChar& ACh, bool ACaseInsensitive);
-TqxRegExprStates RegExprFollowers(const TqxRegExprStates& AStates);
+// The set operations over states. Every result lists each state once, and the
+// successors of a state are taken once per operation, so loops and shared paths
+// of block states cost nothing extra: an operation follows each link of the
+// graph once at most. AWork counts the links followed.
+TqxRegExprStates RegExprAdvance(const TqxRegExprStates& AStates, WideChar& ACh, bool ACaseInsensitive,
+                                std::uint64_t& AWork);
+TqxRegExprStates RegExprFollowers(const TqxRegExprStates& AStates, std::uint64_t& AWork);
 bool RegExprHasFinal(const TqxRegExprStates& AStates);
 bool RegExprOneLiteral(const TqxRegExprStates& AStates, WideChar& ACh);
 
@@ -249,15 +264,20 @@ public:
     void Reset();
     bool IsFinal() const { return RegExprHasFinal(current_); }
     bool IsStart() const { return !current_.empty() && current_.front() == start_.get(); }
-    TqxRegExprStates NextPossibleStates() const { return RegExprFollowers(current_); }
     void InsertForcedLiterals();
     void RemoveForcedLiterals();
+    // The links the steps have followed since the compile, and the links of the
+    // graph: the most one step follows.
+    std::uint64_t Work() const { return work_; }
+    Integer Links() const { return links_; }
 
 private:
     std::unique_ptr<TqxRegExprParserAlts> expression_;
     std::unique_ptr<TqxRegExprSimpleState> start_;
     // The most literals one step forces: the character states of the expression.
     Integer maxForced_;
+    Integer links_ = 0;
+    std::uint64_t work_ = 0;
     TqxRegExprStates current_;
     std::vector<TqxRegExprStates> history_;
     TqxRegExpr* owner_;
@@ -300,6 +320,11 @@ public:
     void Reset();
     bool IsFinal() const;
     bool IsStart() const;
+    // The work of the steps since the compile (forced literals included), counted
+    // in links of the graph followed, and the most one step costs: the links of
+    // the compiled graph, which the bound on its states bounds. 0 when not compiled.
+    std::uint64_t StepWork() const;
+    Integer StepBound() const;
 
 private:
     friend class TqxRegExprCompiler;

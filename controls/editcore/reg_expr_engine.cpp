@@ -24,16 +24,31 @@ bool TqxRegExprSymbol::Check(WideChar& ACh, bool ACaseInsensitive) const {
 
 std::unique_ptr<TqxRegExprItem> TqxRegExprSymbol::Clone() const { return std::make_unique<TqxRegExprSymbol>(ch_); }
 
+bool TqxRegExprSymbol::Literal(WideChar& ACh) const {
+    ACh = ch_;
+    return true;
+}
+
 bool TqxRegExprDateSeparator::Check(WideChar& ACh, bool) const { return ACh == DateSeparator; }
 
 std::unique_ptr<TqxRegExprItem> TqxRegExprDateSeparator::Clone() const {
     return std::make_unique<TqxRegExprDateSeparator>();
 }
 
+bool TqxRegExprDateSeparator::Literal(WideChar& ACh) const {
+    ACh = DateSeparator;
+    return true;
+}
+
 bool TqxRegExprTimeSeparator::Check(WideChar& ACh, bool) const { return ACh == TimeSeparator; }
 
 std::unique_ptr<TqxRegExprItem> TqxRegExprTimeSeparator::Clone() const {
     return std::make_unique<TqxRegExprTimeSeparator>();
+}
+
+bool TqxRegExprTimeSeparator::Literal(WideChar& ACh) const {
+    ACh = TimeSeparator;
+    return true;
 }
 
 bool TqxRegExprSubrange::Check(WideChar& ACh, bool) const { return lo_ <= ACh && ACh <= hi_; }
@@ -84,58 +99,86 @@ std::unique_ptr<TqxRegExprItem> TqxRegExprAll::Clone() const { return std::make_
 namespace {
 
 // Collects the simple states reached from the given states through block
-// states. Each block state is opened once and each simple state tested once,
-// which keeps every operation linear in the size of the graph. Walks are
-// numbered; a state remembers the last walk that reached it.
+// states, in the order of a depth-first walk of their successors. Each state is
+// taken once and the successors of each block state pushed once, so an
+// operation follows each link of the graph once at most. Walks are numbered; a
+// state remembers the last walk that reached it. The states are told apart by
+// a flag, not a cast: a step asks it of every state it reaches.
 class TStateWalk {
 public:
     // ACh null: every simple state reached is taken (expansion).
-    TStateWalk(WideChar* ACh, bool ACaseInsensitive)
-        : ch_(ACh), caseInsensitive_(ACaseInsensitive), walk_(++lastWalk_) {}
+    TStateWalk(WideChar* ACh, bool ACaseInsensitive, std::uint64_t& AWork)
+        : ch_(ACh), caseInsensitive_(ACaseInsensitive), work_(AWork), walk_(NewWalk()) {}
 
-    void Visit(TqxRegExprState* AState) {
-        std::vector<TqxRegExprState*> stack{AState};
-        while (!stack.empty()) {
-            TqxRegExprState* s = stack.back();
-            stack.pop_back();
-            if (!s->MarkReached(walk_)) continue;
-            if (auto* simple = dynamic_cast<TqxRegExprSimpleState*>(s)) {
-                if (!ch_ || (simple->Item() && simple->Item()->Check(*ch_, caseInsensitive_))) result.push_back(simple);
-                continue;
-            }
-            const TqxRegExprStates& next = s->Successors();
-            for (auto it = next.rbegin(); it != next.rend(); ++it) stack.push_back(*it);
-        }
+    static std::uint64_t NewWalk() { return ++lastWalk_; }
+
+    void VisitSuccessors(const TqxRegExprStates& AStates) {
+        for (TqxRegExprState* s : AStates)
+            for (TqxRegExprState* next : s->Successors()) Visit(next);
     }
 
     TqxRegExprStates result;
 
 private:
+    void Visit(TqxRegExprState* AState) {
+        stack_.push_back(AState);
+        while (!stack_.empty()) {
+            TqxRegExprState* s = stack_.back();
+            stack_.pop_back();
+            ++work_;
+            if (!s->MarkReached(walk_)) continue;
+            if (s->IsSimple()) {
+                auto* simple = static_cast<TqxRegExprSimpleState*>(s);
+                if (!ch_ || (simple->Item() && simple->Item()->Check(*ch_, caseInsensitive_))) result.push_back(simple);
+                continue;
+            }
+            const TqxRegExprStates& next = s->Successors();
+            stack_.insert(stack_.end(), next.rbegin(), next.rend());
+        }
+    }
+
     WideChar* ch_;
     bool caseInsensitive_;
+    std::uint64_t& work_;
     std::uint64_t walk_;
+    // The states still to take; one walk's, reused by each of its visits.
+    std::vector<TqxRegExprState*> stack_;
     static inline std::uint64_t lastWalk_ = 0;  // the user-interface thread's
 };
 
+// The links of the graph reachable from AStart.
+Integer CountLinks(TqxRegExprState* AStart) {
+    const std::uint64_t walk = TStateWalk::NewWalk();
+    std::vector<TqxRegExprState*> stack{AStart};
+    Integer links = 0;
+    while (!stack.empty()) {
+        TqxRegExprState* s = stack.back();
+        stack.pop_back();
+        if (!s->MarkReached(walk)) continue;
+        links += static_cast<Integer>(s->Successors().size());
+        stack.insert(stack.end(), s->Successors().begin(), s->Successors().end());
+    }
+    return links;
+}
+
 }  // namespace
 
-TqxRegExprStates RegExprAdvance(const TqxRegExprStates& AStates, WideChar& ACh, bool ACaseInsensitive) {
-    TStateWalk walk(&ACh, ACaseInsensitive);
-    for (TqxRegExprState* s : AStates)
-        for (TqxRegExprState* next : s->Successors()) walk.Visit(next);
+TqxRegExprStates RegExprAdvance(const TqxRegExprStates& AStates, WideChar& ACh, bool ACaseInsensitive,
+                                std::uint64_t& AWork) {
+    TStateWalk walk(&ACh, ACaseInsensitive, AWork);
+    walk.VisitSuccessors(AStates);
     return std::move(walk.result);
 }
 
-TqxRegExprStates RegExprFollowers(const TqxRegExprStates& AStates) {
-    TStateWalk walk(nullptr, false);
-    for (TqxRegExprState* s : AStates)
-        for (TqxRegExprState* next : s->Successors()) walk.Visit(next);
+TqxRegExprStates RegExprFollowers(const TqxRegExprStates& AStates, std::uint64_t& AWork) {
+    TStateWalk walk(nullptr, false, AWork);
+    walk.VisitSuccessors(AStates);
     return std::move(walk.result);
 }
 
 bool RegExprHasFinal(const TqxRegExprStates& AStates) {
     for (TqxRegExprState* s : AStates)
-        if (auto* simple = dynamic_cast<TqxRegExprSimpleState*>(s); simple && simple->IsFinal()) return true;
+        if (s->IsSimple() && static_cast<TqxRegExprSimpleState*>(s)->IsFinal()) return true;
     return false;
 }
 
@@ -144,17 +187,10 @@ bool RegExprOneLiteral(const TqxRegExprStates& AStates, WideChar& ACh) {
     bool first = true;
     WideChar result = 0;
     for (TqxRegExprState* s : AStates) {
-        auto* simple = dynamic_cast<TqxRegExprSimpleState*>(s);
-        if (!simple || !simple->Item()) return false;
+        if (!s->IsSimple()) return false;
+        const TqxRegExprItem* item = static_cast<TqxRegExprSimpleState*>(s)->Item();
         WideChar ch;
-        if (auto* symbol = dynamic_cast<TqxRegExprSymbol*>(simple->Item()))
-            ch = symbol->Ch();
-        else if (dynamic_cast<TqxRegExprDateSeparator*>(simple->Item()))
-            ch = DateSeparator;
-        else if (dynamic_cast<TqxRegExprTimeSeparator*>(simple->Item()))
-            ch = TimeSeparator;
-        else
-            return false;
+        if (!item || !item->Literal(ch)) return false;
         if (!first && ch != result) return false;
         result = ch;
         first = false;
@@ -170,6 +206,7 @@ TqxRegExprAutomat::TqxRegExprAutomat(std::unique_ptr<TqxRegExprParserAlts> AExpr
     : expression_(std::move(AExpression)),
       start_(std::move(AStartState)),
       maxForced_(RegExprCharacterStateCount(*expression_)),
+      links_(CountLinks(start_.get())),
       owner_(AOwner) {
     Reset();
 }
@@ -177,7 +214,7 @@ TqxRegExprAutomat::TqxRegExprAutomat(std::unique_ptr<TqxRegExprParserAlts> AExpr
 TqxRegExprAutomat::~TqxRegExprAutomat() = default;
 
 bool TqxRegExprAutomat::Next(WideChar& ACh, bool ACaseInsensitive) {
-    TqxRegExprStates next = RegExprAdvance(current_, ACh, ACaseInsensitive);
+    TqxRegExprStates next = RegExprAdvance(current_, ACh, ACaseInsensitive, work_);
     if (next.empty()) return false;
     history_.push_back(std::move(current_));
     current_ = std::move(next);
@@ -201,7 +238,7 @@ void TqxRegExprAutomat::InsertForcedLiterals() {
     // position, and the shortest way to one passes no character state twice:
     // the literals forced at once are never more than the mask's character states.
     for (Integer steps = 0; steps < maxForced_ && !IsFinal(); ++steps) {
-        TqxRegExprStates followers = RegExprFollowers(current_);
+        TqxRegExprStates followers = RegExprFollowers(current_, work_);
         WideChar ch;
         if (!RegExprOneLiteral(followers, ch)) return;
         owner_->OnForcedSymbolAdded(ch);
@@ -214,7 +251,7 @@ void TqxRegExprAutomat::RemoveForcedLiterals() {
     WideChar ch;
     while (RegExprOneLiteral(current_, ch) && !history_.empty()) {
         const TqxRegExprStates& previous = history_.back();
-        if (!RegExprOneLiteral(RegExprFollowers(previous), ch) || RegExprHasFinal(previous)) return;
+        if (!RegExprOneLiteral(RegExprFollowers(previous, work_), ch) || RegExprHasFinal(previous)) return;
         owner_->OnForcedSymbolDeleted();
         current_ = std::move(history_.back());
         history_.pop_back();
@@ -273,3 +310,7 @@ bool TqxRegExpr::IsStart() const {
     CheckCompiled();
     return automat_->IsStart();
 }
+
+std::uint64_t TqxRegExpr::StepWork() const { return compiled_ ? automat_->Work() : 0; }
+
+Integer TqxRegExpr::StepBound() const { return compiled_ ? automat_->Links() : 0; }

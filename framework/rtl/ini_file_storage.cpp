@@ -153,14 +153,16 @@ std::string TIniFile::Serialise() const {
 }
 
 void TIniFile::Save() {
-    const auto fail = [&](const String& reason) {
+    const auto fail = [&](const String& reason, const TWriteRefusal& refusal) {
         // Back to what the file holds, so that the failed change is not written later.
         Load();
-        throw EIniFileException(L"Unable to write to " + FileName() + L". " + reason);
+        throw EIniFileWriteError(L"Unable to write to " + refusal.Name + L". " + reason, refusal.Name, refusal.Folder);
     };
-    if (unreadable_) fail(L"The file exists but could not be read. " + unreadableReason_);
+    if (unreadable_) fail(L"The file exists but could not be read. " + unreadableReason_, {FileName()});
     const std::string bytes = Serialise();
-    if (const Cardinal error = TryReplaceFileContents(path_, bytes.data(), bytes.size())) fail(SystemErrorText(error));
+    TWriteRefusal refusal;
+    if (const Cardinal error = TryReplaceFileContents(path_, bytes.data(), bytes.size(), &refusal))
+        fail(SystemErrorText(error), refusal.Name == path_ ? TWriteRefusal{FileName()} : refusal);
     stamp_ = CurrentStamp();
     dirty_ = false;
 }

@@ -1,13 +1,29 @@
 // Settings files of sections and name=value keys.
 #pragma once
 
+#include <utility>
 #include <vector>
 
+#include "framework/rtl/exceptions.h"
 #include "framework/rtl/object.h"
 #include "framework/rtl/system.h"
 #include "framework/rtl/text_file_encoding.h"
 
 class TStrings;
+
+// A change that could not be written: names what refused it, the file (a
+// link's target for a link) or the folder no new file could be made in.
+class EIniFileWriteError : public EIniFileException {
+public:
+    EIniFileWriteError(String Message, String RefusedName, bool FolderRefused)
+        : EIniFileException(std::move(Message)), refusedName_(std::move(RefusedName)), folderRefused_(FolderRefused) {}
+    const String& RefusedName() const { return refusedName_; }
+    bool FolderRefused() const { return folderRefused_; }
+
+private:
+    String refusedName_;
+    bool folderRefused_;
+};
 
 // The operations every kind of settings store offers; section and key names
 // are compared without regard to case, and every read has a default.
@@ -48,8 +64,9 @@ private:
 // mark or code page 936 are read; changes are written back at once in the
 // encoding read (code page 936 for a new file, UTF-8 with a byte-order mark
 // when 936 cannot hold the text). A change is written to a temporary file in the
-// same folder that then replaces the file, so a failed write leaves the old file;
-// it raises EIniFileException "Unable to write to <file>. <reason>".
+// same folder that then replaces the file, so a failed write leaves the old file
+// (a symbolic link is written through to the file it names and stays a link);
+// it raises EIniFileWriteError "Unable to write to <file or folder>. <reason>".
 // A missing file reads as empty; a file that exists but cannot be read also reads
 // as empty, and then refuses to be overwritten. Changes made to the file by
 // others are picked up before each operation. A change rewrites only the lines of

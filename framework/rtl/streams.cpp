@@ -282,36 +282,102 @@ std::string TStringStream::DataString() const {
 
 // ---- Replacing a file whole ----
 
-Cardinal TryReplaceFileContents(const String& fileName, const void* data, std::size_t size) {
-    String folder = ExcludeTrailingPathDelimiter(ExtractFilePath(ExpandFileName(fileName)));
+namespace {
+
+// The name of the file an open handle reads, as the platform resolves it
+// (through symbolic links), without the "\\?\" prefix; empty when not known.
+String FinalPathName(HANDLE Handle) {
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD length = GetFinalPathNameByHandleW(Handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return String();
+        if (length < buffer.size()) {
+            String name(buffer.data(), length);
+            if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + name.substr(7);
+            if (name.rfind(L"\\\\?\\", 0) == 0) return name.substr(4);
+            return name;
+        }
+        buffer.resize(length + 1);
+    }
+    return String();
+}
+
+// The final name of what `Path` opens (a folder too); empty, with the reason in
+// `OpenError`, when it does not open.
+String FinalPathOf(const String& Path, DWORD& OpenError) {
+    const TKernelHandle handle(CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    OpenError = handle ? 0 : GetLastError();
+    return handle ? FinalPathName(handle) : String();
+}
+
+// Where a write of `FileName` must land: the file itself, the file a symbolic
+// link names, or nothing (false) for a name that stands in its folder but opens
+// nothing: a link to a file that is not there. The platform lists such a link;
+// Wine finds its name but answers that no entry is left.
+bool WriteTarget(const String& FileName, String& Target) {
+    Target = FileName;
+    DWORD openError = 0;
+    const String file = FinalPathOf(FileName, openError);
+    if (file.empty()) {
+        if (openError != ERROR_FILE_NOT_FOUND) return true;  // a write meets the same refusal
+        WIN32_FIND_DATAW found;
+        const TFindHandle find(FindFirstFileW(FileName.c_str(), &found));
+        const DWORD findError = find ? 0 : GetLastError();
+        return findError == ERROR_FILE_NOT_FOUND || findError == ERROR_PATH_NOT_FOUND;
+    }
+    // Both names resolved alike, so that only a link makes them differ.
+    const String folder = FinalPathOf(ExtractFilePath(FileName), openError);
+    if (!folder.empty() && !SameText(IncludeTrailingPathDelimiter(folder) + ExtractFileName(FileName), file))
+        Target = file;
+    return true;
+}
+
+}  // namespace
+
+Cardinal TryReplaceFileContents(const String& FileName, const void* Data, std::size_t Size, TWriteRefusal* Refusal) {
+    String target;
+    const String expanded = ExpandFileName(FileName);
+    const auto refuse = [&](DWORD Error, const String& What, bool Folder = false) {
+        if (Refusal) *Refusal = TWriteRefusal{What, Folder};
+        return Error;
+    };
+    if (!WriteTarget(expanded, target)) return refuse(ERROR_CANT_RESOLVE_FILENAME, FileName);
+    const String file = target == expanded ? FileName : target;
+    String folder = ExcludeTrailingPathDelimiter(ExtractFilePath(target));
     if (folder.empty()) folder = L".";
-    if (size > MAXDWORD) return ERROR_FILE_TOO_LARGE;
+    if (Size > MAXDWORD) return refuse(ERROR_FILE_TOO_LARGE, file);
     // Windows refuses to move a file over a read-only one, Wine does not: asked
     // here, a read-only file is refused on both and stays as it was.
-    const DWORD attributes = GetFileAttributesW(fileName.c_str());
+    const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return ERROR_ACCESS_DENIED;
+        return refuse(ERROR_ACCESS_DENIED, file);
+    // Wine answers a number also when it could not make the file: the file's
+    // own creation below tells.
     wchar_t temporary[MAX_PATH + 1];
-    if (GetTempFileNameW(folder.c_str(), L"qv", 0, temporary) == 0) return GetLastError();
+    if (GetTempFileNameW(folder.c_str(), L"qv", 0, temporary) == 0) return refuse(GetLastError(), folder, true);
     DWORD error = 0;
+    bool folderRefused = false;
     {
-        TKernelHandle file(
+        TKernelHandle handle(
             CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;
-        if (!file) {
+        if (!handle) {
             error = GetLastError();
-        } else if (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr)) {
+            folderRefused = true;
+        } else if (!WriteFile(handle, Data, static_cast<DWORD>(Size), &written, nullptr)) {
             error = GetLastError();
-        } else if (written != size) {
+        } else if (written != Size) {
             error = ERROR_DISK_FULL;
-        } else if (!FlushFileBuffers(file)) {
+        } else if (!FlushFileBuffers(handle)) {
             error = GetLastError();
         }
     }  // closed before it is moved
-    if (error == 0 && !MoveFileExW(temporary, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (error == 0 && !MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = GetLastError();
     if (error != 0) DeleteFileW(temporary);
-    return error;
+    return error == 0 ? 0 : refuse(error, folderRefused ? folder : file, folderRefused);
 }
 
 void ReplaceFileContents(const String& fileName, const void* data, std::size_t size) {

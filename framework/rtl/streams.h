@@ -105,11 +105,20 @@ private:
     TKernelHandle file_;  // what handle_ reads and writes
 };
 
-// Writes the bytes to a new file beside `fileName`, flushes it and moves it over
-// `fileName`, so a write that fails leaves the old file whole and no temporary behind.
-// A read-only file is not replaced (ERROR_ACCESS_DENIED), as on Windows.
-// Returns 0, or the Win32 error that stopped it.
-Cardinal TryReplaceFileContents(const String& fileName, const void* data, std::size_t size);
+// Writes the bytes to a new file beside `FileName`, flushes it and moves it over
+// `FileName`, so a write that fails leaves the old file whole and no temporary behind.
+// A symbolic link is written through: the new file is made beside the file it
+// names and moved over that one, so the link stays; a link that names nothing
+// is refused (ERROR_CANT_RESOLVE_FILENAME) and stays as it was. A read-only file
+// is not replaced (ERROR_ACCESS_DENIED), as on Windows.
+// Returns 0, or the Win32 error that stopped it; `Refusal`, when given, then
+// names what refused the write.
+struct TWriteRefusal {
+    String Name;          // the file (a link's target for a link), or its folder
+    bool Folder = false;  // no new file could be made in the folder
+};
+Cardinal TryReplaceFileContents(const String& FileName, const void* Data, std::size_t Size,
+                                TWriteRefusal* Refusal = nullptr);
 // As above; raises EFCreateError naming the file and the system's reason.
 void ReplaceFileContents(const String& fileName, const void* data, std::size_t size);
 

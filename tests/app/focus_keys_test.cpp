@@ -128,25 +128,57 @@ struct FocusCase {
     void (*show)();
     TForm* (*child)();  // the child window opened, or nullptr for a dialog
     bool escapeCloses;  // else the dialog closes as its close box does
+    // The window's Tab stops in order from the focus it shows with, by the
+    // names of their controls: every control a user needs, as the window
+    // opens (an empty channel's fields wait for its receive frequency, the
+    // password's new field for its check box; a radio group is one stop).
+    std::vector<std::string> stops;
 };
 
 const FocusCase kFocusCases[] = {
-    {"Read", [] { fMainFrm->RunCommand(kCmdReadRadio); }, nullptr, true},
-    {"Write", [] { fMainFrm->RunCommand(kCmdWriteRadio); }, nullptr, true},
-    {"Port", [] { fMainFrm->RunCommand(kCmdPort); }, nullptr, true},
-    {"Language", [] { fMainFrm->RunCommand(kCmdLanguage); }, nullptr, true},
-    {"Model", [] { fMainFrm->RunCommand(kCmdModel); }, nullptr, true},
-    {"About", [] { fMainFrm->RunCommand(kCmdAbout); }, nullptr, true},
-    {"TonePicker", [] { PickTone(fMainFrm); }, nullptr, true},
-    {"TestFrequency", [] { fMainFrm->RunCommand(kCmdTestFrequency); }, nullptr, false},
-    {"EmbeddedMessage", [] { fMainFrm->RunCommand(kCmdEmbeddedMessage); }, nullptr, false},
-    {"ChannelTable", [] { fMainFrm->RunCommand(kCmdChannelTable); }, []() -> TForm* { return fChInfo; }, false},
-    {"ChannelEditor", [] { fMainFrm->RunCommand(kCmdChannelEditor); }, []() -> TForm* { return fBInfoEdit; }, false},
-    {"FunctionSettings", [] { fMainFrm->RunCommand(kCmdFunctionSettings); }, []() -> TForm* { return fBFunSet; },
-     false},
-    {"RadioInformation", [] { fMainFrm->RunCommand(kCmdRadioInformation); }, []() -> TForm* { return fInfoMsg; },
-     false},
-    {"Password", [] { fMainFrm->RunCommand(kCmdPassword); }, []() -> TForm* { return fPassWord; }, false},
+    {"Read", [] { fMainFrm->RunCommand(kCmdReadRadio); }, nullptr, true, {"btnOk", "btnCancel"}},
+    {"Write", [] { fMainFrm->RunCommand(kCmdWriteRadio); }, nullptr, true, {"btnOk", "btnCancel"}},
+    {"Port", [] { fMainFrm->RunCommand(kCmdPort); }, nullptr, true, {"qxPort1", "btnOk", "btnCancel"}},
+    {"Language", [] { fMainFrm->RunCommand(kCmdLanguage); }, nullptr, true, {"cbLanguage", "btnOk", "btnCancel"}},
+    {"Model", [] { fMainFrm->RunCommand(kCmdModel); }, nullptr, true, {"cbCopmut", "cbPd", "btnOk", "btnCancel"}},
+    {"About", [] { fMainFrm->RunCommand(kCmdAbout); }, nullptr, true, {"Memo1"}},
+    {"TonePicker", [] { PickTone(fMainFrm); }, nullptr, true, {"rCTCSS", "gvCtcss"}},
+    {"TestFrequency",
+     [] { fMainFrm->RunCommand(kCmdTestFrequency); },
+     nullptr,
+     false,
+     {"gvData", "btnOk", "btnCancel"}},
+    {"EmbeddedMessage",
+     [] { fMainFrm->RunCommand(kCmdEmbeddedMessage); },
+     nullptr,
+     false,
+     {"edEMA", "edEMB", "btnOk", "btnCancel"}},
+    {"ChannelTable",
+     [] { fMainFrm->RunCommand(kCmdChannelTable); },
+     []() -> TForm* { return fChInfo; },
+     false,
+     {"gvData"}},
+    {"ChannelEditor",
+     [] { fMainFrm->RunCommand(kCmdChannelEditor); },
+     []() -> TForm* { return fBInfoEdit; },
+     false,
+     {"eRx", "sexd", "btnClose", "qxChInfo"}},
+    {"FunctionSettings",
+     [] { fMainFrm->RunCommand(kCmdFunctionSettings); },
+     []() -> TForm* { return fBFunSet; },
+     false,
+     {"qxWaveof", "cbVoice", "qxScan", "qxAlt", "qxFM", "qxRevTx", "qxRate", "cbSQvelch", "cbMonikey", "cbTxTimeout",
+      "chVoxFun", "cbVolLow", "cbVolhigh", "cbBeepTone", "btnCancel"}},
+    {"RadioInformation",
+     [] { fMainFrm->RunCommand(kCmdRadioInformation); },
+     []() -> TForm* { return fInfoMsg; },
+     false,
+     {"qxModel", "qxFreq", "qxSerial", "qxRadioTime", "btnCancel"}},
+    {"Password",
+     [] { fMainFrm->RunCommand(kCmdPassword); },
+     []() -> TForm* { return fPassWord; },
+     false,
+     {"qxoPasd", "cbNps", "btnCancel"}},
 };
 
 std::string FocusCaseName(const testing::TestParamInfo<FocusCase>& info) { return info.param.name; }
@@ -249,6 +281,36 @@ TEST_P(FocusKeysTest, FromEveryStopTheArrowsShowTheFocusAndEscapeCloses) {
             ArrowsFromStop(dialog);
         });
     }
+}
+
+// The name of the control a stop belongs to: the window's own control, or the
+// named control holding it (an editor's inner edit).
+std::string StopName(HWND stop) {
+    for (TWinControl* c = TWinControl::FindControl(stop); c; c = c->Parent())
+        if (!c->Name().empty()) return ToUtf8(c->Name());
+    return "?";
+}
+
+// The window's Tab stops in order, from the focus it shows with, are the
+// controls a user needs, each once: a control left out (one said to show no
+// focus, the page tabs of the channel editor) or one too many fails.
+TEST_P(FocusKeysTest, TabStopsInOrderAreEveryControlAUserNeeds) {
+    Start();
+    const FocusCase& c = GetParam();
+    std::vector<std::string> stops;
+    const auto read = [&] {
+        for (HWND stop : TabStops()) stops.push_back(StopName(stop));
+    };
+    if (c.child) {
+        c.show();
+        TForm* child = c.child();
+        ASSERT_TRUE(child);
+        ASSERT_TRUE(ShownWithTheFocus(child));
+        read();
+    } else {
+        ActInModalDialog(c, [&](HWND) { read(); });
+    }
+    EXPECT_EQ(c.stops, stops);
 }
 
 TEST_P(FocusKeysTest, TheFocusStaysWhereTheUserSeesIt) {

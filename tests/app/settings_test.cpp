@@ -4,8 +4,11 @@
 #include "framework/rtl/codepage.h"
 #include "framework/rtl/ini_files.h"
 #include "framework/rtl/string_lists.h"
+#include "framework/rtl/strings.h"
 
 #include "framework/rtl/win32.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +50,7 @@ TEST_F(SettingsTest, DefaultsWithoutAFileAndANewFileInCodePage936) {
     EXPECT_EQ(AppState->PicID, 1);
 
     AppState->PortName = L"COM3";
+    AppState->LanguageName = L"English";
     AppState->LanguageIndex = 1;
     SaveSettings();
     const std::string bytes = folder.ReadBytes(L"SysInfo.Ini");
@@ -154,6 +158,60 @@ TEST_F(SettingsTest, ListsAndSavesInTheEncodingTheFileHad) {
         EXPECT_NE(saved.find(L"English=中文||英文"), String::npos);
         EXPECT_NE(saved.find(L"Com=COM4"), String::npos);
         EXPECT_NE(saved.find(L"PicID=7"), String::npos);
+    }
+}
+
+// What became of the settings file while the program ran.
+enum class Meanwhile { Kept, Deleted, Emptied, ListReordered };
+
+// The language is written as its place in the list the file holds as the
+// program closes, which the next start reads it against: the file deleted,
+// emptied or its list changed meanwhile, the next start shows the language
+// chosen. A language that list does not name is written with the list it was
+// chosen from.
+TEST_F(SettingsTest, TheLanguageChosenIsWrittenWithTheListItIndexes) {
+    const struct {
+        const char* row;
+        const wchar_t* list;  // as the program started
+        const wchar_t* chosen;
+        Meanwhile meanwhile;
+        Integer written;             // DefaultLanguage as written
+        const wchar_t* writtenList;  // the list written, or none
+    } cases[] = {
+        {"kept", L"English|Chinese", L"English", Meanwhile::Kept, 0, nullptr},
+        {"deleted", L"English|Chinese", L"English", Meanwhile::Deleted, 1, nullptr},
+        {"emptied", L"English|Chinese", L"English", Meanwhile::Emptied, 1, nullptr},
+        {"list reordered", L"English|Chinese", L"English", Meanwhile::ListReordered, 1, nullptr},
+        {"deleted, Chinese chosen", L"English|Chinese", L"Chinese", Meanwhile::Deleted, 0, nullptr},
+        {"deleted, a language of its own chosen", L"Chinese|English|French", L"French", Meanwhile::Deleted, 2,
+         L"Chinese|English|French"},
+        {"list reordered, a language of its own chosen", L"Chinese|English|French", L"French", Meanwhile::ListReordered,
+         2, L"Chinese|English|French"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        WriteUtf8(L"SysInfo.Ini", String(L"[SysInfo]\r\nLanguage=") + c.list + L"\r\nDefaultLanguage=1\r\n");
+        LoadSettings();
+        // Chosen as the language dialog chooses: from the list it read.
+        const std::vector<String> names = SplitListText(c.list);
+        const auto at = std::find(names.begin(), names.end(), String(c.chosen));
+        ASSERT_NE(at, names.end());
+        AppState->LanguageName = c.chosen;
+        AppState->LanguageIndex = static_cast<Integer>(at - names.begin());
+        switch (c.meanwhile) {
+        case Meanwhile::Kept: break;
+        case Meanwhile::Deleted: ASSERT_TRUE(DeleteFileW(folder.File(L"SysInfo.Ini").c_str())); break;
+        case Meanwhile::Emptied: folder.WriteBytes(L"SysInfo.Ini", ""); break;
+        case Meanwhile::ListReordered: WriteUtf8(L"SysInfo.Ini", L"[SysInfo]\r\nLanguage=Chinese|English\r\n"); break;
+        }
+        SaveSettings();
+        TIniFile written(SettingsFileName());
+        EXPECT_EQ(IntToStr(c.written), written.ReadString(L"SysInfo", L"DefaultLanguage", L""));
+        if (c.writtenList) {
+            EXPECT_EQ(c.writtenList, written.ReadString(L"SysInfo", L"Language", L""));
+        }
+        LoadSettings();
+        EXPECT_EQ(c.chosen, AppState->LanguageName) << "at the next start";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,12 +234,15 @@ TEST_F(SetupDialogsTest, LanguageSwitchRelabelsAndLeavesOnlyTheTable) {
     EXPECT_EQ(1, AppState->Modified);
 }
 
-// How the settings file refuses the write the program makes as it closes.
-enum class Refusal { None, ReadOnly, Folder, HeldOpen };
+// How the settings file takes or refuses the write the program makes as it
+// closes: a symbolic link (to a file elsewhere, or to nothing) and a folder
+// closed to new files are made by the host, under Wine only.
+enum class Refusal { None, ReadOnly, Folder, HeldOpen, Link, DanglingLink, ClosedFolder };
 
 // A language chosen, then the program closed with the settings file refusing
 // the write in each way: the program closes all the same, and says so once, in
-// the language chosen, naming the file; the file stays as it was.
+// the language chosen, naming the file, or its folder when the folder refused;
+// the file stays as it was. A link is written through and stays a link.
 TEST_F(SetupDialogsTest, ASettingsFileThatRefusesTheWriteNeverKeepsTheProgramOpen) {
     const struct {
         const char* row;
@@ -248,10 +252,19 @@ TEST_F(SetupDialogsTest, ASettingsFileThatRefusesTheWriteNeverKeepsTheProgramOpe
         {"read-only", Refusal::ReadOnly},
         {"a folder in its place", Refusal::Folder},
         {"held open by another program", Refusal::HeldOpen},
+        {"a link to a file elsewhere", Refusal::Link},
+        {"a link to nothing", Refusal::DanglingLink},
+        {"its folder closed to new files", Refusal::ClosedFolder},
     };
     const String file = folder.File(L"SysInfo.Ini");
+    qvtest::TempFolder elsewhere;
+    const String target = elsewhere.File(L"Shared.Ini");
+    const bool onHost = !qvtest::HostPath(file).empty();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
+        const bool hostMade =
+            c.refusal == Refusal::Link || c.refusal == Refusal::DanglingLink || c.refusal == Refusal::ClosedFolder;
+        if (hostMade && !onHost) continue;  // not under Wine: no host to make them
         Stop();
         quitPosted = false;
         Start(kEnglishStart);
@@ -263,9 +276,12 @@ TEST_F(SetupDialogsTest, ASettingsFileThatRefusesTheWriteNeverKeepsTheProgramOpe
         }
         ASSERT_EQ(L"Chinese", AppState->LanguageName);
         const String settingsError = Messages->SettingsError;
+        const String folderError = Messages->SettingsFolderError;
         ASSERT_NE(TLanguage::English().SettingsError, settingsError);
+        ASSERT_NE(TLanguage::English().SettingsFolderError, folderError);
 
         TKernelHandle held;
+        std::optional<qvtest::THostClosedFolder> closed;
         switch (c.refusal) {
         case Refusal::None: break;
         case Refusal::ReadOnly: ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY)); break;
@@ -277,8 +293,22 @@ TEST_F(SetupDialogsTest, ASettingsFileThatRefusesTheWriteNeverKeepsTheProgramOpe
             held.Reset(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
             ASSERT_TRUE(held);
             break;
+        case Refusal::Link:
+            ASSERT_TRUE(MoveFileW(file.c_str(), target.c_str()));
+            ASSERT_TRUE(qvtest::MakeHostLink(file, target));
+            break;
+        case Refusal::DanglingLink:
+            ASSERT_TRUE(DeleteFileW(file.c_str()));
+            ASSERT_TRUE(qvtest::MakeHostLink(file, target));
+            break;
+        case Refusal::ClosedFolder:
+            if (!closed.emplace(folder.Path()).Closed()) {
+                ADD_FAILURE() << "the host cannot close a folder to new files here";
+                continue;
+            }
+            break;
         }
-        const bool refused = c.refusal != Refusal::None;
+        const bool refused = c.refusal != Refusal::None && c.refusal != Refusal::Link;
 
         DialogDriver driver(kCommandWaitMs);
         driver.AnswerMessageBox(IDYES);
@@ -289,12 +319,15 @@ TEST_F(SetupDialogsTest, ASettingsFileThatRefusesTheWriteNeverKeepsTheProgramOpe
         const auto& boxes = driver.AnsweredBoxes();
         ASSERT_EQ(refused ? 2u : 1u, boxes.size());
         EXPECT_EQ(Messages->ExitProgram, boxes[0].text);
-        if (refused) {
+        if (refused && c.refusal == Refusal::ClosedFolder) {
+            EXPECT_EQ(folderError + L"\r\n" + folder.Path(), boxes[1].text);
+        } else if (refused) {
             EXPECT_EQ(Messages->Confirmation, boxes[1].caption);
             EXPECT_EQ(settingsError + L"\r\n" + file, boxes[1].text);
         }
 
         held.Reset();
+        closed.reset();
         switch (c.refusal) {
         case Refusal::None:
             EXPECT_NE(std::string::npos, folder.ReadBytes(L"SysInfo.Ini").find("DefaultLanguage=0"));
@@ -308,7 +341,54 @@ TEST_F(SetupDialogsTest, ASettingsFileThatRefusesTheWriteNeverKeepsTheProgramOpe
             ASSERT_TRUE(RemoveDirectoryW(file.c_str()));
             break;
         case Refusal::HeldOpen: EXPECT_EQ(kEnglishStart, folder.ReadBytes(L"SysInfo.Ini")); break;
+        case Refusal::Link:
+            EXPECT_TRUE(qvtest::IsHostLink(file)) << "the link stays";
+            EXPECT_NE(std::string::npos, elsewhere.ReadBytes(L"Shared.Ini").find("DefaultLanguage=0"));
+            ASSERT_EQ(0, qvtest::HostCommand("rm -f '" + qvtest::HostPath(file) + "'"));
+            ASSERT_TRUE(MoveFileW(target.c_str(), file.c_str()));
+            break;
+        case Refusal::DanglingLink:
+            EXPECT_TRUE(qvtest::IsHostLink(file)) << "the link stays";
+            EXPECT_FALSE(elsewhere.Exists(L"Shared.Ini"));
+            ASSERT_EQ(0, qvtest::HostCommand("rm -f '" + qvtest::HostPath(file) + "'"));
+            folder.WriteBytes(L"SysInfo.Ini", kEnglishStart);
+            break;
+        case Refusal::ClosedFolder: EXPECT_EQ(kEnglishStart, folder.ReadBytes(L"SysInfo.Ini")); break;
         }
+    }
+}
+
+// Started in Chinese chosen from a list that names English first, English
+// chosen, then the settings file deleted or emptied before the program closes:
+// the language is written against the list the next start reads, which shows
+// English.
+TEST_F(SetupDialogsTest, TheLanguageChosenShowsAtTheNextStartWhateverBecameOfTheFile) {
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "emptied");
+        Restart(true);
+        {
+            DialogDriver driver;
+            ChooseLanguage(driver, L"英文");
+            RunMenuCommand(L"nLanguage");
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.Done(); }));
+        }
+        ASSERT_EQ(L"English", AppState->LanguageName);
+        if (deleted) {
+            ASSERT_TRUE(DeleteFileW(folder.File(L"SysInfo.Ini").c_str()));
+        } else {
+            folder.WriteBytes(L"SysInfo.Ini", "");
+        }
+        {
+            DialogDriver driver(kCommandWaitMs);
+            driver.AnswerMessageBox(IDYES);
+            PressShortCut(L"nExit");
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.Done() && quitPosted; }, kCommandWaitMs));
+            EXPECT_EQ(1u, driver.AnsweredBoxes().size()) << "no word of the settings";
+        }
+        Stop();
+        quitPosted = false;
+        Start("");
+        EXPECT_EQ(kEnglish, Shown());
     }
 }
 

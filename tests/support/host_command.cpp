@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "framework/rtl/handles.h"
 #include "tests/support/test_support.h"
 
 namespace qvtest {
@@ -69,6 +70,36 @@ int HostCommand(const std::string& command, std::string* output, bool pump) {
     DeleteFileW((base + L".sh").c_str());
     DeleteFileW((base + L".out").c_str());
     return result;
+}
+
+namespace {
+
+// A host name in single quotes for the shell.
+std::string Quoted(const std::wstring& path) { return "'" + HostPath(path) + "'"; }
+
+}  // namespace
+
+bool MakeHostLink(const std::wstring& link, const std::wstring& target) {
+    if (HostPath(link).empty()) return false;
+    return HostCommand("ln -s " + Quoted(target) + " " + Quoted(link)) == 0;
+}
+
+bool IsHostLink(const std::wstring& path) {
+    return !HostPath(path).empty() && HostCommand("test -L " + Quoted(path)) == 0;
+}
+
+THostClosedFolder::THostClosedFolder(const std::wstring& folder) : hostFolder_(HostPath(folder)) {
+    if (hostFolder_.empty()) return;
+    HostCommand("chmod a-w '" + hostFolder_ + "' && { test \"$(id -u)\" != 0 || chattr +i '" + hostFolder_ + "'; }");
+    // Closed only when a new file cannot be made there.
+    const std::wstring probe = folder + L"\\closed-probe";
+    closed_ = !TKernelHandle(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    if (!closed_) DeleteFileW(probe.c_str());
+}
+
+THostClosedFolder::~THostClosedFolder() {
+    if (!hostFolder_.empty())
+        HostCommand("chattr -i '" + hostFolder_ + "' 2>/dev/null; chmod u+w '" + hostFolder_ + "'");
 }
 
 }  // namespace qvtest

@@ -25,4 +25,28 @@ std::string HostPath(const std::wstring& path);
 // them to its dialog manager; one handled here would skip it).
 int HostCommand(const std::string& command, std::string* output = nullptr, bool pump = true);
 
+// Makes `link` (a name of the program's) a symbolic link of the host to
+// `target`, which need not exist: under Wine the link looks like the file it
+// names. False when not under Wine or the host refused.
+bool MakeHostLink(const std::wstring& link, const std::wstring& target);
+// Whether `path` is a symbolic link of the host.
+bool IsHostLink(const std::wstring& path);
+
+// Closes a folder to new files while it lives (the files in it stay writable):
+// the host's write permission taken away, or, for root, whom no permission
+// stops, the folder made immutable. Closed() is false where that cannot be done
+// (not under Wine, a file system without the flag): a test then skips.
+class THostClosedFolder {
+public:
+    explicit THostClosedFolder(const std::wstring& folder);
+    ~THostClosedFolder();
+    THostClosedFolder(const THostClosedFolder&) = delete;
+    THostClosedFolder& operator=(const THostClosedFolder&) = delete;
+    bool Closed() const { return closed_; }
+
+private:
+    std::string hostFolder_;
+    bool closed_ = false;
+};
+
 }  // namespace qvtest

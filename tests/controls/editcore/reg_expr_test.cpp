@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 
 #include "framework/rtl/format_settings.h"
-#include "tests/support/cpu_time.h"
 
 namespace {
 
@@ -333,38 +332,72 @@ TEST(RegExprEngine, MasksThatWouldBuildEndlessOrHugeGraphsFinishQuickly) {
     EXPECT_EQ(Feed(re, String(500, L'a')), (Fed{500, true}));
 }
 
+// A step follows each link of the mask's graph once at most, and the graph has
+// a few links per item: typing costs the text times the mask's size, never more.
+// Each state reached was once tried against every following item it may skip
+// to (".*" 1,000 times took 26 s for 1,000 characters). The work is counted in
+// links followed, by the engine, and checked here, never the time it took.
 TEST(RegExprEngine, AStepCostsTheStatesItReachesNotStatesTimesTheItemsTheySkipTo) {
-    // Each state reached was tried against every following item it may skip to:
-    // ".*" 1,000 times took 26 s for 1,000 characters; these take well under
-    // this bound of the thread's processor time.
-    constexpr auto kTypingBound = std::chrono::seconds(3);
-    String dotStars, questions, groups, mixed;
+    // Links per character of the mask: an optional item has three ("a?": its
+    // gap to it and past it, it to the next gap), a repeated one four, a group
+    // seven ("(a?)").
+    constexpr Integer kLinksPerMaskCharacter = 3;
+    String dotStars, questions, groups, mixed, longQuestions;
     for (int i = 0; i < 1000; ++i) dotStars += L".*";
     for (int i = 0; i < 500; ++i) questions += L"a?";
     for (int i = 0; i < 1000; ++i) groups += L"(a?)";
     for (int i = 0; i < 1300; ++i) mixed += L"[ab]?";
+    for (int i = 0; i < 4000; ++i) longQuestions += L"a?";
+    longQuestions += String(10, L'a');
     const struct {
         const char* what;
         String mask;
         String text;
         Fed expected;
+        bool autoComplete;
     } cases[] = {
-        {".* x 1000", dotStars, String(1000, L'x'), {1000, true}},
-        {"a? x 500", questions, String(500, L'a'), {500, true}},
-        {"a? x 500, one too many", questions, String(501, L'a'), {500, true}},
-        {"(a?) x 1000", groups, String(1000, L'a'), {1000, true}},
-        {"[ab]? x 1300 then c", mixed + L"c", String(1300, L'b') + L"c", {1301, true}},
+        {".* x 1000", dotStars, String(1000, L'x'), {1000, true}, false},
+        {"a? x 500", questions, String(500, L'a'), {500, true}, false},
+        {"a? x 500, one too many", questions, String(501, L'a'), {500, true}, false},
+        {"(a?) x 1000", groups, String(1000, L'a'), {1000, true}, false},
+        {"[ab]? x 1300 then c", mixed + L"c", String(1300, L'b') + L"c", {1301, true}, false},
+        {"a? x 4000 then a x 10", longQuestions, String(1000, L'a'), {1000, true}, false},
+        // The ten a's forced at the compile, then typed on; each key a step.
+        {"a? x 4000 then a x 10, forced", longQuestions, String(1000, L'a'), {1000, true}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TqxRegExpr re;
+        re.SetAutoComplete(c.autoComplete);
         Compile(re, c.mask);
-        const auto start = qvtest::ThreadCpuTime();
-        EXPECT_EQ(Feed(re, c.text), c.expected);
+        const Integer bound = re.StepBound();
+        EXPECT_GT(bound, 0);
+        if (bound > kLinksPerMaskCharacter * static_cast<Integer>(c.mask.size())) {
+            ADD_FAILURE() << "the graph has " << bound << " links for " << c.mask.size() << " characters";
+            continue;  // stepping it would cost that many links a character
+        }
+        // The forced literals of the compile: one step each.
+        EXPECT_LE(re.StepWork(), (c.autoComplete ? 10u : 0u) * static_cast<std::uint64_t>(bound));
+        size_t accepted = 0;
+        for (WideChar ch : c.text) {
+            const std::uint64_t before = re.StepWork();
+            const bool taken = re.Next(ch);
+            if (re.StepWork() - before > static_cast<std::uint64_t>(bound)) {
+                ADD_FAILURE() << "character " << accepted << " followed " << re.StepWork() - before << " links";
+                break;
+            }
+            if (!taken) break;
+            ++accepted;
+        }
+        EXPECT_EQ((Fed{accepted, re.IsFinal()}), c.expected);
+        const std::uint64_t typed = re.StepWork();
         while (re.Prev()) {
         }
         EXPECT_TRUE(re.IsStart());
-        EXPECT_LT(qvtest::ThreadCpuTime() - start, kTypingBound);
+        // Stepping back follows no link, but over forced literals, which it looks at.
+        if (!c.autoComplete) {
+            EXPECT_EQ(re.StepWork(), typed);
+        }
     }
 }
 

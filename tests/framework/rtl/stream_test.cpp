@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "framework/rtl/exceptions.h"
 #include "framework/rtl/strings.h"
 #include "tests/support/cpu_time.h"
+#include "tests/support/host_command.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -215,6 +217,84 @@ TEST(StreamTest, ReplacingAFileLeavesNothingBehindWhenItFails) {
     EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_EQ(folder.Files(), std::vector<String>{L"image.dat"}) << "a temporary file was left behind";
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// How the name a file is written under stands on the host.
+enum class Stand { Link, DanglingLink, LinkToReadOnly, LinkIntoClosedFolder, InClosedFolder };
+
+// A symbolic link is written through to the file it names and stays a link; one
+// that names nothing is refused and stays as it was; a refusal names what
+// refused: the file (a link's target) or the folder no new file could be made
+// in. The host makes the links and closes the folders: under Wine only.
+TEST(StreamTest, ReplacingWritesThroughALinkAndNamesWhatRefused) {
+    if (qvtest::HostPath(L"C:\\").empty()) GTEST_SKIP() << "not under Wine: no host to make links on";
+    {
+        qvtest::TempFolder probe;
+        if (!qvtest::THostClosedFolder(probe.Path()).Closed())
+            GTEST_SKIP() << "the host cannot close a folder to new files here";
+    }
+    constexpr Cardinal kSomeError = ~0u;
+    const struct {
+        const char* row;
+        Stand stand;
+        Cardinal error;  // kSomeError: the host's reason, whichever
+        bool folderRefused;
+    } cases[] = {
+        {"a link to a file in another folder", Stand::Link, 0, false},
+        {"a link to nothing", Stand::DanglingLink, ERROR_CANT_RESOLVE_FILENAME, false},
+        {"a link to a read-only file", Stand::LinkToReadOnly, ERROR_ACCESS_DENIED, false},
+        {"a link into a folder closed to new files", Stand::LinkIntoClosedFolder, kSomeError, true},
+        {"a file in a folder closed to new files", Stand::InClosedFolder, kSomeError, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        qvtest::TempFolder here, there;
+        const String name = here.File(L"image.dat");
+        const bool link = c.stand != Stand::InClosedFolder;
+        const String file = link ? there.File(L"image.dat") : name;
+        if (c.stand != Stand::DanglingLink) (link ? there : here).WriteBytes(L"image.dat", "old");
+        if (link) {
+            ASSERT_TRUE(qvtest::MakeHostLink(name, file));
+        }
+        if (c.stand == Stand::LinkToReadOnly) {
+            ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        const bool closing = c.stand == Stand::LinkIntoClosedFolder || c.stand == Stand::InClosedFolder;
+        const String folder = link ? there.Path() : here.Path();
+        TWriteRefusal refusal;
+        Cardinal error = 0;
+        {
+            std::optional<qvtest::THostClosedFolder> closed;
+            if (closing) {
+                ASSERT_TRUE(closed.emplace(folder).Closed());
+            }
+            error = TryReplaceFileContents(name, "new", 3, &refusal);
+        }
+        if (c.error == kSomeError) {
+            EXPECT_NE(0u, error);
+        } else {
+            EXPECT_EQ(c.error, error);
+        }
+        if (link) {
+            EXPECT_TRUE(qvtest::IsHostLink(name)) << "the link stays";
+        }
+        if (error == 0) {
+            EXPECT_EQ("new", there.ReadBytes(L"image.dat"));
+        } else {
+            const String refused = c.folderRefused ? folder : c.stand == Stand::DanglingLink ? name : file;
+            EXPECT_TRUE(SameText(refused, refusal.Name)) << ToUtf8(refusal.Name);
+            EXPECT_EQ(c.folderRefused, refusal.Folder);
+            if (c.stand == Stand::DanglingLink) {
+                EXPECT_FALSE(there.Exists(L"image.dat")) << "nothing made where the link points";
+            } else {
+                EXPECT_EQ("old", link ? there.ReadBytes(L"image.dat") : here.ReadBytes(L"image.dat"));
+            }
+        }
+        for (const qvtest::TempFolder* f : {&here, &there})
+            for (const String& left : f->Files()) EXPECT_EQ(L"image.dat", left) << "a temporary file was left behind";
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (link) qvtest::HostCommand("rm -f '" + qvtest::HostPath(name) + "'");
+    }
 }
 
 TEST(StreamTest, ResourceStreamReadsAModuleResource) {

@@ -124,7 +124,10 @@ TEST_F(FocusTest, TabAndShiftTabFollowTabOrderAndSkipWhatCannotTakeFocus) {
 // of them. A minimised form, a parent of no size and a control of no size are
 // not judged by their size, so that a focus stands until they are laid out.
 // Each edge is tried exactly at it and one pixel in, in the form and in a
-// panel; nested panels judge every level.
+// panel; nested panels judge every level. In a panel with a border (a sunken
+// edge, or a line) the control's place counts from inside the border: beside
+// it at the form's edge, a control just out of sight takes no focus and one a
+// pixel in sight takes it.
 TEST_F(FocusTest, AControlOutOfSightTakesNoFocus) {
     const TRect client = form->ClientRect();
     const auto newPanel = [&](TWinControl* parent, int left, int top, int width, int height) {
@@ -146,6 +149,36 @@ TEST_F(FocusTest, AControlOutOfSightTakesNoFocus) {
     TTestBox* inDisabled = newPanel(disabledPanel, 0, 0, 80, 60);
     TTestBox* outer = newPanel(form, 20, 80, 80, 60);
     TTestBox* inner = newPanel(outer, 40, 5, 80, 50);  // its right half past the outer panel's edge
+    // Bordered panels half past the form's right, left and top edges: a sunken
+    // edge (Ctl3D) and a line.
+    struct Bordered {
+        TPanel* right;
+        TPanel* left;
+        TPanel* top;
+        int border;  // its width, as the window has it
+    };
+    const auto newBordered = [&](bool sunken) {
+        const auto make = [&](int left, int top) {
+            auto* panel = new TPanel(form);
+            panel->SetCtl3D(sunken);
+            panel->SetBorderStyle(bsSingle);
+            panel->SetBevelOuter(bvNone);
+            panel->SetBounds(left, top, 80, 60);
+            panel->SetParent(form);
+            return panel;
+        };
+        Bordered b{make(client.Right - 40, 80), make(-40, 80), make(150, -40), 0};
+        RECT window{};
+        GetWindowRect(b.right->Handle(), &window);
+        POINT origin{0, 0};
+        ClientToScreen(b.right->Handle(), &origin);
+        b.border = origin.x - window.left;
+        return b;
+    };
+    const Bordered sunken = newBordered(true);
+    const Bordered line = newBordered(false);
+    ASSERT_GT(sunken.border, 0);
+    ASSERT_GT(line.border, 0);
     struct Row {
         const char* name;
         TWinControl* parent;
@@ -184,6 +217,19 @@ TEST_F(FocusTest, AControlOutOfSightTakesNoFocus) {
         {"in a panel in a disabled panel", inDisabled, 5, 5, false, false},
         {"in the part of a nested panel inside its outer panel", inner, 0, 5, false, true},
         {"in the part of a nested panel past its outer panel", inner, 40, 5, false, false},
+        {"beside the sunken edge of a panel, past the form's right edge", sunken.right, 40 - sunken.border, 5, false,
+         false},
+        {"beside the sunken edge of a panel, one pixel in at the form's right edge", sunken.right, 39 - sunken.border,
+         5, false, true},
+        {"at the sunken edge of a panel, one pixel in at the form's left edge", sunken.left, 1 - sunken.border, 5,
+         false, true},
+        {"at the sunken edge of a panel, left of the form", sunken.left, -sunken.border, 5, false, false},
+        {"at the sunken edge of a panel, one pixel in at the form's top edge", sunken.top, 5, 11 - sunken.border, false,
+         true},
+        {"at the sunken edge of a panel, above the form", sunken.top, 5, 10 - sunken.border, false, false},
+        {"beside the line of a panel, past the form's right edge", line.right, 40 - line.border, 5, false, false},
+        {"at the line of a panel, one pixel in at the form's left edge", line.left, 1 - line.border, 5, false, true},
+        {"at the line of a panel, one pixel in at the form's top edge", line.top, 5, 11 - line.border, false, true},
         {"past the edge of a minimised form", form, client.Right, 60, true, true},
         {"outside its panel in a minimised form", panel, -45, 5, true, false},
     };
