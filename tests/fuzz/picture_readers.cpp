@@ -201,6 +201,10 @@ std::vector<TField> WmfFields(const std::string& b) {
         if (words < 3 || words > (b.size() - at) / 2) break;
         at += 2 * words;
     }
+    // The placeable frame's and the bitmap headers' aims weigh as much as all other fields.
+    const std::vector<TField> aims = WindowsRangeFields(b);
+    for (size_t copies = aims.empty() ? 0 : std::max<size_t>(1, f.size() / aims.size()); copies > 0; --copies)
+        f.insert(f.end(), aims.begin(), aims.end());
     return f;
 }
 
