@@ -1460,6 +1460,47 @@ bool WindowsObjectsFit(const Byte* Record, WORD Function, Int64 Bytes, WORD Obje
     return true;
 }
 
+// The kinds of object the table's entries hold as the records are converted, for the palette
+// selections: the converter records whatever object a selection names as the palette, and
+// the platform's writer later reads it as one, past the object.
+class TWindowsObjects {
+public:
+    explicit TWindowsObjects(WORD objects) : palettes_(objects, -1) {}
+
+    // The record's effect on the table, or its refusal: a palette selection names a palette
+    // by the word the converter reads it from (the second; the first where there is one).
+    void Play(const Byte* r, WORD function, Int64 bytes, const TRecordRefusal& refuse) {
+        switch (function) {
+        case 0x02FA:  // pen, brush, font, palette, pattern brush, region: the lowest free entry
+        case 0x02FB:
+        case 0x02FC:
+        case 0x00F7:
+        case 0x0142:
+        case 0x06FF:
+            for (signed char& entry : palettes_) {
+                if (entry >= 0) continue;
+                entry = function == 0x00F7;
+                break;
+            }
+            break;
+        case 0x01F0: palettes_[Field<WORD>(r, 6)] = -1; break;  // WindowsObjectsFit found it inside
+        case kMetaSelectPalette: {
+            const size_t at = bytes >= 10 ? 8 : 6;
+            const WORD index = Field<WORD>(r, at);
+            if (palettes_[index] != 1)
+                refuse(static_cast<Int64>(at), L"selects entry " + Number(index) + L" of the object table, " +
+                                                   (palettes_[index] < 0 ? L"empty then" : L"not a palette") +
+                                                   L", as its palette");
+            break;
+        }
+        default: break;
+        }
+    }
+
+private:
+    std::vector<signed char> palettes_;  // -1: empty, 0: another object, 1: a palette
+};
+
 // A Windows record of bitmaps holds one: the blts without are as long as their function's
 // high byte says, plus 3 words.
 bool HoldsBitmap(Int64 size, const TWindowsRecordLayout& layout) {
@@ -1814,6 +1855,7 @@ std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMet
     // A file carrying an enhanced metafile is played as it, where its checksum over these
     // records holds: its records are kept as they are.
     const bool carries = CarriesChunk(Data, Size, kHeader);
+    TWindowsObjects table(objects);
     size_t at = kHeader;
     bool ended = false;
     for (Int64 index = 1; at < Size; ++index) {
@@ -1831,6 +1873,7 @@ std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMet
             CheckWindowsLayout(Data + at, recordBytes, *layout, refuseRecord);
             if (!WindowsObjectsFit(Data + at, function, recordBytes, objects))
                 refuseRecord(0, L"names an object outside the table of " + std::to_wstring(objects));
+            table.Play(Data + at, function, recordBytes, refuseRecord);
             ended = function == kMetaEof;
             if (Kept) Kept->push_back({at, index});
             Int64 keptWords = recordWords;

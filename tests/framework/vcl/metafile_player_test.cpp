@@ -1334,6 +1334,14 @@ TEST(MetafilePlayer, OldMetafilesAreRefusedNamingTheirOwnRecordsAndFields) {
          WmfOf({window, palette, WmfRecord(0x0234, {0}), WmfRecord(0x0139, {4}), rectangle}), "drawn"},
         {"a palette selected by one word, then realised",
          WmfOf({window, palette, WmfRecord(0x0234, {0}), WmfRecord(0x0035, {}), rectangle}), "drawn"},
+        // The converter records the object a selection names as the palette, which the
+        // platform's writer reads as one when the picture is saved, past the object.
+        {"a pen selected by one word as the palette",
+         WmfOf({window, WmfRecord(0x02FA, {0, 1, 0, 0xFF, 0}), palette, WmfRecord(0x0234, {0}), rectangle}),
+         "byte 84: record 4 (function 564), its byte 6: selects entry 0 of the object table, not a palette"},
+        {"a palette deleted, then selected",
+         WmfOf({window, palette, WmfRecord(0x01F0, {0}), WmfRecord(0x0234, {0}), rectangle}),
+         "record 4 (function 564), its byte 6: selects entry 0 of the object table, empty then"},
         {"an ellipse of 10 frames in a window of 1 unit",
          WmfOf({WmfRecord(0x020C, {1, 1}), WmfRecord(0x0418, {10, 10, 0, 0})}),
          "byte 50: record 2 (function 1048), its byte 6, as the platform converts it to a record of type 42: draws at"},
