@@ -1026,8 +1026,8 @@ void ThinAndLong(TRandom& r, std::string& b, const std::vector<size_t>& records)
         return;
     }
     // Two vertices, then `count` rectangles naming both, within the largest input.
-    static const size_t kCounts[] = {1000, 10000, 50000, 120000};
-    const size_t room = (size_t{1} << 20) > b.size() + 200 ? ((size_t{1} << 20) - b.size() - 200) / 8 : 0;
+    static const size_t kCounts[] = {1000, 10000, 100000, 300000};
+    const size_t room = kLargestReshaped > b.size() + 200 ? (kLargestReshaped - b.size() - 200) / 8 : 0;
     const size_t count = std::min(kCounts[r.Below(std::size(kCounts))], room);
     std::string record = b.substr(at, 36);
     WriteAt(record, 24, 4, 2);

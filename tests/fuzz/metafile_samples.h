@@ -27,7 +27,7 @@ std::vector<TField> WindowsRangeFields(const std::string& bytes);
 // A record turned into another of the table whose fixed part it holds, a run that ends
 // its record grown by copies of its last item, a blt's source scaled down and its
 // rectangle grown to the edge of what the source check allows, or a shape made a pixel thin
-// and as long as a frame of 1,000 pixels (a gradient's repeated up to 120,000 times);
+// and as long as a frame of 1,000 pixels (a gradient's repeated up to 300,000 times);
 // a placeable frame a few units across one way at many units an inch.
 void ReshapeEnhanced(TRandom& r, std::string& bytes);
 void ReshapeWindows(TRandom& r, std::string& bytes);
