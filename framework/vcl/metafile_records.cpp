@@ -1320,8 +1320,9 @@ private:
             // Each shape is filled on its own: a triangle's pixel took 25 ns (20 steps of a
             // budget spent in half a second), a rectangle's as long as a fill's. A rectangle's
             // colour is worked out for each pixel along the way the gradient runs (across each
-            // line for a horizontal one, once a line for a vertical one): 6.6 to 8 ns each, as
-            // long as 6 pixels of a fill; and each of its lines costs 4 to 5 ns besides.
+            // line for a horizontal one, once a line for a vertical one): 6.6 to 8 ns each, 6
+            // steps of the budget, 3 to 4 times a thin fill's pixel (`gradient_benchmark`); and
+            // each of its lines costs 4 to 5 ns besides.
             constexpr double kTrianglePixelSteps = 20, kGradientColourSteps = 6, kGradientLineSteps = 4;
             const DWORD mode = Field<DWORD>(r, 32);
             const bool triangles = mode == GRADIENT_FILL_TRIANGLE;
