@@ -1,8 +1,13 @@
 #include "framework/vcl/metafile.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/exceptions.h"
@@ -43,6 +48,14 @@ Integer HundredthsMm(Integer pixels, int axis) {
     return MulDiv(pixels, 2540, ppi);
 }
 
+// A frame of hundredths of a millimetre in pixels of the screen, the device the platform
+// converts an old metafile for.
+std::pair<double, double> ReferencePixels(Integer hundredthsWide, Integer hundredthsHigh) {
+    TWindowDC screen(nullptr);
+    return {hundredthsWide * double(GetDeviceCaps(screen, HORZRES)) / (GetDeviceCaps(screen, HORZSIZE) * 100.0),
+            hundredthsHigh * double(GetDeviceCaps(screen, VERTRES)) / (GetDeviceCaps(screen, VERTSIZE) * 100.0)};
+}
+
 // A length in hundredths of a millimetre in units of which `inch` make an inch,
 // rounded as MulDiv rounds.
 Int64 PlaceableUnits(Integer hundredthsMm, Integer inch) {
@@ -50,15 +63,162 @@ Int64 PlaceableUnits(Integer hundredthsMm, Integer inch) {
     return (product >= 0 ? product + 1270 : product - 1270) / 2540;
 }
 
-// The enhanced metafile the platform converted a placeable one to, checked as any enhanced
-// metafile is; without the records the check drops.
-TEnhMetafileHandle CheckedConversion(TEnhMetafileHandle converted, const TMetafileOrigin& origin) {
-    const UINT size = GetEnhMetaFileBits(converted, 0, nullptr);
+template <class T>
+T FieldOf(const std::vector<Byte>& data, size_t at) {
+    T value{};
+    if (at + sizeof value <= data.size()) std::memcpy(&value, data.data() + at, sizeof value);
+    return value;
+}
+
+// The enhanced metafile's bytes, or none.
+std::vector<Byte> EnhancedBits(HENHMETAFILE metafile) {
+    const UINT size = metafile ? GetEnhMetaFileBits(metafile, 0, nullptr) : 0;
     std::vector<Byte> bits(size);
-    if (!size || GetEnhMetaFileBits(converted, size, bits.data()) != size)
-        RefuseMetafile(origin, 0, L"the platform cannot convert its records");
-    const std::vector<Byte> played = CheckEnhancedMetafile(
-        bits.data(), bits.size(), {origin.File, 0, L"the enhanced metafile the platform converts it to, at its "});
+    if (!size || GetEnhMetaFileBits(metafile, size, bits.data()) != size) return {};
+    return bits;
+}
+
+// Where each record of an enhanced metafile starts, the header's first.
+std::vector<size_t> EnhancedRecordStarts(const std::vector<Byte>& bits) {
+    std::vector<size_t> starts;
+    for (size_t at = 0; at + 8 <= bits.size();) {
+        starts.push_back(at);
+        const DWORD size = FieldOf<DWORD>(bits, at + 4);
+        if (size < 8 || size > bits.size() - at) break;
+        at += size;
+    }
+    return starts;
+}
+
+// The fields the platform's conversion copies from an old record to the enhanced one it
+// writes: a field of the enhanced record of `Type` at `At` is the old record's at `From`.
+struct TConvertedField {
+    DWORD Type;
+    uint16_t At;
+    WORD Function;
+    uint16_t From;
+};
+// clang-format off
+constexpr TConvertedField kConvertedFields[] = {
+    {EMR_CREATEPEN, 12, 0x02FA, 6},  {EMR_CREATEPEN, 16, 0x02FA, 8},        // style, width
+    {EMR_EXTCREATEFONTINDIRECTW, 12, 0x02FB, 6},                            // height
+    {EMR_EXTCREATEFONTINDIRECTW, 16, 0x02FB, 8},                            // width
+    {EMR_RECTANGLE, 8, 0x041B, 6},   {EMR_ELLIPSE, 8, 0x0418, 6},           // the box
+    {EMR_ROUNDRECT, 8, 0x061C, 10},  {EMR_ROUNDRECT, 24, 0x061C, 6},        // the box, the corners
+    {EMR_LINETO, 8, 0x0213, 6},      {EMR_MOVETOEX, 8, 0x0214, 6},          // the point
+};
+// clang-format on
+
+// A refusal of the enhanced metafile the platform converts a Windows metafile's records to,
+// said of the file's own record that the conversion wrote the refused one from, and of its
+// field where the conversion copies it; of the placeable frame where the conversion wrote it
+// from the frame. `data` is what was converted, its records `kept` from the file's; `picture`
+// the size it was converted at. Raises.
+class TConversionRefusal {
+public:
+    TConversionRefusal(const std::vector<Byte>& data, const std::vector<TKeptRecord>& kept, const METAFILEPICT& picture,
+                       const std::vector<Byte>& converted, const TMetafileOrigin& file, const String& frame)
+        : data_(data), kept_(kept), picture_(picture), converted_(converted), file_(file), frame_(frame) {}
+
+    [[noreturn]] void operator()(Int64 at, Int64 fieldAt, const String& reason) const {
+        const std::vector<size_t> starts = EnhancedRecordStarts(converted_);
+        size_t index = 0;
+        while (index + 1 < starts.size() && starts[index + 1] <= static_cast<size_t>(std::max<Int64>(at, 0))) ++index;
+        const size_t source = index == 0 ? 0 : SourceRecord(index);
+        if (source == 0)
+            RefuseMetafile({file_.File, file_.Start, String()}, offsetof(PlaceableHeader, left),
+                           frame_ + L", as the platform converts it: " + reason);
+        const TKeptRecord& record = kept_[source - 1];
+        const size_t recordAt = RecordStarts()[source - 1];
+        const WORD function = FieldOf<WORD>(data_, recordAt + 4);
+        const DWORD type = FieldOf<DWORD>(converted_, starts[index]);
+        String field;
+        for (const TConvertedField& f : kConvertedFields)
+            if (f.Type == type && f.At == fieldAt && f.Function == function)
+                field = L", its byte " + std::to_wstring(f.From);
+        RefuseMetafile({file_.File, file_.Start + static_cast<Int64>(sizeof(PlaceableHeader)), String()},
+                       static_cast<Int64>(record.At),
+                       L"record " + std::to_wstring(record.Number) + L" (function " + std::to_wstring(function) + L")" +
+                           field + L", as the platform converts it to a record of type " + std::to_wstring(type) +
+                           L": " + reason);
+    }
+
+private:
+    // Where each record of the data converted starts.
+    std::vector<size_t> RecordStarts() const {
+        std::vector<size_t> starts;
+        for (size_t at = 18; at + 6 <= data_.size();) {
+            starts.push_back(at);
+            const DWORD words = FieldOf<DWORD>(data_, at);
+            if (words < 3 || words > (data_.size() - at) / 2) break;
+            at += size_t{words} * 2;
+        }
+        return starts;
+    }
+
+    // The records the platform converts the first `count` records of the data to, an end
+    // record after them.
+    std::vector<Byte> ConvertedPrefix(const std::vector<size_t>& starts, size_t count) const {
+        std::vector<Byte> prefix(data_.begin(), data_.begin() + 18);
+        const size_t end = count < starts.size() ? starts[count] : data_.size();
+        prefix.insert(prefix.end(), data_.begin() + 18, data_.begin() + static_cast<std::ptrdiff_t>(end));
+        constexpr Byte kEnd[6] = {3, 0, 0, 0, 0, 0};
+        prefix.insert(prefix.end(), std::begin(kEnd), std::end(kEnd));
+        const DWORD words = static_cast<DWORD>(prefix.size() / 2);
+        std::memcpy(prefix.data() + 6, &words, sizeof words);
+        TEnhMetafileHandle metafile(
+            SetWinMetaFileBits(static_cast<UINT>(prefix.size()), prefix.data(), nullptr, &picture_));
+        return EnhancedBits(metafile);
+    }
+
+    // How many leading records of `bits` are those of the whole conversion (its header and
+    // comments, which carry the old records, by their type).
+    size_t SharedRecords(const std::vector<Byte>& bits) const {
+        const std::vector<size_t> mine = EnhancedRecordStarts(bits), whole = EnhancedRecordStarts(converted_);
+        size_t shared = 0;
+        for (; shared < mine.size() && shared < whole.size(); ++shared) {
+            const DWORD type = FieldOf<DWORD>(bits, mine[shared]), size = FieldOf<DWORD>(bits, mine[shared] + 4);
+            if (type != FieldOf<DWORD>(converted_, whole[shared])) break;
+            if (type == EMR_HEADER || type == EMR_GDICOMMENT) continue;
+            if (size != FieldOf<DWORD>(converted_, whole[shared] + 4) ||
+                std::memcmp(bits.data() + mine[shared], converted_.data() + whole[shared], size) != 0)
+                break;
+        }
+        return shared;
+    }
+
+    // The number of the record of the data (from 1) whose conversion wrote the converted
+    // record `index`; 0 where the conversion writes it before any record.
+    size_t SourceRecord(size_t index) const {
+        const std::vector<size_t> starts = RecordStarts();
+        // The fewest records whose conversion holds the record: the last of them wrote it.
+        size_t low = 0, high = starts.size();
+        while (low < high) {
+            const size_t middle = (low + high) / 2;
+            if (SharedRecords(ConvertedPrefix(starts, middle)) > index)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return std::min(low, kept_.size());
+    }
+
+    const std::vector<Byte>& data_;
+    const std::vector<TKeptRecord>& kept_;
+    const METAFILEPICT& picture_;
+    const std::vector<Byte>& converted_;
+    const TMetafileOrigin& file_;
+    const String& frame_;
+};
+
+// The enhanced metafile the platform converted a placeable one to, checked as any enhanced
+// metafile is, its refusals said of the file's records (TConversionRefusal); without the
+// records the check drops.
+TEnhMetafileHandle CheckedConversion(TEnhMetafileHandle converted, const TConversionRefusal& refusal,
+                                     const std::vector<Byte>& bits, const TMetafileOrigin& origin) {
+    if (bits.empty()) RefuseMetafile(origin, 0, L"the platform cannot convert its records");
+    const std::vector<Byte> played =
+        CheckEnhancedMetafile(bits.data(), bits.size(), {origin.File, 0, String(), std::cref(refusal)});
     if (played.size() == bits.size()) return converted;
     TEnhMetafileHandle kept(SetEnhMetaFileBits(static_cast<UINT>(played.size()), played.data()));
     if (!kept) RefuseMetafile(origin, 0, L"the platform cannot read what it converted");
@@ -185,7 +345,8 @@ void TMetafile::LoadFromStream(TStream* stream) {
         std::vector<Byte> data(static_cast<size_t>(words) * 2);
         std::memcpy(data.data(), head, sizeof(head));
         stream->ReadBuffer(data.data() + sizeof(head), static_cast<Integer>(data.size() - sizeof(head)));
-        const std::vector<Byte> played = CheckWindowsMetafile(data.data(), data.size(), records);
+        std::vector<TKeptRecord> kept;
+        const std::vector<Byte> played = CheckWindowsMetafile(data.data(), data.size(), records, &kept);
         // The platform plays an enhanced metafile the comments carry instead of the records.
         const std::vector<Byte> carried = CarriedEnhancedMetafile(data.data(), data.size(), records);
         if (!carried.empty())
@@ -193,11 +354,23 @@ void TMetafile::LoadFromStream(TStream* stream) {
                                   {origin.File, 0,
                                    L"the enhanced metafile its comments carry from byte " +
                                        std::to_wstring(records.Start + 18) + L", at its "});
-        // A frame with a side of 0 or less in hundredths of a millimetre gives no size:
-        // the records' size shows. The frame is saved as read all the same.
+        // A frame with a side of 0 or less units gives no size: the records' size shows. The
+        // frame is saved as read all the same.
         Integer width = MulDiv(header.right - header.left, 2540, header.inch);
         Integer height = MulDiv(header.bottom - header.top, 2540, header.inch);
-        if (width <= 0 || height <= 0) width = height = 0;
+        if (header.right <= header.left || header.bottom <= header.top) {
+            width = height = 0;
+        } else if (const auto [wide, high] = ReferencePixels(width, height); wide < 0.5 || high < 0.5) {
+            // The frame the conversion is given, under half a pixel of its reference device
+            // either way, as the converted picture's own frame may not be.
+            wchar_t size[64];
+            std::swprintf(size, std::size(size), L"%.2f x %.2f", wide, high);
+            RefuseMetafile(origin, offsetof(PlaceableHeader, left),
+                           L"the frame (" + std::to_wstring(header.left) + L", " + std::to_wstring(header.top) + L", " +
+                               std::to_wstring(header.right) + L", " + std::to_wstring(header.bottom) + L") at " +
+                               std::to_wstring(header.inch) + L" units per inch is " + size +
+                               L" pixels of the reference device, where a picture has at least half a pixel each way");
+        }
         // The frame is the picture's size: drawn at it, and carried by a save, it is no
         // larger than the reader takes a picture.
         const Integer pixelsWide = ScreenPixels(width, 0), pixelsHigh = ScreenPixels(height, 1);
@@ -208,13 +381,18 @@ void TMetafile::LoadFromStream(TStream* stream) {
                                std::to_wstring(header.inch) + L" units per inch is " + std::to_wstring(pixelsWide) +
                                L" x " + std::to_wstring(pixelsHigh) + L" pixels, where a picture is at most " +
                                std::to_wstring(kLargestPicturePixels));
-        METAFILEPICT picture{MM_ANISOTROPIC, width, height, nullptr};
+        const METAFILEPICT picture{MM_ANISOTROPIC, width, height, nullptr};
         TEnhMetafileHandle metafile(
             SetWinMetaFileBits(static_cast<UINT>(played.size()), played.data(), nullptr, &picture));
         if (!metafile) RefuseMetafile(records, 0, L"the platform cannot convert its records");
         // What the platform made of it is what draws, and what a save carries: it passes the
         // reader's checks, or the file is refused, so what is saved opens again.
-        metafile = CheckedConversion(std::move(metafile), origin);
+        const std::vector<Byte> converted = EnhancedBits(metafile);
+        const String frame = L"the frame (" + std::to_wstring(header.left) + L", " + std::to_wstring(header.top) +
+                             L", " + std::to_wstring(header.right) + L", " + std::to_wstring(header.bottom) + L") at " +
+                             std::to_wstring(header.inch) + L" units per inch";
+        const TConversionRefusal refusal(played, kept, picture, converted, origin, frame);
+        metafile = CheckedConversion(std::move(metafile), refusal, converted, origin);
         Clear();
         handle_ = std::move(metafile);
         mmWidth_ = width;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "framework/vcl/gdi_handles.h"
 
 void RefuseMetafile(const TMetafileOrigin& Origin, Int64 At, const String& Reason) {
+    if (Origin.Refused) Origin.Refused(At, -1, Reason);
     throw EInvalidGraphic(L"Metafile is not valid: " + (Origin.File.empty() ? String() : Origin.File + L", ") +
                           Origin.Part + L"byte " + std::to_wstring(Origin.Start + At) + L": " + Reason);
 }
@@ -33,6 +35,12 @@ bool Fits(Int64 offset, Int64 count, Int64 itemSize, Int64 size) {
 
 String Number(Int64 value) { return std::to_wstring(value); }
 
+String Hex(DWORD value) {
+    wchar_t text[16];
+    std::swprintf(text, std::size(text), L"%X", static_cast<unsigned>(value));
+    return text;
+}
+
 using enum TRecordRule;
 using enum TRecordDrawing;
 
@@ -48,9 +56,8 @@ constexpr TRecordRun Run(uint16_t countAt, uint8_t itemBytes, uint16_t start = 0
 struct TEnhancedEntry : TEnhancedRecordLayout {
     bool Strokes = false;          // draws with the selected pen
     bool PairsAreBitmaps = false;  // the blocks are pairs of bitmap header and bits
-    uint16_t UsageAt = 0;          // their colours' usage field; 0: none, colours are RGB quads
     // The player takes its bitmaps compressed or not, their colours of any usage; or only
-    // uncompressed ones of RGB colours.
+    // uncompressed ones of RGB colours, bit fields only where each mask holds a bit.
     bool AnyBitmap = true;
     bool MakesBounds = false;  // the player makes a bitmap of the bounds at 8
 };
@@ -255,7 +262,8 @@ const TEnhancedEntry kEnhancedLayouts[] = {
     WithRule(WithRun(Drawn(EMR_POLYTEXTOUTA, 40, Texts, 0), Run(36, 40, 40)), PolyTexts),
     WithRule(WithRun(Drawn(EMR_POLYTEXTOUTW, 40, Texts, 0), Run(36, 40, 40)), PolyTexts),
     Fixed(EMR_SETICMMODE, 12),
-    // The player faults on an alpha blend of a compressed bitmap, or of colours of another usage.
+    // The player faults on an alpha blend of a compressed bitmap, of colours of another usage, or
+    // of bit fields with a mask of none.
     WithSources(RgbBitmaps(WithBitmaps(Drawn(EMR_ALPHABLEND, 108, Placed, 24, 32), kSourceBitmap, 80)),
                 {{44, 100, 52, 0}}),
     Fixed(EMR_SETLAYOUT, 12),
@@ -400,6 +408,7 @@ struct TRecordRefusal {
     String What;  // "record 3 (type 97)"
     // The refusal names the record's first byte, and the field's offset in it when not 0.
     [[noreturn]] void operator()(Int64 At, const String& Reason) const {
+        if (Origin.Refused) Origin.Refused(static_cast<Int64>(RecordAt), At, Reason);
         RefuseMetafile(Origin, static_cast<Int64>(RecordAt),
                        What + (At ? L", its byte " + Number(At) + L":" : String()) + L" " + Reason);
     }
@@ -584,6 +593,17 @@ void CheckBitmapPairs(const Byte* r, const TEnhancedEntry& layout, const TRecord
         if (!layout.AnyBitmap && compression != BI_RGB && compression != BI_BITFIELDS)
             refuse(info.OffsetAt,
                    L"holds a bitmap in compression " + Number(compression) + L", where its bitmaps are uncompressed");
+        if (!layout.AnyBitmap && compression == BI_BITFIELDS) {
+            // The red, green and blue masks, after a 40-byte header or inside a longer one: the
+            // blend makes a bitmap section of them, which the platform makes only where each
+            // mask holds a bit, and writes its bits into the section it did not make.
+            if (infoBytes < 52) refuse(info.OffsetAt, L"holds a bitmap of bit fields whose masks lie past its header");
+            const DWORD red = Field<DWORD>(header, 40), green = Field<DWORD>(header, 44),
+                        blue = Field<DWORD>(header, 48);
+            if (!red || !green || !blue)
+                refuse(info.OffsetAt, L"holds a bitmap of bit fields masked " + Hex(red) + L", " + Hex(green) + L", " +
+                                          Hex(blue) + L", where each mask holds a bit");
+        }
     }
 }
 
@@ -1298,9 +1318,14 @@ private:
         }
         case Vertices: {
             // Each shape is filled on its own: a triangle's pixel took 25 ns (20 steps of a
-            // budget spent in half a second), a rectangle's as long as a fill's.
-            constexpr double kTrianglePixelSteps = 20;
-            const bool triangles = Field<DWORD>(r, 32) == GRADIENT_FILL_TRIANGLE;
+            // budget spent in half a second), a rectangle's as long as a fill's. A rectangle's
+            // colour is worked out for each pixel along the way the gradient runs (across each
+            // line for a horizontal one, once a line for a vertical one): 6.6 to 8 ns each, 6
+            // steps of the budget, 3 to 4 times a thin fill's pixel (`gradient_benchmark`); and
+            // each of its lines costs 4 to 5 ns besides.
+            constexpr double kTrianglePixelSteps = 20, kGradientColourSteps = 6, kGradientLineSteps = 4;
+            const DWORD mode = Field<DWORD>(r, 32);
+            const bool triangles = mode == GRADIENT_FILL_TRIANGLE;
             const int corners = triangles ? 3 : 2;
             for (Int64 i = 0; i < runs.Count[1]; ++i) {
                 TPoint v[3];
@@ -1313,12 +1338,17 @@ private:
                              top = std::min({v[0].y, v[1].y, triangles ? v[2].y : v[0].y}),
                              bottom = std::max({v[0].y, v[1].y, triangles ? v[2].y : v[0].y});
                 // Its scan lines, then its pixels.
-                pixels += Covered(0, top, 1, bottom) + 1;
-                pixels += triangles ? kTrianglePixelSteps * std::min(Covered(left, top, right, bottom),
+                const double lines = Covered(0, top, 1, bottom) + 1;
+                if (triangles) {
+                    pixels += lines + kTrianglePixelSteps * std::min(Covered(left, top, right, bottom),
                                                                      std::abs((v[1].x - v[0].x) * (v[2].y - v[0].y) -
                                                                               (v[1].y - v[0].y) * (v[2].x - v[0].x)) /
-                                                                         2)
-                                    : Covered(left, top, right, bottom);
+                                                                         2);
+                } else {
+                    const double colours = mode == GRADIENT_FILL_RECT_H ? Covered(left, 0, right, 1) + 1 : lines;
+                    pixels +=
+                        kGradientLineSteps * lines + kGradientColourSteps * colours + Covered(left, top, right, bottom);
+                }
             }
             break;
         }
@@ -1385,6 +1415,7 @@ private:
 constexpr WORD kMetaEof = 0x0000;
 constexpr WORD kMetaExtTextOut = 0x0A32;
 constexpr WORD kMetaEscape = 0x0626;
+constexpr WORD kMetaSelectPalette = 0x0234;
 constexpr WORD kMfComment = 15;  // the escape that carries a comment
 // Records naming entries of the object table: how many leading parameters are indexes,
 // and a byte the converter reads an index from besides (0: none).
@@ -1404,6 +1435,17 @@ constexpr TMetaObjectRecord kMetaObjectRecords[] = {
     {0x0429, 2},     // frame region: region, brush, height, width
 };
 
+// A comment record at `at` says it carries a chunk of an enhanced metafile: its own words hold
+// the magic after the escape function and byte count.
+bool CarriesChunk(const Byte* Data, size_t Size, size_t at) {
+    constexpr DWORD kMagic = 0x43464D57;  // "WMFC"
+    constexpr size_t kMagicAt = 10;
+    return at < Size && Size - at >= kMagicAt + 4 &&
+           Int64{Field<DWORD>(Data, at)} * 2 >= static_cast<Int64>(kMagicAt + 4) &&
+           Field<WORD>(Data, at + 4) == kMetaEscape && Field<WORD>(Data, at + 6) == kMfComment &&
+           Field<DWORD>(Data, at + kMagicAt) == kMagic;
+}
+
 // The object indexes one record names lie inside the header's table of `Objects`
 // entries; the player looks them up unchecked when the file is converted.
 bool WindowsObjectsFit(const Byte* Record, WORD Function, Int64 Bytes, WORD Objects) {
@@ -1418,6 +1460,47 @@ bool WindowsObjectsFit(const Byte* Record, WORD Function, Int64 Bytes, WORD Obje
     }
     return true;
 }
+
+// The kinds of object the table's entries hold as the records are converted, for the palette
+// selections: the converter records whatever object a selection names as the palette, and
+// the platform's writer later reads it as one, past the object.
+class TWindowsObjects {
+public:
+    explicit TWindowsObjects(WORD objects) : palettes_(objects, -1) {}
+
+    // The record's effect on the table, or its refusal: a palette selection names a palette
+    // by the word the converter reads it from (the second; the first where there is one).
+    void Play(const Byte* r, WORD function, Int64 bytes, const TRecordRefusal& refuse) {
+        switch (function) {
+        case 0x02FA:  // pen, brush, font, palette, pattern brush, region: the lowest free entry
+        case 0x02FB:
+        case 0x02FC:
+        case 0x00F7:
+        case 0x0142:
+        case 0x06FF:
+            for (signed char& entry : palettes_) {
+                if (entry >= 0) continue;
+                entry = function == 0x00F7;
+                break;
+            }
+            break;
+        case 0x01F0: palettes_[Field<WORD>(r, 6)] = -1; break;  // WindowsObjectsFit found it inside
+        case kMetaSelectPalette: {
+            const size_t at = bytes >= 10 ? 8 : 6;
+            const WORD index = Field<WORD>(r, at);
+            if (palettes_[index] != 1)
+                refuse(static_cast<Int64>(at), L"selects entry " + Number(index) + L" of the object table, " +
+                                                   (palettes_[index] < 0 ? L"empty then" : L"not a palette") +
+                                                   L", as its palette");
+            break;
+        }
+        default: break;
+        }
+    }
+
+private:
+    std::vector<signed char> palettes_;  // -1: empty, 0: another object, 1: a palette
+};
 
 // A Windows record of bitmaps holds one: the blts without are as long as their function's
 // high byte says, plus 3 words.
@@ -1726,7 +1809,7 @@ std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMe
         } else if (const TEnhancedEntry* layout = EnhancedLayout(recordType)) {
             const TRuns runs = CheckEnhancedLayout(r, recordSize, *layout, refuseRecord);
             if (!EnhancedObjectsFit(r, recordType, recordSize, handles))
-                refuse(at, refuseRecord.What + L" names an object outside the table of " + std::to_wstring(handles));
+                refuseRecord(0, L"names an object outside the table of " + std::to_wstring(handles));
             states.Check(r, recordType, refuseRecord);
             if (layout->PairsAreBitmaps) CountBitmaps(counted.data() + at, *layout);
             if (std::vector<Byte> record = WithMaskOfNone(counted.data() + at, recordSize, *layout); !record.empty())
@@ -1750,7 +1833,8 @@ std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMe
     return kept;
 }
 
-std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin) {
+std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin,
+                                       std::vector<TKeptRecord>* Kept) {
     const auto refuse = [&](size_t at, const String& reason) {
         RefuseMetafile(Origin, static_cast<Int64>(at), reason);
     };
@@ -1769,6 +1853,10 @@ std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMet
                       std::to_wstring(Size));
     std::vector<TRecordEdit> edits;
     Int64 largest = 0, largestKept = 0;
+    // A file carrying an enhanced metafile is played as it, where its checksum over these
+    // records holds: its records are kept as they are.
+    const bool carries = CarriesChunk(Data, Size, kHeader);
+    TWindowsObjects table(objects);
     size_t at = kHeader;
     bool ended = false;
     for (Int64 index = 1; at < Size; ++index) {
@@ -1785,9 +1873,22 @@ std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMet
         if (const TWindowsRecordLayout* layout = WindowsLayout(function)) {
             CheckWindowsLayout(Data + at, recordBytes, *layout, refuseRecord);
             if (!WindowsObjectsFit(Data + at, function, recordBytes, objects))
-                refuse(at, refuseRecord.What + L" names an object outside the table of " + std::to_wstring(objects));
+                refuseRecord(0, L"names an object outside the table of " + std::to_wstring(objects));
+            table.Play(Data + at, function, recordBytes, refuseRecord);
             ended = function == kMetaEof;
+            if (Kept) Kept->push_back({at, index});
             Int64 keptWords = recordWords;
+            if (function == kMetaSelectPalette && recordBytes == 8 && !carries) {
+                // The one word the format gives a palette selection: the converter reads the
+                // entry from a second word, the next record's size where there is none, so it
+                // is written with its entry in both.
+                std::vector<Byte> record(Data + at, Data + at + 8);
+                record.insert(record.end(), Data + at + 6, Data + at + 8);
+                constexpr DWORD kWords = 5;
+                std::memcpy(record.data(), &kWords, sizeof kWords);
+                keptWords = kWords;
+                edits.push_back({at, static_cast<size_t>(recordBytes), std::move(record)});
+            }
             if (layout->Rule == Bitmaps && function != 0x0142 && HoldsBitmap(recordBytes, *layout)) {
                 std::vector<Byte> converted =
                     ConvertibleBitmapRecord(Data + at, static_cast<size_t>(recordBytes), function, layout->RuleAt,
@@ -1819,19 +1920,12 @@ std::vector<Byte> CarriedEnhancedMetafile(const Byte* Data, size_t Size, const T
     const auto refuse = [&](size_t at, const String& reason) {
         RefuseMetafile(Origin, static_cast<Int64>(at), reason);
     };
-    constexpr DWORD kMagic = 0x43464D57;  // "WMFC"
     // After the record's header: escape function, byte count, then the comment: magic,
     // type, version, checksum (a word), flags, chunk count, this chunk's size, the bytes
     // left after it, the enhanced metafile's size, this chunk.
-    constexpr size_t kMagicAt = 10, kTypeAt = 14, kVersionAt = 18, kCountAt = 28, kChunkAt = 32, kTotalAt = 40;
+    constexpr size_t kTypeAt = 14, kVersionAt = 18, kCountAt = 28, kChunkAt = 32, kTotalAt = 40;
     constexpr size_t kCommentHead = 34, kChunkData = 10 + kCommentHead;
-    // A comment record says it carries a chunk: its own words hold the magic.
-    const auto carries = [&](size_t at) {
-        return at < Size && Size - at >= kMagicAt + 4 &&
-               Int64{Field<DWORD>(Data, at)} * 2 >= static_cast<Int64>(kMagicAt + 4) &&
-               Field<WORD>(Data, at + 4) == kMetaEscape && Field<WORD>(Data, at + 6) == kMfComment &&
-               Field<DWORD>(Data, at + kMagicAt) == kMagic;
-    };
+    const auto carries = [&](size_t at) { return CarriesChunk(Data, Size, at); };
     const size_t first = 18;  // after the metafile header
     if (!carries(first)) return {};
     // Each comment's fields lie inside its record before any is read: the record chain

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct TMetafileOrigin {
     String File;
     Int64 Start = 0;
     String Part;
+    // Where set, a refusal is given to it, which raises its own: the byte of the data at
+    // fault (a record's first byte), the byte of the record's field (0: the record as a
+    // whole; -1: no record's) and the reason, without the record's name.
+    std::function<void(Int64 At, Int64 FieldAt, const String& Reason)> Refused = {};
 };
 
 // What a real device or picture has. The player scales every record by the reference
@@ -123,6 +128,7 @@ struct TEnhancedRecordLayout {
     uint8_t PointBytes = 0;
     TRecordField Fields[2]{};
     TRecordSource Sources[2]{};
+    uint16_t UsageAt = 0;  // the colour usage of the bitmaps its blocks hold; 0: none, RGB colours
 };
 
 // Every enhanced metafile record the player is given, by its layout in the file. A record
@@ -155,8 +161,16 @@ void SelectPlayersDefaults(HDC dc);
 // the frame. Each gives the data to play: a copy without the
 // records whose type has no layout, its header counting what is left.
 std::vector<Byte> CheckEnhancedMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin);
-std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size,
-                                       const TMetafileOrigin& Origin);  // after any placeable header
+// A record of a Windows metafile kept by its check: where it lies in the data checked and its
+// number there, from 1.
+struct TKeptRecord {
+    size_t At = 0;
+    Int64 Number = 0;
+};
+// After any placeable header; `Kept`, when given, gets each record of the result as it lay in
+// the data, in order.
+std::vector<Byte> CheckWindowsMetafile(const Byte* Data, size_t Size, const TMetafileOrigin& Origin,
+                                       std::vector<TKeptRecord>* Kept = nullptr);
 // The enhanced metafile that comments from a checked Windows metafile's first record on
 // carry; empty when there is none. Raises as above unless every comment holds its own
 // fields, every chunk lies inside its comment and they add up to the size given. The

@@ -199,6 +199,7 @@ std::string MakeInput(const TFormat& format, const std::vector<std::string>& sam
                       std::uint64_t round, std::uint64_t index) {
     TRandom r(Mix(Mix(salt, round), index));
     std::string bytes = samples[r.Below(samples.size())];
+    size_t largest = kMaxInput;
     for (size_t steps = 1 + r.Below(3); steps > 0; --steps) {
         std::vector<TField> fields;
         if (format.fields) fields = format.fields(bytes);
@@ -211,12 +212,13 @@ std::string MakeInput(const TFormat& format, const std::vector<std::string>& sam
             Aim(r, bytes, fields);
         } else if (way == 2 && format.reshape) {
             format.reshape(r, bytes);
+            largest = kLargestReshaped;
         } else if (way == 2) {
             MutateText(r, bytes, samples);
         } else {
             MutateBytes(r, bytes, samples);
         }
-        if (bytes.size() > kMaxInput) bytes.resize(kMaxInput);
+        if (bytes.size() > largest) bytes.resize(largest);
     }
     // Mostly with their checksums right, so that the reader looks past them.
     if (format.mend && !r.OneIn(5)) format.mend(bytes);

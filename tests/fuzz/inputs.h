@@ -35,6 +35,10 @@ struct TField {
     std::vector<std::uint64_t> values = {};
 };
 
+// A format's own change (a shape repeated) makes an input of up to this many bytes: a few
+// hundred thousand shapes of a picture's records, where other inputs are cut at a megabyte.
+constexpr size_t kLargestReshaped = size_t{4} << 20;
+
 struct TFormat {
     bool text = false;  // lines, numbers and markup mutated as text too
     // The fields of the bytes (damaged ones too: bounded walks), or nullptr.

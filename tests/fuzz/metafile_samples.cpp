@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include "framework/rtl/exceptions.h"
 #include "framework/vcl/metafile.h"
@@ -111,6 +112,7 @@ std::string PackedBitmap(const TBitmapKind& kind) {
 // ---- enhanced metafiles ----
 
 constexpr size_t kEmfHeader = 108;
+constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr DWORD kHandles = 12;  // the object table: entry 0 is the metafile
 
 std::string EmfRecord(DWORD type, size_t fixed) {
@@ -153,8 +155,9 @@ std::string EmfOf(const std::vector<std::string>& records) {
 enum : DWORD { kPen = 1, kBrush, kFont, kPalette, kExtPen, kMonoBrush, kPatternBrush };
 
 // A text item (the extended text records' and each poly text item) at `at` of `r`,
-// its string and widths appended to the record.
-void TextItem(std::string& r, size_t at, bool wide, LONG x, LONG y) {
+// its string and widths appended to the record; with `steps`, each glyph's width and height
+// (ETO_PDY).
+void TextItem(std::string& r, size_t at, bool wide, LONG x, LONG y, bool steps = false) {
     const std::wstring text = L"Fuzz 12";
     Put<LONG>(r, at, x);
     Put<LONG>(r, at + 4, y);
@@ -165,12 +168,12 @@ void TextItem(std::string& r, size_t at, bool wide, LONG x, LONG y) {
         if (wide) r += '\0';
     }
     r.resize((r.size() + 3) / 4 * 4, '\0');
-    Put<DWORD>(r, at + 16, 0);  // options
+    Put<DWORD>(r, at + 16, steps ? ETO_PDY : 0);  // options
     Put<RECT>(r, at + 20, RECT{0, 0, 40, 40});
     Put<DWORD>(r, at + 36, static_cast<DWORD>(r.size()));
     for (size_t i = 0; i < text.size(); ++i) {
-        r.append(4, '\0');
-        Put<LONG>(r, r.size() - 4, 5);
+        r.append(steps ? 8 : 4, '\0');
+        Put<LONG>(r, r.size() - (steps ? 8 : 4), 5);
     }
 }
 
@@ -189,7 +192,8 @@ void RegionData(std::string& r, size_t sizeAt) {
 
 // A record of the layout with every field in range: its runs hold a few items, its
 // bitmaps are small, what it draws lies inside the frame.
-std::string SoundEnhancedRecord(const TEnhancedRecordLayout& l, const TBitmapKind& bitmap, bool triangles) {
+std::string SoundEnhancedRecord(const TEnhancedRecordLayout& l, const TBitmapKind& bitmap, bool triangles,
+                                bool glyphSteps = false) {
     std::string r = EmfRecord(l.Type, l.Fixed);
     if (l.Fixed > 24 && l.Drawing != TRecordDrawing::Nothing) Put<RECT>(r, 8, RECT{0, 0, 40, 40});  // bounds
     // Runs: a few items each, their counts given.
@@ -249,7 +253,7 @@ std::string SoundEnhancedRecord(const TEnhancedRecordLayout& l, const TBitmapKin
         Put<DWORD>(r, 24, GM_COMPATIBLE);
         Put<DWORD>(r, 28, Bits(1));
         Put<DWORD>(r, 32, Bits(1));
-        TextItem(r, l.RuleAt, l.Type == EMR_EXTTEXTOUTW, 4, 20);
+        TextItem(r, l.RuleAt, l.Type == EMR_EXTTEXTOUTW, 4, 20, glyphSteps);
     }
     if (l.Rule == TRecordRule::PolyTexts) {
         Put<DWORD>(r, 24, GM_COMPATIBLE);
@@ -257,8 +261,8 @@ std::string SoundEnhancedRecord(const TEnhancedRecordLayout& l, const TBitmapKin
         Put<DWORD>(r, 32, Bits(1));
         Put<DWORD>(r, 36, 2);
         r.resize(40 + 80);
-        TextItem(r, 40, l.Type == EMR_POLYTEXTOUTW, 4, 10);
-        TextItem(r, 80, l.Type == EMR_POLYTEXTOUTW, 4, 26);
+        TextItem(r, 40, l.Type == EMR_POLYTEXTOUTW, 4, 10, glyphSteps);
+        TextItem(r, 80, l.Type == EMR_POLYTEXTOUTW, 4, 26, glyphSteps);
     }
     // What it draws, inside the frame.
     switch (l.Drawing) {
@@ -728,7 +732,11 @@ std::vector<std::string> EnhancedSamples() {
         }
         records.push_back(simple(EMR_BEGINPATH));
         for (const TEnhancedRecordLayout& l : EnhancedRecordLayouts())
-            if (l.Drawing == TRecordDrawing::Texts) records.push_back(SoundEnhancedRecord(l, kBitmapKinds[7], false));
+            if (l.Drawing == TRecordDrawing::Texts) {
+                records.push_back(SoundEnhancedRecord(l, kBitmapKinds[7], false));
+                // Glyphs stepping across and down as the text gives them.
+                records.push_back(SoundEnhancedRecord(l, kBitmapKinds[7], false, true));
+            }
         records.push_back(simple(EMR_ENDPATH));
         records.push_back(withMode(EMR_SELECTCLIPPATH, 12, RGN_COPY));
         for (const TEnhancedRecordLayout& l : EnhancedRecordLayouts())
@@ -809,6 +817,65 @@ std::vector<size_t> Records(const std::string& b) {
     return at;
 }
 
+// A field of `width` bytes aimed at the values.
+TField Aimed(size_t at, size_t width, std::initializer_list<std::int64_t> values) {
+    TField field{at, width};
+    for (const std::int64_t v : values) field.values.push_back(static_cast<std::uint64_t>(v));
+    return field;
+}
+
+// Every field of the bitmap header at `header` of the data (ending at `end`): its size, width,
+// height, planes, bits a pixel, compression, bytes and colours, the masks of bit fields; each
+// at the values a platform takes and those beside them.
+void BitmapHeaderFields(const std::string& b, size_t header, size_t end, std::vector<TField>& f) {
+    if (header + 12 > end || end > b.size()) return;
+    f.push_back(Aimed(header, 4, {0, 12, 16, 39, 40, 41, 52, 56, 64, 108, 124, 0xFFFFFFFF}));
+    const std::initializer_list<std::int64_t> planes = {0, 1, 2, 3, 127, 32512, 0xFFFF};
+    const std::initializer_list<std::int64_t> bits = {0, 1, 2, 3, 4, 5, 8, 15, 16, 24, 32, 48, 64, 0xFFFF};
+    const std::initializer_list<std::int64_t> sides = {
+        0,      1,      -1,     2,      kBitmapSidePixels, -kBitmapSidePixels, 0x7FFF,
+        0x8000, 0xFFFF, 100000, 100001, INT32_MAX,         INT32_MIN};
+    if (ReadAt<std::uint32_t>(b, header) == 12) {  // the core header: 2-byte fields
+        f.push_back(Aimed(header + 4, 2, sides));
+        f.push_back(Aimed(header + 6, 2, sides));
+        f.push_back(Aimed(header + 8, 2, planes));
+        f.push_back(Aimed(header + 10, 2, bits));
+        return;
+    }
+    if (header + 40 > end) return;
+    f.push_back(Aimed(header + 4, 4, sides));
+    f.push_back(Aimed(header + 8, 4, sides));
+    f.push_back(Aimed(header + 12, 2, planes));
+    f.push_back(Aimed(header + 14, 2, bits));
+    f.push_back(Aimed(header + 16, 4, {BI_RGB, BI_RLE8, BI_RLE4, BI_BITFIELDS, BI_JPEG, BI_PNG, 6, 0xFFFFFFFF}));
+    for (const size_t count : {20, 32, 36})  // bytes, colours used, colours important
+        f.push_back(Aimed(header + count, 4, {0, 1, 2, 15, 16, 17, 255, 256, 257, 0x10000, INT32_MAX, 0xFFFFFFFF}));
+    // The masks, after a 40-byte header or inside a longer one.
+    for (size_t mask = 40; mask < 52 && header + mask + 4 <= end; mask += 4)
+        f.push_back(Aimed(header + mask, 4,
+                          {0, 1, 0x1F, 0x3E0, 0x7C00, 0x7E0, 0xF800, 0x10000, 0xFF, 0xFF00, 0xFF0000, 0xFF000000,
+                           0x80000000, 0xFFFFFFFF}));
+}
+
+// Colour usages a record's bitmaps may name: colours, palette indexes, a monochrome brush's
+// none, and others.
+const std::initializer_list<std::int64_t> kUsages = {DIB_RGB_COLORS, DIB_PAL_COLORS, 2,         3,
+                                                     0x355,          0xFFFF0000,     0xFFFFFFFF};
+
+// Each glyph's width and height (ETO_PDY) of the text item at `item` of the record at `at`,
+// and its options: glyphs stepping as far as a number goes.
+void GlyphStepFields(const std::string& b, size_t at, size_t size, size_t item, std::vector<TField>& f) {
+    if (item + 40 > size) return;
+    f.push_back(Aimed(at + item + 16, 4, {0, ETO_PDY, ETO_PDY | ETO_GLYPH_INDEX, ETO_PDY | ETO_CLIPPED | ETO_OPAQUE}));
+    const size_t chars = std::min<size_t>(ReadAt<std::uint32_t>(b, at + item + 8), 64);
+    const size_t widths = ReadAt<std::uint32_t>(b, at + item + 36);
+    const size_t step = ReadAt<std::uint32_t>(b, at + item + 16) & ETO_PDY ? 8 : 4;
+    for (size_t i = 0; widths && i < chars && widths + (i + 1) * step <= size; ++i)
+        for (size_t way = 0; way < step; way += 4)
+            f.push_back(Aimed(at + widths + i * step + way, 4,
+                              {1 << 30, -(1 << 30), INT32_MAX, INT32_MIN, 100000, -100000, 1000000, 40, 0}));
+}
+
 // A whole row's edges: low and high, one inside each, one past each; and its type's.
 std::vector<std::int64_t> WholeEdges(const TRecordField& row) {
     const std::int64_t least = row.Least, most = row.Most;
@@ -869,6 +936,20 @@ std::vector<TField> EnhancedRangeFields(const std::string& b) {
                 f.push_back(aimed);
             }
         }
+        // Every bitmap the record carries: its header's fields, its colours' usage.
+        for (size_t i = 0; i + 1 < std::size(l->Blocks) && l->Blocks[i].CountAt; i += 2) {
+            if (l->Blocks[i].ItemBytes != 1 || l->Blocks[i].CountAt + 4u > size) continue;
+            const size_t header = ReadAt<std::uint32_t>(b, at + l->Blocks[i].OffsetAt);
+            const size_t bytes = ReadAt<std::uint32_t>(b, at + l->Blocks[i].CountAt);
+            if (bytes && header < size && bytes <= size - header)
+                BitmapHeaderFields(b, at + header, at + header + bytes, f);
+        }
+        if (l->UsageAt && l->UsageAt + 4u <= size) f.push_back(Aimed(at + l->UsageAt, 4, kUsages));
+        // Text items: their glyphs' steps.
+        if (l->Rule == TRecordRule::Text) GlyphStepFields(b, at, size, l->RuleAt, f);
+        if (l->Rule == TRecordRule::PolyTexts && size >= 40)
+            for (size_t i = 0, items = std::min<size_t>(ReadAt<std::uint32_t>(b, at + 36), 16); i < items; ++i)
+                GlyphStepFields(b, at, size, 40 + 40 * i, f);
         // A source transform's scales: tiny and huge floats.
         for (const TRecordSource& s : l->Sources) {
             if (!s.TransformAt || s.TransformAt + 24u > size) continue;
@@ -882,9 +963,96 @@ std::vector<TField> EnhancedRangeFields(const std::string& b) {
     return f;
 }
 
+std::vector<TField> WindowsRangeFields(const std::string& b) {
+    std::vector<TField> f;
+    const size_t header = b.size() >= 22 && ReadAt<std::uint32_t>(b, 0) == kPlaceableKey ? 22 : 0;
+    if (header) {
+        // The frame far under a pixel and beside it, at every count of units an inch.
+        for (const size_t side : {6, 8, 10, 12}) f.push_back(Aimed(side, 2, {0, 1, 2, 3, -1, 1000, 0x7FFF, -0x8000}));
+        f.push_back(Aimed(14, 2, {1, 2, 96, 1440, 2540, 32768, 65534, 65535}));
+    }
+    for (size_t at = header + 18, n = 0; n < 4000 && at + 6 <= b.size(); ++n) {
+        const size_t bytes = 2 * size_t{ReadAt<std::uint32_t>(b, at)};
+        if (bytes < 6 || bytes > b.size() - at) break;
+        const auto function = ReadAt<std::uint16_t>(b, at + 4);
+        for (const TWindowsRecordLayout& l : WindowsRecordLayouts()) {
+            if (l.Function != function || l.Rule != TRecordRule::Bitmaps || l.RuleAt >= bytes) continue;
+            BitmapHeaderFields(b, at + l.RuleAt, at + bytes, f);
+            // The colours' usage: a pattern brush's at 8, a stretch's at 10, to device's at 6.
+            const size_t usage = function == 0x0142 ? 8 : function == 0x0F43 ? 10 : function == 0x0D33 ? 6 : 0;
+            if (usage) f.push_back(Aimed(at + usage, 2, {DIB_RGB_COLORS, DIB_PAL_COLORS, 2, 3, 0x355, 0xFFFF}));
+        }
+        at += bytes;
+    }
+    return f;
+}
+
+namespace {
+
+// A picture's frame 1,000 pixels square, played a pixel a unit.
+void FrameOfAThousandPixels(std::string& b) {
+    WriteAt(b, 8, 4, 0), WriteAt(b, 12, 4, 0), WriteAt(b, 16, 4, 999), WriteAt(b, 20, 4, 999);
+    WriteAt(b, 24, 4, 0), WriteAt(b, 28, 4, 0), WriteAt(b, 32, 4, 25000), WriteAt(b, 36, 4, 25000);
+    for (const size_t at : {72, 76}) WriteAt(b, at, 4, 1000);
+    for (const size_t at : {80, 84}) WriteAt(b, at, 4, 250);
+}
+
+// The shape a drawing record draws made as thin as a pixel, or none, and as long as the
+// frame; a gradient's made so, then repeated up to some hundred thousand times, its colours
+// running along the shape or across it.
+void ThinAndLong(TRandom& r, std::string& b, const std::vector<size_t>& records) {
+    std::vector<size_t> shapes;
+    for (size_t i = 1; i + 1 < records.size(); ++i) {
+        const TEnhancedRecordLayout* l = LayoutOf(ReadAt<std::uint32_t>(b, records[i]));
+        if (l && (l->Drawing == TRecordDrawing::Box || l->Drawing == TRecordDrawing::Placed ||
+                  l->Rule == TRecordRule::Gradient))
+            shapes.push_back(records[i]);
+    }
+    if (shapes.empty() || b.size() < kEmfHeader) return;
+    const size_t at = shapes[r.Below(shapes.size())];
+    const TEnhancedRecordLayout& l = *LayoutOf(ReadAt<std::uint32_t>(b, at));
+    const auto size = ReadAt<std::uint32_t>(b, at + 4);
+    FrameOfAThousandPixels(b);
+    const std::int64_t thin = static_cast<std::int64_t>(r.Below(3)), wide = r.OneIn(2);
+    const std::int64_t cx = wide ? 1000 : thin, cy = wide ? thin : 1000;
+    if (l.Rule != TRecordRule::Gradient) {
+        WriteAt(b, at + l.DrawAt, 4, 0);
+        WriteAt(b, at + l.DrawAt + 4, 4, 0);
+        const size_t corner = l.Drawing == TRecordDrawing::Box ? l.DrawAt + 8u : l.SizeAt;
+        if (corner + 8u <= size) {
+            WriteAt(b, at + corner, 4, static_cast<std::uint64_t>(cx));
+            WriteAt(b, at + corner + 4, 4, static_cast<std::uint64_t>(cy));
+        }
+        return;
+    }
+    // Two vertices, then `count` rectangles naming both, within the largest input.
+    static const size_t kCounts[] = {1000, 10000, 100000, 300000};
+    const size_t room = kLargestReshaped > b.size() + 200 ? (kLargestReshaped - b.size() - 200) / 8 : 0;
+    const size_t count = std::min(kCounts[r.Below(std::size(kCounts))], room);
+    std::string record = b.substr(at, 36);
+    WriteAt(record, 24, 4, 2);
+    WriteAt(record, 28, 4, count);
+    WriteAt(record, 32, 4, r.OneIn(2) ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
+    std::string vertices(32, '\0');
+    WriteAt(vertices, 16, 4, static_cast<std::uint64_t>(cx));
+    WriteAt(vertices, 20, 4, static_cast<std::uint64_t>(cy));
+    WriteAt(vertices, 8, 2, 0xFF00), WriteAt(vertices, 28, 2, 0xFF00);
+    record += vertices;
+    for (size_t i = 0; i < count; ++i) record += std::string("\0\0\0\0\1\0\0\0", 8);
+    WriteAt(record, 4, 4, record.size());
+    b.replace(at, size, record);
+    WriteAt(b, 48, 4, b.size());
+}
+
+}  // namespace
+
 void ReshapeEnhanced(TRandom& r, std::string& b) {
     const std::vector<size_t> records = Records(b);
     if (records.size() < 3) return;
+    if (r.OneIn(5)) {
+        ThinAndLong(r, b, records);
+        return;
+    }
     if (r.OneIn(4)) {
         // The range rows of one record set together to edges: a divisor of -1 under the
         // lowest dividend faults where either alone does not.
@@ -982,6 +1150,16 @@ void ReshapeWindows(TRandom& r, std::string& b) {
         at += 2 * words;
     }
     if (records.size() < 2) return;
+    if (header && r.OneIn(4)) {
+        // The placeable frame a few units across one way, at many units an inch.
+        static const std::uint16_t kInches[] = {96, 1440, 2540, 32768, 65534, 65535};
+        const bool wide = r.OneIn(2);
+        WriteAt(b, 6, 4, 0);
+        WriteAt(b, wide ? 10 : 12, 2, 1000);
+        WriteAt(b, wide ? 12 : 10, 2, r.Below(4));
+        WriteAt(b, 14, 2, kInches[r.Below(std::size(kInches))]);
+        return;
+    }
     if (r.OneIn(2)) {
         // A packed bitmap's bits a word or two shorter or longer, the record's, the header's
         // and the bitmap's sizes agreeing: compressed bits of any length.

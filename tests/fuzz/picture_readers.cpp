@@ -201,6 +201,10 @@ std::vector<TField> WmfFields(const std::string& b) {
         if (words < 3 || words > (b.size() - at) / 2) break;
         at += 2 * words;
     }
+    // The placeable frame's and the bitmap headers' aims weigh as much as all other fields.
+    const std::vector<TField> aims = WindowsRangeFields(b);
+    for (size_t copies = aims.empty() ? 0 : std::max<size_t>(1, f.size() / aims.size()); copies > 0; --copies)
+        f.insert(f.end(), aims.begin(), aims.end());
     return f;
 }
 
@@ -387,20 +391,35 @@ int PlayedAsGiven(const std::string& input) {
     return Ink(target);
 }
 
-// A Windows metafile: judged as every picture; where read, also played as given by the
-// platform's player, which must neither fault nor draw a wholly other picture: one of
-// them inking a quarter of it where the other inks next to nothing.
+// A Windows metafile: judged as every picture; where read, of the size its placeable frame
+// gives (a unit or more each way), and also played as given by the platform's player, which
+// must neither fault nor draw a wholly other picture: one of them inking a quarter of it
+// where the other inks next to nothing.
 TVerdict JudgeWindowsMetafile(const std::string& input, const std::string& kept) {
     const TVerdict verdict = JudgePicture<TMetafile, true>(input, kept);
-    if (verdict.kind != TVerdict::kRead) return verdict;
-    const int platform = PlayedAsGiven(input);
-    if (platform < 0) return verdict;
+    if (verdict.kind != TVerdict::kRead || input.size() < 22 || ReadAt<std::uint32_t>(input, 0) != kPlaceableKey)
+        return verdict;
     TMetafile metafile;
     try {
         LoadBytes(metafile, input);
     } catch (const EInvalidGraphic& e) {
         return Failed("read over the picture held, refused when read into an empty one: " + ToUtf8(e.Message()));
     }
+    // Its size is the one its frame gives, where the frame is a unit or more each way.
+    const auto left = ReadAt<std::int16_t>(input, 6), top = ReadAt<std::int16_t>(input, 8);
+    const auto right = ReadAt<std::int16_t>(input, 10), bottom = ReadAt<std::int16_t>(input, 12);
+    const auto inch = ReadAt<std::uint16_t>(input, 14);
+    if (inch && right > left && bottom > top) {
+        const int wide = MulDiv(right - left, 2540, inch), high = MulDiv(bottom - top, 2540, inch);
+        if (metafile.MMWidth() != wide || metafile.MMHeight() != high)
+            return Failed("read as " + std::to_string(metafile.MMWidth()) + " x " +
+                          std::to_string(metafile.MMHeight()) + " hundredths of a millimetre, where its frame of " +
+                          std::to_string(right - left) + " x " + std::to_string(bottom - top) + " units at " +
+                          std::to_string(inch) + " an inch gives " + std::to_string(wide) + " x " +
+                          std::to_string(high));
+    }
+    const int platform = PlayedAsGiven(input);
+    if (platform < 0) return verdict;
     TBitmap target;
     target.SetPixelFormat(pf24bit);
     target.SetSize(160, 120);

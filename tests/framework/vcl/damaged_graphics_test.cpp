@@ -790,8 +790,8 @@ TEST(DamagedGraphics, IconsOfEveryDepthAndSizeTheDirectoryCanHoldLoad) {
 
 TEST(DamagedGraphics, PlaceableMetafilesSaveTheFrameTheyWereReadWith) {
     // Up to 65535 units each way: the header holds them with a negative left or top.
-    // A frame that gives no size (a side of 0, or under a hundredth of a millimetre)
-    // shows at the records' size and is saved as read all the same.
+    // A frame that gives no size (a side of 0 units or less) shows at the records' size and
+    // is saved as read all the same.
     const struct {
         const char* what;
         SHORT left, top, right, bottom;
@@ -805,7 +805,6 @@ TEST(DamagedGraphics, PlaceableMetafilesSaveTheFrameTheyWereReadWith) {
         {"a frame of 0", 0, 0, 0, 0, 1440, true},
         {"a height of 0", 0, 0, 1100, 0, 1440, true},
         {"a width of 0", 0, 0, 0, 1100, 1440, true},
-        {"one unit at 65,535 per inch", 0, 0, 1, 1, 65535, true},
         {"sides running backwards", 1100, 850, 0, 0, 1440, true},
     };
     for (const auto& f : frames) {
@@ -993,10 +992,10 @@ TEST(DamagedGraphics, RecordsAreRefusedWhereThePlayerWouldReadPastThemOrNeverEnd
         converted.LoadFromStream(&wmfStream);
         ADD_FAILURE() << "accepted: a placeable metafile's ellipse of 10 frames";
     } catch (const EInvalidGraphic& e) {
-        EXPECT_EQ(
-            e.Message().find(L"Metafile is not valid: the enhanced metafile the platform converts it to, at its "), 0u)
+        EXPECT_EQ(e.Message().find(L"Metafile is not valid: byte 50: record 2 (function 1048), its byte 6, as the "
+                                   L"platform converts it to a record of type 42: draws at"),
+                  0u)
             << e.what();
-        EXPECT_NE(e.Message().find(L"draws at"), String::npos) << e.what();
     }
 
     // The same records whole, or within the bound, draw at once.

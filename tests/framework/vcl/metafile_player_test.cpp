@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -573,6 +574,35 @@ TEST(MetafilePlayer, PlaceableFramesTooTallButNotTooWideAreRefused) {
                                   L"the frame (0, 0, 32767, 100) at 10 units per inch", "too wide");
 }
 
+TEST(MetafilePlayer, PlaceableFramesUnderHalfAPixelAreRefusedAtEveryUnitsPerInch) {
+    // A frame of 1 or 2 units at 65,535 an inch was taken for one of no size and drawn at the
+    // records' size, where the platform's player draws nothing; at 1,440 an inch it was refused
+    // in the picture the platform converts it to.
+    const struct {
+        SHORT right, bottom;
+        WORD inch;
+        const wchar_t* words;  // nullptr: drawn
+    } frames[] = {
+        {1000, 1, 65535, L"the frame (0, 0, 1000, 1) at 65535 units per inch is"},
+        {1000, 2, 65535, L"the frame (0, 0, 1000, 2) at 65535 units per inch is"},
+        {2, 1000, 65535, L"the frame (0, 0, 2, 1000) at 65535 units per inch is"},
+        {1, 1, 65535, L"the frame (0, 0, 1, 1) at 65535 units per inch is 0.00 x 0.00 pixels"},
+        {1000, 1, 1440, L"the frame (0, 0, 1000, 1) at 1440 units per inch is"},
+        {1000, 20, 1440, nullptr},
+        {1000, 1000, 65535, nullptr},
+    };
+    for (const auto& f : frames) {
+        const std::string what =
+            std::to_string(f.right) + " x " + std::to_string(f.bottom) + " at " + std::to_string(f.inch);
+        if (f.words) {
+            qvtest::ExpectMetafileRefused(qvtest::PlaceableWith(0, 0, f.right, f.bottom, f.inch), 6, f.words, what);
+            continue;
+        }
+        TMetafile metafile;
+        qvtest::LoadAndDraw(qvtest::PlaceableWith(0, 0, f.right, f.bottom, f.inch), what, metafile);
+    }
+}
+
 namespace {
 
 // Loads the bytes, or fails the test naming what they are.
@@ -993,6 +1023,16 @@ std::string GradientOverTheFrame(int count, DWORD mode = GRADIENT_FILL_TRIANGLE)
     return EmfRecord(EMR_GRADIENTFILL, fields);
 }
 
+// A picture 1,000 pixels square of a gradient of `count` rectangles, each from (0, 0) to
+// (`width`, `height`), its colours running across (GRADIENT_FILL_RECT_H) or down.
+std::string GradientRectangles(int count, LONG width, LONG height, DWORD mode) {
+    std::vector<LONG> fields{0, 0, width, height, 2, count, static_cast<LONG>(mode), 0, 0, 0xFF00, 0x8000};
+    fields.insert(fields.end(), {width, height, 0x2000, 0xF000});
+    fields.reserve(fields.size() + 2 * size_t(count));
+    for (int i = 0; i < count; ++i) fields.insert(fields.end(), {0, 1});
+    return EmfOf({EmfRecord(EMR_GRADIENTFILL, fields)}, 25000);
+}
+
 // An enhanced metafile of 8 characters whose frame's bottom is at `bottom`.
 std::string TextInAFrameTo(LONG bottom) {
     std::string bytes = EmfOf({TextOf(8, L'A', 0, 0, 5)});
@@ -1006,6 +1046,21 @@ std::string BlendOf(const std::string& bitmap, DWORD usage) {
     Put<DWORD>(blend, 0, EMR_ALPHABLEND);
     Put<DWORD>(blend, 40, 0x00FF0000);
     Put<DWORD>(blend, 80, usage);
+    return blend;
+}
+
+// An alpha blend of a 4 x 4 bitmap of bit fields at `bits` a pixel masked red, green and blue,
+// bottom-up or top-down, at constant alpha or each pixel's own.
+std::string FieldsBlendOf(WORD bits, DWORD red, DWORD green, DWORD blue, bool topDown, bool perPixel) {
+    std::string bitmap = BitmapInfoHeader(4, topDown ? -4 : 4, bits);
+    Put<DWORD>(bitmap, 16, BI_BITFIELDS);
+    for (const DWORD mask : {red, green, blue}) bitmap.append(reinterpret_cast<const char*>(&mask), 4);
+    for (int i = 0; i < bits * 2; ++i) bitmap += static_cast<char>(i * 37 + 11);
+    std::string blend = BlendOf(bitmap, DIB_RGB_COLORS);
+    Put<DWORD>(blend, 88, 52);
+    Put<DWORD>(blend, 92, 108 + 52);
+    Put<DWORD>(blend, 96, static_cast<DWORD>(bitmap.size() - 52));
+    if (perPixel) Put<DWORD>(blend, 40, 0x01FF0000);
     return blend;
 }
 
@@ -1088,6 +1143,18 @@ TEST(MetafilePlayer, PicturesThatEndedTheProgramOrRanOnAreRefusedOrDrawnInTime) 
          "byte 108: record 2 (type 118) brings the work of drawing"},
         {"a gradient of 100 rectangles over the frame", EmfOf({GradientOverTheFrame(100, GRADIENT_FILL_RECT_V)}),
          "drawn"},
+        // Along a thin rectangle's long side the platform works out each pixel's colour: 390,000
+        // rows took 2.6 to 3.1 s.
+        {"a gradient across 390,000 rectangles 1,000 wide and 1 high",
+         GradientRectangles(390000, 1000, 1, GRADIENT_FILL_RECT_H),
+         "byte 108: record 2 (type 118) brings the work of drawing"},
+        {"a gradient down 150,000 rectangles 1 wide and 1,000 high",
+         GradientRectangles(150000, 1, 1000, GRADIENT_FILL_RECT_V),
+         "byte 108: record 2 (type 118) brings the work of drawing"},
+        {"a gradient across 5,000 rectangles 1,000 wide and 1 high",
+         GradientRectangles(5000, 1000, 1, GRADIENT_FILL_RECT_H), "drawn"},
+        {"a gradient down 5,000 rectangles 1,000 wide and 1 high",
+         GradientRectangles(5000, 1000, 1, GRADIENT_FILL_RECT_V), "drawn"},
         {"a frame -1 hundredth of a millimetre high", TextInAFrameTo(-1),
          "byte 24: the frame (0, 0, 1000, -1) is 40.00 x -0.04 pixels"},
         {"a frame 0 high", TextInAFrameTo(0), "byte 24: the frame (0, 0, 1000, 0) is 40.00 x 0.00 pixels"},
@@ -1138,6 +1205,36 @@ TEST(MetafilePlayer, PicturesThatEndedTheProgramOrRanOnAreRefusedOrDrawnInTime) 
          "byte 116: record 3 (type 84), its byte 36: draws at"},
     };
     rows.insert(rows.end(), more.begin(), more.end());
+    // The blend makes a bitmap section of a bitmap of bit fields, which the platform makes of
+    // masks that each hold a bit, apart, overlapping or past the depth, and of no others.
+    const struct {
+        WORD bits;
+        DWORD red, green, blue;
+        const char* expected;
+    } masks[] = {
+        {16, 0xF800, 0, 0x1F, "record 2 (type 114), its byte 84: holds a bitmap of bit fields masked F800, 0, 1F"},
+        {32, 0xFF0000, 0, 0xFF, "its byte 84: holds a bitmap of bit fields masked FF0000, 0, FF"},
+        {16, 0, 0, 0, "its byte 84: holds a bitmap of bit fields masked 0, 0, 0"},
+        {32, 0, 0, 0, "its byte 84: holds a bitmap of bit fields masked 0, 0, 0"},
+        {32, 0xFF0000, 0xFF00, 0, "its byte 84: holds a bitmap of bit fields masked FF0000, FF00, 0"},
+        {16, 0xF800, 0x7E0, 0x1F, "drawn"},
+        {32, 0xFF0000, 0xFF00, 0xFF, "drawn"},
+        {32, 0xF0F0, 0xF0F00, 0xF0F000, "drawn"},
+        {16, 0x10000, 0x20000, 0x40000, "drawn"},
+        {32, 0xFF0000, 0xFF0000, 0x1, "drawn"},
+    };
+    for (const auto& m : masks) {
+        for (const bool topDown : {false, true}) {
+            for (const bool perPixel : {false, true}) {
+                char what[160];
+                std::snprintf(what, sizeof what, "an alpha blend of %d-bit fields %X/%X/%X, %s, %s", m.bits,
+                              unsigned(m.red), unsigned(m.green), unsigned(m.blue), topDown ? "top-down" : "bottom-up",
+                              perPixel ? "per-pixel alpha" : "constant alpha");
+                rows.push_back(
+                    {what, EmfOf({FieldsBlendOf(m.bits, m.red, m.green, m.blue, topDown, perPixel)}), m.expected});
+            }
+        }
+    }
     // The old bitmap records with run-length data of 4n+2 bytes: stated a byte short, sound,
     // and with runs past the bitmap.
     for (const WORD function : {WORD(0x0F43), WORD(0x0B41), WORD(0x0940), WORD(0x0D33)}) {
@@ -1215,4 +1312,49 @@ TEST(MetafilePlayer, OldPaletteSelectionsNameAnEntryOfTheTableWhereTheConverterR
     const std::vector<std::string> outcomes = qvtest::LoadedAndDrawnApart(pictures);
     ASSERT_EQ(outcomes.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) ExpectOutcome(outcomes[i], rows[i].expected, rows[i].what);
+}
+
+TEST(MetafilePlayer, OldMetafilesAreRefusedNamingTheirOwnRecordsAndFields) {
+    // Refusals of what the platform converts an old metafile to named the converted picture's
+    // records; a palette selection of the one word the format gives it, before an animation or
+    // resizing of the palette, was refused so: the converter read its entry from the next
+    // record's size.
+    const std::string palette = WmfRecord(0x00F7, {0x300, 2, 0xFF, 0, 0xFF00, 0});
+    const std::string rectangle = WmfRecord(0x041B, {30, 30, 2, 2});
+    const std::string window = WmfRecord(0x020C, {40, 40});
+    struct TRow {
+        std::string what;
+        std::string picture;
+        const char* expected;  // "drawn", else words of the refusal
+    };
+    const std::vector<TRow> rows{
+        {"a palette selected by one word, then animated",
+         WmfOf({window, palette, WmfRecord(0x0234, {0}), WmfRecord(0x0436, {0, 1, 0xFF, 0}), rectangle}), "drawn"},
+        {"a palette selected by one word, then resized",
+         WmfOf({window, palette, WmfRecord(0x0234, {0}), WmfRecord(0x0139, {4}), rectangle}), "drawn"},
+        {"a palette selected by one word, then realised",
+         WmfOf({window, palette, WmfRecord(0x0234, {0}), WmfRecord(0x0035, {}), rectangle}), "drawn"},
+        // The converter records the object a selection names as the palette, which the
+        // platform's writer reads as one when the picture is saved, past the object.
+        {"a pen selected by one word as the palette",
+         WmfOf({window, WmfRecord(0x02FA, {0, 1, 0, 0xFF, 0}), palette, WmfRecord(0x0234, {0}), rectangle}),
+         "byte 84: record 4 (function 564), its byte 6: selects entry 0 of the object table, not a palette"},
+        {"a palette deleted, then selected",
+         WmfOf({window, palette, WmfRecord(0x01F0, {0}), WmfRecord(0x0234, {0}), rectangle}),
+         "record 4 (function 564), its byte 6: selects entry 0 of the object table, empty then"},
+        {"an ellipse of 10 frames in a window of 1 unit",
+         WmfOf({WmfRecord(0x020C, {1, 1}), WmfRecord(0x0418, {10, 10, 0, 0})}),
+         "byte 50: record 2 (function 1048), its byte 6, as the platform converts it to a record of type 42: draws at"},
+        {"a rectangle drawn with a pen 30,000 wide",
+         WmfOf({window, WmfRecord(0x02FA, {0, 30000, 0, 0xFF, 0}), WmfRecord(0x012D, {0}), rectangle}),
+         "byte 74: record 4 (function 1051), as the platform converts it to a record of type 43: draws with a pen"},
+    };
+    std::vector<std::string> pictures;
+    for (const TRow& row : rows) pictures.push_back(row.picture);
+    const std::vector<std::string> outcomes = qvtest::LoadedAndDrawnApart(pictures);
+    ASSERT_EQ(outcomes.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ExpectOutcome(outcomes[i], rows[i].expected, rows[i].what);
+        EXPECT_EQ(outcomes[i].find("converts it to, at its"), std::string::npos) << rows[i].what;
+    }
 }
