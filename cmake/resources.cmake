@@ -35,10 +35,16 @@ function(qv_resource_range target first_out last_out)
   set(${last_out} ${last} PARENT_SCOPE)
 endfunction()
 
-# The system's Python where there is one (/usr/bin on Debian), never a version
-# manager's shim that comes first on the PATH; else the PATH's (Windows).
-find_program(QV_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(NOT QV_PYTHON)
+# On Linux the system's Python, the one tools/setup installs, never a version
+# manager's shim first on the PATH; set as a plain variable, so that a build
+# folder whose cache once found the PATH's keeps no such entry in use. On
+# Windows the PATH's.
+if(CMAKE_HOST_UNIX)
+  set(QV_PYTHON /usr/bin/python3)
+  if(NOT EXISTS ${QV_PYTHON})
+    message(FATAL_ERROR "${QV_PYTHON} is missing: run tools/setup, which installs it")
+  endif()
+else()
   find_program(QV_PYTHON NAMES python3 python REQUIRED)
 endif()
 
