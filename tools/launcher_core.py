@@ -81,6 +81,8 @@ class WineRun(Prefixes):
         self.holder = None
         self.wm = None
         self.program = None
+        # What Wine says while the program runs, until the run has read it.
+        self.errors_part = None
         self.ended = False
 
     def parse(self, arguments):
@@ -183,7 +185,8 @@ class WineRun(Prefixes):
             # the cause of a failed start are on, unless WINEDEBUG was set.
             if "WINEDEBUG" not in os.environ:
                 environment["WINEDEBUG"] = CAUSE_CHANNELS
-            kept = open(f"{errors}.{os.getpid()}", "w+b")
+            self.errors_part = f"{errors}.{os.getpid()}"
+            kept = open(self.errors_part, "w+b")
         words.herald(word)
         words.trace("begin", "program")
         try:
@@ -201,12 +204,11 @@ class WineRun(Prefixes):
         words.enough()
         name = os.path.basename(arguments[0])
         if errors is not None:
-            cause = failure_cause(f"{errors}.{os.getpid()}", self.environment.get("DISPLAY", ""))
+            cause = failure_cause(self.errors_part, self.environment.get("DISPLAY", ""))
             if status:
-                os.replace(f"{errors}.{os.getpid()}", errors)
+                os.replace(self.errors_part, errors)
+                self.errors_part = None
                 words.say(f"run: {name} ended with status {status}{cause}; what Wine said is in {errors}")
-            else:
-                os.remove(f"{errors}.{os.getpid()}")
         if bound and status == 124:
             words.say(f"wine-run: {arguments[0]} did not finish within {bound} s")
         if self.wm is not None:
@@ -288,6 +290,12 @@ class WineRun(Prefixes):
             release_display_number(self.display_number, self.xvfb.pid)
         self.xvfb = self.wm = self.holder = None
         words.trace("ended", "wine")
+        # (Once nothing writes to it: a file no word names goes, whether the
+        # program ended well or the run was cut.)
+        if self.errors_part is not None:
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(self.errors_part)
+            self.errors_part = None
         if wrapped:
             supervisor.outcome(self.program, 10)
             supervisor.end_session(session)
