@@ -335,29 +335,43 @@ class Prefixes:
             with self.preparation(prefix, first=True):
                 self.make_prefix(prefix)
 
+    def remove_prefix(self, prefix, why):
+        """Removes prefix, not made whole (why: how), with its Wine processes."""
+        self.supervisor.end_processes(
+            lambda pid, sid, table: self.supervisor.wine_process_of(table, pid, [prefix]))
+        with said(f"wine-run: removing the Wine prefix {prefix}, {why}; wait, or press Ctrl+C to stop"):
+            status = Step(self.supervisor, "remove", ["rm", "-rf", "--", prefix]).run()
+        if status or os.path.lexists(prefix):
+            words.say(f"wine-run: could not remove {prefix}, {why} (rm ended with status {status}); remove it and "
+                      "run again")
+            raise Failed(2)
+
     def make_prefix(self, prefix):
         import shutil
         # A prefix not marked whole (a preparation cut short, whoever's) is made
         # again from nothing: Wine would take what it left for prepared.
         if os.path.lexists(prefix):
-            self.supervisor.end_processes(
-                lambda pid, sid, table: self.supervisor.wine_process_of(table, pid, [prefix]))
-            with said(f"wine-run: removing the Wine prefix {prefix}, whose preparation was cut short; wait, "
-                      "or press Ctrl+C to stop"):
-                status = Step(self.supervisor, "remove", ["rm", "-rf", "--", prefix]).run()
-            if status or os.path.lexists(prefix):
-                words.say(f"wine-run: could not remove {prefix}, whose preparation was cut short (rm ended with "
-                          f"status {status}); remove it and run again")
-                raise Failed(2)
+            self.remove_prefix(prefix, "whose preparation was cut short")
         # (Measured: 20 to 23 s beside builds that kept 30 jobs running on 8
         # cores; 25 s at a load of 29 to 48 on 8 cores.)
         words.say(f"wine-run: preparing the Wine prefix {prefix} (once; about 20 s, up to a minute on a busy "
                   "machine); wait, or press Ctrl+C and run again later")
         # Wine's own preparation, said above. Without a print server, so that no
-        # prefix copied from it carries printers.
-        status = self.wine_step("wineboot", prefix, ["wineboot", "-i"], CUPS_SERVER=prefix + ".no-print-server")
-        # (Said as it began: the user was told of it until now.)
-        words.heard()
+        # prefix copied from it carries printers. Wine's start in a new prefix
+        # fails now and then on a busy machine (its loader finding no
+        # kernel32.dll, seen once in 180 starts beside 16 busy processes): a
+        # failed one is made again from nothing once, as the user would.
+        for attempt in (1, 2):
+            status = self.wine_step("wineboot", prefix, ["wineboot", "-i"], CUPS_SERVER=prefix + ".no-print-server")
+            # (Said as it began: the user was told of it until now.)
+            words.heard()
+            if not status or attempt == 2:
+                break
+            words.say(f"wine-run: Wine's preparation of the prefix {prefix} (wineboot) ended with status "
+                      f"{status}{self.wine_words()}; it is made again")
+            self.remove_prefix(prefix, "whose preparation failed")
+            words.say(f"wine-run: preparing the Wine prefix {prefix} again (about 20 s, up to a minute on a busy "
+                      "machine); wait, or press Ctrl+C and run again later")
         self.check(status, f"Wine's preparation of the prefix {prefix} (wineboot)")
         if self.unmanaged:
             # Without a window manager Wine would wait two seconds for one whenever
@@ -385,12 +399,15 @@ class Prefixes:
         write_marker(os.path.join(prefix, ".prepared"), "whole")
         words.trace("prepared", prefix)
 
+    def wine_words(self):
+        """What Wine said last in the last Wine step, as " (Wine said: ...)", or ""."""
+        return f" (Wine said: {self.wine_said})" if self.wine_said else ""
+
     def check(self, status, what):
         """Ends the run when the Wine step just run failed, saying which and what
         Wine said last."""
         if status:
-            said_by_wine = f" (Wine said: {self.wine_said})" if self.wine_said else ""
-            words.say(f"wine-run: {what} ended with status {status}{said_by_wine}; run again, and if it fails "
+            words.say(f"wine-run: {what} ended with status {status}{self.wine_words()}; run again, and if it fails "
                       f"again remove {self.preparing[0] if self.preparing else self.prefix} to have it made anew")
             raise Failed(2)
 
