@@ -288,6 +288,8 @@ class WineRun(Prefixes):
         if self.xvfb is not None and self.xvfb is not let_go and self.xvfb.poll() is not None:
             # (Its lock, which the launcher took for it, goes with it.)
             release_display_number(self.display_number, self.xvfb.pid)
+        if self.wm is not None:
+            self.wm.remove_home()
         self.xvfb = self.wm = self.holder = None
         words.trace("ended", "wine")
         # (Once nothing writes to it: a file no word names goes, whether the

@@ -277,7 +277,9 @@ def has_window_manager(supervisor, environment):
 class WindowManager:
     """A window manager of the run's own display, in a session of its own,
     ended as a whole with the display; what it says is kept for a failure's
-    word."""
+    word. It keeps its settings and caches in a folder of its own, made
+    afresh for it and removed once it has ended: it starts from its defaults
+    whatever the user set up, and writes nothing in the user's home."""
 
     def __init__(self, supervisor, name, environment):
         self.supervisor = supervisor
@@ -285,6 +287,7 @@ class WindowManager:
         self.environment = environment
         self.process = None
         self._log = None
+        self._home = None
 
     def start(self):
         """Its start may take long on a busy machine: the wait ends when it
@@ -301,9 +304,12 @@ class WindowManager:
                 raise Failed(2)
             command = ["dbus-run-session", "--", "xfwm4"]
         self._log = tempfile.TemporaryFile()
+        self._home = tempfile.mkdtemp(prefix="qv-window-manager-")
+        environment = dict(self.environment, **{name: os.path.join(self._home, name.lower()) for name in
+                                                ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME")})
         # (openbox says why it ends on standard output.)
         self.process = self.supervisor.start(command, stdin=subprocess.DEVNULL, stdout=self._log,
-                                             stderr=subprocess.STDOUT, env=self.environment)
+                                             stderr=subprocess.STDOUT, env=environment)
         display = self.environment["DISPLAY"]
         end = time.monotonic() + within
         with said(f"wine-run: waiting for the window manager ({self.name}) to manage the display {display}; "
@@ -320,6 +326,12 @@ class WindowManager:
                               f"it said: {self.said()}")
                     raise Failed(2)
                 pause(timeout=0.1)
+
+    def remove_home(self):
+        """Once it has ended."""
+        if self._home is not None:
+            shutil.rmtree(self._home, ignore_errors=True)
+            self._home = None
 
     def said(self):
         self._log.seek(0)

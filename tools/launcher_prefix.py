@@ -48,7 +48,9 @@ def wine_environment():
     import locale
     environment = dict(os.environ)
     environment.setdefault("WINEDEBUG", "-all")
-    environment.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+    # (winemenubuilder would write menu entries for Wine's programs in the
+    # user's home.)
+    environment.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
     # Wine stores Windows file names in the Unix locale's character set; without
     # UTF-8 no file name outside ASCII can be created.
     try:
