@@ -11,7 +11,8 @@ Rules:
   finds, until a look finds nothing left: a process forked after one look is
   in the next, and a killed one forks no more. Those asked to end (a server
   that saves its state first) are asked last, once nothing is left to kill.
-  Every end is waited for, all together.
+  Every end is waited for, all together: through a descriptor each (pidfd),
+  past a share of the launcher's descriptors through /proc.
 - A signal (Ctrl+C, SIGTERM, SIGHUP) is noted and raised as Interrupted at
   the next wait; the step it cut is recorded (cut), and its processes end with
   everything else the run made, in the same looks.
@@ -26,6 +27,7 @@ import ctypes
 import errno
 import fcntl
 import os
+import resource
 import select
 import signal
 import subprocess
@@ -221,6 +223,41 @@ class Table:
 # A process asked to end (a Wine server, which saves its registry then) is
 # killed when it has not ended within this.
 ASKED_WITHIN = 1.0
+# An end waits for up to a quarter of the descriptors the launcher may hold
+# (1024 by default) or 256 processes through a descriptor each (pidfd), and for
+# the others through /proc, looked at every POLLED_EVERY seconds: an end may
+# meet thousands of processes, and its looks at /proc need descriptors too.
+PIDFDS_AT_MOST = min(256, resource.getrlimit(resource.RLIMIT_NOFILE)[0] // 4)
+POLLED_EVERY = 0.05
+
+
+class Ending:
+    """A process sent an end, known by its start: watched through its
+    descriptor, or without one, through /proc."""
+
+    def __init__(self, pid, pidfd, start, kill_at):
+        self.pid = pid
+        self.pidfd = pidfd
+        self.start = start
+        # When it is killed if it has not ended (None: killed already).
+        self.kill_at = kill_at
+
+    def gone(self):
+        """Whether it has ended (without a descriptor), as a pidfd tells: ended
+        or ending, its end not yet taken."""
+        fields = read_stat(f"/proc/{self.pid}")[0]
+        if fields is None or fields[19] != self.start:
+            return True
+        # (A first thread ended while another runs: not ended.)
+        return fields[0] in (b"Z", b"X", b"x") and running_thread(str(self.pid)) is None
+
+    def kill(self):
+        self.kill_at = None
+        with contextlib.suppress(OSError):
+            if self.pidfd is not None:
+                signal.pidfd_send_signal(self.pidfd, signal.SIGKILL)
+            elif not self.gone():
+                os.kill(self.pid, signal.SIGKILL)
 
 
 class Supervisor:
@@ -231,9 +268,10 @@ class Supervisor:
         # Processes a wait of the launcher takes: reap() leaves them to it.
         self._waited = set()
         self._started_any = False
-        # pid -> [its descriptor (pidfd), when it is killed if it has not
-        # ended (None: killed already)]: ends the launcher waits for.
+        # pid -> Ending: the ends the launcher waits for, this many of them
+        # through a descriptor.
         self._ending = {}
+        self._pidfds = 0
         # The steps a signal cut short: (session, own_session).
         self._cut = []
         # The environments read, by process and start: looks again and again
@@ -333,56 +371,77 @@ class Supervisor:
     def send_end(self, pid, asked=False):
         """Kills pid, or asks it to end (SIGTERM), killing it ASKED_WITHIN
         seconds later if it has not ended; its end is waited for with the
-        others'."""
+        others' (wait_for_ended)."""
+        number = signal.SIGTERM if asked else signal.SIGKILL
         try:
             pidfd = os.pidfd_open(pid)
         except OSError as error:
-            if error.errno in (errno.EMFILE, errno.ENFILE):
-                # (Out of descriptors: killed all the same; the next look finds
-                # it if it is still there.)
-                with contextlib.suppress(OSError):
-                    os.kill(pid, signal.SIGTERM if asked else signal.SIGKILL)
-            return
+            if error.errno not in (errno.EMFILE, errno.ENFILE):
+                return  # (Gone.)
+            pidfd = None
+        # (Its start: one watched through /proc is known by it.)
+        fields = read_stat(f"/proc/{pid}")[0]
         try:
-            signal.pidfd_send_signal(pidfd, signal.SIGTERM if asked else signal.SIGKILL)
+            if fields is None:
+                raise ProcessLookupError
+            if pidfd is None:
+                os.kill(pid, number)
+            else:
+                signal.pidfd_send_signal(pidfd, number)
         except OSError:
-            os.close(pidfd)
+            if pidfd is not None:
+                os.close(pidfd)
             return
-        if pid in self._ending:
-            os.close(self._ending[pid][0])
-        self._ending[pid] = [pidfd, time.monotonic() + ASKED_WITHIN if asked else None]
+        previous = self._ending.pop(pid, None)
+        if previous is not None and previous.pidfd is not None:
+            os.close(previous.pidfd)
+            self._pidfds -= 1
+        if pidfd is not None and self._pidfds >= PIDFDS_AT_MOST:
+            os.close(pidfd)
+            pidfd = None
+        self._pidfds += pidfd is not None
+        self._ending[pid] = Ending(pid, pidfd, fields[19], time.monotonic() + ASKED_WITHIN if asked else None)
 
     def wait_for_ended(self, bound=5.0):
         """Waits until every process sent an end is gone (the launcher's own
         children reaped), all of them together: their end (the kernel freeing
-        their memory) is slow on a busy machine. One asked to end and still
-        there after its moment is killed."""
-        end = time.monotonic() + bound
+        their memory) is slow on a busy machine, and so is the end of
+        thousands. One asked to end and still there after its moment is
+        killed. Gives up only when none has ended for bound seconds (a
+        process that cannot end)."""
+        last = time.monotonic()
         while self._ending:
             now = time.monotonic()
-            if now >= end:
+            if now >= last + bound:
                 for pid in self._ending:
                     with contextlib.suppress(OSError), open(f"/proc/{pid}/stat") as stat_file:
                         words.trace("not ended", stat_file.read().strip())
                 return False
-            kill_at = min((at for _, at in self._ending.values() if at is not None), default=end)
-            by_fd = {pidfd: pid for pid, (pidfd, _) in self._ending.items()}
-            for pidfd in readable(list(by_fd), max(0.0, min(kill_at, end) - now)):
-                os.close(pidfd)
-                pid = by_fd[pidfd]
-                del self._ending[pid]
+            due = min((ending.kill_at for ending in self._ending.values() if ending.kill_at is not None),
+                      default=last + bound)
+            by_fd = {ending.pidfd: pid for pid, ending in self._ending.items() if ending.pidfd is not None}
+            timeout = max(0.0, min(due, last + bound) - now)
+            if len(by_fd) < len(self._ending):
+                timeout = min(timeout, POLLED_EVERY)
+            ended = [by_fd[pidfd] for pidfd in readable(list(by_fd), timeout)]
+            ended += [pid for pid, ending in self._ending.items() if ending.pidfd is None and ending.gone()]
+            for pid in ended:
+                ending = self._ending.pop(pid)
+                if ending.pidfd is not None:
+                    os.close(ending.pidfd)
+                    self._pidfds -= 1
                 if pid not in self._waited:
                     # (The launcher's own child is taken at once: none is left
                     # when the launcher ends, for a parent that reaps none.)
                     with contextlib.suppress(ChildProcessError):
                         os.waitpid(pid, os.WNOHANG)
+            if ended:
+                last = time.monotonic()
             self.reap()
             now = time.monotonic()
             for pid, ending in self._ending.items():
-                if ending[1] is not None and now >= ending[1]:
-                    with contextlib.suppress(OSError):
-                        signal.pidfd_send_signal(ending[0], signal.SIGKILL)
-                    ending[1] = None
+                if ending.kill_at is not None and now >= ending.kill_at:
+                    ending.kill()
                     words.trace("killed", f"{pid}, asked to end {ASKED_WITHIN} s before")
         return True
 
