@@ -170,6 +170,9 @@ class Table:
         self._starts = {}
         self._stopped = set()
         self._folders = {}
+        # Every process's parent, an ending one's too: its children are its
+        # until it has ended (then they are the launcher's, their subreaper's).
+        self.parents = {}
         for name in os.listdir("/proc"):
             if not name.isdigit():
                 continue
@@ -177,6 +180,7 @@ class Table:
             if fields is None:
                 continue
             pid = int(name)
+            self.parents[pid] = int(fields[1])
             state = fields[0].decode()
             if not runs(fields):
                 thread = running_thread(name)
@@ -188,7 +192,6 @@ class Table:
             self._starts[pid] = fields[19]
             if state in ("T", "t"):
                 self._stopped.add(pid)
-        self.parents = {pid: ppid for pid, ppid, _, _ in self.rows}
 
     def __iter__(self):
         return iter(self.rows)
@@ -213,10 +216,23 @@ class Table:
         return pid in self._stopped
 
     def descends_from(self, pid, ancestor):
-        while pid > 1:
+        # (Bounded: parents read at different moments might, in theory, make
+        # a circle.)
+        for _ in range(len(self.parents) + 1):
+            if pid <= 1:
+                break
             if pid == ancestor:
                 return True
-            pid = self.parents.get(pid, 0)
+            parent = self.parents.get(pid, 0)
+            if parent > 1 and parent not in self.parents:
+                # Its parent ended after pid was looked at, before its own
+                # look: pid has a new one (the subreaper, or init) now.
+                fields = read_stat(f"/proc/{pid}")[0]
+                parent = int(fields[1]) if fields is not None else 0
+                self.parents[pid] = parent
+                if parent not in self.parents:
+                    return parent == ancestor
+            pid = parent
         return False
 
 
