@@ -11,6 +11,7 @@
 #include "controls/editors/buttonspin/push_button.h"
 #include "controls/editors/indicators/progress_bar.h"
 #include "framework/rtl/datetime.h"
+#include "framework/vcl/timer.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/radio_peer.h"
 #include "tests/support/dialog_driver.h"
@@ -44,6 +45,9 @@ constexpr std::chrono::milliseconds kBlockTimeOut{450};
 // in the order they fall due however late a loaded machine runs the thread, so
 // this holds at any load, where a bound on the clock does not.
 constexpr std::chrono::milliseconds kStallReportBound = 2 * kBlockTimeOut;
+// The time-outs of a dialog whose test is not about them: the simulated radio
+// answers within them however long a loaded machine keeps it from running.
+constexpr Cardinal kPatientTimeOutMs = 5000;
 
 // Radio memory the peer holds for a read: every byte differs from its
 // neighbours, the function settings are in range, and the band code in the
@@ -126,6 +130,13 @@ protected:
         before = AppState->Image;
     }
 
+    // The dialog's handshake and block time-outs made kPatientTimeOutMs.
+    template <class TDialog>
+    static std::unique_ptr<TDialog> Patient(std::unique_ptr<TDialog> dialog) {
+        dialog->HeadTime->SetInterval(kPatientTimeOutMs);
+        dialog->TryTime->SetInterval(kPatientTimeOutMs);
+        return dialog;
+    }
     // Steps that click the dialog's Ok button once the dialog shows.
     static void ClickOk(DialogDriver& driver, TfRadioLink* dialog) {
         driver.Then([dialog] { return FormShowing(dialog) && dialog->btnOk->Enabled(); },
@@ -135,7 +146,7 @@ protected:
     // that ends the read answered, which must say `message`.
     static std::unique_ptr<TfReadRadio> ReadToOneBox(const std::string& reset, const String& message) {
         RadioPeer::Command(reset);
-        std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+        auto dialog = Patient(std::unique_ptr<TfReadRadio>(CreateForm<TfReadRadio>(nullptr)));
         DialogDriver driver(kTransferWaitMs);
         ClickOk(driver, dialog.get());
         driver.AnswerMessageBox(IDOK);
@@ -368,7 +379,7 @@ TEST_F(SerialRadioWriteTest, AWholeWritePutsTheImageIntoTheRadio) {
         AppState->NewPasswordOn = newPassword ? 1 : 0;
         const TRadioImage image = AppState->Image;
         RadioPeer::Command("reset");
-        std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
+        auto dialog = Patient(std::unique_ptr<TfWriteRadio>(CreateForm<TfWriteRadio>(nullptr)));
         DialogDriver driver(kTransferWaitMs);
         ClickOk(driver, dialog.get());
         driver.AnswerMessageBox(IDOK);
@@ -504,7 +515,7 @@ TEST_F(SerialRadioWriteTest, AFailingRadioEndsTheWriteWithOneMessage) {
         FillImageToWrite();
         const TRadioImage image = AppState->Image;
         RadioPeer::Command(std::string("reset fault=") + c.fault);
-        std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
+        auto dialog = Patient(std::unique_ptr<TfWriteRadio>(CreateForm<TfWriteRadio>(nullptr)));
         DialogDriver driver(kTransferWaitMs);
         ClickOk(driver, dialog.get());
         bool okBeforeMessage = false;
