@@ -279,7 +279,7 @@ TEST_F(SerialRadioReadTest, TheProgressBarShowsTheBlocksReadSoFar) {
     {
         SCOPED_TRACE("whole read");
         RadioPeer::Command("reset");
-        std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+        auto dialog = Patient(std::unique_ptr<TfReadRadio>(CreateForm<TfReadRadio>(nullptr)));
         TBarPaints paints(dialog->pBar);
         DialogDriver driver(kTransferWaitMs);
         ClickOk(driver, dialog.get());
@@ -300,7 +300,7 @@ TEST_F(SerialRadioReadTest, TheProgressBarShowsTheBlocksReadSoFar) {
         // The first acknowledgement is refused after one block was read.
         SCOPED_TRACE("noack");
         RadioPeer::Command("reset fault=noack");
-        std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+        auto dialog = Patient(std::unique_ptr<TfReadRadio>(CreateForm<TfReadRadio>(nullptr)));
         TBarPaints paints(dialog->pBar);
         DialogDriver driver(kTransferWaitMs);
         ClickOk(driver, dialog.get());
@@ -319,7 +319,7 @@ TEST_F(SerialRadioReadTest, TheProgressBarShowsTheBlocksReadSoFar) {
 TEST_F(SerialRadioReadTest, AnUnknownModelEndsTheAttemptOnceAndTheDialogWaits) {
     // Bytes that follow the identification must not bring the message again.
     RadioPeer::Command("reset model=ZZZZ fault=trail:3");
-    std::unique_ptr<TfReadRadio> dialog(CreateForm<TfReadRadio>(nullptr));
+    auto dialog = Patient(std::unique_ptr<TfReadRadio>(CreateForm<TfReadRadio>(nullptr)));
     DialogDriver driver(kTransferWaitMs);
     ClickOk(driver, dialog.get());
     driver.AnswerMessageBox(IDOK);
@@ -443,7 +443,7 @@ TEST_F(SerialRadioWriteTest, AnUnknownModelAsksWhetherToWriteAnyway) {
         SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
         FillImageToWrite();
         RadioPeer::Command("reset model=ZZZZ fault=trail:3");
-        std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
+        auto dialog = Patient(std::unique_ptr<TfWriteRadio>(CreateForm<TfWriteRadio>(nullptr)));
         DialogDriver driver(kTransferWaitMs);
         ClickOk(driver, dialog.get());
         driver.AnswerMessageBox(answer);
@@ -478,7 +478,7 @@ TEST_F(SerialRadioWriteTest, ARadioOfAnotherModelIsRefusedOnce) {
     ModelTable->Add(new TMacType(L"QVMB", L"Eight channels", 8));
     FillImageToWrite();
     RadioPeer::Command("reset model=QVMB fault=trail:3");
-    std::unique_ptr<TfWriteRadio> dialog(CreateForm<TfWriteRadio>(nullptr));
+    auto dialog = Patient(std::unique_ptr<TfWriteRadio>(CreateForm<TfWriteRadio>(nullptr)));
     DialogDriver driver(kTransferWaitMs);
     ClickOk(driver, dialog.get());
     driver.AnswerMessageBox(IDOK);
